@@ -1,0 +1,52 @@
+# Helpers that give every target of ours the same flags, precompiled Qt headers
+# and source layout: a folder's *.cpp files form its library or test program.
+
+set(QV_PCH_HEADERS
+  <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray>
+  <QtCore/QVariant> <QtCore/QList> <QtCore/QHash> <QtCore/QMap>
+  <vector> <string> <memory> <functional> <algorithm>)
+set(QV_PCH_WIDGET_HEADERS ${QV_PCH_HEADERS}
+  <QtGui/QPainter> <QtGui/QColor> <QtGui/QFont> <QtWidgets/QWidget>
+  <QtWidgets/QDialog>)
+
+function(qv_target_flags target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(QV_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
+endfunction()
+
+# qv_add_library(<name> LINKS <libs...> [WIDGETS])
+function(qv_add_library name)
+  cmake_parse_arguments(ARG "WIDGETS" "" "LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+                                      ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+                                      ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  qv_target_flags(${name})
+  if(ARG_WIDGETS)
+    target_precompile_headers(${name} PRIVATE ${QV_PCH_WIDGET_HEADERS})
+  else()
+    target_precompile_headers(${name} PRIVATE ${QV_PCH_HEADERS})
+  endif()
+endfunction()
+
+# qv_add_test(<name> LINKS <libs...>): one GoogleTest program per subsystem.
+function(qv_add_test name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+                                      ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE qv_testmain ${ARG_LINKS} GTest::gtest GTest::gmock)
+  qv_target_flags(${name})
+  target_precompile_headers(${name} PRIVATE ${QV_PCH_WIDGET_HEADERS} <gtest/gtest.h>)
+  add_dependencies(${name} qv_data)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+               TIMEOUT 120)
+endfunction()

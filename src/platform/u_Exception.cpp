@@ -1,0 +1,142 @@
+#include "u_Exception.h"
+
+#include <backtrace.h>
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <cstdlib>
+
+namespace qv {
+
+namespace {
+
+constexpr int kMaxFrames = 64;
+
+QString Demangle(const char *name)
+{
+    int status = 0;
+    char *demangled = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    const QString result = status == 0 && demangled ? QString::fromUtf8(demangled) : QString::fromUtf8(name);
+    std::free(demangled);
+    return result;
+}
+
+// The debug information names functions of every linkage, static ones too.
+backtrace_state *SymbolState()
+{
+    static backtrace_state *state = backtrace_create_state(nullptr, 1, nullptr, nullptr);
+    return state;
+}
+
+struct TFrameInfo
+{
+    QString function;
+    QString file;
+    int line = 0;
+};
+
+QString DescribeFrame(void *frame)
+{
+    // A return address points after the call; look up the call itself.
+    const uintptr_t pc = reinterpret_cast<uintptr_t>(frame) - 1;
+    TFrameInfo info;
+    if (backtrace_state *state = SymbolState()) {
+        backtrace_pcinfo(
+            state, pc,
+            [](void *data, uintptr_t, const char *file, int line, const char *function) -> int {
+                auto *out = static_cast<TFrameInfo *>(data);
+                if (function && out->function.isEmpty()) {
+                    out->function = Demangle(function);
+                    out->file = file ? QString::fromUtf8(file) : QString();
+                    out->line = line;
+                }
+                return 0;
+            },
+            [](void *, const char *, int) {}, &info);
+        if (info.function.isEmpty())
+            backtrace_syminfo(
+                state, pc,
+                [](void *data, uintptr_t, const char *symbol, uintptr_t, uintptr_t) {
+                    if (symbol)
+                        static_cast<TFrameInfo *>(data)->function = Demangle(symbol);
+                },
+                [](void *, const char *, int) {}, &info);
+    }
+    if (info.function.isEmpty())
+        return QStringLiteral("0x%1").arg(quintptr(frame), 0, 16);
+    if (info.file.isEmpty())
+        return info.function;
+    return QStringLiteral("%1 (%2:%3)").arg(info.function, info.file).arg(info.line);
+}
+
+QStringList Symbolise(void *const *frames, int count)
+{
+    QStringList result;
+    for (int i = 0; i < count; ++i)
+        result << DescribeFrame(frames[i]);
+    return result;
+}
+
+// A frame that belongs to the capture itself: our constructors and those of
+// exception classes derived from ours.
+bool IsCaptureFrame(const QString &frame)
+{
+    if (frame.startsWith(QLatin1String("qv::Exception::")))
+        return true;
+    const int paren = frame.indexOf(QLatin1Char('('));
+    const QString name = paren < 0 ? frame : frame.left(paren);
+    const int sep = name.lastIndexOf(QLatin1String("::"));
+    if (sep < 0)
+        return false;
+    const QString member = name.mid(sep + 2);
+    const QString owner = name.left(sep);
+    const QString ownerShort = owner.mid(owner.lastIndexOf(QLatin1String("::")) + 2);
+    return member == ownerShort && (member.endsWith(QLatin1String("Exception")) || member.startsWith(QLatin1Char('E')));
+}
+
+} // namespace
+
+Exception::Exception(const QString &message)
+    : m_message(message)
+{
+    m_frames.resize(kMaxFrames);
+    const int count = backtrace(m_frames.data(), kMaxFrames);
+    m_frames.resize(count > 0 ? count : 0);
+}
+
+Exception::Exception(const QString &message, NoStackTag)
+    : m_message(message)
+{
+}
+
+Exception::~Exception() = default;
+
+const char *Exception::what() const noexcept
+{
+    try {
+        m_what = Message().toUtf8();
+    } catch (...) {
+        return "qv::Exception";
+    }
+    return m_what.constData();
+}
+
+QStringList Exception::StackTrace() const
+{
+    QStringList frames = Symbolise(m_frames.data(), int(m_frames.size()));
+    while (!frames.isEmpty() && IsCaptureFrame(frames.first()))
+        frames.removeFirst();
+    return frames;
+}
+
+QStringList CurrentStackTrace(int skipFrames)
+{
+    void *frames[kMaxFrames];
+    const int count = backtrace(frames, kMaxFrames);
+    QStringList result = Symbolise(frames, count);
+    // Leave out this function's own frame as well.
+    for (int i = 0; i <= skipFrames && !result.isEmpty(); ++i)
+        result.removeFirst();
+    return result;
+}
+
+} // namespace qv

@@ -1,0 +1,64 @@
+#pragma once
+// Initialisation files with the platform's rules: sections and keys are
+// matched without regard to letter case, the file's order is kept, lines
+// starting with ";" are comments. The whole file is held in memory; writes
+// reach the disk through UpdateFile().
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace qv {
+
+class TIniFile
+{
+public:
+    // Reads the file when it exists (UTF-8, else Windows-1252).
+    explicit TIniFile(const QString &fileName);
+
+    const QString &FileName() const { return m_fileName; }
+
+    QStringList ReadSections() const;
+    // The key names of a section, in file order.
+    QStringList ReadSection(const QString &section) const;
+    // The section's "key=value" lines, in file order.
+    QStringList ReadSectionValues(const QString &section) const;
+    bool SectionExists(const QString &section) const;
+    bool ValueExists(const QString &section, const QString &key) const;
+
+    QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
+    // Decimal, or hexadecimal with "0x" or "$"; the default when unreadable.
+    int ReadInteger(const QString &section, const QString &key, int defaultValue) const;
+    bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
+
+    void WriteString(const QString &section, const QString &key, const QString &value);
+    void WriteInteger(const QString &section, const QString &key, int value);
+    void WriteBool(const QString &section, const QString &key, bool value);
+    void DeleteKey(const QString &section, const QString &key);
+    void EraseSection(const QString &section);
+
+    // Writes the file as UTF-8 with CR LF; false when it cannot be written.
+    bool UpdateFile() const;
+
+private:
+    struct TEntry
+    {
+        QString key;
+        QString value;
+        bool keyed = true; // false for a line without "=", kept as it stands
+    };
+    struct TSection
+    {
+        QString name;
+        std::vector<TEntry> entries;
+    };
+
+    const TSection *FindSection(const QString &section) const;
+    TSection *FindSection(const QString &section);
+    static const TEntry *FindEntry(const TSection &section, const QString &key);
+
+    QString m_fileName;
+    std::vector<TSection> m_sections;
+};
+
+} // namespace qv

@@ -1,0 +1,117 @@
+#include "u_Modal.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace qv {
+
+namespace {
+
+TModalResponder &Responder()
+{
+    static TModalResponder responder;
+    return responder;
+}
+
+int FromStandardButton(int button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return mrOk;
+    case QMessageBox::Cancel: return mrCancel;
+    case QMessageBox::Abort: return mrAbort;
+    case QMessageBox::Retry: return mrRetry;
+    case QMessageBox::Ignore: return mrIgnore;
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    case QMessageBox::YesToAll: return mrYesToAll;
+    case QMessageBox::NoToAll: return mrNoToAll;
+    case QMessageBox::Close: return mrClose;
+    default: return mrCancel;
+    }
+}
+
+QStringList ButtonTexts(QDialog &dialog)
+{
+    QStringList texts;
+    if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
+        for (QAbstractButton *button : box->buttons())
+            texts << button->text();
+        return texts;
+    }
+    for (QAbstractButton *button : dialog.findChildren<QAbstractButton *>())
+        if (!button->text().isEmpty())
+            texts << button->text();
+    return texts;
+}
+
+QString OneLine(QString text)
+{
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\r'), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    return text;
+}
+
+void LogModal(const TModalRequest &request, int answer)
+{
+    const QString path = qEnvironmentVariable("QVRB_UI_LOG");
+    if (path.isEmpty())
+        return;
+    QFile log(path);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    const QString line = OneLine(request.Title) + QLatin1Char('\t') + OneLine(request.Text) + QLatin1Char('\t')
+                         + OneLine(request.Buttons.join(QLatin1Char('|'))) + QLatin1Char('\t')
+                         + QString::number(answer) + QLatin1Char('\n');
+    log.write(line.toUtf8());
+}
+
+} // namespace
+
+TModalResponder SetModalResponder(TModalResponder responder)
+{
+    TModalResponder previous = std::move(Responder());
+    Responder() = std::move(responder);
+    return previous;
+}
+
+int ExecModal(QDialog &dialog, const QString &text)
+{
+    TModalRequest request;
+    request.Dialog = &dialog;
+    request.Title = dialog.windowTitle();
+    auto *box = qobject_cast<QMessageBox *>(&dialog);
+    request.Text = box ? box->text() : text;
+    request.Buttons = ButtonTexts(dialog);
+
+    std::optional<int> answer;
+    if (Responder())
+        answer = Responder()(request);
+    if (!answer) {
+        QPointer<QDialog> guard(&dialog);
+        const int code = dialog.exec();
+        int result = code;
+        if (box && guard) {
+            QAbstractButton *clicked = box->clickedButton();
+            const QVariant own = clicked ? clicked->property(kModalResultProperty) : QVariant();
+            if (own.isValid())
+                result = own.toInt();
+            else if (clicked)
+                result = FromStandardButton(box->standardButton(clicked));
+            else
+                result = mrCancel;
+        } else if (code == QDialog::Rejected) {
+            result = mrCancel;
+        }
+        answer = result;
+    }
+    LogModal(request, *answer);
+    return *answer;
+}
+
+} // namespace qv

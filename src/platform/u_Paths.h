@@ -1,0 +1,33 @@
+#pragma once
+// Where the program's files live: the read-only program folder, the folder
+// for files written beside the executable, and the registry store's folder;
+// and the path helpers that accept "\" as well as "/".
+
+#include <QString>
+
+namespace qv {
+
+// $QVRB_HOME; else the executable's folder when it holds QVReport.dtd; else
+// <exe>/../share/qvreportbuilder. No trailing "/".
+QString ProgramFolder();
+
+// The program folder when it is writable, else $XDG_STATE_HOME/QVReportBuilder
+// (created on demand). No trailing "/".
+QString WritableFolder();
+
+// $QVRB_CONFIG_DIR, else $XDG_CONFIG_HOME/QVReportBuilder
+// (~/.config/QVReportBuilder). No trailing "/".
+QString ConfigFolder();
+
+// $QVRB_PROGRAM_FILES, else /opt. No trailing "/".
+QString ProgramFilesFolder();
+
+// "\" becomes "/".
+QString ToSlashes(const QString &path);
+
+// The existing file or folder whose path matches `path` without regard to
+// letter case, segment by segment ("\" is read as "/"); an exact match wins.
+// Empty when there is none.
+QString FindPathIgnoringCase(const QString &path);
+
+} // namespace qv

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds everything (installing what is missing) and runs every test.
+set -euo pipefail
+source "$(dirname "$0")/tools/setup.sh"
+qv_install_packages
+qv_build -DQV_BUILD_TESTS=ON -DQV_BUILD_BENCH=ON
+export QT_QPA_PLATFORM=offscreen
+cd "$QV_BUILD"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 300

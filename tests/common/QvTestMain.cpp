@@ -1,0 +1,90 @@
+#include "QvTestMain.h"
+
+#include "u_Modal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qv::test {
+
+namespace {
+
+std::unique_ptr<QTemporaryDir> &RunFolder()
+{
+    static std::unique_ptr<QTemporaryDir> folder;
+    return folder;
+}
+
+void CopyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::remove(target);
+        QFile::copy(source, target);
+    }
+}
+
+} // namespace
+
+QString HomeFolder()
+{
+    return RunFolder()->path() + QStringLiteral("/home");
+}
+
+QString TempFolder()
+{
+    static int counter = 0;
+    const QString path = RunFolder()->path() + QStringLiteral("/tmp%1").arg(++counter);
+    QDir().mkpath(path);
+    return path;
+}
+
+void UseShippedData()
+{
+    CopyTree(QStringLiteral(QV_SOURCE_DIR "/data"), HomeFolder());
+}
+
+QString FixturesFolder()
+{
+    return QStringLiteral(QV_SOURCE_DIR "/tests/fixtures");
+}
+
+int RunAllTests(int argc, char *argv[], const TUnitList &units)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication application(argc, argv);
+
+    RunFolder() = std::make_unique<QTemporaryDir>();
+    const QString root = RunFolder()->path();
+    QDir().mkpath(root + QStringLiteral("/config"));
+    QDir().mkpath(root + QStringLiteral("/home"));
+    qputenv("QVRB_CONFIG_DIR", QFile::encodeName(root + QStringLiteral("/config")));
+    qputenv("QVRB_HOME", QFile::encodeName(root + QStringLiteral("/home")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(root + QStringLiteral("/state")));
+    qputenv("QVRB_PROGRAM_FILES", QFile::encodeName(root + QStringLiteral("/programfiles")));
+
+    SetModalResponder([](const TModalRequest &request) -> std::optional<int> {
+        ADD_FAILURE() << "Unexpected modal \"" << request.Title.toStdString() << "\": "
+                      << request.Text.toStdString();
+        return mrCancel;
+    });
+
+    InitialiseUnits(units);
+    const int result = RUN_ALL_TESTS();
+    FinaliseUnits();
+    RunFolder().reset();
+    return result;
+}
+
+} // namespace qv::test

@@ -1,0 +1,24 @@
+#pragma once
+// The shared main of the test programs. Each program calls RunAllTests from
+// its own main with the units it needs. Every run gets its own
+// QVRB_CONFIG_DIR, QVRB_HOME and temporary folder, and a modal responder that
+// fails the test instead of waiting for a user.
+
+#include "u_Units.h"
+
+#include <QString>
+
+namespace qv::test {
+
+int RunAllTests(int argc, char *argv[], const TUnitList &units);
+
+// The program folder of this run (QVRB_HOME), empty at the start.
+QString HomeFolder();
+// A fresh temporary folder that lives as long as the run.
+QString TempFolder();
+// Copies the shipped data/ into the program folder.
+void UseShippedData();
+// The source tree's folder of test input files.
+QString FixturesFolder();
+
+} // namespace qv::test

@@ -1,0 +1,112 @@
+#include "QvTestMain.h"
+#include "u_CommaText.h"
+#include "u_Numeric.h"
+#include "u_Paths.h"
+#include "u_Shortcut.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+TEST(CommaText, SplitsAsThePlatformDoes)
+{
+    struct Case
+    {
+        const char *text;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {"a,b,c", {"a", "b", "c"}},
+        {"a b  c", {"a", "b", "c"}},
+        {"  a , b ", {"a", "b"}},
+        {",,", {"", "", ""}},
+        {"a,", {"a", ""}},
+        {"\"a b\",c", {"a b", "c"}},
+        {"\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}},
+        {"\"open", {"open"}},
+        {"", {}},
+        {"1,QV_SQL_INTEGER,,4", {"1", "QV_SQL_INTEGER", "", "4"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SplitCommaText(QString::fromUtf8(c.text)), c.items) << c.text;
+}
+
+TEST(CommaText, JoinQuotesWhatSplitWouldBreak)
+{
+    const QStringList items = {"plain", "two words", "a,b", "q\"q", ""};
+    EXPECT_EQ(JoinCommaText(items), QStringLiteral("plain,\"two words\",\"a,b\",\"q\"\"q\","));
+    EXPECT_EQ(SplitCommaText(JoinCommaText({"x y", "z"})), QStringList({"x y", "z"}));
+}
+
+TEST(Numeric, MulDivRoundsHalvesAwayFromZero)
+{
+    struct Case
+    {
+        int a, b, c, result;
+    };
+    const Case cases[] = {
+        {10, 3, 4, 8},   // 7.5
+        {-10, 3, 4, -8}, // -7.5
+        {5, 1, 2, 3},    {7, 1, 2, 4},   {1, 1, 3, 0}, {2, 1, 3, 1},
+        {10, 10, 0, -1}, {100000, 100000, 100000, 100000},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
+}
+
+TEST(Numeric, RoundHalfEven)
+{
+    EXPECT_EQ(RoundHalfEven(2.5), 2);
+    EXPECT_EQ(RoundHalfEven(3.5), 4);
+    EXPECT_EQ(RoundHalfEven(-2.5), -2);
+    EXPECT_EQ(RoundHalfEven(2.51), 3);
+    EXPECT_EQ(RoundHalfEven(1e20), std::numeric_limits<int>::max());
+}
+
+TEST(Shortcut, PlatformEncodingMapsToKeySequences)
+{
+    struct Case
+    {
+        int shortcut;
+        const char *sequence;
+    };
+    const Case cases[] = {
+        {16416, "Ctrl+Space"},
+        {24608, "Ctrl+Shift+Space"},
+        {16499, "Ctrl+F4"},
+        {0x41 | scAlt, "Alt+A"},
+        {0x2E, "Del"},
+    };
+    for (const Case &c : cases) {
+        const QKeySequence sequence = ShortcutToKeySequence(c.shortcut);
+        EXPECT_EQ(sequence, QKeySequence(QString::fromLatin1(c.sequence))) << c.sequence;
+        EXPECT_EQ(KeySequenceToShortcut(sequence), c.shortcut) << c.sequence;
+    }
+    EXPECT_TRUE(ShortcutToKeySequence(0).isEmpty());
+    EXPECT_EQ(KeySequenceToShortcut(QKeySequence()), 0);
+}
+
+TEST(Paths, FoldersFollowTheEnvironment)
+{
+    EXPECT_EQ(ProgramFolder(), test::HomeFolder());
+    EXPECT_EQ(WritableFolder(), test::HomeFolder());
+    EXPECT_TRUE(ConfigFolder().endsWith(QStringLiteral("/config")));
+    EXPECT_EQ(ToSlashes(QStringLiteral("a\\b/c")), QStringLiteral("a/b/c"));
+}
+
+TEST(Paths, FindPathIgnoringCase)
+{
+    const QString root = test::TempFolder();
+    QDir().mkpath(root + QStringLiteral("/Extensions/TagDefs"));
+    QFile file(root + QStringLiteral("/Extensions/TagDefs/Main.VTM"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(FindPathIgnoringCase(root + QStringLiteral("\\extensions\\tagdefs\\main.vtm")),
+              root + QStringLiteral("/Extensions/TagDefs/Main.VTM"));
+    EXPECT_EQ(FindPathIgnoringCase(root + QStringLiteral("/Extensions/TagDefs/Main.VTM")),
+              root + QStringLiteral("/Extensions/TagDefs/Main.VTM"));
+    EXPECT_TRUE(FindPathIgnoringCase(root + QStringLiteral("/extensions/none.vtm")).isEmpty());
+    EXPECT_TRUE(FindPathIgnoringCase(QString()).isEmpty());
+}

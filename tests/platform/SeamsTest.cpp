@@ -1,0 +1,126 @@
+#include "QvTestMain.h"
+#include "u_Exception.h"
+#include "u_Modal.h"
+#include "u_Units.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+class ModalTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_log = test::TempFolder() + QStringLiteral("/ui.log");
+        qputenv("QVRB_UI_LOG", QFile::encodeName(m_log));
+    }
+    void TearDown() override
+    {
+        qunsetenv("QVRB_UI_LOG");
+        SetModalResponder(m_previous);
+    }
+    QStringList LogLines() const
+    {
+        QFile file(m_log);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QString m_log;
+    TModalResponder m_previous = SetModalResponder({});
+};
+
+} // namespace
+
+TEST_F(ModalTest, ResponderAnswersAndEachModalLogsOneLine)
+{
+    QStringList seen;
+    SetModalResponder([&](const TModalRequest &request) -> std::optional<int> {
+        seen << request.Title;
+        return request.Title == QLatin1String("Second") ? mrNo : mrYes;
+    });
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("First"));
+    box.setText(QStringLiteral("Save\tchanges?\r\nNow"));
+    box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole)->setProperty(kModalResultProperty, mrYes);
+    box.addButton(QStringLiteral("&No"), QMessageBox::NoRole)->setProperty(kModalResultProperty, mrNo);
+    EXPECT_EQ(ExecModal(box), mrYes);
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Second"));
+    new QPushButton(QStringLiteral("OK"), &dialog);
+    EXPECT_EQ(ExecModal(dialog, QStringLiteral("Pick one")), mrNo);
+    EXPECT_EQ(seen, QStringList({"First", "Second"}));
+    EXPECT_EQ(LogLines(), QStringList({"First\tSave\\tchanges?\\nNow\t&Yes|&No\t6", "Second\tPick one\tOK\t7"}));
+}
+
+TEST_F(ModalTest, ADialogRunForRealMapsItsResult)
+{
+    SetModalResponder([](const TModalRequest &request) -> std::optional<int> {
+        auto *dialog = request.Dialog;
+        QMetaObject::invokeMethod(dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
+        return std::nullopt;
+    });
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Closes"));
+    EXPECT_EQ(ExecModal(dialog), mrCancel);
+
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    SetModalResponder([&box](const TModalRequest &) -> std::optional<int> {
+        QMetaObject::invokeMethod(&box, [&box] { box.button(QMessageBox::No)->click(); }, Qt::QueuedConnection);
+        return std::nullopt;
+    });
+    EXPECT_EQ(ExecModal(box), mrNo);
+    EXPECT_EQ(LogLines().size(), 2);
+}
+
+namespace {
+
+[[gnu::noinline]] void RaiseFromANamedFunction()
+{
+    throw Exception(QStringLiteral("boom"));
+}
+
+QStringList g_events;
+
+} // namespace
+
+TEST(ExceptionTest, CarriesMessageAndTheStackWhereItWasThrown)
+{
+    try {
+        RaiseFromANamedFunction();
+        FAIL();
+    } catch (const Exception &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("boom"));
+        EXPECT_STREQ(error.what(), "boom");
+        const QStringList trace = error.StackTrace();
+        ASSERT_FALSE(trace.isEmpty());
+        EXPECT_TRUE(trace.first().contains(QStringLiteral("RaiseFromANamedFunction"))) << trace.first().toStdString();
+    }
+}
+
+TEST(Units, StartInOrderAndFinishInReverse)
+{
+    g_events.clear();
+    InitialiseUnits({{"a", [] { g_events << "init a"; }, [] { g_events << "fini a"; }},
+                     {"b", [] { g_events << "init b"; }, [] { g_events << "fini b"; }}});
+    FinaliseUnits();
+    EXPECT_EQ(g_events, QStringList({"init a", "init b", "fini b", "fini a"}));
+}
+
+TEST(Units, AFailingStartFinishesTheStartedUnits)
+{
+    g_events.clear();
+    EXPECT_THROW(InitialiseUnits({{"a", [] { g_events << "init a"; }, [] { g_events << "fini a"; }},
+                                  {"b", [] { throw Exception(QStringLiteral("no")); }, [] { g_events << "fini b"; }},
+                                  {"c", [] { g_events << "init c"; }, nullptr}}),
+                 Exception);
+    EXPECT_EQ(g_events, QStringList({"init a", "fini a"}));
+}

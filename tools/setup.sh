@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Shared set-up of run.sh and test.sh: install the Debian packages that are
+# missing, then configure and build. Sourced, not run.
+set -euo pipefail
+
+QV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+QV_BUILD=${QV_BUILD_DIR:-$QV_ROOT/build}
+
+QV_PACKAGES=(cmake ninja-build ccache pkg-config g++ qt6-base-dev qt6-declarative-dev
+  libqscintilla2-qt6-dev libcurl4-openssl-dev libpugixml-dev libpng-dev libjpeg-dev
+  zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
+  fonts-liberation2 libsqlite3-dev)
+
+qv_install_packages() {
+  local missing=()
+  for package in "${QV_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+qv_build() {
+  local werror=OFF
+  [ "${CI:-}" = "true" ] && werror=ON
+  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  cmake -S "$QV_ROOT" -B "$QV_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=$werror "$@" >/dev/null
+  cmake --build "$QV_BUILD" --parallel "$(nproc)"
+}
