@@ -1,5 +1,6 @@
 #include "u_IniFiles.h"
 
+#include "u_Text.h"
 #include "u_TextEncoding.h"
 
 #include <QFile>
@@ -7,21 +8,6 @@
 #include <QSaveFile>
 
 namespace qv {
-
-namespace {
-
-// The platform trims blanks and control characters, nothing else.
-QString TrimBlanks(const QString &text)
-{
-    qsizetype start = 0, end = text.size();
-    while (start < end && text[start].unicode() <= 0x20)
-        ++start;
-    while (end > start && text[end - 1].unicode() <= 0x20)
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
 
 TIniFile::TIniFile(const QString &fileName)
     : m_fileName(fileName)
@@ -33,11 +19,11 @@ TIniFile::TIniFile(const QString &fileName)
     TSection *current = nullptr;
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     for (const QString &raw : lines) {
-        const QString line = TrimBlanks(raw);
+        const QString line = Trim(raw);
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            const QString name = TrimBlanks(line.mid(1, line.size() - 2));
+            const QString name = Trim(line.mid(1, line.size() - 2));
             current = FindSection(name);
             if (!current) {
                 m_sections.push_back({name, {}});
@@ -53,8 +39,8 @@ TIniFile::TIniFile(const QString &fileName)
             entry.key = line;
             entry.keyed = false;
         } else {
-            entry.key = TrimBlanks(line.left(eq));
-            entry.value = TrimBlanks(line.mid(eq + 1));
+            entry.key = Trim(line.left(eq));
+            entry.value = Trim(line.mid(eq + 1));
         }
         current->entries.push_back(entry);
     }

@@ -3,6 +3,7 @@
 #include "u_Numeric.h"
 #include "u_Paths.h"
 #include "u_Shortcut.h"
+#include "u_Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,4 +110,14 @@ TEST(Paths, FindPathIgnoringCase)
               root + QStringLiteral("/Extensions/TagDefs/Main.VTM"));
     EXPECT_TRUE(FindPathIgnoringCase(root + QStringLiteral("/extensions/none.vtm")).isEmpty());
     EXPECT_TRUE(FindPathIgnoringCase(QString()).isEmpty());
+}
+
+TEST(Text, TrimRemovesOnlyBlanksAndControls)
+{
+    const QString nbsp(QChar(0x00A0));
+    EXPECT_EQ(Trim(QStringLiteral(" \t\r\nab c\x01 ")), QStringLiteral("ab c"));
+    EXPECT_EQ(Trim(nbsp + QStringLiteral("x ")), nbsp + QStringLiteral("x"));
+    EXPECT_EQ(TrimLeft(QStringLiteral("  x ")), QStringLiteral("x "));
+    EXPECT_EQ(TrimRight(QStringLiteral("  x ")), QStringLiteral("  x"));
+    EXPECT_EQ(Trim(QStringLiteral("   ")), QString());
 }

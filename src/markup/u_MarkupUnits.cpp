@@ -1,0 +1,10 @@
+#include "u_MarkupUnits.h"
+
+namespace qv {
+
+TUnitList MarkupUnits()
+{
+    return {};
+}
+
+} // namespace qv

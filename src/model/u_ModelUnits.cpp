@@ -1,0 +1,10 @@
+#include "u_ModelUnits.h"
+
+namespace qv {
+
+TUnitList ModelUnits()
+{
+    return {};
+}
+
+} // namespace qv

@@ -1,0 +1,10 @@
+#include "u_QueryBuilderUnits.h"
+
+namespace qv {
+
+TUnitList QueryBuilderUnits()
+{
+    return {};
+}
+
+} // namespace qv
