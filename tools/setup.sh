@@ -30,5 +30,5 @@ qv_build() {
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   cmake -S "$QV_ROOT" -B "$QV_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=$werror "$@" >/dev/null
-  cmake --build "$QV_BUILD" --parallel "$(nproc)"
+  cmake --build "$QV_BUILD" --parallel "${QV_JOBS:-$(nproc)}"
 }
