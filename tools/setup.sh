@@ -28,6 +28,7 @@ qv_build() {
   local werror=OFF
   [ "${CI:-}" = "true" ] && werror=ON
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+  export CCACHE_BASEDIR=$QV_ROOT CCACHE_NOHASHDIR=1
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   cmake -S "$QV_ROOT" -B "$QV_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=$werror "$@" >/dev/null
   cmake --build "$QV_BUILD" --parallel "${QV_JOBS:-$(nproc)}"
