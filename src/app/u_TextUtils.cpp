@@ -52,7 +52,9 @@ int ReplaceAllCount(QString &text, const QString &search, const QString &replace
 {
     if (search.isEmpty())
         return 0;
-    const int count = int(text.count(search, cs));
+    int count = 0;
+    for (qsizetype at = text.indexOf(search, 0, cs); at >= 0; at = text.indexOf(search, at + search.size(), cs))
+        ++count;
     if (count > 0)
         text.replace(search, replacement, cs);
     return count;
