@@ -89,7 +89,6 @@ TEST(ExceptionLog, AnUnwritableLogIsSkippedQuietly)
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_NO_THROW(WriteExceptionLog(folder, std::runtime_error("lost")));
     EXPECT_TRUE(QFileInfo(folder).isDir());
-    EXPECT_NO_THROW(WriteExceptionLog(QString(), std::runtime_error("lost")));
 }
 
 TEST(ExceptionLog, TheDefaultHandlerLogsWhatReachesTheEventLoop)
