@@ -17,12 +17,12 @@ namespace qv {
 
 namespace {
 
-const QString kEnglish = QStringLiteral("English");
-const QString kLanguageExtension = QStringLiteral(".lang");
+constexpr QLatin1String kEnglish("English");
+constexpr QLatin1String kLanguageExtension(".lang");
 
 struct TTranslations
 {
-    QHash<QString, QString> ByKey;     // escaped English text -> escaped translation
+    QHash<QString, QString> ByKey;   // escaped English text -> escaped translation
     QHash<QString, QString> ByShown;   // escaped translation -> escaped English text
 };
 
