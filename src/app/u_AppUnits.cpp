@@ -1,5 +1,7 @@
 #include "u_AppUnits.h"
 
+#include "u_ExceptionLog.h"
+#include "u_Localization.h"
 #include "u_Settings.h"
 #include "u_TemplateCipher.h"
 
@@ -9,6 +11,8 @@ TUnitList AppUnits()
 {
     return {
         {"u_Settings", InitialiseSettings, FinaliseSettings},
+        {"u_Localization", InitialiseLocalization, FinaliseLocalization},
+        {"u_ExceptionLog", InitialiseExceptionLog, FinaliseExceptionLog},
         {"u_TemplateCipher", InitialiseTemplateCipher, FinaliseTemplateCipher},
     };
 }

@@ -2,13 +2,13 @@
 // run the event loop, finish the units in reverse.
 
 #include "u_AppUnits.h"
+#include "u_Application.h"
 
-#include <QApplication>
 #include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    qv::TApplication application(argc, argv);
     qv::InitialiseUnits(qv::AppUnits());
     int result = 0;
     {

@@ -128,6 +128,13 @@ QStringList Exception::StackTrace() const
     return frames;
 }
 
+QString ExceptionMessage(const std::exception &error)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&error))
+        return own->Message();
+    return QString::fromUtf8(error.what());
+}
+
 QStringList CurrentStackTrace(int skipFrames)
 {
     void *frames[kMaxFrames];

@@ -35,6 +35,10 @@ private:
     mutable QByteArray m_what;
 };
 
+// The message of any exception: ours by Message(), others by what() read as
+// UTF-8.
+QString ExceptionMessage(const std::exception &error);
+
 // Demangled frames of the current call stack, innermost first, without the
 // given number of leading frames.
 QStringList CurrentStackTrace(int skipFrames = 0);

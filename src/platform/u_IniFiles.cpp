@@ -4,7 +4,6 @@
 #include "u_TextEncoding.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace qv {
@@ -17,7 +16,7 @@ TIniFile::TIniFile(const QString &fileName)
         return;
     const QString text = DecodeFileText(file.readAll());
     TSection *current = nullptr;
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    const QStringList lines = SplitLines(text);
     for (const QString &raw : lines) {
         const QString line = Trim(raw);
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))

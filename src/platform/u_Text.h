@@ -2,6 +2,7 @@
 // Small text rules of the platform that every layer shares.
 
 #include <QString>
+#include <QStringList>
 
 namespace qv {
 
@@ -10,5 +11,9 @@ namespace qv {
 QString Trim(const QString &text);
 QString TrimLeft(const QString &text);
 QString TrimRight(const QString &text);
+
+// The lines of a text broken at CR LF, CR or LF; a break at the very end
+// starts no further line, so an empty text has no lines.
+QStringList SplitLines(const QString &text);
 
 } // namespace qv

@@ -1,8 +1,8 @@
 #include "QvTestMain.h"
 
+#include "u_Application.h"
 #include "u_Modal.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -63,7 +63,7 @@ int RunAllTests(int argc, char *argv[], const TUnitList &units)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication application(argc, argv);
+    TApplication application(argc, argv);
 
     RunFolder() = std::make_unique<QTemporaryDir>();
     const QString root = RunFolder()->path();

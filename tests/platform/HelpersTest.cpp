@@ -121,3 +121,20 @@ TEST(Text, TrimRemovesOnlyBlanksAndControls)
     EXPECT_EQ(TrimRight(QStringLiteral("  x ")), QStringLiteral("  x"));
     EXPECT_EQ(Trim(QStringLiteral("   ")), QString());
 }
+
+TEST(Text, SplitLinesAtEveryKindOfBreak)
+{
+    const struct
+    {
+        const char *text;
+        QStringList lines;
+    } cases[] = {
+        {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+        {"a\r\n", {"a"}},
+        {"a\n\nb\r\r", {"a", "", "b", ""}},
+        {"\n", {""}},
+        {"", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitLines(QString::fromLatin1(c.text)), c.lines) << c.text;
+}

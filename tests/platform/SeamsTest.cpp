@@ -1,13 +1,17 @@
 #include "QvTestMain.h"
+#include "u_Application.h"
 #include "u_Exception.h"
 #include "u_Modal.h"
 #include "u_Units.h"
 
 #include <QDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace qv;
 
@@ -123,4 +127,60 @@ TEST(Units, AFailingStartFinishesTheStartedUnits)
                                   {"c", [] { g_events << "init c"; }, nullptr}}),
                  Exception);
     EXPECT_EQ(g_events, QStringList({"init a", "fini a"}));
+}
+
+namespace {
+
+// Installs a handler that records what reaches it, restoring the previous
+// one afterwards.
+class ApplicationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previous = SetExceptionHandler([this](QObject *sender, const std::exception &error) {
+            m_senders << sender;
+            m_messages << ExceptionMessage(error);
+        });
+    }
+    void TearDown() override { SetExceptionHandler(m_previous); }
+
+    TExceptionHandler m_previous;
+    QList<QObject *> m_senders;
+    QStringList m_messages;
+};
+
+} // namespace
+
+TEST_F(ApplicationTest, AThrowInATimerSlotReachesTheHandlerOnceAndTheLoopGoesOn)
+{
+    ASSERT_NE(dynamic_cast<TApplication *>(QCoreApplication::instance()), nullptr);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setInterval(0);
+    int ticks = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (ticks == 1)
+            throw Exception(QStringLiteral("slot failed"));
+        if (ticks == 2)
+            throw 42;
+        loop.quit();
+    });
+    timer.start();
+    loop.exec();
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(m_messages, QStringList({"slot failed", "Unknown exception"}));
+    EXPECT_EQ(m_senders, QList<QObject *>({&timer, &timer}));
+}
+
+TEST_F(ApplicationTest, AFailingHandlerIsSwallowed)
+{
+    SetExceptionHandler([](QObject *, const std::exception &) { throw std::runtime_error("handler failed"); });
+    EXPECT_NO_THROW(HandleException(nullptr, std::runtime_error("x")));
+    QEventLoop loop;
+    QTimer::singleShot(0, [] { throw std::runtime_error("in a timer"); });
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+    SUCCEED();
 }

@@ -1,0 +1,95 @@
+#include "u_ExceptionLog.h"
+
+#include "u_Application.h"
+#include "u_Exception.h"
+#include "u_Paths.h"
+
+#include <QFile>
+#include <QLocale>
+
+namespace qv {
+
+namespace {
+
+// The first character of a date or time format that is neither a field
+// letter, a blank nor quoted text.
+QChar FormatSeparator(const QString &format, QChar fallback)
+{
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (!quoted && !c.isLetter() && !c.isSpace())
+            return c;
+    }
+    return fallback;
+}
+
+QString TwoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+void LogToFile(QObject *, const std::exception &error)
+{
+    WriteExceptionLog(ExceptionLogFileName(), error);
+}
+
+} // namespace
+
+TDateTimeSeparators SystemDateTimeSeparators()
+{
+    const QLocale locale = QLocale::system();
+    TDateTimeSeparators separators;
+    separators.Date = FormatSeparator(locale.dateFormat(QLocale::ShortFormat), separators.Date);
+    separators.Time = FormatSeparator(locale.timeFormat(QLocale::ShortFormat), separators.Time);
+    return separators;
+}
+
+QString FormatExceptionLogBlock(const QDateTime &when, const QString &message, const QStringList &trace,
+                                const TDateTimeSeparators &separators)
+{
+    const QDate date = when.date();
+    const QTime time = when.time();
+    QString block = TwoDigits(date.month()) + separators.Date + TwoDigits(date.day()) + separators.Date
+                    + QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')) + QLatin1Char(' ')
+                    + TwoDigits(time.hour()) + separators.Time + TwoDigits(time.minute()) + separators.Time
+                    + TwoDigits(time.second()) + QLatin1Char(' ') + message + QStringLiteral("\r\n");
+    for (const QString &line : trace)
+        block += line + QStringLiteral("\r\n");
+    return block + QStringLiteral("\r\n");
+}
+
+QString ExceptionLogFileName()
+{
+    return WritableFolder() + QStringLiteral("/QVReportBuilderErrorLog.log");
+}
+
+void WriteExceptionLog(const QString &fileName, const std::exception &error)
+{
+    try {
+        const auto *own = dynamic_cast<const Exception *>(&error);
+        const QStringList trace = own ? own->StackTrace() : QStringList();
+        const QString block = FormatExceptionLogBlock(QDateTime::currentDateTime(), ExceptionMessage(error), trace,
+                                                      SystemDateTimeSeparators());
+        QFile file(fileName);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+            file.write(block.toUtf8());
+    } catch (...) {
+        // The log is a help, never a new failure.
+    }
+}
+
+void InitialiseExceptionLog()
+{
+    SetExceptionHandler(LogToFile);
+}
+
+void FinaliseExceptionLog()
+{
+    SetExceptionHandler({});
+}
+
+} // namespace qv

@@ -1,0 +1,41 @@
+#pragma once
+// The error log: one block per exception that reached the event loop, with
+// the stack captured where it was thrown. Its unit makes writing the log the
+// application-wide exception handler until the main window installs its own.
+
+#include <QChar>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <exception>
+
+namespace qv {
+
+struct TDateTimeSeparators
+{
+    QChar Date = QLatin1Char('/');
+    QChar Time = QLatin1Char(':');
+};
+
+// The user's date and time separators, from the system locale's short
+// formats; "/" and ":" where a format shows none.
+TDateTimeSeparators SystemDateTimeSeparators();
+
+// One block of the log: "mm/dd/yyyy hh:mm:ss message" (with the given
+// separators), one line per trace entry, an empty line; CR LF line ends.
+QString FormatExceptionLogBlock(const QDateTime &when, const QString &message, const QStringList &trace,
+                                const TDateTimeSeparators &separators);
+
+// "QVReportBuilderErrorLog.log" in the folder for files written beside the
+// executable.
+QString ExceptionLogFileName();
+
+// Appends the exception's block (UTF-8) to the file, creating it when
+// missing. The trace is the stack an Exception captured; other exceptions
+// have none. Never raises: a log that cannot be written is skipped.
+void WriteExceptionLog(const QString &fileName, const std::exception &error);
+
+void InitialiseExceptionLog();
+void FinaliseExceptionLog();
+
+} // namespace qv

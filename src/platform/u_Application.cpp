@@ -1,0 +1,60 @@
+#include "u_Application.h"
+
+#include "u_Exception.h"
+
+#include <cxxabi.h>
+#include <stdexcept>
+
+namespace qv {
+
+namespace {
+
+TExceptionHandler &Handler()
+{
+    static TExceptionHandler handler;
+    return handler;
+}
+
+} // namespace
+
+TExceptionHandler SetExceptionHandler(TExceptionHandler handler)
+{
+    TExceptionHandler previous = std::move(Handler());
+    Handler() = std::move(handler);
+    return previous;
+}
+
+void HandleException(QObject *sender, const std::exception &error)
+{
+    try {
+        // A copy: the handler may replace itself.
+        const TExceptionHandler handler = Handler();
+        if (handler)
+            handler(sender, error);
+        else
+            qWarning("Unhandled exception: %s", qUtf8Printable(ExceptionMessage(error)));
+    } catch (...) {
+        // The handler's own failures go nowhere.
+    }
+}
+
+TApplication::TApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (abi::__forced_unwind &) {
+        throw; // thread cancellation must unwind
+    } catch (const std::exception &error) {
+        HandleException(receiver, error);
+    } catch (...) {
+        HandleException(receiver, std::runtime_error("Unknown exception"));
+    }
+    return false;
+}
+
+} // namespace qv
