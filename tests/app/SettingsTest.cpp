@@ -13,6 +13,7 @@ class SettingsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        TRegistry().DeleteKey(QStringLiteral("\\Software"));
         FinaliseSettings();
         InitialiseSettings();
     }
