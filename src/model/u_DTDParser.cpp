@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <optional>
 
 namespace qv {
@@ -267,8 +268,7 @@ void ExpandOnPath(TXMLElement &element, const TDTDElementList &registry, const Q
                   QStringList &path)
 {
     if (!skipNames.isEmpty())
-        std::erase_if(element.Children,
-                      [&](const TXMLChild &child) { return ContainsName(skipNames, child.Name); });
+        std::erase_if(element.Children, [&](const TXMLChild &child) { return ContainsName(skipNames, child.Name); });
     path << element.Name;
     for (TXMLChild &child : element.Children) {
         const TXMLElement *definition = FindElementDefinition(registry, child.Name);
@@ -488,9 +488,9 @@ int GetElementNameCounter(int kind)
 int IsNumericJavaClass(const QString &className)
 {
     static const std::array<QLatin1StringView, 7> numericClasses = {
-        QLatin1StringView("java.lang.Byte"),   QLatin1StringView("java.lang.Integer"),
-        QLatin1StringView("java.lang.Long"),   QLatin1StringView("java.lang.Short"),
-        QLatin1StringView("java.lang.Double"), QLatin1StringView("java.lang.Float"),
+        QLatin1StringView("java.lang.Byte"),      QLatin1StringView("java.lang.Integer"),
+        QLatin1StringView("java.lang.Long"),      QLatin1StringView("java.lang.Short"),
+        QLatin1StringView("java.lang.Double"),    QLatin1StringView("java.lang.Float"),
         QLatin1StringView("java.math.BigDecimal")};
     for (size_t i = 0; i < numericClasses.size(); ++i)
         if (className.compare(numericClasses[i], Qt::CaseInsensitive) == 0)

@@ -7,15 +7,10 @@
 #include "u_Text.h"
 #include "u_TextEncoding.h"
 
-#include <QAction>
-#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QRegularExpression>
-#include <QStatusBar>
-#include <QTabBar>
-#include <QTimer>
 
 #include <limits>
 #include <optional>
@@ -45,6 +40,12 @@ QStringList InstalledFontNames()
 QString IniFileName()
 {
     return ProgramFolder() + QStringLiteral("/QVReportBuilder.ini");
+}
+
+// The blank-separated words of a text.
+QStringList Words(const char *text)
+{
+    return QString::fromLatin1(text).split(QLatin1Char(' '));
 }
 
 int IndexIgnoringCase(const QStringList &list, const QString &text)
@@ -165,36 +166,24 @@ void InitialiseSharedRegistry()
     registry.BandIgnoredSubTags = iniFile.ReadSectionValues(QStringLiteral("Band Ignored Sub Tags"));
     registry.MainReportIgnoredSubTags = iniFile.ReadSectionValues(QStringLiteral("Main Report Ignored Sub Tags"));
     registry.GroupIgnoredSubTags = iniFile.ReadSectionValues(QStringLiteral("Group Ignored Sub Tags"));
-    registry.JavaIntegerTypes = {QStringLiteral("java.lang.Byte"), QStringLiteral("java.lang.Integer"),
-                                 QStringLiteral("java.lang.Long"), QStringLiteral("java.lang.Short")};
-    registry.JavaDateTypes = {QStringLiteral("java.util.Date"), QStringLiteral("java.sql.Timestamp"),
-                              QStringLiteral("java.sql.Time")};
-    registry.ReportSectionNames = {
-        QStringLiteral("jasperReport"),     QStringLiteral("title"),          QStringLiteral("summary"),
-        QStringLiteral("pageHeader"),       QStringLiteral("pageFooter"),     QStringLiteral("columnHeader"),
-        QStringLiteral("columnFooter"),     QStringLiteral("band"),           QStringLiteral("group"),
-        QStringLiteral("detail"),           QStringLiteral("parameter"),      QStringLiteral("variable"),
-        QStringLiteral("field"),            QStringLiteral("queryString"),    QStringLiteral("background"),
-        QStringLiteral("reportFont"),       QStringLiteral("styleDetail"),    QStringLiteral("baseStaticText"),
-        QStringLiteral("baseTextField"),    QStringLiteral("baseImage"),      QStringLiteral("detailHeader"),
-        QStringLiteral("detailFooter"),     QStringLiteral("staticTextFontOverride"),
-        QStringLiteral("textFieldFontOverride"), QStringLiteral("style")};
+    registry.JavaIntegerTypes = Words("java.lang.Byte java.lang.Integer java.lang.Long java.lang.Short");
+    registry.JavaDateTypes = Words("java.util.Date java.sql.Timestamp java.sql.Time");
+    registry.ReportSectionNames =
+        Words("jasperReport title summary pageHeader pageFooter columnHeader columnFooter band "
+              "group detail parameter variable field queryString background reportFont "
+              "styleDetail baseStaticText baseTextField baseImage detailHeader detailFooter "
+              "staticTextFontOverride textFieldFontOverride style");
     const QString mappingsFile = ProgramFolder() + QStringLiteral("/QVDTDNameMappings.properties");
     if (QFileInfo(mappingsFile).isFile())
         registry.DTDNameMappings = ReadTextLines(mappingsFile);
     TestUnicodeFont(registry);
-    registry.BuiltinVariables = {QStringLiteral("PAGE_NUMBER"), QStringLiteral("COLUMN_NUMBER"),
-                                 QStringLiteral("REPORT_COUNT"), QStringLiteral("COLUMN_COUNT")};
-    registry.QueryVariables = {QStringLiteral("CurrentRow"), QStringLiteral("ColumnList"),
-                               QStringLiteral("RecordCount"), QStringLiteral("ExecutionTime")};
-    registry.MeasuredAttributes = {
-        QStringLiteral("pageWidth"),   QStringLiteral("pageHeight"),   QStringLiteral("width"),
-        QStringLiteral("height"),      QStringLiteral("x"),            QStringLiteral("y"),
-        QStringLiteral("leftMargin"),  QStringLiteral("rightMargin"),  QStringLiteral("topMargin"),
-        QStringLiteral("bottomMargin"), QStringLiteral("columnSpacing"), QStringLiteral("columnWidth"),
-        QStringLiteral("columnWidth"), QStringLiteral("radius"),       QStringLiteral("minHeightToStartNewPage")};
+    registry.BuiltinVariables = Words("PAGE_NUMBER COLUMN_NUMBER REPORT_COUNT COLUMN_COUNT");
+    registry.QueryVariables = Words("CurrentRow ColumnList RecordCount ExecutionTime");
+    registry.MeasuredAttributes = Words("pageWidth pageHeight width height x y leftMargin rightMargin topMargin "
+                                        "bottomMargin columnSpacing columnWidth columnWidth radius "
+                                        "minHeightToStartNewPage");
     registry.PreferredServerHost = QStringLiteral("127.0.0.1");
-    registry.ChartOffsetAttributes = {QStringLiteral("cpXOffset"), QStringLiteral("cpYOffset")};
+    registry.ChartOffsetAttributes = Words("cpXOffset cpYOffset");
 }
 
 void FinaliseSharedRegistry()

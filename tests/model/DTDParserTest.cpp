@@ -59,12 +59,12 @@ TEST(DTDParser, ContentModelsAreReadAsWritten)
 
 TEST(DTDParser, AttributeListsGiveDefaultsRequiredFinalAndAllowedValues)
 {
-    const TDTDElementList registry = Parse(
-        "<!ELEMENT reportElement EMPTY>\n"
-        "<!ATTLIST reportElement positionType (Float | FixRelativeToTop) \"FixRelativeToTop\" x CDATA #REQUIRED"
-        " key CDATA #IMPLIED>\n"
-        "<!ELEMENT version EMPTY>\n"
-        "<!ATTLIST version number CDATA #FINAL \"2\" quoted CDATA 'single' after CDATA \"x\" dangling>\n");
+    const TDTDElementList registry =
+        Parse("<!ELEMENT reportElement EMPTY>\n"
+              "<!ATTLIST reportElement positionType (Float | FixRelativeToTop) \"FixRelativeToTop\" x CDATA #REQUIRED"
+              " key CDATA #IMPLIED>\n"
+              "<!ELEMENT version EMPTY>\n"
+              "<!ATTLIST version number CDATA #FINAL \"2\" quoted CDATA 'single' after CDATA \"x\" dangling>\n");
     const TXMLElement &reportElement = Definition(registry, "reportElement");
     EXPECT_EQ(DescribeDefinition(reportElement),
               QStringLiteral("reportElement() {positionType=FixRelativeToTop[Float|FixRelativeToTop] x=[] key=[]} "

@@ -33,7 +33,10 @@ protected:
         FinaliseSharedRegistry();
         InitialiseSharedRegistry();
     }
-    static QString HomeFile(const char *name) { return qv::test::HomeFolder() + QLatin1Char('/') + QLatin1String(name); }
+    static QString HomeFile(const char *name)
+    {
+        return qv::test::HomeFolder() + QLatin1Char('/') + QLatin1String(name);
+    }
     static void RemoveFiles()
     {
         QFile::remove(HomeFile("QVReportBuilder.ini"));

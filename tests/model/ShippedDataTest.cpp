@@ -157,13 +157,15 @@ TEST_F(ShippedDataTest, StyleCarriesEveryStyleAttribute)
 {
     const TXMLElement *style = FindElementDefinition(DTDElementList(), QStringLiteral("style"));
     ASSERT_NE(style, nullptr);
-    for (const char *name :
-         {"name", "isDefault", "pdfFontName", "fontSize", "isBold", "isItalic", "isUnderline", "isStrikeThrough",
-          "forecolor", "backcolor", "pen", "mode", "radius", "scaleImage", "hAlign", "vAlign", "topBorder",
-          "leftBorder", "bottomBorder", "rightBorder", "topBorderColor", "leftBorderColor", "bottomBorderColor",
-          "rightBorderColor", "topPadding", "leftPadding", "bottomPadding", "rightPadding", "rotation",
-          "lineSpacing", "isStyledText", "isBlankWhenNull", "pattern", "isPdfEmbedded"})
-        EXPECT_GE(style->IndexOfAttribute(QString::fromLatin1(name)), 0) << name;
+    const QStringList names =
+        QStringLiteral("name isDefault pdfFontName fontSize isBold isItalic isUnderline isStrikeThrough forecolor "
+                       "backcolor pen mode radius scaleImage hAlign vAlign topBorder leftBorder bottomBorder "
+                       "rightBorder topBorderColor leftBorderColor bottomBorderColor rightBorderColor topPadding "
+                       "leftPadding bottomPadding rightPadding rotation lineSpacing isStyledText isBlankWhenNull "
+                       "pattern isPdfEmbedded")
+            .split(QLatin1Char(' '));
+    for (const QString &name : names)
+        EXPECT_GE(style->IndexOfAttribute(name), 0) << name.toStdString();
 }
 
 TEST_F(ShippedDataTest, NameMappingsUseSchemaNamesAndDistinctDisplayNames)
