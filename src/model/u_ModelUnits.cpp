@@ -1,10 +1,16 @@
 #include "u_ModelUnits.h"
 
+#include "u_DTDParser.h"
+#include "u_SharedRegistry.h"
+
 namespace qv {
 
 TUnitList ModelUnits()
 {
-    return {};
+    return {
+        {"u_DTDParser", InitialiseDTDParser, FinaliseDTDParser},
+        {"u_SharedRegistry", InitialiseSharedRegistry, FinaliseSharedRegistry},
+    };
 }
 
 } // namespace qv

@@ -1,0 +1,511 @@
+#include "u_DTDParser.h"
+
+#include "u_CommaText.h"
+#include "u_Localization.h"
+#include "u_Text.h"
+#include "u_TextEncoding.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <optional>
+
+namespace qv {
+
+namespace {
+
+struct TDTDParserState
+{
+    TDTDElementList Definitions;
+    std::array<int, 2> NameCounters{};
+};
+
+std::optional<TDTDParserState> &State()
+{
+    static std::optional<TDTDParserState> state;
+    return state;
+}
+
+TDTDParserState &RequireState()
+{
+    Q_ASSERT_X(State(), "u_DTDParser", "unit not initialised");
+    return *State();
+}
+
+bool ContainsName(const QStringList &names, const QString &name)
+{
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+// Fills the "%s" placeholders of a translated text, in order.
+QString FormatText(QString text, std::initializer_list<QString> values)
+{
+    qsizetype from = 0;
+    for (const QString &value : values) {
+        const qsizetype at = text.indexOf(QLatin1String("%s"), from);
+        if (at < 0)
+            break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}
+
+// ---- Reading the file ------------------------------------------------------
+
+constexpr QLatin1StringView kElementKeyword("<!ELEMENT");
+constexpr QLatin1StringView kAttlistKeyword("<!ATTLIST");
+
+// Tabs become blanks and runs of blanks one blank.
+QString NormalizeBlanks(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    bool afterBlank = false;
+    for (QChar ch : text) {
+        if (ch == QLatin1Char('\t'))
+            ch = QLatin1Char(' ');
+        if (ch == QLatin1Char(' ') && afterBlank)
+            continue;
+        afterBlank = ch == QLatin1Char(' ');
+        result += ch;
+    }
+    return result;
+}
+
+// The file's lines, split at every line break and trimmed.
+QStringList SplitLineAtBreaks(const QString &text)
+{
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(breaks);
+    for (QString &line : lines)
+        line = Trim(line);
+    return lines;
+}
+
+// Makes lines[i] the whole declaration that starts there, up to and including
+// the first terminator, joining the lines it spans with blanks; what follows
+// the terminator becomes the next line. False when the text ends first.
+bool JoinDeclarationLines(QStringList &lines, qsizetype i, QLatin1StringView terminator)
+{
+    const qsizetype start = i;
+    QString text = lines[i];
+    qsizetype end;
+    while ((end = text.indexOf(terminator)) < 0) {
+        if (++i >= lines.size())
+            return false;
+        text += QLatin1Char(' ') + lines[i];
+    }
+    end += terminator.size();
+    lines[start] = NormalizeBlanks(text.left(end));
+    lines.remove(start + 1, i - start);
+    const QString rest = Trim(text.mid(end));
+    if (!rest.isEmpty())
+        lines.insert(start + 1, rest);
+    return true;
+}
+
+// Keeps only the ELEMENT and ATTLIST declarations, one per line. Comments,
+// processing instructions, ENTITY and NOTATION declarations, and text before
+// a declaration on its line, are dropped.
+void KeepDeclarations(QStringList &lines, const QString &fileName)
+{
+    qsizetype i = 0;
+    while (i < lines.size()) {
+        const qsizetype instruction = lines[i].indexOf(QLatin1String("<?"));
+        const qsizetype declaration = lines[i].indexOf(QLatin1String("<!"));
+        if (instruction < 0 && declaration < 0) {
+            lines.removeAt(i);
+            continue;
+        }
+        const bool isInstruction = instruction >= 0 && (declaration < 0 || instruction < declaration);
+        const QString opening = lines[i];
+        if (!JoinDeclarationLines(lines, i, QLatin1StringView(isInstruction ? "?>" : ">")))
+            throw EDTDException(FormatText(TranslateText(QStringLiteral("The document type definition %s ends "
+                                                                        "inside the declaration \"%s\".")),
+                                           {fileName, opening}));
+        if (!isInstruction && (lines[i].startsWith(kElementKeyword) || lines[i].startsWith(kAttlistKeyword)))
+            ++i;
+        else
+            lines.removeAt(i);
+    }
+}
+
+struct TDeclarationHead
+{
+    QString Name;
+    QString Rest;
+};
+
+// "<!KEYWORD name rest>" into its name and the text after it.
+TDeclarationHead SplitDeclarationHead(const QString &declaration, QLatin1StringView keyword)
+{
+    QString text = Trim(declaration.mid(keyword.size()));
+    text.chop(1); // the ">"
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    if (blank < 0)
+        return {Trim(text), QString()};
+    return {Trim(text.left(blank)), Trim(text.mid(blank + 1))};
+}
+
+// Rewrites each group "(a | b)*" as "a*, b*". Only groups without nesting
+// are understood.
+QString ExpandInnerGroups(QString model)
+{
+    for (;;) {
+        const qsizetype open = model.indexOf(QLatin1Char('('));
+        const qsizetype close = model.indexOf(QLatin1Char(')'));
+        if (open < 0 || close < 0 || close < open)
+            return model;
+        const QString suffix = model.mid(close + 1, 1);
+        QString group = model.mid(open + 1, close - open - 1);
+        group.remove(QLatin1Char('|'));
+        QStringList items = SplitCommaText(group);
+        for (QString &item : items)
+            item += suffix;
+        model = model.left(open) + items.join(QLatin1String(", ")) + model.mid(close + 1 + suffix.size());
+    }
+}
+
+void ReadContentModel(TXMLElement &element, const QString &contentModel)
+{
+    if (contentModel == QLatin1String("EMPTY"))
+        return;
+    const QString model = Trim(contentModel.mid(1, contentModel.size() - 2));
+    if (model == QLatin1String("#PCDATA")) {
+        element.HasText = true;
+        return;
+    }
+    for (const QString &raw : SplitCommaText(ExpandInnerGroups(model))) {
+        QString name = Trim(raw);
+        if (name.isEmpty())
+            continue;
+        if (name == QLatin1String("#PCDATA")) {
+            element.HasText = true;
+            continue;
+        }
+        int code = OccursOnce;
+        if (name.endsWith(QLatin1Char('?')))
+            code = OccursOptional;
+        else if (name.endsWith(QLatin1Char('*')))
+            code = OccursAny;
+        if (code != OccursOnce)
+            name.chop(1);
+        element.Children.push_back({name, code, nullptr});
+    }
+}
+
+void AddDtdAttribute(TXMLElement &element, const QString &name, const QString &type, const QString &defaultText)
+{
+    const QString finalPrefix = QStringLiteral("#FINAL ");
+    QString value = defaultText;
+    if (value == QLatin1String("#REQUIRED"))
+        value.clear();
+    else if (value.startsWith(finalPrefix))
+        value = value.mid(finalPrefix.size());
+    if (value.startsWith(QLatin1Char('"')))
+        value.remove(0, 1);
+    if (value.endsWith(QLatin1Char('"')))
+        value.chop(1);
+    if (value == QLatin1String("#IMPLIED"))
+        value.clear();
+
+    auto attribute = std::make_unique<TXMLAttribute>(name, value);
+    if (type.startsWith(QLatin1Char('(')) && type.indexOf(QLatin1Char(')')) == type.size() - 1)
+        for (const QString &piece : type.mid(1, type.size() - 2).split(QLatin1Char('|')))
+            attribute->AllowedValues << Trim(piece);
+    element.Attributes.push_back(std::move(attribute));
+    if (defaultText == QLatin1String("#REQUIRED"))
+        element.RequiredAttributes << name;
+    if (defaultText.startsWith(QLatin1String("#FINAL")))
+        element.FinalAttributes << name;
+}
+
+// Takes the text up to the first blank (all of it when there is none) off
+// the front of `text`.
+QString TakeWord(QString &text)
+{
+    qsizetype end = text.indexOf(QLatin1Char(' '));
+    if (end < 0)
+        end = text.size();
+    const QString word = Trim(text.left(end));
+    text = Trim(text.mid(end));
+    return word;
+}
+
+// "name type default" triples until the text is used up or yields no name.
+void ReadAttributeList(TXMLElement &element, QString text)
+{
+    while (!text.isEmpty()) {
+        if (!text.contains(QLatin1Char(' ')))
+            return;
+        const QString name = TakeWord(text);
+        if (name.isEmpty())
+            return;
+        QString type;
+        if (text.startsWith(QLatin1Char('('))) {
+            const qsizetype close = text.indexOf(QLatin1Char(')'));
+            const qsizetype end = close < 0 ? text.size() : close + 1;
+            type = Trim(text.left(end));
+            text = Trim(text.mid(end));
+        } else {
+            type = TakeWord(text);
+        }
+        QString defaultText = TakeWord(text);
+        if (defaultText == QLatin1String("#FINAL"))
+            defaultText += QLatin1Char(' ') + TakeWord(text);
+        AddDtdAttribute(element, name, type, defaultText);
+    }
+}
+
+// ---- Trees -----------------------------------------------------------------
+
+void ExpandOnPath(TXMLElement &element, const TDTDElementList &registry, const QStringList &skipNames,
+                  QStringList &path)
+{
+    if (!skipNames.isEmpty())
+        std::erase_if(element.Children, [&](const TXMLChild &child) { return ContainsName(skipNames, child.Name); });
+    path << element.Name;
+    for (TXMLChild &child : element.Children) {
+        const TXMLElement *definition = FindElementDefinition(registry, child.Name);
+        if (!definition || ContainsName(path, child.Name))
+            continue;
+        child.Element = CloneElement(definition, {}, false);
+        child.Element->Occurrence = child.Code;
+        ExpandOnPath(*child.Element, registry, skipNames, path);
+    }
+    path.removeLast();
+}
+
+// False on the first position the target lacks, which ends the whole copy.
+bool CopyValuesByPosition(const TXMLElement &source, TXMLElement &target)
+{
+    if (source.Name != target.Name)
+        return true;
+    for (size_t i = 0; i < source.Attributes.size(); ++i) {
+        if (i >= target.Attributes.size())
+            return false;
+        target.Attributes[i]->Value = source.Attributes[i]->Value;
+    }
+    target.Text = source.Text;
+    for (size_t i = 0; i < source.Children.size(); ++i) {
+        if (i >= target.Children.size() || !source.Children[i].Element || !target.Children[i].Element)
+            return false;
+        if (!CopyValuesByPosition(*source.Children[i].Element, *target.Children[i].Element))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- TXMLElement -------------------------------------------------------------
+
+TXMLAttribute *TXMLElement::GetAttribute(int index) const
+{
+    if (index < 0 || size_t(index) >= Attributes.size())
+        return nullptr;
+    return Attributes[size_t(index)].get();
+}
+
+int TXMLElement::IndexOfAttribute(const QString &name) const
+{
+    for (size_t i = 0; i < Attributes.size(); ++i)
+        if (Attributes[i]->Name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+int TXMLElement::IndexOfChild(const QString &name) const
+{
+    for (size_t i = 0; i < Children.size(); ++i)
+        if (Children[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+// ---- Registry and reader -----------------------------------------------------
+
+TXMLElement *FindElementDefinition(const TDTDElementList &registry, const QString &name)
+{
+    for (const auto &definition : registry)
+        if (definition->Name.compare(name, Qt::CaseInsensitive) == 0)
+            return definition.get();
+    return nullptr;
+}
+
+TDTDElementList &DTDElementList()
+{
+    return RequireState().Definitions;
+}
+
+void ClearElementRegistry(TDTDElementList &registry)
+{
+    registry.clear();
+}
+
+void ParseDtdFile(const QString &fileName, TDTDElementList &registry)
+{
+    if (!QFileInfo(fileName).isFile())
+        throw EDTDException(FormatText(TranslateText(QStringLiteral("File not found: %s")), {fileName}));
+    ClearElementRegistry(registry);
+
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EDTDException(
+            FormatText(TranslateText(QStringLiteral("Cannot read the file %s: %s")), {fileName, file.errorString()}));
+    QStringList lines = SplitLineAtBreaks(DecodeFileText(file.readAll()));
+    file.close();
+
+    KeepDeclarations(lines, fileName);
+
+    // Sorted, every attribute list comes before every element, so the
+    // backward walk defines each element before its attributes are read.
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const QString &declaration = lines[i];
+        if (declaration.startsWith(kElementKeyword)) {
+            const TDeclarationHead head = SplitDeclarationHead(declaration, kElementKeyword);
+            auto element = std::make_unique<TXMLElement>(head.Name);
+            ReadContentModel(*element, head.Rest);
+            registry.push_back(std::move(element));
+        } else if (declaration.startsWith(kAttlistKeyword)) {
+            const TDeclarationHead head = SplitDeclarationHead(declaration, kAttlistKeyword);
+            if (head.Rest.isEmpty())
+                continue;
+            if (TXMLElement *element = FindElementDefinition(registry, head.Name))
+                ReadAttributeList(*element, head.Rest);
+        }
+    }
+}
+
+// ---- Trees -------------------------------------------------------------------
+
+std::unique_ptr<TXMLElement> CreateElementInstance(const QString &elementName, const QStringList &skipNames)
+{
+    const TXMLElement *definition = FindElementDefinition(DTDElementList(), elementName);
+    if (!definition)
+        return nullptr;
+    std::unique_ptr<TXMLElement> instance = CloneElement(definition, skipNames, false);
+    ExpandElementChildren(instance.get(), DTDElementList(), skipNames);
+    return instance;
+}
+
+std::unique_ptr<TXMLElement> CloneElement(const TXMLElement *source, const QStringList &skipNames, bool deep)
+{
+    if (!source)
+        return nullptr;
+    auto clone = std::make_unique<TXMLElement>(source->Name);
+    clone->HasText = source->HasText;
+    clone->Text = source->Text;
+    for (const auto &attribute : source->Attributes)
+        clone->Attributes.push_back(std::make_unique<TXMLAttribute>(*attribute));
+    clone->RequiredAttributes = source->RequiredAttributes;
+    for (const TXMLChild &child : source->Children) {
+        if (ContainsName(skipNames, child.Name))
+            continue;
+        TXMLChild copy{child.Name, child.Code, nullptr};
+        if (child.Element) {
+            copy.Element = CloneElement(child.Element.get(), deep ? skipNames : QStringList(), true);
+            copy.Element->Occurrence = child.Element->Occurrence;
+        }
+        clone->Children.push_back(std::move(copy));
+    }
+    return clone;
+}
+
+void ExpandElementChildren(TXMLElement *element, const TDTDElementList &registry, const QStringList &skipNames)
+{
+    if (!element)
+        return;
+    QStringList path;
+    ExpandOnPath(*element, registry, skipNames, path);
+}
+
+TXMLAttribute *FindElementAttribute(const QString &attributeName, const TXMLElement *element)
+{
+    if (!element)
+        return nullptr;
+    for (const auto &attribute : element->Attributes)
+        if (attribute->Name == attributeName)
+            return attribute.get();
+    for (const TXMLChild &child : element->Children)
+        if (TXMLAttribute *found = FindElementAttribute(attributeName, child.Element.get()))
+            return found;
+    return nullptr;
+}
+
+void SetElementAttribute(TXMLElement *element, const QString &attributeName, const QString &value)
+{
+    if (TXMLAttribute *attribute = FindElementAttribute(attributeName, element))
+        attribute->Value = value;
+}
+
+bool ElementContainsName(const TXMLElement *element, const QString &name)
+{
+    if (!element)
+        return false;
+    if (element->Name == name || element->IndexOfAttribute(name) >= 0)
+        return true;
+    return std::any_of(element->Children.begin(), element->Children.end(),
+                       [&](const TXMLChild &child) { return ElementContainsName(child.Element.get(), name); });
+}
+
+void CopyElementValues(const TXMLElement *source, TXMLElement *target)
+{
+    if (source && target)
+        CopyValuesByPosition(*source, *target);
+}
+
+void ClearElementChildren(TXMLElement *element)
+{
+    if (element)
+        element->Children.clear();
+}
+
+QString MakeElementName(const QString &text, int kind)
+{
+    QString base = Trim(text);
+    if (base.isEmpty())
+        base = QStringLiteral("Component");
+    std::array<int, 2> &counters = RequireState().NameCounters;
+    if (kind < 0 || size_t(kind) >= counters.size())
+        return base + QLatin1Char('0');
+    return base + QString::number(counters[size_t(kind)]++);
+}
+
+int GetElementNameCounter(int kind)
+{
+    const std::array<int, 2> &counters = RequireState().NameCounters;
+    return kind >= 0 && size_t(kind) < counters.size() ? counters[size_t(kind)] : 0;
+}
+
+int IsNumericJavaClass(const QString &className)
+{
+    static const std::array<QLatin1StringView, 7> numericClasses = {
+        QLatin1StringView("java.lang.Byte"),      QLatin1StringView("java.lang.Integer"),
+        QLatin1StringView("java.lang.Long"),      QLatin1StringView("java.lang.Short"),
+        QLatin1StringView("java.lang.Double"),    QLatin1StringView("java.lang.Float"),
+        QLatin1StringView("java.math.BigDecimal")};
+    for (size_t i = 0; i < numericClasses.size(); ++i)
+        if (className.compare(numericClasses[i], Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+void InitialiseDTDParser()
+{
+    State().emplace();
+}
+
+void FinaliseDTDParser()
+{
+    State().reset();
+}
+
+} // namespace qv

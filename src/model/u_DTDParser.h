@@ -1,0 +1,143 @@
+#pragma once
+// The report schema: the element and attribute definitions read from the
+// document type definition "QVReport.dtd", and the element trees of every
+// report made from them. The same two classes hold a definition (in the
+// process-wide DTDElementList) and an instance (in a report's XML tree).
+//
+// The reader understands the subset of DTD syntax the shipped file uses:
+// ELEMENT declarations with one level of groups, ATTLIST declarations with
+// one-word defaults, and the default keyword "#FINAL <value>".
+
+#include "u_Exception.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace qv {
+
+class EDTDException : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// How often a child may stand in its parent, from the content model's suffix.
+inline constexpr int OccursOnce = 1;     // no suffix (also any unknown one)
+inline constexpr int OccursOptional = 2; // "?"
+inline constexpr int OccursAny = 3;      // "*"
+
+struct TXMLAttribute
+{
+    TXMLAttribute(const QString &name, const QString &defaultValue)
+        : DefaultValue(defaultValue), Value(defaultValue), Name(name)
+    {
+    }
+
+    QString DefaultValue; // empty for "#REQUIRED" and "#IMPLIED"
+    QString Value;
+    QString Name;
+    QStringList AllowedValues; // the values of an enumerated type, in declaration order
+};
+
+class TXMLElement;
+
+// One entry of an element's content model.
+struct TXMLChild
+{
+    QString Name;
+    int Code = OccursOnce;
+    // The child instance; none in a definition and for names that have no
+    // definition of their own.
+    std::unique_ptr<TXMLElement> Element;
+};
+
+// An element frees its attributes and its whole child tree.
+class TXMLElement
+{
+public:
+    TXMLElement() = default;
+    // A light record with only a name, as the fields panel uses for its nodes.
+    explicit TXMLElement(const QString &name) : Name(name) {}
+    TXMLElement(const TXMLElement &) = delete;
+    TXMLElement &operator=(const TXMLElement &) = delete;
+
+    // None for a position outside the list (-1 included).
+    TXMLAttribute *GetAttribute(int index) const;
+    // Looked up without regard to case, as the platform's string lists do.
+    int IndexOfAttribute(const QString &name) const;
+    int IndexOfChild(const QString &name) const;
+
+    QStringList RequiredAttributes;
+    QStringList FinalAttributes; // kept on definitions only
+    std::vector<std::unique_ptr<TXMLAttribute>> Attributes;
+    std::vector<TXMLChild> Children;
+    bool HasText = false;
+    QString Text;
+    QString Name;
+    int Occurrence = OccursOnce;
+};
+
+// Definitions by element name, in the order the reader made them.
+using TDTDElementList = std::vector<std::unique_ptr<TXMLElement>>;
+
+// The first definition of that name (without regard to case), or none.
+TXMLElement *FindElementDefinition(const TDTDElementList &registry, const QString &name);
+
+// The process-wide definitions; empty until the main window parses the file.
+TDTDElementList &DTDElementList();
+
+// Reads the file into the registry, replacing what it held. A missing file
+// raises "File not found: <path>" and leaves the registry as it was; an
+// unreadable file or one that ends inside a declaration raises and leaves it
+// empty.
+void ParseDtdFile(const QString &fileName, TDTDElementList &registry);
+void ClearElementRegistry(TDTDElementList &registry);
+
+// A new instance tree of the named definition of DTDElementList, without the
+// children named in skipNames at any depth; none for an unknown name.
+std::unique_ptr<TXMLElement> CreateElementInstance(const QString &elementName, const QStringList &skipNames = {});
+
+// A copy of the element without the children named in skipNames. Child
+// instances are always copied, never shared: a deep clone also leaves out
+// the skipped names below the first level, a shallow one copies the
+// children's trees as they stand.
+std::unique_ptr<TXMLElement> CloneElement(const TXMLElement *source, const QStringList &skipNames, bool deep);
+
+// Gives every child name that has a definition its own instance, recursively.
+// A child whose name is already on the path from the top is left as it is,
+// so that a content model that contains itself ends.
+void ExpandElementChildren(TXMLElement *element, const TDTDElementList &registry, const QStringList &skipNames = {});
+
+// The first attribute of exactly that name: the element's own, then each
+// child's tree in child order.
+TXMLAttribute *FindElementAttribute(const QString &attributeName, const TXMLElement *element);
+void SetElementAttribute(TXMLElement *element, const QString &attributeName, const QString &value);
+
+// True when the element's name is exactly that name, or the element or a
+// descendant has an attribute of that name (without regard to case), or a
+// descendant has that name.
+bool ElementContainsName(const TXMLElement *element, const QString &name);
+
+// Copies attribute values, text and children's values by position between
+// trees of the same element name. The first position the target lacks ends
+// the whole copy; what was copied until then stays.
+void CopyElementValues(const TXMLElement *source, TXMLElement *target);
+
+void ClearElementChildren(TXMLElement *element);
+
+// The English text (trimmed; "Component" when empty) followed by the counter
+// of that kind, which then advances. Kinds 0 (report elements) and 1 (fields
+// panel) have counters; others read 0.
+QString MakeElementName(const QString &text, int kind);
+int GetElementNameCounter(int kind);
+
+// Position in java.lang.Byte, Integer, Long, Short, Double, Float and
+// java.math.BigDecimal (without regard to case), or -1.
+int IsNumericJavaClass(const QString &className);
+
+void InitialiseDTDParser();
+void FinaliseDTDParser();
+
+} // namespace qv
