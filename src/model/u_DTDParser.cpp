@@ -41,20 +41,6 @@ bool ContainsName(const QStringList &names, const QString &name)
     return names.contains(name, Qt::CaseInsensitive);
 }
 
-// Fills the "%s" placeholders of a translated text, in order.
-QString FormatText(QString text, std::initializer_list<QString> values)
-{
-    qsizetype from = 0;
-    for (const QString &value : values) {
-        const qsizetype at = text.indexOf(QLatin1String("%s"), from);
-        if (at < 0)
-            break;
-        text.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return text;
-}
-
 // ---- Reading the file ------------------------------------------------------
 
 constexpr QLatin1StringView kElementKeyword("<!ELEMENT");
@@ -470,7 +456,7 @@ void ClearElementChildren(TXMLElement *element)
 
 QString MakeElementName(const QString &text, int kind)
 {
-    QString base = Trim(text);
+    QString base = Trim(UntranslateText(text));
     if (base.isEmpty())
         base = QStringLiteral("Component");
     std::array<int, 2> &counters = RequireState().NameCounters;

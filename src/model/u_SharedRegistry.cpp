@@ -1,5 +1,7 @@
 #include "u_SharedRegistry.h"
 
+#include "u_FontUtils.h"
+
 #include "u_IniFiles.h"
 #include "u_Localization.h"
 #include "u_Paths.h"
@@ -9,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QRegularExpression>
 
 #include <limits>
@@ -34,7 +35,7 @@ TFontNameLister &FontNameLister()
 
 QStringList InstalledFontNames()
 {
-    return FontNameLister() ? FontNameLister()() : QFontDatabase::families();
+    return FontNameLister() ? FontNameLister()() : ListFontNames(false, false);
 }
 
 QString IniFileName()

@@ -42,4 +42,29 @@ QStringList SplitLines(const QString &text)
     return lines;
 }
 
+QString FormatText(const QString &text, std::initializer_list<QString> values)
+{
+    QString result;
+    result.reserve(text.size());
+    auto next = values.begin();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch == QLatin1Char('%') && i + 1 < text.size()) {
+            const QChar kind = text[i + 1];
+            if (kind == QLatin1Char('%')) {
+                result += QLatin1Char('%');
+                ++i;
+                continue;
+            }
+            if ((kind == QLatin1Char('s') || kind == QLatin1Char('d')) && next != values.end()) {
+                result += *next++;
+                ++i;
+                continue;
+            }
+        }
+        result += ch;
+    }
+    return result;
+}
+
 } // namespace qv

@@ -2,6 +2,7 @@
 // Small text rules of the platform that every layer shares.
 
 #include <QString>
+#include <initializer_list>
 #include <QStringList>
 
 namespace qv {
@@ -15,5 +16,10 @@ QString TrimRight(const QString &text);
 // The lines of a text broken at CR LF, CR or LF; a break at the very end
 // starts no further line, so an empty text has no lines.
 QStringList SplitLines(const QString &text);
+
+// Fills the placeholders of a (translated) message in order: each "%s" or
+// "%d" takes the next value; "%%" stands for "%". Placeholders without a
+// value stay as they are.
+QString FormatText(const QString &text, std::initializer_list<QString> values);
 
 } // namespace qv

@@ -138,3 +138,12 @@ TEST(Text, SplitLinesAtEveryKindOfBreak)
     for (const auto &c : cases)
         EXPECT_EQ(SplitLines(QString::fromLatin1(c.text)), c.lines) << c.text;
 }
+
+TEST(Text, FormatTextFillsPlaceholdersInOrder)
+{
+    EXPECT_EQ(FormatText(QStringLiteral("File not found: %s"), {QStringLiteral("a.lang")}),
+              QStringLiteral("File not found: a.lang"));
+    EXPECT_EQ(FormatText(QStringLiteral("%d of %s, 100%%"), {QStringLiteral("%s"), QStringLiteral("x")}),
+              QStringLiteral("%s of x, 100%"));
+    EXPECT_EQ(FormatText(QStringLiteral("%s and %s"), {QStringLiteral("one")}), QStringLiteral("one and %s"));
+}
