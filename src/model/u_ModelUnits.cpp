@@ -1,10 +1,14 @@
 #include "u_ModelUnits.h"
 
+#include "u_QueryOptions.h"
+
 namespace qv {
 
 TUnitList ModelUnits()
 {
-    return {};
+    return {
+        {"u_QueryOptions", InitialiseQueryOptions, FinaliseQueryOptions},
+    };
 }
 
 } // namespace qv
