@@ -3,6 +3,7 @@
 // "Order Details" and "My Table", with the column information a data source
 // reports (JDBC type codes and nullable flags).
 
+#include "QtPrinters.h"
 #include "u_CommaText.h"
 #include "u_QueryModel.h"
 #include "u_QuerySql.h"

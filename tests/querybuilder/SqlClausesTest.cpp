@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "u_SqlClauses.h"
 
 #include <gtest/gtest.h>

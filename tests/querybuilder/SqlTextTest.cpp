@@ -1,4 +1,5 @@
 #include "QueryFixture.h"
+#include "SqliteDb.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -31,6 +32,10 @@ struct SqlCase
     const char *name;
     std::function<void(TQueryScene &)> build;
     QString sql;
+    // SQLite compiles the text; false where its dialect differs ("&" in
+    // LIKE, an empty select list) or the text names what the sample
+    // database does not have, so only the text is checked.
+    bool compiles = true;
 };
 
 // Orders and Customers joined on the customer, the join as the author drew it.
@@ -244,7 +249,7 @@ const std::vector<SqlCase> &Cases()
          Lines({"INSERT INTO Orders (OrderID, CustomerID, Total)", "VALUES (", "\t" + Local(1, "QV_SQL_INTEGER") + ",",
                 "\t" + Local(2, "QV_SQL_INTEGER", true) + ",", "\t" + Local(3, "QV_SQL_DECIMAL", true), ");", "",
                 "INSERT INTO Customers (Name, [Typed by hand])", "VALUES (", "\t" + Local(4, "QV_SQL_VARCHAR") + ",",
-                "\t" + Local(5, "QV_SQL_VARCHAR"), ")"})},
+                "\t" + Local(5, "QV_SQL_VARCHAR"), ")"}), false},
         {"outer-joined partners are inner-joined in FROM",
          [](TQueryScene &s) {
              for (const char *table : {"Customers", "Orders", "Order Details", "Products"})
@@ -312,7 +317,7 @@ const std::vector<SqlCase> &Cases()
              s.Row("Customers", "ID");
          },
          Lines({"SELECT    ID", "FROM      Customers ",
-                "WHERE     Customers.Name LIKE '%' & " + Param("Pattern", "QV_SQL_VARCHAR") + " & '%'"})},
+                "WHERE     Customers.Name LIKE '%' & " + Param("Pattern", "QV_SQL_VARCHAR") + " & '%'"}), false},
         {"parameter IN",
          [](TQueryScene &s) {
              s.Add("Orders");
@@ -343,7 +348,7 @@ const std::vector<SqlCase> &Cases()
              s.Join("Orders", "CustomerID", "", "CustID")->Field2 = "Gone";
              s.Row("Orders", "OrderID");
          },
-         Lines({"SELECT    OrderID", "FROM      Orders ", "WHERE     Orders.CustomerID = <invalid parameter>"})},
+         Lines({"SELECT    OrderID", "FROM      Orders ", "WHERE     Orders.CustomerID = <invalid parameter>"}), false},
         {"a parameter condition never becomes an outer join",
          [](TQueryScene &s) {
              s.Add("Orders");
@@ -355,7 +360,7 @@ const std::vector<SqlCase> &Cases()
          Lines({"SELECT    OrderID", "FROM      Orders ",
                 "WHERE     Orders.CustomerID = " + Param("CustID", "QV_SQL_INTEGER")})},
         {"empty select", [](TQueryScene &) {}, ""},
-        {"select without rows", [](TQueryScene &s) { s.Add("Orders"); }, Lines({"SELECT   ", "FROM      Orders "})},
+        {"select without rows", [](TQueryScene &s) { s.Add("Orders"); }, Lines({"SELECT   ", "FROM      Orders "}), false},
         {"rows without a column count for nothing",
          [](TQueryScene &s) {
              s.Add("Orders");
@@ -363,7 +368,7 @@ const std::vector<SqlCase> &Cases()
              s.Set(row, G::Table, "Customers"); // empties the column
              s.Set(row, G::Criteria, "> 1");
          },
-         Lines({"SELECT   ", "FROM      Orders "})},
+         Lines({"SELECT   ", "FROM      Orders "}), false},
     };
     return cases;
 }
@@ -372,10 +377,14 @@ const std::vector<SqlCase> &Cases()
 
 TEST(SqlText, StatementsFromTheModel)
 {
+    TSqliteDb db;
     for (const SqlCase &c : Cases()) {
         TQueryScene scene;
         c.build(scene);
         EXPECT_EQ(scene.model.SqlText(), c.sql) << c.name;
+        if (c.compiles) {
+            EXPECT_EQ(db.PrepareError(c.sql), "") << c.name;
+        }
     }
 }
 
