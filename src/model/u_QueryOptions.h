@@ -12,11 +12,11 @@ struct TQueryOptions
 {
     QString UserName;
     QString Password;
-    int MaxRows = -1;        // -1: no limit
+    int MaxRows = -1; // -1: no limit
     std::uint8_t BlockFactor = 1;
-    int Timeout = -1;        // -1: no timeout
+    int Timeout = -1; // -1: no timeout
     QString CachedAfter;
-    int Days = 0;            // cached within Days, Hours, Minutes, Seconds
+    int Days = 0; // cached within Days, Hours, Minutes, Seconds
     int Hours = 0;
     int Minutes = 0;
     int Seconds = 0;

@@ -19,24 +19,39 @@ QString Operand(const TTableBox &box, const QString &field, bool quoted)
     return box.GetTableAlias() + QLatin1Char('.') + field;
 }
 
+// The operator between the two operands: " = ", " <> ", " LIKE ", " IN(" ...
+QString ConditionOperator(int code)
+{
+    switch (code) {
+    case joNotEqual:
+        return QStringLiteral(" <> ");
+    case joGreater:
+        return QStringLiteral(" > ");
+    case joLess:
+        return QStringLiteral(" < ");
+    case joLike:
+        return QStringLiteral(" LIKE ");
+    case joIn:
+        return QStringLiteral(" IN(");
+    case joGreaterEqual:
+        return QStringLiteral(" >= ");
+    case joLessEqual:
+        return QStringLiteral(" <= ");
+    default:
+        return QStringLiteral(" = ");
+    }
+}
+
+// first, the operator and second, with the bracket IN needs.
+QString Condition(const QString &first, int code, const QString &second)
+{
+    return first + ConditionOperator(code) + second + (code == joIn ? QStringLiteral(")") : QString());
+}
+
 // The condition as JoinConditionText lays it out, the names quoted or not.
 QString ConditionText(const TJoinPanel &join, bool quoted)
 {
-    QString op;
-    switch (join.Operator) {
-    case joNotEqual: op = QStringLiteral(" <> "); break;
-    case joGreater: op = QStringLiteral(" > "); break;
-    case joLess: op = QStringLiteral(" < "); break;
-    case joLike: op = QStringLiteral(" LIKE "); break;
-    case joIn: op = QStringLiteral(" IN("); break;
-    case joGreaterEqual: op = QStringLiteral(" >= "); break;
-    case joLessEqual: op = QStringLiteral(" <= "); break;
-    default: op = QStringLiteral(" = "); break;
-    }
-    QString text = Operand(*join.Box1, join.Field1, quoted) + op + Operand(*join.Box2, join.Field2, quoted);
-    if (join.Operator == joIn)
-        text += QLatin1Char(')');
-    return text;
+    return Condition(Operand(*join.Box1, join.Field1, quoted), join.Operator, Operand(*join.Box2, join.Field2, quoted));
 }
 
 // The server's parameter tag for a parameter of the parameter box.
@@ -67,23 +82,41 @@ QString JoinConditionItem(const TJoinPanel &join)
     if (join.Box1->IsParameterBox()) {
         std::swap(first, second);
         switch (code) {
-        case joGreater: code = joLess; break;
-        case joLess: code = joGreater; break;
-        case joGreaterEqual: code = joLessEqual; break;
-        case joLessEqual: code = joGreaterEqual; break;
-        default: break;
+        case joGreater:
+            code = joLess;
+            break;
+        case joLess:
+            code = joGreater;
+            break;
+        case joGreaterEqual:
+            code = joLessEqual;
+            break;
+        case joLessEqual:
+            code = joGreaterEqual;
+            break;
+        default:
+            break;
         }
     }
-    switch (code) {
-    case joNotEqual: return first + QStringLiteral(" <> ") + second;
-    case joGreater: return first + QStringLiteral(" > ") + second;
-    case joLess: return first + QStringLiteral(" < ") + second;
-    case joLike: return first + QStringLiteral(" LIKE '%' & ") + second + QStringLiteral(" & '%'");
-    case joIn: return first + QStringLiteral(" IN(") + second + QLatin1Char(')');
-    case joGreaterEqual: return first + QStringLiteral(" >= ") + second;
-    case joLessEqual: return first + QStringLiteral(" <= ") + second;
-    default: return first + QStringLiteral(" = ") + second;
-    }
+    if (code == joLike)
+        return first + QStringLiteral(" LIKE '%' & ") + second + QStringLiteral(" & '%'");
+    return Condition(first, code, second);
+}
+
+// The box on the other side from the given one.
+TTableBox *OtherBox(const TJoinPanel &join, const TTableBox *box)
+{
+    return join.Box1 != box ? join.Box1 : join.Box2;
+}
+
+// A table as the FROM clause names it: its name, and " AS " alias when the
+// alias differs from the name.
+QString TableReference(const TTableBox &box)
+{
+    QString text = QuoteIdentifier(box.GetTableName());
+    if (box.GetTableAlias() != box.GetTableName())
+        text += QStringLiteral(" AS ") + QuoteIdentifier(box.GetTableAlias());
+    return text;
 }
 
 bool IsOuterJoined(const TTableMap &map, const TTableBox *box)
@@ -169,16 +202,14 @@ private:
     {
         for (const auto &entry : m_map.Joins()) {
             const TJoinPanel &join = *entry;
-            if (m_done.contains(&join) || !InvolvesTable(join, current) ||
-                (previous && InvolvesTable(join, previous)))
+            if (m_done.contains(&join) || !InvolvesTable(join, current) || (previous && InvolvesTable(join, previous)))
                 continue;
             TTableBox *other = OtherBox(join, current);
             if (IsOuterJoin(join)) {
                 m_done.insert(&join);
                 QStringList conditions = {ConditionText(join, true)};
                 for (const auto &same : m_map.Joins()) {
-                    if (same.get() != &join && !m_done.contains(same.get()) &&
-                        JoinsTables(*same, current, other)) {
+                    if (same.get() != &join && !m_done.contains(same.get()) && JoinsTables(*same, current, other)) {
                         conditions << ConditionText(*same, true);
                         m_done.insert(same.get());
                     }
@@ -224,11 +255,6 @@ bool JoinsTables(const TJoinPanel &join, const TTableBox *a, const TTableBox *b)
     return (join.Box1 == a && join.Box2 == b) || (join.Box1 == b && join.Box2 == a);
 }
 
-TTableBox *OtherBox(const TJoinPanel &join, const TTableBox *box)
-{
-    return join.Box1 != box ? join.Box1 : join.Box2;
-}
-
 QString ParameterReference(const QString &field)
 {
     return QStringLiteral("#param.") + field + QLatin1Char('#');
@@ -250,14 +276,6 @@ QString JoinKeyword(const TJoinPanel &join, const TTableBox *fromBox)
     if (otherKeeps)
         return QStringLiteral("RIGHT OUTER JOIN");
     return QString();
-}
-
-QString TableReference(const TTableBox &box)
-{
-    QString text = QuoteIdentifier(box.GetTableName());
-    if (box.GetTableAlias() != box.GetTableName())
-        text += QStringLiteral(" AS ") + QuoteIdentifier(box.GetTableAlias());
-    return text;
 }
 
 QStringList GetFromTables(const TTableMap &map)

@@ -45,8 +45,6 @@ struct TJoinPanel
 bool IsOuterJoin(const TJoinPanel &join);
 bool InvolvesTable(const TJoinPanel &join, const TTableBox *box);
 bool JoinsTables(const TJoinPanel &join, const TTableBox *a, const TTableBox *b);
-// The box on the other side from the given one.
-TTableBox *OtherBox(const TJoinPanel &join, const TTableBox *box);
 
 // "#param." + field + "#": a parameter as an operand of the condition text.
 QString ParameterReference(const QString &field);
@@ -55,9 +53,6 @@ QString JoinConditionText(const TJoinPanel &join);
 // LEFT, RIGHT or FULL OUTER JOIN, seen from the given side's table.
 QString JoinKeyword(const TJoinPanel &join, const TTableBox *fromBox);
 
-// A table as the FROM clause names it: its name, and " AS " alias when the
-// alias differs from the name.
-QString TableReference(const TTableBox &box);
 // The tables of the FROM list that no outer join involves.
 QStringList GetFromTables(const TTableMap &map);
 // The outer-joined tables with their JOIN ... ON texts; empty without outer joins.

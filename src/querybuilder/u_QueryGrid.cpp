@@ -36,28 +36,38 @@ QString OrderText(int order)
 }
 
 // The text cell of a row, or none for the flag and order cells.
-template <typename Row>
-auto TextCell(Row &row, TGridColumn column) -> decltype(&row.Table)
+template <typename Row> auto TextCell(Row &row, TGridColumn column) -> decltype(&row.Table)
 {
     switch (column) {
-    case TGridColumn::Table: return &row.Table;
-    case TGridColumn::Column: return &row.Column;
-    case TGridColumn::Alias: return &row.Alias;
-    case TGridColumn::SortType: return &row.SortType;
-    case TGridColumn::Condition: return &row.Condition;
-    case TGridColumn::Criteria: return &row.Criteria;
-    case TGridColumn::Or1: return &row.Or[0];
-    case TGridColumn::Or2: return &row.Or[1];
-    case TGridColumn::Or3: return &row.Or[2];
-    case TGridColumn::AppendTo: return &row.AppendTo;
-    case TGridColumn::NewValue: return &row.NewValue;
-    default: return nullptr;
+    case TGridColumn::Table:
+        return &row.Table;
+    case TGridColumn::Column:
+        return &row.Column;
+    case TGridColumn::Alias:
+        return &row.Alias;
+    case TGridColumn::SortType:
+        return &row.SortType;
+    case TGridColumn::Condition:
+        return &row.Condition;
+    case TGridColumn::Criteria:
+        return &row.Criteria;
+    case TGridColumn::Or1:
+        return &row.Or[0];
+    case TGridColumn::Or2:
+        return &row.Or[1];
+    case TGridColumn::Or3:
+        return &row.Or[2];
+    case TGridColumn::AppendTo:
+        return &row.AppendTo;
+    case TGridColumn::NewValue:
+        return &row.NewValue;
+    default:
+        return nullptr;
     }
 }
 
 // The Sort Order or Group By Order cell of a row.
-template <typename Row>
-auto OrderCell(Row &row, TGridColumn orderColumn) -> decltype(&row.SortOrder)
+template <typename Row> auto OrderCell(Row &row, TGridColumn orderColumn) -> decltype(&row.SortOrder)
 {
     return orderColumn == TGridColumn::SortOrder ? &row.SortOrder : &row.GroupByOrder;
 }
@@ -72,7 +82,7 @@ std::vector<TGridColumnDef> GridColumnsForType(const QString &queryType)
         return {kTable, kColumn, kAlias, kNewValue, kCriteria, kOr1, kOr2, kOr3};
     if (queryType == qtDelete)
         return {kTable, kColumn, kAlias, kCriteria, kOr1, kOr2, kOr3};
-    return {kTable,     kColumn,      kAlias,   kOutput, kSortType, kSortOrder,
+    return {kTable,     kColumn,       kAlias,    kOutput, kSortType, kSortOrder,
             kCondition, kGroupByOrder, kCriteria, kOr1,    kOr2,      kOr3};
 }
 
@@ -251,10 +261,14 @@ QString TQueryGridModel::CellText(int row, TGridColumn column) const
         return QString();
     const TQueryGridRow &r = m_rows[row];
     switch (column) {
-    case TGridColumn::Output: return FlagText(r.Output);
-    case TGridColumn::SortOrder: return OrderText(r.SortOrder);
-    case TGridColumn::GroupByOrder: return OrderText(r.GroupByOrder);
-    default: return *TextCell(r, column);
+    case TGridColumn::Output:
+        return FlagText(r.Output);
+    case TGridColumn::SortOrder:
+        return OrderText(r.SortOrder);
+    case TGridColumn::GroupByOrder:
+        return OrderText(r.GroupByOrder);
+    default:
+        return *TextCell(r, column);
     }
 }
 
@@ -361,9 +375,15 @@ QStringList TQueryGridModel::FillCellChoices(int row, TGridColumn column)
         return orders;
     }
     case TGridColumn::Condition:
-        return {QString(),           QStringLiteral("Where"), kGroupBy,
-                QStringLiteral("Sum"), QStringLiteral("Avg"),   QStringLiteral("Min"),
-                QStringLiteral("Max"), QStringLiteral("Count"), QStringLiteral("Expression")};
+        return {QString(),
+                QStringLiteral("Where"),
+                kGroupBy,
+                QStringLiteral("Sum"),
+                QStringLiteral("Avg"),
+                QStringLiteral("Min"),
+                QStringLiteral("Max"),
+                QStringLiteral("Count"),
+                QStringLiteral("Expression")};
     case TGridColumn::Criteria:
     case TGridColumn::Or1:
     case TGridColumn::Or2:

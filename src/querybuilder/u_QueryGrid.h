@@ -44,8 +44,22 @@ struct TQueryGridRow
 };
 
 // The cells a grid column can show.
-enum class TGridColumn { Table, Column, Alias, Output, SortType, SortOrder, Condition, GroupByOrder,
-                         Criteria, Or1, Or2, Or3, AppendTo, NewValue };
+enum class TGridColumn {
+    Table,
+    Column,
+    Alias,
+    Output,
+    SortType,
+    SortOrder,
+    Condition,
+    GroupByOrder,
+    Criteria,
+    Or1,
+    Or2,
+    Or3,
+    AppendTo,
+    NewValue
+};
 
 // How a view edits a cell: an editable drop-down list filled by
 // FillCellChoices, a line edit, a check box, or not at all.

@@ -37,7 +37,6 @@ void TQueryModel::AddFieldsFromList(int rowIndex, const QString &table, const QS
         for (auto it = fields.rbegin(); it != fields.rend(); ++it)
             m_grid.AddGridRowAt(rowIndex, *it, table);
     }
-    RegenerateSql();
 }
 
 void TQueryModel::RemoveTableRows(const QString &tableName)

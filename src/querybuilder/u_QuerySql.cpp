@@ -83,8 +83,8 @@ QString LocalParameterTag(const TTableBox &box, const QString &column, int numbe
         if (!isNumber)
             code = 2;
         typeName = JdbcTypeToSqlTypeName(code);
-        const bool nullableType = (code >= 2 && code <= 8) || code == 16 || (code >= 91 && code <= 93) ||
-                                  (code >= -7 && code <= -5);
+        const bool nullableType =
+            (code >= 2 && code <= 8) || code == 16 || (code >= 91 && code <= 93) || (code >= -7 && code <= -5);
         nullable = nullableType && fields.value(ciNullable) == QLatin1String("1");
     }
     QString tag = QStringLiteral("<qvqueryparam value=\"#") + local + QStringLiteral("#\" qvsqltype=\"") + typeName +
@@ -138,29 +138,47 @@ QString QuoteIdentifier(const QString &name)
 QString JdbcTypeToSqlTypeName(int code)
 {
     switch (code) {
-    case 1: return QStringLiteral("QV_SQL_CHAR");
-    case 2: return QStringLiteral("QV_SQL_NUMERIC");
-    case 3: return QStringLiteral("QV_SQL_DECIMAL");
-    case 4: return QStringLiteral("QV_SQL_INTEGER");
+    case 1:
+        return QStringLiteral("QV_SQL_CHAR");
+    case 2:
+        return QStringLiteral("QV_SQL_NUMERIC");
+    case 3:
+        return QStringLiteral("QV_SQL_DECIMAL");
+    case 4:
+        return QStringLiteral("QV_SQL_INTEGER");
     case 5:
-    case -6: return QStringLiteral("QV_SQL_SMALLINT");
-    case 6: return QStringLiteral("QV_SQL_FLOAT");
-    case 7: return QStringLiteral("QV_SQL_REAL");
-    case 8: return QStringLiteral("QV_SQL_DOUBLE");
+    case -6:
+        return QStringLiteral("QV_SQL_SMALLINT");
+    case 6:
+        return QStringLiteral("QV_SQL_FLOAT");
+    case 7:
+        return QStringLiteral("QV_SQL_REAL");
+    case 8:
+        return QStringLiteral("QV_SQL_DOUBLE");
     case 16:
-    case -7: return QStringLiteral("QV_SQL_BIT");
-    case 91: return QStringLiteral("QV_SQL_DATE");
-    case 92: return QStringLiteral("QV_SQL_TIME");
-    case 93: return QStringLiteral("QV_SQL_TIMESTAMP");
+    case -7:
+        return QStringLiteral("QV_SQL_BIT");
+    case 91:
+        return QStringLiteral("QV_SQL_DATE");
+    case 92:
+        return QStringLiteral("QV_SQL_TIME");
+    case 93:
+        return QStringLiteral("QV_SQL_TIMESTAMP");
     case 2004:
     case -4:
     case -3:
-    case -2: return QStringLiteral("QV_SQL_BLOB");
-    case 2005: return QStringLiteral("QV_SQL_CLOB");
-    case 2006: return QStringLiteral("QV_SQL_REFCURSOR");
-    case -5: return QStringLiteral("QV_SQL_BIGINT");
-    case -1: return QStringLiteral("QV_SQL_LONGVARCHAR");
-    default: return QStringLiteral("QV_SQL_VARCHAR");
+    case -2:
+        return QStringLiteral("QV_SQL_BLOB");
+    case 2005:
+        return QStringLiteral("QV_SQL_CLOB");
+    case 2006:
+        return QStringLiteral("QV_SQL_REFCURSOR");
+    case -5:
+        return QStringLiteral("QV_SQL_BIGINT");
+    case -1:
+        return QStringLiteral("QV_SQL_LONGVARCHAR");
+    default:
+        return QStringLiteral("QV_SQL_VARCHAR");
     }
 }
 
@@ -231,8 +249,7 @@ QString GetGroupByList(const TQueryGridModel &grid, const TTableMap &map)
     QStringList items;
     for (int order = 0; order <= highest; ++order)
         for (const TQueryGridRow &row : grid.Rows())
-            if (!row.IsEmpty() && row.Column != kStar && IsGroupByCondition(row.Condition) &&
-                row.GroupByOrder == order)
+            if (!row.IsEmpty() && row.Column != kStar && IsGroupByCondition(row.Condition) && row.GroupByOrder == order)
                 items << QualifyColumn(map, row.Column, row.Table);
     return items.join(QStringLiteral(", "));
 }
@@ -280,8 +297,8 @@ QString BuildSelectSql(const TQueryGridModel &grid, const TTableMap &map)
     else if (!groups.isEmpty())
         where << groups.join(QStringLiteral(" OR "));
     for (qsizetype i = 0; i < where.size(); ++i)
-        sql += kCrLf + (i == 0 ? QStringLiteral("WHERE    ") : QStringLiteral("  AND    ")) + QLatin1Char(' ') +
-               where[i];
+        sql +=
+            kCrLf + (i == 0 ? QStringLiteral("WHERE    ") : QStringLiteral("  AND    ")) + QLatin1Char(' ') + where[i];
 
     const QString groupBy = GetGroupByList(grid, map);
     if (!groupBy.isEmpty())
@@ -297,29 +314,28 @@ QString BuildSelectSql(const TQueryGridModel &grid, const TTableMap &map)
 
 QString BuildInsertSql(const TQueryGridModel &grid, const TTableMap &map)
 {
-    return BuildStatements(grid, map,
-                           [](const QString &table, const QStringList &columns, const QStringList &tags) -> QString {
-        QStringList values;
-        for (const QString &tag : tags)
-            values << QLatin1Char('\t') + tag;
-        return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
-               QLatin1Char(')') + kCrLf + QStringLiteral("VALUES (") + kCrLf +
-               values.join(QLatin1Char(',') + kCrLf) + kCrLf + QLatin1Char(')');
-    });
+    return BuildStatements(
+        grid, map, [](const QString &table, const QStringList &columns, const QStringList &tags) -> QString {
+            QStringList values;
+            for (const QString &tag : tags)
+                values << QLatin1Char('\t') + tag;
+            return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+                   QLatin1Char(')') + kCrLf + QStringLiteral("VALUES (") + kCrLf +
+                   values.join(QLatin1Char(',') + kCrLf) + kCrLf + QLatin1Char(')');
+        });
 }
 
 QString BuildUpdateSql(const TQueryGridModel &grid, const TTableMap &map)
 {
     const QString where = DeleteStyleWhere(grid, map);
-    return BuildStatements(grid, map,
-                           [&where](const QString &table, const QStringList &columns, const QStringList &tags) -> QString {
-                               QString sql = QStringLiteral("UPDATE ") + table + kCrLf;
-                               for (qsizetype i = 0; i < columns.size(); ++i)
-                                   sql += (i == 0 ? QStringLiteral("set ") : QLatin1Char(',') + kCrLf +
-                                                                                 QStringLiteral("    ")) +
-                                          columns[i] + QStringLiteral(" = ") + tags[i];
-                               return sql + where;
-                           });
+    return BuildStatements(
+        grid, map, [&where](const QString &table, const QStringList &columns, const QStringList &tags) -> QString {
+            QString sql = QStringLiteral("UPDATE ") + table + kCrLf;
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                sql += (i == 0 ? QStringLiteral("set ") : QLatin1Char(',') + kCrLf + QStringLiteral("    ")) +
+                       columns[i] + QStringLiteral(" = ") + tags[i];
+            return sql + where;
+        });
 }
 
 QString BuildDeleteSql(const TQueryGridModel &grid, const TTableMap &map)

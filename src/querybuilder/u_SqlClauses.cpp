@@ -29,8 +29,7 @@ char32_t CharAt(const QString &text, qsizetype pos, qsizetype &length)
 
 QString &PartOf(TSqlClauses &clauses, int kind)
 {
-    std::array<QString *, 5> parts = {&clauses.Select, &clauses.From, &clauses.Where, &clauses.Group,
-                                      &clauses.Order};
+    std::array<QString *, 5> parts = {&clauses.Select, &clauses.From, &clauses.Where, &clauses.Group, &clauses.Order};
     return *parts[kind];
 }
 

@@ -68,12 +68,6 @@ void TTableMap::SetCatalogue(const std::vector<TTableSource> &tables)
         m_offeredTables << table.TableName;
 }
 
-void TTableMap::ClearCatalogue()
-{
-    m_catalogue.clear();
-    m_offeredTables.clear();
-}
-
 const TTableSource *TTableMap::FindCatalogueTable(const QString &name) const
 {
     for (const TTableSource &table : m_catalogue)

@@ -103,7 +103,6 @@ public:
     // The catalogue: every table the data source offers. Setting it offers
     // all its tables.
     void SetCatalogue(const std::vector<TTableSource> &tables);
-    void ClearCatalogue();
     const TTableSource *FindCatalogueTable(const QString &name) const;
     // The names of the tables the current query type lets the author add.
     const QStringList &OfferedTables() const { return m_offeredTables; }
@@ -148,8 +147,8 @@ public:
     // direction, is reused and takes the new direction; a new join starts
     // with the all-rows flags of the joins already made between the two
     // tables. Returns the join, or none.
-    TJoinPanel *AddJoin(const QString &table1, const QString &field1, const QString &table2,
-                        const QString &field2, bool quiet);
+    TJoinPanel *AddJoin(const QString &table1, const QString &field1, const QString &table2, const QString &field2,
+                        bool quiet);
     // The join of these boxes and fields in this direction or the other.
     TJoinPanel *FindJoin(const TTableBox *box1, const QString &field1, const TTableBox *box2,
                          const QString &field2) const;

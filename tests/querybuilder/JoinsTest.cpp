@@ -23,9 +23,9 @@ protected:
 TEST_F(JoinsTest, JoinsNeedTwoBoxesAndTheirFields)
 {
     const char *refused[][4] = {
-        {"Orders", "CustomerID", "Nowhere", "ID"},   {"Orders", "Nothing", "Customers", "ID"},
+        {"Orders", "CustomerID", "Nowhere", "ID"},        {"Orders", "Nothing", "Customers", "ID"},
         {"Orders", "CustomerID", "Customers", "Nothing"}, {"Orders", "*", "Customers", "ID"},
-        {"Orders", "CustomerID", "Orders", "OrderID"}, {"Orders", "CustomerID", "", "Nobody"},
+        {"Orders", "CustomerID", "Orders", "OrderID"},    {"Orders", "CustomerID", "", "Nobody"},
     };
     for (const auto &r : refused)
         EXPECT_EQ(Join(r[0], r[1], r[2], r[3]), nullptr) << r[0] << "." << r[1] << " " << r[2] << "." << r[3];
@@ -96,10 +96,10 @@ TEST_F(JoinsTest, ConditionTextsNameTheJoinAsDrawn)
     TJoinPanel *parameter = Join("", "CustID", "Orders", "OrderID");
     Map().SetTableAlias(orders, "o");
     const std::pair<int, const char *> cases[] = {
-        {joEqual, "o.CustomerID = Customers.ID"},       {joNotEqual, "o.CustomerID <> Customers.ID"},
-        {joGreater, "o.CustomerID > Customers.ID"},     {joLess, "o.CustomerID < Customers.ID"},
-        {joLike, "o.CustomerID LIKE Customers.ID"},     {joIn, "o.CustomerID IN(Customers.ID)"},
-        {joOneToMany, "o.CustomerID = Customers.ID"},   {joManyToMany, "o.CustomerID = Customers.ID"},
+        {joEqual, "o.CustomerID = Customers.ID"},         {joNotEqual, "o.CustomerID <> Customers.ID"},
+        {joGreater, "o.CustomerID > Customers.ID"},       {joLess, "o.CustomerID < Customers.ID"},
+        {joLike, "o.CustomerID LIKE Customers.ID"},       {joIn, "o.CustomerID IN(Customers.ID)"},
+        {joOneToMany, "o.CustomerID = Customers.ID"},     {joManyToMany, "o.CustomerID = Customers.ID"},
         {joGreaterEqual, "o.CustomerID >= Customers.ID"}, {joLessEqual, "o.CustomerID <= Customers.ID"},
     };
     for (const auto &[code, text] : cases) {
@@ -138,4 +138,34 @@ TEST_F(JoinsTest, FromListAndTableReferences)
     Map().SetAllRows1(Join("Orders", "CustomerID", "Customers", "ID"), true);
     EXPECT_EQ(GetFromTables(Map()), QStringList({"[My Table] AS Mine"}));
     EXPECT_TRUE(GetJoinConditions(Map()).isEmpty());
+}
+
+TEST_F(JoinsTest, BoxesListTheirFieldsAndKeys)
+{
+    EXPECT_EQ(orders->FieldItems(), QStringList({"*", "OrderID", "CustomerID", "Total"}));
+    EXPECT_EQ(orders->KeyColumns(), QStringList({"OrderID"}));
+    EXPECT_EQ(orders->ColumnEntries().size(), 3);
+    EXPECT_TRUE(orders->GetColumnInfo("Total").startsWith(",dbo,Orders,Total,3,"));
+    EXPECT_EQ(orders->GetColumnInfo("total"), "");
+    EXPECT_TRUE(orders->IsTableField("*"));
+    EXPECT_FALSE(orders->IsTableField("total"));
+    // The alias is the trimmed text, else the name.
+    Map().SetTableAlias(orders, "  ");
+    EXPECT_EQ(orders->GetTableAlias(), "Orders");
+    Map().SetTableAlias(orders, " o1 ");
+    EXPECT_EQ(orders->GetTableAlias(), "o1");
+    EXPECT_EQ(orders->GetAliasText(), " o1 ");
+
+    // The parameter box comes first and lists its parameters without "*".
+    EXPECT_EQ(Map().Boxes().front(), Map().ParameterBox());
+    EXPECT_EQ(Map().ParameterBox()->FieldItems(), QStringList({"CustID"}));
+    EXPECT_FALSE(Map().ParameterBox()->IsTableField("*"));
+    EXPECT_EQ(Map().TableBoxes(), std::vector<TTableBox *>({orders, customers}));
+    EXPECT_TRUE(Map().IsFieldOfAnyTable("Age"));
+    EXPECT_FALSE(Map().IsFieldOfAnyTable("CustID"));
+
+    // A table is added once; a name the catalogue does not hold adds nothing.
+    EXPECT_EQ(Map().AddTable("Orders", false), orders);
+    EXPECT_EQ(Map().AddTable("Nowhere", false), nullptr);
+    EXPECT_EQ(Map().TableBoxCount(), 2);
 }

@@ -44,8 +44,8 @@ inline std::vector<TTableSource> SampleCatalogue()
               {QStringLiteral("ID")}),
         Table(QStringLiteral("Products"), {{"ProductID", 4, false}, {"Name", 12, false}, {"Price", 8, true}},
               {QStringLiteral("ProductID")}),
-        Table(QStringLiteral("Order Details"),
-              {{"OrderID", 4, false}, {"ProductID", 4, false}, {"Quantity", 4, true}}, {}),
+        Table(QStringLiteral("Order Details"), {{"OrderID", 4, false}, {"ProductID", 4, false}, {"Quantity", 4, true}},
+              {}),
         Table(QStringLiteral("My Table"), {{"Order Id", 4, false}, {"Note", 12, true}}, {}),
     };
 }

@@ -148,12 +148,12 @@ TEST_F(QueryGridTest, SortOrdersMakeRoomAndCloseGaps)
         std::vector<int> after;
     };
     const Case cases[] = {
-        {{0, 2, 3}, 0, "2", {2, 3, 4}},    // others move up, cascading
-        {{2, 3, 5}, 0, "", {0, 2, 5}},     // clearing 2: 3 moves down, 5 stays
-        {{2, 3, 4}, 0, "0", {0, 2, 3}},    // the gap closes all the way
-        {{1, 3, 0}, 2, "2", {1, 3, 2}},    // a free value moves nobody
-        {{1, 2, 0}, 2, "x", {1, 2, 0}},    // not a number counts as 0
-        {{3, 1, 2}, 0, "1", {1, 2, 3}},    // moving a row up the order
+        {{0, 2, 3}, 0, "2", {2, 3, 4}}, // others move up, cascading
+        {{2, 3, 5}, 0, "", {0, 2, 5}},  // clearing 2: 3 moves down, 5 stays
+        {{2, 3, 4}, 0, "0", {0, 2, 3}}, // the gap closes all the way
+        {{1, 3, 0}, 2, "2", {1, 3, 2}}, // a free value moves nobody
+        {{1, 2, 0}, 2, "x", {1, 2, 0}}, // not a number counts as 0
+        {{3, 1, 2}, 0, "1", {1, 2, 3}}, // moving a row up the order
     };
     for (const Case &c : cases) {
         TQueryModel fresh;
@@ -238,9 +238,13 @@ TEST_F(QueryGridTest, ColumnsOfEachQueryType)
          "Table|Column|Alias|Output|Sort Type|Sort Order|Condition|Group By Order|Criteria|Or...|Or...|Or...",
          {90, 90, 70, 50, 70, 70, 80, 95, 90, 90, 90, 90},
          "LLECLLLLLLLL"},
-        {qtInsert, "Table|Column|Alias|Append To|Condition|Criteria|Or...|Or...|Or...",
-         {90, 90, 70, 80, 80, 90, 90, 90, 90}, "LLELLLLLL"},
-        {qtUpdate, "Table|Column|Alias|New Value|Criteria|Or...|Or...|Or...", {90, 90, 70, 100, 90, 90, 90, 90},
+        {qtInsert,
+         "Table|Column|Alias|Append To|Condition|Criteria|Or...|Or...|Or...",
+         {90, 90, 70, 80, 80, 90, 90, 90, 90},
+         "LLELLLLLL"},
+        {qtUpdate,
+         "Table|Column|Alias|New Value|Criteria|Or...|Or...|Or...",
+         {90, 90, 70, 100, 90, 90, 90, 90},
          "LLENLLLL"},
         {qtDelete, "Table|Column|Alias|Criteria|Or...|Or...|Or...", {90, 90, 70, 90, 90, 90, 90}, "LLELLLL"},
     };
@@ -283,8 +287,7 @@ TEST_F(QueryGridTest, ChoicesOfTheListCells)
     const int free = Grid().AddGridRowAt(-1, QString(), QString());
 
     EXPECT_EQ(Grid().FillCellChoices(row, TGridColumn::Table), QStringList({"", "Orders", "Customers"}));
-    EXPECT_EQ(Grid().FillCellChoices(row, TGridColumn::Column),
-              QStringList({"*", "OrderID", "CustomerID", "Total"}));
+    EXPECT_EQ(Grid().FillCellChoices(row, TGridColumn::Column), QStringList({"*", "OrderID", "CustomerID", "Total"}));
     EXPECT_EQ(Grid().FillCellChoices(free, TGridColumn::Column),
               QStringList({"Orders.*", "Orders.OrderID", "Orders.CustomerID", "Orders.Total", "Customers.*",
                            "Customers.ID", "Customers.Name", "Customers.Age"}));

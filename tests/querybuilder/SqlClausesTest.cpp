@@ -26,8 +26,8 @@ TEST(SqlClauses, CutsTheTextAtClauseKeywords)
         {"SELECT 'from' FROM t WHERE \"order\" = 1", "SELECT 'from' ", "FROM t ", "WHERE \"order\" = 1", "", ""},
         {"SELECT order_no FROM t", "SELECT order_no ", "FROM t", "", "", ""},
         // HAVING and BY are ordinary words; text before the first keyword belongs to it.
-        {"  SELECT a FROM t GROUP BY a HAVING SUM(b) > 1", "  SELECT a ", "FROM t ", "",
-         "GROUP BY a HAVING SUM(b) > 1", ""},
+        {"  SELECT a FROM t GROUP BY a HAVING SUM(b) > 1", "  SELECT a ", "FROM t ", "", "GROUP BY a HAVING SUM(b) > 1",
+         ""},
         // After GROUP or ORDER a SELECT, FROM or WHERE keeps the part start.
         {"SELECT a FROM t ORDER BY a WHERE x", "SELECT a ", "FROM t ", "ORDER BY a WHERE x", "", "ORDER BY a "},
         // Bracketed names are quoted stretches.
@@ -52,9 +52,9 @@ TEST(SqlClauses, CutsTheTextAtClauseKeywords)
 
 TEST(SqlClauses, ClassifiesKeywordsInAnyCase)
 {
-    const std::pair<const char *, int> cases[] = {{"SELECT", 0}, {"From", 1}, {"where", 2}, {"GROUP", 3},
-                                                  {"oRdEr", 4},  {"by", -1},  {"having", -1}, {"", -1},
-                                                  {"selects", -1}};
+    const std::pair<const char *, int> cases[] = {{"SELECT", 0},  {"From", 1},  {"where", 2},
+                                                  {"GROUP", 3},   {"oRdEr", 4}, {"by", -1},
+                                                  {"having", -1}, {"", -1},     {"selects", -1}};
     for (const auto &[word, kind] : cases)
         EXPECT_EQ(ClassifyClauseKeyword(QString::fromUtf8(word)), kind) << word;
 }

@@ -108,7 +108,8 @@ const std::vector<SqlCase> &Cases()
              s.Map().SetTableAlias(s.Map().FindTableBox("Orders"), " o ");
              s.Row("Orders", "OrderID");
          },
-         Lines({"SELECT    o.OrderID", "FROM      Customers RIGHT OUTER JOIN Orders AS o ON o.CustomerID = Customers.ID"})},
+         Lines({"SELECT    o.OrderID",
+                "FROM      Customers RIGHT OUTER JOIN Orders AS o ON o.CustomerID = Customers.ID"})},
         {"inner join of an aliased table",
          [](TQueryScene &s) {
              OrdersAndCustomers(s);
@@ -200,7 +201,8 @@ const std::vector<SqlCase> &Cases()
              s.Set(s.Row("Orders", "OrderID"), G::SortType, "Descending");
              s.Set(s.Row("Orders", "CustomerID"), G::SortOrder, "4");
          },
-         Lines({"SELECT    Total, OrderID, CustomerID", "FROM      Orders ", "ORDER BY Total, OrderID DESC, CustomerID"})},
+         Lines({"SELECT    Total, OrderID, CustomerID", "FROM      Orders ",
+                "ORDER BY Total, OrderID DESC, CustomerID"})},
         {"expression and other conditions go to HAVING plain",
          [](TQueryScene &s) {
              s.Add("Orders");
@@ -249,7 +251,8 @@ const std::vector<SqlCase> &Cases()
          Lines({"INSERT INTO Orders (OrderID, CustomerID, Total)", "VALUES (", "\t" + Local(1, "QV_SQL_INTEGER") + ",",
                 "\t" + Local(2, "QV_SQL_INTEGER", true) + ",", "\t" + Local(3, "QV_SQL_DECIMAL", true), ");", "",
                 "INSERT INTO Customers (Name, [Typed by hand])", "VALUES (", "\t" + Local(4, "QV_SQL_VARCHAR") + ",",
-                "\t" + Local(5, "QV_SQL_VARCHAR"), ")"}), false},
+                "\t" + Local(5, "QV_SQL_VARCHAR"), ")"}),
+         false},
         {"outer-joined partners are inner-joined in FROM",
          [](TQueryScene &s) {
              for (const char *table : {"Customers", "Orders", "Order Details", "Products"})
@@ -317,7 +320,8 @@ const std::vector<SqlCase> &Cases()
              s.Row("Customers", "ID");
          },
          Lines({"SELECT    ID", "FROM      Customers ",
-                "WHERE     Customers.Name LIKE '%' & " + Param("Pattern", "QV_SQL_VARCHAR") + " & '%'"}), false},
+                "WHERE     Customers.Name LIKE '%' & " + Param("Pattern", "QV_SQL_VARCHAR") + " & '%'"}),
+         false},
         {"parameter IN",
          [](TQueryScene &s) {
              s.Add("Orders");
@@ -360,7 +364,8 @@ const std::vector<SqlCase> &Cases()
          Lines({"SELECT    OrderID", "FROM      Orders ",
                 "WHERE     Orders.CustomerID = " + Param("CustID", "QV_SQL_INTEGER")})},
         {"empty select", [](TQueryScene &) {}, ""},
-        {"select without rows", [](TQueryScene &s) { s.Add("Orders"); }, Lines({"SELECT   ", "FROM      Orders "}), false},
+        {"select without rows", [](TQueryScene &s) { s.Add("Orders"); }, Lines({"SELECT   ", "FROM      Orders "}),
+         false},
         {"rows without a column count for nothing",
          [](TQueryScene &s) {
              s.Add("Orders");
@@ -391,12 +396,9 @@ TEST(SqlText, StatementsFromTheModel)
 TEST(SqlText, QuoteIdentifierBracketsPartsWithBlanks)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"My Table.Order Id", "[My Table].[Order Id]"},
-        {"dbo.Orders", "dbo.Orders"},
-        {"Order Details", "[Order Details]"},
-        {"tab\tname", "tab\tname"},
-        {"nbsp\u00a0name", "nbsp\u00a0name"},
-        {"", ""},
+        {"My Table.Order Id", "[My Table].[Order Id]"}, {"dbo.Orders", "dbo.Orders"},
+        {"Order Details", "[Order Details]"},           {"tab\tname", "tab\tname"},
+        {"nbsp\u00a0name", "nbsp\u00a0name"},           {"", ""},
     };
     for (const auto &[name, quoted] : cases)
         EXPECT_EQ(QuoteIdentifier(QString::fromUtf8(name)), QString::fromUtf8(quoted)) << name;
@@ -405,11 +407,11 @@ TEST(SqlText, QuoteIdentifierBracketsPartsWithBlanks)
 TEST(SqlText, JdbcTypeNames)
 {
     const std::pair<int, const char *> cases[] = {
-        {1, "CHAR"},     {2, "NUMERIC"},    {3, "DECIMAL"},      {4, "INTEGER"},   {5, "SMALLINT"},
-        {-6, "SMALLINT"}, {6, "FLOAT"},     {7, "REAL"},         {8, "DOUBLE"},    {12, "VARCHAR"},
-        {16, "BIT"},     {-7, "BIT"},       {91, "DATE"},        {92, "TIME"},     {93, "TIMESTAMP"},
-        {2004, "BLOB"},  {-4, "BLOB"},      {-3, "BLOB"},        {-2, "BLOB"},     {2005, "CLOB"},
-        {2006, "REFCURSOR"}, {-5, "BIGINT"}, {-1, "LONGVARCHAR"}, {0, "VARCHAR"},  {1111, "VARCHAR"},
+        {1, "CHAR"},         {2, "NUMERIC"}, {3, "DECIMAL"},      {4, "INTEGER"}, {5, "SMALLINT"},
+        {-6, "SMALLINT"},    {6, "FLOAT"},   {7, "REAL"},         {8, "DOUBLE"},  {12, "VARCHAR"},
+        {16, "BIT"},         {-7, "BIT"},    {91, "DATE"},        {92, "TIME"},   {93, "TIMESTAMP"},
+        {2004, "BLOB"},      {-4, "BLOB"},   {-3, "BLOB"},        {-2, "BLOB"},   {2005, "CLOB"},
+        {2006, "REFCURSOR"}, {-5, "BIGINT"}, {-1, "LONGVARCHAR"}, {0, "VARCHAR"}, {1111, "VARCHAR"},
     };
     for (const auto &[code, name] : cases)
         EXPECT_EQ(JdbcTypeToSqlTypeName(code), QStringLiteral("QV_SQL_") + QLatin1String(name)) << code;
@@ -446,11 +448,11 @@ TEST(SqlText, QualifyColumn)
     };
     const Case cases[] = {
         {"Total", "Orders", "Total", "o.Total"},
-        {"orders.Total", "Orders", "Total", "o.Total"},         // the row's own table, any case
+        {"orders.Total", "Orders", "Total", "o.Total"},                   // the row's own table, any case
         {"Customers.Name", "Orders", "Customers.Name", "Customers.Name"}, // another table: unchanged
         {"Name", "Customers", "Name", "Customers.Name"},
-        {"Unknown", "Orders", "Unknown", "Unknown"},            // not a field of any box
-        {"Total", "Nowhere", "Total", "Total"},                 // not the name of a box
+        {"Unknown", "Orders", "Unknown", "Unknown"}, // not a field of any box
+        {"Total", "Nowhere", "Total", "Total"},      // not the name of a box
         {"Order Id", "My Table", "[Order Id]", "[My Table].[Order Id]"},
         {"*", "Orders", "*", "o.*"},
     };

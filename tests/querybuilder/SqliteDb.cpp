@@ -82,15 +82,13 @@ void Bind(sqlite3_stmt *statement, const QMap<QString, TBinding> &bindings)
         else if (reals.contains(binding.SqlType))
             sqlite3_bind_double(statement, i, binding.Value.toDouble());
         else
-            sqlite3_bind_text16(statement, i, binding.Value.utf16(), int(binding.Value.size() * 2),
-                                SQLITE_TRANSIENT);
+            sqlite3_bind_text16(statement, i, binding.Value.utf16(), int(binding.Value.size() * 2), SQLITE_TRANSIENT);
     }
 }
 
 // Calls the step for each statement of the text; false with the error text
 // when one does not compile.
-template <typename Step>
-bool ForEachStatement(sqlite3 *db, const QString &sql, QString &error, Step step)
+template <typename Step> bool ForEachStatement(sqlite3 *db, const QString &sql, QString &error, Step step)
 {
     const QByteArray text = sql.toUtf8();
     const char *tail = text.constData();
