@@ -23,9 +23,9 @@ bool TQueryModel::SetQueryType(const QString &queryType, const QString &table)
     return true;
 }
 
-void TQueryModel::AddGridRow(const QString &column, const QString &table)
+int TQueryModel::AddGridRow(const QString &column, const QString &table)
 {
-    m_grid.AddGridRowAt(-1, column, table);
+    return m_grid.AddGridRowAt(-1, column, table);
 }
 
 void TQueryModel::AddFieldsFromList(int rowIndex, const QString &table, const QStringList &fields)

@@ -34,8 +34,8 @@ public:
     // table box; otherwise nothing changes and the result is false.
     bool SetQueryType(const QString &queryType, const QString &table);
 
-    // Appends a grid row for a column of a table.
-    void AddGridRow(const QString &column, const QString &table);
+    // Appends a grid row for a column of a table; returns its index.
+    int AddGridRow(const QString &column, const QString &table);
     // Adds grid rows for fields of a table: before the row at the index,
     // ending in the given order, or appended when the index is -1.
     void AddFieldsFromList(int rowIndex, const QString &table, const QStringList &fields);

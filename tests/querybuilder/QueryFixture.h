@@ -61,7 +61,7 @@ public:
     TQueryGridModel &Grid() { return model.Grid(); }
 
     TTableBox *Add(const QString &table) { return Map().AddTable(table, false); }
-    int Row(const QString &table, const QString &column) { return Grid().AddGridRowAt(-1, column, table); }
+    int Row(const QString &table, const QString &column) { return model.AddGridRow(column, table); }
     void Set(int row, TGridColumn column, const QString &text) { Grid().SetCellText(row, column, text); }
     TJoinPanel *Join(const QString &table1, const QString &field1, const QString &table2, const QString &field2)
     {
