@@ -1,6 +1,7 @@
 #include "u_ModelUnits.h"
 
 #include "u_DTDParser.h"
+#include "u_QueryOptions.h"
 #include "u_SharedRegistry.h"
 
 namespace qv {
@@ -10,6 +11,7 @@ TUnitList ModelUnits()
     return {
         {"u_DTDParser", InitialiseDTDParser, FinaliseDTDParser},
         {"u_SharedRegistry", InitialiseSharedRegistry, FinaliseSharedRegistry},
+        {"u_QueryOptions", InitialiseQueryOptions, FinaliseQueryOptions},
     };
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+// Cuts the text of a SELECT statement into its clauses without parsing it,
+// so that a caller can replace or extend one clause and join the text again.
+
+#include <QString>
+
+namespace qv {
+
+// The stretch of text each clause occupies, from its keyword up to the next
+// clause keyword (blanks and line breaks included); empty when the clause
+// does not occur. A HAVING clause stays inside the group part.
+struct TSqlClauses
+{
+    QString Select;
+    QString From;
+    QString Where;
+    QString Group;
+    QString Order;
+};
+
+// Clause keywords count only outside parentheses, quotes and "[...]" names,
+// in any letter case; text before the first keyword belongs to the first part.
+TSqlClauses SplitSqlClauses(const QString &sql);
+
+// The kind of a clause keyword: 0 select, 1 from, 2 where, 3 group, 4 order;
+// -1 for any other word. Letter case does not matter.
+int ClassifyClauseKeyword(const QString &word);
+
+} // namespace qv

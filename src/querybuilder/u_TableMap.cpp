@@ -1,0 +1,251 @@
+#include "u_TableMap.h"
+
+#include "u_CommaText.h"
+#include "u_QuerySql.h"
+#include "u_Text.h"
+
+namespace qv {
+
+TTableBox::TTableBox() : m_isParameterBox(true) {}
+
+TTableBox::TTableBox(const TTableSource &source)
+    : m_tableName(source.TableName), m_columnEntries(source.ColumnEntries), m_keyColumns(source.KeyColumns)
+{
+    for (const QString &entry : m_columnEntries)
+        m_fieldNames << SplitCommaText(entry).value(ciColumnName);
+}
+
+TTableBox::~TTableBox() = default;
+
+QString TTableBox::GetTableAlias() const
+{
+    const QString alias = Trim(m_aliasText);
+    return alias.isEmpty() ? m_tableName : alias;
+}
+
+QStringList TTableBox::FieldItems() const
+{
+    if (m_isParameterBox)
+        return m_fieldNames;
+    return QStringList{QStringLiteral("*")} + m_fieldNames;
+}
+
+bool TTableBox::IsTableField(const QString &name) const
+{
+    return (!m_isParameterBox && name == QLatin1String("*")) || m_fieldNames.contains(name);
+}
+
+QString TTableBox::GetColumnInfo(const QString &column) const
+{
+    const qsizetype index = m_fieldNames.indexOf(column);
+    return index < 0 ? QString() : m_columnEntries.value(index);
+}
+
+TParameterBox::TParameterBox() = default;
+
+const TParameterEntry *TParameterBox::FindParameter(const QString &name) const
+{
+    for (const TParameterEntry &entry : m_entries)
+        if (entry.Name == name)
+            return &entry;
+    return nullptr;
+}
+
+TTableMap::TTableMap(QObject *parent) : QObject(parent)
+{
+    auto parameterBox = std::make_unique<TParameterBox>();
+    m_parameterBox = parameterBox.get();
+    m_boxes.push_back(std::move(parameterBox));
+}
+
+TTableMap::~TTableMap() = default;
+
+void TTableMap::SetCatalogue(const std::vector<TTableSource> &tables)
+{
+    m_catalogue = tables;
+    m_offeredTables.clear();
+    for (const TTableSource &table : m_catalogue)
+        m_offeredTables << table.TableName;
+}
+
+const TTableSource *TTableMap::FindCatalogueTable(const QString &name) const
+{
+    for (const TTableSource &table : m_catalogue)
+        if (table.TableName == name)
+            return &table;
+    return nullptr;
+}
+
+void TTableMap::SetWorkAreaQueryType(const QString &queryType, const QString &mainTable)
+{
+    m_queryType = queryType;
+    m_mainTable = mainTable;
+    if (queryType == qtSelect || queryType == qtInsert) {
+        m_offeredTables.clear();
+        for (const TTableSource &table : m_catalogue)
+            m_offeredTables << table.TableName;
+    } else if (queryType == qtUpdate || queryType == qtDelete) {
+        m_offeredTables = mainTable.isEmpty() ? QStringList() : QStringList{mainTable};
+    }
+    const std::vector<TTableBox *> boxes = TableBoxes();
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
+        if (!m_offeredTables.contains((*it)->GetTableName()))
+            RemoveTable(*it);
+    if (!mainTable.isEmpty())
+        AddTable(mainTable, false);
+}
+
+std::vector<TTableBox *> TTableMap::Boxes() const
+{
+    std::vector<TTableBox *> boxes;
+    for (const auto &box : m_boxes)
+        boxes.push_back(box.get());
+    return boxes;
+}
+
+std::vector<TTableBox *> TTableMap::TableBoxes() const
+{
+    std::vector<TTableBox *> boxes = Boxes();
+    boxes.erase(boxes.begin());
+    return boxes;
+}
+
+TTableBox *TTableMap::FindTableBox(const QString &name) const
+{
+    for (const auto &box : m_boxes)
+        if (box->GetTableName() == name)
+            return box.get();
+    return nullptr;
+}
+
+bool TTableMap::IsFieldOfAnyTable(const QString &field) const
+{
+    for (const TTableBox *box : TableBoxes())
+        if (box->IsTableField(field))
+            return true;
+    return false;
+}
+
+TTableBox *TTableMap::AddTable(const QString &name, bool quiet)
+{
+    const TTableSource *source = FindCatalogueTable(name);
+    if (!source)
+        return nullptr;
+    if (TTableBox *box = FindTableBox(name))
+        return box;
+    m_boxes.push_back(std::make_unique<TTableBox>(*source));
+    TTableBox *box = m_boxes.back().get();
+    if (!quiet)
+        Q_EMIT WorkAreaChanged();
+    return box;
+}
+
+void TTableMap::RemoveTable(TTableBox *box)
+{
+    if (!box || box->IsParameterBox())
+        return;
+    const QString name = box->GetTableName();
+    std::erase_if(m_joins, [box](const auto &join) { return InvolvesTable(*join, box); });
+    std::erase_if(m_boxes, [box](const auto &owned) { return owned.get() == box; });
+    Q_EMIT TableRemoved(name);
+    Q_EMIT WorkAreaChanged();
+}
+
+void TTableMap::SetTableAlias(TTableBox *box, const QString &aliasText)
+{
+    box->m_aliasText = aliasText;
+    Q_EMIT WorkAreaChanged();
+}
+
+void TTableMap::AddParameterEntry(const TParameterEntry &entry)
+{
+    m_parameterBox->m_entries.push_back(entry);
+    m_parameterBox->m_fieldNames << entry.Name;
+}
+
+TJoinPanel *TTableMap::AddJoin(const QString &table1, const QString &field1, const QString &table2,
+                               const QString &field2, bool quiet)
+{
+    TTableBox *box1 = FindTableBox(table1);
+    TTableBox *box2 = FindTableBox(table2);
+    if (!box1 || !box2)
+        return nullptr;
+    TJoinPanel *join = nullptr;
+    if (box1 != box2 && box1->FieldNames().contains(field1) && box2->FieldNames().contains(field2)) {
+        join = FindJoin(box1, field1, box2, field2);
+        if (join) {
+            // The flags stay with their tables.
+            if (join->Box1 != box1)
+                std::swap(join->AllRows1, join->AllRows2);
+            join->Box1 = box1;
+            join->Field1 = field1;
+            join->Box2 = box2;
+            join->Field2 = field2;
+        } else {
+            bool allRows1 = false;
+            bool allRows2 = false;
+            for (const auto &other : m_joins) {
+                if (other->Box1 == box1 && other->Box2 == box2) {
+                    allRows1 = other->AllRows1;
+                    allRows2 = other->AllRows2;
+                } else if (other->Box1 == box2 && other->Box2 == box1) {
+                    allRows1 = other->AllRows2;
+                    allRows2 = other->AllRows1;
+                }
+            }
+            m_joins.push_back(std::make_unique<TJoinPanel>(TJoinPanel{box1, box2, field1, field2}));
+            join = m_joins.back().get();
+            SetAllRows(join, box1, allRows1);
+            SetAllRows(join, box2, allRows2);
+        }
+    }
+    if (!quiet)
+        Q_EMIT WorkAreaChanged();
+    return join;
+}
+
+TJoinPanel *TTableMap::FindJoin(const TTableBox *box1, const QString &field1, const TTableBox *box2,
+                                const QString &field2) const
+{
+    for (const auto &join : m_joins) {
+        if ((join->Box1 == box1 && join->Field1 == field1 && join->Box2 == box2 && join->Field2 == field2) ||
+            (join->Box1 == box2 && join->Field1 == field2 && join->Box2 == box1 && join->Field2 == field1))
+            return join.get();
+    }
+    return nullptr;
+}
+
+void TTableMap::RemoveJoin(TJoinPanel *join)
+{
+    std::erase_if(m_joins, [join](const auto &owned) { return owned.get() == join; });
+    Q_EMIT WorkAreaChanged();
+}
+
+void TTableMap::SetAllRows(TJoinPanel *join, const TTableBox *box, bool flag)
+{
+    for (const auto &other : m_joins) {
+        if (!JoinsTables(*other, join->Box1, join->Box2))
+            continue;
+        (other->Box1 == box ? other->AllRows1 : other->AllRows2) = flag;
+    }
+}
+
+void TTableMap::SetAllRows1(TJoinPanel *join, bool flag)
+{
+    SetAllRows(join, join->Box1, flag);
+    Q_EMIT WorkAreaChanged();
+}
+
+void TTableMap::SetAllRows2(TJoinPanel *join, bool flag)
+{
+    SetAllRows(join, join->Box2, flag);
+    Q_EMIT WorkAreaChanged();
+}
+
+void TTableMap::SetJoinOperator(TJoinPanel *join, int code)
+{
+    join->Operator = code;
+    Q_EMIT WorkAreaChanged();
+}
+
+} // namespace qv

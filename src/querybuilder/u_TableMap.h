@@ -1,0 +1,181 @@
+#pragma once
+// The model under the table work area of the visual query: the catalogue of
+// tables the data source offers, the boxes placed on the work area (the
+// parameter box first, then one box per table in the order they were added)
+// and the joins between fields of two boxes.
+
+#include "u_Joins.h"
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace qv {
+
+// What a table box is made from: the table's name as shown, its raw column
+// information entries (comma text, one per column) and its primary-key
+// columns.
+struct TTableSource
+{
+    QString TableName;
+    QStringList ColumnEntries;
+    QStringList KeyColumns;
+};
+
+// Positions in a column information entry.
+inline constexpr int ciColumnName = 3;
+inline constexpr int ciSqlTypeCode = 4;
+inline constexpr int ciNullable = 10;
+
+// One query parameter listed in the parameter box.
+struct TParameterEntry
+{
+    QString Name;
+    QString SqlType; // a "QV_SQL_" type name
+    QString DefaultValue;
+};
+
+// One box of the work area: a table with its fields, or the parameter box,
+// whose fields are the query's parameters.
+class TTableBox
+{
+public:
+    explicit TTableBox(const TTableSource &source);
+    virtual ~TTableBox();
+
+    bool IsParameterBox() const { return m_isParameterBox; }
+    // The table's name; empty for the parameter box.
+    QString GetTableName() const { return m_tableName; }
+    // The alias as typed, and the alias the SQL uses: the typed text trimmed,
+    // or the table name when that is empty.
+    QString GetAliasText() const { return m_aliasText; }
+    QString GetTableAlias() const;
+    // The names of the fields, without the "*" item.
+    const QStringList &FieldNames() const { return m_fieldNames; }
+    // The items of the field list: "*" first for a table box.
+    QStringList FieldItems() const;
+    // "*" and every field name of a table box; the entry names of the
+    // parameter box.
+    bool IsTableField(const QString &name) const;
+    const QStringList &KeyColumns() const { return m_keyColumns; }
+    const QStringList &ColumnEntries() const { return m_columnEntries; }
+    // The raw column information entry of a column; empty when the table
+    // does not list it.
+    QString GetColumnInfo(const QString &column) const;
+
+protected:
+    // The parameter box.
+    TTableBox();
+    QStringList m_fieldNames;
+
+private:
+    friend class TTableMap;
+    bool m_isParameterBox = false;
+    QString m_tableName;
+    QString m_aliasText;
+    QStringList m_columnEntries;
+    QStringList m_keyColumns;
+};
+
+class TParameterBox : public TTableBox
+{
+public:
+    TParameterBox();
+
+    const std::vector<TParameterEntry> &ParameterEntries() const { return m_entries; }
+    // The entry of that exact name, or none.
+    const TParameterEntry *FindParameter(const QString &name) const;
+
+private:
+    friend class TTableMap;
+    std::vector<TParameterEntry> m_entries;
+};
+
+class TTableMap : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TTableMap(QObject *parent = nullptr);
+    ~TTableMap() override;
+
+    // The catalogue: every table the data source offers. Setting it offers
+    // all its tables.
+    void SetCatalogue(const std::vector<TTableSource> &tables);
+    const TTableSource *FindCatalogueTable(const QString &name) const;
+    // The names of the tables the current query type lets the author add.
+    const QStringList &OfferedTables() const { return m_offeredTables; }
+
+    QString QueryType() const { return m_queryType; }
+    QString MainTable() const { return m_mainTable; }
+    // Stores the type and main table and restricts the offered tables: all
+    // catalogue tables for Select and Insert queries, only the main table for
+    // Update and Delete queries. Boxes of tables no longer offered are
+    // removed; the main table, when given, is added.
+    void SetWorkAreaQueryType(const QString &queryType, const QString &mainTable);
+
+    TParameterBox *ParameterBox() const { return m_parameterBox; }
+    // The boxes in order: the parameter box first.
+    std::vector<TTableBox *> Boxes() const;
+    // The table boxes in the order they were added, without the parameter box.
+    std::vector<TTableBox *> TableBoxes() const;
+    int TableBoxCount() const { return int(m_boxes.size()) - 1; }
+    // The box registered under a name (the parameter box under the empty
+    // name), or none.
+    TTableBox *FindTableBox(const QString &name) const;
+    bool HasTableBox(const QString &name) const { return FindTableBox(name) != nullptr; }
+    // Whether some table box lists the field ("*" included).
+    bool IsFieldOfAnyTable(const QString &field) const;
+
+    // Adds a box for a catalogue table, or returns the table's box when it
+    // has one already; none without a catalogue or for a name it does not
+    // hold. A quiet add reports no change.
+    TTableBox *AddTable(const QString &name, bool quiet);
+    // Removes a table box with its joins; the query drops the grid rows of
+    // its table. The parameter box stays.
+    void RemoveTable(TTableBox *box);
+    void SetTableAlias(TTableBox *box, const QString &aliasText);
+
+    // Appends a parameter to the parameter box, quietly.
+    void AddParameterEntry(const TParameterEntry &entry);
+
+    // The joins in the order they were made.
+    const std::vector<std::unique_ptr<TJoinPanel>> &Joins() const { return m_joins; }
+    // Joins field1 of table1 to field2 of table2. Both tables must have boxes
+    // and list their fields. A join of the same two fields, in either
+    // direction, is reused and takes the new direction; a new join starts
+    // with the all-rows flags of the joins already made between the two
+    // tables. Returns the join, or none.
+    TJoinPanel *AddJoin(const QString &table1, const QString &field1, const QString &table2, const QString &field2,
+                        bool quiet);
+    // The join of these boxes and fields in this direction or the other.
+    TJoinPanel *FindJoin(const TTableBox *box1, const QString &field1, const TTableBox *box2,
+                         const QString &field2) const;
+    void RemoveJoin(TJoinPanel *join);
+    // Set one side's all-rows flag on the join and on every other join
+    // between the same two tables (on the side of the same table).
+    void SetAllRows1(TJoinPanel *join, bool flag);
+    void SetAllRows2(TJoinPanel *join, bool flag);
+    void SetJoinOperator(TJoinPanel *join, int code);
+
+Q_SIGNALS:
+    // Something the SQL depends on has changed.
+    void WorkAreaChanged();
+    // A table box has gone; its grid rows go with it.
+    void TableRemoved(const QString &tableName);
+
+private:
+    void SetAllRows(TJoinPanel *join, const TTableBox *box, bool flag);
+    void RemoveBox(TTableBox *box);
+
+    QString m_queryType;
+    QString m_mainTable;
+    std::vector<TTableSource> m_catalogue;
+    QStringList m_offeredTables;
+    TParameterBox *m_parameterBox = nullptr;
+    std::vector<std::unique_ptr<TTableBox>> m_boxes;
+    std::vector<std::unique_ptr<TJoinPanel>> m_joins;
+};
+
+} // namespace qv
