@@ -23,4 +23,29 @@ QString TrimRight(const QString &text)
     return text.left(end);
 }
 
+QString FormatText(const QString &format, const QStringList &args)
+{
+    QString result;
+    result.reserve(format.size());
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar ch = format[i];
+        if (ch == QLatin1Char('%') && i + 1 < format.size()) {
+            const QChar kind = format[i + 1];
+            if (kind == QLatin1Char('%')) {
+                result += QLatin1Char('%');
+                ++i;
+                continue;
+            }
+            if (kind == QLatin1Char('s') && next < args.size()) {
+                result += args[next++];
+                ++i;
+                continue;
+            }
+        }
+        result += ch;
+    }
+    return result;
+}
+
 } // namespace qv
