@@ -4,6 +4,7 @@
 #include "u_Modal.h"
 #include "u_Paths.h"
 #include "u_TagUtils.h"
+#include "u_Text.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -26,11 +27,11 @@ QString NoAssociationMessage(const QString &fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix();
     const QString extension = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toUpper();
-    return TranslateText(QStringLiteral("No association exists for ")) + QLatin1Char(' ') + extension
-           + QLatin1Char(' ')
-           + TranslateText(QStringLiteral(
-               "files. To create an association, open the Windows Explorer, double-click on this file, and "
-               "select the program used to open this type of file."));
+    return FormatText(TranslateText(QStringLiteral(
+                          "No association exists for %s files. To create an association, open the Windows "
+                          "Explorer, double-click on this file, and select the program used to open this type of "
+                          "file.")),
+                      {extension});
 }
 
 } // namespace

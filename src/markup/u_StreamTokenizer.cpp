@@ -92,7 +92,7 @@ int TStreamTokenizer::NextToken()
         return m_type;
     }
     for (;;) {
-        int ch = m_peek;
+        int ch = m_peek == kNeedChar ? m_buffer->Read() : m_peek;
         m_string.clear();
         if (ch < 0)
             return m_type = TT_EOF;
@@ -112,7 +112,7 @@ int TStreamTokenizer::NextToken()
                 if (ch == '\n') {
                     ++m_line;
                     if (m_eolSignificant) {
-                        m_peek = ' ';
+                        m_peek = kNeedChar;
                         return m_type = TT_EOL;
                     }
                 }
@@ -159,7 +159,7 @@ int TStreamTokenizer::NextToken()
             return m_type;
         }
 
-        m_peek = ' ';
+        m_peek = kNeedChar;
         return m_type = ch;
     }
 }
@@ -200,7 +200,7 @@ void TStreamTokenizer::ReadNumber(int ch)
         value = -value;
     if (ch == '%') {
         m_string = FormatGeneral(value, kTokenizerDigits) + QLatin1Char('%');
-        m_peek = ' ';
+        m_peek = kNeedChar;
         m_type = TT_WORD;
         return;
     }
@@ -247,7 +247,7 @@ void TStreamTokenizer::ReadQuoted(int quote)
         }
         m_string.append(QChar(char16_t(ch)));
     }
-    m_peek = next < 0 ? -1 : ' ';
+    m_peek = kNeedChar;
 }
 
 } // namespace qv

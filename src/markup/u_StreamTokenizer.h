@@ -50,8 +50,10 @@ public:
     const QString &StringValue() const { return m_string; }
     double NumberValue() const { return m_number; }
     int LineNumber() const { return m_line; }
-    // The character already taken from the buffer and not yet looked at
-    // (-1 at the end), so a reader can tell where the last token ended.
+    // The character already taken from the buffer and not yet looked at (-1
+    // at the end, kNeedChar when there is none), so a reader can tell where
+    // the last token ended.
+    static constexpr int kNeedChar = -4;
     int PeekChar() const { return m_peek; }
 
 private:
@@ -65,7 +67,7 @@ private:
     QString m_string;
     double m_number = 0;
     TPushbackInputBuffer *m_buffer;
-    int m_peek = ' ';
+    int m_peek = kNeedChar;
     bool m_pushedBack = false;
     bool m_lowerCaseMode = false;
     int m_line = 1;

@@ -121,3 +121,11 @@ TEST(Text, TrimRemovesOnlyBlanksAndControls)
     EXPECT_EQ(TrimRight(QStringLiteral("  x ")), QStringLiteral("  x"));
     EXPECT_EQ(Trim(QStringLiteral("   ")), QString());
 }
+
+TEST(Text, FormatTextFillsEachPlaceholderInTurn)
+{
+    EXPECT_EQ(FormatText(QStringLiteral("The file (%s) was not found in %s"), {"a%s.vtm", "b"}),
+              QStringLiteral("The file (a%s.vtm) was not found in b"));
+    EXPECT_EQ(FormatText(QStringLiteral("100%% of %s, %s left"), {"x"}), QStringLiteral("100% of x, %s left"));
+    EXPECT_EQ(FormatText(QStringLiteral("ends in %"), {}), QStringLiteral("ends in %"));
+}
