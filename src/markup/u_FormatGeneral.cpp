@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -22,37 +24,41 @@ QString FormatGeneral(double value, int digits)
                                       std::chars_format::scientific, digits - 1);
     const char *end = result.ptr;
     const char *e = std::find(static_cast<const char *>(buffer), end, 'e');
-    QString mantissa;
-    for (const char *p = buffer; p < e; ++p)
-        if (*p != '.')
-            mantissa.append(QLatin1Char(*p));
     const char *exponentStart = e + 1;
     if (exponentStart < end && *exponentStart == '+')
         ++exponentStart;
     int exponent = 0;
     std::from_chars(exponentStart, end, exponent);
-    while (mantissa.size() > 1 && mantissa.endsWith(QLatin1Char('0')))
-        mantissa.chop(1);
 
-    QString text = value < 0 ? QStringLiteral("-") : QString();
+    // The significant digits without the point and without trailing zeros.
+    char digitsBuffer[20];
+    int count = 0;
+    for (const char *p = buffer; p < e; ++p)
+        if (*p != '.')
+            digitsBuffer[count++] = *p;
+    while (count > 1 && digitsBuffer[count - 1] == '0')
+        --count;
+    const std::string_view mantissa(digitsBuffer, size_t(count));
+
+    std::string text = value < 0 ? "-" : "";
     if (exponent >= -5 && exponent < digits) {
         if (exponent < 0) {
-            text += QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + mantissa;
+            text.append("0.").append(size_t(-exponent - 1), '0').append(mantissa);
         } else {
-            const int integerDigits = exponent + 1;
+            const size_t integerDigits = size_t(exponent) + 1;
             if (mantissa.size() <= integerDigits) {
-                text += mantissa + QString(integerDigits - mantissa.size(), QLatin1Char('0'));
+                text.append(mantissa).append(integerDigits - mantissa.size(), '0');
             } else {
-                text += mantissa.left(integerDigits) + QLatin1Char('.') + mantissa.mid(integerDigits);
+                text.append(mantissa.substr(0, integerDigits)).append(".").append(mantissa.substr(integerDigits));
             }
         }
-        return text;
+    } else {
+        text.append(mantissa.substr(0, 1));
+        if (mantissa.size() > 1)
+            text.append(".").append(mantissa.substr(1));
+        text.append("E").append(std::to_string(exponent));
     }
-    text += mantissa.left(1);
-    if (mantissa.size() > 1)
-        text += QLatin1Char('.') + mantissa.mid(1);
-    text += QLatin1Char('E') + QString::number(exponent);
-    return text;
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 } // namespace qv

@@ -10,6 +10,8 @@ namespace qv {
 namespace {
 
 constexpr int kTokenizerDigits = 15;
+// Room taken at once for a word or a string, so that most need one allocation.
+constexpr int kTypicalLength = 24;
 
 bool IsDigit(int ch)
 {
@@ -131,6 +133,7 @@ int TStreamTokenizer::NextToken()
         }
 
         if (cls & ctWord) {
+            m_string.reserve(kTypicalLength);
             m_string.append(QChar(char16_t(ch)));
             for (;;) {
                 ch = m_buffer->Read();
@@ -212,6 +215,7 @@ void TStreamTokenizer::ReadNumber(int ch)
 void TStreamTokenizer::ReadQuoted(int quote)
 {
     m_type = quote;
+    m_string.reserve(kTypicalLength);
     int next = m_buffer->Read();
     while (next >= 0 && next != quote && (m_quotesSpanLines || (next != '\r' && next != '\n'))) {
         int ch = next;

@@ -138,7 +138,10 @@ TTagList TTagReader::Read()
         const bool endTag = c2 == '/';
 
         if (endTag || (CanStartName(c2) && c3 != '-')) {
-            QString name = endTag ? QString() : CharText(c2);
+            QString name;
+            name.reserve(16);
+            if (!endTag)
+                name += QChar(char16_t(c2));
             for (int c = m_buffer.Read();; c = m_buffer.Read()) {
                 if (c <= ' ' || c == '>' || c == '/') {
                     // The terminator is read again after the name.
