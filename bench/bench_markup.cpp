@@ -15,14 +15,15 @@ QByteArray Block(int n)
     QByteArray block;
     // Deep nesting.
     for (int depth = 0; depth < 40; ++depth)
-        block += "<LEVEL" + QByteArray::number(depth) + " depth=" + QByteArray::number(depth) + " name=\"level "
-                 + QByteArray::number(n) + "\">\r\n  text at this level &lt;b&gt;\r\n";
+        block += "<LEVEL" + QByteArray::number(depth) + " depth=" + QByteArray::number(depth) + " name=\"level " +
+                 QByteArray::number(n) + "\">\r\n  text at this level &lt;b&gt;\r\n";
     for (int depth = 39; depth >= 0; --depth)
         block += "</LEVEL" + QByteArray::number(depth) + ">\r\n";
     // A long run of siblings with every kind of attribute.
     block += "<!-- rows of block " + QByteArray::number(n) + " -->\r\n<LIST>\r\n";
     for (int row = 0; row < 200; ++row)
-        block += "<ROW id=" + QByteArray::number(row) + " width=100% ratio=1.50 big=123456789 "
+        block += "<ROW id=" + QByteArray::number(row) +
+                 " width=100% ratio=1.50 big=123456789 "
                  "label='say \"hi\"' path=\"C:\\\\new\\\\table\" link=a/b?c=1;d plain=abc selected "
                  "text=\"a\"\"b\" x:y='\\101\\n'/>\r\n";
     block += "</LIST>\r\n<BR><P>free text with <b>unclosed</b> tags<P>more\r\n";

@@ -8,14 +8,10 @@ namespace qv {
 
 // Factory is callable and default-constructs to "none" (a std::function or
 // a function pointer).
-template <class Factory>
-class TClassMap : public TMap<Factory>
+template <class Factory> class TClassMap : public TMap<Factory>
 {
 public:
-    TClassMap()
-        : TMap<Factory>(TMap<Factory>::CreateUpperCase())
-    {
-    }
+    TClassMap() : TMap<Factory>(TMap<Factory>::CreateUpperCase()) {}
 
     void Register(const QString &name, Factory factory) { this->Put(name, std::move(factory)); }
     // The factory, or none.

@@ -20,8 +20,8 @@ QString FormatGeneral(double value, int digits)
 
     // to_chars rounds correctly and, unlike printf, ignores the C locale.
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                      std::chars_format::scientific, digits - 1);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, digits - 1);
     const char *end = result.ptr;
     const char *e = std::find(static_cast<const char *>(buffer), end, 'e');
     const char *exponentStart = e + 1;

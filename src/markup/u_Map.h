@@ -12,8 +12,7 @@ namespace qv {
 
 // V is what the map holds: a pointer the map does not own, a
 // std::unique_ptr it owns, a text, a factory.
-template <class V>
-class TMap
+template <class V> class TMap
 {
 public:
     // Keys stored as given.

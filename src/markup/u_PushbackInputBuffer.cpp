@@ -2,8 +2,7 @@
 
 namespace qv {
 
-TPushbackInputBuffer::TPushbackInputBuffer(const QString &text)
-    : m_text(text)
+TPushbackInputBuffer::TPushbackInputBuffer(const QString &text) : m_text(text)
 {
     const qsizetype nul = m_text.indexOf(QChar(0));
     m_length = int(nul < 0 ? m_text.size() : nul);

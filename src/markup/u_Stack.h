@@ -8,8 +8,7 @@
 
 namespace qv {
 
-template <class T>
-class TStack
+template <class T> class TStack
 {
 public:
     // Returns the item pushed.

@@ -25,8 +25,7 @@ bool IsOctalDigit(int ch)
 
 } // namespace
 
-TStreamTokenizer::TStreamTokenizer(TPushbackInputBuffer &buffer)
-    : m_buffer(&buffer)
+TStreamTokenizer::TStreamTokenizer(TPushbackInputBuffer &buffer) : m_buffer(&buffer)
 {
     WordChars('a', 'z');
     WordChars('A', 'Z');
@@ -236,13 +235,26 @@ void TStreamTokenizer::ReadQuoted(int quote)
                 }
             } else {
                 switch (ch) {
-                case 'a': ch = 7; break;
-                case 'f': ch = 12; break;
-                case 'n': ch = '\n'; break;
-                case 'r': ch = '\r'; break;
-                case 't': ch = '\t'; break;
-                case 'v': ch = 11; break;
-                default: break;
+                case 'a':
+                    ch = 7;
+                    break;
+                case 'f':
+                    ch = 12;
+                    break;
+                case 'n':
+                    ch = '\n';
+                    break;
+                case 'r':
+                    ch = '\r';
+                    break;
+                case 't':
+                    ch = '\t';
+                    break;
+                case 'v':
+                    ch = 11;
+                    break;
+                default:
+                    break;
                 }
                 next = m_buffer->Read();
             }

@@ -28,10 +28,7 @@ using TTagList = std::vector<std::unique_ptr<TTagItem>>;
 class TStringObj : public TTagItem
 {
 public:
-    explicit TStringObj(const QString &value = QString())
-        : m_value(value)
-    {
-    }
+    explicit TStringObj(const QString &value = QString()) : m_value(value) {}
 
     const QString &GetValue() const { return m_value; }
     void SetValue(const QString &value) { m_value = value; }

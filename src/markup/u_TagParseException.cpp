@@ -5,8 +5,7 @@
 namespace qv {
 
 TTagParseException::TTagParseException(const QString &title, const QString &message, int line)
-    : TTemplateException(title, message)
-    , m_line(line)
+    : TTemplateException(title, message), m_line(line)
 {
 }
 

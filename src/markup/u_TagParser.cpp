@@ -36,8 +36,8 @@ QString UpperAscii(QString text)
 
 bool CanStartName(int ch)
 {
-    return ch == '!' || ch == '%' || ch == '&' || ch == '*' || ch == '?' || ch == '@' || (ch >= 'A' && ch <= 'Z')
-           || (ch >= 'a' && ch <= 'z');
+    return ch == '!' || ch == '%' || ch == '&' || ch == '*' || ch == '?' || ch == '@' || (ch >= 'A' && ch <= 'Z') ||
+           (ch >= 'a' && ch <= 'z');
 }
 
 QString CharText(int ch)
@@ -75,9 +75,7 @@ private:
 };
 
 TTagReader::TTagReader(const TTagParser &parser, const QString &text)
-    : m_parser(parser)
-    , m_buffer(text)
-    , m_tagSyntax(m_buffer)
+    : m_parser(parser), m_buffer(text), m_tagSyntax(m_buffer)
 {
     m_tagSyntax.ResetSyntax();
     m_tagSyntax.WordChars('a', 'z');
@@ -223,7 +221,8 @@ void TTagReader::ReadTextOnlyTag(TTag &tag)
     for (;;) {
         const int ch = m_buffer.Read();
         if (ch < 0) {
-            UnexpectedEnd(Message("End of file encountered while parsing text-only tag named \"%s\".", {tag.GetName()}));
+            UnexpectedEnd(
+                Message("End of file encountered while parsing text-only tag named \"%s\".", {tag.GetName()}));
             break;
         }
         const QChar c{char16_t(ch)};
@@ -261,25 +260,6 @@ void TTagReader::ReadTag(TTag &tag)
                 tokens.OrdinaryChar(ch);
         }
     };
-    const auto setValue = [&](const QString &value) {
-        tag.GetAttributes().SetValue(pending, value);
-        pending.clear();
-        setValueMode(false);
-    };
-    const auto addBare = [&] { tag.GetAttributes().AddAttribute(pending, QString()); };
-    const auto invalidQuoted = [&] {
-        InvalidFormat(Message("Invalid quoted string '%s' encountered while parsing (%s).",
-                              {tokens.StringValue(), tag.Describe()}),
-                      tag);
-    };
-    const auto invalidNumber = [&] {
-        InvalidFormat(Message("Invalid number \"%s\" encountered while parsing (%s).",
-                              {FormatGeneral(tokens.NumberValue(), kAttributeDigits), tag.Describe()}),
-                      tag);
-    };
-    const auto invalidEquals = [&] {
-        InvalidFormat(Message("Invalid equal sign (=) encountered while parsing (%s).", {tag.Describe()}), tag);
-    };
 
     for (bool ended = false; !ended;) {
         const int type = tokens.NextToken();
@@ -291,13 +271,32 @@ void TTagReader::ReadTag(TTag &tag)
         const bool number = type == TStreamTokenizer::TT_NUMBER;
         const bool quoted = type == '"' || type == '\'';
         if (!word && !number && !quoted && type != '=' && type != '/' && type != '>') {
-            InvalidFormat(Message("Invalid character (%s) encountered while parsing (%s).",
-                                  {CharText(type), tag.Describe()}),
-                          tag);
+            InvalidFormat(
+                Message("Invalid character (%s) encountered while parsing (%s).", {CharText(type), tag.Describe()}),
+                tag);
             break;
         }
         if (type == '/' || type == '>')
             markEnd = m_buffer.GetPosition();
+
+        // A number is a value only after "=", "=" only follows a name, and a
+        // quoted string is a value or continues the last quoted value.
+        if (number && state != AfterEquals) {
+            InvalidFormat(Message("Invalid number \"%s\" encountered while parsing (%s).",
+                                  {FormatGeneral(tokens.NumberValue(), kAttributeDigits), tag.Describe()}),
+                          tag);
+            continue;
+        }
+        if (type == '=' && state != PendingName) {
+            InvalidFormat(Message("Invalid equal sign (=) encountered while parsing (%s).", {tag.Describe()}), tag);
+            continue;
+        }
+        if (quoted && state != AfterEquals && !(state == AfterName && hasLastQuoted)) {
+            InvalidFormat(Message("Invalid quoted string '%s' encountered while parsing (%s).",
+                                  {tokens.StringValue(), tag.Describe()}),
+                          tag);
+            continue;
+        }
 
         switch (state) {
         case NoName:
@@ -307,12 +306,6 @@ void TTagReader::ReadTag(TTag &tag)
                 // The tokenizer has taken the character after the word.
                 markStart = m_buffer.GetPosition() - (tokens.PeekChar() < 0 ? 0 : 1);
                 state = AfterName;
-            } else if (quoted) {
-                invalidQuoted();
-            } else if (number) {
-                invalidNumber();
-            } else if (type == '=') {
-                invalidEquals();
             } else if (type == '/') {
                 tag.SetEndTag(true);
             } else {
@@ -320,19 +313,23 @@ void TTagReader::ReadTag(TTag &tag)
                 ended = true;
             }
             break;
+        case PendingName:
+            if (type == '=') {
+                hasLastQuoted = false;
+                setValueMode(true);
+                state = AfterEquals;
+                break;
+            }
+            // The pending name had no value; go on as after a name.
+            tag.GetAttributes().AddAttribute(pending, QString());
+            [[fallthrough]];
         case AfterName:
             if (word) {
-                pending = tokens.StringValue();
+                // A name that follows a bare attribute is upper-cased.
+                pending = state == PendingName ? UpperAscii(tokens.StringValue()) : tokens.StringValue();
                 state = PendingName;
             } else if (quoted) {
-                if (hasLastQuoted)
-                    tag.AppendAttribute(lastQuoted, CharText(type) + tokens.StringValue());
-                else
-                    invalidQuoted();
-            } else if (number) {
-                invalidNumber();
-            } else if (type == '=') {
-                invalidEquals();
+                tag.AppendAttribute(lastQuoted, CharText(type) + tokens.StringValue());
             } else if (type == '/') {
                 tag.SetEmpty(true);
                 state = AfterSlash;
@@ -340,58 +337,25 @@ void TTagReader::ReadTag(TTag &tag)
                 ended = true;
             }
             break;
-        case PendingName:
-            if (word) {
-                addBare();
-                pending = UpperAscii(tokens.StringValue());
-            } else if (quoted) {
-                invalidQuoted();
-            } else if (number) {
-                invalidNumber();
-            } else if (type == '=') {
-                hasLastQuoted = false;
-                setValueMode(true);
-                state = AfterEquals;
-            } else {
-                addBare();
-                if (type == '/') {
-                    tag.SetEmpty(true);
-                    state = AfterSlash;
-                } else {
-                    ended = true;
-                }
-            }
-            break;
         case AfterEquals:
             // "=" and "/" are word characters here.
-            if (word) {
-                setValue(tokens.StringValue());
-                state = AfterName;
-            } else if (quoted) {
+            if (quoted) {
                 lastQuoted = pending;
                 hasLastQuoted = true;
-                setValue(tokens.StringValue());
-                state = AfterName;
-            } else if (number) {
-                setValue(FormatGeneral(tokens.NumberValue(), kAttributeDigits));
-                state = AfterName;
-            } else {
-                setValue(QString());
-                ended = true;
             }
+            tag.GetAttributes().SetValue(pending, number ? FormatGeneral(tokens.NumberValue(), kAttributeDigits)
+                                                  : word || quoted ? tokens.StringValue()
+                                                                   : QString());
+            pending.clear();
+            setValueMode(false);
+            state = AfterName;
+            ended = type == '>';
             break;
         case AfterSlash:
-            if (quoted) {
-                invalidQuoted();
-            } else if (number) {
-                invalidNumber();
-            } else if (type == '=') {
-                invalidEquals();
-            } else if (type == '/') {
+            if (type == '/')
                 InvalidFormat(Message("Invalid slash (/) encountered while parsing (%s).", {tag.Describe()}), tag);
-            } else if (type == '>') {
+            else if (type == '>')
                 ended = true;
-            }
             break;
         }
     }
@@ -522,9 +486,9 @@ QString LoadOrRaise(const QString &path, const QString &name)
     QString text;
     QString error;
     if (!ReadMarkupFile(path, text, error))
-        throw TTagParseException(TranslateText(QStringLiteral("IO error occurred")),
-                                 Message("An IO error occurred while parsing the tag file (%s) ERROR : %s",
-                                         {name, error}));
+        throw TTagParseException(
+            TranslateText(QStringLiteral("IO error occurred")),
+            Message("An IO error occurred while parsing the tag file (%s) ERROR : %s", {name, error}));
     return text;
 }
 

@@ -5,8 +5,7 @@
 
 namespace qv {
 
-bool FindTagsInText(const QString &tagName, const QString &text, QStringList &result, bool keepDuplicates,
-                    bool sorted)
+bool FindTagsInText(const QString &tagName, const QString &text, QStringList &result, bool keepDuplicates, bool sorted)
 {
     result.clear();
     QString wanted = tagName.toUpper();
@@ -46,29 +45,27 @@ bool FindTagsInText(const QString &tagName, const QString &text, QStringList &re
     }
 
     if (sorted) {
-        std::stable_sort(result.begin(), result.end(), [](const QString &a, const QString &b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        });
+        std::stable_sort(result.begin(), result.end(),
+                         [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
         if (!keepDuplicates)
-            result.erase(std::unique(result.begin(), result.end(),
-                                     [](const QString &a, const QString &b) {
-                                         return a.compare(b, Qt::CaseInsensitive) == 0;
-                                     }),
-                         result.end());
+            result.erase(
+                std::unique(result.begin(), result.end(),
+                            [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }),
+                result.end());
     }
     return !result.isEmpty();
 }
 
 bool IsRelativePath(const QString &path)
 {
-    return !(path.startsWith(QLatin1String("\\\\")) || path.startsWith(QLatin1String("//"))
-             || path.contains(QLatin1String(":\\")));
+    return !(path.startsWith(QLatin1String("\\\\")) || path.startsWith(QLatin1String("//")) ||
+             path.contains(QLatin1String(":\\")));
 }
 
 bool IsUrlReference(const QString &text)
 {
-    return (text.contains(QLatin1String("://")) || text.contains(QLatin1String(":\\\\")))
-           && !text.contains(QLatin1String("file:"));
+    return (text.contains(QLatin1String("://")) || text.contains(QLatin1String(":\\\\"))) &&
+           !text.contains(QLatin1String("file:"));
 }
 
 QString ExtractUrlFolder(const QString &text)

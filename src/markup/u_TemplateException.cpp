@@ -5,8 +5,7 @@
 namespace qv {
 
 TTemplateException::TTemplateException(const QString &title, const QString &message)
-    : m_title(title)
-    , m_messages{message}
+    : m_title(title), m_messages{message}
 {
 }
 

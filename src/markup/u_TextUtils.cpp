@@ -50,12 +50,11 @@ QString HtmlToPlainText(const QString &text)
         const char *replacement;
     };
     static const TTagRule rules[] = {
-        {"HTML", ""},   {"/HTML", ""},   {"BODY", ""},  {"/BODY", ""}, {"A", ""},         {"/A", ""},
-        {"B", ""},      {"/B", ""},      {"I", ""},     {"/I", ""},    {"CENTER", ""},    {"/CENTER", ""},
-        {"PRE", ""},    {"/PRE", ""},    {"UL", ""},    {"/UL", ""},   {"OL", ""},        {"/OL", ""},
-        {"XMP", ""},    {"/XMP", ""},    {"LI", ""},    {"/LI", ""},   {"P", "\r\n\r\n"}, {"/P", ""},
-        {"H3", "\r\n"}, {"/H3", "\r\n"}, {"H4", ""},    {"/H4", ""},   {"TABLE", ""},     {"/TABLE", ""},
-        {"TR", "\r\n"}, {"/TR", ""},     {"TD", ""},    {"/TD", " "},  {"HR", ""},
+        {"HTML", ""},  {"/HTML", ""},     {"BODY", ""},   {"/BODY", ""},  {"A", ""},       {"/A", ""},   {"B", ""},
+        {"/B", ""},    {"I", ""},         {"/I", ""},     {"CENTER", ""}, {"/CENTER", ""}, {"PRE", ""},  {"/PRE", ""},
+        {"UL", ""},    {"/UL", ""},       {"OL", ""},     {"/OL", ""},    {"XMP", ""},     {"/XMP", ""}, {"LI", ""},
+        {"/LI", ""},   {"P", "\r\n\r\n"}, {"/P", ""},     {"H3", "\r\n"}, {"/H3", "\r\n"}, {"H4", ""},   {"/H4", ""},
+        {"TABLE", ""}, {"/TABLE", ""},    {"TR", "\r\n"}, {"/TR", ""},    {"TD", ""},      {"/TD", " "}, {"HR", ""},
     };
     for (const TTagRule &rule : rules) {
         const QString start = QLatin1Char('<') + QLatin1String(rule.name);

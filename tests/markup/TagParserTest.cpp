@@ -61,7 +61,9 @@ QString Shape(const TTagList &list)
     QStringList parts;
     for (const auto &item : list) {
         if (const TTag *tag = item->AsTag())
-            parts << tag->GetName() + (tag->HasChildren() ? QLatin1Char('[') + Shape(tag->GetChildren()) + QLatin1Char(']') : QString());
+            parts << tag->GetName() + (tag->HasChildren()
+                                           ? QLatin1Char('[') + Shape(tag->GetChildren()) + QLatin1Char(']')
+                                           : QString());
         else
             parts << QLatin1Char('"') + item->AsText()->GetValue() + QLatin1Char('"');
     }
@@ -92,8 +94,7 @@ TEST_F(TagParserTest, AnEndTagTakesEverythingSinceItsBeginTag)
 
 TEST_F(TagParserTest, NestsByLocalNameAndKeepsUnclosedTagsAsSiblings)
 {
-    const TTagList tags = TextKeepingParser().ParseText(
-        QStringLiteral("<x:A><B/><C>1<B>2</B><D>3</x:a><E>4"));
+    const TTagList tags = TextKeepingParser().ParseText(QStringLiteral("<x:A><B/><C>1<B>2</B><D>3</x:a><E>4"));
     EXPECT_EQ(Shape(tags), QStringLiteral("X:A[B C \"1\" B[\"2\"] D \"3\"] E \"4\""));
     const TTag &a = TagAt(tags, 0);
     EXPECT_EQ(a.GetLocalName(), QStringLiteral("A"));
@@ -107,8 +108,8 @@ TEST_F(TagParserTest, NestsByLocalNameAndKeepsUnclosedTagsAsSiblings)
 
 TEST_F(TagParserTest, AttributeValuesAreReadAndWrittenBack)
 {
-    const TTagList tags = TTagParser().ParseText(
-        QStringLiteral("<A x=007 y='1' z n=123456789 w=100% q=1.50 v='say \"hi\"'>"));
+    const TTagList tags =
+        TTagParser().ParseText(QStringLiteral("<A x=007 y='1' z n=123456789 w=100% q=1.50 v='say \"hi\"'>"));
     const TTagAttributes &attributes = TagAt(tags, 0).GetAttributes();
     EXPECT_TRUE(attributes.IsBareAttribute(QStringLiteral("Z")));
     EXPECT_TRUE(attributes.GetBoolDef(QStringLiteral("z"), false));
@@ -214,8 +215,7 @@ TEST_F(TagParserTest, TextOnlyTagsAndComments)
     EXPECT_EQ(tag.GetRawText(), QStringLiteral("a GT \">\" and b='\\'>'"));
     EXPECT_EQ(tag.GetAttributes().Count(), 0);
     EXPECT_EQ(Shape(tags), QStringLiteral("CFIF[\"x\"]"));
-    EXPECT_EQ(TTagParser::TagsToText(tags),
-              QStringLiteral("\r\n<CFIF a GT \">\" and b='\\'>'>   x\r\n</CFIF>\r\n"));
+    EXPECT_EQ(TTagParser::TagsToText(tags), QStringLiteral("\r\n<CFIF a GT \">\" and b='\\'>'>   x\r\n</CFIF>\r\n"));
 
     const QString text = QStringLiteral("a<!-- <B> -- x ->> -->b<C>");
     EXPECT_EQ(Shape(parser.ParseText(text)), QStringLiteral("\"a\" \"b\" C"));

@@ -92,9 +92,9 @@ TEST(TextUtils, BooleanWords)
         bool expected;
     };
     const TCase cases[] = {
-        {" yes ", false, true}, {"On", false, true},  {"TRUE", false, true}, {"no", true, false},
-        {"off", true, false},   {"2", false, true},   {"-1", false, true},   {"0", true, false},
-        {"maybe", true, true},  {"maybe", false, false}, {"", true, true},   {"1.5", false, false},
+        {" yes ", false, true}, {"On", false, true},     {"TRUE", false, true}, {"no", true, false},
+        {"off", true, false},   {"2", false, true},      {"-1", false, true},   {"0", true, false},
+        {"maybe", true, true},  {"maybe", false, false}, {"", true, true},      {"1.5", false, false},
     };
     for (const TCase &c : cases)
         EXPECT_EQ(TextToBoolDef(QString::fromLatin1(c.text), c.defaultValue), c.expected) << c.text;
@@ -193,8 +193,7 @@ TEST(TagCase, NamesFollowTheTagCaseAndQuotedPartsStay)
     EXPECT_EQ(ApplyTagCaseToName(QStringLiteral("onClick")), QStringLiteral("onclick"));
     EXPECT_EQ(ApplyTagCaseToName(QStringLiteral("na\u00EFve")), QStringLiteral("na\u00EFve"));
     EXPECT_EQ(ApplyTagCaseToName(QStringLiteral("NAME")), QStringLiteral("name"));
-    EXPECT_EQ(KeepQuotedParts(QStringLiteral("ab\"cd\"ef"), QStringLiteral("AB\"CD\"E")),
-              QStringLiteral("AB\"cd\"Ef"));
+    EXPECT_EQ(KeepQuotedParts(QStringLiteral("ab\"cd\"ef"), QStringLiteral("AB\"CD\"E")), QStringLiteral("AB\"cd\"Ef"));
 }
 
 namespace {
