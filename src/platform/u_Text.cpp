@@ -42,7 +42,7 @@ QStringList SplitLines(const QString &text)
     return lines;
 }
 
-QString FormatText(const QString &text, std::initializer_list<QString> values)
+QString FormatText(const QString &text, const QStringList &values)
 {
     QString result;
     result.reserve(text.size());

@@ -2,7 +2,6 @@
 // Small text rules of the platform that every layer shares.
 
 #include <QString>
-#include <initializer_list>
 #include <QStringList>
 
 namespace qv {
@@ -20,6 +19,6 @@ QStringList SplitLines(const QString &text);
 // Fills the placeholders of a (translated) message in order: each "%s" or
 // "%d" takes the next value; "%%" stands for "%". Placeholders without a
 // value stay as they are.
-QString FormatText(const QString &text, std::initializer_list<QString> values);
+QString FormatText(const QString &text, const QStringList &values);
 
 } // namespace qv

@@ -2,10 +2,26 @@
 #include "u_AppUnits.h"
 #include "u_MarkupUnits.h"
 
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The tag reader writes its log into the current folder: keep it out of the
+// source and build trees.
+class TemporaryCurrentFolder : public ::testing::Environment
+{
+public:
+    void SetUp() override { QDir::setCurrent(qv::test::TempFolder()); }
+};
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     qv::TUnitList units = qv::AppUnits();
     for (const qv::TUnit &unit : qv::MarkupUnits())
         units.push_back(unit);
+    ::testing::AddGlobalTestEnvironment(new TemporaryCurrentFolder);
     return qv::test::RunAllTests(argc, argv, units);
 }

@@ -146,4 +146,8 @@ TEST(Text, FormatTextFillsPlaceholdersInOrder)
     EXPECT_EQ(FormatText(QStringLiteral("%d of %s, 100%%"), {QStringLiteral("%s"), QStringLiteral("x")}),
               QStringLiteral("%s of x, 100%"));
     EXPECT_EQ(FormatText(QStringLiteral("%s and %s"), {QStringLiteral("one")}), QStringLiteral("one and %s"));
+    EXPECT_EQ(FormatText(QStringLiteral("The file (%s) was not found in %s"), {"a%s.vtm", "b"}),
+              QStringLiteral("The file (a%s.vtm) was not found in b"));
+    EXPECT_EQ(FormatText(QStringLiteral("100%% of %s, %s left"), {"x"}), QStringLiteral("100% of x, %s left"));
+    EXPECT_EQ(FormatText(QStringLiteral("ends in %"), {}), QStringLiteral("ends in %"));
 }

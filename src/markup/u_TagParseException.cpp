@@ -1,0 +1,41 @@
+#include "u_TagParseException.h"
+
+#include <QFile>
+
+namespace qv {
+
+TTagParseException::TTagParseException(const QString &title, const QString &message, int line)
+    : TTemplateException(title, message), m_line(line)
+{
+}
+
+TTagParseException::~TTagParseException()
+{
+    if (m_logOnce && m_logOnce.use_count() == 1)
+        WriteLog();
+}
+
+void TTagParseException::WriteLog() const noexcept
+{
+    try {
+        QString line;
+        for (const QString &message : GetMessages())
+            line += message + QStringLiteral("\r\n");
+        line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        line += QStringLiteral("\r\n");
+
+        QFile log(QString::fromLatin1(kTagParserLogFile));
+        if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+            return;
+        QByteArray bytes(line.size() * 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const char16_t unit = line[i].unicode();
+            bytes[2 * i] = char(unit & 0xFF);
+            bytes[2 * i + 1] = char(unit >> 8);
+        }
+        log.write(bytes);
+    } catch (...) {
+    }
+}
+
+} // namespace qv

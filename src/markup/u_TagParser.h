@@ -1,0 +1,85 @@
+#pragma once
+// The reader and writer of the system's HTML-like tag markup. The reader is
+// lenient: only tag names the caller recognises become tags, tags need no
+// end tag, and an end tag closes the nearest open tag of its name, whose
+// content everything in between becomes. Reading errors raise
+// TTagParseException unless their kind is switched off.
+
+#include "u_Stack.h"
+#include "u_Tag.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace qv {
+
+class TTagParser
+{
+public:
+    TTagParser() = default;
+    virtual ~TTagParser() = default;
+    TTagParser(const TTagParser &) = default;
+    TTagParser &operator=(const TTagParser &) = default;
+
+    // "<!" and CommentDashes dashes open a comment, which is dropped; it ends
+    // at a ">" after at least as many dashes. On by default, 2 dashes.
+    void SetHandleComments(bool on) { m_handleComments = on; }
+    void SetCommentDashes(int dashes) { m_commentDashes = dashes; }
+    // Text between tags is dropped (on by default); off: it is returned as
+    // TStringObj items, trimmed when TrimText is on (the default).
+    void SetSkipText(bool on) { m_skipText = on; }
+    void SetTrimText(bool on) { m_trimText = on; }
+    // When a list is given, only these names (any letter case) are read as
+    // tags; an empty list accepts every name.
+    void SetRecognizedTags(const QStringList &names);
+    // Tags of these names keep their text up to ">" raw.
+    void SetTextOnlyTags(const QStringList &names);
+    void SetIgnoreErrors(bool on);
+    // Errors inside a tag: the token is skipped.
+    void SetIgnoreInvalidTagFormat(bool on) { m_ignoreInvalidTagFormat = on; }
+    // An end tag without an open tag is dropped.
+    void SetIgnoreUnmatchedEndTag(bool on) { m_ignoreUnmatchedEndTag = on; }
+    // The end of the text inside a tag, a comment or a text-only tag is accepted.
+    void SetIgnoreUnexpectedEnd(bool on) { m_ignoreUnexpectedEnd = on; }
+
+    TTagList ParseText(const QString &text) const;
+    // Reads the file (the encoding by its byte-order mark, else UTF-8 when
+    // valid, else Windows-1252; line breaks become CR LF), puts the files its
+    // VTINCLUDE tags name in their place, and reads the result. A "\" in a
+    // name reads as "/" and names are found without regard to letter case.
+    TTagList ParseFile(const QString &fileName) const;
+
+    // The list as text, from an indent level (three blanks a level).
+    static QString TagsToText(const TTagList &list, int level = 0);
+
+    // Whether an upper-cased name is read as a tag.
+    virtual bool AcceptTag(const QString &upperName) const;
+
+private:
+    friend class TTagReader;
+
+    void ExpandIncludes(QString &text, const QString &fileName, TStringStack &includeStack) const;
+
+    bool m_handleComments = true;
+    int m_commentDashes = 2;
+    bool m_skipText = true;
+    bool m_trimText = true;
+    QSet<QString> m_recognizedTags;
+    QSet<QString> m_textOnlyTags;
+    bool m_ignoreInvalidTagFormat = false;
+    bool m_ignoreUnmatchedEndTag = false;
+    bool m_ignoreUnexpectedEnd = false;
+    // Off only while include tags are read, so that "\" in their paths stays.
+    bool m_backslashEscapes = true;
+};
+
+// The include tag's name.
+inline constexpr const char *kIncludeTagName = "VTINCLUDE";
+
+// The text of an existing markup file: the encoding by its byte-order mark,
+// else UTF-8 when valid, else Windows-1252; every line break (CR LF, CR or
+// LF) becomes CR LF. False, with the reason, when it cannot be read.
+bool ReadMarkupFile(const QString &path, QString &text, QString &error);
+
+} // namespace qv

@@ -1,0 +1,36 @@
+#pragma once
+// The failures of the markup reader and the template language: a title, the
+// message lines and the name of the template being processed.
+
+#include "u_Exception.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace qv {
+
+class TTemplateException : public Exception
+{
+public:
+    TTemplateException(const QString &title, const QString &message);
+
+    void AddMessage(const QString &line) { m_messages.append(line); }
+    void SetTemplateName(const QString &name) { m_templateName = name; }
+
+    const QString &GetTitle() const { return m_title; }
+    const QStringList &GetMessages() const { return m_messages; }
+    const QString &GetTemplateName() const { return m_templateName; }
+    // The title, then each message line, each followed by CR LF CR LF; with a
+    // template name, the translated "Template: " and the name, then CR LF CR LF.
+    QString GetFullMessage() const;
+
+    // What the error log and what() show: the full message as it is now.
+    QString Message() const override { return GetFullMessage(); }
+
+private:
+    QString m_title;
+    QStringList m_messages;
+    QString m_templateName;
+};
+
+} // namespace qv
