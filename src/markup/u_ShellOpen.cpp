@@ -1,5 +1,7 @@
 #include "u_ShellOpen.h"
 
+#include "u_FileUtils.h"
+
 #include "u_Localization.h"
 #include "u_Modal.h"
 #include "u_Paths.h"
@@ -39,7 +41,7 @@ QString NoAssociationMessage(const QString &fileName)
 int ShellOpenFile(const QString &fileName)
 {
     QUrl url;
-    if (IsUrlReference(fileName)) {
+    if (IsUrl(fileName)) {
         url = QUrl(fileName);
     } else {
         const QString path = FindPathIgnoringCase(fileName);

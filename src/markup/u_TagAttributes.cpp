@@ -3,7 +3,7 @@
 #include "u_Localization.h"
 #include "u_TagParseException.h"
 #include "u_Text.h"
-#include "u_TextUtils.h"
+#include "u_MarkupText.h"
 
 namespace qv {
 

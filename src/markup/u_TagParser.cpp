@@ -1,5 +1,7 @@
 #include "u_TagParser.h"
 
+#include "u_FileUtils.h"
+
 #include "u_FormatGeneral.h"
 #include "u_Localization.h"
 #include "u_Paths.h"

@@ -1,5 +1,7 @@
 #include "u_TagUtils.h"
 
+#include "u_FileUtils.h"
+
 #include <QStringView>
 #include <algorithm>
 
@@ -62,33 +64,11 @@ bool IsRelativePath(const QString &path)
              path.contains(QLatin1String(":\\")));
 }
 
-bool IsUrlReference(const QString &text)
-{
-    return (text.contains(QLatin1String("://")) || text.contains(QLatin1String(":\\\\"))) &&
-           !text.contains(QLatin1String("file:"));
-}
-
-QString ExtractUrlFolder(const QString &text)
-{
-    const qsizetype last = std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
-    return last < 0 ? QString() : text.left(last + 1);
-}
-
 QString AppendPathSeparator(const QString &text)
 {
     if (text.isEmpty() || text.endsWith(QLatin1Char('/')) || text.endsWith(QLatin1Char('\\')))
         return text;
     return text + QLatin1Char('\\');
-}
-
-QString UnifySlashes(const QString &text)
-{
-    QString result = text;
-    if (IsUrlReference(text))
-        result.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    else
-        result.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    return result;
 }
 
 QString BackslashPath(const QString &text)
@@ -110,7 +90,7 @@ bool IsSeparator(QChar ch)
 QString ResolveIncludeReference(const QString &base, const QString &reference)
 {
     if (reference.isEmpty())
-        return UnifySlashes(base);
+        return NormalizeSlashes(base);
     QString folder = ExtractUrlFolder(base);
     if (folder.isEmpty())
         return reference;
@@ -122,11 +102,11 @@ QString ResolveIncludeReference(const QString &base, const QString &reference)
         rest.remove(0, 1);
         const qsizetype drive = folder.indexOf(QLatin1String(":\\"));
         if (drive >= 0)
-            return UnifySlashes(folder.left(drive + 2) + rest);
+            return NormalizeSlashes(folder.left(drive + 2) + rest);
         const qsizetype scheme = folder.indexOf(QLatin1String("://"));
         if (scheme >= 0) {
             const qsizetype hostEnd = folder.indexOf(QLatin1Char('/'), scheme + 3);
-            return UnifySlashes((hostEnd < 0 ? folder : folder.left(hostEnd + 1)) + rest);
+            return NormalizeSlashes((hostEnd < 0 ? folder : folder.left(hostEnd + 1)) + rest);
         }
     }
 
@@ -142,7 +122,7 @@ QString ResolveIncludeReference(const QString &base, const QString &reference)
             --cut;
         folder.truncate(std::max<qsizetype>(cut, 0));
     }
-    return UnifySlashes(folder + rest);
+    return NormalizeSlashes(folder + rest);
 }
 
 } // namespace qv

@@ -18,14 +18,8 @@ bool FindTagsInText(const QString &tagName, const QString &text, QStringList &re
 
 // True unless the path starts with "\\" or "//" or holds ":\".
 bool IsRelativePath(const QString &path);
-// True when the text holds "://" or ":\\" and does not hold "file:".
-bool IsUrlReference(const QString &text);
-// The text up to and including its last "/" or "\"; empty without either.
-QString ExtractUrlFolder(const QString &text);
 // Appends "\" to a non-empty text that ends in neither "/" nor "\".
 QString AppendPathSeparator(const QString &text);
-// URLs get "/" throughout, anything else "\".
-QString UnifySlashes(const QString &text);
 QString BackslashPath(const QString &text);
 // The absolute form of a reference relative to a base document or folder
 // (a local path, a "C:\" path or a URL).

@@ -6,7 +6,7 @@
 #include "u_Stack.h"
 #include "u_TagCase.h"
 #include "u_TagUtils.h"
-#include "u_TextUtils.h"
+#include "u_MarkupText.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -144,13 +144,6 @@ TEST(TagPaths, PureTextRules)
     EXPECT_FALSE(IsRelativePath(QStringLiteral("//host/share")));
     EXPECT_FALSE(IsRelativePath(QStringLiteral("C:\\x")));
     EXPECT_TRUE(IsRelativePath(QStringLiteral("sub\\x.vtm")));
-    EXPECT_TRUE(IsUrlReference(QStringLiteral("http://h/x")));
-    EXPECT_FALSE(IsUrlReference(QStringLiteral("C:\\x")));
-    EXPECT_FALSE(IsUrlReference(QStringLiteral("file://h/x")));
-    EXPECT_EQ(UnifySlashes(QStringLiteral("file://h/x")), QStringLiteral("file:\\\\h\\x"));
-    EXPECT_EQ(UnifySlashes(QStringLiteral("http:\\\\h\\x")), QStringLiteral("http://h/x"));
-    EXPECT_EQ(ExtractUrlFolder(QStringLiteral("a/b\\c.vtm")), QStringLiteral("a/b\\"));
-    EXPECT_EQ(ExtractUrlFolder(QStringLiteral("c.vtm")), QString());
     EXPECT_EQ(AppendPathSeparator(QStringLiteral("a")), QStringLiteral("a\\"));
     EXPECT_EQ(AppendPathSeparator(QStringLiteral("a/")), QStringLiteral("a/"));
     EXPECT_EQ(AppendPathSeparator(QString()), QString());

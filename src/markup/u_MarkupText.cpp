@@ -1,4 +1,4 @@
-#include "u_TextUtils.h"
+#include "u_MarkupText.h"
 
 #include "u_Text.h"
 
