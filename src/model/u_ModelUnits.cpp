@@ -1,5 +1,6 @@
 #include "u_ModelUnits.h"
 
+#include "u_Controls.h"
 #include "u_DTDParser.h"
 #include "u_QueryOptions.h"
 #include "u_SharedRegistry.h"
@@ -9,6 +10,7 @@ namespace qv {
 TUnitList ModelUnits()
 {
     return {
+        {"u_Controls", InitialiseControls, FinaliseControls},
         {"u_DTDParser", InitialiseDTDParser, FinaliseDTDParser},
         {"u_SharedRegistry", InitialiseSharedRegistry, FinaliseSharedRegistry},
         {"u_QueryOptions", InitialiseQueryOptions, FinaliseQueryOptions},

@@ -1,0 +1,558 @@
+#include "u_Controls.h"
+
+#include "u_Localization.h"
+
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace qv {
+
+namespace {
+
+bool IsValidIdent(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        const bool digit = c >= u'0' && c <= u'9';
+        if (!letter && !(digit && i > 0))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TComponent::TComponent(TComponent *owner) : m_owner(owner)
+{
+    if (m_owner)
+        m_owner->m_components.push_back(this);
+}
+
+TComponent::~TComponent()
+{
+    DestroyComponents();
+    if (m_owner)
+        std::erase(m_owner->m_components, this);
+}
+
+void TComponent::DestroyComponents()
+{
+    // A component may free others of this owner (its Qt children) as it goes.
+    while (!m_components.empty()) {
+        TComponent *component = m_components.back();
+        m_components.pop_back();
+        component->m_owner = nullptr;
+        delete component;
+    }
+}
+
+TComponent *TComponent::FindComponent(const QString &name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (TComponent *component : m_components)
+        if (component->m_name.compare(name, Qt::CaseInsensitive) == 0)
+            return component;
+    return nullptr;
+}
+
+void TComponent::SetName(const QString &name)
+{
+    if (name == m_name)
+        return;
+    if (!name.isEmpty() && !IsValidIdent(name))
+        throw EComponentError(TranslateText(QStringLiteral("'%s' is not a valid component name")).replace(QLatin1String("%s"), name));
+    if (m_owner) {
+        const TComponent *other = m_owner->FindComponent(name);
+        if (other && other != this)
+            throw EComponentError(
+                TranslateText(QStringLiteral("A component named %s already exists")).replace(QLatin1String("%s"), name));
+    }
+    m_name = name;
+}
+
+void PaintColorBands(QPainter &painter, const std::vector<TColorBand> &bands, bool alongX, const TRect &area)
+{
+    for (const TColorBand &band : bands) {
+        if (band.Length <= 0)
+            continue;
+        const QColor color = ToQColor(band.Color);
+        if (alongX)
+            painter.fillRect(area.Left + band.Start, area.Top, band.Length, area.Height(), color);
+        else
+            painter.fillRect(area.Left, area.Top + band.Start, area.Width(), band.Length, color);
+    }
+}
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
+{
+    TShiftState shift;
+    if (modifiers & Qt::ShiftModifier)
+        shift |= ssShift;
+    if (modifiers & Qt::AltModifier)
+        shift |= ssAlt;
+    if (modifiers & Qt::ControlModifier)
+        shift |= ssCtrl;
+    if (buttons & Qt::LeftButton)
+        shift |= ssLeft;
+    if (buttons & Qt::RightButton)
+        shift |= ssRight;
+    if (buttons & Qt::MiddleButton)
+        shift |= ssMiddle;
+    return shift;
+}
+
+// ---- cursors ----
+
+namespace {
+
+std::unique_ptr<std::map<TCursor, QCursor>> &OwnCursors()
+{
+    static std::unique_ptr<std::map<TCursor, QCursor>> cursors;
+    return cursors;
+}
+
+Qt::CursorShape StandardCursorShape(TCursor cursor)
+{
+    switch (cursor) {
+    case crNone: return Qt::BlankCursor;
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crUpArrow: return Qt::UpArrowCursor;
+    case crHourGlass:
+    case crSQLWait: return Qt::WaitCursor;
+    case crDrag:
+    case crMultiDrag: return Qt::DragCopyCursor;
+    case crNoDrop:
+    case crNo: return Qt::ForbiddenCursor;
+    case crHSplit: return Qt::SplitHCursor;
+    case crVSplit: return Qt::SplitVCursor;
+    case crAppStart: return Qt::BusyCursor;
+    case crHelp: return Qt::WhatsThisCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crSizeAll: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+} // namespace
+
+QCursor CursorImage(TCursor cursor)
+{
+    if (cursor > 0 && OwnCursors()) {
+        const auto found = OwnCursors()->find(cursor);
+        if (found != OwnCursors()->end())
+            return found->second;
+    }
+    return QCursor(StandardCursorShape(cursor));
+}
+
+void SetCursorImage(TCursor cursor, const QCursor &image)
+{
+    if (OwnCursors())
+        (*OwnCursors())[cursor] = image;
+}
+
+void InitialiseControls()
+{
+    OwnCursors() = std::make_unique<std::map<TCursor, QCursor>>();
+}
+
+void FinaliseControls()
+{
+    OwnCursors().reset();
+}
+
+// ---- alignment ----
+
+namespace {
+
+// Arranges the aligned controls of one parent whenever the parent's size or
+// contents rectangle changes or one of its children goes; lives as a child
+// of the parent.
+class TAlignKeeper : public QObject
+{
+public:
+    explicit TAlignKeeper(QWidget *parent) : QObject(parent), m_parent(parent)
+    {
+        parent->installEventFilter(this);
+    }
+
+    static TAlignKeeper *Of(QWidget *parent)
+    {
+        for (QObject *child : parent->children())
+            if (auto *keeper = dynamic_cast<TAlignKeeper *>(child))
+                return keeper;
+        return new TAlignKeeper(parent);
+    }
+
+    void Realign();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_parent) {
+            switch (event->type()) {
+            case QEvent::Resize:
+            case QEvent::ContentsRectChange:
+            case QEvent::ChildRemoved: Realign(); break;
+            default: break;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_parent;
+    bool m_aligning = false;
+};
+
+void TAlignKeeper::Realign()
+{
+    if (m_aligning)
+        return;
+    m_aligning = true;
+    const QRect contents = m_parent->contentsRect();
+    TRect rest = TRect::FromQRect(contents);
+    const std::vector<TControl *> controls = ControlsOf(m_parent);
+    for (const TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
+        std::vector<TControl *> aligned;
+        for (TControl *control : controls)
+            if (control->Align() == align && control->Visible())
+                aligned.push_back(control);
+        // Controls of one edge keep their order along it; ties keep the z-order.
+        std::stable_sort(aligned.begin(), aligned.end(), [align](TControl *a, TControl *b) {
+            switch (align) {
+            case alTop: return a->Top() < b->Top();
+            case alBottom: return a->Top() + a->Height() > b->Top() + b->Height();
+            case alLeft: return a->Left() < b->Left();
+            case alRight: return a->Left() + a->Width() > b->Left() + b->Width();
+            default: return false;
+            }
+        });
+        for (TControl *control : aligned) {
+            const int width = std::max(0, rest.Width());
+            const int height = std::max(0, rest.Height());
+            switch (align) {
+            case alTop:
+                control->SetBounds(rest.Left, rest.Top, width, control->Height());
+                rest.Top += control->Height();
+                break;
+            case alBottom:
+                control->SetBounds(rest.Left, rest.Bottom - control->Height(), width, control->Height());
+                rest.Bottom -= control->Height();
+                break;
+            case alLeft:
+                control->SetBounds(rest.Left, rest.Top, control->Width(), height);
+                rest.Left += control->Width();
+                break;
+            case alRight:
+                control->SetBounds(rest.Right - control->Width(), rest.Top, control->Width(), height);
+                rest.Right -= control->Width();
+                break;
+            default: control->SetBounds(rest.Left, rest.Top, width, height); break;
+            }
+        }
+    }
+    m_aligning = false;
+}
+
+void RealignParentOf(const TControl *control)
+{
+    if (QWidget *parent = control->parentWidget())
+        TAlignKeeper::Of(parent)->Realign();
+}
+
+// Windowed controls, and widgets that are not controls at all, stand above
+// every control that is not windowed.
+bool IsWindowed(const QWidget *widget)
+{
+    if (auto *control = dynamic_cast<const TControl *>(widget))
+        return control->Windowed();
+    return true;
+}
+
+QWidget *LowestWindowedSibling(const QWidget *widget)
+{
+    for (QObject *child : widget->parentWidget()->children()) {
+        auto *sibling = qobject_cast<QWidget *>(child);
+        if (sibling && sibling != widget && !sibling->isWindow() && IsWindowed(sibling))
+            return sibling;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<TControl *> ControlsOf(const QWidget *parent)
+{
+    std::vector<TControl *> controls;
+    if (!parent)
+        return controls;
+    for (QObject *child : parent->children())
+        if (auto *control = dynamic_cast<TControl *>(child))
+            controls.push_back(control);
+    return controls;
+}
+
+// ---- TControl ----
+
+TControl::TControl(TComponent *owner, bool windowed) : TComponent(owner), m_windowed(windowed)
+{
+    setGeometry(0, 0, 0, 0);
+    setMouseTracking(true);
+}
+
+TControl::~TControl()
+{
+    DestroyComponents();
+}
+
+void TControl::SetParent(QWidget *parent)
+{
+    if (parent == parentWidget())
+        return;
+    setParent(parent);
+    if (!parent)
+        return;
+    BringToFront();
+    if (m_visible)
+        QWidget::setVisible(true);
+    if (m_align != alNone)
+        RealignParentOf(this);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    const QRect bounds(left, top, std::max(0, width), std::max(0, height));
+    if (bounds == geometry())
+        return;
+    setGeometry(bounds);
+    if (m_align != alNone)
+        RealignParentOf(this);
+}
+
+void TControl::SetAlign(TAlign value)
+{
+    if (value == m_align)
+        return;
+    m_align = value;
+    RealignParentOf(this);
+}
+
+void TControl::SetVisible(bool value)
+{
+    if (value == m_visible)
+        return;
+    m_visible = value;
+    if (parentWidget())
+        QWidget::setVisible(value);
+    if (m_align != alNone)
+        RealignParentOf(this);
+}
+
+void TControl::SetCursor(TCursor value)
+{
+    m_cursor = value;
+    if (value == crDefault)
+        unsetCursor();
+    else
+        setCursor(CursorImage(value));
+}
+
+void TControl::BringToFront()
+{
+    if (!parentWidget())
+        return;
+    raise();
+    if (!m_windowed)
+        if (QWidget *windowed = LowestWindowedSibling(this))
+            stackUnder(windowed);
+}
+
+void TControl::SendToBack()
+{
+    if (!parentWidget())
+        return;
+    if (!m_windowed) {
+        lower();
+        return;
+    }
+    if (QWidget *windowed = LowestWindowedSibling(this))
+        stackUnder(windowed);
+    else
+        raise();
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (button == mbLeft && !(shift & ssDouble))
+        m_clicked = true;
+    if (OnMouseDown)
+        OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y)
+{
+    if (OnMouseMove)
+        OnMouseMove(this, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (button == mbLeft && m_clicked) {
+        m_clicked = false;
+        if (rect().contains(x, y))
+            Click();
+    }
+    if (OnMouseUp)
+        OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+void TControl::DblClick()
+{
+    if (OnDblClick)
+        OnDblClick(this);
+}
+
+void TControl::KeyDown(int &key, TShiftState shift)
+{
+    if (OnKeyDown)
+        OnKeyDown(this, key, shift);
+}
+
+void TControl::KeyUp(int &key, TShiftState shift)
+{
+    if (OnKeyUp)
+        OnKeyUp(this, key, shift);
+}
+
+void TControl::KeyPress(QChar &key)
+{
+    if (OnKeyPress)
+        OnKeyPress(this, key);
+}
+
+namespace {
+
+bool ToMouseButton(Qt::MouseButton qtButton, TMouseButton &button)
+{
+    switch (qtButton) {
+    case Qt::LeftButton: button = mbLeft; return true;
+    case Qt::RightButton: button = mbRight; return true;
+    case Qt::MiddleButton: button = mbMiddle; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+void TControl::mousePressEvent(QMouseEvent *event)
+{
+    TMouseButton button;
+    if (!ToMouseButton(event->button(), button))
+        return QWidget::mousePressEvent(event);
+    const QPoint at = event->position().toPoint();
+    MouseDown(button, ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y());
+}
+
+void TControl::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    TMouseButton button;
+    if (!ToMouseButton(event->button(), button))
+        return QWidget::mouseDoubleClickEvent(event);
+    if (button == mbLeft)
+        DblClick();
+    const QPoint at = event->position().toPoint();
+    MouseDown(button, ShiftStateOf(event->modifiers(), event->buttons()) | ssDouble, at.x(), at.y());
+}
+
+void TControl::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    MouseMove(ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y());
+}
+
+void TControl::mouseReleaseEvent(QMouseEvent *event)
+{
+    TMouseButton button;
+    if (!ToMouseButton(event->button(), button))
+        return QWidget::mouseReleaseEvent(event);
+    const QPoint at = event->position().toPoint();
+    MouseUp(button, ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y());
+}
+
+void TControl::keyPressEvent(QKeyEvent *event)
+{
+    int key = event->key();
+    KeyDown(key, ShiftStateOf(event->modifiers(), QGuiApplication::mouseButtons()));
+    if (key == 0)
+        return;
+    bool swallowed = false;
+    for (QChar typed : event->text()) {
+        KeyPress(typed);
+        swallowed = swallowed || typed.isNull();
+    }
+    if (!swallowed)
+        QWidget::keyPressEvent(event);
+}
+
+void TControl::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->isAutoRepeat())
+        return QWidget::keyReleaseEvent(event);
+    int key = event->key();
+    KeyUp(key, ShiftStateOf(event->modifiers(), QGuiApplication::mouseButtons()));
+    if (key != 0)
+        QWidget::keyReleaseEvent(event);
+}
+
+void TControl::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_popupMenu)
+        return QWidget::contextMenuEvent(event);
+    m_popupMenu->popup(event->globalPos());
+}
+
+void TControl::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (OnResize)
+        OnResize(this);
+}
+
+void TControl::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (OnEnter)
+        OnEnter(this);
+}
+
+void TControl::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    if (OnExit)
+        OnExit(this);
+}
+
+} // namespace qv
