@@ -185,7 +185,6 @@ void PaintScreen(QPainter &painter, const QPainterPath &clip, const TRect &bound
     painter.restore();
 }
 
-// A pen that leaves out the last point of a line, as the platform's lines do.
 QPen LinePen(TColor color, int width, Qt::PenStyle style)
 {
     return QPen(ToQColor(color), std::max(0, width), style, Qt::FlatCap, Qt::MiterJoin);
@@ -391,9 +390,9 @@ void TManyShape::PaintFigure(QPainter &painter)
         }
         painter.setPen(OutlinePen());
         if (m_shape == gstLineTopDown)
-            painter.drawLine(f.Left, f.Top, f.Right, f.Bottom);
+            DrawPlatformLine(painter, {f.Left, f.Top}, {f.Right, f.Bottom});
         else
-            painter.drawLine(f.Left, f.Bottom, f.Right, f.Top);
+            DrawPlatformLine(painter, {f.Left, f.Bottom}, {f.Right, f.Top});
         return;
     }
     const int diameter = RoundCornerDiameter(m_roundPerc, Width(), Height());
@@ -428,8 +427,10 @@ void TManyShape::PaintFigure(QPainter &painter)
                                     {{r - 3, t}, {r, t}, {r, t + 4}},
                                     {{r, b - 3}, {r, b}, {r - 4, b}},
                                     {{l + 3, b}, {l, b}, {l, b - 4}}};
-        for (const auto &mark : marks)
-            painter.drawPolyline(mark, 3);
+        for (const auto &mark : marks) {
+            DrawPlatformLine(painter, mark[0], mark[1]);
+            DrawPlatformLine(painter, mark[1], mark[2]);
+        }
         return;
     }
     painter.setPen(OutlinePen());
@@ -489,10 +490,10 @@ bool TManyShape::PaintBorderLines(QPainter &painter)
         painter.setPen(pen);
         for (int j = 0; j < lines; ++j) {
             switch (side) {
-            case lsTop: painter.drawLine(0, j, w, j); break;
-            case lsBottom: painter.drawLine(0, h - 1 - j, w, h - 1 - j); break;
-            case lsLeft: painter.drawLine(j, 0, j, h); break;
-            default: painter.drawLine(w - 1 - j, 0, w - 1 - j, h); break;
+            case lsTop: DrawPlatformLine(painter, {0, j}, {w, j}); break;
+            case lsBottom: DrawPlatformLine(painter, {0, h - 1 - j}, {w, h - 1 - j}); break;
+            case lsLeft: DrawPlatformLine(painter, {j, 0}, {j, h}); break;
+            default: DrawPlatformLine(painter, {w - 1 - j, 0}, {w - 1 - j, h}); break;
             }
         }
     }

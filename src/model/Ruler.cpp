@@ -68,7 +68,7 @@ QPoint NumberPoint(TOrientation orientation, TNumberAlign align, TFontRotation r
         return points[rotation];
     }
     case naTopLeft: {
-        const QPoint points[] = {{i, o - t}, {i, o - 1}, {i + w, o}, {i + t, o + 2}};
+        const QPoint points[] = {{i, o - t}, {i, o - 1}, {i + w, o}, {i + t, o - w}};
         return points[rotation];
     }
     default: {
@@ -233,13 +233,18 @@ void TRuler::paintEvent(QPaintEvent *)
 
     const QColor tickColor = ToQColor(m_tickColor);
     painter.setPen(QPen(tickColor, 1, Qt::SolidLine, Qt::FlatCap));
-    const auto across = [horizontal](int along, int from, int to) {
-        return horizontal ? QLine(along, from, along, to) : QLine(from, along, to, along);
+    const auto across = [&painter, horizontal](int along, int from, int to) {
+        if (horizontal)
+            DrawPlatformLine(painter, {along, from}, {along, to});
+        else
+            DrawPlatformLine(painter, {from, along}, {to, along});
     };
     for (const TRulerTick &tick : RulerTicks(m_startValue, m_unitSize, length)) {
         const int size = tick.Kind == tkBig ? big : tick.Kind == tkMiddle ? middle : small;
-        painter.drawLine(m_tickAlign == taTopLeft ? across(tick.Position, 0, size)
-                                                  : across(tick.Position, thickness - 1, thickness - 1 - size));
+        if (m_tickAlign == taTopLeft)
+            across(tick.Position, 0, size);
+        else
+            across(tick.Position, thickness - 1, thickness - 1 - size);
         if (tick.Kind != tkBig)
             continue;
         const QString text = RulerNumberText(tick.Unit, m_unitPrice, m_unitPrecision);
@@ -271,7 +276,7 @@ void TRuler::paintEvent(QPaintEvent *)
 
     if (m_trackMouse) {
         painter.setPen(QPen(ToQColor(m_mouseTickColor), 2, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(across(m_mousePosition, 1, thickness - 1));
+        across(m_mousePosition, 1, thickness - 1);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "u_Controls.h"
 
 #include "u_Localization.h"
+#include "u_Numeric.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -92,6 +93,27 @@ void PaintColorBands(QPainter &painter, const std::vector<TColorBand> &bands, bo
         else
             painter.fillRect(area.Left, area.Top + band.Start, area.Width(), band.Length, color);
     }
+}
+
+void DrawPlatformLine(QPainter &painter, QPoint from, QPoint to)
+{
+    const QPen pen = painter.pen();
+    if (pen.widthF() > 1) {
+        painter.drawLine(from, to);
+        return;
+    }
+    const int dx = to.x() - from.x();
+    const int dy = to.y() - from.y();
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    if (steps == 0)
+        return;
+    // The last point before `to`, with both ends drawn.
+    const QPoint last(to.x() - RoundHalfEven(double(dx) / steps), to.y() - RoundHalfEven(double(dy) / steps));
+    QPen bothEnds = pen;
+    bothEnds.setCapStyle(Qt::SquareCap);
+    painter.setPen(bothEnds);
+    painter.drawLine(from, last);
+    painter.setPen(pen);
 }
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)

@@ -70,6 +70,10 @@ struct TColorBand
 // `alongX`, else along y, counted from the area's origin.
 void PaintColorBands(QPainter &painter, const std::vector<TColorBand> &bands, bool alongX, const TRect &area);
 
+// A line as the platform draws it: from `from` up to, but without, `to`.
+// Pens wider than one pixel draw the whole segment with their own caps.
+void DrawPlatformLine(QPainter &painter, QPoint from, QPoint to);
+
 class EComponentError : public Exception
 {
 public:
