@@ -34,8 +34,7 @@ int TPanelLook::BevelExtent() const
     return (BevelOuter != bvNone ? BevelWidth : 0) + (BevelInner != bvNone ? BevelWidth : 0);
 }
 
-void DrawPanel(QPainter &painter, const QRect &rect, const TPanelLook &look, const QFont &font,
-               const QPalette &palette)
+void DrawPanel(QPainter &painter, const QRect &rect, const TPanelLook &look, const QFont &font, const QPalette &palette)
 {
     QRect area = rect;
     DrawBevel(painter, area, look.BevelOuter, look.BevelWidth, palette);

@@ -40,12 +40,10 @@ struct TPanelLook
 void DrawPanel(QPainter &painter, const QRect &rect, const TPanelLook &look, const QFont &font,
                const QPalette &palette);
 
-template <class TBase>
-class TBevelPanel : public TBase
+template <class TBase> class TBevelPanel : public TBase
 {
 public:
-    template <class... TArgs>
-    explicit TBevelPanel(TArgs &&...args) : TBase(std::forward<TArgs>(args)...)
+    template <class... TArgs> explicit TBevelPanel(TArgs &&...args) : TBase(std::forward<TArgs>(args)...)
     {
         UpdateMargins();
     }
@@ -67,10 +65,7 @@ public:
 protected:
     // The platform panel's own painting; descendants that paint otherwise call
     // it when they want the plain panel.
-    void PaintPanel(QPainter &painter)
-    {
-        DrawPanel(painter, this->rect(), m_look, this->font(), this->palette());
-    }
+    void PaintPanel(QPainter &painter) { DrawPanel(painter, this->rect(), m_look, this->font(), this->palette()); }
 
     void paintEvent(QPaintEvent *) override
     {
@@ -79,8 +74,7 @@ protected:
     }
 
 private:
-    template <class T>
-    void Change(T &field, const T &value)
+    template <class T> void Change(T &field, const T &value)
     {
         if (field == value)
             return;

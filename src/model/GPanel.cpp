@@ -25,7 +25,8 @@ std::vector<TColorBand> SegmentBands(TColor from, TColor to, int length)
     for (std::int64_t i = 0; i <= count; ++i) {
         const auto channel = [&](int c) { return int(((start[c] + delta[c] / count * i) / 100) & 0xFF); };
         const int from = int(i * size);
-        bands.push_back({from, int(std::min<std::int64_t>(size, length - from)), RGBColor(channel(0), channel(1), channel(2))});
+        bands.push_back(
+            {from, int(std::min<std::int64_t>(size, length - from)), RGBColor(channel(0), channel(1), channel(2))});
     }
     return bands;
 }
@@ -34,25 +35,46 @@ TGradientPanel::TGradientPanel(TComponent *owner) : TBevelPanel<TControl>(owner,
 
 TGradientPanel::~TGradientPanel() = default;
 
-template <class T>
-void TGradientPanel::Change(T &field, const T &value)
+void TGradientPanel::SetActive(bool value)
 {
-    if (field == value)
-        return;
-    field = value;
-    update();
+    ChangeProperty(m_active, value);
 }
-
-void TGradientPanel::SetActive(bool value) { Change(m_active, value); }
-void TGradientPanel::SetColor_1(TColor value) { Change(m_color1, value); }
-void TGradientPanel::SetColor_2(TColor value) { Change(m_color2, value); }
-void TGradientPanel::SetColor_3(TColor value) { Change(m_color3, value); }
-void TGradientPanel::SetHorizontal(bool value) { Change(m_horizontal, value); }
-void TGradientPanel::SetPercent(int value) { Change(m_percent, std::clamp(value, 1, 100)); }
-void TGradientPanel::SetFillWidth(int value) { Change(m_fillWidth, value); }
-void TGradientPanel::SetFillHeight(int value) { Change(m_fillHeight, value); }
-void TGradientPanel::SetFillStartTop(int value) { Change(m_fillStartTop, value); }
-void TGradientPanel::SetFillStartLeft(int value) { Change(m_fillStartLeft, value); }
+void TGradientPanel::SetColor_1(TColor value)
+{
+    ChangeProperty(m_color1, value);
+}
+void TGradientPanel::SetColor_2(TColor value)
+{
+    ChangeProperty(m_color2, value);
+}
+void TGradientPanel::SetColor_3(TColor value)
+{
+    ChangeProperty(m_color3, value);
+}
+void TGradientPanel::SetHorizontal(bool value)
+{
+    ChangeProperty(m_horizontal, value);
+}
+void TGradientPanel::SetPercent(int value)
+{
+    ChangeProperty(m_percent, std::clamp(value, 1, 100));
+}
+void TGradientPanel::SetFillWidth(int value)
+{
+    ChangeProperty(m_fillWidth, value);
+}
+void TGradientPanel::SetFillHeight(int value)
+{
+    ChangeProperty(m_fillHeight, value);
+}
+void TGradientPanel::SetFillStartTop(int value)
+{
+    ChangeProperty(m_fillStartTop, value);
+}
+void TGradientPanel::SetFillStartLeft(int value)
+{
+    ChangeProperty(m_fillStartLeft, value);
+}
 
 void TGradientPanel::paintEvent(QPaintEvent *)
 {

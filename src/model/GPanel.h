@@ -53,9 +53,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    template <class T>
-    void Change(T &field, const T &value);
-
     bool m_active = true;
     TColor m_color1 = clBtnFace;
     TColor m_color2 = clWhite;

@@ -41,7 +41,8 @@ std::vector<QPoint> FigureCorners(TGPShapeType shape, const TRect &r)
     const int d = r.Width() / 2;
     const int c = r.Height() / 2;
     switch (shape) {
-    case gstDiamond: return {{r.Left + d, r.Top}, {r.Right - 1, r.Top + c}, {r.Left + d, r.Bottom - 1}, {r.Left, r.Top + c}};
+    case gstDiamond:
+        return {{r.Left + d, r.Top}, {r.Right - 1, r.Top + c}, {r.Left + d, r.Bottom - 1}, {r.Left, r.Top + c}};
     case gstTriangleLeft: return {{r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}, {r.Left, r.Top + c}};
     case gstTriangleRight: return {{r.Left, r.Top}, {r.Right - 1, r.Top + c}, {r.Left, r.Bottom - 1}};
     case gstTriangleUp: return {{r.Left + d, r.Top}, {r.Left, r.Bottom - 1}, {r.Right - 1, r.Bottom - 1}};
@@ -202,38 +203,98 @@ TManyShape::TManyShape(TComponent *owner) : TControl(owner, false)
 
 TManyShape::~TManyShape() = default;
 
-template <class T>
-void TManyShape::Change(T &field, const T &value)
+void TManyShape::SetBackColor(TColor value)
 {
-    if (field == value)
-        return;
-    field = value;
-    update();
+    ChangeProperty(m_backColor, value);
 }
-
-void TManyShape::SetBackColor(TColor value) { Change(m_backColor, value); }
-void TManyShape::SetFillDirection(TFillDirection value) { Change(m_fillDirection, value); }
-void TManyShape::SetForeColor(TColor value) { Change(m_foreColor, value); }
-void TManyShape::SetGradientToColor(TColor value) { Change(m_gradientToColor, value); }
-void TManyShape::SetImageStyle(TImageStyle value) { Change(m_imageStyle, value); }
-void TManyShape::SetOutlineColor(TColor value) { Change(m_outlineColor, value); }
-void TManyShape::SetOutlineStyle(Qt::PenStyle value) { Change(m_outlineStyle, value); }
-void TManyShape::SetOutlineWidth(int value) { Change(m_outlineWidth, value); }
-void TManyShape::SetPattern(Qt::BrushStyle value) { Change(m_pattern, value); }
-void TManyShape::SetRoundPerc(int value) { Change(m_roundPerc, value); }
-void TManyShape::SetShadowColor(TColor value) { Change(m_shadowColor, value); }
-void TManyShape::SetShadowFill(TShadowFill value) { Change(m_shadowFill, value); }
-void TManyShape::SetSurfaceType(TSurfaceType value) { Change(m_surfaceType, value); }
-void TManyShape::SetUseLineSettings(bool value) { Change(m_useLineSettings, value); }
-void TManyShape::SetCaption(const QString &value) { Change(m_caption, value); }
-void TManyShape::SetDrawCaption(bool value) { Change(m_drawCaption, value); }
-void TManyShape::SetAlignment(TJustify value) { Change(m_alignment, value); }
-void TManyShape::SetVerticalAlignment(TVertAlignment value) { Change(m_verticalAlignment, value); }
-void TManyShape::SetWordWrap(bool value) { Change(m_wordWrap, value); }
-void TManyShape::SetFontColor(TColor value) { Change(m_fontColor, value); }
-void TManyShape::SetCaptionSpacingLR(int value) { Change(m_captionSpacingLR, value); }
-void TManyShape::SetCaptionSpacingTB(int value) { Change(m_captionSpacingTB, value); }
-void TManyShape::SetClipScaleFactor(int value) { Change(m_clipScaleFactor, value); }
+void TManyShape::SetFillDirection(TFillDirection value)
+{
+    ChangeProperty(m_fillDirection, value);
+}
+void TManyShape::SetForeColor(TColor value)
+{
+    ChangeProperty(m_foreColor, value);
+}
+void TManyShape::SetGradientToColor(TColor value)
+{
+    ChangeProperty(m_gradientToColor, value);
+}
+void TManyShape::SetImageStyle(TImageStyle value)
+{
+    ChangeProperty(m_imageStyle, value);
+}
+void TManyShape::SetOutlineColor(TColor value)
+{
+    ChangeProperty(m_outlineColor, value);
+}
+void TManyShape::SetOutlineStyle(Qt::PenStyle value)
+{
+    ChangeProperty(m_outlineStyle, value);
+}
+void TManyShape::SetOutlineWidth(int value)
+{
+    ChangeProperty(m_outlineWidth, value);
+}
+void TManyShape::SetPattern(Qt::BrushStyle value)
+{
+    ChangeProperty(m_pattern, value);
+}
+void TManyShape::SetRoundPerc(int value)
+{
+    ChangeProperty(m_roundPerc, value);
+}
+void TManyShape::SetShadowColor(TColor value)
+{
+    ChangeProperty(m_shadowColor, value);
+}
+void TManyShape::SetShadowFill(TShadowFill value)
+{
+    ChangeProperty(m_shadowFill, value);
+}
+void TManyShape::SetSurfaceType(TSurfaceType value)
+{
+    ChangeProperty(m_surfaceType, value);
+}
+void TManyShape::SetUseLineSettings(bool value)
+{
+    ChangeProperty(m_useLineSettings, value);
+}
+void TManyShape::SetCaption(const QString &value)
+{
+    ChangeProperty(m_caption, value);
+}
+void TManyShape::SetDrawCaption(bool value)
+{
+    ChangeProperty(m_drawCaption, value);
+}
+void TManyShape::SetAlignment(TJustify value)
+{
+    ChangeProperty(m_alignment, value);
+}
+void TManyShape::SetVerticalAlignment(TVertAlignment value)
+{
+    ChangeProperty(m_verticalAlignment, value);
+}
+void TManyShape::SetWordWrap(bool value)
+{
+    ChangeProperty(m_wordWrap, value);
+}
+void TManyShape::SetFontColor(TColor value)
+{
+    ChangeProperty(m_fontColor, value);
+}
+void TManyShape::SetCaptionSpacingLR(int value)
+{
+    ChangeProperty(m_captionSpacingLR, value);
+}
+void TManyShape::SetCaptionSpacingTB(int value)
+{
+    ChangeProperty(m_captionSpacingTB, value);
+}
+void TManyShape::SetClipScaleFactor(int value)
+{
+    ChangeProperty(m_clipScaleFactor, value);
+}
 
 void TManyShape::SetImage(const QImage &value)
 {
@@ -244,31 +305,31 @@ void TManyShape::SetImage(const QImage &value)
 void TManyShape::SetInVectorPercent(int value)
 {
     if (value >= 0 && value <= 100)
-        Change(m_inVectorPercent, value);
+        ChangeProperty(m_inVectorPercent, value);
 }
 
 void TManyShape::SetShadowDepth(int value)
 {
     if (value >= 0 && 2 * value <= Width() && 2 * value <= Height())
-        Change(m_shadowDepth, value);
+        ChangeProperty(m_shadowDepth, value);
 }
 
 void TManyShape::SetShadowOrient(TShadowOrient value)
 {
     if (value >= soNone && value <= soLowerLeft)
-        Change(m_shadowOrient, value);
+        ChangeProperty(m_shadowOrient, value);
 }
 
 void TManyShape::SetStartingAngle(int value)
 {
     if (value >= 0 && value <= 359)
-        Change(m_startingAngle, value);
+        ChangeProperty(m_startingAngle, value);
 }
 
 void TManyShape::SetVectors(int value)
 {
     if (value >= 3 && value <= 100)
-        Change(m_vectors, value);
+        ChangeProperty(m_vectors, value);
 }
 
 void TManyShape::SetShape(TGPShapeType value)
@@ -366,9 +427,7 @@ void StrokeFigure(QPainter &painter, TFamily family, const TRect &r, int cornerD
     painter.setBrush(Qt::NoBrush);
     const QRect inside(r.Left, r.Top, r.Width() - 1, r.Height() - 1);
     switch (family) {
-    case TFamily::RoundRect:
-        painter.drawRoundedRect(inside, cornerDiameter / 2.0, cornerDiameter / 2.0);
-        break;
+    case TFamily::RoundRect: painter.drawRoundedRect(inside, cornerDiameter / 2.0, cornerDiameter / 2.0); break;
     case TFamily::Ellipse: painter.drawEllipse(inside); break;
     case TFamily::Polygon:
     case TFamily::Star: painter.drawPolygon(corners.data(), int(corners.size())); break;
@@ -446,23 +505,18 @@ void TManyShape::PaintSurface(QPainter &painter, const QPainterPath &figure, con
         painter.restore();
     };
     switch (m_surfaceType) {
-    case stBrushOpaque:
-        painter.fillPath(figure, ToQColor(m_backColor));
-        [[fallthrough]];
+    case stBrushOpaque: painter.fillPath(figure, ToQColor(m_backColor)); [[fallthrough]];
     case stBrushTransparent:
         if (m_pattern != Qt::NoBrush)
             painter.fillPath(figure, QBrush(ToQColor(m_foreColor), m_pattern));
         break;
-    case stBrushImageOpaque:
-        painter.fillPath(figure, ToQColor(m_backColor));
-        [[fallthrough]];
+    case stBrushImageOpaque: painter.fillPath(figure, ToQColor(m_backColor)); [[fallthrough]];
     case stBrushImage: clipped([&] { PaintImage(painter); }); break;
     case stGradientFill:
         clipped([&] {
             const std::vector<TColorBand> bands = ShapeGradientBands(
                 Width(), Height(), m_fillDirection, ColorToRGB(m_backColor), ColorToRGB(m_gradientToColor));
-            PaintColorBands(painter, bands, m_fillDirection == gdLeft || m_fillDirection == gdRight,
-                            ClientRect());
+            PaintColorBands(painter, bands, m_fillDirection == gdLeft || m_fillDirection == gdRight, ClientRect());
         });
         break;
     case stBrush50PercentOpaque:
@@ -514,8 +568,8 @@ void TManyShape::PaintImage(QPainter &painter)
         break;
     case isStretched: painter.drawImage(ClientRect().ToQRect(), m_image); break;
     case isRetainShape:
-        painter.drawImage(
-            RetainShapeRect(iw, ih, Width(), Height(), m_alignment, m_verticalAlignment).ToQRect(), m_image);
+        painter.drawImage(RetainShapeRect(iw, ih, Width(), Height(), m_alignment, m_verticalAlignment).ToQRect(),
+                          m_image);
         break;
     default:
         if (m_clipScaleFactor == 1)
@@ -543,13 +597,16 @@ void TManyShape::PaintCaption(QPainter &painter)
         const int vertical = m_verticalAlignment == vaTop      ? Qt::AlignTop
                              : m_verticalAlignment == vaBottom ? Qt::AlignBottom
                                                                : Qt::AlignVCenter;
-        const int horizontal = m_alignment == tRight ? Qt::AlignRight : m_alignment == tCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+        const int horizontal = m_alignment == tRight    ? Qt::AlignRight
+                               : m_alignment == tCenter ? Qt::AlignHCenter
+                                                        : Qt::AlignLeft;
         painter.drawText(box.ToQRect(), vertical | horizontal | Qt::TextSingleLine, m_caption);
         return;
     }
     if (m_verticalAlignment != vaTop && box.Width() > 0) {
-        const QRect measured = QFontMetrics(painter.font()).boundingRect(
-            QRect(0, 0, box.Width(), std::numeric_limits<int>::max() / 2), Qt::TextWordWrap, Trim(m_caption));
+        const QRect measured = QFontMetrics(painter.font())
+                                   .boundingRect(QRect(0, 0, box.Width(), std::numeric_limits<int>::max() / 2),
+                                                 Qt::TextWordWrap, Trim(m_caption));
         box = PlaceWrappedCaption(box, measured.height(), m_verticalAlignment);
     }
     DrawJustifiedText(painter, m_caption, box, m_alignment);

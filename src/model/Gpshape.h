@@ -206,8 +206,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    template <class T>
-    void Change(T &field, const T &value);
     void NormaliseSquareFigure();
     void PaintFigure(QPainter &painter);
     void PaintSurface(QPainter &painter, const QPainterPath &figure, const TRect &frame);

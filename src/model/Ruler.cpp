@@ -72,14 +72,15 @@ QPoint NumberPoint(TOrientation orientation, TNumberAlign align, TFontRotation r
         return points[rotation];
     }
     default: {
-        const QPoint points[] = {{i + 1, o - t / 2}, {i - 1, o + w / 2}, {i + w, o + t / 2 + 1}, {i + t, o - w / 2 + 1}};
+        const QPoint points[] = {
+            {i + 1, o - t / 2}, {i - 1, o + w / 2}, {i + w, o + t / 2 + 1}, {i + t, o - w / 2 + 1}};
         return points[rotation];
     }
     }
 }
 
-QPoint CaptionPoint(TOrientation orientation, TCaptionAlign align, TFontRotation rotation, int w, int t,
-                    int indent1, int indent2, int width, int height)
+QPoint CaptionPoint(TOrientation orientation, TCaptionAlign align, TFontRotation rotation, int w, int t, int indent1,
+                    int indent2, int width, int height)
 {
     const int a = indent1;
     const int b = indent2;
@@ -88,16 +89,14 @@ QPoint CaptionPoint(TOrientation orientation, TCaptionAlign align, TFontRotation
             const QPoint points[] = {{a, b}, {a, b + w}, {a + w, b + t}, {a + t, b}};
             return points[rotation];
         }
-        const QPoint points[] = {
-            {width - a - w, b}, {width - a - t, b + w}, {width - a, b + t}, {width - a, b}};
+        const QPoint points[] = {{width - a - w, b}, {width - a - t, b + w}, {width - a, b + t}, {width - a, b}};
         return points[rotation];
     }
     if (align == caTopLeft) {
         const QPoint points[] = {{b, a}, {b, a + w}, {b + w, a + t}, {b + t, a}};
         return points[rotation];
     }
-    const QPoint points[] = {
-        {b, height - a - t}, {b, height - a}, {b + w, height - a}, {b + t, height - a - w}};
+    const QPoint points[] = {{b, height - a - t}, {b, height - a}, {b + w, height - a}, {b + t, height - a - w}};
     return points[rotation];
 }
 
@@ -132,12 +131,8 @@ TRuler::TRuler(TComponent *owner) : TControl(owner, true)
 
 TRuler::~TRuler() = default;
 
-template <class T>
-void TRuler::Change(T &field, const T &value)
+void TRuler::PropertyChanged()
 {
-    if (field == value)
-        return;
-    field = value;
     if (m_enableRepaint)
         Invalidate();
 }
@@ -148,30 +143,102 @@ void TRuler::Invalidate()
         update();
 }
 
-void TRuler::SetCaption(const QString &value) { Change(m_caption, value); }
-void TRuler::SetCaptionAlign(TCaptionAlign value) { Change(m_captionAlign, value); }
-void TRuler::SetCaptionIndent1(int value) { Change(m_captionIndent1, value); }
-void TRuler::SetCaptionIndent2(int value) { Change(m_captionIndent2, value); }
-void TRuler::SetColor(TColor value) { Change(m_color, value); }
-void TRuler::SetColor2(TColor value) { Change(m_color2, value); }
-void TRuler::SetColor2Width(int value) { Change(m_color2Width, std::max(0, value)); }
-void TRuler::SetEnableRepaint(bool value) { Change(m_enableRepaint, value); }
-void TRuler::SetFontRotation(TFontRotation value) { Change(m_fontRotation, value); }
-void TRuler::SetNumberAlign(TNumberAlign value) { Change(m_numberAlign, value); }
-void TRuler::SetNumberIndent(int value) { Change(m_numberIndent, value); }
-void TRuler::SetOrientation(TOrientation value) { Change(m_orientation, value); }
-void TRuler::SetRollEnabled(bool value) { Change(m_rollEnabled, value); }
-void TRuler::SetStartValue(double value) { Change(m_startValue, value); }
-void TRuler::SetTickAlign(TTickAlign value) { Change(m_tickAlign, value); }
-void TRuler::SetTickColor(TColor value) { Change(m_tickColor, value); }
-void TRuler::SetTickSizeBig(int value) { Change(m_tickSizeBig, value); }
-void TRuler::SetTickSizeMiddle(int value) { Change(m_tickSizeMiddle, value); }
-void TRuler::SetTickSizeSmall(int value) { Change(m_tickSizeSmall, value); }
-void TRuler::SetUnitSize(double value) { Change(m_unitSize, value); }
-void TRuler::SetUnitPrice(double value) { Change(m_unitPrice, value); }
-void TRuler::SetUnitPrecision(int value) { Change(m_unitPrecision, std::max(0, value)); }
-void TRuler::SetTrackMouse(bool value) { Change(m_trackMouse, value); }
-void TRuler::SetMouseTickColor(TColor value) { Change(m_mouseTickColor, value); }
+void TRuler::SetCaption(const QString &value)
+{
+    ChangeProperty(m_caption, value);
+}
+void TRuler::SetCaptionAlign(TCaptionAlign value)
+{
+    ChangeProperty(m_captionAlign, value);
+}
+void TRuler::SetCaptionIndent1(int value)
+{
+    ChangeProperty(m_captionIndent1, value);
+}
+void TRuler::SetCaptionIndent2(int value)
+{
+    ChangeProperty(m_captionIndent2, value);
+}
+void TRuler::SetColor(TColor value)
+{
+    ChangeProperty(m_color, value);
+}
+void TRuler::SetColor2(TColor value)
+{
+    ChangeProperty(m_color2, value);
+}
+void TRuler::SetColor2Width(int value)
+{
+    ChangeProperty(m_color2Width, std::max(0, value));
+}
+void TRuler::SetEnableRepaint(bool value)
+{
+    ChangeProperty(m_enableRepaint, value);
+}
+void TRuler::SetFontRotation(TFontRotation value)
+{
+    ChangeProperty(m_fontRotation, value);
+}
+void TRuler::SetNumberAlign(TNumberAlign value)
+{
+    ChangeProperty(m_numberAlign, value);
+}
+void TRuler::SetNumberIndent(int value)
+{
+    ChangeProperty(m_numberIndent, value);
+}
+void TRuler::SetOrientation(TOrientation value)
+{
+    ChangeProperty(m_orientation, value);
+}
+void TRuler::SetRollEnabled(bool value)
+{
+    ChangeProperty(m_rollEnabled, value);
+}
+void TRuler::SetStartValue(double value)
+{
+    ChangeProperty(m_startValue, value);
+}
+void TRuler::SetTickAlign(TTickAlign value)
+{
+    ChangeProperty(m_tickAlign, value);
+}
+void TRuler::SetTickColor(TColor value)
+{
+    ChangeProperty(m_tickColor, value);
+}
+void TRuler::SetTickSizeBig(int value)
+{
+    ChangeProperty(m_tickSizeBig, value);
+}
+void TRuler::SetTickSizeMiddle(int value)
+{
+    ChangeProperty(m_tickSizeMiddle, value);
+}
+void TRuler::SetTickSizeSmall(int value)
+{
+    ChangeProperty(m_tickSizeSmall, value);
+}
+void TRuler::SetUnitSize(double value)
+{
+    ChangeProperty(m_unitSize, value);
+}
+void TRuler::SetUnitPrice(double value)
+{
+    ChangeProperty(m_unitPrice, value);
+}
+void TRuler::SetUnitPrecision(int value)
+{
+    ChangeProperty(m_unitPrecision, std::max(0, value));
+}
+void TRuler::SetTrackMouse(bool value)
+{
+    ChangeProperty(m_trackMouse, value);
+}
+void TRuler::SetMouseTickColor(TColor value)
+{
+    ChangeProperty(m_mouseTickColor, value);
+}
 
 void TRuler::SetSelectionStart(int value)
 {
@@ -264,10 +331,9 @@ void TRuler::paintEvent(QPaintEvent *)
                         m_fontRotation, m_caption, ToQColor(m_color));
 
     if (m_selectionLength > 0) {
-        const int start =
-            m_selectionStart - (m_startValue != 0 ? RoundHalfEven(m_startValue * m_unitSize) : 0);
-        const QRect span = horizontal ? QRect(start, 0, m_selectionLength, height())
-                                      : QRect(0, start, width(), m_selectionLength + 1);
+        const int start = m_selectionStart - (m_startValue != 0 ? RoundHalfEven(m_startValue * m_unitSize) : 0);
+        const QRect span =
+            horizontal ? QRect(start, 0, m_selectionLength, height()) : QRect(0, start, width(), m_selectionLength + 1);
         painter.save();
         painter.setCompositionMode(QPainter::RasterOp_NotDestination);
         painter.fillRect(span, Qt::black);

@@ -60,8 +60,8 @@ QPoint NumberPoint(TOrientation orientation, TNumberAlign align, TFontRotation r
                    int indent);
 
 // The same for the caption of a ruler of the given size.
-QPoint CaptionPoint(TOrientation orientation, TCaptionAlign align, TFontRotation rotation, int w, int t,
-                    int indent1, int indent2, int width, int height);
+QPoint CaptionPoint(TOrientation orientation, TCaptionAlign align, TFontRotation rotation, int w, int t, int indent1,
+                    int indent2, int width, int height);
 
 class TRuler : public TControl
 {
@@ -151,10 +151,9 @@ protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void PropertyChanged() override;
 
 private:
-    template <class T>
-    void Change(T &field, const T &value);
     void Invalidate();
 
     QString m_caption;

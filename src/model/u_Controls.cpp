@@ -72,12 +72,13 @@ void TComponent::SetName(const QString &name)
     if (name == m_name)
         return;
     if (!name.isEmpty() && !IsValidIdent(name))
-        throw EComponentError(TranslateText(QStringLiteral("'%s' is not a valid component name")).replace(QLatin1String("%s"), name));
+        throw EComponentError(
+            TranslateText(QStringLiteral("'%s' is not a valid component name")).replace(QLatin1String("%s"), name));
     if (m_owner) {
         const TComponent *other = m_owner->FindComponent(name);
         if (other && other != this)
-            throw EComponentError(
-                TranslateText(QStringLiteral("A component named %s already exists")).replace(QLatin1String("%s"), name));
+            throw EComponentError(TranslateText(QStringLiteral("A component named %s already exists"))
+                                      .replace(QLatin1String("%s"), name));
     }
     m_name = name;
 }
@@ -209,10 +210,7 @@ namespace {
 class TAlignKeeper : public QObject
 {
 public:
-    explicit TAlignKeeper(QWidget *parent) : QObject(parent), m_parent(parent)
-    {
-        parent->installEventFilter(this);
-    }
+    explicit TAlignKeeper(QWidget *parent) : QObject(parent), m_parent(parent) { parent->installEventFilter(this); }
 
     static TAlignKeeper *Of(QWidget *parent)
     {

@@ -53,7 +53,10 @@ struct TRect
     int Width() const { return Right - Left; }
     int Height() const { return Bottom - Top; }
     QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
-    static TRect FromQRect(const QRect &rect) { return {rect.left(), rect.top(), rect.x() + rect.width(), rect.y() + rect.height()}; }
+    static TRect FromQRect(const QRect &rect)
+    {
+        return {rect.left(), rect.top(), rect.x() + rect.width(), rect.y() + rect.height()};
+    }
     bool operator==(const TRect &) const = default;
 };
 
@@ -223,6 +226,17 @@ public:
     std::function<void(TControl *sender)> OnExit;
 
 protected:
+    // Stores a property's value; when it differs, PropertyChanged runs.
+    template <class T> void ChangeProperty(T &field, const T &value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        PropertyChanged();
+    }
+    // What a changed property does: repaint. Descendants may hold it back.
+    virtual void PropertyChanged() { update(); }
+
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);

@@ -25,7 +25,9 @@ void DrawJustifiedText(QPainter &painter, const QString &text, const TRect &box,
     painter.save();
     painter.setClipRect(box.ToQRect(), Qt::IntersectClip);
     if (justify != tFull) {
-        const int horizontal = justify == tRight ? Qt::AlignRight : justify == tCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+        const int horizontal = justify == tRight    ? Qt::AlignRight
+                               : justify == tCenter ? Qt::AlignHCenter
+                                                    : Qt::AlignLeft;
         painter.drawText(box.ToQRect(), horizontal | Qt::AlignTop | Qt::TextWordWrap, trimmed);
         painter.restore();
         return;
@@ -35,8 +37,7 @@ void DrawJustifiedText(QPainter &painter, const QString &text, const TRect &box,
     // stays as it is on an unjustified line.
     const QFontMetrics metrics(painter.font());
     const int blanks = int(trimmed.count(QLatin1Char(' ')));
-    const std::vector<int> extras =
-        JustifiedBlankExtras(box.Width() - metrics.horizontalAdvance(trimmed), blanks);
+    const std::vector<int> extras = JustifiedBlankExtras(box.Width() - metrics.horizontalAdvance(trimmed), blanks);
     const int baseline = box.Top + metrics.ascent();
     int extra = 0;
     int blank = 0;

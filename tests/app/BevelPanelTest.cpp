@@ -36,7 +36,11 @@ TEST(BevelPanel, BevelsFrameTheColourAndNarrowTheContents)
         std::vector<Sample> pixels;
     };
     const Case cases[] = {
-        {bvRaised, bvNone, 2, 2, {{0, 0, light}, {1, 1, light}, {39, 0, dark}, {0, 29, dark}, {38, 28, dark}, {2, 2, clYellow}}},
+        {bvRaised,
+         bvNone,
+         2,
+         2,
+         {{0, 0, light}, {1, 1, light}, {39, 0, dark}, {0, 29, dark}, {38, 28, dark}, {2, 2, clYellow}}},
         {bvLowered, bvNone, 1, 1, {{0, 0, dark}, {39, 29, light}, {1, 1, clYellow}}},
         {bvRaised, bvLowered, 1, 2, {{0, 0, light}, {1, 1, dark}, {38, 28, light}, {39, 29, dark}, {2, 2, clYellow}}},
         {bvNone, bvNone, 3, 0, {{0, 0, clYellow}, {39, 29, clYellow}}},

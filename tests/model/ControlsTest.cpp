@@ -43,8 +43,8 @@ TEST(ComponentNames, OnlyIdentifiersAreAccepted)
         bool accepted;
     };
     const Case cases[] = {
-        {u"Shape1", true}, {u"_x", true},    {u"a_B_9", true}, {u"", true},     {u"1Shape", false},
-        {u"a b", false},   {u"a-b", false},  {u"Größe", false}, {u" a", false}, {u"a.b", false},
+        {u"Shape1", true}, {u"_x", true},   {u"a_B_9", true},  {u"", true},    {u"1Shape", false},
+        {u"a b", false},   {u"a-b", false}, {u"Größe", false}, {u" a", false}, {u"a.b", false},
     };
     for (const Case &c : cases) {
         TControl control(nullptr, false);
@@ -157,11 +157,8 @@ TEST(ControlAlign, AlignedControlsFillTheParentsContentsInEdgeOrder)
         QRect expected;
     };
     const Case cases[] = {
-        {top, QRect(2, 2, 196, 20)},
-        {bottom, QRect(2, 88, 196, 10)},
-        {left, QRect(2, 22, 30, 66)},
-        {client, QRect(32, 22, 166, 66)},
-        {plain, QRect(7, 8, 9, 10)},
+        {top, QRect(2, 2, 196, 20)},      {bottom, QRect(2, 88, 196, 10)}, {left, QRect(2, 22, 30, 66)},
+        {client, QRect(32, 22, 166, 66)}, {plain, QRect(7, 8, 9, 10)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.control->geometry(), c.expected);
@@ -235,9 +232,9 @@ TEST(ControlCursor, LogicalIdsMapToCursors)
         TCursor id;
         Qt::CursorShape shape;
     };
-    const Case cases[] = {{crCross, Qt::CrossCursor},          {crSizeNWSE, Qt::SizeFDiagCursor},
-                          {crSizeAll, Qt::SizeAllCursor},      {crNoDrop, Qt::ForbiddenCursor},
-                          {7, Qt::OpenHandCursor},             {99, Qt::ArrowCursor}};
+    const Case cases[] = {{crCross, Qt::CrossCursor},     {crSizeNWSE, Qt::SizeFDiagCursor},
+                          {crSizeAll, Qt::SizeAllCursor}, {crNoDrop, Qt::ForbiddenCursor},
+                          {7, Qt::OpenHandCursor},        {99, Qt::ArrowCursor}};
     for (const Case &c : cases) {
         control.SetCursor(c.id);
         EXPECT_EQ(control.Cursor(), c.id);
@@ -272,9 +269,9 @@ TEST(ControlEvents, ClicksAndDoubleClicksFollowThePlatform)
     SendMouse(&control, QEvent::MouseButtonPress, {3, 4}, Qt::RightButton, Qt::RightButton);
     SendMouse(&control, QEvent::MouseButtonRelease, {3, 4}, Qt::RightButton, Qt::NoButton);
 
-    const std::vector<std::string> expected = {
-        "down 0 shift 3,4", "click", "up", "dblclick", "down 0 double 3,4", "up", "down 0 3,4", "up",
-        "down 1 3,4",       "up"};
+    const std::vector<std::string> expected = {"down 0 shift 3,4",  "click", "up",         "dblclick",
+                                               "down 0 double 3,4", "up",    "down 0 3,4", "up",
+                                               "down 1 3,4",        "up"};
     EXPECT_EQ(log, expected);
 }
 

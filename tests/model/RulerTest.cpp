@@ -65,11 +65,14 @@ TEST(RulerScale, TicksAndUnits)
     // A start inside a unit: the first tenth at or after it, one unit back.
     const std::vector<TRulerTick> shifted = RulerTicks(2.35, 50, 200);
     EXPECT_EQ(shifted.front(), (TRulerTick{-48, tkSmall, 0})); // (2.4 - 2.35 - 1) x 50 = -47.5
-    const auto firstBig = std::find_if(shifted.begin(), shifted.end(), [](const TRulerTick &t) { return t.Kind == tkBig; });
+    const auto firstBig =
+        std::find_if(shifted.begin(), shifted.end(), [](const TRulerTick &t) { return t.Kind == tkBig; });
     ASSERT_NE(firstBig, shifted.end());
     EXPECT_EQ(*firstBig, (TRulerTick{-18, tkBig, 2})); // 2.0 lies 0.35 units before the start
     const std::vector<TRulerTick> negative = RulerTicks(-0.5, 20, 60);
-    EXPECT_EQ(std::count_if(negative.begin(), negative.end(), [](const TRulerTick &t) { return t.Kind == tkBig && t.Unit == 0; }), 1);
+    EXPECT_EQ(std::count_if(negative.begin(), negative.end(),
+                            [](const TRulerTick &t) { return t.Kind == tkBig && t.Unit == 0; }),
+              1);
 }
 
 TEST(RulerScale, UnusableUnitSizesGiveNoTicks)
@@ -103,7 +106,10 @@ TEST(RulerScale, NumbersStandBesideTheirTicks)
             const auto cell = [&](TNumberAlign align) {
                 return TextCell(NumberPoint(orientation, align, rotation, o, w, t, indent), rotation, w, t);
             };
-            const auto along = [&](const QRect &r) { return orientation == orHoriz ? std::pair{r.left(), r.left() + r.width()} : std::pair{r.top(), r.top() + r.height()}; };
+            const auto along = [&](const QRect &r) {
+                return orientation == orHoriz ? std::pair{r.left(), r.left() + r.width()}
+                                              : std::pair{r.top(), r.top() + r.height()};
+            };
             const auto across = [&](const QRect &r) { return orientation == orHoriz ? r.top() : r.left(); };
             const std::string what = std::to_string(orientation) + "/" + std::to_string(rotation);
 
@@ -127,8 +133,10 @@ TEST(RulerScale, CaptionsStandAtTheirIndents)
     for (const TOrientation orientation : {orHoriz, orVert}) {
         for (const TFontRotation rotation : {fr0, fr90, fr180, fr270}) {
             const std::string what = std::to_string(orientation) + "/" + std::to_string(rotation);
-            const QRect start = TextCell(CaptionPoint(orientation, caTopLeft, rotation, w, t, along, across, width, height), rotation, w, t);
-            const QRect end = TextCell(CaptionPoint(orientation, caBottomRight, rotation, w, t, along, across, width, height), rotation, w, t);
+            const QRect start = TextCell(
+                CaptionPoint(orientation, caTopLeft, rotation, w, t, along, across, width, height), rotation, w, t);
+            const QRect end = TextCell(
+                CaptionPoint(orientation, caBottomRight, rotation, w, t, along, across, width, height), rotation, w, t);
             if (orientation == orHoriz) {
                 EXPECT_EQ(start.topLeft(), QPoint(along, across)) << what;
                 EXPECT_EQ(end.left() + end.width(), width - along) << what;

@@ -68,7 +68,8 @@ TEST(ShapeProperties, RefusedValuesKeepTheOldValue)
         {"StartingAngle 360", [&] { shape.SetStartingAngle(360); }, [&] { return shape.StartingAngle(); }, 90},
         {"StartingAngle -1", [&] { shape.SetStartingAngle(-1); }, [&] { return shape.StartingAngle(); }, 90},
         {"InVectorPercent 101", [&] { shape.SetInVectorPercent(101); }, [&] { return shape.InVectorPercent(); }, 50},
-        {"ShadowOrient 5", [&] { shape.SetShadowOrient(TShadowOrient(5)); }, [&] { return int(shape.ShadowOrient()); }, soNone},
+        {"ShadowOrient 5", [&] { shape.SetShadowOrient(TShadowOrient(5)); }, [&] { return int(shape.ShadowOrient()); },
+         soNone},
         {"ShadowDepth 20 on 30 wide", [&] { shape.SetShadowDepth(20); }, [&] { return shape.ShadowDepth(); }, 5},
         {"ShadowDepth -1", [&] { shape.SetShadowDepth(-1); }, [&] { return shape.ShadowDepth(); }, 5},
     };
