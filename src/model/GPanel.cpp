@@ -86,7 +86,7 @@ void TGradientPanel::paintEvent(QPaintEvent *)
     // Only the gradient: no bevels and no caption. What the gradient leaves
     // (the bevel margins, segments with two equal colours) shows the
     // panel's colour.
-    painter.fillRect(rect(), ToQColor(Color()));
+    painter.fillRect(rect(), ToQColor(Color(), palette()));
     const int bevel = BevelExtent();
     const int fillWidth = (m_fillWidth < 1 ? width() : m_fillWidth) - 2 * bevel;
     const int fillHeight = (m_fillHeight < 1 ? height() : m_fillHeight) - 2 * bevel;

@@ -299,6 +299,8 @@ void TRuler::paintEvent(QPaintEvent *)
         painter.fillRect(width() - m_color2Width, 0, m_color2Width, height(), ToQColor(m_color2));
 
     const QColor tickColor = ToQColor(m_tickColor);
+    // The start of the scale carries no number.
+    const QString zero = RulerNumberText(0, 1, 0);
     painter.setPen(QPen(tickColor, 1, Qt::SolidLine, Qt::FlatCap));
     const auto across = [&painter, horizontal](int along, int from, int to) {
         if (horizontal)
@@ -315,7 +317,7 @@ void TRuler::paintEvent(QPaintEvent *)
         if (tick.Kind != tkBig)
             continue;
         const QString text = RulerNumberText(tick.Unit, m_unitPrice, m_unitPrecision);
-        if (text == QLatin1String("0"))
+        if (text == zero)
             continue;
         DrawRotatedText(painter,
                         NumberPoint(m_orientation, m_numberAlign, m_fontRotation, tick.Position,

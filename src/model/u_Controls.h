@@ -23,7 +23,12 @@
 // Mouse and key handling goes through the virtual MouseDown, MouseMove,
 // MouseUp, KeyDown, KeyUp and KeyPress: their base implementations are the
 // platform's handling (click detection and the On... events); an override
-// that does not call the base suppresses both.
+// that does not call the base suppresses both. Property setters store through
+// ChangeProperty, which runs the virtual PropertyChanged (a repaint) only
+// when the value differs.
+//
+// Also here: the painting helpers the controls share (the platform's
+// rectangles and line ends, colour bands) and the table of cursor pictures.
 
 #include "u_Color.h"
 #include "u_Exception.h"
