@@ -35,47 +35,6 @@ TGradientPanel::TGradientPanel(TComponent *owner) : TBevelPanel<TControl>(owner,
 
 TGradientPanel::~TGradientPanel() = default;
 
-void TGradientPanel::SetActive(bool value)
-{
-    ChangeProperty(m_active, value);
-}
-void TGradientPanel::SetColor_1(TColor value)
-{
-    ChangeProperty(m_color1, value);
-}
-void TGradientPanel::SetColor_2(TColor value)
-{
-    ChangeProperty(m_color2, value);
-}
-void TGradientPanel::SetColor_3(TColor value)
-{
-    ChangeProperty(m_color3, value);
-}
-void TGradientPanel::SetHorizontal(bool value)
-{
-    ChangeProperty(m_horizontal, value);
-}
-void TGradientPanel::SetPercent(int value)
-{
-    ChangeProperty(m_percent, std::clamp(value, 1, 100));
-}
-void TGradientPanel::SetFillWidth(int value)
-{
-    ChangeProperty(m_fillWidth, value);
-}
-void TGradientPanel::SetFillHeight(int value)
-{
-    ChangeProperty(m_fillHeight, value);
-}
-void TGradientPanel::SetFillStartTop(int value)
-{
-    ChangeProperty(m_fillStartTop, value);
-}
-void TGradientPanel::SetFillStartLeft(int value)
-{
-    ChangeProperty(m_fillStartLeft, value);
-}
-
 void TGradientPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -8,6 +8,7 @@
 #include "u_Color.h"
 #include "u_Controls.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace qv {
@@ -26,28 +27,28 @@ public:
     ~TGradientPanel() override;
 
     bool Active() const { return m_active; }
-    void SetActive(bool value);
+    void SetActive(bool value) { ChangeProperty(m_active, value); }
     TColor Color_1() const { return m_color1; }
-    void SetColor_1(TColor value);
+    void SetColor_1(TColor value) { ChangeProperty(m_color1, value); }
     TColor Color_2() const { return m_color2; }
-    void SetColor_2(TColor value);
+    void SetColor_2(TColor value) { ChangeProperty(m_color2, value); }
     TColor Color_3() const { return m_color3; }
-    void SetColor_3(TColor value);
+    void SetColor_3(TColor value) { ChangeProperty(m_color3, value); }
     // Colours change from left to right; otherwise from top to bottom.
     bool Horizontal() const { return m_horizontal; }
-    void SetHorizontal(bool value);
+    void SetHorizontal(bool value) { ChangeProperty(m_horizontal, value); }
     // The share of the first segment, kept to 1..100.
     int Percent() const { return m_percent; }
-    void SetPercent(int value);
+    void SetPercent(int value) { ChangeProperty(m_percent, std::clamp(value, 1, 100)); }
     // The painted area; a width or height below 1 means the client's.
     int FillWidth() const { return m_fillWidth; }
-    void SetFillWidth(int value);
+    void SetFillWidth(int value) { ChangeProperty(m_fillWidth, value); }
     int FillHeight() const { return m_fillHeight; }
-    void SetFillHeight(int value);
+    void SetFillHeight(int value) { ChangeProperty(m_fillHeight, value); }
     int FillStartTop() const { return m_fillStartTop; }
-    void SetFillStartTop(int value);
+    void SetFillStartTop(int value) { ChangeProperty(m_fillStartTop, value); }
     int FillStartLeft() const { return m_fillStartLeft; }
-    void SetFillStartLeft(int value);
+    void SetFillStartLeft(int value) { ChangeProperty(m_fillStartLeft, value); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

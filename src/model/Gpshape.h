@@ -121,40 +121,40 @@ public:
     ~TManyShape() override;
 
     TColor BackColor() const { return m_backColor; }
-    void SetBackColor(TColor value);
+    void SetBackColor(TColor value) { ChangeProperty(m_backColor, value); }
     TFillDirection FillDirection() const { return m_fillDirection; }
-    void SetFillDirection(TFillDirection value);
+    void SetFillDirection(TFillDirection value) { ChangeProperty(m_fillDirection, value); }
     TColor ForeColor() const { return m_foreColor; }
-    void SetForeColor(TColor value);
+    void SetForeColor(TColor value) { ChangeProperty(m_foreColor, value); }
     TColor GradientToColor() const { return m_gradientToColor; }
-    void SetGradientToColor(TColor value);
+    void SetGradientToColor(TColor value) { ChangeProperty(m_gradientToColor, value); }
     const QImage &Image() const { return m_image; }
     // A null image empties it.
     void SetImage(const QImage &value);
     TImageStyle ImageStyle() const { return m_imageStyle; }
-    void SetImageStyle(TImageStyle value);
+    void SetImageStyle(TImageStyle value) { ChangeProperty(m_imageStyle, value); }
     // 0..100; other values are refused.
     int InVectorPercent() const { return m_inVectorPercent; }
     void SetInVectorPercent(int value);
     TColor OutlineColor() const { return m_outlineColor; }
-    void SetOutlineColor(TColor value);
+    void SetOutlineColor(TColor value) { ChangeProperty(m_outlineColor, value); }
     Qt::PenStyle OutlineStyle() const { return m_outlineStyle; }
-    void SetOutlineStyle(Qt::PenStyle value);
+    void SetOutlineStyle(Qt::PenStyle value) { ChangeProperty(m_outlineStyle, value); }
     int OutlineWidth() const { return m_outlineWidth; }
-    void SetOutlineWidth(int value);
+    void SetOutlineWidth(int value) { ChangeProperty(m_outlineWidth, value); }
     Qt::BrushStyle Pattern() const { return m_pattern; }
-    void SetPattern(Qt::BrushStyle value);
+    void SetPattern(Qt::BrushStyle value) { ChangeProperty(m_pattern, value); }
     int RoundPerc() const { return m_roundPerc; }
-    void SetRoundPerc(int value);
+    void SetRoundPerc(int value) { ChangeProperty(m_roundPerc, value); }
     TColor ShadowColor() const { return m_shadowColor; }
-    void SetShadowColor(TColor value);
+    void SetShadowColor(TColor value) { ChangeProperty(m_shadowColor, value); }
     // Refused when negative or more than half the width or the height.
     int ShadowDepth() const { return m_shadowDepth; }
     void SetShadowDepth(int value);
     TShadowOrient ShadowOrient() const { return m_shadowOrient; }
     void SetShadowOrient(TShadowOrient value);
     TShadowFill ShadowFill() const { return m_shadowFill; }
-    void SetShadowFill(TShadowFill value);
+    void SetShadowFill(TShadowFill value) { ChangeProperty(m_shadowFill, value); }
     // A square figure takes the control off its alignment; a star gets at
     // least 10 vectors, a non-zero inner depth and a starting angle of 90.
     TGPShapeType Shape() const { return m_shape; }
@@ -163,13 +163,13 @@ public:
     int StartingAngle() const { return m_startingAngle; }
     void SetStartingAngle(int value);
     TSurfaceType SurfaceType() const { return m_surfaceType; }
-    void SetSurfaceType(TSurfaceType value);
+    void SetSurfaceType(TSurfaceType value) { ChangeProperty(m_surfaceType, value); }
     // 3..100; other values are refused.
     int Vectors() const { return m_vectors; }
     void SetVectors(int value);
 
     bool UseLineSettings() const { return m_useLineSettings; }
-    void SetUseLineSettings(bool value);
+    void SetUseLineSettings(bool value) { ChangeProperty(m_useLineSettings, value); }
     TColor LineColor(int side) const { return m_lineColor.at(std::size_t(side)); }
     void SetLineColor(int side, TColor value);
     // 0..255.
@@ -182,25 +182,25 @@ public:
 
     // Drawn literally: "&" is no mnemonic marker.
     QString Caption() const { return m_caption; }
-    void SetCaption(const QString &value);
+    void SetCaption(const QString &value) { ChangeProperty(m_caption, value); }
     bool DrawCaption() const { return m_drawCaption; }
-    void SetDrawCaption(bool value);
+    void SetDrawCaption(bool value) { ChangeProperty(m_drawCaption, value); }
     TJustify Alignment() const { return m_alignment; }
-    void SetAlignment(TJustify value);
+    void SetAlignment(TJustify value) { ChangeProperty(m_alignment, value); }
     TVertAlignment VerticalAlignment() const { return m_verticalAlignment; }
-    void SetVerticalAlignment(TVertAlignment value);
+    void SetVerticalAlignment(TVertAlignment value) { ChangeProperty(m_verticalAlignment, value); }
     bool WordWrap() const { return m_wordWrap; }
-    void SetWordWrap(bool value);
+    void SetWordWrap(bool value) { ChangeProperty(m_wordWrap, value); }
     // The caption's font is the widget's font; this is its colour.
     TColor FontColor() const { return m_fontColor; }
-    void SetFontColor(TColor value);
+    void SetFontColor(TColor value) { ChangeProperty(m_fontColor, value); }
     int CaptionSpacingLR() const { return m_captionSpacingLR; }
-    void SetCaptionSpacingLR(int value);
+    void SetCaptionSpacingLR(int value) { ChangeProperty(m_captionSpacingLR, value); }
     int CaptionSpacingTB() const { return m_captionSpacingTB; }
-    void SetCaptionSpacingTB(int value);
+    void SetCaptionSpacingTB(int value) { ChangeProperty(m_captionSpacingTB, value); }
     // The image scale of isNormal; the design surface sets it to its zoom.
     int ClipScaleFactor() const { return m_clipScaleFactor; }
-    void SetClipScaleFactor(int value);
+    void SetClipScaleFactor(int value) { ChangeProperty(m_clipScaleFactor, value); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -11,6 +11,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <algorithm>
 #include <vector>
 
 namespace qv {
@@ -72,60 +73,60 @@ public:
     ~TRuler() override;
 
     QString Caption() const { return m_caption; }
-    void SetCaption(const QString &value);
+    void SetCaption(const QString &value) { ChangeProperty(m_caption, value); }
     TCaptionAlign CaptionAlign() const { return m_captionAlign; }
-    void SetCaptionAlign(TCaptionAlign value);
+    void SetCaptionAlign(TCaptionAlign value) { ChangeProperty(m_captionAlign, value); }
     int CaptionIndent1() const { return m_captionIndent1; }
-    void SetCaptionIndent1(int value);
+    void SetCaptionIndent1(int value) { ChangeProperty(m_captionIndent1, value); }
     int CaptionIndent2() const { return m_captionIndent2; }
-    void SetCaptionIndent2(int value);
+    void SetCaptionIndent2(int value) { ChangeProperty(m_captionIndent2, value); }
     TColor Color() const { return m_color; }
-    void SetColor(TColor value);
+    void SetColor(TColor value) { ChangeProperty(m_color, value); }
     TColor Color2() const { return m_color2; }
-    void SetColor2(TColor value);
+    void SetColor2(TColor value) { ChangeProperty(m_color2, value); }
     // The shaded zone at the right end; negative values become 0.
     int Color2Width() const { return m_color2Width; }
-    void SetColor2Width(int value);
+    void SetColor2Width(int value) { ChangeProperty(m_color2Width, std::max(0, value)); }
     // The setters invalidate the ruler only while this is set.
     bool EnableRepaint() const { return m_enableRepaint; }
-    void SetEnableRepaint(bool value);
+    void SetEnableRepaint(bool value) { ChangeProperty(m_enableRepaint, value); }
     TFontRotation FontRotation() const { return m_fontRotation; }
-    void SetFontRotation(TFontRotation value);
+    void SetFontRotation(TFontRotation value) { ChangeProperty(m_fontRotation, value); }
     TNumberAlign NumberAlign() const { return m_numberAlign; }
-    void SetNumberAlign(TNumberAlign value);
+    void SetNumberAlign(TNumberAlign value) { ChangeProperty(m_numberAlign, value); }
     int NumberIndent() const { return m_numberIndent; }
-    void SetNumberIndent(int value);
+    void SetNumberIndent(int value) { ChangeProperty(m_numberIndent, value); }
     // Only stored: the caller sizes the ruler and picks the rotation.
     TOrientation Orientation() const { return m_orientation; }
-    void SetOrientation(TOrientation value);
+    void SetOrientation(TOrientation value) { ChangeProperty(m_orientation, value); }
     bool RollEnabled() const { return m_rollEnabled; }
-    void SetRollEnabled(bool value);
+    void SetRollEnabled(bool value) { ChangeProperty(m_rollEnabled, value); }
     TValRange &RollLimits() { return m_rollLimits; }
     double StartValue() const { return m_startValue; }
-    void SetStartValue(double value);
+    void SetStartValue(double value) { ChangeProperty(m_startValue, value); }
     TTickAlign TickAlign() const { return m_tickAlign; }
-    void SetTickAlign(TTickAlign value);
+    void SetTickAlign(TTickAlign value) { ChangeProperty(m_tickAlign, value); }
     TColor TickColor() const { return m_tickColor; }
-    void SetTickColor(TColor value);
+    void SetTickColor(TColor value) { ChangeProperty(m_tickColor, value); }
     // Tick lengths in percent of the ruler's thickness.
     int TickSizeBig() const { return m_tickSizeBig; }
-    void SetTickSizeBig(int value);
+    void SetTickSizeBig(int value) { ChangeProperty(m_tickSizeBig, value); }
     int TickSizeMiddle() const { return m_tickSizeMiddle; }
-    void SetTickSizeMiddle(int value);
+    void SetTickSizeMiddle(int value) { ChangeProperty(m_tickSizeMiddle, value); }
     int TickSizeSmall() const { return m_tickSizeSmall; }
-    void SetTickSizeSmall(int value);
+    void SetTickSizeSmall(int value) { ChangeProperty(m_tickSizeSmall, value); }
     // Pixels per unit; below MinTickUnitSize no ticks, at 0 or below no rolling.
     double UnitSize() const { return m_unitSize; }
-    void SetUnitSize(double value);
+    void SetUnitSize(double value) { ChangeProperty(m_unitSize, value); }
     double UnitPrice() const { return m_unitPrice; }
-    void SetUnitPrice(double value);
+    void SetUnitPrice(double value) { ChangeProperty(m_unitPrice, value); }
     // Decimals of the numbers; negative values become 0.
     int UnitPrecision() const { return m_unitPrecision; }
-    void SetUnitPrecision(int value);
+    void SetUnitPrecision(int value) { ChangeProperty(m_unitPrecision, std::max(0, value)); }
     bool TrackMouse() const { return m_trackMouse; }
-    void SetTrackMouse(bool value);
+    void SetTrackMouse(bool value) { ChangeProperty(m_trackMouse, value); }
     TColor MouseTickColor() const { return m_mouseTickColor; }
-    void SetMouseTickColor(TColor value);
+    void SetMouseTickColor(TColor value) { ChangeProperty(m_mouseTickColor, value); }
 
     // The inverted span, in pixels along the ruler; a length of 0 hides it,
     // negative lengths become 0.
