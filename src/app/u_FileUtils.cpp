@@ -255,7 +255,7 @@ QByteArray ReadFileBytes(const QString &fileName)
 {
     QFile file(fileName);
     if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
-        throw Exception(TranslateText(QStringLiteral("Cannot open file \"%s\"")).replace(QLatin1String("%s"), fileName));
+        throw Exception(FormatText(TranslateText(QStringLiteral("Cannot open file \"%s\"")), {fileName}));
     return file.readAll();
 }
 

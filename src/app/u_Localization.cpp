@@ -160,9 +160,7 @@ void LoadLanguageFile(const QString &language)
     if (language != kEnglish) {
         const QString fileName = FindLanguageFile(language);
         if (fileName.isEmpty())
-            throw Exception(TranslateText(QStringLiteral("File not found: %s"))
-                                .replace(QLatin1String("%s"),
-                                         LanguagesFolder() + QLatin1Char('/') + language + kLanguageExtension));
+            throw Exception(FormatText(TranslateText(QStringLiteral("File not found: %s")), {LanguagesFolder() + QLatin1Char('/') + language + kLanguageExtension}));
         // Read before anything changes, so a file that cannot be read leaves
         // the current language in place.
         tables = ReadLanguageFile(fileName);
@@ -214,7 +212,7 @@ void MergeTranslationTemplate(const QStringList &texts)
         if (file.commit())
             return;
     }
-    throw Exception(TranslateText(QStringLiteral("Cannot create file \"%s\"")).replace(QLatin1String("%s"), fileName));
+    throw Exception(FormatText(TranslateText(QStringLiteral("Cannot create file \"%s\"")), {fileName}));
 }
 
 void InitialiseLocalization()

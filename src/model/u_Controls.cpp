@@ -1,6 +1,7 @@
 #include "u_Controls.h"
 
 #include "u_Localization.h"
+#include "u_Text.h"
 #include "u_Numeric.h"
 
 #include <QContextMenuEvent>
@@ -73,12 +74,11 @@ void TComponent::SetName(const QString &name)
         return;
     if (!name.isEmpty() && !IsValidIdent(name))
         throw EComponentError(
-            TranslateText(QStringLiteral("'%s' is not a valid component name")).replace(QLatin1String("%s"), name));
+            FormatText(TranslateText(QStringLiteral("'%s' is not a valid component name")), {name}));
     if (m_owner) {
         const TComponent *other = m_owner->FindComponent(name);
         if (other && other != this)
-            throw EComponentError(TranslateText(QStringLiteral("A component named %s already exists"))
-                                      .replace(QLatin1String("%s"), name));
+            throw EComponentError(FormatText(TranslateText(QStringLiteral("A component named %s already exists")), {name}));
     }
     m_name = name;
 }
