@@ -48,6 +48,7 @@ TfrmQVNameValueBase::TfrmQVNameValueBase(QWidget *parent)
     lvNameValuePairs->header()->setSectionsClickable(false);
     lvNameValuePairs->header()->setStretchLastSection(true);
     lvNameValuePairs->setColumnWidth(0, 100);
+    lblNameLabel->setBuddy(lvNameValuePairs);
 
     btnAdd = Button(pnlMain, "btnAdd", "&Add", QRect(kButtonColumn, 26, 75, 25));
     btnEdit = Button(pnlMain, "btnEdit", "&Edit", QRect(kButtonColumn, 58, 75, 25));

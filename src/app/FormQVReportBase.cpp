@@ -72,6 +72,16 @@ TMainWindowSlot &MainWindowSlot()
     return slot;
 }
 
+// The rectangle moved as little as needed to lie inside the area (its
+// top-left corner inside when it is larger).
+QRect MoveInside(const QRect &rect, const QRect &area)
+{
+    QRect moved = rect;
+    moved.moveLeft(std::clamp(rect.left(), area.left(), std::max(area.left(), area.right() + 1 - rect.width())));
+    moved.moveTop(std::clamp(rect.top(), area.top(), std::max(area.top(), area.bottom() + 1 - rect.height())));
+    return moved;
+}
+
 qint64 DistanceSquared(const QRect &area, const QPoint &point)
 {
     const qint64 dx = std::max({0, area.left() - point.x(), point.x() - area.right()});
@@ -296,6 +306,12 @@ void CentreWindowOn(QWidget &window, const QWidget *target)
         return;
     QRect frame = window.frameGeometry();
     frame.moveCenter(area.center());
+    // A window larger than its target still stays on the target's screen.
+    const QScreen *screen = QGuiApplication::screenAt(area.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        frame = MoveInside(frame, screen->availableGeometry());
     window.move(frame.topLeft());
 }
 
@@ -311,11 +327,7 @@ QRect RectOnScreen(const QRect &rect)
         return DistanceSquared(a->availableGeometry(), rect.center())
                < DistanceSquared(b->availableGeometry(), rect.center());
     });
-    const QRect area = nearest->availableGeometry();
-    QRect moved = rect;
-    moved.moveLeft(std::clamp(rect.left(), area.left(), std::max(area.left(), area.right() + 1 - rect.width())));
-    moved.moveTop(std::clamp(rect.top(), area.top(), std::max(area.top(), area.bottom() + 1 - rect.height())));
-    return moved;
+    return MoveInside(rect, nearest->availableGeometry());
 }
 
 } // namespace qv

@@ -160,8 +160,9 @@ using TMainWindowSlot = std::function<QWidget *()>;
 TMainWindowSlot SetMainWindowSlot(TMainWindowSlot slot);
 QWidget *MainWindow();
 
-// Puts the window's centre on the target's centre; on the primary screen's
-// work area without a target.
+// Puts the window's centre on the target's centre, or on the primary
+// screen's work area without a target, but keeps it inside the work area
+// of that screen.
 void CentreWindowOn(QWidget &window, const QWidget *target);
 
 // The same rectangle moved onto the work area of the screen nearest to it

@@ -156,6 +156,19 @@ bool HasOwnToolTip(const QAction &action)
     return action.toolTip() != probe.toolTip();
 }
 
+// A menu's own action shows the menu's title, and the show-and-hide action of
+// a dock or toolbar its title: the menu, dock or toolbar gives that text.
+bool ShowsAnotherTitle(const QAction &action)
+{
+    if (action.menu())
+        return true;
+    if (const auto *dock = qobject_cast<const QDockWidget *>(action.parent()))
+        return dock->toggleViewAction() == &action;
+    if (const auto *toolbar = qobject_cast<const QToolBar *>(action.parent()))
+        return toolbar->toggleViewAction() == &action;
+    return false;
+}
+
 void VisitColumnTitles(QAbstractItemModel *model, const TSlotVisitor &visit)
 {
     if (!model)
@@ -185,8 +198,7 @@ void VisitObjectTexts(QObject *object, const TSlotVisitor &visit)
     if (object->property(kKeepTextProperty).toBool() || qobject_cast<QWidgetAction *>(object))
         return;
     if (auto *action = qobject_cast<QAction *>(object)) {
-        // A menu's own action shows the menu's title, which the menu gives.
-        if (!action->menu())
+        if (!ShowsAnotherTitle(*action))
             visit(Slot(action, "text", &QAction::text, &QAction::setText));
         if (HasOwnToolTip(*action))
             visit(Slot(action, "toolTip", &QAction::toolTip, &QAction::setToolTip));
