@@ -1,5 +1,6 @@
 #include "DazurButton.h"
 #include "FormQVReportBase.h"
+#include "LanguageFiles.h"
 #include "QvTestMain.h"
 #include "u_Application.h"
 #include "u_Exception.h"
@@ -185,11 +186,7 @@ TEST_F(FormQVReportBaseTest, ATemplateThatCannotBeWrittenGoesToTheErrorHandler)
 
 TEST_F(FormQVReportBaseTest, TheFactoryTranslatesAndSwallowsOnlyInitialisationErrors)
 {
-    QDir().mkpath(LanguagesFolder());
-    QFile language(LanguagesFolder() + QStringLiteral("/German.lang"));
-    ASSERT_TRUE(language.open(QIODevice::WriteOnly));
-    language.write("Demo\t=\tVorf\xC3\xBChrung\n");
-    language.close();
+    test::WriteLanguageFile(QStringLiteral("German"), "Demo\t=\tVorf\xC3\xBChrung\n");
     LoadLanguageFile(QStringLiteral("German"));
     const std::unique_ptr<TDemoForm> translated = CreateForm<TDemoForm>();
     LoadLanguageFile(QStringLiteral("English"));

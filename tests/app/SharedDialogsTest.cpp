@@ -1,4 +1,5 @@
 #include "FormGenericDontAskDialog.h"
+#include "LanguageFiles.h"
 #include "OKDialog.h"
 #include "PleaseWaitDialog.h"
 #include "QvTestMain.h"
@@ -223,11 +224,7 @@ TEST_F(DontAskTest, ManyButtonsWidenTheDialog)
 
 TEST_F(DontAskTest, ButtonCaptionsAreTranslatedHere)
 {
-    QDir().mkpath(LanguagesFolder());
-    QFile language(LanguagesFolder() + QStringLiteral("/German.lang"));
-    ASSERT_TRUE(language.open(QIODevice::WriteOnly));
-    language.write("Yes\t=\tJa\nNo To All\t=\tNein, keines\n");
-    language.close();
+    test::WriteLanguageFile(QStringLiteral("German"), "Yes\t=\tJa\nNo To All\t=\tNein, keines\n");
     LoadLanguageFile(QStringLiteral("German"));
     QStringList captions;
     TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {

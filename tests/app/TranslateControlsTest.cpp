@@ -1,4 +1,5 @@
 #include "DazurButton.h"
+#include "LanguageFiles.h"
 #include "u_Localization.h"
 #include "u_Settings.h"
 
@@ -33,19 +34,10 @@ namespace {
 // the suffix.
 void WriteLanguage(const QString &language, const QStringList &english, const QString &suffix)
 {
-    QDir().mkpath(LanguagesFolder());
-    QFile file(LanguagesFolder() + QLatin1Char('/') + language + QStringLiteral(".lang"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QString lines;
     for (const QString &text : english)
-        file.write((text + QStringLiteral("\t=\t") + text + suffix + QStringLiteral("\r\n")).toUtf8());
-}
-
-void WriteLanguageLines(const QString &language, const QByteArray &lines)
-{
-    QDir().mkpath(LanguagesFolder());
-    QFile file(LanguagesFolder() + QLatin1Char('/') + language + QStringLiteral(".lang"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(lines);
+        lines += text + QStringLiteral("\t=\t") + text + suffix + QStringLiteral("\r\n");
+    test::WriteLanguageFile(language, lines.toUtf8());
 }
 
 class TranslateControlsTest : public ::testing::Test
@@ -175,7 +167,7 @@ TEST_F(TranslateControlsTest, WithoutIncludeSelfTheWindowTitleStays)
 
 TEST_F(TranslateControlsTest, AToolTipThatFollowsTheTextIsNotATextOfItsOwn)
 {
-    WriteLanguageLines(QStringLiteral("German"), "&Save\t=\t&Speichern\nSave\t=\tSichern\n");
+    test::WriteLanguageFile(QStringLiteral("German"), "&Save\t=\t&Speichern\nSave\t=\tSichern\n");
     LoadLanguageFile(QStringLiteral("German"));
     QWidget window;
     auto *action = new QAction(QStringLiteral("&Save"), &window);
@@ -191,8 +183,8 @@ TEST_F(TranslateControlsTest, TextsSharingATranslationKeepTheirOwnSource)
 {
     // "Open" and "Unlock" share the German "Öffnen"; the reverse lookup alone
     // would give both the last key.
-    WriteLanguageLines(QStringLiteral("German"), "Open\t=\t\xC3\x96" "ffnen\nUnlock\t=\t\xC3\x96" "ffnen\n");
-    WriteLanguageLines(QStringLiteral("French"), "Open\t=\tOuvrir\nUnlock\t=\tD\xC3\xA9verrouiller\n");
+    test::WriteLanguageFile(QStringLiteral("German"), "Open\t=\t\xC3\x96" "ffnen\nUnlock\t=\t\xC3\x96" "ffnen\n");
+    test::WriteLanguageFile(QStringLiteral("French"), "Open\t=\tOuvrir\nUnlock\t=\tD\xC3\xA9verrouiller\n");
     QWidget window;
     auto *open = new QLabel(QStringLiteral("Open"), &window);
     auto *unlock = new QPushButton(QStringLiteral("Unlock"), &window);
@@ -226,7 +218,7 @@ TEST_F(TranslateControlsTest, TextsSharingATranslationKeepTheirOwnSource)
 
 TEST_F(TranslateControlsTest, ATextSetByCodeSurvivesTheWayBack)
 {
-    WriteLanguageLines(QStringLiteral("German"), "Open\t=\t\xC3\x96" "ffnen\nFile\t=\tDatei\n");
+    test::WriteLanguageFile(QStringLiteral("German"), "Open\t=\t\xC3\x96" "ffnen\nFile\t=\tDatei\n");
     LoadLanguageFile(QStringLiteral("German"));
     QWidget window;
     auto *name = new QLabel(QStringLiteral("Open"), &window);
