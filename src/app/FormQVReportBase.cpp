@@ -112,19 +112,24 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::KeyRelease)
+            m_lastEvent = nullptr;
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto *widget = static_cast<QWidget *>(watched);
         if (!m_form.Form().isAncestorOf(widget))
             return false;
-        // A key the control ignored travels on to its parents: preview it
-        // once, where it was first delivered.
-        if (event == m_lastEvent && m_lastReceiver && m_lastReceiver != widget && widget->isAncestorOf(m_lastReceiver))
+        // A key the control ignored travels on to its parents as the same
+        // event: preview it once, where it was first delivered.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (event == m_lastEvent && key->timestamp() == m_lastTimestamp && m_lastReceiver && m_lastReceiver != widget
+            && widget->isAncestorOf(m_lastReceiver))
             return false;
         m_lastEvent = event;
+        m_lastTimestamp = key->timestamp();
         m_lastReceiver = widget;
         try {
-            return m_form.PreviewKey(*static_cast<QKeyEvent *>(event));
+            return m_form.PreviewKey(*key);
         } catch (const std::exception &error) {
             HandleException(&m_form.Form(), error);
             return true;
@@ -134,6 +139,7 @@ protected:
 private:
     TfrmQVReportBase &m_form;
     const QEvent *m_lastEvent = nullptr;
+    quint64 m_lastTimestamp = 0;
     QPointer<QWidget> m_lastReceiver;
 };
 

@@ -177,7 +177,9 @@ void VisitColumnTitles(QAbstractItemModel *model, const TSlotVisitor &visit)
         visit(IndexedSlot(
             model, "header", column,
             [model, column] { return model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(); },
-            [model, column](const QString &text) { model->setHeaderData(column, Qt::Horizontal, text, Qt::DisplayRole); }));
+            [model, column](const QString &text) {
+                model->setHeaderData(column, Qt::Horizontal, text, Qt::DisplayRole);
+            }));
 }
 
 void VisitTabs(QTabBar *tabs, const TSlotVisitor &visit)

@@ -86,7 +86,8 @@ void DrawGlyph(QPainter &painter, int index)
         Fill(painter, Points({{3, 6}, {12, 6}, {12, 9}, {3, 9}}), red);
         break;
     case 2: // add
-        Fill(painter, Points({{6, 2}, {9, 2}, {9, 6}, {13, 6}, {13, 9}, {9, 9}, {9, 13}, {6, 13}, {6, 9}, {2, 9}, {2, 6}, {6, 6}}),
+        Fill(painter,
+             Points({{6, 2}, {9, 2}, {9, 6}, {13, 6}, {13, 9}, {9, 9}, {9, 13}, {6, 13}, {6, 9}, {2, 9}, {2, 6}, {6, 6}}),
              green);
         break;
     case 3: // cancel

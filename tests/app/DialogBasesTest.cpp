@@ -19,7 +19,8 @@ public:
     void AddPairs(int count)
     {
         for (int i = 0; i < count; ++i) {
-            auto *item = new QTreeWidgetItem(lvNameValuePairs, {QStringLiteral("name%1").arg(i), QStringLiteral("value%1").arg(i)});
+            auto *item = new QTreeWidgetItem(lvNameValuePairs,
+                                             {QStringLiteral("name%1").arg(i), QStringLiteral("value%1").arg(i)});
             item->setData(0, Qt::UserRole, i);
         }
     }

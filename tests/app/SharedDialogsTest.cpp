@@ -312,7 +312,8 @@ TEST_F(DontAskTest, ALongMessageWidensAndGrowsTheDialogButNotPastTheScreen)
                 EXPECT_TRUE(screen.contains(dialog.frameGeometry()));
                 EXPECT_GT(dialog.mmoText->verticalScrollBar()->maximum(), 0);
             }
-            EXPECT_EQ(dialog.mmoText->toPlainText(), lines(c.lines).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            EXPECT_EQ(dialog.mmoText->toPlainText(),
+                      lines(c.lines).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
             // The buttons keep their place under the panel, inside the window.
             const QRect button = dialog.Buttons().first()->geometry();
             EXPECT_EQ(button.top(), dialog.height() - 34);
