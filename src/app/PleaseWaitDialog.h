@@ -50,7 +50,9 @@ private:
 // With work: shows the dialog modally, runs the work, closes and returns
 // nothing. Without: shows it modeless, painted at once, and returns it. An
 // empty message keeps "Retrieving data from the server. Please wait.".
-// Fails silently: a dialog that cannot be made or shown gives nothing.
+// Fails silently: a dialog that cannot be made or shown gives nothing. A
+// modal responder lets the work run by answering nothing (std::nullopt);
+// one that answers closes the dialog before the work starts.
 std::unique_ptr<TfrmPleaseWaitDialog> ShowPleaseWait(const QString &message, TPleaseWaitWork work = {});
 
 } // namespace qv
