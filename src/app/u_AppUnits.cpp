@@ -2,6 +2,7 @@
 
 #include "u_ExceptionLog.h"
 #include "u_Localization.h"
+#include "u_ReportTextUtils.h"
 #include "u_Settings.h"
 #include "u_TemplateCipher.h"
 
@@ -14,6 +15,7 @@ TUnitList AppUnits()
         {"u_Localization", InitialiseLocalization, FinaliseLocalization},
         {"u_ExceptionLog", InitialiseExceptionLog, FinaliseExceptionLog},
         {"u_TemplateCipher", InitialiseTemplateCipher, FinaliseTemplateCipher},
+        {"u_ReportTextUtils", InitialiseReportTextUtils, FinaliseReportTextUtils},
     };
 }
 

@@ -7,11 +7,31 @@
 #include "u_Text.h"
 #include "u_TextEncoding.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSaveFile>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QTreeView>
+#include <QWidgetAction>
 #include <algorithm>
+#include <functional>
 
 namespace qv {
 
@@ -99,6 +119,202 @@ bool TemplateOrder(const QString &a, const QString &b)
 {
     const int byCase = a.compare(b, Qt::CaseInsensitive);
     return byCase != 0 ? byCase < 0 : a < b;
+}
+
+// One text of a control: where its record is kept, and how it is read and
+// written. The record is a dynamic property holding the English source and
+// the text the walk wrote.
+struct TTextSlot
+{
+    QObject *Holder;
+    QByteArray Name;
+    std::function<QString()> Get;
+    std::function<void(const QString &)> Set;
+};
+
+using TSlotVisitor = std::function<void(const TTextSlot &)>;
+
+template <class T>
+TTextSlot Slot(T *object, const char *name, QString (T::*get)() const, void (T::*set)(const QString &))
+{
+    return {object, QByteArray("qvText:") + name, [object, get] { return (object->*get)(); },
+            [object, set](const QString &text) { (object->*set)(text); }};
+}
+
+TTextSlot IndexedSlot(QObject *holder, const char *name, int index, std::function<QString()> get,
+                      std::function<void(const QString &)> set)
+{
+    return {holder, QByteArray("qvText:") + name + QByteArray::number(index), std::move(get), std::move(set)};
+}
+
+// An action without a tool tip of its own shows its text without mnemonics;
+// that tool tip follows the text and is not a text of its own.
+bool HasOwnToolTip(const QAction &action)
+{
+    QAction probe;
+    probe.setText(action.text());
+    return action.toolTip() != probe.toolTip();
+}
+
+// A menu's own action shows the menu's title, and the show-and-hide action of
+// a dock or toolbar its title: the menu, dock or toolbar gives that text.
+bool ShowsAnotherTitle(const QAction &action)
+{
+    if (action.menu())
+        return true;
+    if (const auto *dock = qobject_cast<const QDockWidget *>(action.parent()))
+        return dock->toggleViewAction() == &action;
+    if (const auto *toolbar = qobject_cast<const QToolBar *>(action.parent()))
+        return toolbar->toggleViewAction() == &action;
+    return false;
+}
+
+void VisitColumnTitles(QAbstractItemModel *model, const TSlotVisitor &visit)
+{
+    if (!model)
+        return;
+    for (int column = 0; column < model->columnCount(); ++column)
+        visit(IndexedSlot(
+            model, "header", column,
+            [model, column] { return model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(); },
+            [model, column](const QString &text) {
+                model->setHeaderData(column, Qt::Horizontal, text, Qt::DisplayRole);
+            }));
+}
+
+void VisitTabs(QTabBar *tabs, const TSlotVisitor &visit)
+{
+    for (int index = 0; index < tabs->count(); ++index) {
+        visit(IndexedSlot(
+            tabs, "tab", index, [tabs, index] { return tabs->tabText(index); },
+            [tabs, index](const QString &text) { tabs->setTabText(index, text); }));
+        visit(IndexedSlot(
+            tabs, "tabToolTip", index, [tabs, index] { return tabs->tabToolTip(index); },
+            [tabs, index](const QString &text) { tabs->setTabToolTip(index, text); }));
+    }
+}
+
+// The texts of one object, by its kind.
+void VisitObjectTexts(QObject *object, const TSlotVisitor &visit)
+{
+    if (object->property(kKeepTextProperty).toBool() || qobject_cast<QWidgetAction *>(object))
+        return;
+    if (auto *action = qobject_cast<QAction *>(object)) {
+        if (!ShowsAnotherTitle(*action))
+            visit(Slot(action, "text", &QAction::text, &QAction::setText));
+        if (HasOwnToolTip(*action))
+            visit(Slot(action, "toolTip", &QAction::toolTip, &QAction::setToolTip));
+        visit(Slot(action, "statusTip", &QAction::statusTip, &QAction::setStatusTip));
+        return;
+    }
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget || qobject_cast<QStackedWidget *>(widget))
+        return;
+    if (auto *menu = qobject_cast<QMenu *>(widget)) {
+        visit(Slot(menu, "title", &QMenu::title, &QMenu::setTitle));
+        return;
+    }
+    if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QComboBox *>(widget)) {
+        // Their text is the user's data.
+    } else if (auto *label = qobject_cast<QLabel *>(widget)) {
+        visit(Slot(label, "text", &QLabel::text, &QLabel::setText));
+    } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        visit(Slot(button, "text", &QAbstractButton::text, &QAbstractButton::setText));
+    } else if (auto *group = qobject_cast<QGroupBox *>(widget)) {
+        visit(Slot(group, "title", &QGroupBox::title, &QGroupBox::setTitle));
+    } else if (auto *tabs = qobject_cast<QTabBar *>(widget)) {
+        VisitTabs(tabs, visit);
+    } else if (qobject_cast<QDockWidget *>(widget) || qobject_cast<QToolBar *>(widget) || widget->isWindow()) {
+        visit(Slot(widget, "windowTitle", &QWidget::windowTitle, &QWidget::setWindowTitle));
+    } else if (qobject_cast<QTreeView *>(widget) || qobject_cast<QTableView *>(widget)) {
+        VisitColumnTitles(static_cast<QAbstractItemView *>(widget)->model(), visit);
+    }
+    visit(Slot(widget, "toolTip", &QWidget::toolTip, &QWidget::setToolTip));
+}
+
+// Visits each object of a window once.
+class TTextWalk
+{
+public:
+    explicit TTextWalk(TSlotVisitor visit)
+        : m_visit(std::move(visit))
+    {
+    }
+
+    void Tree(QWidget *control, bool includeSelf)
+    {
+        if (includeSelf)
+            Object(control);
+        const QObjectList children = control->children();
+        for (QObject *child : children) {
+            if (!child->isWidgetType() || qobject_cast<QDialog *>(child) || qobject_cast<QMainWindow *>(child))
+                continue;
+            Tree(static_cast<QWidget *>(child), true);
+        }
+        OwnedActions(control);
+        if (qobject_cast<QToolBar *>(control) || qobject_cast<QMenuBar *>(control) || qobject_cast<QMenu *>(control))
+            Items(control);
+    }
+
+    void Items(QWidget *container)
+    {
+        const QList<QAction *> actions = container->actions();
+        for (QAction *action : actions) {
+            Object(action);
+            QMenu *menu = action->menu();
+            if (menu && !m_seen.contains(menu)) {
+                Object(menu);
+                Items(menu);
+            }
+        }
+    }
+
+private:
+    void Object(QObject *object)
+    {
+        if (m_seen.contains(object))
+            return;
+        m_seen.insert(object);
+        VisitObjectTexts(object, m_visit);
+    }
+
+    // Actions belong to the form, to a menu or to an action group.
+    void OwnedActions(QObject *owner)
+    {
+        const QObjectList children = owner->children();
+        for (QObject *child : children) {
+            if (qobject_cast<QAction *>(child))
+                Object(child);
+            else if (!child->isWidgetType())
+                OwnedActions(child);
+        }
+    }
+
+    TSlotVisitor m_visit;
+    QSet<QObject *> m_seen;
+};
+
+// The English text behind what a slot shows.
+QString SlotEnglish(const TTextSlot &slot, const QString &shown, bool reverse)
+{
+    const QStringList record = slot.Holder->property(slot.Name.constData()).toStringList();
+    if (record.size() == 2 && record.at(1) == shown)
+        return record.at(0);
+    return reverse ? UntranslateText(shown) : shown;
+}
+
+TSlotVisitor Translator(bool reverse)
+{
+    return [reverse](const TTextSlot &slot) {
+        const QString shown = slot.Get();
+        if (shown.isEmpty())
+            return;
+        const QString english = SlotEnglish(slot, shown, reverse);
+        const QString result = reverse ? english : TranslateText(english);
+        if (result != shown)
+            slot.Set(result);
+        slot.Holder->setProperty(slot.Name.constData(), QStringList{english, slot.Get()});
+    };
 }
 
 } // namespace
@@ -213,6 +429,37 @@ void MergeTranslationTemplate(const QStringList &texts)
             return;
     }
     throw Exception(FormatText(TranslateText(QStringLiteral("Cannot create file \"%s\"")), {fileName}));
+}
+
+void TranslateControl(QObject *control, bool reverse)
+{
+    if (control)
+        VisitObjectTexts(control, Translator(reverse));
+}
+
+void TranslateControlTree(QWidget *control, bool includeSelf, bool reverse)
+{
+    if (control)
+        TTextWalk(Translator(reverse)).Tree(control, includeSelf);
+}
+
+void TranslateToolbarItems(QWidget *container, bool reverse)
+{
+    if (container)
+        TTextWalk(Translator(reverse)).Items(container);
+}
+
+QStringList CollectTemplateTexts(QWidget *window, bool includeSelf)
+{
+    QStringList texts;
+    if (!window)
+        return texts;
+    TTextWalk([&texts](const TTextSlot &slot) {
+        const QString shown = slot.Get();
+        if (!shown.isEmpty())
+            texts << SlotEnglish(slot, shown, false);
+    }).Tree(window, includeSelf);
+    return texts;
 }
 
 void InitialiseLocalization()

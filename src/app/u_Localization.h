@@ -7,9 +7,17 @@
 // Language files hold one "key<TAB>=<TAB>translation" per line (a plain "="
 // also separates); both sides are in escaped form, a line break written as
 // "\n" and a tab as "\t".
+//
+// Windows are translated by a walk over their controls. Each text the walk
+// writes keeps its English source on the control, so that a control comes
+// back to exactly its own English text, and a later language starts from
+// it, even where two English texts share one translation.
 
 #include <QString>
 #include <QStringList>
+
+class QObject;
+class QWidget;
 
 namespace qv {
 
@@ -54,6 +62,41 @@ QString TranslationTemplateFileName();
 // text), exact duplicates are dropped, and it is saved as UTF-8 with CR LF.
 // Raises when the file cannot be written.
 void MergeTranslationTemplate(const QStringList &texts);
+
+// Objects whose texts the walk leaves alone carry this property set to true
+// (window lists, recent files, colour items); QWidgetActions are always
+// left alone. The marker covers the object's own texts, not its children.
+inline constexpr const char *kKeepTextProperty = "qvKeepText";
+
+// The texts of one control, through TranslateText or, in reverse, back to
+// English. Which texts, by kind (the first that fits):
+//   marked objects, QWidgetAction, QStackedWidget    none
+//   QAction                           text, tool tip (when set apart from
+//                                     the text), status tip
+//   QMenu                             title
+//   QLineEdit, QComboBox              tool tip
+//   QLabel, buttons, QGroupBox        text (title) and tool tip
+//   QTabBar                           each tab's text and tool tip, tool tip
+//   QDockWidget, QToolBar, a window   title and tool tip
+//   QTreeView, QTableView             column titles and tool tip
+//   any other widget                  tool tip
+// Column titles go through the model's headerData and setHeaderData, so a
+// model of our own takes part by storing the titles it is given.
+//
+// Forward, a text the walk wrote earlier is translated from its English
+// source; a text set since then is taken as English. In reverse, a text the
+// walk wrote goes back to its source; any other goes through
+// UntranslateText.
+void TranslateControl(QObject *control, bool reverse);
+// The control (when includeSelf), its child widgets, the actions it owns
+// and, for toolbars, menu bars and menus, their items. Child dialogs and
+// main windows are forms of their own and are left out.
+void TranslateControlTree(QWidget *control, bool includeSelf, bool reverse);
+// The actions of a toolbar, menu bar or menu, and their sub-menus.
+void TranslateToolbarItems(QWidget *container, bool reverse);
+// The English texts of exactly what TranslateControlTree would translate,
+// for the translation template.
+QStringList CollectTemplateTexts(QWidget *window, bool includeSelf);
 
 void InitialiseLocalization();
 void FinaliseLocalization();
