@@ -127,8 +127,6 @@ QVariant ReadByKind(TRegistry &registry, const TRSValue &entry)
     case TRSKind::EditorFlags:
         break;
     }
-    if (registry.GetDataType(entry.Name) != TRegDataType::rdString)
-        throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(entry.Name));
     return registry.ReadString(entry.Name);
 }
 

@@ -102,10 +102,23 @@ TEST_F(SettingsTest, LoadingFromAKeyThatLacksValues)
 
 TEST_F(SettingsTest, AMistypedValueFallsBackToTheDefault)
 {
+    // Each entry first holds a value of its own, then loads a value of the
+    // wrong type; the editor flags follow entry 29's default text.
     SetSetting(siGridX, 30);
-    WriteKey([](TRegistry &reg) { reg.WriteString(QStringLiteral("GridX"), QStringLiteral("15")); });
+    SetSetting(siFontName, QStringLiteral("Mono"));
+    SetSetting(siDisplayLanguage, QStringLiteral("German"));
+    SetSetting(siEditorOptions, QStringLiteral("111111111111"));
+    StringToEditorOptions(QStringLiteral("111111111111"));
+    WriteKey([](TRegistry &reg) {
+        reg.WriteString(QStringLiteral("GridX"), QStringLiteral("15"));
+        reg.WriteInteger(QStringLiteral("FontName"), 1);
+        reg.WriteInteger(QStringLiteral("DisplayLanguage"), 1);
+        reg.WriteInteger(QStringLiteral("EditorOptions"), 0);
+    });
     LoadSaveSettings(0);
-    EXPECT_EQ(GetSetting(siGridX).toInt(), 10);
+    for (const int index : {siGridX, siFontName, siDisplayLanguage, siEditorOptions})
+        EXPECT_EQ(GetSetting(index), GetSettingDefault(index)) << index;
+    EXPECT_EQ(EditorOptionsToString(), QStringLiteral("001111000100"));
 }
 
 TEST_F(SettingsTest, AStoredValueTheHandlerRefusesFallsBackToTheDefault)
