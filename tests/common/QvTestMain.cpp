@@ -33,6 +33,18 @@ void CopyTree(const QString &from, const QString &to)
     }
 }
 
+// Every test starts from an empty registry store, also when one process runs
+// them all, as it does when ctest runs each test on its own.
+class TEmptyStoreListener : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        QDir config(RunFolder()->path() + QStringLiteral("/config"));
+        config.removeRecursively();
+        config.mkpath(QStringLiteral("."));
+    }
+};
+
 } // namespace
 
 QString HomeFolder()
@@ -80,6 +92,7 @@ int RunAllTests(int argc, char *argv[], const TUnitList &units)
         return mrCancel;
     });
 
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TEmptyStoreListener);
     InitialiseUnits(units);
     const int result = RUN_ALL_TESTS();
     FinaliseUnits();
