@@ -31,8 +31,15 @@ public:
     const TToken &Peek() { return m_lexer.Peek(); }
 
 private:
+    using TRule = TTypelessValue (TExpressionReader::*)();
+
     TTypelessValue Or();
     TTypelessValue And();
+    // OR or AND: -1 when either or both operands are true, else 0.
+    TTypelessValue Logical(int keyword, TRule operand);
+    // Sums or products of the operands read as numbers; a text that is not
+    // a number counts as 0.
+    TTypelessValue Arithmetic(int first, int second, TRule operand);
     TTypelessValue Not();
     TTypelessValue Comparison();
     TTypelessValue Sum();
@@ -65,22 +72,21 @@ TTypelessValue TExpressionReader::Expression()
 
 TTypelessValue TExpressionReader::Or()
 {
-    TTypelessValue value = And();
-    while (Take(tkOR)) {
-        const TTypelessValue right = And();
-        const bool left = value.AsBoolean();
-        value = TTypelessValue::CreateBoolean(left || right.AsBoolean());
-    }
-    return value;
+    return Logical(tkOR, &TExpressionReader::And);
 }
 
 TTypelessValue TExpressionReader::And()
 {
-    TTypelessValue value = Not();
-    while (Take(tkAND)) {
-        const TTypelessValue right = Not();
+    return Logical(tkAND, &TExpressionReader::Not);
+}
+
+TTypelessValue TExpressionReader::Logical(int keyword, TRule operand)
+{
+    TTypelessValue value = (this->*operand)();
+    while (Take(keyword)) {
+        const bool right = (this->*operand)().AsBoolean();
         const bool left = value.AsBoolean();
-        value = TTypelessValue::CreateBoolean(left && right.AsBoolean());
+        value = TTypelessValue::CreateBoolean(keyword == tkOR ? left || right : left && right);
     }
     return value;
 }
@@ -130,33 +136,40 @@ TTypelessValue TExpressionReader::Comparison()
 
 TTypelessValue TExpressionReader::Sum()
 {
-    TTypelessValue value = Product();
-    for (;;) {
-        const int kind = Peek().Kind;
-        if (kind != '+' && kind != '-')
-            return value;
-        m_lexer.Next();
-        const double right = Product().AsFloat();
-        value = TTypelessValue::CreateFloat(kind == '+' ? value.AsFloat() + right : value.AsFloat() - right);
-    }
+    return Arithmetic('+', '-', &TExpressionReader::Product);
 }
 
 TTypelessValue TExpressionReader::Product()
 {
-    TTypelessValue value = Primary();
+    return Arithmetic('*', '/', &TExpressionReader::Primary);
+}
+
+TTypelessValue TExpressionReader::Arithmetic(int first, int second, TRule operand)
+{
+    TTypelessValue value = (this->*operand)();
     for (;;) {
         const int kind = Peek().Kind;
-        if (kind != '*' && kind != '/')
+        if (kind != first && kind != second)
             return value;
         m_lexer.Next();
-        const double right = Primary().AsFloat();
-        if (kind == '*') {
-            value = TTypelessValue::CreateFloat(value.AsFloat() * right);
-            continue;
+        const double right = (this->*operand)().AsFloat();
+        const double left = value.AsFloat();
+        switch (kind) {
+        case '+':
+            value = TTypelessValue::CreateFloat(left + right);
+            break;
+        case '-':
+            value = TTypelessValue::CreateFloat(left - right);
+            break;
+        case '*':
+            value = TTypelessValue::CreateFloat(left * right);
+            break;
+        default:
+            if (right == 0)
+                throw ExpressionError("Divide by zero", "Attempted to divide \"%s\" by zero.", {value.AsString()});
+            value = TTypelessValue::CreateFloat(left / right);
+            break;
         }
-        if (right == 0)
-            throw ExpressionError("Divide by zero", "Attempted to divide \"%s\" by zero.", {value.AsString()});
-        value = TTypelessValue::CreateFloat(value.AsFloat() / right);
     }
 }
 

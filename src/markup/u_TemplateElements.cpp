@@ -81,16 +81,6 @@ void TIncludeElement::Execute(TTemplateOutput &output)
     m_parser.ProcessFile(m_parser.IncludeFileName(ExpandedAttribute(QStringLiteral("TEMPLATE"))), output);
 }
 
-void TBreakElement::Execute(TTemplateOutput &)
-{
-    throw TLoopBreakException();
-}
-
-void TContinueElement::Execute(TTemplateOutput &)
-{
-    throw TLoopContinueException();
-}
-
 QString TBooleanElement::GetCondition() const
 {
     const TTag &tag = GetTag();

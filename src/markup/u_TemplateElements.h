@@ -3,6 +3,8 @@
 // INCLUDE, LOOP, BREAK, CONTINUE, IF, ELSEIF and ELSE. Each belongs to one
 // processor and appends to the output it is given.
 
+#include "u_TemplateException.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -103,19 +105,17 @@ private:
     int ReadBound(const QString &name) const;
 };
 
-class TBreakElement : public TTemplateTagElement
+// BREAK ends the innermost running loop, CONTINUE its pass; outside every
+// loop they end the run.
+template <class TExit> class TLoopExitElement : public TTemplateTagElement
 {
 public:
     using TTemplateTagElement::TTemplateTagElement;
-    void Execute(TTemplateOutput &output) override;
+    void Execute(TTemplateOutput &) override { throw TExit(); }
 };
 
-class TContinueElement : public TTemplateTagElement
-{
-public:
-    using TTemplateTagElement::TTemplateTagElement;
-    void Execute(TTemplateOutput &output) override;
-};
+using TBreakElement = TLoopExitElement<TLoopBreakException>;
+using TContinueElement = TLoopExitElement<TLoopContinueException>;
 
 // An element with a condition: the raw text of a text-only tag, else the
 // attribute CONDITION.

@@ -11,29 +11,6 @@ using qv::test::ErrorOf;
 
 namespace {
 
-struct TEvaluator
-{
-    TEvaluator() { context.SetExpressionParser(&parser); }
-
-    // The result, or the failure as ErrorOf shows it.
-    std::string Evaluate(const char *expression)
-    {
-        QString result;
-        const QString error = ErrorOf([&] { result = parser.Evaluate(QString::fromUtf8(expression)); });
-        return (error == QLatin1String("no error") ? result : error).toStdString();
-    }
-
-    TSymbolTable symbols;
-    TTemplateRuntimeContext context{symbols};
-    TExpressionParser parser{context};
-};
-
-struct TCase
-{
-    const char *expression;
-    const char *expected;
-};
-
 // Numbers are written and read with "." whatever the user's locale.
 class ExpressionTest : public ::testing::TestWithParam<const char *>
 {
@@ -44,6 +21,9 @@ protected:
         m_cLocale = std::setlocale(LC_ALL, nullptr);
         QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
         std::setlocale(LC_ALL, GetParam());
+        if (QByteArray(GetParam()).startsWith("de")) {
+            ASSERT_EQ(QLocale().decimalPoint(), QStringLiteral(","));
+        }
     }
     void TearDown() override
     {
@@ -58,102 +38,107 @@ private:
 
 TEST_P(ExpressionTest, ComputesValues)
 {
-    const TCase cases[] = {
-        {"", ""},
-        {"1 + 2 & 'x'", "3x"},
-        {"'a' & 'b' EQ 'ab'", "a0"},
-        {"10 LT 9", "0"},
-        {"'10' LT '9'", "0"},
-        {"'abc' LT 'abd'", "-1"},
-        {"'B' LT 'a'", "-1"},
-        {"2 LTE 2", "-1"},
-        {"3 GTE 4", "0"},
-        {"3 gt 2", "-1"},
-        {"'a' NEQ 'A'", "-1"},
-        {"NOT 0", "-1"},
-        {"NOT 0.4", "0"},
-        {"0.4 AND 1", "0"},
-        {"NOT NOT 5", "5"},
-        {"0 OR 'x'", "0"},
-        {"1 OR 0", "-1"},
-        {"'say ''hi'''", "say 'hi'"},
-        {"\"a\\tb\"", "a\tb"},
-        {"Len('abc') * 2", "6"},
-        {"len('abc')", "3"},
-        {"10 / 4", "2.5"},
-        {"0.1 + 0.2", "0.3"},
-        {"1 / 3", "0.333333333333333"},
-        {"100000 * 100000 * 100000 * 10", "1E16"},
-        {"2 * -3", "-6"},
-        {"-(2 + 1)", "-3"},
-        {"+'4' + 'x'", "4"},
-        {"'10' EQ 10.0", "-1"},
-        {"'1e3' EQ 1000", "-1"},
-        {"SetVariable('y', 5) & y", "5"},
-        {"SetVariable('query.name', 'q') & query.name", "q"},
-        {"SetVariable('x-1', 'dash') & x-1", "dash"},
-        {"SafeValue('nope', 'fallback')", "fallback"},
-        {"ParameterExists('nope')", "0"},
-        {"Evaluate('2 * 21')", "42"},
-    };
-    TEvaluator evaluator;
-    for (const TCase &c : cases)
-        EXPECT_EQ(evaluator.Evaluate(c.expression), c.expected) << c.expression;
+    test::TTemplateRun run;
+    test::ExpectEvaluations(run, {
+                                     {"", ""},
+                                     {"1 + 2 & 'x'", "3x"},
+                                     {"'a' & 'b' EQ 'ab'", "a0"},
+                                     {"10 LT 9", "0"},
+                                     {"'10' LT '9'", "0"},
+                                     {"'abc' LT 'abd'", "-1"},
+                                     {"'B' LT 'a'", "-1"},
+                                     {"2 LTE 2", "-1"},
+                                     {"3 GTE 4", "0"},
+                                     {"3 gt 2", "-1"},
+                                     {"'a' NEQ 'A'", "-1"},
+                                     {"NOT 0", "-1"},
+                                     {"NOT 0.4", "0"},
+                                     {"0.4 AND 1", "0"},
+                                     {"NOT NOT 5", "5"},
+                                     {"0 OR 'x'", "0"},
+                                     {"1 OR 0", "-1"},
+                                     {"'say ''hi'''", "say 'hi'"},
+                                     {"\"a\\tb\"", "a\tb"},
+                                     {"Len('abc') * 2", "6"},
+                                     {"len('abc')", "3"},
+                                     {"10 / 4", "2.5"},
+                                     {"0.1 + 0.2", "0.3"},
+                                     {"1 / 3", "0.333333333333333"},
+                                     {"100000 * 100000 * 100000 * 10", "1E16"},
+                                     {"2 * -3", "-6"},
+                                     {"-(2 + 1)", "-3"},
+                                     {"+'4' + 'x'", "4"},
+                                     {"'10' EQ 10.0", "-1"},
+                                     {"'1e3' EQ 1000", "-1"},
+                                     {"SetVariable('y', 5) & y", "5"},
+                                     {"SetVariable('query.name', 'q') & query.name", "q"},
+                                     {"SetVariable('x-1', 'dash') & x-1", "dash"},
+                                     {"SafeValue('nope', 'fallback')", "fallback"},
+                                     {"ParameterExists('nope')", "0"},
+                                     {"Evaluate('2 * 21')", "42"},
+                                 });
 }
 
 TEST_P(ExpressionTest, ReportsErrors)
 {
-    const TCase cases[] = {
-        {"5 -3",
-         "Invalid expression token|Unexpected token \"-3\" found at the end of the expression.|Expression: 5 -3"},
-        {"x", "Symbol does not exist|Variable x not found.|Expression: x"},
-        {"1/0", "Divide by zero|Attempted to divide \"1\" by zero.|Expression: 1/0"},
-        {"(1 + 2", "Missing end parentheses|Expected end parentheses \")\" was not found.|Expression: (1 + 2"},
-        {"1 +", "Missing end parentheses|Expression is incomplete (check for unmatched parentheses).|Expression: 1 +"},
-        {"Left('abc' 1)", "Missing comma in function call|Expected comma (,) was not found in call to function "
-                          "\"Left\".|Expression: Left('abc' 1)"},
-        {"Left('abc', 1",
-         "Missing end parentheses|Expected end parentheses \")\" was not found for function \"Left\".|Expression: "
-         "Left('abc', 1"},
-        {"Foo(1)", "Function not found|The function named \"Foo\" was not found.|Expression: Foo(1)"},
-        {"_x", "Invalid expression token|Unexpected token \"_\" found while parsing expression.|Expression: _x"},
-        {"1 + AND",
-         "Invalid expression token|Unexpected token \"AND\" found while parsing expression.|Expression: 1 + AND"},
-        {"1 + )", "Invalid expression token|Unexpected token \")\" found while parsing expression.|Expression: 1 + )"},
-        // Errors of functions pass without the expression line.
-        {"Evaluate('1 +')", "Invalid expression passed to Evaluate function|The expression \"1 +\" is invalid"},
-        {"Len()",
-         "Too few arguments specified|(0) arguments were passed to function (Len) ( 1 arguments are required)."},
-        {"Len('a', 'b')",
-         "Too many arguments specified|(2) arguments were passed to function (Len) ( 1 arguments are required)."},
-    };
-    TEvaluator evaluator;
-    for (const TCase &c : cases)
-        EXPECT_EQ(evaluator.Evaluate(c.expression), c.expected) << c.expression;
+    test::TTemplateRun run;
+    test::ExpectEvaluations(
+        run,
+        {
+            {"5 -3",
+             "Invalid expression token|Unexpected token \"-3\" found at the end of the expression.|Expression: 5 -3"},
+            {"x", "Symbol does not exist|Variable x not found.|Expression: x"},
+            {"1/0", "Divide by zero|Attempted to divide \"1\" by zero.|Expression: 1/0"},
+            {"(1 + 2", "Missing end parentheses|Expected end parentheses \")\" was not found.|Expression: (1 + 2"},
+            {"1 +",
+             "Missing end parentheses|Expression is incomplete (check for unmatched parentheses).|Expression: 1 +"},
+            {"Left('abc' 1)", "Missing comma in function call|Expected comma (,) was not found in call to function "
+                              "\"Left\".|Expression: Left('abc' 1)"},
+            {"Left('abc', 1",
+             "Missing end parentheses|Expected end parentheses \")\" was not found for function \"Left\".|Expression: "
+             "Left('abc', 1"},
+            {"Foo(1)", "Function not found|The function named \"Foo\" was not found.|Expression: Foo(1)"},
+            {"_x", "Invalid expression token|Unexpected token \"_\" found while parsing expression.|Expression: _x"},
+            {"1 + AND",
+             "Invalid expression token|Unexpected token \"AND\" found while parsing expression.|Expression: 1 + AND"},
+            {"1 + )",
+             "Invalid expression token|Unexpected token \")\" found while parsing expression.|Expression: 1 + )"},
+            // Errors of functions pass without the expression line.
+            {"Evaluate('1 +')", "Invalid expression passed to Evaluate function|The expression \"1 +\" is invalid"},
+            {"Len()",
+             "Too few arguments specified|(0) arguments were passed to function (Len) ( 1 arguments are required)."},
+            {"Len('a', 'b')",
+             "Too many arguments specified|(2) arguments were passed to function (Len) ( 1 arguments are required)."},
+        });
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, ExpressionTest, ::testing::Values("C", "de_DE"));
+// The C library has a German locale only where one is installed; Qt always.
+INSTANTIATE_TEST_SUITE_P(Locales, ExpressionTest, ::testing::Values("C", "de_DE.UTF-8"));
 
 TEST(Expression, EvaluatesBothOperandsOfOrAndAnd)
 {
-    TEvaluator evaluator;
-    EXPECT_EQ(evaluator.Evaluate("SetVariable('a', 1) OR SetVariable('b', 2)"), "0");
-    EXPECT_EQ(evaluator.Evaluate("0 AND SetVariable('c', 3)"), "0");
-    EXPECT_EQ(evaluator.Evaluate("a & b & c"), "123");
+    test::TTemplateRun run;
+    test::ExpectEvaluations(run, {
+                                     {"SetVariable('a', 1) OR SetVariable('b', 2)", "0"},
+                                     {"0 AND SetVariable('c', 3)", "0"},
+                                     {"a & b & c", "123"},
+                                 });
 }
 
 TEST(Expression, VariablesIgnoreLetterCaseAndStayAfterTheirExpression)
 {
-    TEvaluator evaluator;
-    evaluator.symbols.SetValue(QStringLiteral("Total"), QStringLiteral("7"));
-    EXPECT_EQ(evaluator.Evaluate("TOTAL + total"), "14");
-    EXPECT_EQ(evaluator.Evaluate("ParameterExists('tOtAl')"), "-1");
-    EXPECT_EQ(evaluator.Evaluate("SetVariable('', 1)"), "");
-    EXPECT_EQ(ErrorOf([&] { evaluator.symbols.SetValue(QString(), QStringLiteral("1")); }).toStdString(),
+    test::TTemplateRun run;
+    run.symbols.SetValue(QStringLiteral("Total"), QStringLiteral("7"));
+    test::ExpectEvaluations(run, {
+                                     {"TOTAL + total", "14"},
+                                     {"ParameterExists('tOtAl')", "-1"},
+                                     {"SetVariable('', 1)", ""},
+                                 });
+    EXPECT_EQ(ErrorOf([&] { run.symbols.SetValue(QString(), QStringLiteral("1")); }).toStdString(),
               "Invalid symbol name|Attempted to set a variable value without a valid variable name.");
-    evaluator.symbols.RemoveValue(QStringLiteral("TOTAL"));
-    evaluator.symbols.RemoveValue(QStringLiteral("absent"));
-    EXPECT_EQ(evaluator.Evaluate("SafeValue('total', 'gone')"), "gone");
+    run.symbols.RemoveValue(QStringLiteral("TOTAL"));
+    run.symbols.RemoveValue(QStringLiteral("absent"));
+    test::ExpectEvaluations(run, {{"SafeValue('total', 'gone')", "gone"}});
 }
 
 TEST(Expression, KeywordsAreRecognisedInAnyLetterCase)

@@ -15,20 +15,21 @@ namespace {
 
 std::string Result(const char *text, TTemplateRun &run)
 {
-    QString result;
-    const QString error = ErrorOf([&] { result = run.Run(QString::fromUtf8(text)); });
-    return (error == QLatin1String("no error") ? result : error).toStdString();
+    return test::ResultOf([&] { return run.Run(QString::fromUtf8(text)); });
 }
 
-struct TCase
+// Each case in a fresh run.
+void ExpectResults(std::initializer_list<test::TTextCase> cases)
 {
-    const char *text;
-    const char *expected;
-};
+    for (const test::TTextCase &c : cases) {
+        TTemplateRun run;
+        EXPECT_EQ(Result(c.input, run), c.expected) << c.input;
+    }
+}
 
 TEST(TemplateParser, RunsTheStandardElements)
 {
-    const TCase cases[] = {
+    ExpectResults({
         {"<WIZSET x = 1 + 2>$$x", "3"},
         {"<WIZSET x = 2><WIZIF x EQ 1>a<WIZELSEIF x EQ 2>b<WIZELSE>c</WIZIF>", "b"},
         {"<WIZSET x = 3><WIZIF x EQ 1>a<WIZELSEIF x EQ 2>b<WIZELSE>c</WIZIF>", "c"},
@@ -67,11 +68,7 @@ TEST(TemplateParser, RunsTheStandardElements)
         {"<WIZSET a = 1>\r\n<WIZSET b = 2>\r\n$$a $$b", "1 2"},
         {"  <WIZSET a = 1>  ", ""},
         {"x<WIZSET a = 1> y", "x y"},
-    };
-    for (const TCase &c : cases) {
-        TTemplateRun run;
-        EXPECT_EQ(Result(c.text, run), c.expected) << c.text;
-    }
+    });
 }
 
 TEST(TemplateParser, KeepsBlankTextAloneInsideAnElementAndTrimsOnlyWhenAsked)
@@ -107,7 +104,7 @@ TEST(TemplateParser, LeavesLoopVariablesSetAfterTheRun)
 
 TEST(TemplateParser, ReportsErrorsOfElements)
 {
-    const TCase cases[] = {
+    ExpectResults({
         {"<WIZINCLUDE TEMPLATE=\"x.tpl\">",
          "Invalid relative URL reference attempted|A relative reference to a URL was attempted when no base URL has "
          "been established for parsing (this error will occur when attempting to INCLUDE a template from within "
@@ -130,11 +127,7 @@ TEST(TemplateParser, ReportsErrorsOfElements)
          "SetObjectParameter method."},
         {"<WIZSET x>", "Invalid syntax for setting variable|Invalid syntax for set tag (= sign required): \"x\""},
         {"<WIZIF y EQ 1>a</WIZIF>", "Symbol does not exist|Variable y not found.|Expression: y EQ 1"},
-    };
-    for (const TCase &c : cases) {
-        TTemplateRun run;
-        EXPECT_EQ(Result(c.text, run), c.expected) << c.text;
-    }
+    });
 }
 
 TEST(TemplateParser, CountedLoopRefusesTooManyPassesBeforeTheFirst)

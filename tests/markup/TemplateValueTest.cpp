@@ -10,85 +10,74 @@ using qv::test::ErrorOf;
 
 namespace {
 
-struct TCase
-{
-    const char *call;
-    const char *expected;
-};
-
 TEST(StringFunctions, GiveTheirResultsAsText)
 {
-    const TCase cases[] = {
-        {"Chr(65)", "A"},
-        {"Chr(321)", "A"},
-        {"Chr(233)", "\u00e9"},
-        {"Compare('a', 'B')", "1"},
-        {"Compare('b', 'b')", "0"},
-        {"Compare('10', '9')", "-1"},
-        {"CompareNoCase('a', 'B')", "-1"},
-        {"CompareNoCase('ABC', 'abc')", "0"},
-        {"CompareNoCase('\u00e9', '\u00c9')", "1"},
-        {"IIf('yes', 'a', 'b')", "b"},
-        {"IIf(1, 'a', 'b')", "a"},
-        {"IIf(0.4, 'a', 'b')", "b"},
-        {"Find('banana', 'n?n')", "3"},
-        {"Find('banana', 'N')", "0"},
-        {"Find('banana', '')", "0"},
-        {"Find('ab', 'abc')", "0"},
-        {"FindNoCase('ABC', 'b')", "2"},
-        {"LTrim('  a  ')", "a  "},
-        {"RTrim('  a  ')", "  a"},
-        {"Trim(' \\ta\\r\\n')", "a"},
-        {"LCase('AbC\u00c9')", "abc\u00c9"},
-        {"UCase('a\u00e9')", "A\u00e9"},
-        {"Len('abc')", "3"},
-        {"Len('')", "0"},
-        {"Left('abc', 5)", "abc"},
-        {"Left('abc', 0)", ""},
-        {"Left('abc', -1)", ""},
-        {"Left('abcd', 2.5)", "abc"},
-        {"Left('abc', 'x')", ""},
-        {"Right('abc', 0)", ""},
-        {"Right('abc', 2)", "bc"},
-        {"Mid('abc', 0, 2)", "ab"},
-        {"Mid('abc', 2, 5)", "bc"},
-        {"Mid('abc', 4, 1)", ""},
-        {"Mid('abc', 1, 0)", ""},
-        {"RepeatString('ab', 3)", "ababab"},
-        {"RepeatString('ab', -2)", ""},
-        {"DefaultCase('NAME=\"Xy\"')", "name=\"Xy\""},
-        {"Round(2.5)", "2"},
-        {"Round(3.5)", "4"},
-        {"Round(-2.5)", "-2"},
-        {"Round('2.6')", "3"},
-        {"IsNumeric('1e3')", "-1"},
-        {"IsNumeric(' 12 ')", "-1"},
-        {"IsNumeric('inf')", "0"},
-        {"IsNumeric('abc')", "0"},
-    };
     test::TTemplateRun run;
-    for (const TCase &c : cases) {
-        QString result;
-        const QString error = ErrorOf([&] { result = run.evaluator.Evaluate(QString::fromUtf8(c.call)); });
-        EXPECT_EQ((error == QLatin1String("no error") ? result : error).toStdString(), c.expected) << c.call;
-    }
+    test::ExpectEvaluations(run, {
+                                     {"Chr(65)", "A"},
+                                     {"Chr(321)", "A"},
+                                     {"Chr(233)", "\u00e9"},
+                                     {"Compare('a', 'B')", "1"},
+                                     {"Compare('b', 'b')", "0"},
+                                     {"Compare('10', '9')", "-1"},
+                                     {"CompareNoCase('a', 'B')", "-1"},
+                                     {"CompareNoCase('ABC', 'abc')", "0"},
+                                     {"CompareNoCase('\u00e9', '\u00c9')", "1"},
+                                     {"IIf('yes', 'a', 'b')", "b"},
+                                     {"IIf(1, 'a', 'b')", "a"},
+                                     {"IIf(0.4, 'a', 'b')", "b"},
+                                     {"Find('banana', 'n?n')", "3"},
+                                     {"Find('banana', 'N')", "0"},
+                                     {"Find('banana', '')", "0"},
+                                     {"Find('ab', 'abc')", "0"},
+                                     {"FindNoCase('ABC', 'b')", "2"},
+                                     {"LTrim('  a  ')", "a  "},
+                                     {"RTrim('  a  ')", "  a"},
+                                     {"Trim(' \\ta\\r\\n')", "a"},
+                                     {"LCase('AbC\u00c9')", "abc\u00c9"},
+                                     {"UCase('a\u00e9')", "A\u00e9"},
+                                     {"Len('abc')", "3"},
+                                     {"Len('')", "0"},
+                                     {"Left('abc', 5)", "abc"},
+                                     {"Left('abc', 0)", ""},
+                                     {"Left('abc', -1)", ""},
+                                     {"Left('abcd', 2.5)", "abc"},
+                                     {"Left('abc', 'x')", ""},
+                                     {"Right('abc', 0)", ""},
+                                     {"Right('abc', 2)", "bc"},
+                                     {"Mid('abc', 0, 2)", "ab"},
+                                     {"Mid('abc', 2, 5)", "bc"},
+                                     {"Mid('abc', 4, 1)", ""},
+                                     {"Mid('abc', 1, 0)", ""},
+                                     {"RepeatString('ab', 3)", "ababab"},
+                                     {"RepeatString('ab', -2)", ""},
+                                     {"DefaultCase('NAME=\"Xy\"')", "name=\"Xy\""},
+                                     {"Round(2.5)", "2"},
+                                     {"Round(3.5)", "4"},
+                                     {"Round(-2.5)", "-2"},
+                                     {"Round('2.6')", "3"},
+                                     {"IsNumeric('1e3')", "-1"},
+                                     {"IsNumeric(' 12 ')", "-1"},
+                                     {"IsNumeric('inf')", "0"},
+                                     {"IsNumeric('abc')", "0"},
+                                 });
 }
 
 TEST(StringFunctions, CheckTheirArguments)
 {
-    const TCase cases[] = {
-        {"Chr(-1)", "Invalid function argument type|Argument number (1) of function (Chr) is not of the correct type"},
-        {"Left('a')",
-         "Too few arguments specified|(1) arguments were passed to function (Left) ( 2 arguments are required)."},
-        {"IIf(1, 2, 3, 4)",
-         "Too many arguments specified|(4) arguments were passed to function (IIf) ( 3 arguments are required)."},
-        // A whole number beyond 32 bits is the platform's conversion error.
-        {"Left('abc', 3000000000)", "'3000000000' is not a valid integer value"},
-    };
     test::TTemplateRun run;
-    for (const TCase &c : cases)
-        EXPECT_EQ(ErrorOf([&] { run.evaluator.Evaluate(QString::fromUtf8(c.call)); }).toStdString(), c.expected)
-            << c.call;
+    test::ExpectEvaluations(
+        run,
+        {
+            {"Chr(-1)",
+             "Invalid function argument type|Argument number (1) of function (Chr) is not of the correct type"},
+            {"Left('a')",
+             "Too few arguments specified|(1) arguments were passed to function (Left) ( 2 arguments are required)."},
+            {"IIf(1, 2, 3, 4)",
+             "Too many arguments specified|(4) arguments were passed to function (IIf) ( 3 arguments are required)."},
+            // A whole number beyond 32 bits is the platform's conversion error.
+            {"Left('abc', 3000000000)", "'3000000000' is not a valid integer value"},
+        });
 }
 
 TEST(FunctionLibrary, FindsFunctionsIgnoringCaseAndRegistersTheNineteen)
