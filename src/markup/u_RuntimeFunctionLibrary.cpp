@@ -50,7 +50,12 @@ TTypelessValue Evaluate(TTemplateRuntimeContext &context, const TValueList &a)
 {
     const QString &expression = a[0].AsString();
     try {
-        return TTypelessValue(context.GetExpressionParser()->Evaluate(expression));
+        // A context that was never given its evaluator still evaluates, with
+        // the shared libraries alone.
+        if (TExpressionParser *parser = context.GetExpressionParser())
+            return TTypelessValue(parser->Evaluate(expression));
+        TExpressionParser parser(context);
+        return TTypelessValue(parser.Evaluate(expression));
     } catch (const TExpressionException &) {
         throw TFunctionCallException(TranslateText(QStringLiteral("Invalid expression passed to Evaluate function")),
                                      MarkupMessage("The expression \"%s\" is invalid", {expression}));

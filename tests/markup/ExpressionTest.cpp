@@ -125,6 +125,16 @@ TEST(Expression, EvaluatesBothOperandsOfOrAndAnd)
                                  });
 }
 
+// An evaluator made over a context that was never told of it still runs
+// Evaluate, instead of following an empty pointer.
+TEST(Expression, EvaluateWorksOnAContextWithoutItsEvaluator)
+{
+    TSymbolTable symbols;
+    TTemplateRuntimeContext context{symbols};
+    TExpressionParser evaluator{context};
+    EXPECT_EQ(evaluator.Evaluate(QStringLiteral("Evaluate('2 * 21') & 'x'")).toStdString(), "42x");
+}
+
 TEST(Expression, VariablesIgnoreLetterCaseAndStayAfterTheirExpression)
 {
     test::TTemplateRun run;
