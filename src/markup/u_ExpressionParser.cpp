@@ -58,7 +58,12 @@ private:
 
     TExpressionParser &m_parser;
     TExpressionLexer m_lexer;
+    int m_depth = 0;
 };
+
+// Parentheses, signs and function calls nest through Primary; a written
+// expression deeper than this would only exhaust the stack.
+constexpr int kMaxExpressionDepth = 256;
 
 TTypelessValue TExpressionReader::Expression()
 {
@@ -175,6 +180,15 @@ TTypelessValue TExpressionReader::Arithmetic(int first, int second, TRule operan
 
 TTypelessValue TExpressionReader::Primary()
 {
+    struct TDepth
+    {
+        int &depth;
+        explicit TDepth(int &d) : depth(d) { ++depth; }
+        ~TDepth() { --depth; }
+    } guard(m_depth);
+    if (m_depth > kMaxExpressionDepth)
+        throw ExpressionError("Expression nested too deep", "The expression is nested more than %s levels deep.",
+                              {QString::number(kMaxExpressionDepth)});
     TToken token = m_lexer.Next();
     switch (token.Kind) {
     case tkIdentifier:

@@ -135,6 +135,23 @@ TEST(Expression, EvaluateWorksOnAContextWithoutItsEvaluator)
     EXPECT_EQ(evaluator.Evaluate(QStringLiteral("Evaluate('2 * 21') & 'x'")).toStdString(), "42x");
 }
 
+// Deep nesting is refused with a message instead of running out of stack.
+TEST(Expression, DeepNestingIsRefused)
+{
+    test::TTemplateRun run;
+    const QString deep = QString(200, QLatin1Char('(')) + QStringLiteral("1") + QString(200, QLatin1Char(')'));
+    EXPECT_EQ(run.evaluator.Evaluate(deep).toStdString(), "1");
+    const char *refused = "Expression nested too deep|The expression is nested more than 256 levels deep.";
+    EXPECT_EQ(ErrorOf([&] { run.evaluator.Evaluate(QString(100000, QLatin1Char('('))); })
+                  .section(QLatin1Char('|'), 0, 1)
+                  .toStdString(),
+              refused);
+    EXPECT_EQ(ErrorOf([&] { run.evaluator.Evaluate(QString(100000, QLatin1Char('-')) + QStringLiteral("1")); })
+                  .section(QLatin1Char('|'), 0, 1)
+                  .toStdString(),
+              refused);
+}
+
 TEST(Expression, VariablesIgnoreLetterCaseAndStayAfterTheirExpression)
 {
     test::TTemplateRun run;
