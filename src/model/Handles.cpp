@@ -497,9 +497,9 @@ void TStretchHandle::AttachControl(TControl *control, bool keepState)
             if (OnGetLineMode)
                 OnGetLineMode(this, control, m_lineMode);
             QWidget *grandParent = parent ? parent->parentWidget() : nullptr;
+            ClearFeedback();
             SetParent(grandParent ? grandParent : parent);
             m_parents.assign(1, parent);
-            m_feedback = QRect();
             setEnabled(true);
             SetVisible(true);
             PlaceFrame(FirstFrame(InFrameParent(control), HandleSize()));
@@ -533,10 +533,10 @@ void TStretchHandle::FocusIfShown()
 void TStretchHandle::Unplace()
 {
     m_locked = false;
+    ClearFeedback();
     setEnabled(false);
     SetVisible(false);
     SetParent(nullptr);
-    m_feedback = QRect();
 }
 
 void TStretchHandle::DetachAll(bool keepState)
@@ -795,6 +795,11 @@ void TStretchHandle::KeyDown(int &key, TShiftState shift)
             frame.setWidth(std::max(frame.width(), HandleSize() + 1));
             frame.setHeight(std::max(frame.height(), HandleSize() + 1));
         }
+        // Shrinking stops at a pixel for every control, before a width below
+        // 0 could turn the frame over.
+        const QSize least = MinFrameSize();
+        frame.setWidth(std::max(frame.width(), least.width()));
+        frame.setHeight(std::max(frame.height(), least.height()));
         update();
         if (!(m_stretchStates & ssCanMoveX))
             frame.moveLeft(Left());

@@ -323,6 +323,7 @@ private:
     void UpdateHoverCursor(int x, int y);
     void ForwardMouseEvent(TStretchHandleMouseEvent kind, TMouseButton button, TShiftState shift, int x, int y);
     void DrawDragFeedback(int x, int y, bool draw);
+    void ClearFeedback();
     void ShowFeedback(const QRect &rect);
     void EndDrag(TMouseButton button, TShiftState shift, int x, int y);
     void FinishMove(int x, int y);

@@ -269,14 +269,18 @@ void TStretchHandle::ShowFeedback(const QRect &rect)
     TDesignOverlay::Of(parent)->SetStrokes({stroke});
 }
 
-void TStretchHandle::DrawDragFeedback(int x, int y, bool draw)
+void TStretchHandle::ClearFeedback()
 {
-    if (m_feedbackShown) {
+    if (m_feedbackShown)
         if (QWidget *parent = parentWidget())
             TDesignOverlay::Of(parent)->Clear();
-        m_feedbackShown = false;
-        m_feedback = QRect();
-    }
+    m_feedbackShown = false;
+    m_feedback = QRect();
+}
+
+void TStretchHandle::DrawDragFeedback(int x, int y, bool draw)
+{
+    ClearFeedback();
     if (!draw) {
         if (QWidget *parent = parentWidget())
             parent->update();

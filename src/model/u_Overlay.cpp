@@ -33,6 +33,7 @@ TDesignOverlay *TDesignOverlay::Of(QWidget *base)
 void TDesignOverlay::SetStrokes(std::vector<TOverlayStroke> strokes)
 {
     m_strokes = std::move(strokes);
+    setGeometry(parentWidget()->rect());
     setVisible(!m_strokes.empty());
     if (!m_strokes.empty())
         raise();

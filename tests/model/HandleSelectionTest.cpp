@@ -250,6 +250,19 @@ TEST_F(HandleFixture, ArrowKeysMoveAndSize)
     }
 }
 
+TEST_F(HandleFixture, ShiftLeftKeepsANarrowControlAPixelWide)
+{
+    auto *narrow = AddShape(Band1, {10, 5, 8, 20});
+    Handle->SetGridX(10);
+    Handle->Attach(narrow);
+    QTest::keyClick(Handle.get(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(narrow->geometry(), QRect(10, 5, 1, 20));
+    QTest::keyClick(Handle.get(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(narrow->geometry(), QRect(10, 5, 1, 20));
+    QTest::keyClick(Handle.get(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(narrow->geometry(), QRect(10, 5, 11, 20));
+}
+
 TEST_F(HandleFixture, ArrowKeysKeepWhatTheStatesOrTheBandsForbid)
 {
     Handle->SetAllowChildrenWithDifferentParents(true);
