@@ -617,23 +617,12 @@ std::vector<TControl *> TStretchHandle::GetChildrenInZOrder() const
     return ordered;
 }
 
-void TStretchHandle::BringChildrenToFront()
+void TStretchHandle::RestackChildren(bool toFront)
 {
     if (m_children.empty() || m_locked)
         return;
     for (TControl *control : GetChildrenInZOrder())
-        control->BringToFront();
-    BringToFront();
-    update();
-    FocusIfShown();
-}
-
-void TStretchHandle::SendChildrenToBack()
-{
-    if (m_children.empty() || m_locked)
-        return;
-    for (TControl *control : GetChildrenInZOrder())
-        control->SendToBack();
+        toFront ? control->BringToFront() : control->SendToBack();
     BringToFront();
     update();
     FocusIfShown();

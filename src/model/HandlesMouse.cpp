@@ -257,8 +257,7 @@ void TStretchHandle::ShowFeedback(const QRect &rect)
             from = m_lineMode == lmTopLeftToBottomRight ? QPoint(left, top) : QPoint(left, bottom);
             to = m_lineMode == lmTopLeftToBottomRight ? QPoint(right, bottom) : QPoint(right, top);
         }
-        stroke.Path.moveTo(QPointF(from) + QPointF(0.5, 0.5));
-        stroke.Path.lineTo(QPointF(to) + QPointF(0.5, 0.5));
+        stroke.Path = PixelPolylinePath({from, to});
     } else {
         const int left = rect.x() + h;
         const int top = rect.y() + h;

@@ -3,15 +3,6 @@
 using namespace qv;
 using qv::test::HandleFixture;
 
-namespace {
-
-std::vector<TControl *> ZOrder(QWidget *parent)
-{
-    return ControlsOf(parent);
-}
-
-} // namespace
-
 TEST_F(HandleFixture, FrameOfOneControl)
 {
     auto *shape = AddShape(Band1, {10, 5, 100, 20});
@@ -102,7 +93,7 @@ TEST_F(HandleFixture, LockedSelectionStaysAsItIs)
     EXPECT_EQ(Handle->geometry(), QRect(8, 43, 25, 25));
     EXPECT_EQ(a->geometry(), QRect(10, 5, 20, 20));
     Handle->BringChildrenToFront();
-    EXPECT_EQ(ZOrder(Band1), (std::vector<TControl *>{a, b, c}));
+    EXPECT_EQ(ControlsOf(Band1), (std::vector<TControl *>{a, b, c}));
     Handle->DetachAll();
     EXPECT_FALSE(Handle->Locked());
 }
@@ -116,9 +107,9 @@ TEST_F(HandleFixture, ZOrderOfTheSelection)
     Handle->Attach(a);
     EXPECT_EQ(Handle->GetChildrenInZOrder(), (std::vector<TControl *>{a, b}));
     Handle->SendChildrenToBack();
-    EXPECT_EQ(ZOrder(Band1), (std::vector<TControl *>{b, a, c}));
+    EXPECT_EQ(ControlsOf(Band1), (std::vector<TControl *>{b, a, c}));
     Handle->BringChildrenToFront();
-    EXPECT_EQ(ZOrder(Band1), (std::vector<TControl *>{c, b, a}));
+    EXPECT_EQ(ControlsOf(Band1), (std::vector<TControl *>{c, b, a}));
     EXPECT_EQ(ControlsOf(Surface.get()).back(), Handle.get());
 }
 
