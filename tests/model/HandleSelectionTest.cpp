@@ -284,3 +284,35 @@ TEST(HandleCursors, AreDrawnAndRegistered)
         EXPECT_FALSE(image.pixmap().isNull()) << cursor;
     }
 }
+
+TEST_F(HandleFixture, GripsOfThePrimaryAndTheOtherSelectedControls)
+{
+    Handle->SetColor(clBlue);
+    auto *a = AddShape(Band1, {10, 5, 20, 20});
+    auto *b = AddShape(Band1, {60, 5, 20, 20});
+    Handle->Attach(a);
+    Handle->Attach(b);
+    ASSERT_EQ(Handle->geometry(), QRect(8, 40, 78, 31));
+    const QImage image = Surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    struct Case
+    {
+        QPoint at;
+        QRgb colour;
+    };
+    const Case cases[] = {
+        {{8, 43}, qRgb(0, 0, 255)},      // outline of the primary's top-left grip
+        {{10, 46}, qRgb(75, 75, 255)},   // its inside, lightened
+        {{9, 44}, qRgb(150, 150, 255)},  // the highlight above its centre
+        {{58, 43}, qRgb(128, 128, 128)}, // outline of the other control's grip
+        {{60, 46}, qRgb(203, 203, 203)}, // its inside
+        {{81, 66}, qRgb(128, 128, 128)}, // its bottom-right grip
+        {{20, 43}, qRgb(255, 255, 255)}, // no middle grips with two controls
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(QColor(image.pixel(c.at)), QColor(c.colour)) << c.at.x() << "," << c.at.y();
+
+    // Alone, the control has its middle grips too.
+    Handle->Detach(b);
+    const QImage single = Surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(QColor(single.pixel(18, 43)), QColor(qRgb(0, 0, 255)));
+}
