@@ -12,22 +12,6 @@
 
 namespace qv {
 
-QRect LineDragFrame(const QRect &line, QPoint anchor, const QRect &frame, int handleSize, int zoom)
-{
-    const int h = handleSize / 2;
-    const int grow = handleSize + zoom;
-    QRect result(line.x() - h, line.y() - h, 0, 0);
-    result.setWidth(line.width() > 0 ? line.width() + grow : line.width() - grow);
-    result.setHeight(line.height() > 0 ? line.height() + grow : line.height() - grow);
-    if (zoom > 1) {
-        if (anchor.x() != frame.x() + h)
-            result.translate(zoom / 2, 0);
-        if (anchor.y() != frame.y() + h)
-            result.translate(0, zoom / 2);
-    }
-    return result;
-}
-
 namespace {
 
 bool IsSizingCursor(TCursor cursor)
