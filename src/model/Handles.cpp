@@ -168,7 +168,6 @@ void TStretchHandle::AttachControl(TControl *control, bool keepState)
         m_attachPending = true;
         if (!keepState)
             m_buttonDown = false; // a new press: its first move sets the drag's start
-
         if (m_children.size() > 1)
             m_lastMouse = mapFromGlobal(QCursor::pos());
         if (!keepState)
@@ -285,8 +284,9 @@ void TStretchHandle::RestackChildren(bool toFront)
 
 void TStretchHandle::SortParentsByTop()
 {
+    std::erase_if(m_parents, [](const QPointer<QWidget> &parent) { return !parent; });
     std::stable_sort(m_parents.begin(), m_parents.end(),
-                     [](const QPointer<QWidget> &a, const QPointer<QWidget> &b) { return a && b && a->y() < b->y(); });
+                     [](const QPointer<QWidget> &a, const QPointer<QWidget> &b) { return a->y() < b->y(); });
 }
 
 void TStretchHandle::SetZoom(int value)
