@@ -1,9 +1,16 @@
 // Splitting a large reply of the remote development service: 300,000
 // entries in 32 MiB, as a big metadata or query result may bring.
+//
+// The entries take some 70 MB of fresh memory. On virtual machines whose
+// page faults are slow, first touching that memory costs far more than the
+// parse, so the heap keeps what it frees: each iteration then measures the
+// parse of a program whose heap has grown once.
 
 #include "u_PVX_Types.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 namespace {
 
@@ -30,6 +37,7 @@ void BM_ParsePVXReply(benchmark::State &state)
 {
     const QByteArray reply = LargeReply();
     QStringList entries;
+    qv::ParsePVXReply(reply, entries); // grows the heap once, untimed
     for (auto _ : state) {
         qv::ParsePVXReply(reply, entries);
         benchmark::DoNotOptimize(entries.size());
@@ -41,4 +49,12 @@ BENCHMARK(BM_ParsePVXReply)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

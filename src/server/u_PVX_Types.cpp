@@ -7,7 +7,6 @@
 #include "u_PVX_Constants.h"
 #include "u_Text.h"
 #include "u_TextEncoding.h"
-#include "u_TextUtils.h"
 
 #include <algorithm>
 
@@ -18,7 +17,9 @@ namespace {
 // The decimal number in bytes [from, to), 0 when it is not one.
 int NumberAt(const QByteArray &bytes, qsizetype from, qsizetype to)
 {
-    return SafeStrToInt(QString::fromLatin1(bytes.constData() + from, to - from), 0);
+    bool ok = false;
+    const int number = QByteArrayView(bytes.constData() + from, to - from).toInt(&ok, 10);
+    return ok ? number : 0;
 }
 
 } // namespace
