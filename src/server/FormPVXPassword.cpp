@@ -11,6 +11,21 @@
 
 namespace qv {
 
+namespace {
+
+// A masked edit in the label's row, which the label's mnemonic focuses.
+QLineEdit *AddMaskedEdit(QLabel &label, const char *name, int top)
+{
+    label.setGeometry(8, top + 4, 80, 16);
+    auto *edit = Named(new QLineEdit(label.parentWidget()), name);
+    edit->setGeometry(92, top, 195, 21);
+    edit->setEchoMode(QLineEdit::Password);
+    label.setBuddy(edit);
+    return edit;
+}
+
+} // namespace
+
 TfrmPVXPassword::TfrmPVXPassword(QWidget *parent) : TfrmQVDialogBase(parent)
 {
     setWindowTitle(QStringLiteral("Prompt For Password"));
@@ -28,18 +43,9 @@ TfrmPVXPassword::TfrmPVXPassword(QWidget *parent) : TfrmQVDialogBase(parent)
     lblMessage->setPalette(palette);
 
     lblUserName = Named(new QLabel(QStringLiteral("User name:"), pnlDialog), "lblUserName");
-    lblUserName->setGeometry(8, 36, 80, 16);
-    edUserName = Named(new QLineEdit(pnlDialog), "edUserName");
-    edUserName->setGeometry(92, 32, 195, 21);
-    edUserName->setEchoMode(QLineEdit::Password);
-    lblUserName->setBuddy(edUserName);
-
+    edUserName = AddMaskedEdit(*lblUserName, "edUserName", 32);
     lblPassword = Named(new QLabel(QStringLiteral("Password:"), pnlDialog), "lblPassword");
-    lblPassword->setGeometry(8, 64, 80, 16);
-    edPassword = Named(new QLineEdit(pnlDialog), "edPassword");
-    edPassword->setGeometry(92, 60, 195, 21);
-    edPassword->setEchoMode(QLineEdit::Password);
-    lblPassword->setBuddy(edPassword);
+    edPassword = AddMaskedEdit(*lblPassword, "edPassword", 60);
 
     SetClientSize(311, 131);
     pnlDialog->setGeometry(8, 8, 295, 90);

@@ -2,7 +2,6 @@
 
 #include "FormPVXPassword.h"
 #include "u_CorePVX.h"
-#include "u_Localization.h"
 #include "u_PVXPasswordSupport.h"
 #include "u_PVX_Constants.h"
 #include "u_Text.h"

@@ -205,7 +205,7 @@ TEST_F(PVXRequestTest, OtherNegativeCodeShowsOneBoxAndFails)
 TEST_F(PVXRequestTest, SlowReplyShowsTheWaitDialogOnceAndItClosesItself)
 {
     TPVXTestReply slow = TPVXTestReply::Entries({QStringLiteral("late")});
-    slow.DelayMs = 900;
+    slow.DelayMs = 1500;
     m_server.SetReply(QStringLiteral("DBFUNCS"), slow);
     QByteArray reply;
     EXPECT_EQ(Send(m_profile, &reply), QString());
@@ -217,7 +217,7 @@ TEST_F(PVXRequestTest, SlowReplyShowsTheWaitDialogOnceAndItClosesItself)
 TEST_F(PVXRequestTest, RequestStartedWhileAnotherWaitsJustRuns)
 {
     TPVXTestReply slow = TPVXTestReply::Entries({QStringLiteral("outer")});
-    slow.DelayMs = 900;
+    slow.DelayMs = 1500;
     m_server.SetReply(QStringLiteral("DBFUNCS"), slow);
     m_server.SetReply(QStringLiteral("GRAPHING"), TPVXTestReply::Entries({QStringLiteral("inner")}));
     TServerRecord other = m_profile;
@@ -293,6 +293,18 @@ TEST_F(PVXRequestTest, HttpAuthenticationIsMetAndOnlyTheSecondResponseCounts)
     EXPECT_FALSE(requests[0].HasHeader("Authorization"));
     EXPECT_EQ(requests[1].Header("Authorization"), "Basic " + QByteArray("aUsername:qvrbdummyauth").toBase64());
     EXPECT_EQ(requests[1].Body, requests[0].Body);
+}
+
+TEST_F(PVXRequestTest, UnmetAuthenticationDemandIsPostedOnceMoreInFull)
+{
+    TPVXTestReply refused;
+    refused.Status = 401;
+    m_server.SetReply(QStringLiteral("DBFUNCS"), refused);
+    EXPECT_EQ(Send(m_profile), QStringLiteral("HTTP/1.1 401 Unauthorized"));
+    const std::vector<TPVXTestRequest> requests = m_server.Requests(QStringLiteral("DBFUNCS"));
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].Body, requests[0].Body);
+    EXPECT_EQ(requests[1].Count, 6);
 }
 
 // The password cases use the process's profile list.
