@@ -56,16 +56,13 @@ size_t WriteBody(char *data, size_t size, size_t count, void *result)
     return size * count;
 }
 
-// A new status line starts a new response: what an earlier one (a demand for
-// authentication) sent is not part of the reply.
+// Keeps the status line of the last response: after a demand for
+// authentication that the client met, that of the second.
 size_t WriteHeader(char *data, size_t size, size_t count, void *result)
 {
-    auto *post = static_cast<TPostResult *>(result);
     const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
-    if (line.startsWith("HTTP/")) {
-        post->StatusLine = QString::fromLatin1(line);
-        post->Response.clear();
-    }
+    if (line.startsWith("HTTP/"))
+        static_cast<TPostResult *>(result)->StatusLine = QString::fromLatin1(line);
     return size * count;
 }
 

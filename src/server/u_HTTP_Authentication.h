@@ -22,8 +22,8 @@ struct TPostResult
     TPostFailure Failure = TPostFailure::None;
     QString Detail;
     long StatusCode = 0;
-    QString StatusLine;  // of the last response, without its line end
-    QByteArray Response; // the body of the last response only
+    QString StatusLine; // of the last response, without its line end
+    QByteArray Response;
 };
 
 class TPVXHTTP

@@ -25,7 +25,8 @@ namespace {
 
 const QStringList kDsnInfo = {QStringLiteral("X"), QStringLiteral("DSNINFO"), QStringLiteral("X"), QStringLiteral("X")};
 
-const QString kSecret = QString::fromUtf8("s\xC3\xA9" "cret");
+const QString kSecret = QString::fromUtf8("s\xC3\xA9"
+                                          "cret");
 
 const QString kUnreachable =
     QStringLiteral("A connection to the PVX Server could not be established because the webserver was unreachable.");
@@ -357,20 +358,23 @@ TEST_F(PVXPasswordTest, RejectedSavedPasswordPromptsResendsAndIsStored)
 
 TEST_F(PVXPasswordTest, SitesAndCopiesAreNotWrittenAndPromptAgainAlike)
 {
+    // A copy of the listed registry profile, as a dialog's connection test
+    // makes; then the listed profile as a site.
     TServerRecord copy = *m_listed;
-    m_listed->Origin = soSiteFile;
-    for (TServerRecord *profile : {m_listed.get(), &copy}) {
+    for (const bool site : {false, true}) {
+        m_listed->Origin = site ? soSiteFile : soRegistry;
+        TServerRecord &profile = site ? *m_listed : copy;
         m_server.SetReplies(QStringLiteral("DBFUNCS"), {TPVXTestReply::Bytes("-100:"), TPVXTestReply::Bytes("-100:"),
                                                         TPVXTestReply::Entries({QStringLiteral("ok")})});
         m_prompts.clear();
         m_entries = {{QStringLiteral("bob"), QStringLiteral("wrong")},
                      {QStringLiteral("bob"), QStringLiteral("right")}};
-        EXPECT_EQ(Send(*profile), QString());
+        EXPECT_EQ(Send(profile), QString());
         ASSERT_EQ(m_prompts.size(), 2);
         for (const QString &prompt : std::as_const(m_prompts))
             EXPECT_TRUE(prompt.contains(QStringLiteral("the password saved in the PVX profile is invalid")));
-        EXPECT_EQ(profile->Password, QStringLiteral("right"));
-        EXPECT_EQ(StoredValue(QStringLiteral("QVPassword")), QStringLiteral("<no key>"));
+        EXPECT_EQ(profile.Password, QStringLiteral("right"));
+        EXPECT_EQ(StoredValue(QStringLiteral("QVPassword")), QStringLiteral("<no key>")) << site;
     }
 }
 
