@@ -22,22 +22,9 @@
 #include <stdexcept>
 
 using namespace qv;
+using qv::test::TScopedResponder;
 
 namespace {
-
-// Answers the modals of one test and restores the previous responder.
-class TScopedResponder
-{
-public:
-    explicit TScopedResponder(TModalResponder responder)
-        : m_previous(SetModalResponder(std::move(responder)))
-    {
-    }
-    ~TScopedResponder() { SetModalResponder(std::move(m_previous)); }
-
-private:
-    TModalResponder m_previous;
-};
 
 template <class TDialog>
 TDialog &As(const TModalRequest &request)
