@@ -6,6 +6,7 @@
 #include "u_MarkupUnits.h"
 #include "u_ModelUnits.h"
 #include "u_QueryBuilderUnits.h"
+#include "u_ServerUnits.h"
 
 #include <QMainWindow>
 
@@ -16,7 +17,7 @@ qv::TUnitList ProgramUnits()
 {
     qv::TUnitList units;
     for (const qv::TUnitList &list :
-         {qv::AppUnits(), qv::ModelUnits(), qv::MarkupUnits(), qv::QueryBuilderUnits()})
+         {qv::AppUnits(), qv::ModelUnits(), qv::ServerUnits(), qv::MarkupUnits(), qv::QueryBuilderUnits()})
         units.insert(units.end(), list.begin(), list.end());
     return units;
 }
