@@ -118,16 +118,19 @@ void TReportComponent::SetPdfFontName(const QString &name)
 {
     m_pdfFontName = name;
     // The screen fonts that stand for the PDF standard fonts, tested in order.
-    static const std::pair<const char *, const char *> standardFonts[] = {
-        {"Courier", "Courier New"},  {"Helvetica", "Microsoft Sans Serif"}, {"Symbol", "Symbol"},
-        {"Times", "Times New Roman"}, {"ZapfDingbats", "Wingdings"}};
+    static const std::pair<const char *, const char *> standardFonts[] = {{"Courier", "Courier New"},
+                                                                          {"Helvetica", "Microsoft Sans Serif"},
+                                                                          {"Symbol", "Symbol"},
+                                                                          {"Times", "Times New Roman"},
+                                                                          {"ZapfDingbats", "Wingdings"}};
     QString screenName = name;
     if (name.isEmpty()) {
-        const TXMLElement *style = m_styleName.isEmpty() ? nullptr : FindReportStyle(FindOwnerReport(this), m_styleName);
+        const TXMLElement *style =
+            m_styleName.isEmpty() ? nullptr : FindReportStyle(FindOwnerReport(this), m_styleName);
         const TXMLAttribute *stylePdfFont =
             style ? FindElementAttribute(QStringLiteral("pdfFontName"), style) : nullptr;
         screenName = stylePdfFont && !stylePdfFont->Value.isEmpty() ? stylePdfFont->Value
-                                                                     : QStringLiteral("Microsoft Sans Serif");
+                                                                    : QStringLiteral("Microsoft Sans Serif");
     }
     for (const auto &[pdfName, fontName] : standardFonts) {
         if (screenName.contains(QLatin1String(pdfName))) {
@@ -381,9 +384,8 @@ TXMLElement *FindReportStyle(const TQVReport *report, const QString &name)
     if (!report)
         return nullptr;
     for (const auto &style : *report->GetElementList(rkStyle)) {
-        const TXMLAttribute *attribute =
-            style->GetAttribute(style->IndexOfAttribute(name.isEmpty() ? QStringLiteral("isDefault")
-                                                                       : QStringLiteral("name")));
+        const TXMLAttribute *attribute = style->GetAttribute(
+            style->IndexOfAttribute(name.isEmpty() ? QStringLiteral("isDefault") : QStringLiteral("name")));
         if (attribute && attribute->Value == (name.isEmpty() ? QStringLiteral("true") : name))
             return style.get();
     }

@@ -57,8 +57,8 @@ constexpr std::array<TStyleProperty, 26> kStyleProperties = {{
 }};
 
 // The attributes a style hands on to the element's XML as they are.
-constexpr std::array<const char *, 6> kCopiedStyleAttributes = {
-    "rotation", "lineSpacing", "isStyledText", "isBlankWhenNull", "pattern", "isPdfEmbedded"};
+constexpr std::array<const char *, 6> kCopiedStyleAttributes = {"rotation",        "lineSpacing", "isStyledText",
+                                                                "isBlankWhenNull", "pattern",     "isPdfEmbedded"};
 
 std::optional<QString> StyleAttributeOf(int number)
 {
@@ -232,11 +232,11 @@ void SetModeFromText(TPropertyWrite &write, const QString &text)
             if (reportElement)
                 backcolor = reportElement->GetAttribute(reportElement->IndexOfAttribute(QStringLiteral("backcolor")));
         }
-        transparent = IsCaptionElement(element) && element->BackColor() == clWhite &&
-                      (!backcolor || backcolor->Value.isEmpty());
+        transparent =
+            IsCaptionElement(element) && element->BackColor() == clWhite && (!backcolor || backcolor->Value.isEmpty());
     }
-    write.Record(QStringLiteral("mode"), ModeText(element), transparent ? QStringLiteral("Transparent")
-                                                                        : QStringLiteral("Opaque"));
+    write.Record(QStringLiteral("mode"), ModeText(element),
+                 transparent ? QStringLiteral("Transparent") : QStringLiteral("Opaque"));
     const bool image = qobject_cast<TReportImage *>(element) != nullptr;
     if (transparent)
         element->SetSurfaceType(image ? stBrushImage : stBrushTransparent);
@@ -392,9 +392,9 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
     case 14:
     case 15: {
         // GetStyleValue gives the style's colour in the platform's byte order already.
-        const TColor color = ColorFromHex(text.isEmpty()
-                                              ? GetStyleValue(element, *StyleAttributeOf(number), StyleDefault(number))
-                                              : ColorNameToHex(text, true));
+        const TColor color =
+            ColorFromHex(text.isEmpty() ? GetStyleValue(element, *StyleAttributeOf(number), StyleDefault(number))
+                                        : ColorNameToHex(text, true));
         // The record holds the colour as written, with exactly one leading "#".
         write.Record(old, text.isEmpty() || text.startsWith(QLatin1Char('#')) ? text : QLatin1Char('#') + text);
         if (number == 14) {

@@ -133,8 +133,8 @@ TEST_F(ChartSettingsTest, CheckBoxesAndColourBoxes)
     auto *legend = Add<QCheckBox>("cbShowLegend");
     auto *colour = Add<TColorBox>("clrBackColor");
     TGraphSeriesList series;
-    const std::pair<const char *, bool> checks[] = {
-        {"False", false}, {"0", false}, {"nO", false}, {"yes", true}, {"", true}, {"off", true}};
+    const std::pair<const char *, bool> checks[] = {{"False", false}, {"0", false}, {"nO", false},
+                                                    {"yes", true},    {"", true},   {"off", true}};
     for (const auto &[value, checked] : checks) {
         legend->setChecked(!checked);
         Chart->ChartAttributes = QStringLiteral("showlegend=") + QLatin1String(value);
