@@ -34,6 +34,16 @@ void SetCaptionDefaults(TManyShape &shape)
     shape.SetUseLineSettings(true);
 }
 
+// A static text and a dynamic area look alike when they are made.
+void SetStaticTextDefaults(TManyShape &shape)
+{
+    shape.SetBounds(shape.Left(), shape.Top(), 121, 15);
+    shape.SetSurfaceType(stBrushTransparent);
+    shape.SetShape(gstCornerRect);
+    shape.SetOutlineStyle(Qt::NoPen);
+    SetCaptionDefaults(shape);
+}
+
 } // namespace
 
 // ---- TReportComponent ----
@@ -160,11 +170,7 @@ int TReportComponent::Zoom() const
 
 TReportStaticText::TReportStaticText(TComponent *owner, QWidget *parent) : TReportComponent(owner, parent)
 {
-    SetBounds(Left(), Top(), 121, 15);
-    SetSurfaceType(stBrushTransparent);
-    SetShape(gstCornerRect);
-    SetOutlineStyle(Qt::NoPen);
-    SetCaptionDefaults(*this);
+    SetStaticTextDefaults(*this);
 }
 
 QString TReportStaticText::ElementTag() const
@@ -280,11 +286,7 @@ QString TReportPageBreak::ElementTag() const
 
 TReportDynamicArea::TReportDynamicArea(TComponent *owner, QWidget *parent) : TReportComponent(owner, parent)
 {
-    SetBounds(Left(), Top(), 121, 15);
-    SetSurfaceType(stBrushTransparent);
-    SetShape(gstCornerRect);
-    SetOutlineStyle(Qt::NoPen);
-    SetCaptionDefaults(*this);
+    SetStaticTextDefaults(*this);
 }
 
 QString TReportDynamicArea::ElementTag() const
