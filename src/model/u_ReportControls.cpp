@@ -17,14 +17,6 @@ namespace qv {
 
 namespace {
 
-TXMLElement *ChildElement(const TXMLElement *element, const QString &name)
-{
-    if (!element)
-        return nullptr;
-    const int index = element->IndexOfChild(name);
-    return index < 0 ? nullptr : element->Children[size_t(index)].Element.get();
-}
-
 // The platform's text settings of the caption elements.
 void SetCaptionDefaults(TManyShape &shape)
 {
@@ -88,7 +80,7 @@ QString TReportComponent::ClassName() const
 void TReportComponent::BindElement(const QString &tag)
 {
     m_element = CreateElementInstance(tag);
-    if (TXMLElement *reportElement = ChildElement(m_element.get(), QStringLiteral("reportElement"))) {
+    if (TXMLElement *reportElement = FindElementByName(QStringLiteral("reportElement"), m_element.get())) {
         const int key = reportElement->IndexOfAttribute(QStringLiteral("key"));
         if (key >= 0)
             reportElement->Attributes[size_t(key)]->Value = Name();
@@ -119,8 +111,8 @@ void TReportComponent::SetStyleName(const QString &name)
         return;
     bool objectRecord = false;
     ApplyStyleToElement(this, style, objectRecord, false, true);
-    const TXMLElement *textElement = ChildElement(m_element.get(), QStringLiteral("textElement"));
-    SetElementAttribute(ChildElement(textElement, QStringLiteral("font")), QStringLiteral("style"), name);
+    TXMLElement *textElement = FindElementByName(QStringLiteral("textElement"), m_element.get());
+    SetElementAttribute(FindElementByName(QStringLiteral("font"), textElement), QStringLiteral("style"), name);
     StoreElementProperties(this, true, true);
 }
 
@@ -325,7 +317,7 @@ QString TReportGraph::ElementTag() const
 
 void TReportGraph::ElementBound()
 {
-    SetElementAttribute(ChildElement(Element(), QStringLiteral("chartExpression")), QStringLiteral("class"),
+    SetElementAttribute(FindElementByName(QStringLiteral("chartExpression"), Element()), QStringLiteral("class"),
                         QStringLiteral("java.io.InputStream"));
 }
 

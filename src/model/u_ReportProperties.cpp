@@ -3,6 +3,7 @@
 
 #include "u_ColorUtils.h"
 #include "u_Localization.h"
+#include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportControls.h"
 #include "u_SharedRegistry.h"
@@ -225,13 +226,10 @@ void SetModeFromText(TPropertyWrite &write, const QString &text)
     const QString mode = text.isEmpty() ? GetStyleValue(element, QStringLiteral("mode"), QString()) : text;
     bool transparent = mode == QLatin1String("Transparent");
     if (mode.isEmpty()) {
-        const TXMLAttribute *backcolor = nullptr;
-        if (const TXMLElement *xml = element->Element()) {
-            const int index = xml->IndexOfChild(QStringLiteral("reportElement"));
-            const TXMLElement *reportElement = index < 0 ? nullptr : xml->Children[size_t(index)].Element.get();
-            if (reportElement)
-                backcolor = reportElement->GetAttribute(reportElement->IndexOfAttribute(QStringLiteral("backcolor")));
-        }
+        const TXMLElement *reportElement = FindElementByName(QStringLiteral("reportElement"), element->Element());
+        const TXMLAttribute *backcolor =
+            reportElement ? reportElement->GetAttribute(reportElement->IndexOfAttribute(QStringLiteral("backcolor")))
+                          : nullptr;
         transparent =
             IsCaptionElement(element) && element->BackColor() == clWhite && (!backcolor || backcolor->Value.isEmpty());
     }

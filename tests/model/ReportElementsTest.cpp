@@ -157,6 +157,18 @@ TEST_F(ReportElementsTest, BackgroundColourMakesOpaqueUnlessKeepMode)
         EXPECT_EQ(text->BackColor(), clLime);
         EXPECT_EQ(GetElementProperty(text, 18), keepMode ? QLatin1String("Transparent") : QLatin1String("Opaque"));
     }
+    // Without a mode a plain white text is transparent unless its XML has a background.
+    auto *text = Make<TReportStaticText>();
+    EXPECT_TRUE(Set(text, 18, QString()));
+    EXPECT_EQ(GetElementProperty(text, 18), QLatin1String("Transparent"));
+    SetElementAttribute(text->Element(), QStringLiteral("backcolor"), QStringLiteral("#FFFFFF"));
+    EXPECT_TRUE(Set(text, 18, QString()));
+    EXPECT_EQ(GetElementProperty(text, 18), QLatin1String("Opaque"));
+    auto *rectangle = Make<TReportRectangle>();
+    EXPECT_TRUE(Set(rectangle, 18, QStringLiteral("Transparent")));
+    EXPECT_TRUE(Set(rectangle, 18, QString()));
+    EXPECT_EQ(GetElementProperty(rectangle, 18), QLatin1String("Opaque"));
+
     auto *image = Make<TReportImage>();
     EXPECT_TRUE(Set(image, 18, QStringLiteral("Opaque")));
     EXPECT_EQ(image->SurfaceType(), stBrushImageOpaque);
