@@ -350,3 +350,28 @@ TEST_F(ReportElementsTest, PicturesBesideTheReportWin)
     }
     QDir::setCurrent(previous);
 }
+
+TEST_F(ReportElementsTest, StoringLeavesRepeatedDefaultsEmpty)
+{
+    auto *text = Make<TReportStaticText>();
+    text->SetCaption(QStringLiteral("Total"));
+    StoreElementProperties(text, false, false);
+    EXPECT_EQ(XmlValue(text, "forecolor"), QString());
+    EXPECT_EQ(XmlValue(text, "isBold"), QString());
+    EXPECT_EQ(XmlValue(text, "textAlignment"), QString());
+    EXPECT_EQ(XmlValue(text, "width"), QLatin1String("121"));
+    EXPECT_EQ(FindElementByName(QStringLiteral("text"), text->Element())->Text, QLatin1String("Total"));
+
+    EXPECT_TRUE(Set(text, 14, QStringLiteral("red")));
+    SetElementAttribute(text->Element(), QStringLiteral("textAlignment"), QStringLiteral("Justified"));
+    StoreElementProperties(text, false, false);
+    EXPECT_EQ(XmlValue(text, "forecolor"), QLatin1String("#FF0000"));
+    EXPECT_EQ(XmlValue(text, "textAlignment"), QLatin1String("Justified"));
+
+    // Nothing is written while a report file is read.
+    SharedRegistry().ReportReadInProgress = true;
+    EXPECT_TRUE(Set(text, 3, QStringLiteral("40")));
+    StoreElementProperties(text, false, false);
+    SharedRegistry().ReportReadInProgress = false;
+    EXPECT_EQ(XmlValue(text, "x"), QLatin1String("0"));
+}
