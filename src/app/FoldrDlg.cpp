@@ -5,6 +5,7 @@
 #include "OKDialog.h"
 #include "u_Localization.h"
 #include "u_Modal.h"
+#include "u_Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,8 +30,7 @@ constexpr TFolderDialogOptions kDefaultOptions = bfFileSysDirsOnly | bfStatusTex
 // and no trailing separator except on the root.
 QString CleanFolderPath(const QString &path)
 {
-    QString clean = QDir::fromNativeSeparators(path);
-    clean.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString clean = ToSlashes(path);
     if (clean.endsWith(QLatin1String("/.")))
         clean.chop(2);
     return clean.isEmpty() ? clean : QDir::cleanPath(clean);
@@ -251,7 +251,7 @@ void TFolderDialog::CreateFolderClick()
     input.setLabelText(TranslateText(QStringLiteral("Folder name:")));
     if (ExecModal(input) != mrOk || input.textValue().isEmpty())
         return;
-    const QString name = QDir::fromNativeSeparators(input.textValue()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString name = ToSlashes(input.textValue());
     const QString base = SelectedPath();
     const QString full = CleanFolderPath(name.startsWith(QLatin1Char('/')) || base.endsWith(QLatin1Char('/'))
                                              ? QString(base + name)

@@ -1,6 +1,7 @@
 #include "DazurButton.h"
 #include "FrameDualList.h"
 #include "FrameSortList.h"
+#include "WidgetTestUtils.h"
 #include "u_BorderPanel.h"
 
 #include <QApplication>
@@ -249,20 +250,6 @@ TEST(SortListFrameTest, CtrlArrowsAndButtonsMoveItemsWithTheirData)
 
 // ---------------------------------------------------------------------------
 
-class TPaintCounter : public QObject
-{
-public:
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++Paints;
-        return false;
-    }
-};
-
 TEST(BorderPanelTest, HoldsBackItsOwnPaintingButNotItsChildren)
 {
     QWidget window;
@@ -285,7 +272,7 @@ TEST(BorderPanelTest, HoldsBackItsOwnPaintingButNotItsChildren)
     EXPECT_NE(held.pixelColor(100, 80), QColor(Qt::red));
     EXPECT_EQ(held.pixelColor(20, 20), QColor(Qt::green));
 
-    TPaintCounter counter;
+    test::TPaintCounter counter;
     panel->installEventFilter(&counter);
     panel->EndUpdate();
     QApplication::processEvents();
