@@ -1,10 +1,12 @@
 #include "u_AppUnits.h"
 
+#include "FormSearch.h"
 #include "u_ExceptionLog.h"
 #include "u_Localization.h"
 #include "u_ReportTextUtils.h"
 #include "u_Settings.h"
 #include "u_TemplateCipher.h"
+#include "u_ZQColorPickerForm.h"
 
 namespace qv {
 
@@ -16,6 +18,8 @@ TUnitList AppUnits()
         {"u_ExceptionLog", InitialiseExceptionLog, FinaliseExceptionLog},
         {"u_TemplateCipher", InitialiseTemplateCipher, FinaliseTemplateCipher},
         {"u_ReportTextUtils", InitialiseReportTextUtils, FinaliseReportTextUtils},
+        {"u_ZQColorPickerForm", InitialiseColorPicker, FinaliseColorPicker},
+        {"FormSearch", InitialiseSearchForm, FinaliseSearchForm},
     };
 }
 
