@@ -126,14 +126,13 @@ void TVTPropertyEdit::RunUndo()
 QMenu *TVTPropertyEdit::CreateContextMenu()
 {
     QMenu *menu = createStandardContextMenu();
-    const QList<QAction *> actions = menu->actions();
-    for (QAction *action : actions) {
-        if (action->objectName() != QLatin1String("edit-undo"))
-            continue;
-        action->disconnect();
-        action->setEnabled(m_tree && UndoAction);
-        connect(action, &QAction::triggered, this, [this] { RunUndo(); });
-    }
+    // A writable edit's standard menu starts with its Undo.
+    if (isReadOnly() || menu->actions().isEmpty())
+        return menu;
+    QAction *undo = menu->actions().constFirst();
+    undo->disconnect();
+    undo->setEnabled(m_tree && UndoAction);
+    connect(undo, &QAction::triggered, this, [this] { RunUndo(); });
     return menu;
 }
 
@@ -353,6 +352,11 @@ void TVTPropertyCombo::SetEditable(bool value)
 void TVTPropertyCombo::Open(PVirtualNode node, const QString &text)
 {
     Link.Open(node, text);
+    ClearList(text);
+}
+
+void TVTPropertyCombo::ClearList(const QString &text)
+{
     m_settingText = true;
     clear();
     setEditText(text);
@@ -394,7 +398,7 @@ void TVTPropertyCombo::TextChanged()
 
 void TVTPropertyCombo::CycleValue()
 {
-    clear();
+    ClearList(currentText());
     LoadList();
     if (count() == 0 || m_writable)
         return;

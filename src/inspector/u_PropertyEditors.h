@@ -154,6 +154,8 @@ protected:
 
 private:
     void ClearByKey(bool loadList);
+    // Empties the list but keeps the text, without handing anything over.
+    void ClearList(const QString &text);
 
     TVTPropertyTree *m_tree;
     int m_lastIndex = -1;

@@ -244,8 +244,10 @@ void TStringTree::RemoveChildren(PVirtualNode parent, int first, int last)
         DoBeforeRemove(parent->Children[size_t(row)].get());
     // A removed focused row leaves no focused row behind: the view would
     // otherwise move the focus to a neighbour on its own.
-    if (removed(FocusedNode()))
-        selectionModel()->clear();
+    if (removed(FocusedNode())) {
+        selectionModel()->clearCurrentIndex();
+        selectionModel()->clearSelection();
+    }
     if (removed(m_changedNode)) {
         m_changedNode = nullptr;
         m_changedSelected = false;
