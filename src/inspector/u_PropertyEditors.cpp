@@ -336,6 +336,7 @@ TVTPropertyCombo::TVTPropertyCombo(QWidget *parent, TVTPropertyTree *tree) : QCo
     setFrame(false);
     lineEdit()->setReadOnly(true);
     lineEdit()->installEventFilter(this);
+    OnDblClick = [this] { CycleValue(); };
     connect(this, &QComboBox::editTextChanged, this, [this] { TextChanged(); });
     connect(this, &QComboBox::activated, this, [this] {
         if (m_tree)
@@ -519,11 +520,13 @@ void TVTPropertyCombo::focusOutEvent(QFocusEvent *event)
 bool TVTPropertyCombo::eventFilter(QObject *watched, QEvent *event)
 {
     // A release in the edit part soon after the click that opened the
-    // editor counts as a double click.
-    if (watched == lineEdit() && m_tree && event->type() == QEvent::MouseButtonRelease &&
-        m_tree->ClickTimerActive()) {
+    // editor counts as a double click, and so does a double click itself.
+    if (watched == lineEdit() && m_tree &&
+        ((event->type() == QEvent::MouseButtonRelease && m_tree->ClickTimerActive()) ||
+         event->type() == QEvent::MouseButtonDblClick)) {
         m_tree->ClickTimerTimer();
-        CycleValue();
+        if (OnDblClick)
+            OnDblClick();
     }
     return QComboBox::eventFilter(watched, event);
 }
@@ -595,6 +598,7 @@ TVTPropertyComboExtended::TVTPropertyComboExtended(QWidget *parent, TVTPropertyT
     : QWidget(parent), m_tree(tree), m_combo(new TVTPropertyCombo(this, tree)), m_button(MakeEllipsisButton(this))
 {
     m_combo->SetEditable(true);
+    m_combo->OnDblClick = [this] { ButtonClick(); };
     setFocusProxy(m_combo);
     connect(m_button, &QToolButton::clicked, this, [this] { ButtonClick(); });
 }

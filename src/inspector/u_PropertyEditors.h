@@ -132,6 +132,8 @@ public:
     TVTPropertyCombo(QWidget *parent, TVTPropertyTree *tree);
 
     TEditorLink Link;
+    // A double click in the edit part; the next value unless replaced.
+    std::function<void()> OnDblClick;
     bool Writable() const { return m_writable; }
     void SetEditable(bool value);
     void Open(PVirtualNode node, const QString &text);
