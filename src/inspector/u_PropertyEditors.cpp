@@ -2,6 +2,7 @@
 
 #include "u_ColorUtils.h"
 #include "u_ReportPropertyEditors.h"
+#include "u_ZQColorPickerForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -329,7 +330,7 @@ void TVTPropertyMeasurement::focusOutEvent(QFocusEvent *event)
 
 // ---------------------------------------------------------------- combo
 
-TVTPropertyCombo::TVTPropertyCombo(QWidget *parent, TVTPropertyTree *tree) : QComboBox(parent), m_tree(tree)
+TVTPropertyCombo::TVTPropertyCombo(QWidget *parent, TVTPropertyTree *tree) : TBetterWideComboBox(parent), m_tree(tree)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -415,13 +416,13 @@ void TVTPropertyCombo::CycleValue()
 void TVTPropertyCombo::showPopup()
 {
     LoadList();
-    QComboBox::showPopup();
+    TBetterWideComboBox::showPopup();
 }
 
 void TVTPropertyCombo::hidePopup()
 {
     m_listWasOpen = true;
-    QComboBox::hidePopup();
+    TBetterWideComboBox::hidePopup();
 }
 
 void TVTPropertyCombo::ClearByKey(bool loadList)
@@ -438,7 +439,7 @@ void TVTPropertyCombo::ClearByKey(bool loadList)
 void TVTPropertyCombo::keyPressEvent(QKeyEvent *event)
 {
     if (!m_tree) {
-        QComboBox::keyPressEvent(event);
+        TBetterWideComboBox::keyPressEvent(event);
         return;
     }
     const int key = event->key();
@@ -486,12 +487,12 @@ void TVTPropertyCombo::keyPressEvent(QKeyEvent *event)
         }
         break;
     }
-    QComboBox::keyPressEvent(event);
+    TBetterWideComboBox::keyPressEvent(event);
 }
 
 void TVTPropertyCombo::keyReleaseEvent(QKeyEvent *event)
 {
-    QComboBox::keyReleaseEvent(event);
+    TBetterWideComboBox::keyReleaseEvent(event);
     if (!m_tree || !Link.Node || event->isAutoRepeat())
         return;
     const int key = event->key();
@@ -512,7 +513,7 @@ void TVTPropertyCombo::focusOutEvent(QFocusEvent *event)
     const bool leaves = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
     if (m_tree && m_tree->PostOnExit() && leaves && Link.Node)
         m_tree->PostEditorValue();
-    QComboBox::focusOutEvent(event);
+    TBetterWideComboBox::focusOutEvent(event);
     if (leaves)
         lineEdit()->deselect();
 }
@@ -528,7 +529,7 @@ bool TVTPropertyCombo::eventFilter(QObject *watched, QEvent *event)
         if (OnDblClick)
             OnDblClick();
     }
-    return QComboBox::eventFilter(watched, event);
+    return TBetterWideComboBox::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- editors with a button
@@ -684,9 +685,23 @@ void TVTPropertyColor::ColorPicked(TColor color)
     update();
 }
 
+TfrmZQColorPicker *TVTPropertyColor::Popup() const
+{
+    return m_popup;
+}
+
 void TVTPropertyColor::ButtonClick()
 {
-    // The colour pop-up joins here.
+    if (!m_popup) {
+        m_popup = CreateForm<TfrmZQColorPicker>(this).release();
+        m_popup->OnSelect = [this](TColor color) { ColorPicked(color); };
+        m_popup->OnGetDefaultColor = [this](TColor &color) {
+            if (m_tree)
+                color = m_tree->DefaultColor(m_edit->Link.Node);
+        };
+    }
+    m_popup->PopupAt(m_button->mapToGlobal(QPoint(m_button->width(), m_button->height())), m_button->width(), true,
+                     m_button->height());
 }
 
 } // namespace qv

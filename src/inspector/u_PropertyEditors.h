@@ -6,10 +6,10 @@
 // also serves on its own as the length field of forms.
 
 #include "StringTree.h"
+#include "u_BetterWideComboBox.h"
 #include "u_Color.h"
 #include "u_MeasurementUnit.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
@@ -124,7 +124,7 @@ private:
 
 // The combo box is always editable; while it is not writable its line edit
 // is read-only, so the keys of its edit part behave the same in both modes.
-class TVTPropertyCombo : public QComboBox
+class TVTPropertyCombo : public TBetterWideComboBox
 {
     Q_OBJECT
 
@@ -228,6 +228,8 @@ public:
     void ColorPicked(TColor color);
     void ButtonClick() override;
     void PlaceOverCell() override;
+    // The colour pop-up, made when the button is first pressed.
+    TfrmZQColorPicker *Popup() const;
     // The sample's rectangle in the editor.
     QRect SampleRect() const;
 

@@ -112,8 +112,8 @@ TVTPropertyTree::TVTPropertyTree(QWidget *parent)
     colours.setColor(QPalette::HighlightedText, ToQColor(clWindowText));
     setPalette(colours);
 
-    for (QWidget *editor : std::initializer_list<QWidget *>{m_edit, m_measurement, m_readOnly, m_combo,
-                                                            m_comboExtended, m_extended, m_color})
+    for (QWidget *editor : std::initializer_list<QWidget *>{m_edit, m_measurement, m_readOnly, m_combo, m_comboExtended,
+                                                            m_extended, m_color})
         editor->hide();
     m_readOnly->setReadOnly(true);
     SetEditorColor(m_readOnly, clBtnFace);
@@ -146,8 +146,8 @@ void TVTPropertyTree::SetEditDisabledColor(TColor color)
 void TVTPropertyTree::SetEditEnabledColor(TColor color)
 {
     m_editEnabledColor = color;
-    for (QWidget *editor : std::initializer_list<QWidget *>{m_edit, m_combo, m_comboExtended->Combo(), m_measurement,
-                                                            m_extended->Edit()})
+    for (QWidget *editor :
+         std::initializer_list<QWidget *>{m_edit, m_combo, m_comboExtended->Combo(), m_measurement, m_extended->Edit()})
         SetEditorColor(editor, color);
 }
 
@@ -251,8 +251,8 @@ void TVTPropertyTree::HideEditor(QWidget *editor)
 void TVTPropertyTree::CloseEditors()
 {
     PostEditorValue();
-    for (QWidget *editor : std::initializer_list<QWidget *>{m_edit, m_readOnly, m_measurement, m_combo,
-                                                            m_comboExtended, m_extended, m_color})
+    for (QWidget *editor : std::initializer_list<QWidget *>{m_edit, m_readOnly, m_measurement, m_combo, m_comboExtended,
+                                                            m_extended, m_color})
         HideEditor(editor);
     for (TEditorLink *link : {&m_edit->Link, &m_readOnly->Link, &m_measurement->Link, &m_combo->Link,
                               &m_comboExtended->Combo()->Link, &m_extended->Edit()->Link, &m_color->Edit()->Link})
@@ -410,8 +410,7 @@ void TVTPropertyTree::ComboDropDown(TVTPropertyCombo &combo)
 
 void TVTPropertyTree::EditorCtrlEnter(int key, Qt::KeyboardModifiers modifiers)
 {
-    if ((key != Qt::Key_Return && key != Qt::Key_Enter) ||
-        (modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || (modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
         return;
     if (Shown(m_extended))
         m_extended->ButtonClick();
@@ -476,8 +475,7 @@ THitInfo TVTPropertyTree::GetHitTestInfoAt(const QPoint &position) const
     return info;
 }
 
-void TVTPropertyTree::DoPaintText(QFont &font, QColor &textColor, PVirtualNode node, int column,
-                                  TVSTTextType textType)
+void TVTPropertyTree::DoPaintText(QFont &font, QColor &textColor, PVirtualNode node, int column, TVSTTextType textType)
 {
     if (textType == ttStatic) {
         font.setBold(false);
@@ -562,8 +560,7 @@ void TVTPropertyTree::DoColumnResize(int column)
 bool TVTPropertyTree::EditorOnSubtree(PVirtualNode node) const
 {
     for (const TEditorLink *link : {&m_edit->Link, &m_readOnly->Link, &m_measurement->Link, &m_combo->Link,
-                                    &m_comboExtended->Combo()->Link, &m_extended->Edit()->Link,
-                                    &m_color->Edit()->Link})
+                                    &m_comboExtended->Combo()->Link, &m_extended->Edit()->Link, &m_color->Edit()->Link})
         for (PVirtualNode row = link->Node; row; row = row->Parent)
             if (row == node)
                 return true;

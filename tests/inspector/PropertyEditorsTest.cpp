@@ -1,6 +1,7 @@
 #include "InspectorFixture.h"
 
 #include "u_ColorUtils.h"
+#include "u_ZQColorPickerForm.h"
 
 using namespace qv;
 using qv::test::InspectorFixture;
@@ -95,6 +96,30 @@ TEST_F(PropertyEditors, ColourPickIsWrittenAsTheTreeReadsColoursAndPostedOnce)
         tree->PostEditorValue();
         EXPECT_EQ(log.size(), 2);
     }
+}
+
+TEST_F(PropertyEditors, ThePopUpsPickIsPostedOnceAndItsDefaultIsTheOwners)
+{
+    const PVirtualNode colour = Add(QStringLiteral("forecolor"), QStringLiteral("#000000"), vtColor);
+    tree->OnGetDefaultColor = [](PVirtualNode, TColor &color) { color = clAqua; };
+    Select(colour);
+    TVTPropertyColor *editor = tree->ColorEditor();
+    QTest::keyClick(editor->Edit(), Qt::Key_Return, Qt::ControlModifier); // Ctrl+Enter presses the button
+    TfrmZQColorPicker *popup = editor->Popup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(log.isEmpty()); // the pop-up taking the focus ends nothing
+    TColor fallback = clWhite;
+    popup->OnGetDefaultColor(fallback);
+    EXPECT_EQ(fallback, clAqua);
+
+    popup->ShowColor(clRed);
+    popup->SelectColor();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(log, (QStringList{"set:#0000FF", "post:#000000->#0000FF"}));
+    editor->Edit()->setFocus();
+    other->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(log.size(), 2);
 }
 
 TEST_F(PropertyEditors, ColourTextsAreReadInTheTreesOrderWithTheOwnersDefault)

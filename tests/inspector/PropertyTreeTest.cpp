@@ -137,8 +137,9 @@ TEST_F(PropertyTree, ASecondClickBeforeTheTickIsADoubleClick)
         QWidget *Editor;
         QString Logged;
     };
-    for (const Case &c : {Case{file, tree->Extended()->Edit(), QStringLiteral("button:a.png")},
-                          Case{expression, tree->ComboExtended()->Combo()->lineEdit(), QStringLiteral("button:$P{x}")}}) {
+    for (const Case &c :
+         {Case{file, tree->Extended()->Edit(), QStringLiteral("button:a.png")},
+          Case{expression, tree->ComboExtended()->Combo()->lineEdit(), QStringLiteral("button:$P{x}")}}) {
         log.clear();
         tree->ClearSelection();
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, CellCenter(c.Node, 0));
