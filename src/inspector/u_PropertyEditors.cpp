@@ -95,7 +95,7 @@ void TVTPropertyEdit::RefocusEditor()
 void TVTPropertyEdit::PlaceOverCell()
 {
     if (m_tree && Link.Node)
-        setGeometry(m_tree->GetDisplayRect(Link.Node, 1).adjusted(3, 2, 0, -2));
+        setGeometry(m_tree->EditorRect(Link.Node));
 }
 
 void TVTPropertyEdit::TextChanged()
@@ -536,6 +536,12 @@ bool TVTPropertyCombo::eventFilter(QObject *watched, QEvent *event)
 
 namespace {
 
+// The button of an editor is square, but never narrower than 16 pixels.
+int EllipsisButtonWidth(int height)
+{
+    return std::max(height, 16);
+}
+
 QToolButton *MakeEllipsisButton(QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -559,7 +565,7 @@ TVTPropertyExtended::TVTPropertyExtended(QWidget *parent, TVTPropertyTree *tree)
 
 int TVTPropertyExtended::ButtonWidth() const
 {
-    return std::max(height(), 16);
+    return EllipsisButtonWidth(height());
 }
 
 void TVTPropertyExtended::LayoutParts()
@@ -578,17 +584,13 @@ void TVTPropertyExtended::resizeEvent(QResizeEvent *event)
 void TVTPropertyExtended::PlaceOverCell()
 {
     if (m_tree && m_edit->Link.Node)
-        setGeometry(m_tree->GetDisplayRect(m_edit->Link.Node, 1).adjusted(3, 2, 0, -2));
+        setGeometry(m_tree->EditorRect(m_edit->Link.Node));
 }
 
 void TVTPropertyExtended::ButtonClick()
 {
-    if (!m_tree || !m_tree->OnExtendedButtonClick)
-        return;
     QString value = m_edit->text();
-    bool accept = true;
-    m_tree->OnExtendedButtonClick(m_edit->Link.Node, value, accept);
-    if (!accept)
+    if (!m_tree || !m_tree->AskButtonValue(m_edit->Link.Node, value))
         return;
     m_edit->setText(value);
     m_edit->ApplyValue();
@@ -607,7 +609,7 @@ TVTPropertyComboExtended::TVTPropertyComboExtended(QWidget *parent, TVTPropertyT
 void TVTPropertyComboExtended::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int buttonWidth = std::max(height(), 16);
+    const int buttonWidth = EllipsisButtonWidth(height());
     m_combo->setGeometry(0, 0, width() - buttonWidth, height());
     m_combo->view()->setMinimumWidth(width());
     m_button->setGeometry(width() - buttonWidth, 0, buttonWidth, height());
@@ -616,17 +618,13 @@ void TVTPropertyComboExtended::resizeEvent(QResizeEvent *event)
 void TVTPropertyComboExtended::PlaceOverCell()
 {
     if (m_tree && m_combo->Link.Node)
-        setGeometry(m_tree->GetDisplayRect(m_combo->Link.Node, 1).adjusted(3, 2, 0, -2));
+        setGeometry(m_tree->EditorRect(m_combo->Link.Node));
 }
 
 void TVTPropertyComboExtended::ButtonClick()
 {
-    if (!m_tree || !m_tree->OnExtendedButtonClick)
-        return;
     QString value = m_combo->currentText();
-    bool accept = true;
-    m_tree->OnExtendedButtonClick(m_combo->Link.Node, value, accept);
-    if (accept)
+    if (m_tree && m_tree->AskButtonValue(m_combo->Link.Node, value))
         m_combo->setEditText(value);
 }
 

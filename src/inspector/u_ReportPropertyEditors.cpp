@@ -172,29 +172,43 @@ void TVTPropertyTree::FireEnterKeypress()
         OnEnterKeypress(*this);
 }
 
+bool TVTPropertyTree::AskButtonValue(PVirtualNode node, QString &value)
+{
+    if (!OnExtendedButtonClick)
+        return false;
+    bool accept = true;
+    OnExtendedButtonClick(node, value, accept);
+    return accept;
+}
+
+QRect TVTPropertyTree::EditorRect(PVirtualNode node) const
+{
+    return GetDisplayRect(node, 1).adjusted(3, 2, 0, -2);
+}
+
 void TVTPropertyTree::FocusEditor()
 {
+    const auto focus = [](QWidget *editor, QLineEdit *edit) {
+        editor->setFocus();
+        edit->selectAll();
+    };
     if (Shown(m_edit)) {
-        m_edit->setFocus();
-        m_edit->selectAll();
+        focus(m_edit, m_edit);
     } else if (Shown(m_measurement)) {
-        m_measurement->setFocus();
-        m_measurement->selectAll();
+        focus(m_measurement, m_measurement);
     } else if (Shown(m_readOnly)) {
-        m_readOnly->setFocus();
-        m_readOnly->selectAll();
+        focus(m_readOnly, m_readOnly);
     } else if (Shown(m_combo)) {
-        m_combo->setFocus();
-        m_combo->lineEdit()->selectAll();
+        focus(m_combo, m_combo->lineEdit());
     } else if (Shown(m_comboExtended)) {
-        m_comboExtended->Combo()->setFocus();
-        m_comboExtended->Combo()->lineEdit()->setSelection(0, int(m_comboExtended->Combo()->currentText().size()));
+        TVTPropertyCombo *combo = m_comboExtended->Combo();
+        combo->setFocus();
+        const int length = int(combo->currentText().size());
+        combo->lineEdit()->setSelection(length, -length); // all selected, the caret at 0
     } else if (Shown(m_extended)) {
-        m_extended->Edit()->setFocus();
-        m_extended->Edit()->selectAll();
+        focus(m_extended->Edit(), m_extended->Edit());
     } else if (Shown(m_color)) {
-        m_color->Edit()->setFocus();
-        m_color->Edit()->selectAll();
+        focus(m_color->Edit(), m_color->Edit());
     } else if (isVisible()) {
         setFocus();
     }

@@ -106,6 +106,11 @@ public:
     void ComboDropDown(TVTPropertyCombo &combo);
     void EditorCtrlEnter(int key, Qt::KeyboardModifiers modifiers);
     void FireEnterKeypress();
+    // Asks OnExtendedButtonClick for a row's new value; false when there is
+    // no handler or it declined.
+    bool AskButtonValue(PVirtualNode node, QString &value);
+    // Where an editor lies over a row's value cell.
+    QRect EditorRect(PVirtualNode node) const;
     bool ClickTimerActive() const { return m_clickTimer.isActive(); }
     virtual void ClickTimerTimer();
     // A colour text after its "#", read as the tree reads colours; white or

@@ -20,19 +20,13 @@ class CountingDragTree : public TVirtualVCLDragTree
 {
 public:
     using TVirtualVCLDragTree::DoStartDrag;
-};
-
-class PaintCounter : public QObject
-{
-public:
     int Paints = 0;
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    void paintEvent(QPaintEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
-            ++Paints;
-        return false;
+        ++Paints;
+        TVirtualVCLDragTree::paintEvent(event);
     }
 };
 
@@ -83,8 +77,7 @@ TEST(DragTree, RepaintsOncePerDrag)
     tree.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
     QApplication::processEvents();
-    PaintCounter counter;
-    tree.viewport()->installEventFilter(&counter);
+    tree.Paints = 0;
     QMimeData mime;
     mime.setData(QLatin1String(FieldDragMimeType), QByteArray("A"));
     const auto dragOver = [&] {
@@ -98,7 +91,7 @@ TEST(DragTree, RepaintsOncePerDrag)
         QApplication::sendEvent(tree.viewport(), &enter);
         dragOver();
         dragOver();
-        EXPECT_EQ(counter.Paints, drag);
+        EXPECT_EQ(tree.Paints, drag);
         EXPECT_FALSE(tree.DragStarted());
     }
 }
