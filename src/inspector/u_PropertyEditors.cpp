@@ -5,7 +5,6 @@
 #include "u_ZQColorPickerForm.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -195,19 +194,15 @@ void TVTPropertyEdit::keyPressEvent(QKeyEvent *event)
         RefocusEditor();
         return;
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        QKeyEvent copy(QEvent::KeyPress, key, event->modifiers());
-        QApplication::sendEvent(m_tree, &copy);
-        m_tree->FocusEditor();
+    case Qt::Key_PageDown:
+        m_tree->PageFromEditor(*event);
         return;
-    }
     case Qt::Key_Home:
     case Qt::Key_End:
         if (!ExactlyCtrl(event->modifiers()))
             break;
         ApplyValue();
         m_tree->FocusTopLevel(key == Qt::Key_End);
-        m_tree->FocusEditor();
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -454,18 +449,14 @@ void TVTPropertyCombo::keyPressEvent(QKeyEvent *event)
         m_listWasOpen = view()->isVisible();
         break;
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        QKeyEvent copy(QEvent::KeyPress, key, event->modifiers());
-        QApplication::sendEvent(m_tree, &copy);
-        m_tree->FocusEditor();
+    case Qt::Key_PageDown:
+        m_tree->PageFromEditor(*event);
         return;
-    }
     case Qt::Key_Home:
     case Qt::Key_End:
         if (!ctrl)
             break;
         m_tree->FocusTopLevel(key == Qt::Key_End);
-        m_tree->FocusEditor();
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:

@@ -3,6 +3,7 @@
 #include "u_ColorUtils.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
@@ -320,6 +321,14 @@ void TVTPropertyTree::FocusTopLevel(bool last)
     SetFocusedNode(node);
     SetSelected(node, true);
     scrollTo(IndexOf(node));
+    FocusEditor();
+}
+
+void TVTPropertyTree::PageFromEditor(const QKeyEvent &event)
+{
+    QKeyEvent copy(QEvent::KeyPress, event.key(), event.modifiers());
+    QApplication::sendEvent(this, &copy);
+    FocusEditor();
 }
 
 void TVTPropertyTree::ShowEditorForNode(PVirtualNode node)

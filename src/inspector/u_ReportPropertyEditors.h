@@ -94,8 +94,11 @@ public:
     void SetPostOnExit(bool value) { m_postOnExit = value; }
     void RefreshEditorText();
     void MoveFocus(bool down);
-    // The first (or last) top-level row becomes focused and selected.
+    // From inside an editor: the first (or last) top-level row becomes
+    // focused and selected, and its editor takes the keyboard.
     void FocusTopLevel(bool last);
+    // From inside an editor: Page Up or Down moves the tree's focus.
+    void PageFromEditor(const QKeyEvent &event);
     void ShowEditorForNode(PVirtualNode node);
     bool IsEditorModified() const;
     void Clear() override;

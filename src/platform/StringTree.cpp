@@ -148,8 +148,11 @@ TStringTree::TStringTree(QWidget *parent)
 
 TStringTree::~TStringTree()
 {
-    // The view must not ask the model about rows while they are freed.
+    // The view lets go of the rows before they are freed, and the owner
+    // hears nothing of it.
+    OnChange = nullptr;
     OnGetText = nullptr;
+    setModel(nullptr);
 }
 
 void TStringTree::SetColumns(const QStringList &captions)

@@ -88,6 +88,10 @@ TEST_F(PropertyTree, KeysMoveThroughTheRowsFromInsideTheEditor)
     EXPECT_EQ(tree->FocusedNode(), b1);
     QTest::keyClick(edit, Qt::Key_Up);
     EXPECT_EQ(tree->FocusedNode(), b);
+    QTest::keyClick(edit, Qt::Key_PageDown);
+    EXPECT_EQ(tree->FocusedNode(), c);
+    EXPECT_TRUE(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_Up);
     QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(tree->FocusedNode(), c);
     EXPECT_EQ(edit->text(), QStringLiteral("4"));
