@@ -77,9 +77,9 @@ void TVTPropertyEdit::RevertText()
 
 void TVTPropertyEdit::RefocusEditor()
 {
-    const bool postOnExit = m_tree && m_tree->PostOnExit();
+    std::optional<TPostOnExitPause> pause;
     if (m_tree)
-        m_tree->SetPostOnExit(false);
+        pause.emplace(*m_tree);
     if (m_tree && Link.Node)
         m_tree->setFocus();
     setFocus();
@@ -87,8 +87,6 @@ void TVTPropertyEdit::RefocusEditor()
         setCursorPosition(int(text().size()));
     else
         selectAll();
-    if (m_tree)
-        m_tree->SetPostOnExit(postOnExit);
 }
 
 void TVTPropertyEdit::PlaceOverCell()

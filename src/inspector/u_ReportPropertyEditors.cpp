@@ -52,23 +52,6 @@ bool Shown(const QWidget *editor)
     return !editor->isHidden();
 }
 
-// Clears the tree's post-on-exit flag while work that moves the focus
-// runs, and puts it back also when that work fails.
-class TPostOnExitPause
-{
-public:
-    TPostOnExitPause(TVTPropertyTree &tree, bool pause = true) : m_tree(tree), m_saved(tree.PostOnExit())
-    {
-        if (pause)
-            tree.SetPostOnExit(false);
-    }
-    ~TPostOnExitPause() { m_tree.SetPostOnExit(m_saved); }
-
-private:
-    TVTPropertyTree &m_tree;
-    bool m_saved;
-};
-
 } // namespace
 
 void AssignEditorGlyph(QPixmap &bitmap, int index)
@@ -158,6 +141,17 @@ TValueDataType TVTPropertyTree::DataType(PVirtualNode node) const
     if (OnGetDataType)
         OnGetDataType(node, type);
     return type;
+}
+
+TPostOnExitPause::TPostOnExitPause(TVTPropertyTree &tree, bool pause) : m_tree(tree), m_saved(tree.PostOnExit())
+{
+    if (pause)
+        tree.SetPostOnExit(false);
+}
+
+TPostOnExitPause::~TPostOnExitPause()
+{
+    m_tree.SetPostOnExit(m_saved);
 }
 
 void TVTPropertyTree::HandValue(PVirtualNode node, const QString &value)
@@ -266,6 +260,11 @@ void TVTPropertyTree::HideEditor(QWidget *editor)
 void TVTPropertyTree::CloseEditors()
 {
     PostEditorValue();
+    // The keyboard stays in the tree instead of passing to the next control.
+    if (viewport()->isAncestorOf(QApplication::focusWidget())) {
+        TPostOnExitPause pause(*this);
+        setFocus();
+    }
     for (QWidget *editor : std::initializer_list<QWidget *>{m_edit, m_readOnly, m_measurement, m_combo, m_comboExtended,
                                                             m_extended, m_color})
         HideEditor(editor);

@@ -158,4 +158,19 @@ private:
     QTimer m_clickTimer;
 };
 
+// Clears a tree's post-on-exit flag while work that moves the focus runs,
+// and puts it back also when that work fails.
+class TPostOnExitPause
+{
+public:
+    explicit TPostOnExitPause(TVTPropertyTree &tree, bool pause = true);
+    ~TPostOnExitPause();
+    TPostOnExitPause(const TPostOnExitPause &) = delete;
+    TPostOnExitPause &operator=(const TPostOnExitPause &) = delete;
+
+private:
+    TVTPropertyTree &m_tree;
+    bool m_saved;
+};
+
 } // namespace qv
