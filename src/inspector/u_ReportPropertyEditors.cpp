@@ -100,14 +100,14 @@ TVTPropertyTree::TVTPropertyTree(QWidget *parent)
                                                             m_extended, m_color})
         editor->hide();
     m_readOnly->setReadOnly(true);
-    SetEditorColor(m_readOnly, clBtnFace);
+    SetEditDisabledColor(m_editDisabledColor);
     m_readOnly->OnKeyDown = [this](QKeyEvent &event) {
         if (event.key() == Qt::Key_Left)
             SetExpanded(m_readOnly->Link.Node, false);
         else if (event.key() == Qt::Key_Right)
             SetExpanded(m_readOnly->Link.Node, true);
     };
-    SetEditEnabledColor(clWindow);
+    SetEditEnabledColor(m_editEnabledColor);
 
     m_clickTimer.setInterval(500);
     connect(&m_clickTimer, &QTimer::timeout, this, [this] { ClickTimerTimer(); });
