@@ -303,3 +303,18 @@ TEST_F(PropertyTree, EditorsFollowTheirCellWhenRowsMove)
     tree->SetExpanded(group, false);
     EXPECT_TRUE(covers());
 }
+
+TEST_F(PropertyTree, RefreshedTextIsTheOwnersAndPostsNothingOnClose)
+{
+    const PVirtualNode name = Add(QStringLiteral("name"), QStringLiteral("abc"), vtString);
+    Select(name);
+    TVTPropertyEdit *edit = tree->MainEdit();
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    log.clear();
+    Row(name)->Value = QStringLiteral("abc"); // the owner undid the edit
+    tree->RefreshEditorText();
+    EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+    tree->CloseEditors();
+    EXPECT_TRUE(log.isEmpty()); // no edit would bring the undone value back
+}
