@@ -3,6 +3,7 @@
 
 #include "u_AppUnits.h"
 #include "u_Application.h"
+#include "u_InspectorUnits.h"
 #include "u_MarkupUnits.h"
 #include "u_ModelUnits.h"
 #include "u_QueryBuilderUnits.h"
@@ -16,8 +17,8 @@ namespace {
 qv::TUnitList ProgramUnits()
 {
     qv::TUnitList units;
-    for (const qv::TUnitList &list :
-         {qv::AppUnits(), qv::ModelUnits(), qv::ServerUnits(), qv::MarkupUnits(), qv::QueryBuilderUnits()})
+    for (const qv::TUnitList &list : {qv::AppUnits(), qv::ModelUnits(), qv::InspectorUnits(), qv::ServerUnits(),
+                                      qv::MarkupUnits(), qv::QueryBuilderUnits()})
         units.insert(units.end(), list.begin(), list.end());
     return units;
 }
