@@ -4,6 +4,7 @@
 #include "u_Controls.h"
 #include "u_DTDParser.h"
 #include "u_QueryOptions.h"
+#include "u_ReportStyles.h"
 #include "u_SharedRegistry.h"
 
 namespace qv {
@@ -16,6 +17,7 @@ TUnitList ModelUnits()
         {"u_DTDParser", InitialiseDTDParser, FinaliseDTDParser},
         {"u_SharedRegistry", InitialiseSharedRegistry, FinaliseSharedRegistry},
         {"u_QueryOptions", InitialiseQueryOptions, FinaliseQueryOptions},
+        {"u_ReportStyles", InitialiseReportStyles, FinaliseReportStyles},
     };
 }
 

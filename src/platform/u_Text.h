@@ -21,4 +21,12 @@ QStringList SplitLines(const QString &text);
 // value stay as they are.
 QString FormatText(const QString &text, const QStringList &values);
 
+// A letter (Unicode categories Lu, Ll, Lt, Lm, Lo) or a decimal digit (Nd);
+// unlike QChar::isLetterOrNumber, letter numbers and other numbers are not.
+bool IsLetterOrDigit(char32_t codePoint);
+// The code point that starts at index i; a surrogate pair is read whole.
+char32_t CodePointAt(const QString &text, qsizetype i);
+// The code point that ends just before index i (i > 0).
+char32_t CodePointBefore(const QString &text, qsizetype i);
+
 } // namespace qv
