@@ -33,27 +33,30 @@ QSize PageSizeByName(const QString &name)
 
 bool ReportItemReference(int kind, TReportItemReference &reference)
 {
-    switch (kind) {
-    case 0:
-    case 7:
-        reference = {QStringLiteral("param.%s"), QStringLiteral("$P{%s}"), QStringLiteral("Expression")};
-        return true;
-    case 2:
-        reference = {QStringLiteral("query.%s"), QStringLiteral("$F{%s}"), QStringLiteral("Expression")};
-        return true;
-    case 3:
-    case 6:
-        reference = {QStringLiteral("calc.%s"), QStringLiteral("$V{%s}"), QStringLiteral("Expression")};
-        return true;
-    case 5:
-        reference = {QStringLiteral("%s"), QStringLiteral("%s"), QStringLiteral("Group")};
-        return true;
-    case 9:
-        reference = {QStringLiteral("%s"), QStringLiteral("%s"), QStringLiteral("style")};
-        return true;
-    default:
-        return false;
+    struct TKindReference
+    {
+        int Kind;
+        const char *Pattern;
+        const char *DesignPattern;
+        const char *AttributeWord;
+    };
+    static constexpr TKindReference kReferences[] = {
+        {0, "param.%s", "$P{%s}", "Expression"},
+        {7, "param.%s", "$P{%s}", "Expression"},
+        {2, "query.%s", "$F{%s}", "Expression"},
+        {3, "calc.%s", "$V{%s}", "Expression"},
+        {6, "calc.%s", "$V{%s}", "Expression"},
+        {5, "%s", "%s", "Group"},
+        {9, "%s", "%s", "style"},
+    };
+    for (const TKindReference &entry : kReferences) {
+        if (entry.Kind == kind) {
+            reference = {QLatin1String(entry.Pattern), QLatin1String(entry.DesignPattern),
+                         QLatin1String(entry.AttributeWord)};
+            return true;
+        }
     }
+    return false;
 }
 
 int ReplaceReportItemReferences(QString &text, const QString &oldText, const QString &newText, bool plainName)
