@@ -194,6 +194,29 @@ QString ReadGeneratedSql(const QString &queryDefinition)
     return UnescapeAttribute(Utf8(document.document_element().child("generatedsql").text().get()));
 }
 
+QString RenameQueryFunction(const QString &text, const QString &name)
+{
+    static const QString getQueryObject = QStringLiteral("name=\"GetQueryObject\"");
+    static const QString nameStart = QStringLiteral("name=\"");
+    static const QString queryArgument = QStringLiteral("<qvargument name=\"query\" required=\"yes\"/>");
+    static const QString paramArgument = QStringLiteral("<qvargument name=\"param\" required=\"yes\"/>");
+    QString result = text;
+    if (result.contains(getQueryObject)) {
+        result.replace(getQueryObject, nameStart + name + u'"');
+    } else if (const qsizetype start = result.indexOf(nameStart); start >= 0) {
+        const qsizetype from = start + nameStart.size();
+        qsizetype to = from;
+        while (to < result.size() && (result[to].isLetterOrNumber() || result[to] == u'_'))
+            ++to;
+        result.replace(from, to - from, name);
+    }
+    if (!result.contains(queryArgument))
+        result.replace(paramArgument, queryArgument + kCrLf +
+                                          QStringLiteral("<qvargument name=\"calc\" required=\"yes\"/>") + kCrLf +
+                                          paramArgument);
+    return result;
+}
+
 bool EditReportQuery(QStringList &queryFunction, const TQueryBuilderRequest &passOn, QStringList *sql)
 {
     TQueryBuilderRequest request = passOn;

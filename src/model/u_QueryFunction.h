@@ -28,6 +28,12 @@ void ReadQueryFunction(const QString &text, TQueryFunctionValues &values);
 // it has none. A text that is not well-formed raises.
 QString ReadGeneratedSql(const QString &queryDefinition);
 
+// A chart series' query function under a new function name: every
+// name="GetQueryObject" renamed, or else the name that follows the first
+// name=". A function without the argument "query" gets "query" and "calc"
+// before its "param" argument, as the chart data functions call it.
+QString RenameQueryFunction(const QString &text, const QString &name);
+
 // Opens the query builder on the report's query function, starting from the
 // default server and the query name "ReportQuery" with what the function
 // holds; the request's other members are passed on. When the author

@@ -210,6 +210,30 @@ TEST_F(QueryFunctionTest, StoredFunctionRepairs)
         EXPECT_EQ(RepairQueryFunctionText(QString::fromUtf8(c.Stored)), QString::fromUtf8(c.Repaired)) << c.Stored;
 }
 
+TEST_F(QueryFunctionTest, RenamedSeriesFunctionTakesTheChartArguments)
+{
+    const QString arguments = QStringLiteral("<qvargument name=\"query\" required=\"yes\"/>\r\n"
+                                             "<qvargument name=\"calc\" required=\"yes\"/>\r\n"
+                                             "<qvargument name=\"param\" required=\"yes\"/>");
+    const struct
+    {
+        QString Text;
+        QString Renamed;
+    } cases[] = {
+        {Text(WriteQueryFunction(TQueryFunctionValues())).section(QStringLiteral("<pvxserver"), 0, 0),
+         QStringLiteral("<qvfunction name=\"G_0\" output=\"no\">\r\n") + arguments + QStringLiteral("\r\n")},
+        {QStringLiteral("<qvfunction name=\"Old_Name2\" output=\"no\"><qvargument name=\"query\" required=\"yes\"/>"
+                        "<qvargument name=\"param\" required=\"yes\"/>"),
+         QStringLiteral("<qvfunction name=\"G_0\" output=\"no\"><qvargument name=\"query\" required=\"yes\"/>"
+                        "<qvargument name=\"param\" required=\"yes\"/>")},
+        {QStringLiteral("<qvfunction name=\"x-y\"><a name=\"GetQueryObject\"/>"),
+         QStringLiteral("<qvfunction name=\"x-y\"><a name=\"G_0\"/>")},
+        {QStringLiteral("<qvfunction output=\"no\">"), QStringLiteral("<qvfunction output=\"no\">")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RenameQueryFunction(c.Text, QStringLiteral("G_0")), c.Renamed) << c.Text.toStdString();
+}
+
 // A query builder that records what it was shown and answers with the
 // given values, or cancels.
 class EditReportQueryTest : public QueryFunctionTest
