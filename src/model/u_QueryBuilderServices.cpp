@@ -1,5 +1,7 @@
 #include "u_QueryBuilderServices.h"
 
+#include "u_XmlText.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -32,30 +34,11 @@ constexpr std::array<TEntity, 4> kEntities{{
 
 QString EscapeAttribute(const QString &text)
 {
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'"':
-            result += QLatin1StringView("&quot;");
-            break;
-        case u'&':
-            result += QLatin1StringView("&amp;");
-            break;
-        case u'<':
-            result += QLatin1StringView("&lt;");
-            break;
-        case u'>':
-            result += QLatin1StringView("&gt;");
-            break;
-        case u'\\':
-            result += QLatin1StringView("\\\\");
-            break;
-        default:
-            result += c;
-        }
-    }
-    return result;
+    static constexpr TCharacterEscape escapes[] = {
+        {u'"', QLatin1StringView("&quot;")}, {u'&', QLatin1StringView("&amp;")}, {u'<', QLatin1StringView("&lt;")},
+        {u'>', QLatin1StringView("&gt;")},   {u'\\', QLatin1StringView("\\\\")},
+    };
+    return EscapeCharacters(text, escapes);
 }
 
 QString UnescapeAttribute(const QString &text)

@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -13,30 +15,18 @@ QString Utf8(const pugi::char_t *text)
 
 // Element text: the markup characters as entities, CR as a character
 // reference so that a CR LF survives the parser's line-end handling.
-QString EscapeXmlText(const QString &text)
-{
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'&':
-            result += QLatin1StringView("&amp;");
-            break;
-        case u'<':
-            result += QLatin1StringView("&lt;");
-            break;
-        case u'>':
-            result += QLatin1StringView("&gt;");
-            break;
-        case u'\r':
-            result += QLatin1StringView("&#13;");
-            break;
-        default:
-            result += c;
-        }
-    }
-    return result;
-}
+constexpr TCharacterEscape kTextEscapes[] = {
+    {u'&', QLatin1StringView("&amp;")},
+    {u'<', QLatin1StringView("&lt;")},
+    {u'>', QLatin1StringView("&gt;")},
+    {u'\r', QLatin1StringView("&#13;")},
+};
+
+constexpr TCharacterEscape kAttributeEscapes[] = {
+    {u'&', QLatin1StringView("&amp;")},  {u'<', QLatin1StringView("&lt;")},    {u'>', QLatin1StringView("&gt;")},
+    {u'"', QLatin1StringView("&quot;")}, {u'\'', QLatin1StringView("&apos;")}, {u'\t', QLatin1StringView("&#9;")},
+    {u'\r', QLatin1StringView("&#13;")}, {u'\n', QLatin1StringView("&#10;")},
+};
 
 void AppendNode(QString &out, const pugi::xml_node &node)
 {
@@ -62,7 +52,7 @@ void AppendNode(QString &out, const pugi::xml_node &node)
         break;
     }
     case pugi::node_pcdata:
-        out += EscapeXmlText(Utf8(node.value()));
+        out += EscapeCharacters(Utf8(node.value()), kTextEscapes);
         break;
     case pugi::node_cdata:
         out += QLatin1StringView("<![CDATA[") + EscapeCData(Utf8(node.value())) + QLatin1StringView("]]>");
@@ -83,41 +73,24 @@ void AppendNode(QString &out, const pugi::xml_node &node)
 
 } // namespace
 
-QString EscapeXmlAttribute(const QString &text)
+QString EscapeCharacters(const QString &text, std::span<const TCharacterEscape> escapes)
 {
     QString result;
     result.reserve(text.size());
     for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'&':
-            result += QLatin1StringView("&amp;");
-            break;
-        case u'<':
-            result += QLatin1StringView("&lt;");
-            break;
-        case u'>':
-            result += QLatin1StringView("&gt;");
-            break;
-        case u'"':
-            result += QLatin1StringView("&quot;");
-            break;
-        case u'\'':
-            result += QLatin1StringView("&apos;");
-            break;
-        case u'\t':
-            result += QLatin1StringView("&#9;");
-            break;
-        case u'\r':
-            result += QLatin1StringView("&#13;");
-            break;
-        case u'\n':
-            result += QLatin1StringView("&#10;");
-            break;
-        default:
+        const auto escape = std::find_if(escapes.begin(), escapes.end(),
+                                         [c](const TCharacterEscape &e) { return e.Character == c.unicode(); });
+        if (escape == escapes.end())
             result += c;
-        }
+        else
+            result += escape->Replacement;
     }
     return result;
+}
+
+QString EscapeXmlAttribute(const QString &text)
+{
+    return EscapeCharacters(text, kAttributeEscapes);
 }
 
 QString EscapeCData(const QString &text)

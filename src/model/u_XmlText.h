@@ -3,13 +3,25 @@
 // value it puts in an attribute or a CDATA section stays well-formed and
 // parses back to itself.
 
+#include <QLatin1StringView>
 #include <QString>
+#include <span>
 
 namespace pugi {
 class xml_node;
 }
 
 namespace qv {
+
+// One character and the text that stands for it.
+struct TCharacterEscape
+{
+    char16_t Character;
+    QLatin1StringView Replacement;
+};
+
+// The text with every character of the table replaced by its text.
+QString EscapeCharacters(const QString &text, std::span<const TCharacterEscape> escapes);
 
 // An attribute value for double quotes: "&", "<", ">", double and single
 // quote as entity references, TAB, CR and LF as character references (the
