@@ -1,0 +1,248 @@
+#include "u_QueryFunction.h"
+
+#include "u_Exception.h"
+#include "u_Settings.h"
+#include "u_Text.h"
+#include "u_TextUtils.h"
+#include "u_XmlText.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <iterator>
+
+namespace qv {
+
+namespace {
+
+constexpr QLatin1StringView kReturnMarker("<!--- Generated return value for function ---> ");
+constexpr QLatin1StringView kCrLf("\r\n");
+
+QString Utf8(const pugi::char_t *text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString LinesText(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + kCrLf;
+    return text;
+}
+
+QString CachedWithinAttribute(int days, int hours, int minutes, int seconds)
+{
+    if (days == 0 && hours == 0 && minutes == 0 && seconds == 0)
+        return QString();
+    return QStringLiteral(" cachedwithin=\"#CreateTimeSpan(%1,%2,%3,%4)#\"")
+        .arg(days)
+        .arg(hours)
+        .arg(minutes)
+        .arg(seconds);
+}
+
+QString Attribute(const QString &name, const QString &value)
+{
+    return u' ' + name + QLatin1StringView("=\"") + value + u'"';
+}
+
+// Parses the text from memory; line ends inside the text are kept as they
+// are, so a CR LF written is a CR LF read.
+void ParseText(const QString &text, pugi::xml_document &document)
+{
+    const QByteArray bytes = text.toUtf8();
+    const pugi::xml_parse_result result = document.load_buffer(
+        bytes.constData(), size_t(bytes.size()), pugi::parse_default & ~pugi::parse_eol, pugi::encoding_utf8);
+    if (!result)
+        throw Exception(QStringLiteral("The query text is not well-formed XML: %1 (at offset %2).")
+                            .arg(QString::fromUtf8(result.description()))
+                            .arg(result.offset));
+}
+
+QString ReadOptionAttributes(const pugi::xml_node &options)
+{
+    QString text;
+    int span[4] = {0, 0, 0, 0};
+    static const char *const spanNames[4] = {"Days", "Hours", "Minutes", "Seconds"};
+    for (const pugi::xml_attribute &attribute : options.attributes()) {
+        const QString name = Utf8(attribute.name());
+        const QString value = Utf8(attribute.value());
+        const auto spanName = std::find_if(std::begin(spanNames), std::end(spanNames),
+                                           [&](const char *n) { return name == QLatin1StringView(n); });
+        if (spanName != std::end(spanNames)) {
+            span[spanName - std::begin(spanNames)] = SafeStrToInt(value, 0);
+            continue;
+        }
+        const std::optional<int> number = TryStrToInt(value);
+        const bool atDefault =
+            number && ((name == u"MaxRows" && *number == -1) || (name == u"BlockFactor" && *number == 1) ||
+                       (name == u"Timeout" && *number == -1));
+        if (!atDefault && !value.isEmpty())
+            text += Attribute(name, UnescapeAttribute(value));
+    }
+    return text + CachedWithinAttribute(span[0], span[1], span[2], span[3]);
+}
+
+// The code between the CDATA start and the generated return, without the
+// line breaks the writer put around it.
+QString AdvancedCode(QString cdata)
+{
+    if (cdata.startsWith(kCrLf))
+        cdata.remove(0, kCrLf.size());
+    const qsizetype marker = cdata.lastIndexOf(kReturnMarker);
+    if (marker < 0)
+        return cdata;
+    cdata.truncate(marker);
+    if (cdata.endsWith(kCrLf))
+        cdata.chop(kCrLf.size());
+    return cdata;
+}
+
+} // namespace
+
+QString QueryOptionAttributes(const TQueryOptions &options)
+{
+    QString text;
+    if (!options.UserName.isEmpty())
+        text += Attribute(QStringLiteral("username"), options.UserName);
+    if (!options.Password.isEmpty())
+        text += Attribute(QStringLiteral("password"), options.Password);
+    if (options.MaxRows != -1)
+        text += Attribute(QStringLiteral("MaxRows"), QString::number(options.MaxRows));
+    if (options.BlockFactor != 1)
+        text += Attribute(QStringLiteral("BlockFactor"), QString::number(options.BlockFactor));
+    if (options.Timeout != -1)
+        text += Attribute(QStringLiteral("Timeout"), QString::number(options.Timeout));
+    if (!options.CachedAfter.isEmpty())
+        text += Attribute(QStringLiteral("cachedafter"), options.CachedAfter);
+    return text + CachedWithinAttribute(options.Days, options.Hours, options.Minutes, options.Seconds);
+}
+
+QStringList WriteQueryFunction(const TQueryFunctionValues &values)
+{
+    QStringList lines{
+        QStringLiteral("<qvfunction name=\"GetQueryObject\" output=\"no\">"),
+        QStringLiteral("<qvargument name=\"param\" required=\"yes\"/>"),
+        QStringLiteral("<pvxserver name=\"%1\" datasource=\"%2\"/>")
+            .arg(EscapeXmlAttribute(values.ServerName), EscapeXmlAttribute(values.DataSource)),
+        values.QueryDefinition,
+        QStringLiteral("<![CDATA["),
+    };
+    if (values.Advanced) {
+        lines = SplitLines(LinesText(lines) + EscapeCData(values.AdvancedCode) + kCrLf + kReturnMarker + kCrLf +
+                           QStringLiteral("<qvreturn %1>").arg(values.ReturnVariable));
+    } else {
+        lines << QStringLiteral("<qvquery name=\"%1\" datasource=\"%2\"%3>")
+                     .arg(values.QueryName, values.DataSource, QueryOptionAttributes(QueryOptions()));
+        lines = SplitLines(LinesText(lines) + EscapeCData(values.Sql));
+        lines << QStringLiteral("</qvquery>") << QStringLiteral("<qvreturn ReportQuery>");
+    }
+    lines << QStringLiteral("]]>") << QStringLiteral("</qvfunction>");
+    return lines;
+}
+
+void ReadQueryFunction(const QString &text, TQueryFunctionValues &values)
+{
+    values.Advanced = false;
+    if (Trim(text).isEmpty())
+        return;
+    pugi::xml_document document;
+    ParseText(text, document);
+    QString cdata;
+    for (const pugi::xml_node &child : document.document_element().children()) {
+        const QString name = Utf8(child.name());
+        if (name == u"pvxserver") {
+            for (const pugi::xml_attribute &attribute : child.attributes()) {
+                const QString value = Utf8(attribute.value());
+                if (value.isEmpty())
+                    continue;
+                const QString attributeName = Utf8(attribute.name());
+                if (attributeName == u"name")
+                    values.ServerName = value;
+                else if (attributeName == u"username")
+                    values.UserName = value;
+                else if (attributeName == u"password")
+                    values.Password = value;
+                else if (attributeName == u"datasource")
+                    values.DataSource = value;
+            }
+        } else if (name == u"querydef") {
+            if (const pugi::xml_attribute advanced = child.attribute("isadvanced")) {
+                const QString value = Utf8(advanced.value());
+                const QString lower = value.toLower();
+                values.Advanced = lower != u"false" && lower != u"no" && value != u"0";
+            }
+            const QString variable = Utf8(child.attribute("variable").value());
+            values.ReturnVariable = variable.isEmpty() ? QStringLiteral("ReportQuery") : variable;
+            if (const pugi::xml_node options = child.child("queryoptions"))
+                values.OptionAttributes = ReadOptionAttributes(options);
+            values.QueryDefinition = NodeXmlText(child);
+        } else if (child.type() == pugi::node_cdata && values.Advanced) {
+            // A "]]>" in the code was written as two sections.
+            cdata += Utf8(child.value());
+        }
+    }
+    if (!cdata.isEmpty())
+        values.AdvancedCode = AdvancedCode(cdata);
+}
+
+QString ReadGeneratedSql(const QString &queryDefinition)
+{
+    pugi::xml_document document;
+    ParseText(queryDefinition, document);
+    return UnescapeAttribute(Utf8(document.document_element().child("generatedsql").text().get()));
+}
+
+QString RenameQueryFunction(const QString &text, const QString &name)
+{
+    static const QString getQueryObject = QStringLiteral("name=\"GetQueryObject\"");
+    static const QString nameStart = QStringLiteral("name=\"");
+    static const QString queryArgument = QStringLiteral("<qvargument name=\"query\" required=\"yes\"/>");
+    static const QString paramArgument = QStringLiteral("<qvargument name=\"param\" required=\"yes\"/>");
+    QString result = text;
+    if (result.contains(getQueryObject)) {
+        result.replace(getQueryObject, nameStart + name + u'"');
+    } else if (const qsizetype start = result.indexOf(nameStart); start >= 0) {
+        const qsizetype from = start + nameStart.size();
+        qsizetype to = from;
+        while (to < result.size() && (result[to].isLetterOrNumber() || result[to] == u'_'))
+            ++to;
+        result.replace(from, to - from, name);
+    }
+    if (!result.contains(queryArgument))
+        result.replace(paramArgument, queryArgument + kCrLf +
+                                          QStringLiteral("<qvargument name=\"calc\" required=\"yes\"/>") + kCrLf +
+                                          paramArgument);
+    return result;
+}
+
+bool EditReportQuery(QStringList &queryFunction, const TQueryBuilderRequest &passOn, QStringList *sql)
+{
+    TQueryBuilderRequest request = passOn;
+    request.Values = TQueryFunctionValues();
+    request.Values.ServerName = GetSetting(siDefaultPVXServer).toString();
+    request.Values.QueryName = QStringLiteral("ReportQuery");
+    if (!queryFunction.isEmpty())
+        ReadQueryFunction(LinesText(queryFunction), request.Values);
+    if (!ShowQueryBuilder(request))
+        return false;
+    const TQueryFunctionValues &values = request.Values;
+    if (sql)
+        *sql = SplitLines(values.Sql);
+    if (!values.Sql.isEmpty() || values.Advanced)
+        queryFunction = WriteQueryFunction(values);
+    else
+        queryFunction.clear();
+    return !values.Advanced;
+}
+
+QString RepairQueryFunctionText(const QString &text)
+{
+    QString repaired = Trim(text);
+    repaired.replace(QLatin1StringView(" catasource=\""), QLatin1StringView(" datasource=\""));
+    repaired.replace(QLatin1StringView("QVReportDataQtery"), QLatin1StringView("QVReportDataQuery"));
+    return repaired;
+}
+
+} // namespace qv

@@ -1,0 +1,49 @@
+#pragma once
+// The report's query function ("GetQueryObject"): the component function
+// that carries the query definition, the server and data source and either
+// the SQL of a visual query or the author's own code.
+
+#include "u_QueryBuilderServices.h"
+#include "u_QueryOptions.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace qv {
+
+// The query tag's option attributes, each as blank, name, "=" and the value
+// in double quotes; settings at their defaults are left out.
+QString QueryOptionAttributes(const TQueryOptions &options);
+
+// The function's lines, with the option attributes of the process-wide
+// query options. The user name and password are not written.
+QStringList WriteQueryFunction(const TQueryFunctionValues &values);
+
+// Reads the function's text into the values (user name and password from
+// the server tag); a blank text only clears the advanced flag. A text that
+// is not well-formed raises.
+void ReadQueryFunction(const QString &text, TQueryFunctionValues &values);
+
+// The SQL a query definition holds, attribute escapes undone; empty when
+// it has none. A text that is not well-formed raises.
+QString ReadGeneratedSql(const QString &queryDefinition);
+
+// A chart series' query function under a new function name: every
+// name="GetQueryObject" renamed, or else the name that follows the first
+// name=". A function without the argument "query" gets "query" and "calc"
+// before its "param" argument, as the chart data functions call it.
+QString RenameQueryFunction(const QString &text, const QString &name);
+
+// Opens the query builder on the report's query function, starting from the
+// default server and the query name "ReportQuery" with what the function
+// holds; the request's other members are passed on. When the author
+// confirms, the SQL list (when given) receives the SQL text and the function
+// is rewritten, or emptied when it would hold neither SQL nor code. True
+// only for a confirmed visual query.
+bool EditReportQuery(QStringList &queryFunction, const TQueryBuilderRequest &passOn, QStringList *sql = nullptr);
+
+// The stored function trimmed, with the misspellings older versions wrote
+// ("catasource", "QVReportDataQtery") corrected.
+QString RepairQueryFunctionText(const QString &text);
+
+} // namespace qv

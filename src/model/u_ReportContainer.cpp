@@ -1,0 +1,114 @@
+#include "u_ReportContainer.h"
+
+#include "u_TemplateCipher.h"
+
+#include <QSaveFile>
+#include <QtEndian>
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+
+constexpr char kEndOfHeader = 0x1A;
+constexpr int kLengthOffset = ReportContainerHeaderSize + 1;
+constexpr int kHeaderStringsOffset = kLengthOffset + 4;
+
+QByteArray ContainerKey(const QByteArray &firstHeader, const QByteArray &secondHeader)
+{
+    return secondHeader + TemplateCipherKeyPart() + firstHeader;
+}
+
+void CheckHeaderString(const QByteArray &header)
+{
+    const bool valid = header.size() == ReportHeaderStringSize && std::all_of(header.begin(), header.end(), [](char c) {
+                           const auto b = static_cast<unsigned char>(c);
+                           return b >= 1 && b <= 254;
+                       });
+    if (!valid)
+        throw EInvalidReportContainer(QStringLiteral("A report header string must be four bytes from 1 to 254."));
+}
+
+QByteArray UpToZero(const QByteArray &bytes)
+{
+    const qsizetype zero = bytes.indexOf('\0');
+    return zero < 0 ? bytes : bytes.left(zero);
+}
+
+void SaveWhole(const QString &fileName, const QByteArray &bytes)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Exception(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+}
+
+[[noreturn]] void Invalid(const QString &reason)
+{
+    throw EInvalidReportContainer(QStringLiteral("The file is not a valid report file: %1").arg(reason));
+}
+
+} // namespace
+
+QByteArray ComponentTextBytes(const QStringList &lines)
+{
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
+
+QByteArray EncodeReportContainer(const QStringList &lines, const QByteArray &firstHeader,
+                                 const QByteArray &secondHeader)
+{
+    CheckHeaderString(firstHeader);
+    CheckHeaderString(secondHeader);
+    QByteArray payload = ComponentTextBytes(lines);
+    payload.append((8 - payload.size() % 8) % 8, ' ');
+    const QByteArray enciphered = EncipherTemplateText(payload, ContainerKey(firstHeader, secondHeader));
+
+    QByteArray file;
+    file.reserve(ReportContainerPrefixSize + enciphered.size());
+    file.append(ReportContainerHeader, ReportContainerHeaderSize);
+    file.append(kEndOfHeader);
+    char length[4];
+    qToLittleEndian<qint32>(qint32(enciphered.size()), length);
+    file.append(length, 4);
+    file += firstHeader + secondHeader + enciphered;
+    return file;
+}
+
+bool PlainTextSaveRequested(const QStringList &arguments)
+{
+    return !arguments.isEmpty() && arguments.first() == QLatin1StringView("-plaintextsave");
+}
+
+void SaveReportContainerFile(const QString &fileName, const QStringList &lines, const QByteArray &firstHeader,
+                             const QByteArray &secondHeader, bool plainTextSide)
+{
+    const QByteArray container = EncodeReportContainer(lines, firstHeader, secondHeader);
+    if (plainTextSide)
+        SaveWhole(fileName + QStringLiteral(".xml"), ComponentTextBytes(lines));
+    SaveWhole(fileName, container);
+}
+
+TDecodedReportContainer DecodeReportContainer(const QByteArray &file)
+{
+    if (!file.startsWith(QByteArrayView(ReportContainerHeader, ReportContainerHeaderSize)))
+        Invalid(QStringLiteral("the header is missing."));
+    if (file.size() < ReportContainerPrefixSize)
+        Invalid(QStringLiteral("it is too short."));
+    const qint32 length = qFromLittleEndian<qint32>(file.constData() + kLengthOffset);
+    if (length < 0 || length % 8 != 0)
+        Invalid(QStringLiteral("the length %1 is damaged.").arg(length));
+    if (length > file.size() - ReportContainerPrefixSize)
+        Invalid(QStringLiteral("the length %1 exceeds the data that follows.").arg(length));
+
+    TDecodedReportContainer result;
+    result.FirstHeader = UpToZero(file.mid(kHeaderStringsOffset, ReportHeaderStringSize));
+    result.SecondHeader = UpToZero(file.mid(kHeaderStringsOffset + ReportHeaderStringSize, ReportHeaderStringSize));
+    result.Payload = DecipherTemplateText(file.mid(ReportContainerPrefixSize, length),
+                                          ContainerKey(result.FirstHeader, result.SecondHeader));
+    return result;
+}
+
+} // namespace qv

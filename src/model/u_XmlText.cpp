@@ -1,0 +1,121 @@
+#include "u_XmlText.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+
+QString Utf8(const pugi::char_t *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Element text: the markup characters as entities, CR as a character
+// reference so that a CR LF survives the parser's line-end handling.
+constexpr TCharacterEscape kTextEscapes[] = {
+    {u'&', QLatin1StringView("&amp;")},
+    {u'<', QLatin1StringView("&lt;")},
+    {u'>', QLatin1StringView("&gt;")},
+    {u'\r', QLatin1StringView("&#13;")},
+};
+
+constexpr TCharacterEscape kAttributeEscapes[] = {
+    {u'&', QLatin1StringView("&amp;")},  {u'<', QLatin1StringView("&lt;")},    {u'>', QLatin1StringView("&gt;")},
+    {u'"', QLatin1StringView("&quot;")}, {u'\'', QLatin1StringView("&apos;")}, {u'\t', QLatin1StringView("&#9;")},
+    {u'\r', QLatin1StringView("&#13;")}, {u'\n', QLatin1StringView("&#10;")},
+};
+
+void AppendNode(QString &out, const pugi::xml_node &node)
+{
+    switch (node.type()) {
+    case pugi::node_document:
+        for (const pugi::xml_node &child : node.children())
+            AppendNode(out, child);
+        break;
+    case pugi::node_element: {
+        const QString name = Utf8(node.name());
+        out += u'<' + name;
+        for (const pugi::xml_attribute &attribute : node.attributes())
+            out += u' ' + Utf8(attribute.name()) + QLatin1StringView("=\"") +
+                   EscapeXmlAttribute(Utf8(attribute.value())) + u'"';
+        if (!node.first_child()) {
+            out += QLatin1StringView("/>");
+            break;
+        }
+        out += u'>';
+        for (const pugi::xml_node &child : node.children())
+            AppendNode(out, child);
+        out += QLatin1StringView("</") + name + u'>';
+        break;
+    }
+    case pugi::node_pcdata:
+        out += EscapeCharacters(Utf8(node.value()), kTextEscapes);
+        break;
+    case pugi::node_cdata:
+        out += QLatin1StringView("<![CDATA[") + EscapeCData(Utf8(node.value())) + QLatin1StringView("]]>");
+        break;
+    case pugi::node_comment:
+        out += QLatin1StringView("<!--") + Utf8(node.value()) + QLatin1StringView("-->");
+        break;
+    case pugi::node_pi:
+        out += QLatin1StringView("<?") + Utf8(node.name());
+        if (*node.value())
+            out += u' ' + Utf8(node.value());
+        out += QLatin1StringView("?>");
+        break;
+    default: // declarations and document types belong to the document, not to an element
+        break;
+    }
+}
+
+} // namespace
+
+QString EscapeCharacters(const QString &text, std::span<const TCharacterEscape> escapes)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        const auto escape = std::find_if(escapes.begin(), escapes.end(),
+                                         [c](const TCharacterEscape &e) { return e.Character == c.unicode(); });
+        if (escape == escapes.end())
+            result += c;
+        else
+            result += escape->Replacement;
+    }
+    return result;
+}
+
+QString EscapeXmlAttribute(const QString &text)
+{
+    return EscapeCharacters(text, kAttributeEscapes);
+}
+
+QString EscapeCData(const QString &text)
+{
+    QString result = text;
+    return result.replace(QLatin1StringView("]]>"), QLatin1StringView("]]]]><![CDATA[>"));
+}
+
+QString DoubleHashesAndQuotes(const QString &text)
+{
+    QString result;
+    result.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        result += c;
+        if (c == u'#' || c == u'"')
+            result += c;
+    }
+    return result;
+}
+
+QString NodeXmlText(const pugi::xml_node &node)
+{
+    QString out;
+    AppendNode(out, node);
+    return out;
+}
+
+} // namespace qv

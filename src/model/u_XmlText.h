@@ -1,0 +1,41 @@
+#pragma once
+// The text forms the report writer gives values and parsed elements: every
+// value it puts in an attribute or a CDATA section stays well-formed and
+// parses back to itself.
+
+#include <QLatin1StringView>
+#include <QString>
+#include <span>
+
+namespace pugi {
+class xml_node;
+}
+
+namespace qv {
+
+// One character and the text that stands for it.
+struct TCharacterEscape
+{
+    char16_t Character;
+    QLatin1StringView Replacement;
+};
+
+// The text with every character of the table replaced by its text.
+QString EscapeCharacters(const QString &text, std::span<const TCharacterEscape> escapes);
+
+// An attribute value for double quotes: "&", "<", ">", double and single
+// quote as entity references, TAB, CR and LF as character references (the
+// parser would turn them into blanks).
+QString EscapeXmlAttribute(const QString &text);
+// A text for a CDATA section: every "]]>" split over two sections.
+QString EscapeCData(const QString &text);
+// Every "#" and every double quote doubled.
+QString DoubleHashesAndQuotes(const QString &text);
+
+// The node as the parser gives it, in the writer's form: elements as
+// <a b="v"/> or <a b="v">...</a>, attributes in document order, text and
+// attribute values escaped as above, CDATA sections, comments and
+// processing instructions verbatim; nothing indented.
+QString NodeXmlText(const pugi::xml_node &node);
+
+} // namespace qv
