@@ -6,6 +6,7 @@
 
 #include "GPanel.h"
 #include "u_DTDParser.h"
+#include "u_UndoJournal.h"
 
 #include <QString>
 #include <array>
@@ -26,7 +27,7 @@ inline constexpr QLatin1StringView UntitledReportName("NewQuavindrelReport");
 
 using TReportElementList = std::vector<std::unique_ptr<TXMLElement>>;
 
-class TQVReport : public TGradientPanel
+class TQVReport : public TGradientPanel, public TUndoJournal
 {
     Q_OBJECT
 
@@ -58,6 +59,10 @@ public:
     // Frees the element at that position; nothing for a position outside.
     void DeleteReportElement(int kind, int index);
     void ClearReportLists();
+
+protected:
+    void ReplayUndoGroup(const QString &text, bool backwards) override;
+    void UndoStateChanged() override;
 
 private:
     QString m_fileName = QString(UntitledReportName);
