@@ -1,5 +1,8 @@
 #include "u_TextUtils.h"
 
+#include "u_Localization.h"
+#include "u_Text.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -74,6 +77,19 @@ QString NormalizeLineBreaks(const QString &text)
 
 int SafeStrToInt(const QString &text, int defaultValue)
 {
+    return TryStrToInt(text).value_or(defaultValue);
+}
+
+int StrToInt(const QString &text)
+{
+    const std::optional<int> value = TryStrToInt(text);
+    if (!value)
+        throw EConvertError(FormatText(TranslateText(QStringLiteral("'%s' is not a valid integer value")), {text}));
+    return *value;
+}
+
+std::optional<int> TryStrToInt(const QString &text)
+{
     qsizetype i = 0;
     while (i < text.size() && text[i] == QLatin1Char(' '))
         ++i;
@@ -97,14 +113,14 @@ int SafeStrToInt(const QString &text, int defaultValue)
                                   || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))));
     };
     if (digits.isEmpty() || !std::all_of(digits.cbegin(), digits.cend(), isDigit))
-        return defaultValue;
+        return std::nullopt;
     bool ok = false;
     const qlonglong magnitude = digits.toLongLong(&ok, base);
     if (!ok)
-        return defaultValue;
+        return std::nullopt;
     const qlonglong value = negative ? -magnitude : magnitude;
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        return defaultValue;
+        return std::nullopt;
     return int(value);
 }
 

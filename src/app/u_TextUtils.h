@@ -2,7 +2,10 @@
 // Small operations on texts, and the 1-based string primitives the ported
 // text-handling code is written against (positions count UTF-16 units).
 
+#include "u_Exception.h"
+
 #include <QString>
+#include <optional>
 
 namespace qv {
 
@@ -22,6 +25,18 @@ QString NormalizeLineBreaks(const QString &text);
 // The integer the text denotes (leading blanks, a sign, decimal digits, or
 // "$" or "0x" and hexadecimal digits), else the default.
 int SafeStrToInt(const QString &text, int defaultValue);
+// The same reading; std::nullopt for a text that is no such integer.
+std::optional<int> TryStrToInt(const QString &text);
+
+// A text that does not convert to the value asked for.
+class EConvertError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+// The same reading; raises EConvertError "'<text>' is not a valid integer
+// value" for a text that is no such integer.
+int StrToInt(const QString &text);
 
 int WideLength(const QString &text);
 // `count` characters from `start`, clamped to the text.

@@ -99,6 +99,11 @@ TSharedRegistry &SharedRegistry()
     return *Instance();
 }
 
+bool HasSharedRegistry()
+{
+    return Instance().has_value();
+}
+
 TQVReport *ActiveReport()
 {
     if (!Instance() || !Instance()->OnGetActiveReport)

@@ -11,6 +11,8 @@
 // FinaliseSharedRegistry; code that runs before the main window exists must
 // not rely on the publications.
 
+#include "u_ChartRenderer.h"
+
 #include <QLatin1StringView>
 #include <QList>
 #include <QPointer>
@@ -130,7 +132,9 @@ struct TSharedRegistry
     QPointer<TReportSubReport> WizardSubreport;
     QPointer<TQVReport> WizardRerunReport;
     QPointer<TQVReport> LastUndoStateReport;
-    std::unique_ptr<QObject> SharedChartRenderer; // made on first use, owned here
+    // The chart renderer, made on first use by the server connection's factory.
+    std::function<std::unique_ptr<TChartRenderer>()> ChartRendererFactory;
+    std::unique_ptr<TChartRenderer> SharedChartRenderer;
 
     // Published by the main window.
     QPointer<TStretchHandle> DesignerStretchHandle;
@@ -192,6 +196,8 @@ struct TSharedRegistry
 };
 
 TSharedRegistry &SharedRegistry();
+// Whether the registry exists, for objects that may outlive it.
+bool HasSharedRegistry();
 
 // The report of the main window's active document window; none before the
 // main window has set OnGetActiveReport.

@@ -1,0 +1,52 @@
+#include "u_ColorBox.h"
+
+#include "u_ColorUtils.h"
+#include "u_Localization.h"
+
+#include <QPixmap>
+
+namespace qv {
+
+namespace {
+
+QIcon Swatch(TColor color)
+{
+    QPixmap pixmap(16, 12);
+    pixmap.fill(ToQColor(color));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TColorBox::TColorBox(QWidget *parent) : QComboBox(parent)
+{
+    static const std::pair<TColor, const char *> standardColors[] = {
+        {clBlack, "Black"},   {clMaroon, "Maroon"}, {clGreen, "Green"}, {clOlive, "Olive"},
+        {clNavy, "Navy"},     {clPurple, "Purple"}, {clTeal, "Teal"},   {clGray, "Gray"},
+        {clSilver, "Silver"}, {clRed, "Red"},       {clLime, "Lime"},   {clYellow, "Yellow"},
+        {clBlue, "Blue"},     {clFuchsia, "Fuchsia"}, {clAqua, "Aqua"}, {clWhite, "White"}};
+    for (const auto &[color, name] : standardColors)
+        addItem(Swatch(color), TranslateText(QString::fromLatin1(name)), QVariant::fromValue(color));
+    setCurrentIndex(-1);
+}
+
+TColor TColorBox::Selected() const
+{
+    return currentIndex() < 0 ? clNone : currentData().value<TColor>();
+}
+
+void TColorBox::SetSelected(TColor color)
+{
+    if (color == clNone) {
+        setCurrentIndex(-1);
+        return;
+    }
+    int index = findData(QVariant::fromValue(color));
+    if (index < 0) {
+        addItem(Swatch(color), ColorToHex(color, false, true), QVariant::fromValue(color));
+        index = count() - 1;
+    }
+    setCurrentIndex(index);
+}
+
+} // namespace qv

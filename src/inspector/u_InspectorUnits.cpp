@@ -1,0 +1,14 @@
+#include "u_InspectorUnits.h"
+
+#include "u_ReportPropertyEditors.h"
+
+namespace qv {
+
+TUnitList InspectorUnits()
+{
+    return {
+        {"u_ReportPropertyEditors", InitialiseReportPropertyEditors, FinaliseReportPropertyEditors},
+    };
+}
+
+} // namespace qv

@@ -1,0 +1,393 @@
+#include "u_ReportControls.h"
+
+#include "u_CSSReader.h"
+#include "u_ChartSettings.h"
+#include "u_Paths.h"
+#include "u_PropertySync.h"
+#include "u_QVReport.h"
+#include "u_ReportBand.h"
+#include "u_SharedRegistry.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <functional>
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+TXMLElement *ChildElement(const TXMLElement *element, const QString &name)
+{
+    if (!element)
+        return nullptr;
+    const int index = element->IndexOfChild(name);
+    return index < 0 ? nullptr : element->Children[size_t(index)].Element.get();
+}
+
+// The platform's text settings of the caption elements.
+void SetCaptionDefaults(TManyShape &shape)
+{
+    shape.SetAlignment(tLeft);
+    shape.SetWordWrap(true);
+    shape.SetDrawCaption(true);
+    shape.SetUseLineSettings(true);
+}
+
+} // namespace
+
+// ---- TReportComponent ----
+
+TReportComponent::TReportComponent(TComponent *owner, QWidget *parent) : TManyShape(owner)
+{
+    if (parent)
+        SetParent(parent);
+    QFont shown(QStringLiteral("Microsoft Sans Serif"));
+    shown.setPixelSize(10);
+    setFont(shown);
+    SetBackColor(clWhite);
+    SetForeColor(clWhite);
+    SetRoundPerc(0);
+    SetVerticalAlignment(vaTop);
+    SetCursor(crArrow);
+}
+
+TReportComponent::~TReportComponent() = default;
+
+void TReportComponent::Initialise()
+{
+    for (;;) {
+        try {
+            SetName(MakeElementName(ClassName(), 0));
+            break;
+        } catch (const EComponentError &) {
+        }
+    }
+    BindElement(ElementTag());
+    ElementBound();
+    if (TakesDefaultStyle())
+        ApplyDefaultStyle();
+}
+
+QString TReportComponent::ClassName() const
+{
+    const QString name = QString::fromLatin1(metaObject()->className());
+    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+}
+
+void TReportComponent::BindElement(const QString &tag)
+{
+    m_element = CreateElementInstance(tag);
+    if (TXMLElement *reportElement = ChildElement(m_element.get(), QStringLiteral("reportElement"))) {
+        const int key = reportElement->IndexOfAttribute(QStringLiteral("key"));
+        if (key >= 0)
+            reportElement->Attributes[size_t(key)]->Value = Name();
+    }
+}
+
+QString TReportComponent::GetTagName() const
+{
+    return m_element ? m_element->Name : QString();
+}
+
+void TReportComponent::ApplyDefaultStyle()
+{
+    const TQVReport *report = dynamic_cast<const TQVReport *>(Owner());
+    if (!report)
+        return;
+    if (const TXMLElement *style = FindReportStyle(report, QString())) {
+        bool objectRecord = false;
+        ApplyStyleToElement(this, style, objectRecord, false, true);
+    }
+}
+
+void TReportComponent::SetStyleName(const QString &name)
+{
+    m_styleName = name;
+    const TXMLElement *style = FindReportStyle(FindOwnerReport(this), name);
+    if (!style)
+        return;
+    bool objectRecord = false;
+    ApplyStyleToElement(this, style, objectRecord, false, true);
+    const TXMLElement *textElement = ChildElement(m_element.get(), QStringLiteral("textElement"));
+    SetElementAttribute(ChildElement(textElement, QStringLiteral("font")), QStringLiteral("style"), name);
+    StoreElementProperties(this, true, true);
+}
+
+void TReportComponent::SetPdfFontName(const QString &name)
+{
+    m_pdfFontName = name;
+    // The screen fonts that stand for the PDF standard fonts, tested in order.
+    static const std::pair<const char *, const char *> standardFonts[] = {
+        {"Courier", "Courier New"},  {"Helvetica", "Microsoft Sans Serif"}, {"Symbol", "Symbol"},
+        {"Times", "Times New Roman"}, {"ZapfDingbats", "Wingdings"}};
+    QString screenName = name;
+    if (name.isEmpty()) {
+        const TXMLElement *style = m_styleName.isEmpty() ? nullptr : FindReportStyle(FindOwnerReport(this), m_styleName);
+        const TXMLAttribute *stylePdfFont =
+            style ? FindElementAttribute(QStringLiteral("pdfFontName"), style) : nullptr;
+        screenName = stylePdfFont && !stylePdfFont->Value.isEmpty() ? stylePdfFont->Value
+                                                                     : QStringLiteral("Microsoft Sans Serif");
+    }
+    for (const auto &[pdfName, fontName] : standardFonts) {
+        if (screenName.contains(QLatin1String(pdfName))) {
+            screenName = QString::fromLatin1(fontName);
+            break;
+        }
+    }
+    QFont shown = font();
+    shown.setFamily(screenName);
+    setFont(shown);
+}
+
+void TReportComponent::SetLocked(bool value)
+{
+    m_locked = value;
+    StoreElementProperties(this, true, true);
+}
+
+int TReportComponent::Zoom() const
+{
+    const auto *band = dynamic_cast<const TReportBand *>(parentWidget());
+    const TQVReport *report = band ? band->Report() : nullptr;
+    return report ? report->Zoom() : 1;
+}
+
+// ---- element classes ----
+
+TReportStaticText::TReportStaticText(TComponent *owner, QWidget *parent) : TReportComponent(owner, parent)
+{
+    SetBounds(Left(), Top(), 121, 15);
+    SetSurfaceType(stBrushTransparent);
+    SetShape(gstCornerRect);
+    SetOutlineStyle(Qt::NoPen);
+    SetCaptionDefaults(*this);
+}
+
+QString TReportStaticText::ElementTag() const
+{
+    return ElementTagStaticText;
+}
+
+TReportTextField::TReportTextField(TComponent *owner, QWidget *parent) : TReportComponent(owner, parent)
+{
+    SetBounds(Left(), Top(), 121, 17);
+    SetSurfaceType(stBrushTransparent);
+    SetCaptionDefaults(*this);
+}
+
+QString TReportTextField::ElementTag() const
+{
+    return ElementTagTextField;
+}
+
+TReportImage::TReportImage(TComponent *owner, QWidget *parent) : TReportComponent(owner, parent)
+{
+    SetBounds(Left(), Top(), 80, 40);
+    SetSurfaceType(stBrushImage);
+    SetShape(gstCornerRect);
+    SetImageStyle(isRetainShape);
+    SetOutlineStyle(Qt::NoPen);
+    SetOutlineWidth(1);
+    SetOutlineColor(clGray);
+    SetAlignment(tLeft);
+    SetUseLineSettings(true);
+}
+
+QString TReportImage::ElementTag() const
+{
+    return ElementTagImage;
+}
+
+void TReportImage::SetImageFile(const QString &name)
+{
+    m_imageFile = name;
+    SetImage(QImage());
+    const TQVReport *report = FindOwnerReport(this);
+    bool loaded = false;
+    if (report) {
+        const QString fileName = ToSlashes(RemoveQuoteChars(name));
+        QString path = QFileInfo(report->FileName()).path() + QLatin1Char('/') + fileName;
+        if (!QFileInfo(path).isFile())
+            path = fileName;
+        QImageReader reader(path);
+        const QImage picture = reader.read();
+        if (!picture.isNull()) {
+            SetImage(picture);
+            loaded = true;
+        }
+    }
+    SetDrawCaption(!loaded);
+}
+
+TReportRectangle::TReportRectangle(TComponent *owner, QWidget *parent) : TReportComponent(owner, parent)
+{
+    SetSurfaceType(stBrushOpaque);
+    SetShape(gstRectangle);
+    SetPattern(Qt::SolidPattern);
+}
+
+QString TReportRectangle::ElementTag() const
+{
+    return ElementTagRectangle;
+}
+
+TReportLine::TReportLine(TComponent *owner, QWidget *parent) : TReportComponent(owner, parent)
+{
+    SetBounds(Left(), Top(), 100, 1);
+    SetSurfaceType(stBrushOpaque);
+    SetShape(gstLineTopDown);
+    SetPattern(Qt::SolidPattern);
+}
+
+QString TReportLine::ElementTag() const
+{
+    return ElementTagLine;
+}
+
+TReportEllipse::TReportEllipse(TComponent *owner, QWidget *parent) : TReportComponent(owner, parent)
+{
+    SetSurfaceType(stBrushOpaque);
+    SetShape(gstEllipse);
+    SetPattern(Qt::SolidPattern);
+}
+
+QString TReportEllipse::ElementTag() const
+{
+    return ElementTagEllipse;
+}
+
+TReportPageBreak::TReportPageBreak(TComponent *owner, QWidget *parent) : TReportComponent(owner, parent)
+{
+    const QWidget *host = parentWidget();
+    SetBounds(Left(), Top(), host ? host->contentsRect().width() : 100, 1);
+    SetSurfaceType(stBrushTransparent);
+    SetShape(gstLineTopDown);
+    SetPattern(Qt::SolidPattern);
+    SetBackColor(clBlack);
+    SetForeColor(clBlack);
+    SetOutlineStyle(Qt::DashLine);
+    SetOutlineColor(clRed);
+}
+
+QString TReportPageBreak::ElementTag() const
+{
+    return ElementTagBreak;
+}
+
+TReportDynamicArea::TReportDynamicArea(TComponent *owner, QWidget *parent) : TReportComponent(owner, parent)
+{
+    SetBounds(Left(), Top(), 121, 15);
+    SetSurfaceType(stBrushTransparent);
+    SetShape(gstCornerRect);
+    SetOutlineStyle(Qt::NoPen);
+    SetCaptionDefaults(*this);
+}
+
+QString TReportDynamicArea::ElementTag() const
+{
+    return ElementTagAdHoc;
+}
+
+TReportSubReport::TReportSubReport(TComponent *owner, QWidget *parent) : TReportComponent(owner, parent)
+{
+    SetBounds(Left(), Top(), 300, 75);
+    SetBackColor(clWhite);
+}
+
+QString TReportSubReport::ElementTag() const
+{
+    return ElementTagSubreport;
+}
+
+TReportGraph::TReportGraph(TComponent *owner, QWidget *parent) : TReportImage(owner, parent)
+{
+    // No picture while the chart is being made.
+    TReportImage::SetBounds(Left(), Top(), 300, 150);
+    SetBackColor(clWhite);
+    SetUseLineSettings(true);
+}
+
+TReportGraph::~TReportGraph()
+{
+    ForgetChart(this);
+}
+
+QString TReportGraph::ElementTag() const
+{
+    return ElementTagChart;
+}
+
+void TReportGraph::ElementBound()
+{
+    SetElementAttribute(ChildElement(Element(), QStringLiteral("chartExpression")), QStringLiteral("class"),
+                        QStringLiteral("java.io.InputStream"));
+}
+
+void TReportGraph::SetBounds(int left, int top, int width, int height)
+{
+    const QSize before = size();
+    TReportImage::SetBounds(left, top, width, height);
+    if (size() != before)
+        RefreshChartImage(this);
+}
+
+void TReportGraph::ClearSeries()
+{
+    Series.clear();
+    ChartAttributes.clear();
+    ChartType.clear();
+    ChartSubType.clear();
+}
+
+// ---- factory and lookups ----
+
+TReportComponent *CreateReportElementForTag(const QString &tag, TComponent *owner, QWidget *parent)
+{
+    using TMaker = std::function<TReportComponent *(TComponent *, QWidget *)>;
+    static const std::pair<QLatin1StringView, TMaker> makers[] = {
+        {ElementTagStaticText, CreateReportElement<TReportStaticText>},
+        {ElementTagTextField, CreateReportElement<TReportTextField>},
+        {ElementTagImage, CreateReportElement<TReportImage>},
+        {ElementTagRectangle, CreateReportElement<TReportRectangle>},
+        {ElementTagLine, CreateReportElement<TReportLine>},
+        {ElementTagEllipse, CreateReportElement<TReportEllipse>},
+        {ElementTagBreak, CreateReportElement<TReportPageBreak>},
+        {ElementTagAdHoc, CreateReportElement<TReportDynamicArea>},
+        {ElementTagSubreport, CreateReportElement<TReportSubReport>},
+        {ElementTagChart, CreateReportElement<TReportGraph>},
+    };
+    for (const auto &[elementTag, make] : makers)
+        if (tag == elementTag)
+            return make(owner, parent);
+    return nullptr;
+}
+
+TQVReport *FindOwnerReport(const TControl *control)
+{
+    if (!control)
+        return nullptr;
+    if (auto *report = dynamic_cast<TQVReport *>(control->Owner()))
+        return report;
+    for (QWidget *ancestor = control->parentWidget() ? control->parentWidget()->parentWidget() : nullptr; ancestor;
+         ancestor = ancestor->parentWidget())
+        if (auto *report = qobject_cast<TQVReport *>(ancestor))
+            return report;
+    return nullptr;
+}
+
+TXMLElement *FindReportStyle(const TQVReport *report, const QString &name)
+{
+    if (!report)
+        return nullptr;
+    for (const auto &style : *report->GetElementList(rkStyle)) {
+        const TXMLAttribute *attribute =
+            style->GetAttribute(style->IndexOfAttribute(name.isEmpty() ? QStringLiteral("isDefault")
+                                                                       : QStringLiteral("name")));
+        if (attribute && attribute->Value == (name.isEmpty() ? QStringLiteral("true") : name))
+            return style.get();
+    }
+    return nullptr;
+}
+
+} // namespace qv

@@ -1,0 +1,268 @@
+#pragma once
+// The report elements: the controls an author places on a band. Each owns
+// one XML element instance of the report schema and mirrors numbered
+// properties between it and its visual settings (position, size, font,
+// colours, pen, borders, padding, alignment, text, style).
+//
+// Elements are made by CreateReportElement, which constructs the object and
+// then, with the real class in place, names it after its class, binds the
+// XML element of its tag and applies the report's default style.
+//
+// Lengths: the element shows a report length as value x zoom pixels and
+// reads pixels back as pixels div zoom, with the zoom of the report that
+// owns its band (1 elsewhere). Fonts are drawn on a 72-ppi canvas, so a font
+// of size s is s x zoom pixels.
+
+#include "Gpshape.h"
+#include "u_DTDParser.h"
+#include "u_GraphSeries.h"
+
+#include <QString>
+#include <memory>
+
+namespace qv {
+
+class TQVReport;
+
+class TReportComponent : public TManyShape
+{
+    Q_OBJECT
+
+public:
+    // The element stands on `parent` (a band) from its construction on.
+    TReportComponent(TComponent *owner, QWidget *parent);
+    ~TReportComponent() override;
+
+    // The tag of the class's XML element.
+    virtual QString ElementTag() const = 0;
+
+    // Names the element, binds its XML element and applies the default
+    // style; CreateReportElement runs it once the object is complete.
+    void Initialise();
+
+    TXMLElement *Element() const { return m_element.get(); }
+    // A fresh instance of the tag replaces the XML element; its reportElement
+    // child's key takes the component name.
+    void BindElement(const QString &tag);
+    QString GetTagName() const;
+
+    // Applies the report's first style whose isDefault is "true" (font style
+    // reset, no undo).
+    void ApplyDefaultStyle();
+    QString GetStyleName() const { return m_styleName; }
+    // Stores the name and applies the style of that name (the default style
+    // for an empty name), then writes the changed properties into the XML.
+    void SetStyleName(const QString &name);
+
+    QString PdfFontName() const { return m_pdfFontName; }
+    // Stores the name and picks the screen font that stands for it.
+    void SetPdfFontName(const QString &name);
+
+    int ElementGroupId() const { return m_elementGroupId; }
+    void SetElementGroupId(int value) { m_elementGroupId = value; }
+
+    bool Locked() const { return m_locked; }
+    void SetLockedFlag(bool value) { m_locked = value; }
+    // Sets the flag and writes the element's properties into its XML.
+    void SetLocked(bool value);
+
+    // The zoom of the report that owns the element's band; 1 elsewhere.
+    int Zoom() const;
+    // The class name without namespace: the stem of the element's names.
+    QString ClassName() const;
+
+protected:
+    // Whether the class takes the default style when it is made.
+    virtual bool TakesDefaultStyle() const { return true; }
+    // What the class adds to its freshly bound XML element.
+    virtual void ElementBound() {}
+
+private:
+    std::unique_ptr<TXMLElement> m_element;
+    QString m_styleName;
+    QString m_pdfFontName;
+    int m_elementGroupId = -1;
+    bool m_locked = false;
+};
+
+class TReportStaticText : public TReportComponent
+{
+    Q_OBJECT
+
+public:
+    TReportStaticText(TComponent *owner, QWidget *parent);
+    QString ElementTag() const override;
+};
+
+class TReportTextField : public TReportComponent
+{
+    Q_OBJECT
+
+public:
+    TReportTextField(TComponent *owner, QWidget *parent);
+    QString ElementTag() const override;
+};
+
+class TReportImage : public TReportComponent
+{
+    Q_OBJECT
+
+public:
+    TReportImage(TComponent *owner, QWidget *parent);
+    QString ElementTag() const override;
+
+    QString ImageFile() const { return m_imageFile; }
+    // Stores the name and shows the picture: the file of that name beside the
+    // report file, else the name as given. The caption shows when no picture
+    // was loaded.
+    void SetImageFile(const QString &name);
+    // The pen as typed (an image keeps it so).
+    QString PenText() const { return m_penText; }
+    void SetPenText(const QString &value) { m_penText = value; }
+
+private:
+    QString m_imageFile;
+    QString m_penText;
+};
+
+class TReportRectangle : public TReportComponent
+{
+    Q_OBJECT
+
+public:
+    TReportRectangle(TComponent *owner, QWidget *parent);
+    QString ElementTag() const override;
+};
+
+class TReportLine : public TReportComponent
+{
+    Q_OBJECT
+
+public:
+    TReportLine(TComponent *owner, QWidget *parent);
+    QString ElementTag() const override;
+};
+
+class TReportEllipse : public TReportComponent
+{
+    Q_OBJECT
+
+public:
+    TReportEllipse(TComponent *owner, QWidget *parent);
+    QString ElementTag() const override;
+};
+
+class TReportPageBreak : public TReportComponent
+{
+    Q_OBJECT
+
+public:
+    TReportPageBreak(TComponent *owner, QWidget *parent);
+    QString ElementTag() const override;
+
+protected:
+    bool TakesDefaultStyle() const override { return false; }
+};
+
+class TReportDynamicArea : public TReportComponent
+{
+    Q_OBJECT
+
+public:
+    TReportDynamicArea(TComponent *owner, QWidget *parent);
+    QString ElementTag() const override;
+
+protected:
+    bool TakesDefaultStyle() const override { return false; }
+};
+
+class TReportSubReport : public TReportComponent
+{
+    Q_OBJECT
+
+public:
+    TReportSubReport(TComponent *owner, QWidget *parent);
+    QString ElementTag() const override;
+
+protected:
+    bool TakesDefaultStyle() const override { return false; }
+};
+
+// A chart: its picture is rendered by the server from the chart's
+// attributes and series, and refreshed whenever its size changes.
+class TReportGraph : public TReportImage
+{
+    Q_OBJECT
+
+public:
+    TReportGraph(TComponent *owner, QWidget *parent);
+    ~TReportGraph() override;
+    QString ElementTag() const override;
+
+    void SetBounds(int left, int top, int width, int height) override;
+
+    // Frees every series and clears the three texts.
+    void ClearSeries();
+
+    QString ChartAttributes;  // written into the chart tag of its chart function
+    TGraphSeriesList Series;
+    QString ChartType;        // kept for the chart wizard
+    QString ChartSubType;
+
+protected:
+    void ElementBound() override;
+};
+
+// Constructs an element of class T on `parent`, owned by `owner`, and
+// initialises it.
+template <class T> T *CreateReportElement(TComponent *owner, QWidget *parent)
+{
+    T *element = new T(owner, parent);
+    element->Initialise();
+    return element;
+}
+
+// The element of the class whose tag that is; none for another tag.
+TReportComponent *CreateReportElementForTag(const QString &tag, TComponent *owner, QWidget *parent);
+
+// The control's owner when that is a report, else the first report among
+// its parent's ancestors; none when there is none.
+TQVReport *FindOwnerReport(const TControl *control);
+
+// ---- the numbered property contract ----
+
+// The property number "Component Property Mappings" gives the attribute
+// name; 0 for an unknown name.
+int PropertyIndexOf(const QString &attributeName);
+// The position of the first mapping of that name; -1 when there is none.
+int MappingIndexOf(const QString &mappingName);
+
+// The property's text; empty for numbers without a getter.
+QString GetElementProperty(const TReportComponent *element, int number);
+// Applies the text to the property. mappingIndex names the attribute of the
+// undo record; objectRecord becomes true once an object record was opened
+// for the element (the caller closes it). keepMode stops a background colour
+// from making the element opaque. False for an unknown number, for 22 on a
+// shape that is no line, and when the text does not convert (the element
+// keeps what was applied before).
+bool SetElementProperty(TReportComponent *element, int number, const QString &text, int mappingIndex,
+                        bool &objectRecord, bool recordUndo, bool keepMode);
+
+// Applies every attribute the style element has, in the style order, then
+// copies its rotation, lineSpacing, isStyledText, isBlankWhenNull, pattern
+// and isPdfEmbedded into the element's XML. Failures of one attribute are
+// skipped.
+void ApplyStyleToElement(TReportComponent *element, const TXMLElement *style, bool &objectRecord, bool recordUndo,
+                         bool resetFontStyle);
+
+// The report's style of that name, or for an empty name its first style
+// whose isDefault is "true"; none when there is none.
+TXMLElement *FindReportStyle(const TQVReport *report, const QString &name);
+
+// The value of a style attribute for the element: from its style (the
+// default style when its style name is empty); for forecolor and backcolor
+// in the platform's byte order (ColorNameToHex). An empty result gives the
+// default.
+QString GetStyleValue(const TReportComponent *element, const QString &attribute, const QString &defaultValue);
+
+} // namespace qv

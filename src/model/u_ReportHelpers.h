@@ -1,0 +1,122 @@
+#pragma once
+// Small controls around the design surface and the report wizard: the
+// surface's scroll box, a bevel that passes mouse events, the wizard's data
+// panel, the geometry of a label sheet and the toolbox image that starts a
+// drag of its element kind.
+
+#include "u_BevelPanel.h"
+#include "u_Controls.h"
+
+#include <QImage>
+#include <QLatin1StringView>
+#include <QPointer>
+#include <QScrollArea>
+#include <QString>
+#include <functional>
+
+namespace qv {
+
+// The scroll box of a report's design surface. OnScroll reports each new
+// scroll position: kind 0 horizontal, 1 vertical.
+class TReportScroller : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit TReportScroller(QWidget *parent = nullptr);
+
+    std::function<void(TReportScroller *sender, int kind, int position)> OnScroll;
+};
+
+enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+
+// A lowered bevel whose mouse events reach its On... handlers.
+class TReportBevel : public TControl
+{
+    Q_OBJECT
+
+public:
+    explicit TReportBevel(TComponent *owner);
+
+    TBevelShape Shape() const { return m_shape; }
+    void SetShape(TBevelShape value) { ChangeProperty(m_shape, value); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TBevelShape m_shape = bsBox;
+};
+
+// A panel of the wizard's pages with one text and one guarded reference to
+// the control its choices belong to.
+class TDataPanel : public TBevelPanel<QWidget>
+{
+    Q_OBJECT
+
+public:
+    explicit TDataPanel(QWidget *parent = nullptr);
+    ~TDataPanel() override;
+
+    QString StringValue;
+    QPointer<QWidget> Data;
+};
+
+// The geometry of one label sheet. Lengths are in the unit of UnitCode:
+// 0 inches, 1 metric, 2 pixels.
+struct TLabelInfo
+{
+    QString Name;
+    double LabelWidth = 0;
+    double LabelHeight = 0;
+    QString Description;
+    QString IntendedUse;
+    double TopMargin = 0;
+    double BottomMargin = 0;
+    double LeftMargin = 0;
+    double RightMargin = 0;
+    double VerticalGap = 0;
+    double HorizontalGap = 0; // the report's columnSpacing
+    int Columns = 0;          // the report's columnCount
+    unsigned char UnitCode = 0;
+    double PageHeight = 0;
+    double PageWidth = 0;
+};
+
+// The MIME type of a toolbox drag; its data is the element kind.
+inline constexpr QLatin1StringView ToolboxElementMimeType("application/x-qvreport-toolbox-element");
+
+// A toolbox picture: reports the mouse entering and leaving and, pressed
+// with the left button and moved 3 pixels on either axis, starts a drag of
+// its element kind.
+class TEnhancedImage : public TControl
+{
+    Q_OBJECT
+
+public:
+    explicit TEnhancedImage(TComponent *owner);
+
+    std::function<void(TEnhancedImage *sender)> OnMouseLeave;
+    std::function<void(TEnhancedImage *sender)> OnMouseEnter;
+    bool Armed = false;
+    bool Dragging = false;
+    QPoint DownPoint;
+    bool AllowDrag = true;
+    int ImageIndex = -1;
+    QImage Picture;
+    QString ElementKind; // the tag of the element the toolbox item makes
+
+protected:
+    // Runs the drag (a nested loop until the drop); no drag image, only the
+    // drag cursor follows the pointer.
+    virtual void BeginDrag();
+
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace qv

@@ -1,0 +1,657 @@
+// The numbered property contract of the report elements and the
+// application of report styles (declared in u_ReportControls.h).
+
+#include "u_ColorUtils.h"
+#include "u_Localization.h"
+#include "u_QVReport.h"
+#include "u_ReportControls.h"
+#include "u_SharedRegistry.h"
+#include "u_TextUtils.h"
+#include "u_UndoJournal.h"
+
+#include "u_Text.h"
+
+#include <array>
+#include <optional>
+
+namespace qv {
+
+namespace {
+
+// A style attribute and the mapping name of its property, in the order a
+// style applies them.
+struct TStyleProperty
+{
+    int Number;
+    const char *StyleAttribute;
+    const char *MappingName;
+};
+
+constexpr std::array<TStyleProperty, 26> kStyleProperties = {{
+    {12, "pdfFontName", "pdfFontName"},
+    {13, "fontSize", "size"},
+    {8, "isBold", "isBold"},
+    {9, "isItalic", "isItalic"},
+    {10, "isUnderline", "isUnderline"},
+    {11, "isStrikeThrough", "isStrikeThrough"},
+    {14, "forecolor", "forecolor"},
+    {15, "backcolor", "backcolor"},
+    {19, "pen", "pen"},
+    {18, "mode", "mode"},
+    {21, "radius", "radius"},
+    {28, "scaleImage", "scaleImage"},
+    {16, "hAlign", "textAlignment"},
+    {24, "vAlign", "verticalAlignment"},
+    {29, "topBorder", "topBorder"},
+    {32, "leftBorder", "leftBorder"},
+    {35, "bottomBorder", "bottomBorder"},
+    {38, "rightBorder", "rightBorder"},
+    {30, "topBorderColor", "topBorderColor"},
+    {33, "leftBorderColor", "leftBorderColor"},
+    {36, "bottomBorderColor", "bottomBorderColor"},
+    {39, "rightBorderColor", "rightBorderColor"},
+    {31, "topPadding", "topPadding"},
+    {34, "leftPadding", "leftPadding"},
+    {37, "bottomPadding", "bottomPadding"},
+    {40, "rightPadding", "rightPadding"},
+}};
+
+// The attributes a style hands on to the element's XML as they are.
+constexpr std::array<const char *, 6> kCopiedStyleAttributes = {
+    "rotation", "lineSpacing", "isStyledText", "isBlankWhenNull", "pattern", "isPdfEmbedded"};
+
+std::optional<QString> StyleAttributeOf(int number)
+{
+    for (const TStyleProperty &property : kStyleProperties)
+        if (property.Number == number)
+            return QString::fromLatin1(property.StyleAttribute);
+    return std::nullopt;
+}
+
+bool IsBorderNumber(int number)
+{
+    return number >= 29 && number <= 40 && (number - 29) % 3 == 0;
+}
+
+// What a property takes when neither the text nor the style gives a value.
+QString StyleDefault(int number)
+{
+    if (number >= 8 && number <= 11)
+        return QStringLiteral("false");
+    if (IsBorderNumber(number))
+        return QStringLiteral("None");
+    switch (number) {
+    case 13:
+        return QStringLiteral("10");
+    case 14:
+        return QStringLiteral("000000");
+    case 15:
+        return QStringLiteral("FFFFFF");
+    case 16:
+        return QStringLiteral("Left");
+    case 21:
+        return QStringLiteral("0");
+    case 24:
+        return QStringLiteral("Top");
+    default:
+        return QString();
+    }
+}
+
+// Whether the text asks for the style's value.
+bool TakesStyleValue(int number, const QString &text)
+{
+    if (!StyleAttributeOf(number))
+        return false;
+    return text.isEmpty() || (number == 13 && text == QLatin1String("10")) ||
+           (number == 21 && text == QLatin1String("0")) || (IsBorderNumber(number) && text == QLatin1String("None"));
+}
+
+// The side of a border number: top 29-31, left 32-34, bottom 35-37, right 38-40.
+int BorderSide(int number)
+{
+    static constexpr std::array<int, 4> sides = {lsTop, lsLeft, lsBottom, lsRight};
+    return sides[size_t((number - 29) / 3)];
+}
+
+bool IsLineShape(const TManyShape *shape)
+{
+    return shape->Shape() == gstLineTopDown || shape->Shape() == gstLineBottomUp;
+}
+
+bool IsCaptionElement(const TReportComponent *element)
+{
+    return qobject_cast<const TReportStaticText *>(element) || qobject_cast<const TReportTextField *>(element);
+}
+
+QString BoolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// A colour from a text in the platform's byte order (as ColorNameToHex and
+// GetStyleValue give it).
+TColor ColorFromHex(const QString &hex)
+{
+    bool ok = false;
+    const uint value = hex.toUInt(&ok, 16);
+    if (!ok)
+        throw EConvertError(FormatText(TranslateText(QStringLiteral("'%s' is not a valid colour")), {hex}));
+    return TColor(value);
+}
+
+// The width of a pen or border word: Thin, 1Point, 2Point; `other` for any
+// other text.
+int LineWidthOf(const QString &text, int zoom, int other)
+{
+    if (text == QLatin1String("Thin"))
+        return zoom;
+    if (text == QLatin1String("1Point"))
+        return 2 * zoom;
+    if (text == QLatin1String("2Point"))
+        return 3 * zoom;
+    return other;
+}
+
+QString LineWidthName(int width, int zoom)
+{
+    if (width == zoom)
+        return QStringLiteral("Thin");
+    if (width == 2 * zoom)
+        return QStringLiteral("1Point");
+    if (width == 3 * zoom)
+        return QStringLiteral("2Point");
+    return QStringLiteral("4Point");
+}
+
+QString PenText(const TReportComponent *element)
+{
+    if (const auto *image = qobject_cast<const TReportImage *>(element))
+        return image->PenText();
+    switch (element->OutlineStyle()) {
+    case Qt::DotLine:
+        return QStringLiteral("Dotted");
+    case Qt::NoPen:
+        return QStringLiteral("None");
+    case Qt::SolidLine:
+        return LineWidthName(element->OutlineWidth(), element->Zoom());
+    default:
+        return QStringLiteral("1Point");
+    }
+}
+
+QString BorderText(const TReportComponent *element, int side)
+{
+    if (element->LineStyle(side) == Qt::DotLine)
+        return QStringLiteral("Dotted");
+    const int width = element->LineWidth(side);
+    return width == 0 ? QStringLiteral("None") : LineWidthName(width, element->Zoom());
+}
+
+QString ModeText(const TReportComponent *element)
+{
+    const TSurfaceType surface = element->SurfaceType();
+    return surface == stBrushOpaque || surface == stBrushImageOpaque ? QStringLiteral("Opaque")
+                                                                     : QStringLiteral("Transparent");
+}
+
+// One run of the setter: the element, and the undo record it writes first.
+struct TPropertyWrite
+{
+    TReportComponent *Element;
+    int MappingIndex;
+    bool &ObjectRecord;
+    bool RecordUndo;
+
+    void Record(const QString &attribute, const QString &oldValue, const QString &newValue)
+    {
+        if (RecordUndo && WriteModifyRecord(Element, attribute, oldValue, newValue, false, !ObjectRecord, false,
+                                            FindOwnerReport(Element)))
+            ObjectRecord = true;
+    }
+    void Record(const QString &oldValue, const QString &newValue)
+    {
+        const auto &mappings = SharedRegistry().ComponentPropertyMappings;
+        const bool known = MappingIndex >= 0 && size_t(MappingIndex) < mappings.size();
+        Record(known ? mappings[size_t(MappingIndex)].Name : QString(), oldValue, newValue);
+    }
+};
+
+// Empty: the style's value, else transparent for a plain white caption
+// element, opaque for any other element.
+void SetModeFromText(TPropertyWrite &write, const QString &text)
+{
+    TReportComponent *element = write.Element;
+    const QString mode = text.isEmpty() ? GetStyleValue(element, QStringLiteral("mode"), QString()) : text;
+    bool transparent = mode == QLatin1String("Transparent");
+    if (mode.isEmpty()) {
+        const TXMLAttribute *backcolor = nullptr;
+        if (const TXMLElement *xml = element->Element()) {
+            const int index = xml->IndexOfChild(QStringLiteral("reportElement"));
+            const TXMLElement *reportElement = index < 0 ? nullptr : xml->Children[size_t(index)].Element.get();
+            if (reportElement)
+                backcolor = reportElement->GetAttribute(reportElement->IndexOfAttribute(QStringLiteral("backcolor")));
+        }
+        transparent = IsCaptionElement(element) && element->BackColor() == clWhite &&
+                      (!backcolor || backcolor->Value.isEmpty());
+    }
+    write.Record(QStringLiteral("mode"), ModeText(element), transparent ? QStringLiteral("Transparent")
+                                                                        : QStringLiteral("Opaque"));
+    const bool image = qobject_cast<TReportImage *>(element) != nullptr;
+    if (transparent)
+        element->SetSurfaceType(image ? stBrushImage : stBrushTransparent);
+    else
+        element->SetSurfaceType(image ? stBrushImageOpaque : stBrushOpaque);
+    element->SetPattern(transparent ? Qt::NoBrush : Qt::SolidPattern);
+}
+
+void SetPen(TPropertyWrite &write, const QString &text, const QString &oldText)
+{
+    TReportComponent *element = write.Element;
+    const int zoom = element->Zoom();
+    Qt::PenStyle style = Qt::SolidLine;
+    int width = LineWidthOf(text, zoom, zoom);
+    if (text == QLatin1String("4Point"))
+        width = 4 * zoom;
+    else if (text == QLatin1String("Dotted"))
+        style = Qt::DotLine;
+    else if (text == QLatin1String("None"))
+        style = Qt::NoPen;
+    auto *image = qobject_cast<TReportImage *>(element);
+    if (image && text.isEmpty())
+        style = Qt::NoPen;
+    write.Record(oldText, text);
+    if (image)
+        image->SetPenText(text);
+    const int change = width - element->OutlineWidth();
+    element->SetOutlineStyle(style);
+    element->SetOutlineWidth(width);
+    if (qobject_cast<TReportLine *>(element))
+        element->SetBounds(element->Left(), element->Top(), element->Width() + change, element->Height() + change);
+}
+
+bool RenameElement(TReportComponent *element, const QString &name)
+{
+    try {
+        element->SetName(name);
+        return true;
+    } catch (const EComponentError &) {
+        return false;
+    }
+}
+
+bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
+{
+    TReportComponent *element = write.Element;
+    const int zoom = element->Zoom();
+    const QString old = GetElementProperty(element, number);
+    QString text = givenText;
+    if (number != 14 && number != 15 && TakesStyleValue(number, text))
+        text = GetStyleValue(element, *StyleAttributeOf(number), StyleDefault(number));
+
+    if (number >= 8 && number <= 11) {
+        const bool on = text == QLatin1String("true");
+        write.Record(old, BoolText(on));
+        QFont shown = element->font();
+        switch (number) {
+        case 8:
+            shown.setBold(on);
+            break;
+        case 9:
+            shown.setItalic(on);
+            break;
+        case 10:
+            shown.setUnderline(on);
+            break;
+        default:
+            shown.setStrikeOut(on);
+            break;
+        }
+        element->setFont(shown);
+        return true;
+    }
+    if (number >= 29 && number <= 40) {
+        if (!element->UseLineSettings())
+            return true;
+        const int side = BorderSide(number);
+        switch ((number - 29) % 3) {
+        case 0:
+            write.Record(old, text);
+            element->SetLineStyle(side, text == QLatin1String("Dotted") ? Qt::DotLine : Qt::SolidLine);
+            if (text == QLatin1String("Dotted"))
+                element->SetLineWidth(side, 1);
+            else
+                element->SetLineWidth(side, text == QLatin1String("None") ? 0 : LineWidthOf(text, zoom, 5 * zoom));
+            return true;
+        case 1: {
+            const TColor color = text.isEmpty() ? clNone : ColorFromHex(ColorNameToHex(text, true));
+            write.Record(old, text);
+            element->SetLineColor(side, color);
+            return true;
+        }
+        default: {
+            const int value = StrToInt(text);
+            write.Record(old, text);
+            element->SetLineBuffer(side, zoom * value);
+            return true;
+        }
+        }
+    }
+    switch (number) {
+    case 1:
+        if (text.isEmpty())
+            return true;
+        write.Record(old, text);
+        element->SetStyleName(text);
+        return true;
+    case 2:
+        write.Record(old, text);
+        element->SetStyleName(text);
+        return true;
+    case 3:
+    case 4: {
+        const int value = StrToInt(text);
+        write.Record(old, text);
+        if (number == 3)
+            element->SetLeft(zoom * value);
+        else
+            element->SetTop(zoom * value);
+        return true;
+    }
+    case 5:
+    case 6: {
+        const int value = std::max(0, StrToInt(text));
+        if (QString::number(value) == old)
+            return true;
+        write.Record(old, text);
+        const int pixels = zoom * value + (qobject_cast<TReportLine *>(element) ? element->OutlineWidth() : 0);
+        if (number == 5)
+            element->SetWidth(pixels);
+        else
+            element->SetHeight(pixels);
+        return true;
+    }
+    case 7:
+        write.Record(old, text);
+        element->SetCaption(text);
+        return true;
+    case 12:
+        write.Record(old, text);
+        element->SetPdfFontName(text);
+        return true;
+    case 13: {
+        const int value = StrToInt(text);
+        if (value <= 0)
+            throw EConvertError(FormatText(TranslateText(QStringLiteral("'%s' is not a valid font size")), {text}));
+        write.Record(old, text);
+        QFont shown = element->font();
+        shown.setPixelSize(zoom * value);
+        element->setFont(shown);
+        return true;
+    }
+    case 14:
+    case 15: {
+        // GetStyleValue gives the style's colour in the platform's byte order already.
+        const TColor color = ColorFromHex(text.isEmpty()
+                                              ? GetStyleValue(element, *StyleAttributeOf(number), StyleDefault(number))
+                                              : ColorNameToHex(text, true));
+        // The record holds the colour as written, with exactly one leading "#".
+        write.Record(old, text.isEmpty() || text.startsWith(QLatin1Char('#')) ? text : QLatin1Char('#') + text);
+        if (number == 14) {
+            element->SetFontColor(color);
+            if (!IsCaptionElement(element))
+                element->SetOutlineColor(color);
+        } else {
+            element->SetBackColor(color);
+            element->SetForeColor(color);
+        }
+        return true;
+    }
+    case 16:
+        write.Record(old, text);
+        if (text == QLatin1String("Center"))
+            element->SetAlignment(tCenter);
+        else if (text == QLatin1String("Right"))
+            element->SetAlignment(tRight);
+        else if (text == QLatin1String("Justified"))
+            element->SetAlignment(tFull);
+        else
+            element->SetAlignment(tLeft);
+        return true;
+    case 18:
+        SetModeFromText(write, text);
+        return true;
+    case 19:
+        if (!IsCaptionElement(element))
+            SetPen(write, text, old);
+        return true;
+    case 21: {
+        const int value = StrToInt(text);
+        write.Record(old, text);
+        element->SetRoundPerc(value);
+        if (element->Shape() == gstRectangle || element->Shape() == gstRoundRect)
+            element->SetShape(value < 1 ? gstRectangle : gstRoundRect);
+        return true;
+    }
+    case 22:
+        if (!IsLineShape(element))
+            return false;
+        write.Record(old, text);
+        element->SetShape(text == QLatin1String("BottomUp") ? gstLineBottomUp : gstLineTopDown);
+        return true;
+    case 23:
+        if (auto *image = qobject_cast<TReportImage *>(element)) {
+            write.Record(old, text);
+            image->SetImageFile(text);
+            image->SetCaption(text);
+        }
+        return true;
+    case 24:
+        write.Record(old, text);
+        if (text == QLatin1String("Top"))
+            element->SetVerticalAlignment(vaTop);
+        else if (text == QLatin1String("Middle"))
+            element->SetVerticalAlignment(vaCenter);
+        else
+            element->SetVerticalAlignment(vaBottom);
+        return true;
+    case 28:
+        if (auto *image = qobject_cast<TReportImage *>(element)) {
+            write.Record(old, text);
+            if (text == QLatin1String("Clip"))
+                image->SetImageStyle(isNormal);
+            else if (text == QLatin1String("FillFrame"))
+                image->SetImageStyle(isStretched);
+            else
+                image->SetImageStyle(isRetainShape);
+        }
+        return true;
+    case 41: {
+        const QString oldName = element->Name();
+        const QString trimmed = Trim(text);
+        const bool accepted =
+            RenameElement(element, trimmed.isEmpty() ? QStringLiteral("!#$%@NotAValidName") : trimmed);
+        if (!accepted && !RenameElement(element, Trim(oldName)))
+            while (!RenameElement(element, MakeElementName(element->ClassName(), 0))) {
+            }
+        write.Record(oldName, element->Name());
+        return accepted;
+    }
+    case 42:
+        write.Record(old, text);
+        element->SetLockedFlag(text == QLatin1String("true"));
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+int PropertyIndexOf(const QString &attributeName)
+{
+    const int index = MappingIndexOf(attributeName);
+    return index < 0 ? 0 : SharedRegistry().ComponentPropertyMappings[size_t(index)].Number - 1;
+}
+
+int MappingIndexOf(const QString &mappingName)
+{
+    const auto &mappings = SharedRegistry().ComponentPropertyMappings;
+    for (size_t i = 0; i < mappings.size(); ++i)
+        if (mappings[i].Name.compare(mappingName, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+QString GetElementProperty(const TReportComponent *element, int number)
+{
+    if (!element)
+        return QString();
+    const int zoom = element->Zoom();
+    if (number >= 29 && number <= 40) {
+        if (!element->UseLineSettings())
+            return QString();
+        const int side = BorderSide(number);
+        switch ((number - 29) % 3) {
+        case 0:
+            return BorderText(element, side);
+        case 1:
+            return ColorToHex(element->LineColor(side), false, true);
+        default:
+            return element->LineBuffer(side) == 0 ? QString() : QString::number(element->LineBuffer(side) / zoom);
+        }
+    }
+    const auto *image = qobject_cast<const TReportImage *>(element);
+    const int linePen = qobject_cast<const TReportLine *>(element) ? element->OutlineWidth() : 0;
+    switch (number) {
+    case 2:
+        return element->GetStyleName();
+    case 3:
+        return QString::number(element->Left() / zoom);
+    case 4:
+        return QString::number(element->Top() / zoom);
+    case 5:
+        return QString::number((element->Width() - linePen) / zoom);
+    case 6:
+        return QString::number((element->Height() - linePen) / zoom);
+    case 7:
+        return element->Caption();
+    case 8:
+        return BoolText(element->font().bold());
+    case 9:
+        return BoolText(element->font().italic());
+    case 10:
+        return BoolText(element->font().underline());
+    case 11:
+        return BoolText(element->font().strikeOut());
+    case 12:
+        return element->PdfFontName();
+    case 13:
+        return QString::number(element->font().pixelSize() / zoom);
+    case 14:
+        return ColorToHex(element->FontColor(), false, true);
+    case 15:
+        return ColorToHex(element->BackColor(), false, true);
+    case 16:
+        switch (element->Alignment()) {
+        case tRight:
+            return QStringLiteral("Right");
+        case tCenter:
+            return QStringLiteral("Center");
+        case tFull:
+            return QStringLiteral("Justified");
+        default:
+            return QStringLiteral("Left");
+        }
+    case 18:
+        return ModeText(element);
+    case 19:
+        return PenText(element);
+    case 21:
+        return QString::number(element->RoundPerc());
+    case 22:
+        return element->Shape() == gstLineTopDown ? QStringLiteral("TopDown") : QStringLiteral("BottomUp");
+    case 23:
+        return image ? image->ImageFile() : QString();
+    case 24:
+        switch (element->VerticalAlignment()) {
+        case vaTop:
+            return QStringLiteral("Top");
+        case vaCenter:
+            return QStringLiteral("Middle");
+        default:
+            return QStringLiteral("Bottom");
+        }
+    case 28:
+        if (!image)
+            return QString();
+        if (image->ImageStyle() == isNormal)
+            return QStringLiteral("Clip");
+        return image->ImageStyle() == isStretched ? QStringLiteral("FillFrame") : QStringLiteral("RetainShape");
+    case 41:
+        return element->Name();
+    case 42:
+        return BoolText(element->Locked());
+    default:
+        return QString();
+    }
+}
+
+bool SetElementProperty(TReportComponent *element, int number, const QString &text, int mappingIndex,
+                        bool &objectRecord, bool recordUndo, bool keepMode)
+{
+    if (!element)
+        return false;
+    TPropertyWrite write{element, mappingIndex, objectRecord, recordUndo};
+    try {
+        if (number == 15 && !text.isEmpty() && !keepMode) {
+            if (!ApplyProperty(write, number, text))
+                return false;
+            SetModeFromText(write, QStringLiteral("Opaque"));
+            return true;
+        }
+        return ApplyProperty(write, number, text);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void ApplyStyleToElement(TReportComponent *element, const TXMLElement *style, bool &objectRecord, bool recordUndo,
+                         bool resetFontStyle)
+{
+    if (!element || !style)
+        return;
+    if (resetFontStyle) {
+        QFont shown = element->font();
+        shown.setBold(false);
+        shown.setItalic(false);
+        shown.setUnderline(false);
+        shown.setStrikeOut(false);
+        element->setFont(shown);
+    }
+    for (const TStyleProperty &property : kStyleProperties) {
+        const TXMLAttribute *attribute =
+            style->GetAttribute(style->IndexOfAttribute(QString::fromLatin1(property.StyleAttribute)));
+        if (attribute)
+            SetElementProperty(element, property.Number, attribute->Value,
+                               MappingIndexOf(QString::fromLatin1(property.MappingName)), objectRecord, recordUndo,
+                               false);
+    }
+    for (const char *name : kCopiedStyleAttributes) {
+        const TXMLAttribute *attribute = style->GetAttribute(style->IndexOfAttribute(QString::fromLatin1(name)));
+        if (attribute)
+            SetElementAttribute(element->Element(), QString::fromLatin1(name), attribute->Value);
+    }
+}
+
+QString GetStyleValue(const TReportComponent *element, const QString &attribute, const QString &defaultValue)
+{
+    const TXMLElement *style = FindReportStyle(FindOwnerReport(element), element->GetStyleName());
+    const TXMLAttribute *found = style ? style->GetAttribute(style->IndexOfAttribute(attribute)) : nullptr;
+    QString value = found ? found->Value : QString();
+    if (!value.isEmpty() && (attribute == QLatin1String("forecolor") || attribute == QLatin1String("backcolor")))
+        value = ColorNameToHex(value, true);
+    return value.isEmpty() ? defaultValue : value;
+}
+
+} // namespace qv
