@@ -209,21 +209,6 @@ void TQVReport::NewHeaderStrings()
             text += QChar(char16_t(random.bounded(1, 255)));
 }
 
-void SetPageSetupAttributes(TXMLElement *reportElement, const TPageSetup &setup)
-{
-    const std::pair<const char *, int> lengths[] = {
-        {"pageHeight", setup.PageHeight},        {"pageWidth", setup.PageWidth},
-        {"topMargin", setup.Margins.Top},        {"bottomMargin", setup.Margins.Bottom},
-        {"leftMargin", setup.Margins.Left},      {"rightMargin", setup.Margins.Right},
-    };
-    for (const auto &[name, value] : lengths)
-        if (TXMLAttribute *attribute = reportElement->GetAttribute(reportElement->IndexOfAttribute(QLatin1String(name))))
-            attribute->Value = QString::number(value);
-    if (TXMLAttribute *orientation =
-            reportElement->GetAttribute(reportElement->IndexOfAttribute(QStringLiteral("orientation"))))
-        orientation->Value = setup.Portrait ? QStringLiteral("Portrait") : QStringLiteral("Landscape");
-}
-
 int GetControlWidth(const TControl *control)
 {
     return control ? control->Width() : 0;

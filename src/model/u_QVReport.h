@@ -30,6 +30,7 @@ class QToolBar;
 namespace qv {
 
 class TEnhancedImage;
+class TQVReport;
 class TReportBand;
 class TReportBevel;
 class TReportComponent;
@@ -371,6 +372,11 @@ private:
 
 // The tag of a report-level kind; empty for a kind without list.
 QString ReportElementTag(int kind);
+
+// One step back or forward in the band's stacking order for each control
+// the handle selects.
+void SendSelectionBackward(TStretchHandle *handle);
+void BringSelectionForward(TStretchHandle *handle);
 
 // The control's width (bands and elements alike).
 int GetControlWidth(const TControl *control);

@@ -59,6 +59,8 @@ TSplitterPanel::TSplitterPanel(TComponent *owner, TReportBand *band) : TBevelPan
     SetCursor(crVSplit);
 }
 
+TSplitterPanel::~TSplitterPanel() = default;
+
 bool TSplitterPanel::MouseInside() const
 {
     return rect().contains(mapFromGlobal(QCursor::pos())) && underMouse();

@@ -31,6 +31,7 @@ class TSplitterPanel : public TBevelPanel<TControl>
 
 public:
     TSplitterPanel(TComponent *owner, TReportBand *band);
+    ~TSplitterPanel() override;
 
     TReportBand *Band() const { return m_band; }
     // Whether the mouse is over the splitter (tested when painting).

@@ -12,6 +12,8 @@ bool WriteModifyRecord(TComponent *, const QString &, const QString &, const QSt
     return false;
 }
 
+void EndObjectRecord(TComponent *, TQVReport *) {}
+
 bool WriteAddRecord(TControl *)
 {
     return false;

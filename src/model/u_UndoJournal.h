@@ -18,6 +18,9 @@ class TQVReport;
 bool WriteModifyRecord(TComponent *target, const QString &attribute, const QString &oldValue,
                        const QString &newValue, bool force, bool openObject, bool closeObject, TQVReport *report);
 
+// Closes the object record a modify record opened for the target.
+void EndObjectRecord(TComponent *target, TQVReport *report);
+
 // Appends an add record for a new element or band to its report's open
 // undo group; false when nothing was written.
 bool WriteAddRecord(TControl *target);
