@@ -1,5 +1,6 @@
 #include "u_ModelUnits.h"
 
+#include "Handles.h"
 #include "u_Controls.h"
 #include "u_DTDParser.h"
 #include "u_QueryOptions.h"
@@ -11,6 +12,7 @@ TUnitList ModelUnits()
 {
     return {
         {"u_Controls", InitialiseControls, FinaliseControls},
+        {"Handles", InitialiseHandles, nullptr},
         {"u_DTDParser", InitialiseDTDParser, FinaliseDTDParser},
         {"u_SharedRegistry", InitialiseSharedRegistry, FinaliseSharedRegistry},
         {"u_QueryOptions", InitialiseQueryOptions, FinaliseQueryOptions},

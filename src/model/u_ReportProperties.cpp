@@ -475,6 +475,8 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
             while (!RenameElement(element, MakeElementName(element->ClassName(), 0))) {
             }
         write.Record(oldName, element->Name());
+        if (TQVReport *report = FindOwnerReport(element))
+            report->RenameElementGroupMember(oldName, element->Name());
         return accepted;
     }
     case 42:

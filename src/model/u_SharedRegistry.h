@@ -34,6 +34,7 @@ class QStringListModel;
 
 namespace qv {
 
+class TEnhancedImage;
 class TQVReport;
 class TReportGraph;
 class TReportSubReport;
@@ -183,6 +184,10 @@ struct TSharedRegistry
     QPointer<QAction> ToolGraphAction;
     QPointer<QAction> ToolPageBreakAction;
     QPointer<QAction> ToolDynamicAreaAction;
+    // The toolbox items a dropped field is made with.
+    QPointer<TEnhancedImage> ToolboxLabelItem;
+    QPointer<TEnhancedImage> ToolboxFieldItem;
+    QPointer<TEnhancedImage> ToolboxImageItem;
     QList<QPointer<TReportGraph>> *GraphQueue = nullptr; // the main window's list
     QPointer<QTimer> GraphQueueTimer;
 

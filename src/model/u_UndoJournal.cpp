@@ -2,7 +2,9 @@
 
 #include "u_Localization.h"
 #include "u_QVReport.h"
+#include "u_ReportBand.h"
 #include "u_ReportControls.h"
+#include "u_ReportGroup.h"
 #include "u_Settings.h"
 
 #include <array>
@@ -182,8 +184,11 @@ void TUndoJournal::Redo()
     Move(ulRedo, false);
 }
 
-void TUndoJournal::BeginGroup(const QString &openingText)
+void TUndoJournal::BeginUndoGroup(const QString &message, bool collectOnly)
 {
+    const QString openingText = collectOnly ? QString()
+                                            : QLatin1String("<undogroup message=\"") +
+                                                  TranslateText(message).toHtmlEscaped() + QLatin1String("\">");
     if (m_depth == 0 && m_suspendCount <= 0) {
         m_groupText = openingText;
         m_openingText = openingText;
@@ -193,7 +198,7 @@ void TUndoJournal::BeginGroup(const QString &openingText)
     IncUndoDepth();
 }
 
-void TUndoJournal::EndGroup()
+void TUndoJournal::EndUndoGroup()
 {
     if (m_depth == 1 && m_recording) {
         if (m_groupText != m_openingText) {
@@ -206,34 +211,13 @@ void TUndoJournal::EndGroup()
     DecUndoDepth();
 }
 
-void TUndoJournal::CancelGroup()
+void TUndoJournal::CancelUndoGroup()
 {
     if (m_depth == 1 && m_recording) {
         m_recording = false;
         m_groupText.clear();
     }
     DecUndoDepth();
-}
-
-void BeginUndoGroup(TUndoJournal *journal, const QString &message, bool collectOnly)
-{
-    if (!journal)
-        return;
-    journal->BeginGroup(collectOnly ? QString()
-                                    : QLatin1String("<undogroup message=\"") + TranslateText(message).toHtmlEscaped() +
-                                          QLatin1String("\">"));
-}
-
-void EndUndoGroup(TUndoJournal *journal)
-{
-    if (journal)
-        journal->EndGroup();
-}
-
-void CancelUndoGroup(TUndoJournal *journal)
-{
-    if (journal)
-        journal->CancelGroup();
 }
 
 bool ReportCanUndo(const TUndoJournal *journal)
@@ -266,31 +250,51 @@ QString UndoGroupMessage(const QString &groupText)
 
 TXMLElement *FindAuxiliaryElement(const TQVReport *report, int kind, int position)
 {
-    return report ? report->GetReportElement(kind, position) : nullptr;
+    if (!report)
+        return nullptr;
+    if (kind == rkReportElement && position == -1)
+        return report->Element();
+    if (kind == rkGroup)
+        return position >= 0 && position < report->GroupCount() ? report->GetGroup(position)->Element() : nullptr;
+    return report->GetReportElement(kind, position);
 }
 
 namespace {
 
-// The report's recording journal; none when the report does not record.
+// The report of an element, band or report.
+TQVReport *ReportOf(TComponent *target)
+{
+    if (auto *report = dynamic_cast<TQVReport *>(target))
+        return report;
+    if (auto *band = dynamic_cast<TReportBand *>(target))
+        return band->Report();
+    if (auto *element = dynamic_cast<TReportComponent *>(target))
+        return FindOwnerReport(element);
+    return nullptr;
+}
+
+// The report when it records, else none.
 TQVReport *RecordingReport(TQVReport *report)
 {
     return report && report->UndoRecording() ? report : nullptr;
 }
 
-bool WriteObjectModify(TQVReport *report, const QString &type, const QString &name, const QString &attribute,
-                       const QString &oldValue, const QString &newValue, bool openObject, bool closeObject)
+QString ObjectOpening(const QString &type, const QString &name)
 {
-    QString text;
-    if (openObject)
-        text += QLatin1String("<object type=\"") + type + QLatin1String("\" name=\"") + name.toHtmlEscaped() +
-                QLatin1String("\">");
+    return QLatin1String("<object type=\"") + type + QLatin1String("\" name=\"") + name.toHtmlEscaped() +
+           QLatin1String("\">");
+}
+
+void WriteObjectModify(TQVReport *report, const QString &opening, const QString &attribute, const QString &oldValue,
+                       const QString &newValue, bool openObject, bool closeObject)
+{
+    QString text = openObject ? opening : QString();
     text += QLatin1String("<modify attrib=\"") + attribute.toHtmlEscaped() + QLatin1String("\" oldvalue=\"") +
             EscapeUndoValue(oldValue) + QLatin1String("\" newvalue=\"") + EscapeUndoValue(newValue) +
             QLatin1String("\"/>");
     if (closeObject)
         text += QLatin1String("</object>");
     report->AppendUndoText(text);
-    return true;
 }
 
 } // namespace
@@ -300,37 +304,66 @@ bool WriteModifyRecord(TComponent *target, const QString &attribute, const QStri
 {
     if (!target || (oldValue == newValue && !force))
         return false;
-    QString type;
-    QString name;
-    if (auto *targetReport = dynamic_cast<TQVReport *>(target)) {
-        type = QStringLiteral("Report");
-        report = report ? report : targetReport;
-    } else if (auto *element = dynamic_cast<TReportComponent *>(target)) {
-        type = QStringLiteral("Component");
-        name = element->Name();
-        report = report ? report : FindOwnerReport(element);
+    if (!report)
+        report = ReportOf(target);
+    QString opening;
+    if (dynamic_cast<TQVReport *>(target)) {
+        opening = ObjectOpening(QStringLiteral("Report"), QString());
+    } else if (auto *band = dynamic_cast<TReportBand *>(target)) {
+        const int index = report ? report->IndexOfBand(band) : -1;
+        if (index < 0)
+            return false;
+        opening = ObjectOpening(QStringLiteral("Band"), QString::number(index));
+    } else if (dynamic_cast<TReportComponent *>(target)) {
+        opening = ObjectOpening(QStringLiteral("Component"), target->Name());
     } else {
         return false;
     }
-    report = RecordingReport(report);
-    return report && WriteObjectModify(report, type, name, attribute, oldValue, newValue, openObject, closeObject);
+    if (!(report = RecordingReport(report)))
+        return false;
+    WriteObjectModify(report, opening, attribute, oldValue, newValue, openObject, closeObject);
+    return true;
 }
 
 bool WriteModifyRecord(TQVReport *report, int kind, int position, const QString &attribute, const QString &oldValue,
                        const QString &newValue, bool force, bool openObject, bool closeObject)
 {
-    if (!report || !FindAuxiliaryElement(report, kind, position) || (oldValue == newValue && !force))
+    if (!FindAuxiliaryElement(report, kind, position) || (oldValue == newValue && !force) || !RecordingReport(report))
         return false;
-    report = RecordingReport(report);
-    return report && WriteObjectModify(report, QStringLiteral("Auxiliary"),
-                                       QString::number(kind) + QLatin1Char('|') + QString::number(position), attribute,
-                                       oldValue, newValue, openObject, closeObject);
+    WriteObjectModify(report,
+                      ObjectOpening(QStringLiteral("Auxiliary"),
+                                    QString::number(kind) + QLatin1Char('|') + QString::number(position)),
+                      attribute, oldValue, newValue, openObject, closeObject);
+    return true;
 }
 
-void EndObjectRecord(TQVReport *report)
+void EndObjectRecord(TComponent *target, TQVReport *report)
 {
+    if (!report)
+        report = ReportOf(target);
     if (report)
         report->AppendUndoText(QStringLiteral("</object>"));
+}
+
+bool WriteAddRecord(TControl *)
+{
+    return false;
+}
+
+void WriteChangeBandsRecord(TQVReport *report, TReportBand *oldBand, TReportBand *newBand,
+                            const std::vector<TReportComponent *> &elements)
+{
+    if (!(report = RecordingReport(report)))
+        return;
+    const int oldIndex = report->IndexOfBand(oldBand);
+    const int newIndex = report->IndexOfBand(newBand);
+    if (oldIndex < 0 || newIndex < 0)
+        return;
+    QString text = QLatin1String("<changeBands oldIndex=\"") + QString::number(oldIndex) +
+                   QLatin1String("\" newIndex=\"") + QString::number(newIndex) + QLatin1String("\">");
+    for (const TReportComponent *element : elements)
+        text += QLatin1String("<reportComponent name=\"") + element->Name().toHtmlEscaped() + QLatin1String("\"/>");
+    report->AppendUndoText(text + QLatin1String("</changeBands>"));
 }
 
 void WriteCommandRecord(TQVReport *report, const QString &command, const QString &elementNames)

@@ -19,11 +19,16 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace qv {
 
 class TComponent;
+class TControl;
 class TQVReport;
+class TReportBand;
+class TReportComponent;
+class TXMLElement;
 
 class TUndoJournal
 {
@@ -75,10 +80,16 @@ public:
     void Undo();
     void Redo();
 
-    // Group control; see BeginUndoGroup and its companions.
-    void BeginGroup(const QString &openingText);
-    void EndGroup();
-    void CancelGroup();
+    // Opens a group at depth 0 unless recording is suspended: its text
+    // starts with the opening tag carrying the translated message (escaped),
+    // or, for a collect-only group, empty, so that its caller takes the text
+    // or cancels it. The depth is raised in every case.
+    void BeginUndoGroup(const QString &message, bool collectOnly = false);
+    // Closes the outermost group: a group that recorded something goes on
+    // top of the undo list and clears the redo list. The depth is lowered.
+    void EndUndoGroup();
+    // Drops the outermost group's text. The depth is lowered.
+    void CancelUndoGroup();
 
 protected:
     // Replays one group; backwards for undo.
@@ -112,16 +123,6 @@ private:
     int m_suspendCount = 0;
 };
 
-// Opens a group at depth 0 unless recording is suspended: its text starts
-// with the opening tag carrying the translated message (escaped), or, for
-// a collect-only group, empty, so that its caller takes the text or cancels
-// it. The depth is raised in every case. Nothing without a journal.
-void BeginUndoGroup(TUndoJournal *journal, const QString &message, bool collectOnly = false);
-// Closes the outermost group: a group that recorded something goes on top
-// of the undo list and clears the redo list. The depth is lowered.
-void EndUndoGroup(TUndoJournal *journal);
-// Drops the outermost group's text. The depth is lowered.
-void CancelUndoGroup(TUndoJournal *journal);
 bool ReportCanUndo(const TUndoJournal *journal);
 
 // Brings the main window's commands in step with the report's journal (the
@@ -130,7 +131,7 @@ bool ReportCanUndo(const TUndoJournal *journal);
 // window's caption and document tab (skipped with `disable`), and the two
 // drop-down lists: the messages of the newest ten groups, "Unknown Undo Item"
 // for a group without one. Every published control may be absent.
-void RefreshUndoState(TQVReport *report, bool disable);
+void RefreshUndoState(TQVReport *report, bool disable = false);
 // Replays a group's records on the report; backwards for undo.
 void ApplyUndoGroup(TQVReport *report, const QString &groupText, bool backwards);
 
@@ -158,11 +159,20 @@ bool WriteModifyRecord(TQVReport *report, int kind, int position, const QString 
                        const QString &newValue, bool force, bool openObject, bool closeObject);
 // The XML element of a report-level item: kind 5 is the group at that
 // position, kind 10 at -1 the report's own element; none when missing.
-class TXMLElement;
+inline constexpr int rkGroup = 5;
+inline constexpr int rkReportElement = 10;
 TXMLElement *FindAuxiliaryElement(const TQVReport *report, int kind, int position);
 
-// Appends "</object>" to the report's group text.
-void EndObjectRecord(TQVReport *report);
+// Closes the object record a modify record opened: appends "</object>" to
+// the group text of the report (the target's report when none is given).
+void EndObjectRecord(TComponent *target, TQVReport *report);
+// Appends an add record for a new element or band to its report's open
+// group; false when nothing was written. Add records come with the reader.
+bool WriteAddRecord(TControl *target);
+// Records the elements moved from one band to another (positions in the
+// report's band list); nothing when either band is not in the list.
+void WriteChangeBandsRecord(TQVReport *report, TReportBand *oldBand, TReportBand *newBand,
+                            const std::vector<TReportComponent *> &elements);
 // A command record naming the elements (comma text).
 void WriteCommandRecord(TQVReport *report, const QString &command, const QString &elementNames);
 

@@ -226,7 +226,7 @@ TEST(ControlCursor, LogicalIdsMapToCursors)
     parent.setCursor(Qt::IBeamCursor);
     TControl &control = *new TControl(nullptr, false);
     control.SetParent(&parent);
-    SetCursorImage(7, QCursor(Qt::OpenHandCursor));
+    SetCursorImage(42, QCursor(Qt::OpenHandCursor));
     struct Case
     {
         TCursor id;
@@ -234,7 +234,7 @@ TEST(ControlCursor, LogicalIdsMapToCursors)
     };
     const Case cases[] = {{crCross, Qt::CrossCursor},     {crSizeNWSE, Qt::SizeFDiagCursor},
                           {crSizeAll, Qt::SizeAllCursor}, {crNoDrop, Qt::ForbiddenCursor},
-                          {7, Qt::OpenHandCursor},        {99, Qt::ArrowCursor}};
+                          {42, Qt::OpenHandCursor},       {99, Qt::ArrowCursor}};
     for (const Case &c : cases) {
         control.SetCursor(c.id);
         EXPECT_EQ(control.Cursor(), c.id);

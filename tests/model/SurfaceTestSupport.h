@@ -8,6 +8,12 @@
 #include <QPalette>
 #include <QWidget>
 
+// Mouse events of QTest go through the window, so that the widget under the
+// pointer takes them and keeps the pointer until the release. Every test of
+// this program that uses QTest includes it from here.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QTest>
+
 namespace qv::test {
 
 class TSurfaceHost : public QWidget

@@ -35,9 +35,9 @@ protected:
     // One finished change of one record.
     void Change(const QString &record = QStringLiteral("<x/>"))
     {
-        BeginUndoGroup(&Journal, QStringLiteral("Change"));
+        Journal.BeginUndoGroup(QStringLiteral("Change"));
         Journal.AppendUndoText(record);
-        EndUndoGroup(&Journal);
+        Journal.EndUndoGroup();
     }
     void Changes(int count)
     {
@@ -50,17 +50,17 @@ protected:
 
 TEST_F(UndoJournalTest, NestedGroupsRecordIntoTheOutermostOne)
 {
-    BeginUndoGroup(&Journal, QStringLiteral("Outer"));
+    Journal.BeginUndoGroup(QStringLiteral("Outer"));
     Journal.AppendUndoText(QStringLiteral("<a/>"));
-    BeginUndoGroup(&Journal, QStringLiteral("Inner"));
+    Journal.BeginUndoGroup(QStringLiteral("Inner"));
     Journal.AppendUndoRecord(QStringLiteral("<b/>"));
-    EndUndoGroup(&Journal);
+    Journal.EndUndoGroup();
     EXPECT_EQ(Journal.UndoCount(), 0);
     EXPECT_FALSE(Journal.UndoGroupClosed());
-    EndUndoGroup(&Journal);
+    Journal.EndUndoGroup();
     EXPECT_EQ(Journal.UndoList(), QStringList{QStringLiteral("<undogroup message=\"Outer\"><a/><b/></undogroup>")});
     EXPECT_TRUE(Journal.UndoGroupClosed());
-    EndUndoGroup(&Journal); // an unmatched end keeps the depth at 0
+    Journal.EndUndoGroup(); // an unmatched end keeps the depth at 0
     EXPECT_EQ(Journal.UndoDepth(), 0);
 }
 
@@ -68,8 +68,8 @@ TEST_F(UndoJournalTest, AGroupThatRecordedNothingLeavesBothListsAlone)
 {
     Changes(2);
     Journal.Undo();
-    BeginUndoGroup(&Journal, QStringLiteral("Nothing"));
-    EndUndoGroup(&Journal);
+    Journal.BeginUndoGroup(QStringLiteral("Nothing"));
+    Journal.EndUndoGroup();
     EXPECT_EQ(Journal.UndoCount(), 1);
     EXPECT_EQ(Journal.RedoCount(), 1);
     // A new change clears the redo list.
@@ -80,14 +80,14 @@ TEST_F(UndoJournalTest, AGroupThatRecordedNothingLeavesBothListsAlone)
 
 TEST_F(UndoJournalTest, CollectOnlyGroupsAreTakenOrCancelled)
 {
-    BeginUndoGroup(&Journal, QStringLiteral("Collect"), true);
+    Journal.BeginUndoGroup(QStringLiteral("Collect"), true);
     Journal.AppendUndoText(QStringLiteral("<a/>"));
     EXPECT_EQ(Journal.TakeUndoText(), QStringLiteral("<a/>"));
-    EndUndoGroup(&Journal);
+    Journal.EndUndoGroup();
 
-    BeginUndoGroup(&Journal, QStringLiteral("Collect"), true);
+    Journal.BeginUndoGroup(QStringLiteral("Collect"), true);
     Journal.AppendUndoText(QStringLiteral("<b/>"));
-    CancelUndoGroup(&Journal);
+    Journal.CancelUndoGroup();
     EXPECT_EQ(Journal.UndoGroupText(), QString());
 
     EXPECT_EQ(Journal.UndoCount(), 0);
@@ -97,22 +97,22 @@ TEST_F(UndoJournalTest, CollectOnlyGroupsAreTakenOrCancelled)
 TEST_F(UndoJournalTest, SuspensionStopsOpeningAndAppending)
 {
     Journal.SuspendUndo(true);
-    BeginUndoGroup(&Journal, QStringLiteral("Suspended"));
+    Journal.BeginUndoGroup(QStringLiteral("Suspended"));
     EXPECT_FALSE(Journal.UndoRecording());
     Journal.AppendUndoText(QStringLiteral("<a/>"));
-    EndUndoGroup(&Journal);
+    Journal.EndUndoGroup();
     EXPECT_EQ(Journal.UndoCount(), 0);
 
     Journal.SuspendUndo(false);
     Journal.SuspendUndo(false); // never below zero
-    BeginUndoGroup(&Journal, QStringLiteral("Open"));
+    Journal.BeginUndoGroup(QStringLiteral("Open"));
     EXPECT_TRUE(Journal.UndoRecording());
     Journal.SuspendUndo(true);
     EXPECT_FALSE(Journal.UndoRecording());
     Journal.AppendUndoText(QStringLiteral("<skipped/>"));
     Journal.SuspendUndo(false);
     Journal.AppendUndoText(QStringLiteral("<kept/>"));
-    EndUndoGroup(&Journal);
+    Journal.EndUndoGroup();
     EXPECT_EQ(Journal.UndoList(), QStringList{QStringLiteral("<undogroup message=\"Open\"><kept/></undogroup>")});
 }
 
@@ -233,9 +233,9 @@ TEST_F(UndoJournalTest, ClearingAListMakesItsStateTheSavedOne)
 
 TEST_F(UndoJournalTest, TheMessageIsEscapedInTheOpeningTag)
 {
-    BeginUndoGroup(&Journal, QStringLiteral("Size \"A\" & <B>"));
+    Journal.BeginUndoGroup(QStringLiteral("Size \"A\" & <B>"));
     Journal.AppendUndoText(QStringLiteral("<x/>"));
-    EndUndoGroup(&Journal);
+    Journal.EndUndoGroup();
     const QString group = Journal.UndoList().first();
     EXPECT_EQ(UndoGroupMessage(group), QStringLiteral("Size \"A\" & <B>"));
     TXMLDocument document;

@@ -35,12 +35,12 @@ TEST_F(UndoRecordsTest, AColourSetThroughThePropertyIsOneModifyRecord)
     // The inspector's commit: one record with the row's old text, then the
     // value applied to the element.
     const int mapping = MappingIndexOf(QStringLiteral("forecolor"));
-    BeginUndoGroup(Report.get(), QStringLiteral("Update Property"));
+    Report->BeginUndoGroup(QStringLiteral("Update Property"));
     ASSERT_TRUE(WriteModifyRecord(Text, QStringLiteral("forecolor"), XmlValue(Text, "forecolor"),
                                   QStringLiteral("#FF0000"), false, true, true, Report.get()));
     bool objectRecord = false;
     ASSERT_TRUE(SetElementProperty(Text, 14, QStringLiteral("#FF0000"), mapping, objectRecord, false, false));
-    EndUndoGroup(Report.get());
+    Report->EndUndoGroup();
     ASSERT_EQ(Report->UndoCount(), 1);
     EXPECT_EQ(Report->UndoList().first().toStdString(),
               Group(QStringLiteral("<object type=\"Component\" name=\"StaticText0\"><modify "
@@ -49,12 +49,12 @@ TEST_F(UndoRecordsTest, AColourSetThroughThePropertyIsOneModifyRecord)
 
     // The setter's own record carries the colour with exactly one "#".
     for (const QString &text : {QStringLiteral("#00FF00"), QStringLiteral("0000FF")}) {
-        BeginUndoGroup(Report.get(), QStringLiteral("Update Property"));
+        Report->BeginUndoGroup(QStringLiteral("Update Property"));
         objectRecord = false;
         ASSERT_TRUE(SetElementProperty(Text, 14, text, mapping, objectRecord, true, false));
         ASSERT_TRUE(objectRecord);
-        EndObjectRecord(Report.get());
-        EndUndoGroup(Report.get());
+        EndObjectRecord(Text, nullptr);
+        Report->EndUndoGroup();
         const QString group = Report->UndoList().first();
         EXPECT_TRUE(group.contains(QLatin1String("newvalue=\"#") + text.right(6) + QLatin1String("\"/></object>")))
             << group.toStdString();
@@ -80,7 +80,7 @@ TEST_F(UndoRecordsTest, RefusedModifyRecordsWriteNothing)
     };
     for (const Case &c : cases) {
         if (c.openGroup)
-            BeginUndoGroup(Report.get(), QStringLiteral("Refused"));
+            Report->BeginUndoGroup(QStringLiteral("Refused"));
         Report->SuspendUndo(c.suspend);
         const QString before = Report->UndoGroupText();
         EXPECT_FALSE(WriteModifyRecord(c.nullTarget ? nullptr : Text, QStringLiteral("x"),
@@ -91,7 +91,7 @@ TEST_F(UndoRecordsTest, RefusedModifyRecordsWriteNothing)
         if (c.suspend)
             Report->SuspendUndo(false);
         if (c.openGroup)
-            EndUndoGroup(Report.get());
+            Report->EndUndoGroup();
         EXPECT_EQ(Report->UndoCount(), 0) << c.what;
     }
 }
@@ -99,18 +99,18 @@ TEST_F(UndoRecordsTest, RefusedModifyRecordsWriteNothing)
 TEST_F(UndoRecordsTest, ModifyRecordsOfEveryTargetKind)
 {
     Report->AddReportElement(rkParameter);
-    BeginUndoGroup(Report.get(), QStringLiteral("Update Property"));
+    Report->BeginUndoGroup(QStringLiteral("Update Property"));
     EXPECT_TRUE(WriteModifyRecord(Text, QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("1"), true, true, true,
                                   nullptr));
     EXPECT_TRUE(WriteModifyRecord(Report.get(), QStringLiteral("columnCount"), QStringLiteral("1"), QStringLiteral("2"),
                                   false, true, true, nullptr));
     EXPECT_TRUE(WriteModifyRecord(Report.get(), rkParameter, 0, QStringLiteral("name"), QStringLiteral("a<b"),
                                   QStringLiteral("c"), false, true, false));
-    EndObjectRecord(Report.get());
+    EndObjectRecord(Text, nullptr);
     EXPECT_FALSE(WriteModifyRecord(Report.get(), rkParameter, 1, QStringLiteral("name"), QStringLiteral("a"),
                                    QStringLiteral("b"), false, true, true));
     WriteCommandRecord(Report.get(), QStringLiteral("BringToFront"), QStringLiteral("StaticText0,Line1"));
-    EndUndoGroup(Report.get());
+    Report->EndUndoGroup();
     EXPECT_EQ(
         Report->UndoList().first(),
         Group(QStringLiteral("<object type=\"Component\" name=\"StaticText0\"><modify attrib=\"x\" oldvalue=\"1\" "
@@ -127,12 +127,12 @@ TEST_F(UndoRecordsTest, ReplayedObjectRecordsSetXmlValuesBothWays)
     Report->AddReportElement(rkParameter);
     TXMLElement *parameter = Report->GetReportElement(rkParameter, 0);
     SetElementAttribute(parameter, QStringLiteral("name"), QStringLiteral("Old"));
-    BeginUndoGroup(Report.get(), QStringLiteral("Update Property"));
+    Report->BeginUndoGroup(QStringLiteral("Update Property"));
     WriteModifyRecord(Report.get(), rkParameter, 0, QStringLiteral("name"), QStringLiteral("Old"),
                       QStringLiteral("New \"1\""), false, true, true);
     WriteModifyRecord(Text, QStringLiteral("text"), QStringLiteral("line 1\r\nline 2"), QStringLiteral("x"), false,
                       true, true, nullptr);
-    EndUndoGroup(Report.get());
+    Report->EndUndoGroup();
     SetElementAttribute(parameter, QStringLiteral("name"), QStringLiteral("New \"1\""));
 
     Report->Undo();
@@ -173,9 +173,9 @@ protected:
 
     void Change(const QString &message)
     {
-        BeginUndoGroup(Report.get(), message);
+        Report->BeginUndoGroup(message);
         Report->AppendUndoText(QStringLiteral("<x/>"));
-        EndUndoGroup(Report.get());
+        Report->EndUndoGroup();
     }
 
     std::unique_ptr<QWidget> Window;

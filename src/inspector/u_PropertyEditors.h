@@ -1,0 +1,239 @@
+#pragma once
+// The in-place editors that the property inspector lays over the value cell
+// of its focused row. They hand every change of their text to the tree's
+// owner at once and tell the tree when an edit is finished; from inside an
+// editor the keyboard still moves through the tree. TVTPropertyMeasurement
+// also serves on its own as the length field of forms.
+
+#include "StringTree.h"
+#include "u_Color.h"
+#include "u_MeasurementUnit.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+
+#include <optional>
+
+class QMenu;
+
+namespace qv {
+
+class TVTPropertyTree;
+class TfrmZQColorPicker;
+
+// The row an editor edits and the value text it had when it was opened or
+// last posted. Handed is the last value the owner was given since then, so
+// that a text typed and taken back reaches the owner too.
+struct TEditorLink
+{
+    PVirtualNode Node = nullptr;
+    QString StoredText;
+    std::optional<QString> Handed;
+
+    void Open(PVirtualNode node, const QString &text)
+    {
+        Node = node;
+        StoredText = text;
+        Handed.reset();
+    }
+    void Posted(const QString &text)
+    {
+        StoredText = text;
+        Handed.reset();
+    }
+};
+
+class TVTPropertyEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    // `tree` null makes a plain edit for a form.
+    TVTPropertyEdit(QWidget *parent, TVTPropertyTree *tree);
+
+    TEditorLink Link;
+    bool NumericFilter = false;
+    std::function<void()> OnDblClick;
+    // Runs before the edit's own key handling.
+    std::function<void(QKeyEvent &event)> OnKeyDown;
+
+    // Links the row and shows its value text, which becomes the stored text.
+    void Open(PVirtualNode node, const QString &text);
+    // Gives the owner the edited value when it does not have it yet.
+    void ApplyValue();
+    void RevertText();
+    void RefocusEditor();
+    void PlaceOverCell();
+    // Ctrl+Z and the context menu's Undo: the main window's undo command.
+    void RunUndo();
+    // The edit's context menu with Undo running RunUndo.
+    QMenu *CreateContextMenu();
+
+protected:
+    // The value the owner receives for a text.
+    virtual QString OwnerValue(const QString &text) const;
+    virtual void TextChanged();
+    virtual void EnterReleased();
+
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+    TVTPropertyTree *m_tree;
+
+private:
+    bool AcceptsCharacter(QChar c) const;
+};
+
+class TVTPropertyMeasurement : public TVTPropertyEdit
+{
+    Q_OBJECT
+
+public:
+    TVTPropertyMeasurement(QWidget *parent, TVTPropertyTree *tree = nullptr);
+
+    // The length in points the text stands for.
+    int Value() const;
+    void SetValue(int points);
+    TMeasurementUnit MeasurementUnit() const { return m_unit; }
+    void SetMeasurementUnit(TMeasurementUnit unit);
+    bool UseGlobalMeasurementUnit() const { return m_useGlobal; }
+    void SetUseGlobalMeasurementUnit(bool value) { m_useGlobal = value; }
+    TMeasurementUnit EffectiveUnit() const { return m_useGlobal ? GlobalMeasurementUnit : m_unit; }
+
+protected:
+    QString OwnerValue(const QString &text) const override;
+    void TextChanged() override;
+    void EnterReleased() override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void ShowPoints(int points, TMeasurementUnit unit);
+
+    int m_value = 0;
+    bool m_useGlobal = true;
+    TMeasurementUnit m_unit = muInches;
+    bool m_setting = false;
+};
+
+// The combo box is always editable; while it is not writable its line edit
+// is read-only, so the keys of its edit part behave the same in both modes.
+class TVTPropertyCombo : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    TVTPropertyCombo(QWidget *parent, TVTPropertyTree *tree);
+
+    TEditorLink Link;
+    bool Writable() const { return m_writable; }
+    void SetEditable(bool value);
+    void Open(PVirtualNode node, const QString &text);
+    void PlaceOverCell();
+    // The next item of the list (the first after the last), posted.
+    void CycleValue();
+    // Fills an empty list through the tree's OnGetComboValue.
+    void LoadList();
+    // Hands a changed text to the owner and shows the owner's own text of it.
+    void TextChanged();
+
+    void showPopup() override;
+    void hidePopup() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ClearByKey(bool loadList);
+
+    TVTPropertyTree *m_tree;
+    int m_lastIndex = -1;
+    bool m_listWasOpen = false;
+    bool m_writable = false;
+    bool m_settingText = false;
+};
+
+// An edit with an ellipsis button; the button runs the owner's
+// OnExtendedButtonClick.
+class TVTPropertyExtended : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TVTPropertyExtended(QWidget *parent, TVTPropertyTree *tree);
+
+    TVTPropertyEdit *Edit() const { return m_edit; }
+    QToolButton *Button() const { return m_button; }
+    virtual void ButtonClick();
+    virtual void PlaceOverCell();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    virtual void LayoutParts();
+    int ButtonWidth() const;
+
+    TVTPropertyTree *m_tree;
+    TVTPropertyEdit *m_edit;
+    QToolButton *m_button;
+};
+
+class TVTPropertyComboExtended : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TVTPropertyComboExtended(QWidget *parent, TVTPropertyTree *tree);
+
+    TVTPropertyCombo *Combo() const { return m_combo; }
+    QToolButton *Button() const { return m_button; }
+    virtual void ButtonClick();
+    virtual void PlaceOverCell();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    TVTPropertyTree *m_tree;
+    TVTPropertyCombo *m_combo;
+    QToolButton *m_button;
+};
+
+// A colour text with a sample of the colour in front and a pop-up to pick
+// one.
+class TVTPropertyColor : public TVTPropertyExtended
+{
+    Q_OBJECT
+
+public:
+    TVTPropertyColor(QWidget *parent, TVTPropertyTree *tree);
+
+    TColor SampleColor() const { return m_sample; }
+    // Reads the sample colour from the text.
+    void ReadSample();
+    // The colour pop-up's choice: written as the tree reads colours, handed
+    // over and posted.
+    void ColorPicked(TColor color);
+    void ButtonClick() override;
+    void PlaceOverCell() override;
+    // The sample's rectangle in the editor.
+    QRect SampleRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void LayoutParts() override;
+
+private:
+    TColor m_sample = clWhite;
+    QPointer<TfrmZQColorPicker> m_popup;
+};
+
+} // namespace qv

@@ -1,0 +1,627 @@
+#include "u_ReportPropertyEditors.h"
+
+#include "u_ColorUtils.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+
+#include <array>
+
+namespace qv {
+
+int PropertyRowHeight = 19;
+QPointer<QAction> UndoAction;
+QStringList GroupingLabels;
+bool PropertiesAlphabetical = false;
+bool PropertyTreeFilling = false;
+
+namespace {
+
+std::array<QImage, 2> g_glyphs;
+
+QImage DrawGlyph(int index)
+{
+    QImage image(index == 0 ? QSize(7, 4) : QSize(10, 10), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    if (index == 0) {
+        for (int row = 0; row < 4; ++row)
+            painter.fillRect(row, row, 7 - 2 * row, 1, Qt::black);
+    } else {
+        for (int dot = 0; dot < 3; ++dot)
+            painter.fillRect(1 + 3 * dot, 6, 2, 2, Qt::black);
+    }
+    return image;
+}
+
+void SetEditorColor(QWidget *editor, TColor color)
+{
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::Base, ToQColor(color));
+    editor->setPalette(palette);
+}
+
+bool Shown(const QWidget *editor)
+{
+    return !editor->isHidden();
+}
+
+// Clears the tree's post-on-exit flag while work that moves the focus
+// runs, and puts it back also when that work fails.
+class TPostOnExitPause
+{
+public:
+    TPostOnExitPause(TVTPropertyTree &tree, bool pause = true) : m_tree(tree), m_saved(tree.PostOnExit())
+    {
+        if (pause)
+            tree.SetPostOnExit(false);
+    }
+    ~TPostOnExitPause() { m_tree.SetPostOnExit(m_saved); }
+
+private:
+    TVTPropertyTree &m_tree;
+    bool m_saved;
+};
+
+} // namespace
+
+void AssignEditorGlyph(QPixmap &bitmap, int index)
+{
+    if (index >= 0 && index < int(g_glyphs.size()))
+        bitmap = QPixmap::fromImage(g_glyphs[size_t(index)]);
+}
+
+void InitialiseReportPropertyEditors()
+{
+    g_glyphs = {DrawGlyph(0), DrawGlyph(1)};
+    GlobalMeasurementUnit = muInches;
+    PropertyRowHeight = 19;
+    GroupingLabels.clear();
+    PropertiesAlphabetical = false;
+    PropertyTreeFilling = false;
+}
+
+void FinaliseReportPropertyEditors()
+{
+    g_glyphs = {};
+}
+
+TVTPropertyTree::TVTPropertyTree(QWidget *parent)
+    : TStringTree(parent), m_edit(new TVTPropertyEdit(viewport(), this)),
+      m_measurement(new TVTPropertyMeasurement(viewport(), this)), m_readOnly(new TVTPropertyEdit(viewport(), this)),
+      m_combo(new TVTPropertyCombo(viewport(), this)), m_comboExtended(new TVTPropertyComboExtended(viewport(), this)),
+      m_extended(new TVTPropertyExtended(viewport(), this)), m_color(new TVTPropertyColor(viewport(), this))
+{
+    SetColumns({QStringLiteral("Name"), QStringLiteral("Value")});
+    header()->resizeSection(0, 150);
+    header()->setSectionsMovable(true);
+    SetColumnColor(0, ToQColor(clBtnFace));
+    SetColumnColor(1, ToQColor(clWindow));
+    setIndentation(10);
+    setFrameShape(QFrame::NoFrame);
+    SetDefaultNodeHeight(PropertyRowHeight);
+    setAnimated(false);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, ToQColor(clWindow));
+    colours.setColor(QPalette::Highlight, ToQColor(clBtnFace));
+    colours.setColor(QPalette::HighlightedText, ToQColor(clWindowText));
+    setPalette(colours);
+
+    for (QWidget *editor : std::initializer_list<QWidget *>{m_edit, m_measurement, m_readOnly, m_combo,
+                                                            m_comboExtended, m_extended, m_color})
+        editor->hide();
+    m_readOnly->setReadOnly(true);
+    SetEditorColor(m_readOnly, clBtnFace);
+    m_readOnly->OnKeyDown = [this](QKeyEvent &event) {
+        if (event.key() == Qt::Key_Left)
+            SetExpanded(m_readOnly->Link.Node, false);
+        else if (event.key() == Qt::Key_Right)
+            SetExpanded(m_readOnly->Link.Node, true);
+    };
+    SetEditEnabledColor(clWindow);
+
+    m_clickTimer.setInterval(500);
+    connect(&m_clickTimer, &QTimer::timeout, this, [this] { ClickTimerTimer(); });
+    m_postOnExit = true;
+}
+
+TVTPropertyTree::~TVTPropertyTree()
+{
+    m_postOnExit = false;
+    OnPostData = nullptr;
+    OnSetValue = nullptr;
+}
+
+void TVTPropertyTree::SetEditDisabledColor(TColor color)
+{
+    m_editDisabledColor = color;
+    SetEditorColor(m_readOnly, color);
+}
+
+void TVTPropertyTree::SetEditEnabledColor(TColor color)
+{
+    m_editEnabledColor = color;
+    for (QWidget *editor : std::initializer_list<QWidget *>{m_edit, m_combo, m_comboExtended->Combo(), m_measurement,
+                                                            m_extended->Edit()})
+        SetEditorColor(editor, color);
+}
+
+TValueDataType TVTPropertyTree::DataType(PVirtualNode node) const
+{
+    TValueDataType type = vtNone;
+    if (OnGetDataType)
+        OnGetDataType(node, type);
+    return type;
+}
+
+void TVTPropertyTree::HandValue(PVirtualNode node, const QString &value)
+{
+    TPostOnExitPause pause(*this);
+    if (OnSetValue)
+        OnSetValue(node, value);
+}
+
+void TVTPropertyTree::FireEnterKeypress()
+{
+    if (OnEnterKeypress)
+        OnEnterKeypress(*this);
+}
+
+void TVTPropertyTree::FocusEditor()
+{
+    if (Shown(m_edit)) {
+        m_edit->setFocus();
+        m_edit->selectAll();
+    } else if (Shown(m_measurement)) {
+        m_measurement->setFocus();
+        m_measurement->selectAll();
+    } else if (Shown(m_readOnly)) {
+        m_readOnly->setFocus();
+        m_readOnly->selectAll();
+    } else if (Shown(m_combo)) {
+        m_combo->setFocus();
+        m_combo->lineEdit()->selectAll();
+    } else if (Shown(m_comboExtended)) {
+        m_comboExtended->Combo()->setFocus();
+        m_comboExtended->Combo()->lineEdit()->setSelection(0, int(m_comboExtended->Combo()->currentText().size()));
+    } else if (Shown(m_extended)) {
+        m_extended->Edit()->setFocus();
+        m_extended->Edit()->selectAll();
+    } else if (Shown(m_color)) {
+        m_color->Edit()->setFocus();
+        m_color->Edit()->selectAll();
+    } else if (isVisible()) {
+        setFocus();
+    }
+}
+
+void TVTPropertyTree::PostEditorValue()
+{
+    if (!OnPostData)
+        return;
+    PVirtualNode node = nullptr;
+    QString oldValue, newValue;
+    const auto take = [&](TEditorLink &link, const QString &text) {
+        node = link.Node;
+        oldValue = link.StoredText;
+        newValue = text;
+        link.Posted(text);
+    };
+    if (Shown(m_edit)) {
+        take(m_edit->Link, m_edit->text());
+    } else if (Shown(m_measurement)) {
+        TEditorLink &link = m_measurement->Link;
+        const int points = ParseMeasurement(GlobalMeasurementUnit, m_measurement->text());
+        node = link.Node;
+        oldValue = QString::number(ParseMeasurement(GlobalMeasurementUnit, link.StoredText));
+        newValue = QString::number(points);
+        link.Posted(FormatMeasurement(GlobalMeasurementUnit, points));
+    } else if (Shown(m_combo)) {
+        take(m_combo->Link, m_combo->currentText());
+    } else if (Shown(m_comboExtended)) {
+        take(m_comboExtended->Combo()->Link, m_comboExtended->Combo()->currentText());
+    } else if (Shown(m_extended)) {
+        take(m_extended->Edit()->Link, m_extended->Edit()->text());
+    } else if (Shown(m_color)) {
+        TVTPropertyEdit *edit = m_color->Edit();
+        QString text = edit->text();
+        if (!text.isEmpty() && !text.startsWith(QLatin1Char('#')))
+            text.prepend(QLatin1Char('#'));
+        take(edit->Link, text);
+        if (edit->text() != text)
+            edit->setText(text);
+    }
+    if (node && oldValue != newValue)
+        OnPostData(node, oldValue, newValue);
+}
+
+void TVTPropertyTree::HideEditor(QWidget *editor)
+{
+    try {
+        editor->hide();
+    } catch (...) {
+    }
+}
+
+void TVTPropertyTree::CloseEditors()
+{
+    PostEditorValue();
+    for (QWidget *editor : std::initializer_list<QWidget *>{m_edit, m_readOnly, m_measurement, m_combo,
+                                                            m_comboExtended, m_extended, m_color})
+        HideEditor(editor);
+    for (TEditorLink *link : {&m_edit->Link, &m_readOnly->Link, &m_measurement->Link, &m_combo->Link,
+                              &m_comboExtended->Combo()->Link, &m_extended->Edit()->Link, &m_color->Edit()->Link})
+        link->Open(nullptr, QString());
+}
+
+void TVTPropertyTree::RefreshEditorText()
+{
+    const PVirtualNode node = FocusedNode();
+    if (!node)
+        return;
+    const QString text = GetText(node, 1);
+    const auto linked = [node](QWidget *editor, const TEditorLink &link) { return Shown(editor) && link.Node == node; };
+    if (linked(m_edit, m_edit->Link)) {
+        m_edit->Open(node, text);
+    } else if (linked(m_measurement, m_measurement->Link)) {
+        m_measurement->SetValue(GetText(node, 1, ttStatic).toInt());
+        m_measurement->Link.Open(node, m_measurement->text());
+    } else if (linked(m_readOnly, m_readOnly->Link)) {
+        m_readOnly->Open(node, text);
+    } else if (linked(m_color, m_color->Edit()->Link)) {
+        m_color->Edit()->Open(node, text);
+        m_color->ReadSample();
+    } else if (linked(m_combo, m_combo->Link)) {
+        m_combo->Open(node, text);
+    } else if (linked(m_extended, m_extended->Edit()->Link)) {
+        m_extended->Edit()->Open(node, text);
+    } else if (linked(m_comboExtended, m_comboExtended->Combo()->Link)) {
+        m_comboExtended->Combo()->Open(node, text);
+    }
+}
+
+void TVTPropertyTree::MoveFocus(bool down)
+{
+    PostEditorValue();
+    const PVirtualNode focused = FocusedNode();
+    const PVirtualNode next = down ? GetNextVisible(focused) : GetPreviousVisible(focused);
+    if (!next)
+        return;
+    CloseEditors();
+    SetFocusedNode(next);
+    SetSelected(next, true);
+    scrollTo(IndexOf(next));
+}
+
+void TVTPropertyTree::FocusTopLevel(bool last)
+{
+    const PVirtualNode node = last ? GetLastChild(nullptr) : GetFirstChild(nullptr);
+    if (!node)
+        return;
+    SetFocusedNode(node);
+    SetSelected(node, true);
+    scrollTo(IndexOf(node));
+}
+
+void TVTPropertyTree::ShowEditorForNode(PVirtualNode node)
+{
+    const TValueDataType type = DataType(node);
+    const QString staticText = GetText(node, 1, ttStatic);
+    const QString text = GetText(node, 1);
+    CloseEditors();
+    if (!ShowEditors)
+        return;
+    switch (type) {
+    case vtColor:
+        m_color->Edit()->Open(node, text);
+        m_color->ReadSample();
+        m_color->PlaceOverCell();
+        m_color->show();
+        break;
+    case vtString:
+    case vtNumeric:
+        m_edit->Open(node, text);
+        m_edit->PlaceOverCell();
+        m_edit->NumericFilter = type == vtNumeric;
+        m_edit->show();
+        break;
+    case vtCombo:
+        m_combo->Open(node, text);
+        m_combo->PlaceOverCell();
+        m_combo->show();
+        m_clickTimer.start();
+        break;
+    case vtExtended:
+    case vtGrayExtended:
+    case vtReadOnlyExtended: {
+        TVTPropertyEdit *edit = m_extended->Edit();
+        edit->Open(node, text);
+        edit->setReadOnly(type != vtExtended);
+        SetEditorColor(edit, type == vtGrayExtended ? clBtnFace : clWindow);
+        m_extended->PlaceOverCell();
+        m_extended->show();
+        if (type != vtGrayExtended)
+            m_clickTimer.start();
+        break;
+    }
+    case vtComboExtended:
+        m_comboExtended->Combo()->Open(node, text);
+        m_comboExtended->PlaceOverCell();
+        m_comboExtended->show();
+        m_clickTimer.start();
+        break;
+    case vtMeasurement:
+        m_measurement->SetValue(staticText.toInt());
+        m_measurement->Link.Open(node, m_measurement->text());
+        m_measurement->PlaceOverCell();
+        m_measurement->show();
+        break;
+    case vtBlank:
+        break;
+    default:
+        m_readOnly->Open(node, text);
+        m_readOnly->PlaceOverCell();
+        m_readOnly->show();
+        break;
+    }
+}
+
+bool TVTPropertyTree::IsEditorModified() const
+{
+    const auto modified = [](const QWidget *editor, const TEditorLink &link, const QString &text) {
+        return Shown(editor) ? std::optional<bool>(text != link.StoredText) : std::nullopt;
+    };
+    for (const std::optional<bool> result :
+         {modified(m_edit, m_edit->Link, m_edit->text()),
+          modified(m_measurement, m_measurement->Link, m_measurement->text()),
+          modified(m_extended, m_extended->Edit()->Link, m_extended->Edit()->text()),
+          modified(m_color, m_color->Edit()->Link, m_color->Edit()->text()),
+          modified(m_combo, m_combo->Link, m_combo->currentText()),
+          modified(m_comboExtended, m_comboExtended->Combo()->Link, m_comboExtended->Combo()->currentText())})
+        if (result)
+            return *result;
+    return false;
+}
+
+void TVTPropertyTree::Clear()
+{
+    CloseEditors();
+    TStringTree::Clear();
+}
+
+void TVTPropertyTree::ComboDropDown(TVTPropertyCombo &combo)
+{
+    if (combo.count() != 0)
+        return;
+    const QString remembered = combo.currentText();
+    QStringList values;
+    if (OnGetComboValue)
+        OnGetComboValue(combo.Link.Node, values);
+    const QSignalBlocker blocker(&combo);
+    combo.addItems(values);
+    combo.setCurrentIndex(combo.findText(remembered, Qt::MatchExactly));
+    combo.setEditText(remembered);
+}
+
+void TVTPropertyTree::EditorCtrlEnter(int key, Qt::KeyboardModifiers modifiers)
+{
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) ||
+        (modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return;
+    if (Shown(m_extended))
+        m_extended->ButtonClick();
+    else if (Shown(m_comboExtended))
+        m_comboExtended->ButtonClick();
+    else if (Shown(m_color))
+        m_color->ButtonClick();
+}
+
+void TVTPropertyTree::ClickTimerTimer()
+{
+    m_clickTimer.stop();
+}
+
+TColor TVTPropertyTree::DefaultColor(PVirtualNode node) const
+{
+    TColor color = clWhite;
+    if (OnGetDefaultColor)
+        OnGetDefaultColor(node, color);
+    return color;
+}
+
+TColor TVTPropertyTree::ReadColor(PVirtualNode node, const QString &hexText) const
+{
+    const QString hex = ColorNameToHex(hexText, UseHTMLColors);
+    bool ok = false;
+    const uint value = hex.toUInt(&ok, 16);
+    return ok && !hex.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? TColor(value) : DefaultColor(node);
+}
+
+void TVTPropertyTree::PlaceEditors()
+{
+    try {
+        if (Shown(m_edit))
+            m_edit->PlaceOverCell();
+        if (Shown(m_measurement))
+            m_measurement->PlaceOverCell();
+        if (Shown(m_readOnly))
+            m_readOnly->PlaceOverCell();
+        if (Shown(m_combo))
+            m_combo->PlaceOverCell();
+        if (Shown(m_comboExtended))
+            m_comboExtended->PlaceOverCell();
+        if (Shown(m_extended))
+            m_extended->PlaceOverCell();
+        if (Shown(m_color))
+            m_color->PlaceOverCell();
+    } catch (...) {
+    }
+}
+
+THitInfo TVTPropertyTree::GetHitTestInfoAt(const QPoint &position) const
+{
+    THitInfo info = TStringTree::GetHitTestInfoAt(position);
+    if (!info.Node)
+        return info;
+    if (info.Column == 0 && position.x() - header()->sectionViewportPosition(0) < 15)
+        info.Position = hiOnItemButton;
+    else if (info.Column == 1 && Selected(info.Node) &&
+             position.x() > header()->sectionViewportPosition(1) + header()->sectionSize(1) - 17)
+        info.Position = hiOnItemCheckbox;
+    return info;
+}
+
+void TVTPropertyTree::DoPaintText(QFont &font, QColor &textColor, PVirtualNode node, int column,
+                                  TVSTTextType textType)
+{
+    if (textType == ttStatic) {
+        font.setBold(false);
+    } else if (OnIsNodeModified) {
+        bool modified = false;
+        OnIsNodeModified(*this, node, modified);
+        font.setBold(modified);
+    }
+    TStringTree::DoPaintText(font, textColor, node, column, textType);
+}
+
+void TVTPropertyTree::DoAfterCellPaint(QPainter &painter, PVirtualNode node, int column, const QRect &cellRect)
+{
+    if (column == 1 && node != FocusedNode() && OnGetDataType && DataType(node) == vtColor)
+        PaintColorCell(painter, node, cellRect);
+    painter.setPen(ToQColor(clBtnShadow));
+    painter.drawLine(cellRect.bottomLeft(), cellRect.bottomRight());
+    painter.drawLine(cellRect.topRight(), cellRect.bottomRight());
+}
+
+void TVTPropertyTree::PaintColorCell(QPainter &painter, PVirtualNode node, const QRect &cellRect)
+{
+    painter.fillRect(cellRect, ToQColor(clWindow));
+    const QString text = GetText(node, 1);
+    painter.setPen(Qt::black);
+    painter.setBrush(ToQColor(ReadColor(node, text.mid(1))));
+    const QRect swatch(QPoint(cellRect.left() + 4, cellRect.top() + 3),
+                       QPoint(cellRect.left() + cellRect.height() - 2, cellRect.bottom() - 3));
+    painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+    QRect textRect = cellRect;
+    textRect.setLeft(cellRect.left() + cellRect.height() + 2);
+    const QFontMetrics metrics(painter.font());
+    const QString shown =
+        metrics.elidedText(text, layoutDirection() == Qt::RightToLeft ? Qt::ElideLeft : Qt::ElideRight,
+                           std::max(0, textRect.width() - 2 * TextMargin));
+    painter.setPen(ToQColor(clWindowText));
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+}
+
+void TVTPropertyTree::DoChange(PVirtualNode node)
+{
+    TStringTree::DoChange(node);
+    if (!node || !Selected(node))
+        return;
+    PostEditorValue();
+    ShowEditorForNode(node);
+    if (hasFocus())
+        FocusEditor();
+}
+
+void TVTPropertyTree::RefreshOnToggle(PVirtualNode node)
+{
+    for (TVTPropertyEdit *edit : {m_edit, m_readOnly}) {
+        if (Shown(edit) && edit->Link.Node == node) {
+            QString text = edit->text();
+            if (OnGetText)
+                OnGetText(node, 1, ttNormal, text);
+            edit->Open(node, text);
+        }
+    }
+    PlaceEditors();
+}
+
+void TVTPropertyTree::DoExpanded(PVirtualNode node)
+{
+    TStringTree::DoExpanded(node);
+    RefreshOnToggle(node);
+}
+
+void TVTPropertyTree::DoCollapsed(PVirtualNode node)
+{
+    TStringTree::DoCollapsed(node);
+    RefreshOnToggle(node);
+}
+
+void TVTPropertyTree::DoColumnResize(int column)
+{
+    TStringTree::DoColumnResize(column);
+    PlaceEditors();
+}
+
+bool TVTPropertyTree::EditorOnSubtree(PVirtualNode node) const
+{
+    for (const TEditorLink *link : {&m_edit->Link, &m_readOnly->Link, &m_measurement->Link, &m_combo->Link,
+                                    &m_comboExtended->Combo()->Link, &m_extended->Edit()->Link,
+                                    &m_color->Edit()->Link})
+        for (PVirtualNode row = link->Node; row; row = row->Parent)
+            if (row == node)
+                return true;
+    return false;
+}
+
+void TVTPropertyTree::DoBeforeRemove(PVirtualNode node)
+{
+    if (EditorOnSubtree(node))
+        CloseEditors();
+}
+
+void TVTPropertyTree::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        TStringTree::mousePressEvent(event);
+        return;
+    }
+    {
+        TPostOnExitPause pause(*this, false);
+        if (IsEditorModified()) {
+            SetPostOnExit(false);
+            if (Shown(m_edit))
+                m_edit->ApplyValue();
+            else if (Shown(m_extended))
+                m_extended->Edit()->ApplyValue();
+            else if (Shown(m_color))
+                m_color->Edit()->ApplyValue();
+        }
+        PostEditorValue();
+        TStringTree::mousePressEvent(event);
+    }
+    const THitInfo hit = GetHitTestInfoAt(event->position().toPoint());
+    if (hit.Node && hit.Position == hiOnItemButton) {
+        SetSelected(FocusedNode(), false);
+        SetFocusedNode(hit.Node);
+        SetSelected(hit.Node, true);
+    }
+    DoChange(FocusedNode());
+    FocusEditor();
+}
+
+void TVTPropertyTree::resizeEvent(QResizeEvent *event)
+{
+    TStringTree::resizeEvent(event);
+    PlaceEditors();
+}
+
+void TVTPropertyTree::scrollContentsBy(int dx, int dy)
+{
+    TStringTree::scrollContentsBy(dx, dy);
+    PlaceEditors();
+}
+
+void TVTPropertyTree::updateGeometries()
+{
+    TStringTree::updateGeometries();
+    PlaceEditors();
+}
+
+} // namespace qv

@@ -1,0 +1,72 @@
+#include "u_VirtualVCLDragTree.h"
+
+#include "u_Color.h"
+
+#include <QCursor>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QMimeData>
+#include <QPainter>
+
+namespace qv {
+
+QPixmap DragLabelPixmap(const QString &text, const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    const int margin = TStringTree::TextMargin;
+    QPixmap label(2 * margin + metrics.horizontalAdvance(text), margin + metrics.height());
+    label.fill(ToQColor(clWindow));
+    QPainter painter(&label);
+    painter.setPen(ToQColor(clWindowText));
+    painter.drawRect(label.rect().adjusted(0, 0, -1, -1));
+    painter.setFont(font);
+    painter.drawText(QRect(margin, margin / 2, metrics.horizontalAdvance(text), metrics.height()),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    return label;
+}
+
+TVirtualVCLDragTree::TVirtualVCLDragTree(QWidget *parent) : TStringTree(parent)
+{
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+}
+
+QString TVirtualVCLDragTree::DragText() const
+{
+    const PVirtualNode node = GetNodeAt(viewport()->mapFromGlobal(QCursor::pos()));
+    return OnGetText && node ? GetText(node, 0) : QString();
+}
+
+QPixmap TVirtualVCLDragTree::DragImage()
+{
+    const QPixmap label = DragLabelPixmap(DragText(), font());
+    viewport()->update();
+    return label;
+}
+
+void TVirtualVCLDragTree::DoStartDrag()
+{
+    m_dragStarted = true;
+}
+
+void TVirtualVCLDragTree::startDrag(Qt::DropActions supportedActions)
+{
+    DoStartDrag();
+    auto *mime = new QMimeData;
+    mime->setData(QLatin1String(FieldDragMimeType), DragText().toUtf8());
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->setPixmap(DragImage());
+    drag->exec(supportedActions, Qt::CopyAction);
+}
+
+void TVirtualVCLDragTree::dragMoveEvent(QDragMoveEvent *event)
+{
+    TStringTree::dragMoveEvent(event);
+    if (m_dragStarted) {
+        m_dragStarted = false;
+        viewport()->repaint();
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,827 @@
+#include "Handles.h"
+
+#include "u_Localization.h"
+#include "u_Numeric.h"
+
+#include <QBitmap>
+#include <QPainter>
+#include <QPixmap>
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+// ---- cursors ----
+
+namespace {
+
+// An open or a closed hand, drawn in the 32 x 32 cursor cell.
+QCursor HandCursor(bool closed)
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::white);
+    if (closed) {
+        painter.drawRoundedRect(QRectF(8.5, 11.5, 15, 13), 4, 4);
+        for (int finger = 0; finger < 4; ++finger)
+            painter.drawLine(QPointF(11.5 + finger * 3, 11.5), QPointF(11.5 + finger * 3, 15.5));
+    } else {
+        painter.drawRoundedRect(QRectF(8.5, 14.5, 15, 12), 4, 4);
+        for (int finger = 0; finger < 4; ++finger)
+            painter.drawRoundedRect(QRectF(9.5 + finger * 3.5, 5.5 + (finger % 3 == 0 ? 2 : 0), 3, 11), 1.5, 1.5);
+        painter.drawRoundedRect(QRectF(4.5, 15.5, 6, 3), 1.5, 1.5);
+    }
+    return QCursor(picture, 16, 16);
+}
+
+// A cross with a dotted square at its lower right.
+QCursor DragSelectCursor()
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawLine(7, 0, 7, 14);
+    painter.drawLine(0, 7, 14, 7);
+    QPen dotted(Qt::black, 1, Qt::DotLine);
+    painter.setPen(dotted);
+    painter.drawRect(12, 12, 14, 12);
+    return QCursor(picture, 7, 7);
+}
+
+} // namespace
+
+void InitialiseHandles()
+{
+    SetCursorImage(crGrabberHand, HandCursor(false));
+    SetCursorImage(crGrabbingHand, HandCursor(true));
+    SetCursorImage(crDragSelect, DragSelectCursor());
+}
+
+// ---- geometry ----
+
+int HandleSize(int zoom)
+{
+    const int size = 3 * zoom + 2;
+    return size % 2 == 0 ? size + 1 : size;
+}
+
+QRect FirstFrame(const QRect &control, int handleSize)
+{
+    const int half = handleSize / 2;
+    return QRect(control.x() - half, control.y() - half, control.width() + handleSize, control.height() + handleSize);
+}
+
+QRect UnionFrame(const QRect &frame, const QRect &control, int handleSize)
+{
+    const int s = handleSize;
+    const int left = std::min(frame.x(), control.x() - s);
+    const int top = std::min(frame.y(), control.y() - s);
+    const int right = std::max(frame.x() + frame.width() - s - 1, control.x() + control.width());
+    const int bottom = std::max(frame.y() + frame.height() - s - 1, control.y() + control.height());
+    return QRect(left, top, right - left + s + 1, bottom - top + s + 1);
+}
+
+QRect FrameAround(const std::vector<QRect> &controls, int handleSize)
+{
+    if (controls.empty())
+        return {};
+    // The first control alone, as the union would give it.
+    QRect frame = UnionFrame(controls.front(), controls.front(), handleSize);
+    for (std::size_t i = 1; i < controls.size(); ++i)
+        frame = UnionFrame(frame, controls[i], handleSize);
+    return frame;
+}
+
+namespace {
+
+// trunc((b - a) / 2): the offset of the middle.
+int Mid(int a, int b)
+{
+    return (b - a) / 2;
+}
+
+} // namespace
+
+TRect CenterGrip(const TRect &area, int handleSize)
+{
+    const int h = handleSize / 2;
+    const int x = area.Left + Mid(area.Left, area.Right);
+    const int y = area.Top + Mid(area.Top, area.Bottom);
+    return {x - h, y - h, x + h + 1, y + h + 1};
+}
+
+std::vector<TRect> GripRects(const TRect &area, int handleSize, TLineMode lineMode, TDragLocations locations,
+                             bool single, TStretchStates states)
+{
+    const int s = handleSize;
+    const int h = handleSize / 2;
+    const auto [l, t, r, b] = area;
+    const TRect topLeft{l, t, l + s, t + s};
+    const TRect topRight{r - s, t, r, t + s};
+    const TRect bottomRight{r - s, b - s, r, b};
+    const TRect bottomLeft{l, b - s, l + s, b};
+    if (lineMode == lmTopLeftToBottomRight)
+        return {topLeft, bottomRight, CenterGrip(area, s)};
+    if (lineMode == lmBottomLeftToTopRight)
+        return {bottomLeft, topRight, CenterGrip(area, s)};
+
+    std::vector<TRect> grips;
+    if (locations & dlTopLeft)
+        grips.push_back(topLeft);
+    if (locations & dlTopRight)
+        grips.push_back(topRight);
+    if (locations & dlBottomRight)
+        grips.push_back(bottomRight);
+    if (locations & dlBottomLeft)
+        grips.push_back(bottomLeft);
+    if (!single)
+        return grips;
+    const int midX = l + Mid(l, r);
+    const int midY = t + Mid(t, b);
+    if (((locations & dlTop) && (states & ssCanSizeY)) || (locations & dlNoSizeMiddleTop))
+        grips.push_back({midX - h, t, midX + h + 1, t + s});
+    if (((locations & dlBottom) && (states & ssCanSizeY)) || (locations & dlNoSizeMiddleBottom))
+        grips.push_back({midX - h, b - s, midX + h + 1, b});
+    if (((locations & dlLeft) && (states & ssCanSizeX)) || (locations & dlNoSizeMiddleLeft))
+        grips.push_back({l, midY - h, l + s, midY + h + 1});
+    if (((locations & dlRight) && (states & ssCanSizeX)) || (locations & dlNoSizeMiddleRight))
+        grips.push_back({r - s, midY - h, r, midY + h + 1});
+    return grips;
+}
+
+TGripHit GripAt(int x, int y, const TRect &client, int handleSize)
+{
+    const int s = handleSize;
+    const int h = handleSize / 2;
+    const auto [l, t, r, b] = client;
+    if (x < l || y < t)
+        return {};
+    const int midX = l + (r - l) / 2;
+    const int midY = t + (b - t) / 2;
+    const bool middleBand = y >= midY - h && y <= midY + h;
+    const bool topBand = y >= t && y <= t + s;
+    const bool bottomBand = y >= b - s && y <= b;
+    if (x >= l && x <= l + s) {
+        if (middleBand)
+            return {smLeft, crSizeWE};
+        if (topBand)
+            return {smTopLeft, crSizeNWSE};
+        if (bottomBand)
+            return {smBottomLeft, crSizeNESW};
+    }
+    if (x >= midX - h && x <= midX + h) {
+        if (topBand)
+            return {smTop, crSizeNS};
+        if (bottomBand)
+            return {smBottom, crSizeNS};
+    }
+    if (x >= r - s && x <= r) {
+        if (middleBand)
+            return {smRight, crSizeWE};
+        if (topBand)
+            return {smTopRight, crSizeNESW};
+        if (bottomBand)
+            return {smBottomRight, crSizeNWSE};
+    }
+    return {};
+}
+
+QPoint LineAnchor(int grip, const QRect &frame, int handleSize, TLineMode lineMode)
+{
+    const int s = handleSize;
+    const int h = handleSize / 2;
+    const int l = frame.x();
+    const int t = frame.y();
+    const int w = frame.width();
+    const int ht = frame.height();
+    switch (grip) {
+    case smTopLeft:
+        return {l + w - s, t + ht - s};
+    case smTopRight:
+        return {l + h, t + ht - s};
+    case smBottomLeft:
+        return {l + w - s, t + h};
+    case smBottomRight:
+        return {l + h, t + h};
+    case smLeft:
+        if (lineMode == lmTopLeftToBottomRight)
+            return {l + w - h, t + ht - h};
+        if (lineMode == lmBottomLeftToTopRight)
+            return {l + w - h, t + s};
+        return {};
+    case smRight:
+        if (lineMode == lmTopLeftToBottomRight)
+            return {l + h, t + h};
+        if (lineMode == lmBottomLeftToTopRight)
+            return {l + h, t + ht - s};
+        return {};
+    default:
+        return {};
+    }
+}
+
+int SnapCoordinate(int p, double grid, bool snapToGrid, int base, int offset, int half)
+{
+    double g = 1;
+    if (snapToGrid)
+        g = grid > 0 ? grid : 1;
+    return RoundHalfEven(RoundHalfEven((p - base) / g) * g - half - offset + base);
+}
+
+QRect DragFrame(const TDragInput &input, int handleSize, const TSnapGrid &grid)
+{
+    const int s = handleSize;
+    const int h = handleSize / 2;
+    const int l = input.Frame.x();
+    const int t = input.Frame.y();
+    const int w = input.Frame.width();
+    const int ht = input.Frame.height();
+    const int dx = input.Delta.x();
+    const int dy = input.Delta.y();
+
+    const int rightWidth = grid.SnapX(l + w + dx) + s - l + 1;
+    const int bottomHeight = grid.SnapY(t + ht + dy) + s - t + 1;
+    // Across bands and with Ctrl the frame was built around content edges S
+    // inside it (the union), else h inside.
+    const bool wideLeft = input.Ctrl || input.SeveralBands;
+    const int newLeft = grid.SnapX((wideLeft ? l + s : l + h) + dx);
+    const int newTop = grid.SnapY((!wideLeft && input.Shift ? t + s : t + h) + dy);
+
+    int left = l, top = t, width = w, height = ht;
+    // Keeping the right (bottom) edge: the width follows the new left (top).
+    const auto takeLeft = [&] {
+        left = newLeft;
+        width = l + w - newLeft;
+    };
+    const auto takeTop = [&] {
+        top = newTop;
+        height = t + ht - newTop;
+    };
+    switch (input.StretchMode) {
+    case smMove:
+        left = newLeft;
+        top = newTop;
+        break;
+    case smTopLeft:
+        takeLeft();
+        takeTop();
+        break;
+    case smTopRight:
+        takeTop();
+        width = rightWidth;
+        break;
+    case smBottomLeft:
+        takeLeft();
+        height = bottomHeight;
+        break;
+    case smBottomRight:
+        width = rightWidth;
+        height = bottomHeight;
+        break;
+    case smTop:
+        takeTop();
+        break;
+    case smLeft:
+        takeLeft();
+        break;
+    case smBottom:
+        height = bottomHeight;
+        break;
+    case smRight:
+        width = rightWidth;
+        break;
+    default:
+        break;
+    }
+    if (!input.LineMode) {
+        // Every selected control keeps at least a pixel; an edge that stays
+        // keeps its place.
+        const int minWidth = std::max(1, input.MinFrameSize.width());
+        const int minHeight = std::max(1, input.MinFrameSize.height());
+        if (width < minWidth) {
+            if (left != l && left + width == l + w)
+                left = l + w - minWidth;
+            width = minWidth;
+        }
+        if (height < minHeight) {
+            if (top != t && top + height == t + ht)
+                top = t + ht - minHeight;
+            height = minHeight;
+        }
+    }
+    if (!(input.States & (ssCanSizeX | ssCanMoveX))) {
+        left = l;
+        width = w;
+    }
+    if (!(input.States & (ssCanSizeY | ssCanMoveY))) {
+        top = t;
+        height = ht;
+    }
+    return QRect(left, top, width, height);
+}
+
+QRect LineEndDrag(const TLineDragInput &input, const TSnapGrid &grid)
+{
+    const int h = grid.Half;
+    const int s = 2 * h + 1;
+    const int z = input.Zoom;
+    int ax = input.Anchor.x();
+    int ay = input.Anchor.y();
+    int dx, dy;
+    if (ax == input.Frame.x() + h) {
+        dx = input.Pointer.x() - h;
+    } else {
+        dx = input.Pointer.x() + s - input.Frame.width() - z;
+        ax += z;
+    }
+    if (ay == input.Frame.y() + h) {
+        dy = input.Pointer.y() - h;
+    } else {
+        dy = input.Pointer.y() + s - input.Frame.height() - z;
+        ay += z;
+    }
+    if (input.StatesEmpty) {
+        dx = dy = 0;
+    } else if (input.Shift) {
+        // Horizontal, vertical or a diagonal of the shorter distance.
+        const double angle = dx == 0 ? 90.0 : std::abs(std::atan(double(-dy) / dx)) * 180.0 / M_PI;
+        if (angle < 22.5) {
+            dy = 0;
+        } else if (angle > 67.5 && angle < 112.5) {
+            dx = 0;
+        } else {
+            const int d = std::min(std::abs(dx), std::abs(dy));
+            dx = dx < 0 ? -d : d;
+            dy = dy < 0 ? -d : d;
+        }
+    } else if (!input.Ctrl) {
+        dx = grid.SnapX(dx) + h;
+        dy = grid.SnapY(dy) + h;
+    }
+    return QRect(ax, ay, dx, dy);
+}
+
+QRect ClampFrame(QRect frame, QSize parentSize, int handleSize, int minLeft, int minTop)
+{
+    const int s = handleSize;
+    const int h = handleSize / 2;
+    int left = frame.x();
+    int top = frame.y();
+    const int width = frame.width();
+    const int height = frame.height();
+    if (parentSize.width() < width + left - 2 * h)
+        left = s + parentSize.width() - width;
+    if (parentSize.height() < height + top - 2 * h)
+        top = s + parentSize.height() - height;
+    left = std::max(left, -h);
+    top = std::max(top, -s);
+    if (minLeft != -1 && left + h < minLeft)
+        left = minLeft - h;
+    if (minTop != -1 && top + s < minTop)
+        top = minTop - s;
+    return QRect(left, top, width, height);
+}
+
+bool PointOnLine(const QRect &bounds, TLineMode lineMode, bool tolerance, QPoint point)
+{
+    if (lineMode == lmNone)
+        return false;
+    const int reach = tolerance ? 2 : 0;
+    if (bounds.width() == 0)
+        return std::abs(point.x() - bounds.x()) <= reach;
+    const double height = bounds.height();
+    const double slope = (lineMode == lmTopLeftToBottomRight ? height : -height) / bounds.width();
+    const double start = lineMode == lmTopLeftToBottomRight ? bounds.y() : bounds.y() + height;
+    const double intercept = start - bounds.x() * slope;
+    for (int ox = -reach; ox <= reach; ++ox)
+        for (int oy = -reach; oy <= reach; ++oy)
+            if (RoundHalfEven(intercept + (point.x() + ox) * slope) == point.y() + oy)
+                return true;
+    return false;
+}
+
+// ---- the control ----
+
+TStretchHandle::TStretchHandle(TComponent *owner) : TControl(owner, true)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_NoSystemBackground);
+    TControl::SetBounds(0, 0, 24, 24);
+    setEnabled(false);
+    SetVisible(false);
+}
+
+TStretchHandle::~TStretchHandle() = default;
+
+QWidget *TStretchHandle::GetParentControl(int index) const
+{
+    return m_parents.at(std::size_t(index));
+}
+
+TControl *TStretchHandle::GetChild(int index) const
+{
+    if (index < 0 || index >= GetChildCount())
+        return nullptr;
+    return m_children[std::size_t(index)];
+}
+
+int TStretchHandle::IndexOfChild(const TControl *control) const
+{
+    const auto found = std::find(m_children.begin(), m_children.end(), control);
+    return found == m_children.end() ? -1 : int(found - m_children.begin());
+}
+
+QRect TStretchHandle::InFrameParent(const TControl *control) const
+{
+    QRect bounds = control->geometry();
+    QWidget *parent = control->parentWidget();
+    if (parent && parent != parentWidget())
+        bounds.translate(parent->pos());
+    return bounds;
+}
+
+void TStretchHandle::InvalidateParents()
+{
+    for (const QPointer<QWidget> &parent : m_parents)
+        if (parent)
+            parent->update();
+}
+
+void TStretchHandle::DoBeforeAttach()
+{
+    if (OnBeforeAttach)
+        OnBeforeAttach(this);
+}
+
+void TStretchHandle::DoAfterAttach()
+{
+    if (OnAfterAttach)
+        OnAfterAttach(this);
+}
+
+void TStretchHandle::Attach(TControl *control, bool keepState)
+{
+    if (control && control->isWindow())
+        throw EBadChild(TranslateText(QStringLiteral("Handles can not be attached to a Form!")));
+    DoBeforeAttach();
+    try {
+        AttachControl(control, keepState);
+    } catch (...) {
+        DoAfterAttach();
+        throw;
+    }
+    DoAfterAttach();
+}
+
+void TStretchHandle::AttachControl(TControl *control, bool keepState)
+{
+    if (control && IndexOfChild(control) < 0) {
+        QWidget *parent = control->parentWidget();
+        if (!m_children.empty() && m_children.front()->parentWidget() != parent) {
+            QWidget *firstParent = m_children.front()->parentWidget();
+            QWidget *common = parent ? parent->parentWidget() : nullptr;
+            if (m_allowDifferentParents && common && firstParent && firstParent->parentWidget() == common) {
+                if (std::find(m_parents.begin(), m_parents.end(), parent) == m_parents.end())
+                    m_parents.emplace_back(parent);
+                SetParent(common);
+            } else {
+                DetachAll(false);
+            }
+        }
+        m_lineMode = lmNone;
+        if (m_children.empty()) {
+            if (OnGetLineMode)
+                OnGetLineMode(this, control, m_lineMode);
+            QWidget *grandParent = parent ? parent->parentWidget() : nullptr;
+            SetParent(grandParent ? grandParent : parent);
+            m_parents.assign(1, parent);
+            m_feedback = QRect();
+            setEnabled(true);
+            SetVisible(true);
+            PlaceFrame(FirstFrame(InFrameParent(control), HandleSize()));
+        } else {
+            PlaceFrame(UnionFrame(geometry(), InFrameParent(control), HandleSize()));
+        }
+        m_children.push_back(control);
+        connect(control, &QObject::destroyed, this, [this, control] { ForgetChild(control); });
+        m_stretchMode = smMove;
+        BringToFront();
+        m_attachPending = true;
+        if (!keepState)
+            m_buttonDown = false; // a new press: its first move sets the drag's start
+
+        if (m_children.size() > 1)
+            m_lastMouse = mapFromGlobal(QCursor::pos());
+        if (!keepState)
+            FocusIfShown();
+    }
+    InvalidateParents();
+    if (OnAttach)
+        OnAttach(control);
+}
+
+void TStretchHandle::FocusIfShown()
+{
+    if (isVisible() && isEnabled())
+        setFocus();
+}
+
+void TStretchHandle::Unplace()
+{
+    m_locked = false;
+    setEnabled(false);
+    SetVisible(false);
+    SetParent(nullptr);
+    m_feedback = QRect();
+}
+
+void TStretchHandle::DetachAll(bool keepState)
+{
+    while (!m_children.empty()) {
+        TControl *control = m_children.front();
+        if (OnDetach)
+            OnDetach(control);
+        // OnDetach may have detached it already.
+        if (IndexOfChild(control) < 0)
+            continue;
+        control->update();
+        disconnect(control, nullptr, this, nullptr);
+        m_children.erase(m_children.begin());
+    }
+    InvalidateParents();
+    m_parents.clear();
+    if (!keepState) {
+        Unplace();
+        TControl::SetBounds(0, 0, 24, 24);
+        m_buttonDown = false;
+        m_dragging = false;
+    }
+}
+
+void TStretchHandle::Detach(TControl *control)
+{
+    if (!control)
+        return;
+    QWidget *parent = control->parentWidget();
+    if (IndexOfChild(control) >= 0) {
+        disconnect(control, nullptr, this, nullptr);
+        std::erase(m_children, control);
+    }
+    ForgetChild(nullptr);
+    if (parent)
+        parent->update();
+}
+
+// Called with the control removed from the list, or as the control goes
+// (then it must not be touched any more).
+void TStretchHandle::ForgetChild(TControl *control)
+{
+    if (control)
+        std::erase(m_children, control);
+    if (m_children.empty()) {
+        InvalidateParents();
+        m_parents.clear();
+        QWidget *frameParent = parentWidget();
+        Unplace();
+        if (frameParent)
+            frameParent->update();
+        return;
+    }
+    std::vector<QRect> bounds;
+    for (const TControl *child : m_children)
+        bounds.push_back(InFrameParent(child));
+    PlaceFrame(FrameAround(bounds, HandleSize()));
+    if (QWidget *frameParent = parentWidget())
+        frameParent->update();
+}
+
+void TStretchHandle::ReAttachAll()
+{
+    const std::vector<TControl *> children = m_children;
+    DetachAll(true);
+    for (TControl *control : children)
+        Attach(control, true);
+}
+
+std::vector<TControl *> TStretchHandle::GetChildrenInZOrder() const
+{
+    std::vector<TControl *> ordered;
+    for (const QPointer<QWidget> &parent : m_parents)
+        for (TControl *control : ControlsOf(parent))
+            if (IndexOfChild(control) >= 0)
+                ordered.push_back(control);
+    return ordered;
+}
+
+void TStretchHandle::BringChildrenToFront()
+{
+    if (m_children.empty() || m_locked)
+        return;
+    for (TControl *control : GetChildrenInZOrder())
+        control->BringToFront();
+    BringToFront();
+    update();
+    FocusIfShown();
+}
+
+void TStretchHandle::SendChildrenToBack()
+{
+    if (m_children.empty() || m_locked)
+        return;
+    for (TControl *control : GetChildrenInZOrder())
+        control->SendToBack();
+    BringToFront();
+    update();
+    FocusIfShown();
+}
+
+void TStretchHandle::SortParentsByTop()
+{
+    std::stable_sort(m_parents.begin(), m_parents.end(),
+                     [](const QPointer<QWidget> &a, const QPointer<QWidget> &b) { return a && b && a->y() < b->y(); });
+}
+
+void TStretchHandle::SetZoom(int value)
+{
+    m_zoom = value;
+    for (TControl *control : m_children)
+        control->update();
+    update();
+}
+
+QSize TStretchHandle::MinFrameSize() const
+{
+    // Each selected control keeps a pixel: the frame may shrink by one pixel
+    // less than its narrowest (lowest) control.
+    int width = 1;
+    int height = 1;
+    for (const TControl *control : m_children) {
+        width = std::max(width, this->width() - control->Width() + 1);
+        height = std::max(height, this->height() - control->Height() + 1);
+    }
+    return {width, height};
+}
+
+void TStretchHandle::SetBounds(int left, int top, int width, int height)
+{
+    if (m_locked)
+        return;
+    const int s = HandleSize();
+    if (width < 0) {
+        left += s + width + 1;
+        width = -width;
+    }
+    if (height < 0) {
+        top += s + height + 1;
+        height = -height;
+    }
+    QRect frame = ClampToParent(QRect(left, top, width, height));
+    const QSize least = MinFrameSize();
+    frame.setWidth(std::max(frame.width(), least.width()));
+    frame.setHeight(std::max(frame.height(), least.height()));
+
+    // The frame moves as far as its controls.
+    if (m_minLeft != -1 && frame.x() < m_minLeft - s)
+        frame.moveLeft(m_minLeft - s);
+    if (m_minTop != -1 && frame.y() < m_minTop - s)
+        frame.moveTop(m_minTop - s);
+    const int dx = frame.x() - Left();
+    const int dy = frame.y() - Top();
+    const int dw = frame.width() - Width();
+    const int dh = frame.height() - Height();
+    for (const QPointer<QWidget> &parent : m_parents)
+        for (TControl *control : std::vector<TControl *>(m_children))
+            if (control->parentWidget() == parent)
+                control->SetBounds(control->Left() + dx, control->Top() + dy, control->Width() + dw,
+                                   control->Height() + dh);
+    PlaceFrame(frame);
+}
+
+QRect TStretchHandle::ClampToParent(const QRect &frame) const
+{
+    QRect clamped = frame;
+    if (m_restrictToParent && parentWidget())
+        clamped = ClampFrame(frame, parentWidget()->size(), HandleSize(), m_minLeft, m_minTop);
+    clamped.setWidth(std::max(1, clamped.width()));
+    clamped.setHeight(std::max(1, clamped.height()));
+    return clamped;
+}
+
+// ---- painting ----
+
+namespace {
+
+QColor Lighten(const QColor &color, int amount)
+{
+    return QColor(std::min(255, color.red() + amount), std::min(255, color.green() + amount),
+                  std::min(255, color.blue() + amount));
+}
+
+void DrawGrip(QPainter &painter, const TRect &grip, TColor color, int zoom)
+{
+    const QColor base = ToQColor(color);
+    const int penWidth = (zoom + 1) / 2;
+    painter.fillRect(grip.ToQRect(), Lighten(base, 75));
+    QPen outline(base, penWidth);
+    outline.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(outline);
+    painter.setBrush(Qt::NoBrush);
+    // The pen runs inside the grip's pixels.
+    const double inset = penWidth / 2.0;
+    painter.drawRect(QRectF(grip.Left + inset, grip.Top + inset, grip.Width() - penWidth, grip.Height() - penWidth));
+    if (zoom == 1) {
+        const int midX = grip.Left + grip.Width() / 2;
+        const int midY = grip.Top + grip.Height() / 2;
+        painter.setPen(Lighten(base, 150));
+        painter.drawLine(midX - 1, midY - 1, midX + 1, midY - 1);
+    }
+}
+
+} // namespace
+
+void TStretchHandle::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const int h = HalfHandleSize();
+    const bool single = m_children.size() == 1;
+    for (std::size_t i = 0; i < m_children.size(); ++i) {
+        TControl *control = m_children[i];
+        bool primary = i == 0;
+        TDragLocations locations = SizingDragLocations;
+        QRect bounds = control->geometry();
+        if (OnGetDragLocations)
+            OnGetDragLocations(control, locations, bounds, primary);
+        if (primary) {
+            m_primaryLocations = locations;
+            m_primaryControl = control;
+        }
+        QWidget *parent = control->parentWidget();
+        if (parent && parent != parentWidget())
+            bounds.translate(parent->pos());
+        bounds.translate(-pos());
+        const TRect area{bounds.x() - h, bounds.y() - h, bounds.x() + bounds.width() + h,
+                         bounds.y() + bounds.height() + h};
+        const TColor color = primary && m_stretchStates ? m_color : m_secondaryColor;
+        for (const TRect &grip : GripRects(area, HandleSize(), m_lineMode, locations, single, m_stretchStates))
+            DrawGrip(painter, grip, color, m_zoom);
+    }
+}
+
+// ---- keyboard ----
+
+void TStretchHandle::KeyDown(int &key, TShiftState shift)
+{
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (m_dragging) {
+        // Ctrl and Shift change the drag outline at once.
+        m_dragShift = (m_dragShift & ~(ssShift | ssCtrl | ssAlt)) | (shift & (ssShift | ssCtrl | ssAlt));
+        DrawDragFeedback(m_feedbackPoint.x(), m_feedbackPoint.y(), true);
+    } else if (arrow && HasChildren()) {
+        const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
+        const double step = (shift & ssCtrl) ? m_zoom : vertical ? GridY() : GridX();
+        const double sign = key == Qt::Key_Left || key == Qt::Key_Up ? -1 : 1;
+        const bool sizing = bool(shift & ssShift);
+        double left = Left(), top = Top(), width = Width(), height = Height();
+        if (sizing)
+            (vertical ? height : width) += sign * step;
+        else
+            (vertical ? top : left) += sign * step;
+        QRect frame(RoundHalfEven(left), RoundHalfEven(top), RoundHalfEven(width), RoundHalfEven(height));
+        if (m_lineMode != lmNone && sizing) {
+            frame.setWidth(std::max(frame.width(), HandleSize() + 1));
+            frame.setHeight(std::max(frame.height(), HandleSize() + 1));
+        }
+        update();
+        if (!(m_stretchStates & ssCanMoveX))
+            frame.moveLeft(Left());
+        if (!(m_stretchStates & ssCanMoveY) || m_parents.size() > 1)
+            frame.moveTop(Top());
+        if (!(m_stretchStates & ssCanSizeX))
+            frame.setWidth(Width());
+        if (!(m_stretchStates & ssCanSizeY))
+            frame.setHeight(Height());
+        if (frame != geometry())
+            SetBounds(frame.x(), frame.y(), frame.width(), frame.height());
+
+        m_keyboardMoving = true;
+        m_feedback = geometry();
+        if (sizing) {
+            m_keyboardSizingSide = vertical ? smBottom : smRight;
+            if (OnSizing)
+                OnSizing(this);
+        } else {
+            m_keyboardSizingSide = smMove;
+            if (OnMoving)
+                OnMoving(this);
+        }
+        m_feedback = QRect();
+        m_keyboardMoving = false;
+    }
+    TControl::KeyDown(key, shift);
+}
+
+} // namespace qv
