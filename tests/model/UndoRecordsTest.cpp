@@ -20,6 +20,7 @@ protected:
         ReportFixture::SetUp();
         Text = Make<TReportStaticText>();
         Text->SetName(QStringLiteral("StaticText0"));
+        StoreElementProperties(Text, false, false);
     }
 
     QString Group(const QString &records) const
