@@ -62,6 +62,8 @@ void StoreComponent(TReportComponent *element, bool recordUndo)
         attribute->Value = newValue;
         PropertyEditing().SyncFormattingControl(element, number, attribute, false);
     }
+    if (objectRecord)
+        EndObjectRecord(element, report);
 }
 
 QString MappingName(int index)

@@ -81,7 +81,6 @@ TEST_F(UndoReplayTest, ElementAttributeAndTextComeBackWithTheControl)
     SetElementProperty(text, 7, QStringLiteral("Hello\r\nWorld"), MappingIndexOf(QStringLiteral("text")), objectRecord,
                        false, false);
     StoreElementProperties(text, true, false);
-    EndObjectRecord(text, nullptr);
     Report->EndUndoGroup();
     ASSERT_EQ(Report->UndoCount(), 1);
     const QString x = Value(text->Element(), "x");
@@ -296,6 +295,54 @@ TEST_F(UndoReplayTest, AGroupThatDoesNotParseRaisesAndLeavesTheJournalUsable)
     EXPECT_EQ(Report->RedoCount(), 1);
     Modify(Detail, Detail->Element(), QStringLiteral("height"), QStringLiteral("60"));
     EXPECT_EQ(Report->UndoCount(), 1);
+}
+
+TEST_F(UndoReplayTest, BandSizeGroupsOfTheSplitter)
+{
+    TReportBand *title = Report->GetStandardBand(sbTitle);
+    StoreElementProperties(title, false, false);
+    Report->SplitterMouseDown(title->Splitter(), 2);
+    Report->SplitterMouseMove(title->Splitter(), 22);
+    Report->SplitterMouseUp(title->Splitter(), mbLeft, {}, 0, 22);
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Band Size Changed"));
+    EXPECT_EQ(title->BandHeight(), 70);
+
+    StoreElementProperties(Detail, false, false);
+    TReportStaticText *text = AddText(QStringLiteral("Tall"));
+    text->SetBounds(0, 60, 100, 30);
+    Detail->FitToElements(); // the splitter's double click
+    ASSERT_EQ(Report->UndoCount(), 2);
+    EXPECT_TRUE(Report->UndoList().first().startsWith(
+        QStringLiteral("<undogroup message=\"Band Size Change\"><object type=\"Band\" name=\"3\"><modify "
+                       "attrib=\"height\" oldvalue=\"50\" newvalue=\"90\"/></object>")))
+        << Report->UndoList().first().toStdString();
+    EXPECT_EQ(Detail->BandHeight(), 90);
+
+    Report->Undo();
+    EXPECT_EQ(Detail->BandHeight(), 50);
+    Report->Undo();
+    EXPECT_EQ(title->BandHeight(), 50);
+    EXPECT_EQ(Value(title->Element(), "height"), QStringLiteral("50"));
+}
+
+TEST_F(UndoReplayTest, ReadingPropertiesOpensItsOwnGroupOnlyWhenNoneIsOpen)
+{
+    TReportStaticText *text = AddText(QStringLiteral("Read"));
+    SetElementAttribute(text->Element(), QStringLiteral("forecolor"), QStringLiteral("#00FF00"));
+    ReadElementProperties(text, false, false, false, true);
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Update Properties"));
+
+    SetElementAttribute(text->Element(), QStringLiteral("forecolor"), QStringLiteral("#0000FF"));
+    Report->BeginUndoGroup(QStringLiteral("Outer"));
+    ReadElementProperties(text, false, false, false, true);
+    Report->EndUndoGroup();
+    ASSERT_EQ(Report->UndoCount(), 2);
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Outer"));
+    EXPECT_TRUE(Report->UndoList().first().contains(QStringLiteral("newvalue=\"#0000FF\"")));
+    Report->Undo();
+    EXPECT_EQ(GetElementProperty(text, 14), QStringLiteral("#00FF00"));
 }
 
 } // namespace
