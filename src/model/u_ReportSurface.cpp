@@ -234,7 +234,6 @@ TReportBand *TQVReport::CreateBand(const QString &caption, bool background, bool
     if (addToList)
         m_bands.push_back(band);
     band->Build(caption, m_clientPanel, m_bandCaptions, m_rulerColumn, m_bandSurface, background, tag);
-    StoreElementProperties(band, true, true);
     band->OnBandMouseMove = [this](TReportBand *sender, int x) { BandMouseMoved(sender, x); };
     TSplitterPanel *splitter = band->Splitter();
     splitter->OnMouseEnter = [this](TSplitterPanel *) { ClearRulerMarks(); };
@@ -257,6 +256,9 @@ TReportBand *TQVReport::CreateBand(const QString &caption, bool background, bool
         band->SetBandHeight(0);
     else if (height >= 0)
         band->SetBandHeight(height);
+    // Stored once the height is set, so that the XML never holds the
+    // building height.
+    StoreElementProperties(band, true, true);
     return band;
 }
 
