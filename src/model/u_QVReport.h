@@ -38,6 +38,7 @@ class TReportGroup;
 class TReportScroller;
 class TRuler;
 class TSplitterPanel;
+class TDragSelect;
 class TStretchHandle;
 
 // Report-level element kinds; the other kinds up to 10 have no list.
@@ -90,9 +91,8 @@ void SetPageSetupAttributes(TXMLElement *reportElement, const TPageSetup &setup)
 
 // Mouse handler of the designer for elements: kind 0 down, 1 move, 2 up; it
 // clears defaultHandling to keep the element from handling the event itself.
-using TReportElementMouseHandler = std::function<void(TReportComponent *sender, int kind, Qt::MouseButton button,
-                                                      Qt::KeyboardModifiers shift, int x, int y,
-                                                      bool &defaultHandling)>;
+using TReportElementMouseHandler = std::function<void(TReportComponent *sender, int kind, TMouseButton button,
+                                                      TShiftState shift, int x, int y, bool &defaultHandling)>;
 // Asked for the cursor over an element or band (kind 0) and may change it.
 using TReportCursorHandler = std::function<void(TControl *control, int kind, int &cursor)>;
 // Makes an element from a toolbox item at a band position and gives it back.
@@ -290,6 +290,16 @@ public:
     // Both surfaces and the captions take the theme's colours.
     void ApplyTheme();
 
+    // The rubber band: it draws on the band surface and selects in the band
+    // surface (the selection tool) or in the given band.
+    TDragSelect *Selector() const { return m_selector; }
+    void TargetSelector(TControl *band);
+    // The rubber band's shape for the current tool (a TDSType).
+    void SetDrawingTool(int shape);
+    std::function<void(TDragSelect *sender, const TRect &rect)> OnDragSelect;
+    // The selection's extent marked on the band's and the horizontal ruler.
+    void ShowSelectionOnRulers(TReportBand *band);
+
     // Splitter dragging, wired to every band's splitter.
     void SplitterMouseDown(TSplitterPanel *splitter, int y);
     void SplitterMouseMove(TSplitterPanel *splitter, int y);
@@ -364,6 +374,7 @@ private:
     TGradientPanel *m_bandSurface = nullptr;
     TReportBevel *m_surfaceRightBevel = nullptr;
 
+    TDragSelect *m_selector = nullptr;
     TSplitterPanel *m_draggedSplitter = nullptr;
     TSplitterPanel *m_pressedSplitter = nullptr;
     int m_pressY = 0;

@@ -1,6 +1,7 @@
 // The numbered property contract of the report elements and the
 // application of report styles (declared in u_ReportControls.h).
 
+#include "u_CSSReader.h"
 #include "u_ColorUtils.h"
 #include "u_Localization.h"
 #include "u_QVReport.h"
@@ -454,6 +455,10 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
             element->SetVerticalAlignment(vaCenter);
         else
             element->SetVerticalAlignment(vaBottom);
+        return true;
+    case 27:
+        if (auto *subReport = qobject_cast<TReportSubReport *>(element))
+            subReport->LoadSubReport(RemoveQuoteChars(text), false);
         return true;
     case 28:
         if (auto *image = qobject_cast<TReportImage *>(element)) {

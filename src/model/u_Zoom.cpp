@@ -69,6 +69,8 @@ void RescaleControl(TQVReport *report, TControl *control, int oldZoom, int newZo
         throw Exception(QStringLiteral("Scale cannot be zero"));
     if (auto *element = dynamic_cast<TReportComponent *>(control)) {
         RescaleElement(element, oldZoom, newZoom);
+        if (auto *subReport = dynamic_cast<TReportSubReport *>(element))
+            subReport->SetZoom(newZoom);
     } else if (auto *ruler = dynamic_cast<TRuler *>(control)) {
         const int zoom = report ? report->Zoom() : newZoom;
         ruler->SetUnitSize(RulerUnitSize() * zoom);
@@ -130,6 +132,8 @@ void TQVReport::SetZoom(int factor)
     auto finish = [&] {
         registry.UpdatingElements = wasUpdating;
         m_zooming = false;
+        for (TReportBand *band : m_bands)
+            ShowSelectionOnRulers(band);
         for (TRuler *ruler : rulers)
             ruler->UnlockCanvas();
         update();

@@ -1,5 +1,6 @@
 #include "ReportSurfaceTestSupport.h"
 
+#include "DragSelect.h"
 #include "Handles.h"
 #include "u_MeasurementUnit.h"
 #include "u_PropertySync.h"
@@ -246,6 +247,34 @@ TEST_F(EditingTest, ReadingPropertiesAppliesTheXmlWithinTheOpenGroup)
     ReadElementProperties(band, false, false, false, false);
     EXPECT_EQ(band->BandHeight(), 33);
     EXPECT_TRUE(Report->UndoGroupClosed());
+}
+
+TEST_F(EditingTest, ElementPressGoesToTheDesignerThenTheBand)
+{
+    TReportBand *band = Band(sbDetail);
+    auto *element = Make<TReportRectangle>(band);
+    element->SetBounds(30, 10, 40, 20);
+    QStringList events;
+    bool decline = false;
+    Report->OnElementMouse = [&](TReportComponent *sender, int kind, TMouseButton, TShiftState, int x, int y,
+                                 bool &defaultHandling) {
+        events << QStringLiteral("element %1 %2 %3,%4").arg(sender == element).arg(kind).arg(x).arg(y);
+        defaultHandling = !decline;
+    };
+    Report->BandMouseDownHandler = [&](TControl *sender, TMouseButton, TShiftState, int x, int y) {
+        events << QStringLiteral("band %1 %2,%3").arg(sender == band).arg(x).arg(y);
+    };
+    QTest::mousePress(element, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    QTest::mouseRelease(element, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("element 1 0 5,6"), QStringLiteral("element 1 2 5,6")}));
+
+    events.clear();
+    decline = true;
+    QTest::mousePress(element, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("element 1 0 5,6"), QStringLiteral("band 1 35,16")}));
+    EXPECT_TRUE(Report->Selector()->Selecting());
+    QTest::mouseRelease(element, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    EXPECT_FALSE(Report->Selector()->Selecting());
 }
 
 TEST(ReportItemUtilsTest, CaptionsUnitsAndItemInformation)
