@@ -100,9 +100,10 @@ QImage TReportSubReport::PreviewImage() const
     }
     Darken(preview, 14);
     QPainter painter(&preview);
-    painter.setPen(QPen(Qt::black, 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(1, 1, width() - 2, height() - 2));
+    const int w = width();
+    const int h = height();
+    for (const QRect &edge : {QRect(0, 0, w, 2), QRect(0, h - 2, w, 2), QRect(0, 0, 2, h), QRect(w - 2, 0, 2, h)})
+        painter.fillRect(edge, Qt::black);
     return preview;
 }
 

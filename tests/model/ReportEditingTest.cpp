@@ -277,6 +277,39 @@ TEST_F(EditingTest, ElementPressGoesToTheDesignerThenTheBand)
     EXPECT_FALSE(Report->Selector()->Selecting());
 }
 
+TEST_F(EditingTest, SubReportNestsAHiddenReportThatFollowsTheElement)
+{
+    auto *subReport = Make<TReportSubReport>(Band(sbDetail));
+    TQVReport *nested = subReport->NestedReport();
+    ASSERT_NE(nested, nullptr);
+    EXPECT_FALSE(nested->isVisible());
+    EXPECT_FALSE(nested->LoadSubReports());
+    EXPECT_EQ(nested->parentWidget(), Band(sbDetail));
+    subReport->SetBounds(10, 5, 120, 60);
+    EXPECT_EQ(nested->size(), QSize(120, 60));
+    subReport->SetParent(Band(sbTitle));
+    EXPECT_EQ(nested->parentWidget(), Band(sbTitle));
+
+    Report->SetZoom(2);
+    EXPECT_EQ(nested->Zoom(), 2);
+    Report->SetZoom(1);
+    EXPECT_EQ(nested->Zoom(), 1);
+
+    const QImage preview = subReport->PreviewImage();
+    for (const QPoint corner : {QPoint(0, 0), QPoint(1, 1), QPoint(119, 59), QPoint(118, 30)})
+        EXPECT_EQ(FromQColor(preview.pixelColor(corner)), clBlack) << corner.x() << "," << corner.y();
+    EXPECT_NE(FromQColor(preview.pixelColor(2, 30)), clBlack);
+
+    // A file that does not exist leaves the nested report empty.
+    bool objectRecord = false;
+    EXPECT_TRUE(SetElementProperty(subReport, 27, QStringLiteral("\"missing.qvr\""), 0, objectRecord, false, false));
+    EXPECT_EQ(subReport->LoadedFileName(), QLatin1String("missing.qvr"));
+    EXPECT_EQ(nested->BandCount(), 8);
+    QPointer<TQVReport> guard(nested);
+    delete subReport;
+    EXPECT_TRUE(guard.isNull());
+}
+
 TEST(ReportItemUtilsTest, CaptionsUnitsAndItemInformation)
 {
     const std::pair<const char *, const char *> captions[] = {
