@@ -21,14 +21,14 @@ bool RepeatsDefault(const TReportComponent *element, int number, const QString &
         const TXMLElement *style = FindReportStyle(FindOwnerReport(element), element->GetStyleName());
         if (!style)
             return number <= 11;
-        static const char *const styleNames[] = {"isBold", "isItalic", "isUnderline", "isStrikeThrough",
-                                                 "pdfFontName", "fontSize"};
+        static const char *const styleNames[] = {"isBold",          "isItalic",    "isUnderline",
+                                                 "isStrikeThrough", "pdfFontName", "fontSize"};
         const TXMLAttribute *attribute =
             style->GetAttribute(style->IndexOfAttribute(QString::fromLatin1(styleNames[number - 8])));
         return attribute && attribute->Value.isEmpty();
     }
-    return (number == 14 && value == QLatin1String("#000000")) ||
-           (number == 15 && value == QLatin1String("#FFFFFF")) || (number == 16 && value == QLatin1String("Left"));
+    return (number == 14 && value == QLatin1String("#000000")) || (number == 15 && value == QLatin1String("#FFFFFF")) ||
+           (number == 16 && value == QLatin1String("Left"));
 }
 
 void StoreComponent(TReportComponent *element, bool recordUndo)

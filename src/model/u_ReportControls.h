@@ -232,9 +232,9 @@ public:
     // Frees every series and clears the three texts.
     void ClearSeries();
 
-    QString ChartAttributes;  // written into the chart tag of its chart function
+    QString ChartAttributes; // written into the chart tag of its chart function
     TGraphSeriesList Series;
-    QString ChartType;        // kept for the chart wizard
+    QString ChartType; // kept for the chart wizard
     QString ChartSubType;
 
 protected:

@@ -6,8 +6,7 @@
 
 namespace qv {
 
-bool WriteModifyRecord(TComponent *, const QString &, const QString &, const QString &, bool, bool, bool,
-                       TQVReport *)
+bool WriteModifyRecord(TComponent *, const QString &, const QString &, const QString &, bool, bool, bool, TQVReport *)
 {
     return false;
 }

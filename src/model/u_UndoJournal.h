@@ -15,8 +15,8 @@ class TQVReport;
 // to the report's open undo group, opening the object record before it and
 // closing it after it when asked; false when nothing was written. Reports
 // keep no journal yet, so nothing is recorded.
-bool WriteModifyRecord(TComponent *target, const QString &attribute, const QString &oldValue,
-                       const QString &newValue, bool force, bool openObject, bool closeObject, TQVReport *report);
+bool WriteModifyRecord(TComponent *target, const QString &attribute, const QString &oldValue, const QString &newValue,
+                       bool force, bool openObject, bool closeObject, TQVReport *report);
 
 // Closes the object record a modify record opened for the target.
 void EndObjectRecord(TComponent *target, TQVReport *report);
