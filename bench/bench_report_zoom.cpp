@@ -1,18 +1,10 @@
 // Time to make a new report, and to zoom a report of 2,000 elements over ten
 // bands from 1 to 4 and back.
 
-#include "u_AppUnits.h"
-#include "u_DTDParser.h"
-#include "u_ModelUnits.h"
-#include "u_Paths.h"
+#include "ModelBenchMain.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
-#include "u_SharedRegistry.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -55,20 +47,5 @@ BENCHMARK(BM_ZoomTwoThousandElements)->Unit(benchmark::kMillisecond)->Iterations
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("QVRB_CONFIG_DIR", config.path().toUtf8());
-    QApplication application(argc, argv);
-    qv::TUnitList units = qv::AppUnits();
-    for (const qv::TUnit &unit : qv::ModelUnits())
-        units.push_back(unit);
-    qv::InitialiseUnits(units);
-    qv::ParseDtdFile(qv::ProgramFolder() + QStringLiteral("/QVReport.dtd"), qv::DTDElementList());
-    qv::LoadComponentPropertyMappings();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    qv::FinaliseUnits();
-    return 0;
+    return qv::bench::RunModelBenchmarks(argc, argv);
 }

@@ -16,8 +16,8 @@ namespace {
 
 // The report's element handler for the event; true when the element goes on
 // to handle it itself.
-bool AskElementHandler(TReportComponent *element, TQVReport *report, int kind, TMouseButton button,
-                       TShiftState shift, int x, int y)
+bool AskElementHandler(TReportComponent *element, TQVReport *report, int kind, TMouseButton button, TShiftState shift,
+                       int x, int y)
 {
     bool defaultHandling = true;
     if (report->OnElementMouse)

@@ -226,8 +226,8 @@ bool SetReportPropertyByIndex(TQVReport *report, int number, const QString &text
     bool isNumber = false;
     switch (number) {
     case 5: {
-        WriteModifyRecord(report, MappingName(mappingIndex), QString::number(report->GetPageWidth()), text, false,
-                          true, true, report);
+        WriteModifyRecord(report, MappingName(mappingIndex), QString::number(report->GetPageWidth()), text, false, true,
+                          true, report);
         const int pageWidth = text.toInt(&isNumber);
         if (!isNumber)
             return false;
@@ -235,8 +235,8 @@ bool SetReportPropertyByIndex(TQVReport *report, int number, const QString &text
         return true;
     }
     case 17: {
-        WriteModifyRecord(report, MappingName(mappingIndex), QString::number(report->ColumnCount()), text, false,
-                          true, true, report);
+        WriteModifyRecord(report, MappingName(mappingIndex), QString::number(report->ColumnCount()), text, false, true,
+                          true, report);
         const int count = text.toInt(&isNumber);
         if (!isNumber)
             return false;
@@ -251,16 +251,20 @@ bool SetReportPropertyByIndex(TQVReport *report, int number, const QString &text
         report->ApplySideMargins(left, right);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
 QString GetReportProperty(const TQVReport *report, int number)
 {
     switch (number) {
-    case 5: return QString::number(report->GetPageWidth());
-    case 17: return QString::number(report->ColumnCount());
-    default: return QString();
+    case 5:
+        return QString::number(report->GetPageWidth());
+    case 17:
+        return QString::number(report->ColumnCount());
+    default:
+        return QString();
     }
 }
 

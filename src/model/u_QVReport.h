@@ -98,8 +98,7 @@ using TReportCursorHandler = std::function<void(TControl *control, int kind, int
 // Makes an element from a toolbox item at a band position and gives it back.
 using TElementDropHandler =
     std::function<TReportComponent *(TQVReport *report, TReportBand *band, TEnhancedImage *item, int x, int y)>;
-using TBandMouseHandler =
-    std::function<void(TControl *sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TBandMouseHandler = std::function<void(TControl *sender, TMouseButton button, TShiftState shift, int x, int y)>;
 
 class TQVReport : public TGradientPanel
 {

@@ -19,8 +19,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QStatusBar>
 #include <QPainter>
+#include <QStatusBar>
 #include <cmath>
 
 namespace qv {
@@ -44,8 +44,8 @@ QString BandNameStem(const QString &caption)
     for (const QChar c : UntranslateText(caption)) {
         if (c == QLatin1Char(' '))
             stem += QLatin1Char('_');
-        else if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                 (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_'))
+        else if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                 c == QLatin1Char('_'))
             stem += c;
     }
     return stem;
@@ -110,8 +110,8 @@ TQVReport *TReportBand::Report() const
     return dynamic_cast<TQVReport *>(Owner());
 }
 
-void TReportBand::Build(const QString &caption, QWidget *splitterParent, QWidget *captionColumn,
-                        QWidget *rulerColumn, QWidget *bandSurface, bool background, const QString &sectionTag)
+void TReportBand::Build(const QString &caption, QWidget *splitterParent, QWidget *captionColumn, QWidget *rulerColumn,
+                        QWidget *bandSurface, bool background, const QString &sectionTag)
 {
     SetBandName(caption, 0);
     m_background = background;

@@ -38,17 +38,23 @@ constexpr int SurfaceMargin = 288;
 constexpr TColor FixedFrameColor = 0x8C7760;
 constexpr TColor RulerThemeColor = 0xBFAC9D;
 
+// Sizes the control across the edge it aligns to and aligns it.
+void AlignWithSize(TControl *control, TAlign align, int size)
+{
+    if (align == alTop || align == alBottom)
+        control->SetHeight(size);
+    else if (align == alLeft || align == alRight)
+        control->SetWidth(size);
+    control->SetAlign(align);
+}
+
 TBevelPanel<TControl> *MakePanel(TComponent *owner, QWidget *parent, TAlign align, int size,
                                  TBevelCut outer = bvNone)
 {
     auto *panel = new TBevelPanel<TControl>(owner, true);
     panel->SetBevelOuter(outer);
     panel->SetParent(parent);
-    if (align == alTop || align == alBottom)
-        panel->SetHeight(size);
-    else if (align == alLeft || align == alRight)
-        panel->SetWidth(size);
-    panel->SetAlign(align);
+    AlignWithSize(panel, align, size);
     return panel;
 }
 
@@ -57,11 +63,7 @@ TReportBevel *MakeSpacer(TComponent *owner, QWidget *parent, TAlign align, int s
     auto *bevel = new TReportBevel(owner);
     bevel->SetShape(bsSpacer);
     bevel->SetParent(parent);
-    if (align == alTop || align == alBottom)
-        bevel->SetHeight(size);
-    else
-        bevel->SetWidth(size);
-    bevel->SetAlign(align);
+    AlignWithSize(bevel, align, size);
     return bevel;
 }
 
@@ -108,8 +110,8 @@ void TQVReport::BuildFrame()
     auto *zoomGroup = new QActionGroup(m_zoomToolbar);
     const std::pair<int, const char *> zoomItems[] = {{1, " 100%"}, {2, " 200%"}, {4, " 400%"}};
     for (size_t i = 0; i < m_zoomItems.size(); ++i) {
-        QAction *item = m_zoomToolbar->addAction(TranslateText(QStringLiteral("Zoom")) +
-                                                 QLatin1String(zoomItems[i].second));
+        QAction *item =
+            m_zoomToolbar->addAction(TranslateText(QStringLiteral("Zoom")) + QLatin1String(zoomItems[i].second));
         item->setToolTip(item->text());
         item->setCheckable(true);
         item->setChecked(i == 0);

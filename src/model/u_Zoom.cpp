@@ -55,8 +55,7 @@ void RescaleBand(TReportBand *band, int oldZoom, int newZoom)
     if (!inside.empty())
         inside.front()->SetHeight(convert(inside.front()->Height()));
     for (TControl *control : {static_cast<TControl *>(band), static_cast<TControl *>(captionPanel),
-                              static_cast<TControl *>(band->CaptionShape()),
-                              static_cast<TControl *>(band->Splitter())})
+                              static_cast<TControl *>(band->CaptionShape()), static_cast<TControl *>(band->Splitter())})
         control->SetHeight(convert(control->Height()));
     band->CaptionShape()->SetCaptionSpacingTB(convert(band->CaptionShape()->CaptionSpacingTB()));
 }

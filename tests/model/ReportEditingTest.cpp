@@ -122,8 +122,8 @@ TEST_F(EditingTest, ElementGroupsNestAndComeApartOneLevelAtATime)
 
     // A member renamed inside the inner group keeps its place.
     bool objectRecord = false;
-    EXPECT_TRUE(SetElementProperty(b, 41, QStringLiteral("Total"), MappingIndexOf(QStringLiteral("key")),
-                                   objectRecord, false, false));
+    EXPECT_TRUE(SetElementProperty(b, 41, QStringLiteral("Total"), MappingIndexOf(QStringLiteral("key")), objectRecord,
+                                   false, false));
     Report->UngroupElements(band, 1);
     EXPECT_EQ(a->ElementGroupId(), 0);
     EXPECT_EQ(b->ElementGroupId(), 0);
@@ -313,8 +313,12 @@ TEST_F(EditingTest, SubReportNestsAHiddenReportThatFollowsTheElement)
 TEST(ReportItemUtilsTest, CaptionsUnitsAndItemInformation)
 {
     const std::pair<const char *, const char *> captions[] = {
-        {"first_name", "First name"}, {"firstName", "First Name"}, {"a1", "A 1"},
-        {"CustomerID", "Customer ID"}, {"___", "_"}, {"", ""},
+        {"first_name", "First name"},
+        {"firstName", "First Name"},
+        {"a1", "A 1"},
+        {"CustomerID", "Customer ID"},
+        {"___", "_"},
+        {"", ""},
     };
     for (const auto &[identifier, caption] : captions)
         EXPECT_EQ(IdentifierToCaption(QLatin1String(identifier)), QLatin1String(caption)) << identifier;

@@ -25,10 +25,10 @@ TEST_F(SurfaceTest, NewReportHasItsStandardBandsPageAndFrame)
         int Pixels;
     };
     const TExpected expected[] = {
-        {"title", "Report_Header0", 50, 55},   {"pageHeader", "Page_Header0", 0, 5},
+        {"title", "Report_Header0", 50, 55},        {"pageHeader", "Page_Header0", 0, 5},
         {"columnHeader", "Column_Header0", 25, 30}, {"detail", "Detail0", 50, 55},
         {"columnFooter", "Column_Footer0", 25, 30}, {"pageFooter", "Page_Footer0", 0, 5},
-        {"summary", "Report_Footer0", 50, 55}, {"background", "Watermark0", 0, 5},
+        {"summary", "Report_Footer0", 50, 55},      {"background", "Watermark0", 0, 5},
     };
     ASSERT_EQ(Report->BandCount(), 8);
     int top = 0;
@@ -209,11 +209,15 @@ TEST_F(SurfaceTest, DeletingAGroupLeavesNoSelectedElementBehind)
     TReportBand *header = Report->GetGroup(0)->HeaderBand;
     header->SetBandHeight(40);
     QPointer<TReportComponent> element = Make<TReportStaticText>(header);
+    QList<QPointer<TReportGraph>> queue{Make<TReportGraph>(header)};
+    SharedRegistry().GraphQueue = &queue;
     handle.Attach(element);
     ASSERT_EQ(handle.GetChildCount(), 1);
     Report->DeleteGroup(0);
+    SharedRegistry().GraphQueue = nullptr;
     EXPECT_TRUE(element.isNull());
     EXPECT_EQ(handle.GetChildCount(), 0);
+    EXPECT_TRUE(queue.isEmpty());
     EXPECT_EQ(Report->BandCount(), 8);
     EXPECT_EQ(Report->GroupCount(), 0);
 }
