@@ -308,9 +308,13 @@ public:
     // Clears the marks of the band rulers and the vertical ruler.
     void ClearRulerMarks();
     void BandMouseMoved(TReportBand *band, int x);
+    // Marks the point over the band surface (or its right bevel) on the
+    // horizontal ruler and on the ruler of the band under it.
+    void SurfaceMouseMove(TControl *control, int x, int y);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void KeyUp(int &key, TShiftState shift) override;
 
 private:

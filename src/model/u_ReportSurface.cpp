@@ -48,8 +48,7 @@ void AlignWithSize(TControl *control, TAlign align, int size)
     control->SetAlign(align);
 }
 
-TBevelPanel<TControl> *MakePanel(TComponent *owner, QWidget *parent, TAlign align, int size,
-                                 TBevelCut outer = bvNone)
+TBevelPanel<TControl> *MakePanel(TComponent *owner, QWidget *parent, TAlign align, int size, TBevelCut outer = bvNone)
 {
     auto *panel = new TBevelPanel<TControl>(owner, true);
     panel->SetBevelOuter(outer);
@@ -168,6 +167,13 @@ void TQVReport::BuildFrame()
     m_bandSurface->SetBevelOuter(bvNone);
     m_bandSurface->SetParent(m_pageSurface);
     m_bandSurface->SetAlign(alClient);
+    for (TControl *surface : {static_cast<TControl *>(m_bandSurface), static_cast<TControl *>(m_surfaceRightBevel)}) {
+        surface->OnMouseMove = [this](TControl *sender, TShiftState, int x, int y) { SurfaceMouseMove(sender, x, y); };
+        surface->OnMouseUp = [this](TControl *sender, TMouseButton button, TShiftState shift, int x, int y) {
+            if (OnReportMouseUp)
+                OnReportMouseUp(sender, button, shift, x, y);
+        };
+    }
     m_clientPanel->OnResize = [this](TControl *) { LayoutClientPanel(); };
     LayoutClientPanel();
 }
@@ -249,6 +255,11 @@ TReportBand *TQVReport::CreateBand(const QString &caption, bool background, bool
     splitter->OnMouseUp = [this, splitter](TControl *, TMouseButton button, TShiftState shift, int x, int y) {
         SplitterMouseUp(splitter, button, shift, x, y);
     };
+    for (TControl *control : {static_cast<TControl *>(band), static_cast<TControl *>(band->CaptionShape())})
+        control->OnMouseUp = [this, band](TControl *, TMouseButton button, TShiftState shift, int x, int y) {
+            if (BandMouseUpHandler)
+                BandMouseUpHandler(band, button, shift, x, y);
+        };
     band->OnDblClick = [this](TControl *sender) {
         if (OnBandSelectAll)
             OnBandSelectAll(sender);
@@ -479,6 +490,28 @@ void TQVReport::ClearRulerMarks()
     for (TReportBand *band : m_bands)
         band->SetRulerMouse(-2);
     m_verticalRuler->SetMousePosition(-2);
+}
+
+void TQVReport::SurfaceMouseMove(TControl *control, int x, int y)
+{
+    const QPoint point = m_bandSurface->mapFrom(control, QPoint(x, y));
+    m_horizontalRuler->SetMousePosition(point.x() - HorizontalPosition());
+    ClearRulerMarks();
+    for (TReportBand *band : m_bands) {
+        if (point.y() >= band->Top() && point.y() < band->Top() + band->Height()) {
+            band->SetRulerMouse(point.y() - band->Top());
+            return;
+        }
+    }
+    if (!m_bands.empty())
+        m_verticalRuler->SetMousePosition(point.y() - (m_bands.back()->Top() + m_bands.back()->Height()));
+}
+
+void TQVReport::leaveEvent(QEvent *event)
+{
+    TGradientPanel::leaveEvent(event);
+    m_horizontalRuler->SetMousePosition(-2);
+    ClearRulerMarks();
 }
 
 void TQVReport::BandMouseMoved(TReportBand *band, int x)

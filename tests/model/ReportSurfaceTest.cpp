@@ -222,6 +222,19 @@ TEST_F(SurfaceTest, DeletingAGroupLeavesNoSelectedElementBehind)
     EXPECT_EQ(Report->GroupCount(), 0);
 }
 
+TEST_F(SurfaceTest, MouseOverTheSurfaceMarksTheRulers)
+{
+    TReportBand *detail = Band(sbDetail);
+    Report->SurfaceMouseMove(Report->BandSurface(), 40, detail->Top() + 7);
+    EXPECT_EQ(Report->HorizontalRuler()->MousePosition(), 40);
+    EXPECT_EQ(detail->Ruler()->MousePosition(), 7);
+    EXPECT_EQ(Band(sbTitle)->Ruler()->MousePosition(), -2);
+    const TReportBand *last = Report->GetBand(Report->BandCount() - 1);
+    Report->SurfaceMouseMove(Report->BandSurface(), 40, last->Top() + last->Height() + 12);
+    EXPECT_EQ(Report->VerticalRuler()->MousePosition(), 12);
+    EXPECT_EQ(detail->Ruler()->MousePosition(), -2);
+}
+
 TEST_F(SurfaceTest, PageOrientationSwapWidensTheBands)
 {
     Report->SetBandWidth(Band(sbDetail), 523, true);
