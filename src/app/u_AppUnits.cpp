@@ -5,6 +5,7 @@
 #include "u_ReportTextUtils.h"
 #include "u_Settings.h"
 #include "u_TemplateCipher.h"
+#include "u_ZQColorPickerForm.h"
 
 namespace qv {
 
@@ -16,6 +17,7 @@ TUnitList AppUnits()
         {"u_ExceptionLog", InitialiseExceptionLog, FinaliseExceptionLog},
         {"u_TemplateCipher", InitialiseTemplateCipher, FinaliseTemplateCipher},
         {"u_ReportTextUtils", InitialiseReportTextUtils, FinaliseReportTextUtils},
+        {"u_ZQColorPickerForm", InitialiseColorPicker, FinaliseColorPicker},
     };
 }
 

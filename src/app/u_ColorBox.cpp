@@ -21,10 +21,10 @@ QIcon Swatch(TColor color)
 TColorBox::TColorBox(QWidget *parent) : QComboBox(parent)
 {
     static const std::pair<TColor, const char *> standardColors[] = {
-        {clBlack, "Black"},   {clMaroon, "Maroon"}, {clGreen, "Green"}, {clOlive, "Olive"},
-        {clNavy, "Navy"},     {clPurple, "Purple"}, {clTeal, "Teal"},   {clGray, "Gray"},
-        {clSilver, "Silver"}, {clRed, "Red"},       {clLime, "Lime"},   {clYellow, "Yellow"},
-        {clBlue, "Blue"},     {clFuchsia, "Fuchsia"}, {clAqua, "Aqua"}, {clWhite, "White"}};
+        {clBlack, "Black"},   {clMaroon, "Maroon"},   {clGreen, "Green"}, {clOlive, "Olive"},
+        {clNavy, "Navy"},     {clPurple, "Purple"},   {clTeal, "Teal"},   {clGray, "Gray"},
+        {clSilver, "Silver"}, {clRed, "Red"},         {clLime, "Lime"},   {clYellow, "Yellow"},
+        {clBlue, "Blue"},     {clFuchsia, "Fuchsia"}, {clAqua, "Aqua"},   {clWhite, "White"}};
     for (const auto &[color, name] : standardColors)
         addItem(Swatch(color), TranslateText(QString::fromLatin1(name)), QVariant::fromValue(color));
     setCurrentIndex(-1);

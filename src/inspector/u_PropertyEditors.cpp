@@ -2,9 +2,9 @@
 
 #include "u_ColorUtils.h"
 #include "u_ReportPropertyEditors.h"
+#include "u_ZQColorPickerForm.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -77,9 +77,9 @@ void TVTPropertyEdit::RevertText()
 
 void TVTPropertyEdit::RefocusEditor()
 {
-    const bool postOnExit = m_tree && m_tree->PostOnExit();
+    std::optional<TPostOnExitPause> pause;
     if (m_tree)
-        m_tree->SetPostOnExit(false);
+        pause.emplace(*m_tree);
     if (m_tree && Link.Node)
         m_tree->setFocus();
     setFocus();
@@ -87,14 +87,12 @@ void TVTPropertyEdit::RefocusEditor()
         setCursorPosition(int(text().size()));
     else
         selectAll();
-    if (m_tree)
-        m_tree->SetPostOnExit(postOnExit);
 }
 
 void TVTPropertyEdit::PlaceOverCell()
 {
     if (m_tree && Link.Node)
-        setGeometry(m_tree->GetDisplayRect(Link.Node, 1).adjusted(3, 2, 0, -2));
+        setGeometry(m_tree->EditorRect(Link.Node));
 }
 
 void TVTPropertyEdit::TextChanged()
@@ -126,14 +124,13 @@ void TVTPropertyEdit::RunUndo()
 QMenu *TVTPropertyEdit::CreateContextMenu()
 {
     QMenu *menu = createStandardContextMenu();
-    const QList<QAction *> actions = menu->actions();
-    for (QAction *action : actions) {
-        if (action->objectName() != QLatin1String("edit-undo"))
-            continue;
-        action->disconnect();
-        action->setEnabled(m_tree && UndoAction);
-        connect(action, &QAction::triggered, this, [this] { RunUndo(); });
-    }
+    // A writable edit's standard menu starts with its Undo.
+    if (isReadOnly() || menu->actions().isEmpty())
+        return menu;
+    QAction *undo = menu->actions().constFirst();
+    undo->disconnect();
+    undo->setEnabled(m_tree && UndoAction);
+    connect(undo, &QAction::triggered, this, [this] { RunUndo(); });
     return menu;
 }
 
@@ -195,19 +192,15 @@ void TVTPropertyEdit::keyPressEvent(QKeyEvent *event)
         RefocusEditor();
         return;
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        QKeyEvent copy(QEvent::KeyPress, key, event->modifiers());
-        QApplication::sendEvent(m_tree, &copy);
-        m_tree->FocusEditor();
+    case Qt::Key_PageDown:
+        m_tree->PageFromEditor(*event);
         return;
-    }
     case Qt::Key_Home:
     case Qt::Key_End:
         if (!ExactlyCtrl(event->modifiers()))
             break;
         ApplyValue();
         m_tree->FocusTopLevel(key == Qt::Key_End);
-        m_tree->FocusEditor();
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -330,13 +323,14 @@ void TVTPropertyMeasurement::focusOutEvent(QFocusEvent *event)
 
 // ---------------------------------------------------------------- combo
 
-TVTPropertyCombo::TVTPropertyCombo(QWidget *parent, TVTPropertyTree *tree) : QComboBox(parent), m_tree(tree)
+TVTPropertyCombo::TVTPropertyCombo(QWidget *parent, TVTPropertyTree *tree) : TBetterWideComboBox(parent), m_tree(tree)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setFrame(false);
     lineEdit()->setReadOnly(true);
     lineEdit()->installEventFilter(this);
+    OnDblClick = [this] { CycleValue(); };
     connect(this, &QComboBox::editTextChanged, this, [this] { TextChanged(); });
     connect(this, &QComboBox::activated, this, [this] {
         if (m_tree)
@@ -353,6 +347,11 @@ void TVTPropertyCombo::SetEditable(bool value)
 void TVTPropertyCombo::Open(PVirtualNode node, const QString &text)
 {
     Link.Open(node, text);
+    ClearList(text);
+}
+
+void TVTPropertyCombo::ClearList(const QString &text)
+{
     m_settingText = true;
     clear();
     setEditText(text);
@@ -394,7 +393,7 @@ void TVTPropertyCombo::TextChanged()
 
 void TVTPropertyCombo::CycleValue()
 {
-    clear();
+    ClearList(currentText());
     LoadList();
     if (count() == 0 || m_writable)
         return;
@@ -410,13 +409,13 @@ void TVTPropertyCombo::CycleValue()
 void TVTPropertyCombo::showPopup()
 {
     LoadList();
-    QComboBox::showPopup();
+    TBetterWideComboBox::showPopup();
 }
 
 void TVTPropertyCombo::hidePopup()
 {
     m_listWasOpen = true;
-    QComboBox::hidePopup();
+    TBetterWideComboBox::hidePopup();
 }
 
 void TVTPropertyCombo::ClearByKey(bool loadList)
@@ -433,7 +432,7 @@ void TVTPropertyCombo::ClearByKey(bool loadList)
 void TVTPropertyCombo::keyPressEvent(QKeyEvent *event)
 {
     if (!m_tree) {
-        QComboBox::keyPressEvent(event);
+        TBetterWideComboBox::keyPressEvent(event);
         return;
     }
     const int key = event->key();
@@ -448,18 +447,14 @@ void TVTPropertyCombo::keyPressEvent(QKeyEvent *event)
         m_listWasOpen = view()->isVisible();
         break;
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        QKeyEvent copy(QEvent::KeyPress, key, event->modifiers());
-        QApplication::sendEvent(m_tree, &copy);
-        m_tree->FocusEditor();
+    case Qt::Key_PageDown:
+        m_tree->PageFromEditor(*event);
         return;
-    }
     case Qt::Key_Home:
     case Qt::Key_End:
         if (!ctrl)
             break;
         m_tree->FocusTopLevel(key == Qt::Key_End);
-        m_tree->FocusEditor();
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -481,12 +476,12 @@ void TVTPropertyCombo::keyPressEvent(QKeyEvent *event)
         }
         break;
     }
-    QComboBox::keyPressEvent(event);
+    TBetterWideComboBox::keyPressEvent(event);
 }
 
 void TVTPropertyCombo::keyReleaseEvent(QKeyEvent *event)
 {
-    QComboBox::keyReleaseEvent(event);
+    TBetterWideComboBox::keyReleaseEvent(event);
     if (!m_tree || !Link.Node || event->isAutoRepeat())
         return;
     const int key = event->key();
@@ -507,7 +502,7 @@ void TVTPropertyCombo::focusOutEvent(QFocusEvent *event)
     const bool leaves = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
     if (m_tree && m_tree->PostOnExit() && leaves && Link.Node)
         m_tree->PostEditorValue();
-    QComboBox::focusOutEvent(event);
+    TBetterWideComboBox::focusOutEvent(event);
     if (leaves)
         lineEdit()->deselect();
 }
@@ -515,18 +510,26 @@ void TVTPropertyCombo::focusOutEvent(QFocusEvent *event)
 bool TVTPropertyCombo::eventFilter(QObject *watched, QEvent *event)
 {
     // A release in the edit part soon after the click that opened the
-    // editor counts as a double click.
-    if (watched == lineEdit() && m_tree && event->type() == QEvent::MouseButtonRelease &&
-        m_tree->ClickTimerActive()) {
+    // editor counts as a double click, and so does a double click itself.
+    if (watched == lineEdit() && m_tree &&
+        ((event->type() == QEvent::MouseButtonRelease && m_tree->ClickTimerActive()) ||
+         event->type() == QEvent::MouseButtonDblClick)) {
         m_tree->ClickTimerTimer();
-        CycleValue();
+        if (OnDblClick)
+            OnDblClick();
     }
-    return QComboBox::eventFilter(watched, event);
+    return TBetterWideComboBox::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- editors with a button
 
 namespace {
+
+// The button of an editor is square, but never narrower than 16 pixels.
+int EllipsisButtonWidth(int height)
+{
+    return std::max(height, 16);
+}
 
 QToolButton *MakeEllipsisButton(QWidget *parent)
 {
@@ -551,7 +554,7 @@ TVTPropertyExtended::TVTPropertyExtended(QWidget *parent, TVTPropertyTree *tree)
 
 int TVTPropertyExtended::ButtonWidth() const
 {
-    return std::max(height(), 16);
+    return EllipsisButtonWidth(height());
 }
 
 void TVTPropertyExtended::LayoutParts()
@@ -570,17 +573,13 @@ void TVTPropertyExtended::resizeEvent(QResizeEvent *event)
 void TVTPropertyExtended::PlaceOverCell()
 {
     if (m_tree && m_edit->Link.Node)
-        setGeometry(m_tree->GetDisplayRect(m_edit->Link.Node, 1).adjusted(3, 2, 0, -2));
+        setGeometry(m_tree->EditorRect(m_edit->Link.Node));
 }
 
 void TVTPropertyExtended::ButtonClick()
 {
-    if (!m_tree || !m_tree->OnExtendedButtonClick)
-        return;
     QString value = m_edit->text();
-    bool accept = true;
-    m_tree->OnExtendedButtonClick(m_edit->Link.Node, value, accept);
-    if (!accept)
+    if (!m_tree || !m_tree->AskButtonValue(m_edit->Link.Node, value))
         return;
     m_edit->setText(value);
     m_edit->ApplyValue();
@@ -591,6 +590,7 @@ TVTPropertyComboExtended::TVTPropertyComboExtended(QWidget *parent, TVTPropertyT
     : QWidget(parent), m_tree(tree), m_combo(new TVTPropertyCombo(this, tree)), m_button(MakeEllipsisButton(this))
 {
     m_combo->SetEditable(true);
+    m_combo->OnDblClick = [this] { ButtonClick(); };
     setFocusProxy(m_combo);
     connect(m_button, &QToolButton::clicked, this, [this] { ButtonClick(); });
 }
@@ -598,7 +598,7 @@ TVTPropertyComboExtended::TVTPropertyComboExtended(QWidget *parent, TVTPropertyT
 void TVTPropertyComboExtended::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int buttonWidth = std::max(height(), 16);
+    const int buttonWidth = EllipsisButtonWidth(height());
     m_combo->setGeometry(0, 0, width() - buttonWidth, height());
     m_combo->view()->setMinimumWidth(width());
     m_button->setGeometry(width() - buttonWidth, 0, buttonWidth, height());
@@ -607,17 +607,13 @@ void TVTPropertyComboExtended::resizeEvent(QResizeEvent *event)
 void TVTPropertyComboExtended::PlaceOverCell()
 {
     if (m_tree && m_combo->Link.Node)
-        setGeometry(m_tree->GetDisplayRect(m_combo->Link.Node, 1).adjusted(3, 2, 0, -2));
+        setGeometry(m_tree->EditorRect(m_combo->Link.Node));
 }
 
 void TVTPropertyComboExtended::ButtonClick()
 {
-    if (!m_tree || !m_tree->OnExtendedButtonClick)
-        return;
     QString value = m_combo->currentText();
-    bool accept = true;
-    m_tree->OnExtendedButtonClick(m_combo->Link.Node, value, accept);
-    if (accept)
+    if (m_tree && m_tree->AskButtonValue(m_combo->Link.Node, value))
         m_combo->setEditText(value);
 }
 
@@ -676,9 +672,23 @@ void TVTPropertyColor::ColorPicked(TColor color)
     update();
 }
 
+TfrmZQColorPicker *TVTPropertyColor::Popup() const
+{
+    return m_popup;
+}
+
 void TVTPropertyColor::ButtonClick()
 {
-    // The colour pop-up joins here.
+    if (!m_popup) {
+        m_popup = CreateForm<TfrmZQColorPicker>(this).release();
+        m_popup->OnSelect = [this](TColor color) { ColorPicked(color); };
+        m_popup->OnGetDefaultColor = [this](TColor &color) {
+            if (m_tree)
+                color = m_tree->DefaultColor(m_edit->Link.Node);
+        };
+    }
+    m_popup->PopupAt(m_button->mapToGlobal(QPoint(m_button->width(), m_button->height())), m_button->width(), true,
+                     m_button->height());
 }
 
 } // namespace qv

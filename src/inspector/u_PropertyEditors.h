@@ -6,10 +6,10 @@
 // also serves on its own as the length field of forms.
 
 #include "StringTree.h"
+#include "u_BetterWideComboBox.h"
 #include "u_Color.h"
 #include "u_MeasurementUnit.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
@@ -124,7 +124,7 @@ private:
 
 // The combo box is always editable; while it is not writable its line edit
 // is read-only, so the keys of its edit part behave the same in both modes.
-class TVTPropertyCombo : public QComboBox
+class TVTPropertyCombo : public TBetterWideComboBox
 {
     Q_OBJECT
 
@@ -132,6 +132,8 @@ public:
     TVTPropertyCombo(QWidget *parent, TVTPropertyTree *tree);
 
     TEditorLink Link;
+    // A double click in the edit part; the next value unless replaced.
+    std::function<void()> OnDblClick;
     bool Writable() const { return m_writable; }
     void SetEditable(bool value);
     void Open(PVirtualNode node, const QString &text);
@@ -154,6 +156,8 @@ protected:
 
 private:
     void ClearByKey(bool loadList);
+    // Empties the list but keeps the text, without handing anything over.
+    void ClearList(const QString &text);
 
     TVTPropertyTree *m_tree;
     int m_lastIndex = -1;
@@ -224,6 +228,8 @@ public:
     void ColorPicked(TColor color);
     void ButtonClick() override;
     void PlaceOverCell() override;
+    // The colour pop-up, made when the button is first pressed.
+    TfrmZQColorPicker *Popup() const;
     // The sample's rectangle in the editor.
     QRect SampleRect() const;
 

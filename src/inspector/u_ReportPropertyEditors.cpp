@@ -3,6 +3,7 @@
 #include "u_ColorUtils.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
@@ -51,23 +52,6 @@ bool Shown(const QWidget *editor)
     return !editor->isHidden();
 }
 
-// Clears the tree's post-on-exit flag while work that moves the focus
-// runs, and puts it back also when that work fails.
-class TPostOnExitPause
-{
-public:
-    TPostOnExitPause(TVTPropertyTree &tree, bool pause = true) : m_tree(tree), m_saved(tree.PostOnExit())
-    {
-        if (pause)
-            tree.SetPostOnExit(false);
-    }
-    ~TPostOnExitPause() { m_tree.SetPostOnExit(m_saved); }
-
-private:
-    TVTPropertyTree &m_tree;
-    bool m_saved;
-};
-
 } // namespace
 
 void AssignEditorGlyph(QPixmap &bitmap, int index)
@@ -112,18 +96,18 @@ TVTPropertyTree::TVTPropertyTree(QWidget *parent)
     colours.setColor(QPalette::HighlightedText, ToQColor(clWindowText));
     setPalette(colours);
 
-    for (QWidget *editor : std::initializer_list<QWidget *>{m_edit, m_measurement, m_readOnly, m_combo,
-                                                            m_comboExtended, m_extended, m_color})
+    for (QWidget *editor : std::initializer_list<QWidget *>{m_edit, m_measurement, m_readOnly, m_combo, m_comboExtended,
+                                                            m_extended, m_color})
         editor->hide();
     m_readOnly->setReadOnly(true);
-    SetEditorColor(m_readOnly, clBtnFace);
+    SetEditDisabledColor(m_editDisabledColor);
     m_readOnly->OnKeyDown = [this](QKeyEvent &event) {
         if (event.key() == Qt::Key_Left)
             SetExpanded(m_readOnly->Link.Node, false);
         else if (event.key() == Qt::Key_Right)
             SetExpanded(m_readOnly->Link.Node, true);
     };
-    SetEditEnabledColor(clWindow);
+    SetEditEnabledColor(m_editEnabledColor);
 
     m_clickTimer.setInterval(500);
     connect(&m_clickTimer, &QTimer::timeout, this, [this] { ClickTimerTimer(); });
@@ -146,8 +130,8 @@ void TVTPropertyTree::SetEditDisabledColor(TColor color)
 void TVTPropertyTree::SetEditEnabledColor(TColor color)
 {
     m_editEnabledColor = color;
-    for (QWidget *editor : std::initializer_list<QWidget *>{m_edit, m_combo, m_comboExtended->Combo(), m_measurement,
-                                                            m_extended->Edit()})
+    for (QWidget *editor :
+         std::initializer_list<QWidget *>{m_edit, m_combo, m_comboExtended->Combo(), m_measurement, m_extended->Edit()})
         SetEditorColor(editor, color);
 }
 
@@ -157,6 +141,17 @@ TValueDataType TVTPropertyTree::DataType(PVirtualNode node) const
     if (OnGetDataType)
         OnGetDataType(node, type);
     return type;
+}
+
+TPostOnExitPause::TPostOnExitPause(TVTPropertyTree &tree, bool pause) : m_tree(tree), m_saved(tree.PostOnExit())
+{
+    if (pause)
+        tree.SetPostOnExit(false);
+}
+
+TPostOnExitPause::~TPostOnExitPause()
+{
+    m_tree.SetPostOnExit(m_saved);
 }
 
 void TVTPropertyTree::HandValue(PVirtualNode node, const QString &value)
@@ -172,29 +167,43 @@ void TVTPropertyTree::FireEnterKeypress()
         OnEnterKeypress(*this);
 }
 
+bool TVTPropertyTree::AskButtonValue(PVirtualNode node, QString &value)
+{
+    if (!OnExtendedButtonClick)
+        return false;
+    bool accept = true;
+    OnExtendedButtonClick(node, value, accept);
+    return accept;
+}
+
+QRect TVTPropertyTree::EditorRect(PVirtualNode node) const
+{
+    return GetDisplayRect(node, 1).adjusted(3, 2, 0, -2);
+}
+
 void TVTPropertyTree::FocusEditor()
 {
+    const auto focus = [](QWidget *editor, QLineEdit *edit) {
+        editor->setFocus();
+        edit->selectAll();
+    };
     if (Shown(m_edit)) {
-        m_edit->setFocus();
-        m_edit->selectAll();
+        focus(m_edit, m_edit);
     } else if (Shown(m_measurement)) {
-        m_measurement->setFocus();
-        m_measurement->selectAll();
+        focus(m_measurement, m_measurement);
     } else if (Shown(m_readOnly)) {
-        m_readOnly->setFocus();
-        m_readOnly->selectAll();
+        focus(m_readOnly, m_readOnly);
     } else if (Shown(m_combo)) {
-        m_combo->setFocus();
-        m_combo->lineEdit()->selectAll();
+        focus(m_combo, m_combo->lineEdit());
     } else if (Shown(m_comboExtended)) {
-        m_comboExtended->Combo()->setFocus();
-        m_comboExtended->Combo()->lineEdit()->setSelection(0, int(m_comboExtended->Combo()->currentText().size()));
+        TVTPropertyCombo *combo = m_comboExtended->Combo();
+        combo->setFocus();
+        const int length = int(combo->currentText().size());
+        combo->lineEdit()->setSelection(length, -length); // all selected, the caret at 0
     } else if (Shown(m_extended)) {
-        m_extended->Edit()->setFocus();
-        m_extended->Edit()->selectAll();
+        focus(m_extended->Edit(), m_extended->Edit());
     } else if (Shown(m_color)) {
-        m_color->Edit()->setFocus();
-        m_color->Edit()->selectAll();
+        focus(m_color->Edit(), m_color->Edit());
     } else if (isVisible()) {
         setFocus();
     }
@@ -251,8 +260,13 @@ void TVTPropertyTree::HideEditor(QWidget *editor)
 void TVTPropertyTree::CloseEditors()
 {
     PostEditorValue();
-    for (QWidget *editor : std::initializer_list<QWidget *>{m_edit, m_readOnly, m_measurement, m_combo,
-                                                            m_comboExtended, m_extended, m_color})
+    // The keyboard stays in the tree instead of passing to the next control.
+    if (viewport()->isAncestorOf(QApplication::focusWidget())) {
+        TPostOnExitPause pause(*this);
+        setFocus();
+    }
+    for (QWidget *editor : std::initializer_list<QWidget *>{m_edit, m_readOnly, m_measurement, m_combo, m_comboExtended,
+                                                            m_extended, m_color})
         HideEditor(editor);
     for (TEditorLink *link : {&m_edit->Link, &m_readOnly->Link, &m_measurement->Link, &m_combo->Link,
                               &m_comboExtended->Combo()->Link, &m_extended->Edit()->Link, &m_color->Edit()->Link})
@@ -306,6 +320,14 @@ void TVTPropertyTree::FocusTopLevel(bool last)
     SetFocusedNode(node);
     SetSelected(node, true);
     scrollTo(IndexOf(node));
+    FocusEditor();
+}
+
+void TVTPropertyTree::PageFromEditor(const QKeyEvent &event)
+{
+    QKeyEvent copy(QEvent::KeyPress, event.key(), event.modifiers());
+    QApplication::sendEvent(this, &copy);
+    FocusEditor();
 }
 
 void TVTPropertyTree::ShowEditorForNode(PVirtualNode node)
@@ -410,8 +432,7 @@ void TVTPropertyTree::ComboDropDown(TVTPropertyCombo &combo)
 
 void TVTPropertyTree::EditorCtrlEnter(int key, Qt::KeyboardModifiers modifiers)
 {
-    if ((key != Qt::Key_Return && key != Qt::Key_Enter) ||
-        (modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || (modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
         return;
     if (Shown(m_extended))
         m_extended->ButtonClick();
@@ -476,8 +497,7 @@ THitInfo TVTPropertyTree::GetHitTestInfoAt(const QPoint &position) const
     return info;
 }
 
-void TVTPropertyTree::DoPaintText(QFont &font, QColor &textColor, PVirtualNode node, int column,
-                                  TVSTTextType textType)
+void TVTPropertyTree::DoPaintText(QFont &font, QColor &textColor, PVirtualNode node, int column, TVSTTextType textType)
 {
     if (textType == ttStatic) {
         font.setBold(false);
@@ -562,8 +582,7 @@ void TVTPropertyTree::DoColumnResize(int column)
 bool TVTPropertyTree::EditorOnSubtree(PVirtualNode node) const
 {
     for (const TEditorLink *link : {&m_edit->Link, &m_readOnly->Link, &m_measurement->Link, &m_combo->Link,
-                                    &m_comboExtended->Combo()->Link, &m_extended->Edit()->Link,
-                                    &m_color->Edit()->Link})
+                                    &m_comboExtended->Combo()->Link, &m_extended->Edit()->Link, &m_color->Edit()->Link})
         for (PVirtualNode row = link->Node; row; row = row->Parent)
             if (row == node)
                 return true;

@@ -94,8 +94,11 @@ public:
     void SetPostOnExit(bool value) { m_postOnExit = value; }
     void RefreshEditorText();
     void MoveFocus(bool down);
-    // The first (or last) top-level row becomes focused and selected.
+    // From inside an editor: the first (or last) top-level row becomes
+    // focused and selected, and its editor takes the keyboard.
     void FocusTopLevel(bool last);
+    // From inside an editor: Page Up or Down moves the tree's focus.
+    void PageFromEditor(const QKeyEvent &event);
     void ShowEditorForNode(PVirtualNode node);
     bool IsEditorModified() const;
     void Clear() override;
@@ -106,6 +109,11 @@ public:
     void ComboDropDown(TVTPropertyCombo &combo);
     void EditorCtrlEnter(int key, Qt::KeyboardModifiers modifiers);
     void FireEnterKeypress();
+    // Asks OnExtendedButtonClick for a row's new value; false when there is
+    // no handler or it declined.
+    bool AskButtonValue(PVirtualNode node, QString &value);
+    // Where an editor lies over a row's value cell.
+    QRect EditorRect(PVirtualNode node) const;
     bool ClickTimerActive() const { return m_clickTimer.isActive(); }
     virtual void ClickTimerTimer();
     // A colour text after its "#", read as the tree reads colours; white or
@@ -148,6 +156,21 @@ private:
     TColor m_editDisabledColor = clBtnFace;
     TColor m_editEnabledColor = clWindow;
     QTimer m_clickTimer;
+};
+
+// Clears a tree's post-on-exit flag while work that moves the focus runs,
+// and puts it back also when that work fails.
+class TPostOnExitPause
+{
+public:
+    explicit TPostOnExitPause(TVTPropertyTree &tree, bool pause = true);
+    ~TPostOnExitPause();
+    TPostOnExitPause(const TPostOnExitPause &) = delete;
+    TPostOnExitPause &operator=(const TPostOnExitPause &) = delete;
+
+private:
+    TVTPropertyTree &m_tree;
+    bool m_saved;
 };
 
 } // namespace qv

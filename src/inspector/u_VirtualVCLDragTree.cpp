@@ -14,13 +14,14 @@ QPixmap DragLabelPixmap(const QString &text, const QFont &font)
 {
     const QFontMetrics metrics(font);
     const int margin = TStringTree::TextMargin;
-    QPixmap label(2 * margin + metrics.horizontalAdvance(text), margin + metrics.height());
+    const int textHeight = text.isEmpty() ? 0 : metrics.height();
+    QPixmap label(2 * margin + metrics.horizontalAdvance(text), margin + textHeight);
     label.fill(ToQColor(clWindow));
     QPainter painter(&label);
     painter.setPen(ToQColor(clWindowText));
     painter.drawRect(label.rect().adjusted(0, 0, -1, -1));
     painter.setFont(font);
-    painter.drawText(QRect(margin, margin / 2, metrics.horizontalAdvance(text), metrics.height()),
+    painter.drawText(QRect(margin, margin / 2, metrics.horizontalAdvance(text), textHeight),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     return label;
 }
@@ -29,6 +30,7 @@ TVirtualVCLDragTree::TVirtualVCLDragTree(QWidget *parent) : TStringTree(parent)
 {
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
+    setAcceptDrops(true); // a drag over the tree must reach it; its rows take no drop
 }
 
 QString TVirtualVCLDragTree::DragText() const
@@ -60,13 +62,24 @@ void TVirtualVCLDragTree::startDrag(Qt::DropActions supportedActions)
     drag->exec(supportedActions, Qt::CopyAction);
 }
 
-void TVirtualVCLDragTree::dragMoveEvent(QDragMoveEvent *event)
+void TVirtualVCLDragTree::DragOver()
 {
-    TStringTree::dragMoveEvent(event);
     if (m_dragStarted) {
         m_dragStarted = false;
         viewport()->repaint();
     }
+}
+
+void TVirtualVCLDragTree::dragEnterEvent(QDragEnterEvent *event)
+{
+    TStringTree::dragEnterEvent(event);
+    DragOver();
+}
+
+void TVirtualVCLDragTree::dragMoveEvent(QDragMoveEvent *event)
+{
+    TStringTree::dragMoveEvent(event);
+    DragOver();
 }
 
 } // namespace qv

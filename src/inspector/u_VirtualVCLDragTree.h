@@ -13,7 +13,8 @@ namespace qv {
 inline constexpr char FieldDragMimeType[] = "application/x-qvreportbuilder-field";
 
 // A label of the text on clWindow, framed in clWindowText: the text's width
-// plus twice the text margin wide, its height plus the margin high.
+// plus twice the text margin wide, its height (none for an empty text) plus
+// the margin high.
 QPixmap DragLabelPixmap(const QString &text, const QFont &font);
 
 class TVirtualVCLDragTree : public TStringTree
@@ -34,9 +35,13 @@ protected:
     // Marks the drag begun; the first drag over the tree then repaints it.
     virtual void DoStartDrag();
     void startDrag(Qt::DropActions supportedActions) override;
+    // A drag entering or moving over the tree is its drag over.
+    void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
 
 private:
+    void DragOver();
+
     bool m_dragStarted = false;
 };
 

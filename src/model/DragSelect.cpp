@@ -143,35 +143,24 @@ void TDragSelect::Draw()
     const TRect r{m_band.Left + offset.x(), m_band.Top + offset.y(), m_band.Right + offset.x(),
                   m_band.Bottom + offset.y()};
     std::vector<TOverlayStroke> strokes;
-    const auto pixel = [](int x, int y) { return QPointF(x + 0.5, y + 0.5); };
+    const QPoint topLeft(r.Left, r.Top), topRight(r.Right, r.Top);
+    const QPoint bottomLeft(r.Left, r.Bottom), bottomRight(r.Right, r.Bottom);
     switch (m_selectType) {
     case dsRect:
         for (int i = 0; i < m_lineWidth; ++i)
             strokes.push_back({PixelRectPath(r.Left - i, r.Top - i, r.Right + i, r.Bottom + i), 1});
         break;
-    case dsLine: {
-        TOverlayStroke line{{}, m_lineWidth};
-        line.Path.moveTo(pixel(r.Left, r.Top));
-        line.Path.lineTo(pixel(r.Right, r.Bottom));
-        strokes.push_back(line);
+    case dsLine:
+        strokes.push_back({PixelPolylinePath({topLeft, bottomRight}), m_lineWidth});
         break;
-    }
-    case dsSolidRect: {
-        TOverlayStroke outline{{}, m_lineWidth};
-        outline.Path.moveTo(pixel(r.Left, r.Top));
-        if (r.Width() == 0) {
-            outline.Path.lineTo(pixel(r.Left, r.Bottom));
-        } else if (r.Height() == 0) {
-            outline.Path.lineTo(pixel(r.Right, r.Top));
-        } else {
-            outline.Path.lineTo(pixel(r.Right, r.Top));
-            outline.Path.lineTo(pixel(r.Right, r.Bottom));
-            outline.Path.lineTo(pixel(r.Left, r.Bottom));
-            outline.Path.lineTo(pixel(r.Left, r.Top));
-        }
-        strokes.push_back(outline);
+    case dsSolidRect:
+        if (r.Width() == 0)
+            strokes.push_back({PixelPolylinePath({topLeft, bottomLeft}), m_lineWidth});
+        else if (r.Height() == 0)
+            strokes.push_back({PixelPolylinePath({topLeft, topRight}), m_lineWidth});
+        else
+            strokes.push_back({PixelPolylinePath({topLeft, topRight, bottomRight, bottomLeft, topLeft}), m_lineWidth});
         break;
-    }
     case dsOval: {
         TOverlayStroke oval{{}, m_lineWidth};
         oval.Path.addEllipse(QRectF(r.Left, r.Top, r.Width(), r.Height()));

@@ -269,8 +269,10 @@ public:
     bool HasChildren() const { return !m_children.empty(); }
     const std::vector<TControl *> &Children() const { return m_children; }
     std::vector<TControl *> GetChildrenInZOrder() const;
-    void BringChildrenToFront();
-    void SendChildrenToBack();
+    // The selected controls in the order of GetChildrenInZOrder go to the
+    // front (keeping their order) or to the back (reversing it).
+    void BringChildrenToFront() { RestackChildren(true); }
+    void SendChildrenToBack() { RestackChildren(false); }
     int GetParentCount() const { return int(m_parents.size()); }
     QWidget *GetParentControl(int index) const;
     void SortParentsByTop();
@@ -310,6 +312,7 @@ protected:
 
 private:
     void AttachControl(TControl *control, bool keepState);
+    void RestackChildren(bool toFront);
     void ForgetChild(TControl *control);
     void Unplace();
     // The frame alone takes the bounds.
@@ -323,6 +326,7 @@ private:
     void UpdateHoverCursor(int x, int y);
     void ForwardMouseEvent(TStretchHandleMouseEvent kind, TMouseButton button, TShiftState shift, int x, int y);
     void DrawDragFeedback(int x, int y, bool draw);
+    void ClearFeedback();
     void ShowFeedback(const QRect &rect);
     void EndDrag(TMouseButton button, TShiftState shift, int x, int y);
     void FinishMove(int x, int y);

@@ -12,22 +12,6 @@
 
 namespace qv {
 
-QRect LineDragFrame(const QRect &line, QPoint anchor, const QRect &frame, int handleSize, int zoom)
-{
-    const int h = handleSize / 2;
-    const int grow = handleSize + zoom;
-    QRect result(line.x() - h, line.y() - h, 0, 0);
-    result.setWidth(line.width() > 0 ? line.width() + grow : line.width() - grow);
-    result.setHeight(line.height() > 0 ? line.height() + grow : line.height() - grow);
-    if (zoom > 1) {
-        if (anchor.x() != frame.x() + h)
-            result.translate(zoom / 2, 0);
-        if (anchor.y() != frame.y() + h)
-            result.translate(0, zoom / 2);
-    }
-    return result;
-}
-
 namespace {
 
 bool IsSizingCursor(TCursor cursor)
@@ -257,8 +241,7 @@ void TStretchHandle::ShowFeedback(const QRect &rect)
             from = m_lineMode == lmTopLeftToBottomRight ? QPoint(left, top) : QPoint(left, bottom);
             to = m_lineMode == lmTopLeftToBottomRight ? QPoint(right, bottom) : QPoint(right, top);
         }
-        stroke.Path.moveTo(QPointF(from) + QPointF(0.5, 0.5));
-        stroke.Path.lineTo(QPointF(to) + QPointF(0.5, 0.5));
+        stroke.Path = PixelPolylinePath({from, to});
     } else {
         const int left = rect.x() + h;
         const int top = rect.y() + h;
@@ -269,14 +252,18 @@ void TStretchHandle::ShowFeedback(const QRect &rect)
     TDesignOverlay::Of(parent)->SetStrokes({stroke});
 }
 
-void TStretchHandle::DrawDragFeedback(int x, int y, bool draw)
+void TStretchHandle::ClearFeedback()
 {
-    if (m_feedbackShown) {
+    if (m_feedbackShown)
         if (QWidget *parent = parentWidget())
             TDesignOverlay::Of(parent)->Clear();
-        m_feedbackShown = false;
-        m_feedback = QRect();
-    }
+    m_feedbackShown = false;
+    m_feedback = QRect();
+}
+
+void TStretchHandle::DrawDragFeedback(int x, int y, bool draw)
+{
+    ClearFeedback();
     if (!draw) {
         if (QWidget *parent = parentWidget())
             parent->update();

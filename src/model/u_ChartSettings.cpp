@@ -90,7 +90,8 @@ double ParseDecimal(const QString &text)
     bool ok = false;
     const double value = number.toDouble(&ok);
     if (!ok)
-        throw EConvertError(FormatText(TranslateText(QStringLiteral("'%s' is not a valid floating point value")), {text}));
+        throw EConvertError(
+            FormatText(TranslateText(QStringLiteral("'%s' is not a valid floating point value")), {text}));
     return value;
 }
 

@@ -203,7 +203,7 @@ void AddDtdAttribute(TXMLElement &element, const QString &name, const QString &t
     auto attribute = std::make_unique<TXMLAttribute>(name, value);
     if (type.startsWith(QLatin1Char('(')) && type.indexOf(QLatin1Char(')')) == type.size() - 1)
         for (const QString &piece : type.mid(1, type.size() - 2).split(QLatin1Char('|')))
-            attribute->AllowedValues << Trim(piece);
+            attribute->AddAllowedValue(Trim(piece));
     element.Attributes.push_back(std::move(attribute));
     if (defaultText == QLatin1String("#REQUIRED"))
         element.RequiredAttributes << name;
@@ -389,6 +389,7 @@ std::unique_ptr<TXMLElement> CloneElement(const TXMLElement *source, const QStri
     auto clone = std::make_unique<TXMLElement>(source->Name);
     clone->HasText = source->HasText;
     clone->Text = source->Text;
+    clone->Attributes.reserve(source->Attributes.size());
     for (const auto &attribute : source->Attributes)
         clone->Attributes.push_back(std::make_unique<TXMLAttribute>(*attribute));
     clone->RequiredAttributes = source->RequiredAttributes;

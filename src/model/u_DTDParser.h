@@ -10,6 +10,8 @@
 
 #include "u_Exception.h"
 
+#include <QExplicitlySharedDataPointer>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -28,17 +30,37 @@ inline constexpr int OccursOnce = 1;     // no suffix (also any unknown one)
 inline constexpr int OccursOptional = 2; // "?"
 inline constexpr int OccursAny = 3;      // "*"
 
-struct TXMLAttribute
+// An attribute's value and name. What its definition says (the default and
+// the allowed values) is shared by the definition and every instance made
+// from it, which keeps the many instances of a report small.
+class TXMLAttribute
 {
+public:
     TXMLAttribute(const QString &name, const QString &defaultValue)
-        : DefaultValue(defaultValue), Value(defaultValue), Name(name)
+        : Value(defaultValue), Name(name), m_definition(new TDefinition{{}, defaultValue, {}})
     {
     }
 
-    QString DefaultValue; // empty for "#REQUIRED" and "#IMPLIED"
+    // Empty for "#REQUIRED" and "#IMPLIED".
+    const QString &DefaultValue() const { return m_definition->DefaultValue; }
+    // The values of an enumerated type, in declaration order.
+    const QStringList &AllowedValues() const { return m_definition->AllowedValues; }
+    void AddAllowedValue(const QString &value)
+    {
+        m_definition.detach();
+        m_definition->AllowedValues << value;
+    }
+
     QString Value;
     QString Name;
-    QStringList AllowedValues; // the values of an enumerated type, in declaration order
+
+private:
+    struct TDefinition : QSharedData
+    {
+        QString DefaultValue;
+        QStringList AllowedValues;
+    };
+    QExplicitlySharedDataPointer<TDefinition> m_definition;
 };
 
 class TXMLElement;

@@ -27,13 +27,13 @@ public:
     void SetAttributes(const QString &value) { Attributes = value; }
 
     QString Attributes;
-    QString Query;          // the query text of a query-driven series
-    QString Values;         // fixed values as an attribute string: label=value;...
+    QString Query;             // the query text of a query-driven series
+    QString Values;            // fixed values as an attribute string: label=value;...
     std::uint8_t DataFrom = 0; // 0 fixed values, 1 query; other values carry no data
     TColor SeriesColor = clDefault;
-    QString DisplayStyle;   // the series' chart type (bar, line, ...)
-    QString ColumnList;     // the query's result columns, one per line
-    QString QueryMetadata;  // the stored query definition of a query-driven series
+    QString DisplayStyle;  // the series' chart type (bar, line, ...)
+    QString ColumnList;    // the query's result columns, one per line
+    QString QueryMetadata; // the stored query definition of a query-driven series
     QString DisplayName;
     int Tag = 0;
 };

@@ -12,6 +12,19 @@ QPainterPath PixelRectPath(int left, int top, int right, int bottom)
     return path;
 }
 
+QPainterPath PixelPolylinePath(const std::vector<QPoint> &points)
+{
+    QPainterPath path;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const QPointF centre = QPointF(points[i]) + QPointF(0.5, 0.5);
+        if (i == 0)
+            path.moveTo(centre);
+        else
+            path.lineTo(centre);
+    }
+    return path;
+}
+
 TDesignOverlay::TDesignOverlay(QWidget *base) : QWidget(base)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -33,6 +46,7 @@ TDesignOverlay *TDesignOverlay::Of(QWidget *base)
 void TDesignOverlay::SetStrokes(std::vector<TOverlayStroke> strokes)
 {
     m_strokes = std::move(strokes);
+    setGeometry(parentWidget()->rect());
     setVisible(!m_strokes.empty());
     if (!m_strokes.empty())
         raise();

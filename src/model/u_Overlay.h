@@ -24,6 +24,8 @@ struct TOverlayStroke
 // The outline of the pixels from (left, top) up to, but without, (right,
 // bottom), as a 1-pixel stroke follows it.
 QPainterPath PixelRectPath(int left, int top, int right, int bottom);
+// The lines from pixel to pixel through `points`.
+QPainterPath PixelPolylinePath(const std::vector<QPoint> &points);
 
 class TDesignOverlay : public QWidget
 {

@@ -231,9 +231,24 @@ void TQVReport::RenameElementGroupMember(const QString &oldName, const QString &
 
 namespace {
 
-// Raises each control of the list, first to last, to the front of its band.
-void RaiseInOrder(const std::vector<TControl *> &raise)
+// One step in the band's stacking order for each selected control, all
+// raised in one pass: back, the control below and every element above it;
+// forward, the control itself and every element from two places above it.
+void StepSelection(TStretchHandle *handle, bool backward)
 {
+    if (!handle || !handle->HasChildren())
+        return;
+    const std::vector<TControl *> controls = ControlsOf(handle->GetChild(0)->parentWidget());
+    std::vector<TControl *> raise;
+    for (TControl *selected : handle->Children()) {
+        const auto at = std::find(controls.begin(), controls.end(), selected);
+        if (at == controls.end() || (backward ? at == controls.begin() : at + 1 == controls.end()))
+            continue;
+        raise.push_back(backward ? *(at - 1) : selected);
+        for (auto next = at + (backward ? 1 : 2); next != controls.end(); ++next)
+            if (dynamic_cast<TReportComponent *>(*next))
+                raise.push_back(*next);
+    }
     for (TControl *control : raise)
         control->BringToFront();
 }
@@ -242,40 +257,12 @@ void RaiseInOrder(const std::vector<TControl *> &raise)
 
 void SendSelectionBackward(TStretchHandle *handle)
 {
-    if (!handle || !handle->HasChildren())
-        return;
-    QWidget *band = handle->GetChild(0)->parentWidget();
-    std::vector<TControl *> raise;
-    for (TControl *selected : handle->Children()) {
-        const std::vector<TControl *> controls = ControlsOf(band);
-        const auto at = std::find(controls.begin(), controls.end(), selected);
-        if (at == controls.end() || at == controls.begin())
-            continue;
-        raise.push_back(*(at - 1));
-        for (auto next = at + 1; next != controls.end(); ++next)
-            if (dynamic_cast<TReportComponent *>(*next))
-                raise.push_back(*next);
-    }
-    RaiseInOrder(raise);
+    StepSelection(handle, true);
 }
 
 void BringSelectionForward(TStretchHandle *handle)
 {
-    if (!handle || !handle->HasChildren())
-        return;
-    QWidget *band = handle->GetChild(0)->parentWidget();
-    std::vector<TControl *> raise;
-    for (TControl *selected : handle->Children()) {
-        const std::vector<TControl *> controls = ControlsOf(band);
-        const auto at = std::find(controls.begin(), controls.end(), selected);
-        if (at == controls.end() || at + 1 == controls.end())
-            continue;
-        raise.push_back(selected);
-        for (auto next = at + 2; next != controls.end(); ++next)
-            if (dynamic_cast<TReportComponent *>(*next))
-                raise.push_back(*next);
-    }
-    RaiseInOrder(raise);
+    StepSelection(handle, false);
 }
 
 } // namespace qv

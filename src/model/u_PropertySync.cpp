@@ -21,14 +21,14 @@ bool RepeatsDefault(const TReportComponent *element, int number, const QString &
         const TXMLElement *style = FindReportStyle(FindOwnerReport(element), element->GetStyleName());
         if (!style)
             return number <= 11;
-        static const char *const styleNames[] = {"isBold", "isItalic", "isUnderline", "isStrikeThrough",
-                                                 "pdfFontName", "fontSize"};
+        static const char *const styleNames[] = {"isBold",          "isItalic",    "isUnderline",
+                                                 "isStrikeThrough", "pdfFontName", "fontSize"};
         const TXMLAttribute *attribute =
             style->GetAttribute(style->IndexOfAttribute(QString::fromLatin1(styleNames[number - 8])));
         return attribute && attribute->Value.isEmpty();
     }
-    return (number == 14 && value == QLatin1String("#000000")) ||
-           (number == 15 && value == QLatin1String("#FFFFFF")) || (number == 16 && value == QLatin1String("Left"));
+    return (number == 14 && value == QLatin1String("#000000")) || (number == 15 && value == QLatin1String("#FFFFFF")) ||
+           (number == 16 && value == QLatin1String("Left"));
 }
 
 void StoreComponent(TReportComponent *element, bool recordUndo)
@@ -228,8 +228,8 @@ bool SetReportPropertyByIndex(TQVReport *report, int number, const QString &text
     bool isNumber = false;
     switch (number) {
     case 5: {
-        WriteModifyRecord(report, MappingName(mappingIndex), QString::number(report->GetPageWidth()), text, false,
-                          true, true, report);
+        WriteModifyRecord(report, MappingName(mappingIndex), QString::number(report->GetPageWidth()), text, false, true,
+                          true, report);
         const int pageWidth = text.toInt(&isNumber);
         if (!isNumber)
             return false;
@@ -237,8 +237,8 @@ bool SetReportPropertyByIndex(TQVReport *report, int number, const QString &text
         return true;
     }
     case 17: {
-        WriteModifyRecord(report, MappingName(mappingIndex), QString::number(report->ColumnCount()), text, false,
-                          true, true, report);
+        WriteModifyRecord(report, MappingName(mappingIndex), QString::number(report->ColumnCount()), text, false, true,
+                          true, report);
         const int count = text.toInt(&isNumber);
         if (!isNumber)
             return false;
@@ -253,16 +253,20 @@ bool SetReportPropertyByIndex(TQVReport *report, int number, const QString &text
         report->ApplySideMargins(left, right);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
 QString GetReportProperty(const TQVReport *report, int number)
 {
     switch (number) {
-    case 5: return QString::number(report->GetPageWidth());
-    case 17: return QString::number(report->ColumnCount());
-    default: return QString();
+    case 5:
+        return QString::number(report->GetPageWidth());
+    case 17:
+        return QString::number(report->ColumnCount());
+    default:
+        return QString();
     }
 }
 

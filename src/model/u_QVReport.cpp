@@ -1,5 +1,7 @@
 #include "u_QVReport.h"
 
+#include "DragSelect.h"
+#include "Handles.h"
 #include "Ruler.h"
 #include "u_Localization.h"
 #include "u_PropertyEditing.h"
@@ -9,6 +11,7 @@
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 
+#include <QAction>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <algorithm>
@@ -56,6 +59,15 @@ TQVReport::TQVReport(TComponent *owner) : TGradientPanel(owner)
     setup.Margins.Top = GetSetting(siDefaultTopMargin).toInt();
     SetPageSetupAttributes(m_element.get(), setup);
 
+    m_selector = new TDragSelect(this);
+    m_selector->SetLineWidth(1);
+    m_selector->SetSelectType(dsSolidRect);
+    m_selector->SetEnabled(false);
+    m_selector->OnSelect = [this](TDragSelect *sender, const TRect &rect) {
+        if (OnDragSelect)
+            OnDragSelect(sender, rect);
+    };
+
     BuildFrame();
 
     struct TStandardBandSpec
@@ -82,7 +94,38 @@ TQVReport::TQVReport(TComponent *owner) : TGradientPanel(owner)
     for (const TStandardBand number : {sbPageHeader, sbColumnHeader})
         GetStandardBand(number)->SetAllowsPageBreaks(false);
 
+    m_selector->SetTargeTControl(m_bandSurface);
+    m_selector->SetBaseDrawControl(m_bandSurface);
+    m_selector->SetDrawRectOnScreenCanvas(true);
+    m_selector->SetDragConstraints(dcTop | dcLeft | dcRight);
     ApplyTheme();
+}
+
+void TQVReport::TargetSelector(TControl *band)
+{
+    const QAction *selectionTool = SharedRegistry().ToolSelectionAction;
+    QWidget *target = selectionTool && selectionTool->isChecked() ? static_cast<QWidget *>(m_bandSurface) : band;
+    m_selector->SetTargeTControl(target);
+    m_selector->SetConstrainWhenShiftPressed(target == band);
+    m_selector->SetDrawRectOnScreenCanvas(true);
+}
+
+void TQVReport::SetDrawingTool(int shape)
+{
+    m_selector->SetSelectType(TDSType(shape));
+}
+
+void TQVReport::ShowSelectionOnRulers(TReportBand *band)
+{
+    const TStretchHandle *handle = SharedRegistry().DesignerStretchHandle;
+    if (!handle || !band || !handle->parentWidget())
+        return;
+    const QRect bounds(band->mapFrom(handle->parentWidget(), handle->geometry().topLeft()), handle->size());
+    const int half = handle->HalfHandleSize();
+    band->Ruler()->SetSelectionStart(bounds.top() + half);
+    band->Ruler()->SetSelectionLength(bounds.height() - 2 * half);
+    m_horizontalRuler->SetSelectionStart(bounds.left() + half);
+    m_horizontalRuler->SetSelectionLength(bounds.width() - 2 * half);
 }
 
 TQVReport::~TQVReport()

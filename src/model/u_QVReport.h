@@ -39,6 +39,7 @@ class TReportGroup;
 class TReportScroller;
 class TRuler;
 class TSplitterPanel;
+class TDragSelect;
 class TStretchHandle;
 
 // Report-level element kinds; the other kinds up to 10 have no list.
@@ -91,16 +92,14 @@ void SetPageSetupAttributes(TXMLElement *reportElement, const TPageSetup &setup)
 
 // Mouse handler of the designer for elements: kind 0 down, 1 move, 2 up; it
 // clears defaultHandling to keep the element from handling the event itself.
-using TReportElementMouseHandler = std::function<void(TReportComponent *sender, int kind, Qt::MouseButton button,
-                                                      Qt::KeyboardModifiers shift, int x, int y,
-                                                      bool &defaultHandling)>;
+using TReportElementMouseHandler = std::function<void(TReportComponent *sender, int kind, TMouseButton button,
+                                                      TShiftState shift, int x, int y, bool &defaultHandling)>;
 // Asked for the cursor over an element or band (kind 0) and may change it.
 using TReportCursorHandler = std::function<void(TControl *control, int kind, int &cursor)>;
 // Makes an element from a toolbox item at a band position and gives it back.
 using TElementDropHandler =
     std::function<TReportComponent *(TQVReport *report, TReportBand *band, TEnhancedImage *item, int x, int y)>;
-using TBandMouseHandler =
-    std::function<void(TControl *sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TBandMouseHandler = std::function<void(TControl *sender, TMouseButton button, TShiftState shift, int x, int y)>;
 
 class TQVReport : public TGradientPanel, public TUndoJournal
 {
@@ -281,6 +280,16 @@ public:
     // Both surfaces and the captions take the theme's colours.
     void ApplyTheme();
 
+    // The rubber band: it draws on the band surface and selects in the band
+    // surface (the selection tool) or in the given band.
+    TDragSelect *Selector() const { return m_selector; }
+    void TargetSelector(TControl *band);
+    // The rubber band's shape for the current tool (a TDSType).
+    void SetDrawingTool(int shape);
+    std::function<void(TDragSelect *sender, const TRect &rect)> OnDragSelect;
+    // The selection's extent marked on the band's and the horizontal ruler.
+    void ShowSelectionOnRulers(TReportBand *band);
+
     // Splitter dragging, wired to every band's splitter.
     void SplitterMouseDown(TSplitterPanel *splitter, int y);
     void SplitterMouseMove(TSplitterPanel *splitter, int y);
@@ -290,9 +299,13 @@ public:
     // Clears the marks of the band rulers and the vertical ruler.
     void ClearRulerMarks();
     void BandMouseMoved(TReportBand *band, int x);
+    // Marks the point over the band surface (or its right bevel) on the
+    // horizontal ruler and on the ruler of the band under it.
+    void SurfaceMouseMove(TControl *control, int x, int y);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void KeyUp(int &key, TShiftState shift) override;
     void ReplayUndoGroup(const QString &text, bool backwards) override;
     void UndoStateChanged() override;
@@ -353,6 +366,7 @@ private:
     TGradientPanel *m_bandSurface = nullptr;
     TReportBevel *m_surfaceRightBevel = nullptr;
 
+    TDragSelect *m_selector = nullptr;
     TSplitterPanel *m_draggedSplitter = nullptr;
     TSplitterPanel *m_pressedSplitter = nullptr;
     int m_pressY = 0;

@@ -1,6 +1,8 @@
 #include "u_ReportBand.h"
 
+#include "DragSelect.h"
 #include "Gpshape.h"
+#include "Handles.h"
 #include "Ruler.h"
 #include "u_ColorUtils.h"
 #include "u_Localization.h"
@@ -8,7 +10,6 @@
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportControls.h"
-#include "u_ReportGroup.h"
 #include "u_ReportHelpers.h"
 #include "u_ReportItemUtils.h"
 #include "u_Settings.h"
@@ -19,6 +20,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QStatusBar>
 #include <cmath>
 
 namespace qv {
@@ -42,8 +44,8 @@ QString BandNameStem(const QString &caption)
     for (const QChar c : UntranslateText(caption)) {
         if (c == QLatin1Char(' '))
             stem += QLatin1Char('_');
-        else if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                 (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_'))
+        else if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                 c == QLatin1Char('_'))
             stem += c;
     }
     return stem;
@@ -108,8 +110,8 @@ TQVReport *TReportBand::Report() const
     return dynamic_cast<TQVReport *>(Owner());
 }
 
-void TReportBand::Build(const QString &caption, QWidget *splitterParent, QWidget *captionColumn,
-                        QWidget *rulerColumn, QWidget *bandSurface, bool background, const QString &sectionTag)
+void TReportBand::Build(const QString &caption, QWidget *splitterParent, QWidget *captionColumn, QWidget *rulerColumn,
+                        QWidget *bandSurface, bool background, const QString &sectionTag)
 {
     SetBandName(caption, 0);
     m_background = background;
@@ -173,8 +175,13 @@ void TReportBand::Build(const QString &caption, QWidget *splitterParent, QWidget
         beside->SetAlign(alTop);
     }
     OnMouseDown = [this](TControl *, TMouseButton button, TShiftState shift, int x, int y) {
-        if (TQVReport *owner = Report(); owner && owner->BandMouseDownHandler)
+        TQVReport *owner = Report();
+        if (!owner)
+            return;
+        if (owner->BandMouseDownHandler)
             owner->BandMouseDownHandler(this, button, shift, x, y);
+        if (button == mbLeft)
+            owner->Selector()->StartSelection(x + Left(), y + Top());
     };
     OnMouseMove = [this](TControl *, TShiftState, int x, int y) {
         if (OnBandMouseMove)
@@ -335,22 +342,37 @@ void TReportBand::paintEvent(QPaintEvent *event)
 
 void TReportBand::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    if (TQVReport *report = Report())
+        report->TargetSelector(this);
     TBevelPanel<TControl>::MouseDown(button, shift, x, y);
 }
 
 void TReportBand::MouseMove(TShiftState shift, int x, int y)
 {
     TBevelPanel<TControl>::MouseMove(shift, x, y);
-    if (TQVReport *report = Report(); report && report->OnElementCursor) {
+    TQVReport *report = Report();
+    if (!report)
+        return;
+    if (report->OnElementCursor) {
         int cursor = crArrow;
         report->OnElementCursor(this, 0, cursor);
         SetCursor(cursor);
     }
+    if (report->Selector()->Selecting())
+        report->Selector()->UpdateSelection(x + Left(), y + Top());
+    if (QStatusBar *statusBar = SharedRegistry().MainStatusBar)
+        statusBar->clearMessage();
 }
 
 void TReportBand::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    TBevelPanel<TControl>::MouseUp(button, shift, x, y);
+    if (TQVReport *report = Report(); report && report->Selector()->Selecting()) {
+        report->Selector()->UpdateSelection(x + Left(), y + Top());
+        report->Selector()->FinishSelection();
+    }
+    const TStretchHandle *handle = SharedRegistry().DesignerStretchHandle;
+    if (!handle || !handle->HasChildren())
+        TBevelPanel<TControl>::MouseUp(button, shift, x, y);
 }
 
 void TReportBand::KeyUp(int &key, TShiftState shift)

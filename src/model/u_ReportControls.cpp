@@ -17,14 +17,6 @@ namespace qv {
 
 namespace {
 
-TXMLElement *ChildElement(const TXMLElement *element, const QString &name)
-{
-    if (!element)
-        return nullptr;
-    const int index = element->IndexOfChild(name);
-    return index < 0 ? nullptr : element->Children[size_t(index)].Element.get();
-}
-
 // The platform's text settings of the caption elements.
 void SetCaptionDefaults(TManyShape &shape)
 {
@@ -32,6 +24,16 @@ void SetCaptionDefaults(TManyShape &shape)
     shape.SetWordWrap(true);
     shape.SetDrawCaption(true);
     shape.SetUseLineSettings(true);
+}
+
+// A static text and a dynamic area look alike when they are made.
+void SetStaticTextDefaults(TManyShape &shape)
+{
+    shape.SetBounds(shape.Left(), shape.Top(), 121, 15);
+    shape.SetSurfaceType(stBrushTransparent);
+    shape.SetShape(gstCornerRect);
+    shape.SetOutlineStyle(Qt::NoPen);
+    SetCaptionDefaults(shape);
 }
 
 } // namespace
@@ -78,7 +80,7 @@ QString TReportComponent::ClassName() const
 void TReportComponent::BindElement(const QString &tag)
 {
     m_element = CreateElementInstance(tag);
-    if (TXMLElement *reportElement = ChildElement(m_element.get(), QStringLiteral("reportElement"))) {
+    if (TXMLElement *reportElement = FindElementByName(QStringLiteral("reportElement"), m_element.get())) {
         const int key = reportElement->IndexOfAttribute(QStringLiteral("key"));
         if (key >= 0)
             reportElement->Attributes[size_t(key)]->Value = Name();
@@ -109,8 +111,8 @@ void TReportComponent::SetStyleName(const QString &name)
         return;
     bool objectRecord = false;
     ApplyStyleToElement(this, style, objectRecord, false, true);
-    const TXMLElement *textElement = ChildElement(m_element.get(), QStringLiteral("textElement"));
-    SetElementAttribute(ChildElement(textElement, QStringLiteral("font")), QStringLiteral("style"), name);
+    TXMLElement *textElement = FindElementByName(QStringLiteral("textElement"), m_element.get());
+    SetElementAttribute(FindElementByName(QStringLiteral("font"), textElement), QStringLiteral("style"), name);
     StoreElementProperties(this, true, true);
 }
 
@@ -118,16 +120,19 @@ void TReportComponent::SetPdfFontName(const QString &name)
 {
     m_pdfFontName = name;
     // The screen fonts that stand for the PDF standard fonts, tested in order.
-    static const std::pair<const char *, const char *> standardFonts[] = {
-        {"Courier", "Courier New"},  {"Helvetica", "Microsoft Sans Serif"}, {"Symbol", "Symbol"},
-        {"Times", "Times New Roman"}, {"ZapfDingbats", "Wingdings"}};
+    static const std::pair<const char *, const char *> standardFonts[] = {{"Courier", "Courier New"},
+                                                                          {"Helvetica", "Microsoft Sans Serif"},
+                                                                          {"Symbol", "Symbol"},
+                                                                          {"Times", "Times New Roman"},
+                                                                          {"ZapfDingbats", "Wingdings"}};
     QString screenName = name;
     if (name.isEmpty()) {
-        const TXMLElement *style = m_styleName.isEmpty() ? nullptr : FindReportStyle(FindOwnerReport(this), m_styleName);
+        const TXMLElement *style =
+            m_styleName.isEmpty() ? nullptr : FindReportStyle(FindOwnerReport(this), m_styleName);
         const TXMLAttribute *stylePdfFont =
             style ? FindElementAttribute(QStringLiteral("pdfFontName"), style) : nullptr;
         screenName = stylePdfFont && !stylePdfFont->Value.isEmpty() ? stylePdfFont->Value
-                                                                     : QStringLiteral("Microsoft Sans Serif");
+                                                                    : QStringLiteral("Microsoft Sans Serif");
     }
     for (const auto &[pdfName, fontName] : standardFonts) {
         if (screenName.contains(QLatin1String(pdfName))) {
@@ -157,11 +162,7 @@ int TReportComponent::Zoom() const
 
 TReportStaticText::TReportStaticText(TComponent *owner, QWidget *parent) : TReportComponent(owner, parent)
 {
-    SetBounds(Left(), Top(), 121, 15);
-    SetSurfaceType(stBrushTransparent);
-    SetShape(gstCornerRect);
-    SetOutlineStyle(Qt::NoPen);
-    SetCaptionDefaults(*this);
+    SetStaticTextDefaults(*this);
 }
 
 QString TReportStaticText::ElementTag() const
@@ -277,11 +278,7 @@ QString TReportPageBreak::ElementTag() const
 
 TReportDynamicArea::TReportDynamicArea(TComponent *owner, QWidget *parent) : TReportComponent(owner, parent)
 {
-    SetBounds(Left(), Top(), 121, 15);
-    SetSurfaceType(stBrushTransparent);
-    SetShape(gstCornerRect);
-    SetOutlineStyle(Qt::NoPen);
-    SetCaptionDefaults(*this);
+    SetStaticTextDefaults(*this);
 }
 
 QString TReportDynamicArea::ElementTag() const
@@ -291,6 +288,11 @@ QString TReportDynamicArea::ElementTag() const
 
 TReportSubReport::TReportSubReport(TComponent *owner, QWidget *parent) : TReportComponent(owner, parent)
 {
+    m_nested = new TQVReport(nullptr);
+    m_nested->SetVisible(false);
+    m_nested->SetParent(parent);
+    m_nested->HideFrame();
+    m_nested->SetLoadSubReports(false);
     SetBounds(Left(), Top(), 300, 75);
     SetBackColor(clWhite);
 }
@@ -320,7 +322,7 @@ QString TReportGraph::ElementTag() const
 
 void TReportGraph::ElementBound()
 {
-    SetElementAttribute(ChildElement(Element(), QStringLiteral("chartExpression")), QStringLiteral("class"),
+    SetElementAttribute(FindElementByName(QStringLiteral("chartExpression"), Element()), QStringLiteral("class"),
                         QStringLiteral("java.io.InputStream"));
 }
 
@@ -381,9 +383,8 @@ TXMLElement *FindReportStyle(const TQVReport *report, const QString &name)
     if (!report)
         return nullptr;
     for (const auto &style : *report->GetElementList(rkStyle)) {
-        const TXMLAttribute *attribute =
-            style->GetAttribute(style->IndexOfAttribute(name.isEmpty() ? QStringLiteral("isDefault")
-                                                                       : QStringLiteral("name")));
+        const TXMLAttribute *attribute = style->GetAttribute(
+            style->IndexOfAttribute(name.isEmpty() ? QStringLiteral("isDefault") : QStringLiteral("name")));
         if (attribute && attribute->Value == (name.isEmpty() ? QStringLiteral("true") : name))
             return style.get();
     }

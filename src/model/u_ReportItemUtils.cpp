@@ -12,9 +12,12 @@ namespace qv {
 int RulerUnitSize()
 {
     switch (GlobalMeasurementUnit) {
-    case muInches: return 72;
-    case muMetric: return 28;
-    default: return 100;
+    case muInches:
+        return 72;
+    case muMetric:
+        return 28;
+    default:
+        return 100;
     }
 }
 

@@ -1,8 +1,10 @@
 // The numbered property contract of the report elements and the
 // application of report styles (declared in u_ReportControls.h).
 
+#include "u_CSSReader.h"
 #include "u_ColorUtils.h"
 #include "u_Localization.h"
+#include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportControls.h"
 #include "u_SharedRegistry.h"
@@ -57,8 +59,8 @@ constexpr std::array<TStyleProperty, 26> kStyleProperties = {{
 }};
 
 // The attributes a style hands on to the element's XML as they are.
-constexpr std::array<const char *, 6> kCopiedStyleAttributes = {
-    "rotation", "lineSpacing", "isStyledText", "isBlankWhenNull", "pattern", "isPdfEmbedded"};
+constexpr std::array<const char *, 6> kCopiedStyleAttributes = {"rotation",        "lineSpacing", "isStyledText",
+                                                                "isBlankWhenNull", "pattern",     "isPdfEmbedded"};
 
 std::optional<QString> StyleAttributeOf(int number)
 {
@@ -225,18 +227,15 @@ void SetModeFromText(TPropertyWrite &write, const QString &text)
     const QString mode = text.isEmpty() ? GetStyleValue(element, QStringLiteral("mode"), QString()) : text;
     bool transparent = mode == QLatin1String("Transparent");
     if (mode.isEmpty()) {
-        const TXMLAttribute *backcolor = nullptr;
-        if (const TXMLElement *xml = element->Element()) {
-            const int index = xml->IndexOfChild(QStringLiteral("reportElement"));
-            const TXMLElement *reportElement = index < 0 ? nullptr : xml->Children[size_t(index)].Element.get();
-            if (reportElement)
-                backcolor = reportElement->GetAttribute(reportElement->IndexOfAttribute(QStringLiteral("backcolor")));
-        }
-        transparent = IsCaptionElement(element) && element->BackColor() == clWhite &&
-                      (!backcolor || backcolor->Value.isEmpty());
+        const TXMLElement *reportElement = FindElementByName(QStringLiteral("reportElement"), element->Element());
+        const TXMLAttribute *backcolor =
+            reportElement ? reportElement->GetAttribute(reportElement->IndexOfAttribute(QStringLiteral("backcolor")))
+                          : nullptr;
+        transparent =
+            IsCaptionElement(element) && element->BackColor() == clWhite && (!backcolor || backcolor->Value.isEmpty());
     }
-    write.Record(QStringLiteral("mode"), ModeText(element), transparent ? QStringLiteral("Transparent")
-                                                                        : QStringLiteral("Opaque"));
+    write.Record(QStringLiteral("mode"), ModeText(element),
+                 transparent ? QStringLiteral("Transparent") : QStringLiteral("Opaque"));
     const bool image = qobject_cast<TReportImage *>(element) != nullptr;
     if (transparent)
         element->SetSurfaceType(image ? stBrushImage : stBrushTransparent);
@@ -392,9 +391,9 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
     case 14:
     case 15: {
         // GetStyleValue gives the style's colour in the platform's byte order already.
-        const TColor color = ColorFromHex(text.isEmpty()
-                                              ? GetStyleValue(element, *StyleAttributeOf(number), StyleDefault(number))
-                                              : ColorNameToHex(text, true));
+        const TColor color =
+            ColorFromHex(text.isEmpty() ? GetStyleValue(element, *StyleAttributeOf(number), StyleDefault(number))
+                                        : ColorNameToHex(text, true));
         // The record holds the colour as written, with exactly one leading "#".
         write.Record(old, text.isEmpty() || text.startsWith(QLatin1Char('#')) ? text : QLatin1Char('#') + text);
         if (number == 14) {
@@ -454,6 +453,10 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
             element->SetVerticalAlignment(vaCenter);
         else
             element->SetVerticalAlignment(vaBottom);
+        return true;
+    case 27:
+        if (auto *subReport = qobject_cast<TReportSubReport *>(element))
+            subReport->LoadSubReport(RemoveQuoteChars(text), false);
         return true;
     case 28:
         if (auto *image = qobject_cast<TReportImage *>(element)) {

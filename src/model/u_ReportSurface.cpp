@@ -38,17 +38,22 @@ constexpr int SurfaceMargin = 288;
 constexpr TColor FixedFrameColor = 0x8C7760;
 constexpr TColor RulerThemeColor = 0xBFAC9D;
 
-TBevelPanel<TControl> *MakePanel(TComponent *owner, QWidget *parent, TAlign align, int size,
-                                 TBevelCut outer = bvNone)
+// Sizes the control across the edge it aligns to and aligns it.
+void AlignWithSize(TControl *control, TAlign align, int size)
+{
+    if (align == alTop || align == alBottom)
+        control->SetHeight(size);
+    else if (align == alLeft || align == alRight)
+        control->SetWidth(size);
+    control->SetAlign(align);
+}
+
+TBevelPanel<TControl> *MakePanel(TComponent *owner, QWidget *parent, TAlign align, int size, TBevelCut outer = bvNone)
 {
     auto *panel = new TBevelPanel<TControl>(owner, true);
     panel->SetBevelOuter(outer);
     panel->SetParent(parent);
-    if (align == alTop || align == alBottom)
-        panel->SetHeight(size);
-    else if (align == alLeft || align == alRight)
-        panel->SetWidth(size);
-    panel->SetAlign(align);
+    AlignWithSize(panel, align, size);
     return panel;
 }
 
@@ -57,11 +62,7 @@ TReportBevel *MakeSpacer(TComponent *owner, QWidget *parent, TAlign align, int s
     auto *bevel = new TReportBevel(owner);
     bevel->SetShape(bsSpacer);
     bevel->SetParent(parent);
-    if (align == alTop || align == alBottom)
-        bevel->SetHeight(size);
-    else
-        bevel->SetWidth(size);
-    bevel->SetAlign(align);
+    AlignWithSize(bevel, align, size);
     return bevel;
 }
 
@@ -108,8 +109,8 @@ void TQVReport::BuildFrame()
     auto *zoomGroup = new QActionGroup(m_zoomToolbar);
     const std::pair<int, const char *> zoomItems[] = {{1, " 100%"}, {2, " 200%"}, {4, " 400%"}};
     for (size_t i = 0; i < m_zoomItems.size(); ++i) {
-        QAction *item = m_zoomToolbar->addAction(TranslateText(QStringLiteral("Zoom")) +
-                                                 QLatin1String(zoomItems[i].second));
+        QAction *item =
+            m_zoomToolbar->addAction(TranslateText(QStringLiteral("Zoom")) + QLatin1String(zoomItems[i].second));
         item->setToolTip(item->text());
         item->setCheckable(true);
         item->setChecked(i == 0);
@@ -166,6 +167,13 @@ void TQVReport::BuildFrame()
     m_bandSurface->SetBevelOuter(bvNone);
     m_bandSurface->SetParent(m_pageSurface);
     m_bandSurface->SetAlign(alClient);
+    for (TControl *surface : {static_cast<TControl *>(m_bandSurface), static_cast<TControl *>(m_surfaceRightBevel)}) {
+        surface->OnMouseMove = [this](TControl *sender, TShiftState, int x, int y) { SurfaceMouseMove(sender, x, y); };
+        surface->OnMouseUp = [this](TControl *sender, TMouseButton button, TShiftState shift, int x, int y) {
+            if (OnReportMouseUp)
+                OnReportMouseUp(sender, button, shift, x, y);
+        };
+    }
     m_clientPanel->OnResize = [this](TControl *) { LayoutClientPanel(); };
     LayoutClientPanel();
 }
@@ -234,7 +242,6 @@ TReportBand *TQVReport::CreateBand(const QString &caption, bool background, bool
     if (addToList)
         m_bands.push_back(band);
     band->Build(caption, m_clientPanel, m_bandCaptions, m_rulerColumn, m_bandSurface, background, tag);
-    StoreElementProperties(band, true, true);
     band->OnBandMouseMove = [this](TReportBand *sender, int x) { BandMouseMoved(sender, x); };
     TSplitterPanel *splitter = band->Splitter();
     splitter->OnMouseEnter = [this](TSplitterPanel *) { ClearRulerMarks(); };
@@ -248,6 +255,11 @@ TReportBand *TQVReport::CreateBand(const QString &caption, bool background, bool
     splitter->OnMouseUp = [this, splitter](TControl *, TMouseButton button, TShiftState shift, int x, int y) {
         SplitterMouseUp(splitter, button, shift, x, y);
     };
+    for (TControl *control : {static_cast<TControl *>(band), static_cast<TControl *>(band->CaptionShape())})
+        control->OnMouseUp = [this, band](TControl *, TMouseButton button, TShiftState shift, int x, int y) {
+            if (BandMouseUpHandler)
+                BandMouseUpHandler(band, button, shift, x, y);
+        };
     band->OnDblClick = [this](TControl *sender) {
         if (OnBandSelectAll)
             OnBandSelectAll(sender);
@@ -257,6 +269,9 @@ TReportBand *TQVReport::CreateBand(const QString &caption, bool background, bool
         band->SetBandHeight(0);
     else if (height >= 0)
         band->SetBandHeight(height);
+    // Stored once the height is set, so that the XML never holds the
+    // building height.
+    StoreElementProperties(band, true, true);
     return band;
 }
 
@@ -475,6 +490,28 @@ void TQVReport::ClearRulerMarks()
     for (TReportBand *band : m_bands)
         band->SetRulerMouse(-2);
     m_verticalRuler->SetMousePosition(-2);
+}
+
+void TQVReport::SurfaceMouseMove(TControl *control, int x, int y)
+{
+    const QPoint point = m_bandSurface->mapFrom(control, QPoint(x, y));
+    m_horizontalRuler->SetMousePosition(point.x() - HorizontalPosition());
+    ClearRulerMarks();
+    for (TReportBand *band : m_bands) {
+        if (point.y() >= band->Top() && point.y() < band->Top() + band->Height()) {
+            band->SetRulerMouse(point.y() - band->Top());
+            return;
+        }
+    }
+    if (!m_bands.empty())
+        m_verticalRuler->SetMousePosition(point.y() - (m_bands.back()->Top() + m_bands.back()->Height()));
+}
+
+void TQVReport::leaveEvent(QEvent *event)
+{
+    TGradientPanel::leaveEvent(event);
+    m_horizontalRuler->SetMousePosition(-2);
+    ClearRulerMarks();
 }
 
 void TQVReport::BandMouseMoved(TReportBand *band, int x)

@@ -55,8 +55,7 @@ void RescaleBand(TReportBand *band, int oldZoom, int newZoom)
     if (!inside.empty())
         inside.front()->SetHeight(convert(inside.front()->Height()));
     for (TControl *control : {static_cast<TControl *>(band), static_cast<TControl *>(captionPanel),
-                              static_cast<TControl *>(band->CaptionShape()),
-                              static_cast<TControl *>(band->Splitter())})
+                              static_cast<TControl *>(band->CaptionShape()), static_cast<TControl *>(band->Splitter())})
         control->SetHeight(convert(control->Height()));
     band->CaptionShape()->SetCaptionSpacingTB(convert(band->CaptionShape()->CaptionSpacingTB()));
 }
@@ -69,6 +68,8 @@ void RescaleControl(TQVReport *report, TControl *control, int oldZoom, int newZo
         throw Exception(QStringLiteral("Scale cannot be zero"));
     if (auto *element = dynamic_cast<TReportComponent *>(control)) {
         RescaleElement(element, oldZoom, newZoom);
+        if (auto *subReport = dynamic_cast<TReportSubReport *>(element))
+            subReport->SetZoom(newZoom);
     } else if (auto *ruler = dynamic_cast<TRuler *>(control)) {
         const int zoom = report ? report->Zoom() : newZoom;
         ruler->SetUnitSize(RulerUnitSize() * zoom);
@@ -130,6 +131,8 @@ void TQVReport::SetZoom(int factor)
     auto finish = [&] {
         registry.UpdatingElements = wasUpdating;
         m_zooming = false;
+        for (TReportBand *band : m_bands)
+            ShowSelectionOnRulers(band);
         for (TRuler *ruler : rulers)
             ruler->UnlockCanvas();
         update();

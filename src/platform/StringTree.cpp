@@ -148,8 +148,11 @@ TStringTree::TStringTree(QWidget *parent)
 
 TStringTree::~TStringTree()
 {
-    // The view must not ask the model about rows while they are freed.
+    // The view lets go of the rows before they are freed, and the owner
+    // hears nothing of it.
+    OnChange = nullptr;
     OnGetText = nullptr;
+    setModel(nullptr);
 }
 
 void TStringTree::SetColumns(const QStringList &captions)
@@ -244,8 +247,10 @@ void TStringTree::RemoveChildren(PVirtualNode parent, int first, int last)
         DoBeforeRemove(parent->Children[size_t(row)].get());
     // A removed focused row leaves no focused row behind: the view would
     // otherwise move the focus to a neighbour on its own.
-    if (removed(FocusedNode()))
-        selectionModel()->clear();
+    if (removed(FocusedNode())) {
+        selectionModel()->clearCurrentIndex();
+        selectionModel()->clearSelection();
+    }
     if (removed(m_changedNode)) {
         m_changedNode = nullptr;
         m_changedSelected = false;

@@ -22,25 +22,11 @@
 #include <stdexcept>
 
 using namespace qv;
+using qv::test::TScopedResponder;
 
 namespace {
 
-// Answers the modals of one test and restores the previous responder.
-class TScopedResponder
-{
-public:
-    explicit TScopedResponder(TModalResponder responder)
-        : m_previous(SetModalResponder(std::move(responder)))
-    {
-    }
-    ~TScopedResponder() { SetModalResponder(std::move(m_previous)); }
-
-private:
-    TModalResponder m_previous;
-};
-
-template <class TDialog>
-TDialog &As(const TModalRequest &request)
+template <class TDialog> TDialog &As(const TModalRequest &request)
 {
     auto *dialog = dynamic_cast<TDialog *>(request.Dialog);
     if (!dialog)

@@ -67,8 +67,14 @@ TEST(TextUtils, SafeStrToInt)
     } cases[] = {{"12", 12},       {"  -7", -7},    {"+5", 5},       {"$1F", 31},      {"0x10", 16},
                  {"-$10", -16},    {"12 ", -1},     {"abc", -1},     {"", -1},         {"-", -1},
                  {"99999999999", -1}, {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}, {"1.5", -1}};
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(SafeStrToInt(QLatin1String(c.text), -1), c.value) << c.text;
+        // The strict reading agrees and raises where the safe one gives the default.
+        if (c.value == -1)
+            EXPECT_THROW(StrToInt(QLatin1String(c.text)), EConvertError) << c.text;
+        else
+            EXPECT_EQ(StrToInt(QLatin1String(c.text)), c.value) << c.text;
+    }
 }
 
 TEST(TextUtils, OneBasedPrimitives)

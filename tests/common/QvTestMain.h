@@ -4,6 +4,7 @@
 // QVRB_CONFIG_DIR, QVRB_HOME and temporary folder, and a modal responder that
 // fails the test instead of waiting for a user.
 
+#include "u_Modal.h"
 #include "u_Units.h"
 
 #include <QString>
@@ -20,5 +21,18 @@ QString TempFolder();
 void UseShippedData();
 // The source tree's folder of test input files.
 QString FixturesFolder();
+
+// Answers the modals of one test and restores the previous responder.
+class TScopedResponder
+{
+public:
+    explicit TScopedResponder(TModalResponder responder) : m_previous(SetModalResponder(std::move(responder))) {}
+    ~TScopedResponder() { SetModalResponder(std::move(m_previous)); }
+    TScopedResponder(const TScopedResponder &) = delete;
+    TScopedResponder &operator=(const TScopedResponder &) = delete;
+
+private:
+    TModalResponder m_previous;
+};
 
 } // namespace qv::test

@@ -1,3 +1,4 @@
+#include "../app/LanguageFiles.h"
 #include "ReportTestSupport.h"
 #include "u_ChartSettings.h"
 #include "u_ColorBox.h"
@@ -61,6 +62,7 @@ protected:
     void TearDown() override
     {
         QLocale::setDefault(QLocale::c());
+        LoadLanguageFile(QStringLiteral("English"));
         ReportFixture::TearDown();
     }
 
@@ -133,8 +135,8 @@ TEST_F(ChartSettingsTest, CheckBoxesAndColourBoxes)
     auto *legend = Add<QCheckBox>("cbShowLegend");
     auto *colour = Add<TColorBox>("clrBackColor");
     TGraphSeriesList series;
-    const std::pair<const char *, bool> checks[] = {
-        {"False", false}, {"0", false}, {"nO", false}, {"yes", true}, {"", true}, {"off", true}};
+    const std::pair<const char *, bool> checks[] = {{"False", false}, {"0", false}, {"nO", false},
+                                                    {"yes", true},    {"", true},   {"off", true}};
     for (const auto &[value, checked] : checks) {
         legend->setChecked(!checked);
         Chart->ChartAttributes = QStringLiteral("showlegend=") + QLatin1String(value);
@@ -165,8 +167,12 @@ TEST_F(ChartSettingsTest, WizardResultGoesIntoTheChartAndBack)
     QWidget subTypes;
     auto *stacked = new TChartSpeedButton(&subTypes);
     stacked->setToolTip(QStringLiteral("Stacked"));
+    // The sub-type buttons show translated hints; the chart keeps the English.
+    qv::test::WriteLanguageFile(QStringLiteral("German"), "Clustered\t=\tGruppiert\n");
+    LoadLanguageFile(QStringLiteral("German"));
     auto *clustered = new TChartSpeedButton(&subTypes);
-    clustered->setToolTip(QStringLiteral("Clustered"));
+    clustered->setToolTip(TranslateText(QStringLiteral("Clustered")));
+    ASSERT_EQ(clustered->toolTip(), QLatin1String("Gruppiert"));
     clustered->setChecked(true);
     types.SubTypePanel = &subTypes;
 

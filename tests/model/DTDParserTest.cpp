@@ -153,6 +153,6 @@ TEST(DTDParser, ReadsUtf8AndWindows1252)
 {
     const TDTDElementList utf8 = Parse("<!ELEMENT a EMPTY>\n<!ATTLIST a label CDATA \"caf\xC3\xA9\">\n");
     const TDTDElementList ansi = Parse("<!ELEMENT a EMPTY>\n<!ATTLIST a label CDATA \"caf\xE9\">\n");
-    EXPECT_EQ(utf8[0]->GetAttribute(0)->DefaultValue, QStringLiteral("caf\u00E9"));
-    EXPECT_EQ(ansi[0]->GetAttribute(0)->DefaultValue, QStringLiteral("caf\u00E9"));
+    EXPECT_EQ(utf8[0]->GetAttribute(0)->DefaultValue(), QStringLiteral("caf\u00E9"));
+    EXPECT_EQ(ansi[0]->GetAttribute(0)->DefaultValue(), QStringLiteral("caf\u00E9"));
 }

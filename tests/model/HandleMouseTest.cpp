@@ -139,6 +139,20 @@ TEST_F(HandleMouse, PressBesideTheSelectionReachesTheBand)
     EXPECT_EQ(presses, std::vector<QPoint>{QPoint(60, 15)});
     EXPECT_EQ(releases, std::vector<QPoint>{QPoint(60, 15)});
 
+    // An unselected control under the frame gets it in its own coordinates.
+    auto *between = new TControl(nullptr, false);
+    between->SetParent(Band1);
+    between->SetBounds(70, 5, 20, 20);
+    std::vector<QPoint> betweenPresses;
+    between->OnMouseDown = [&](TControl *, TMouseButton, TShiftState shift, int x, int y) {
+        betweenPresses.emplace_back(x, y);
+        EXPECT_TRUE(shift & ssCtrl) << "the modifiers of the press";
+    };
+    QTest::mouseMove(Surface.get(), {75, 55});
+    QTest::mouseClick(Surface.get(), Qt::LeftButton, Qt::ControlModifier, {75, 55});
+    EXPECT_EQ(betweenPresses, std::vector<QPoint>{QPoint(5, 10)});
+    EXPECT_EQ(presses.size(), 1u);
+
     // Over a selected control the handle keeps the press.
     presses.clear();
     QTest::mouseMove(Surface.get(), {105, 55});
@@ -212,4 +226,22 @@ TEST_F(HandleMouse, DragOutlineIsClearedAndLeavesTheSurfaceAsItWas)
     EXPECT_TRUE(overlay->IsEmpty());
     EXPECT_TRUE(Handle->DragFeedback().isNull());
     EXPECT_EQ(Grab(), before);
+}
+
+TEST_F(HandleMouse, ControlFreedDuringADragLeavesNothingBehind)
+{
+    auto *shape = AddShape(Band1, {10, 10, 20, 20});
+    Select({15, 55});
+    QTest::mouseMove(Surface.get(), {14, 55});
+    QTest::mousePress(Surface.get(), Qt::LeftButton, Qt::NoModifier, {14, 55});
+    QTest::mouseMove(Surface.get(), {15, 55});
+    QTest::mouseMove(Surface.get(), {35, 65});
+    ASSERT_TRUE(Handle->Dragging());
+    delete shape;
+    EXPECT_FALSE(Handle->HasChildren());
+    EXPECT_TRUE(TDesignOverlay::Of(Surface.get())->IsEmpty());
+    QTest::mouseMove(Surface.get(), {45, 75});
+    QTest::mouseRelease(Surface.get(), Qt::LeftButton, Qt::NoModifier, {45, 75});
+    EXPECT_FALSE(Handle->HasChildren());
+    EXPECT_EQ(Handle->parentWidget(), nullptr);
 }

@@ -3,15 +3,6 @@
 using namespace qv;
 using qv::test::HandleFixture;
 
-namespace {
-
-std::vector<TControl *> ZOrder(QWidget *parent)
-{
-    return ControlsOf(parent);
-}
-
-} // namespace
-
 TEST_F(HandleFixture, FrameOfOneControl)
 {
     auto *shape = AddShape(Band1, {10, 5, 100, 20});
@@ -102,7 +93,7 @@ TEST_F(HandleFixture, LockedSelectionStaysAsItIs)
     EXPECT_EQ(Handle->geometry(), QRect(8, 43, 25, 25));
     EXPECT_EQ(a->geometry(), QRect(10, 5, 20, 20));
     Handle->BringChildrenToFront();
-    EXPECT_EQ(ZOrder(Band1), (std::vector<TControl *>{a, b, c}));
+    EXPECT_EQ(ControlsOf(Band1), (std::vector<TControl *>{a, b, c}));
     Handle->DetachAll();
     EXPECT_FALSE(Handle->Locked());
 }
@@ -116,9 +107,9 @@ TEST_F(HandleFixture, ZOrderOfTheSelection)
     Handle->Attach(a);
     EXPECT_EQ(Handle->GetChildrenInZOrder(), (std::vector<TControl *>{a, b}));
     Handle->SendChildrenToBack();
-    EXPECT_EQ(ZOrder(Band1), (std::vector<TControl *>{b, a, c}));
+    EXPECT_EQ(ControlsOf(Band1), (std::vector<TControl *>{b, a, c}));
     Handle->BringChildrenToFront();
-    EXPECT_EQ(ZOrder(Band1), (std::vector<TControl *>{c, b, a}));
+    EXPECT_EQ(ControlsOf(Band1), (std::vector<TControl *>{c, b, a}));
     EXPECT_EQ(ControlsOf(Surface.get()).back(), Handle.get());
 }
 
@@ -250,6 +241,19 @@ TEST_F(HandleFixture, ArrowKeysMoveAndSize)
     }
 }
 
+TEST_F(HandleFixture, ShiftLeftKeepsANarrowControlAPixelWide)
+{
+    auto *narrow = AddShape(Band1, {10, 5, 8, 20});
+    Handle->SetGridX(10);
+    Handle->Attach(narrow);
+    QTest::keyClick(Handle.get(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(narrow->geometry(), QRect(10, 5, 1, 20));
+    QTest::keyClick(Handle.get(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(narrow->geometry(), QRect(10, 5, 1, 20));
+    QTest::keyClick(Handle.get(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(narrow->geometry(), QRect(10, 5, 11, 20));
+}
+
 TEST_F(HandleFixture, ArrowKeysKeepWhatTheStatesOrTheBandsForbid)
 {
     Handle->SetAllowChildrenWithDifferentParents(true);
@@ -279,4 +283,36 @@ TEST(HandleCursors, AreDrawnAndRegistered)
         EXPECT_EQ(image.shape(), Qt::BitmapCursor) << cursor;
         EXPECT_FALSE(image.pixmap().isNull()) << cursor;
     }
+}
+
+TEST_F(HandleFixture, GripsOfThePrimaryAndTheOtherSelectedControls)
+{
+    Handle->SetColor(clBlue);
+    auto *a = AddShape(Band1, {10, 5, 20, 20});
+    auto *b = AddShape(Band1, {60, 5, 20, 20});
+    Handle->Attach(a);
+    Handle->Attach(b);
+    ASSERT_EQ(Handle->geometry(), QRect(8, 40, 78, 31));
+    const QImage image = Surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    struct Case
+    {
+        QPoint at;
+        QRgb colour;
+    };
+    const Case cases[] = {
+        {{8, 43}, qRgb(0, 0, 255)},      // outline of the primary's top-left grip
+        {{10, 46}, qRgb(75, 75, 255)},   // its inside, lightened
+        {{9, 44}, qRgb(150, 150, 255)},  // the highlight above its centre
+        {{58, 43}, qRgb(128, 128, 128)}, // outline of the other control's grip
+        {{60, 46}, qRgb(203, 203, 203)}, // its inside
+        {{81, 66}, qRgb(128, 128, 128)}, // its bottom-right grip
+        {{20, 43}, qRgb(255, 255, 255)}, // no middle grips with two controls
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(QColor(image.pixel(c.at)), QColor(c.colour)) << c.at.x() << "," << c.at.y();
+
+    // Alone, the control has its middle grips too.
+    Handle->Detach(b);
+    const QImage single = Surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(QColor(single.pixel(18, 43)), QColor(qRgb(0, 0, 255)));
 }

@@ -41,8 +41,8 @@ inline QString DescribeDefinition(const TXMLElement &element)
 {
     QStringList attributes;
     for (const auto &attribute : element.Attributes)
-        attributes << attribute->Name + QLatin1Char('=') + attribute->DefaultValue + QLatin1Char('[') +
-                          attribute->AllowedValues.join(QLatin1Char('|')) + QLatin1Char(']');
+        attributes << attribute->Name + QLatin1Char('=') + attribute->DefaultValue() + QLatin1Char('[') +
+                          attribute->AllowedValues().join(QLatin1Char('|')) + QLatin1Char(']');
     return element.Name + QLatin1Char('(') + DescribeChildren(element) + QStringLiteral(") {") +
            attributes.join(QLatin1String(" ")) + QStringLiteral("} required:") +
            element.RequiredAttributes.join(QLatin1Char(',')) + QStringLiteral(" final:") +

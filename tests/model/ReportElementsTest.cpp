@@ -52,8 +52,7 @@ TEST_F(ReportElementsTest, EveryClassHasItsTagSizeStyleAndName)
         TReportComponent *second = c.Make(Report.get(), Band);
         EXPECT_EQ(first->GetTagName(), QLatin1String(c.Tag));
         EXPECT_EQ(first->ElementTag(), QLatin1String(c.Tag));
-        EXPECT_EQ(CreateReportElementForTag(QLatin1String(c.Tag), Report.get(), Band)->ClassName(),
-                  first->ClassName());
+        EXPECT_EQ(CreateReportElementForTag(QLatin1String(c.Tag), Report.get(), Band)->ClassName(), first->ClassName());
         const QSize expected = c.Size.isEmpty() ? QSize(Band->contentsRect().width(), 1) : c.Size;
         EXPECT_EQ(first->size(), expected);
         EXPECT_EQ(first->FontColor(), c.TakesDefaultStyle ? clRed : clBlack);
@@ -96,8 +95,7 @@ TEST_F(ReportElementsTest, PropertiesAreShownAtTheZoomAndReadBack)
         {"negative width", 1, CreateReportElement<TReportRectangle>, 5, "-4", width, 0, "0"},
         {"left", 2, CreateReportElement<TReportRectangle>, 3, "7", [](auto *e) { return e->Left(); }, 14, "7"},
         {"top", 2, CreateReportElement<TReportRectangle>, 4, "7", [](auto *e) { return e->Top(); }, 14, "7"},
-        {"height", 2, CreateReportElement<TReportRectangle>, 6, "30", [](auto *e) { return e->Height(); }, 60,
-         "30"},
+        {"height", 2, CreateReportElement<TReportRectangle>, 6, "30", [](auto *e) { return e->Height(); }, 60, "30"},
         {"pen 4Point", 2, CreateReportElement<TReportRectangle>, 19, "4Point", pen, 8, "4Point"},
         {"pen 2Point", 1, CreateReportElement<TReportRectangle>, 19, "2Point", pen, 3, "2Point"},
         {"pen Dotted", 2, CreateReportElement<TReportRectangle>, 19, "Dotted", pen, 2, "Dotted"},
@@ -106,8 +104,8 @@ TEST_F(ReportElementsTest, PropertiesAreShownAtTheZoomAndReadBack)
         {"border 4Point", 2, CreateReportElement<TReportStaticText>, 29, "4Point", topBorder, 10, "4Point"},
         {"border Thin", 2, CreateReportElement<TReportStaticText>, 29, "Thin", topBorder, 2, "Thin"},
         {"border Dotted", 2, CreateReportElement<TReportStaticText>, 29, "Dotted", topBorder, 1, "Dotted"},
-        {"padding", 2, CreateReportElement<TReportStaticText>, 31, "3",
-         [](auto *e) { return e->LineBuffer(lsTop); }, 6, "3"},
+        {"padding", 2, CreateReportElement<TReportStaticText>, 31, "3", [](auto *e) { return e->LineBuffer(lsTop); }, 6,
+         "3"},
         {"font size", 2, CreateReportElement<TReportStaticText>, 13, "12",
          [](auto *e) { return e->font().pixelSize(); }, 24, "12"},
         {"radius", 1, CreateReportElement<TReportRectangle>, 21, "5", [](auto *e) { return int(e->Shape()); },
@@ -159,6 +157,18 @@ TEST_F(ReportElementsTest, BackgroundColourMakesOpaqueUnlessKeepMode)
         EXPECT_EQ(text->BackColor(), clLime);
         EXPECT_EQ(GetElementProperty(text, 18), keepMode ? QLatin1String("Transparent") : QLatin1String("Opaque"));
     }
+    // Without a mode a plain white text is transparent unless its XML has a background.
+    auto *text = Make<TReportStaticText>();
+    EXPECT_TRUE(Set(text, 18, QString()));
+    EXPECT_EQ(GetElementProperty(text, 18), QLatin1String("Transparent"));
+    SetElementAttribute(text->Element(), QStringLiteral("backcolor"), QStringLiteral("#FFFFFF"));
+    EXPECT_TRUE(Set(text, 18, QString()));
+    EXPECT_EQ(GetElementProperty(text, 18), QLatin1String("Opaque"));
+    auto *rectangle = Make<TReportRectangle>();
+    EXPECT_TRUE(Set(rectangle, 18, QStringLiteral("Transparent")));
+    EXPECT_TRUE(Set(rectangle, 18, QString()));
+    EXPECT_EQ(GetElementProperty(rectangle, 18), QLatin1String("Opaque"));
+
     auto *image = Make<TReportImage>();
     EXPECT_TRUE(Set(image, 18, QStringLiteral("Opaque")));
     EXPECT_EQ(image->SurfaceType(), stBrushImageOpaque);
@@ -204,16 +214,18 @@ TEST_F(ReportElementsTest, ColourTexts)
         const char *ReadBack;
     };
     const Case cases[] = {
-        {14, "#FF0000", true, clRed, "#FF0000"}, {14, "00ff00", true, clLime, "#00FF00"},
-        {14, "blue", true, clBlue, "#0000FF"},   {14, "", true, clBlack, "#000000"},
-        {14, "zz", false, clBlack, "#000000"},   {15, "", true, clWhite, "#FFFFFF"},
+        {14, "#FF0000", true, clRed, "#FF0000"},  {14, "00ff00", true, clLime, "#00FF00"},
+        {14, "blue", true, clBlue, "#0000FF"},    {14, "", true, clBlack, "#000000"},
+        {14, "zz", false, clBlack, "#000000"},    {15, "", true, clWhite, "#FFFFFF"},
         {30, "#808080", true, clGray, "#808080"}, {30, "", true, clNone, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Text);
         auto *text = Make<TReportStaticText>();
         EXPECT_EQ(Set(text, c.Number, QLatin1String(c.Text)), c.Result);
-        EXPECT_EQ(c.Number == 14 ? text->FontColor() : c.Number == 15 ? text->BackColor() : text->LineColor(lsTop),
+        EXPECT_EQ(c.Number == 14   ? text->FontColor()
+                  : c.Number == 15 ? text->BackColor()
+                                   : text->LineColor(lsTop),
                   c.Expected);
         EXPECT_EQ(GetElementProperty(text, c.Number), QLatin1String(c.ReadBack));
     }
@@ -227,10 +239,14 @@ TEST_F(ReportElementsTest, PdfFontNamesPickTheScreenFont)
 {
     AddStyle({"name=Mono", "pdfFontName=Courier"});
     const std::pair<const char *, const char *> cases[] = {
-        {"Courier-Bold", "Courier New"},     {"Helvetica", "Microsoft Sans Serif"},
-        {"Symbol", "Symbol"},                {"Times-Roman", "Times New Roman"},
-        {"ZapfDingbats", "Wingdings"},       {"DejaVu Sans", "DejaVu Sans"},
-        {"", "Microsoft Sans Serif"},        {"helvetica", "helvetica"},
+        {"Courier-Bold", "Courier New"},
+        {"Helvetica", "Microsoft Sans Serif"},
+        {"Symbol", "Symbol"},
+        {"Times-Roman", "Times New Roman"},
+        {"ZapfDingbats", "Wingdings"},
+        {"DejaVu Sans", "DejaVu Sans"},
+        {"", "Microsoft Sans Serif"},
+        {"helvetica", "helvetica"},
     };
     for (const auto &[pdfName, screenName] : cases) {
         auto *text = Make<TReportStaticText>();
@@ -246,9 +262,9 @@ TEST_F(ReportElementsTest, PdfFontNamesPickTheScreenFont)
 
 TEST_F(ReportElementsTest, SetStyleNameAppliesInOrderAndWritesTheXml)
 {
-    AddStyle({"name=Fancy", "isBold=true", "fontSize=14", "forecolor=#00FF00", "backcolor=#FFFF00",
-              "mode=Transparent", "rotation=Left", "lineSpacing=Double", "isStyledText=true",
-              "isPdfEmbedded=true", "pattern=#,##0", "isBlankWhenNull=true", "hAlign=Center"});
+    AddStyle({"name=Fancy", "isBold=true", "fontSize=14", "forecolor=#00FF00", "backcolor=#FFFF00", "mode=Transparent",
+              "rotation=Left", "lineSpacing=Double", "isStyledText=true", "isPdfEmbedded=true", "pattern=#,##0",
+              "isBlankWhenNull=true", "hAlign=Center"});
     auto *field = Make<TReportTextField>();
     QFont shown = field->font();
     shown.setItalic(true);
@@ -265,15 +281,24 @@ TEST_F(ReportElementsTest, SetStyleNameAppliesInOrderAndWritesTheXml)
     EXPECT_EQ(field->Alignment(), tCenter);
 
     const std::pair<const char *, const char *> xml[] = {
-        {"rotation", "Left"},       {"lineSpacing", "Double"}, {"isStyledText", "true"},
-        {"isPdfEmbedded", "true"},  {"pattern", "#,##0"},      {"isBlankWhenNull", "true"},
-        {"style", "Fancy"},         {"size", "14"},            {"isBold", "true"},
-        {"isItalic", ""},           {"forecolor", "#00FF00"},  {"backcolor", "#FFFF00"},
-        {"textAlignment", "Center"}, {"mode", "Transparent"},  {"key", ""},
+        {"rotation", "Left"},
+        {"lineSpacing", "Double"},
+        {"isStyledText", "true"},
+        {"isPdfEmbedded", "true"},
+        {"pattern", "#,##0"},
+        {"isBlankWhenNull", "true"},
+        {"style", "Fancy"},
+        {"size", "14"},
+        {"isBold", "true"},
+        {"isItalic", ""},
+        {"forecolor", "#00FF00"},
+        {"backcolor", "#FFFF00"},
+        {"textAlignment", "Center"},
+        {"mode", "Transparent"},
+        {"key", ""},
     };
     for (const auto &[name, value] : xml)
-        EXPECT_EQ(XmlValue(field, name), name == std::string("key") ? field->Name() : QLatin1String(value))
-            << name;
+        EXPECT_EQ(XmlValue(field, name), name == std::string("key") ? field->Name() : QLatin1String(value)) << name;
 
     // A style that does not exist only stores the name.
     field->SetStyleName(QStringLiteral("Missing"));
@@ -306,8 +331,8 @@ TEST_F(ReportElementsTest, PicturesBesideTheReportWin)
         QColor Colour; // invalid: no picture
     };
     const Case cases[] = {
-        {"pic.png", Qt::red},          {"\"pic.png\"", Qt::red}, {"sub\\inner.png", Qt::green},
-        {"only.png", Qt::blue},        {"missing.png", QColor()}, {"broken.png", QColor()},
+        {"pic.png", Qt::red},   {"\"pic.png\"", Qt::red},  {"sub\\inner.png", Qt::green},
+        {"only.png", Qt::blue}, {"missing.png", QColor()}, {"broken.png", QColor()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -324,4 +349,29 @@ TEST_F(ReportElementsTest, PicturesBesideTheReportWin)
         }
     }
     QDir::setCurrent(previous);
+}
+
+TEST_F(ReportElementsTest, StoringLeavesRepeatedDefaultsEmpty)
+{
+    auto *text = Make<TReportStaticText>();
+    text->SetCaption(QStringLiteral("Total"));
+    StoreElementProperties(text, false, false);
+    EXPECT_EQ(XmlValue(text, "forecolor"), QString());
+    EXPECT_EQ(XmlValue(text, "isBold"), QString());
+    EXPECT_EQ(XmlValue(text, "textAlignment"), QString());
+    EXPECT_EQ(XmlValue(text, "width"), QLatin1String("121"));
+    EXPECT_EQ(FindElementByName(QStringLiteral("text"), text->Element())->Text, QLatin1String("Total"));
+
+    EXPECT_TRUE(Set(text, 14, QStringLiteral("red")));
+    SetElementAttribute(text->Element(), QStringLiteral("textAlignment"), QStringLiteral("Justified"));
+    StoreElementProperties(text, false, false);
+    EXPECT_EQ(XmlValue(text, "forecolor"), QLatin1String("#FF0000"));
+    EXPECT_EQ(XmlValue(text, "textAlignment"), QLatin1String("Justified"));
+
+    // Nothing is written while a report file is read.
+    SharedRegistry().ReportReadInProgress = true;
+    EXPECT_TRUE(Set(text, 3, QStringLiteral("40")));
+    StoreElementProperties(text, false, false);
+    SharedRegistry().ReportReadInProgress = false;
+    EXPECT_EQ(XmlValue(text, "x"), QLatin1String("0"));
 }

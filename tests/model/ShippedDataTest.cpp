@@ -175,7 +175,7 @@ TEST_F(ShippedDataTest, NameMappingsUseSchemaNamesAndDistinctDisplayNames)
         schemaNames.insert(definition->Name.toLower());
         for (const auto &attribute : definition->Attributes) {
             schemaNames.insert(attribute->Name.toLower());
-            for (const QString &value : attribute->AllowedValues)
+            for (const QString &value : attribute->AllowedValues())
                 schemaNames.insert(value.toLower());
         }
     }

@@ -1,0 +1,62 @@
+#pragma once
+// The colour button: shows the current colour (or an image) with a
+// drop-down arrow and opens the colour pop-up when pressed. A quick click
+// leaves the pop-up open; holding the button, dragging onto the pop-up and
+// releasing there after more than 300 ms selects the colour under the
+// pointer.
+
+#include "u_Color.h"
+
+#include <QList>
+#include <QPixmap>
+#include <QToolButton>
+
+#include <functional>
+
+namespace qv {
+
+class TfrmZQColorPicker;
+
+class TZQColorPicker : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    explicit TZQColorPicker(QWidget *parent = nullptr);
+
+    // clNone means no colour.
+    TColor Color() const { return m_color; }
+    // Stores, repaints, shows it in the pop-up and fires OnChange.
+    void SetColor(TColor color);
+
+    void SetOnGetDefaultColor(std::function<void(TColor &color)> handler);
+    void SetOnGetNoneColor(std::function<void(TColor &color)> handler);
+
+    // With images and an index other than -1, the button shows that image
+    // instead of a colour swatch.
+    const QList<QPixmap> &Images() const { return m_images; }
+    void SetImages(const QList<QPixmap> &images);
+    int ImageIndex() const { return m_imageIndex; }
+    void SetImageIndex(int index);
+
+    bool Pressed() const { return m_pressed; }
+    TfrmZQColorPicker &Popup() const { return *m_popup; }
+
+    std::function<void()> OnChange;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TColor m_color = clBlue;
+    QList<QPixmap> m_images;
+    int m_imageIndex = 0;
+    bool m_pressed = false;
+    bool m_pressRemembered = false;
+    quint64 m_pressTime = 0;
+    TfrmZQColorPicker *m_popup = nullptr;
+};
+
+} // namespace qv
