@@ -5,6 +5,7 @@
 #include "u_QVReport.h"
 
 #include "Gpshape.h"
+#include "Handles.h"
 #include "Ruler.h"
 #include "u_ColorUtils.h"
 #include "u_Localization.h"
@@ -128,6 +129,11 @@ void TQVReport::BuildFrame()
     m_horizontalRuler->SetTickSizeBig(35);
     m_horizontalRuler->SetTickSizeMiddle(40);
     m_horizontalRuler->SetTickSizeSmall(20);
+    for (TControl *area : {static_cast<TControl *>(m_headerArea), static_cast<TControl *>(m_horizontalRuler)})
+        area->OnClick = [this](TControl *) {
+            if (StretchHandle)
+                StretchHandle->DetachAll();
+        };
 
     m_clientPanel = MakePanel(this, this, alClient, 0);
     m_leftColumn = MakePanel(this, m_clientPanel, alLeft, LeftColumnWidth);
