@@ -34,12 +34,17 @@ void BM_ZoomTwoThousandElements(benchmark::State &state)
         auto *element = qv::CreateReportElement<qv::TReportTextField>(report, band);
         element->SetBounds((i * 37) % 400, (i * 13) % 180, 80, 15);
     }
+    report->show();
     int zoom = 1;
     for (auto _ : state) {
         zoom = zoom == 1 ? 4 : 1;
         report->SetZoom(zoom);
     }
+    int elements = 0;
+    for (int i = 0; i < report->BandCount(); ++i)
+        elements += int(report->GetBand(i)->Elements().size());
     state.counters["bands"] = report->BandCount();
+    state.counters["elements"] = elements;
 }
 BENCHMARK(BM_ZoomTwoThousandElements)->Unit(benchmark::kMillisecond)->Iterations(10);
 

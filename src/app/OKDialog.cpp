@@ -1,8 +1,11 @@
 #include "OKDialog.h"
 
+#include "u_Localization.h"
 #include "u_Modal.h"
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace qv {
 
@@ -14,8 +17,7 @@ constexpr int kShortMessage = 101;
 
 } // namespace
 
-TfrmOkDialog::TfrmOkDialog(QWidget *parent)
-    : TQVForm<QDialog>(parent)
+TfrmOkDialog::TfrmOkDialog(QWidget *parent) : TQVForm<QDialog>(parent)
 {
     SetDialogBorder(true);
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -63,6 +65,14 @@ void ShowOkDialog(const QString &message, const QString &caption)
         dialog->setWindowTitle(caption);
     dialog->SetMessage(message);
     ExecModal(*dialog, message);
+}
+
+void ShowErrorBox(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, TranslateText(QStringLiteral("Error")), message, QMessageBox::NoButton);
+    box.addButton(TranslateText(QStringLiteral("OK")), QMessageBox::AcceptRole)
+        ->setProperty(kModalResultProperty, mrOk);
+    ExecModal(box);
 }
 
 } // namespace qv

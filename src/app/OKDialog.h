@@ -36,4 +36,8 @@ private:
 // keeps "Information".
 void ShowOkDialog(const QString &message, const QString &caption = QString());
 
+// The platform's error message box with an OK button (callers translate
+// the message first).
+void ShowErrorBox(const QString &message);
+
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "u_AppUnits.h"
 
+#include "FormSearch.h"
 #include "u_ExceptionLog.h"
 #include "u_Localization.h"
 #include "u_ReportTextUtils.h"
@@ -18,6 +19,7 @@ TUnitList AppUnits()
         {"u_TemplateCipher", InitialiseTemplateCipher, FinaliseTemplateCipher},
         {"u_ReportTextUtils", InitialiseReportTextUtils, FinaliseReportTextUtils},
         {"u_ZQColorPickerForm", InitialiseColorPicker, FinaliseColorPicker},
+        {"FormSearch", InitialiseSearchForm, FinaliseSearchForm},
     };
 }
 

@@ -131,6 +131,15 @@ bool ParseColorEntry(const QString &text, TColor &color)
     return ok;
 }
 
+// The system colour dialog's list of custom colours.
+QList<TColor> CustomColors()
+{
+    QList<TColor> colors;
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        colors << FromQColor(QColorDialog::customColor(i));
+    return colors;
+}
+
 const QScreen *ScreenNearest(const QPoint &point)
 {
     const QScreen *nearest = QGuiApplication::primaryScreen();
@@ -403,9 +412,7 @@ void TfrmZQColorPicker::btnDefaultColorPickerClick()
     QColorDialog dialog(this);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (OnGetCustomColors) {
-        QList<TColor> colors;
-        for (int i = 0; i < QColorDialog::customCount(); ++i)
-            colors << FromQColor(QColorDialog::customColor(i));
+        QList<TColor> colors = CustomColors();
         OnGetCustomColors(colors);
         for (int i = 0; i < std::min<int>(QColorDialog::customCount(), int(colors.size())); ++i)
             QColorDialog::setCustomColor(i, ToQColor(colors.at(i)));
@@ -413,12 +420,8 @@ void TfrmZQColorPicker::btnDefaultColorPickerClick()
     dialog.setCurrentColor(ToQColor(m_previewColor, palette()));
     if (ExecModal(dialog) != mrOk)
         return;
-    if (OnSetCustomColors) {
-        QList<TColor> colors;
-        for (int i = 0; i < QColorDialog::customCount(); ++i)
-            colors << FromQColor(QColorDialog::customColor(i));
-        OnSetCustomColors(colors);
-    }
+    if (OnSetCustomColors)
+        OnSetCustomColors(CustomColors());
     if (OnSelect && !QCoreApplication::closingDown())
         OnSelect(FromQColor(dialog.currentColor()));
 }

@@ -3,13 +3,32 @@
 
 #include "u_AppUnits.h"
 #include "u_Application.h"
+#include "u_InspectorUnits.h"
+#include "u_MarkupUnits.h"
+#include "u_ModelUnits.h"
+#include "u_QueryBuilderUnits.h"
+#include "u_ServerUnits.h"
 
 #include <QMainWindow>
+
+namespace {
+
+// Every subsystem's units, in the order the subsystems build on each other.
+qv::TUnitList ProgramUnits()
+{
+    qv::TUnitList units;
+    for (const qv::TUnitList &list : {qv::AppUnits(), qv::ModelUnits(), qv::InspectorUnits(), qv::ServerUnits(),
+                                      qv::MarkupUnits(), qv::QueryBuilderUnits()})
+        units.insert(units.end(), list.begin(), list.end());
+    return units;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     qv::TApplication application(argc, argv);
-    qv::InitialiseUnits(qv::AppUnits());
+    qv::InitialiseUnits(ProgramUnits());
     int result = 0;
     {
         QMainWindow window;

@@ -23,6 +23,22 @@ bool TextToBool(const QString &text)
     return TextToBoolDef(text, false);
 }
 
+QString UpperCaseAscii(QString text)
+{
+    for (QChar &ch : text)
+        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
+            ch = QChar(ch.unicode() - ('a' - 'A'));
+    return text;
+}
+
+QString LowerCaseAscii(QString text)
+{
+    for (QChar &ch : text)
+        if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
+            ch = QChar(ch.unicode() + ('a' - 'A'));
+    return text;
+}
+
 QString RemoveTagBlock(const QString &tag, const QString &text)
 {
     const qsizetype start = text.indexOf(QLatin1Char('<') + tag + QLatin1Char('>'), 0, Qt::CaseInsensitive);

@@ -1,6 +1,7 @@
 #pragma once
-// Boolean words of the tag library and two clean-up routines for the HTML
-// error pages of the application server.
+// Boolean words of the tag library, the letter-case changes of the markup
+// and the template language (ASCII letters only), and two clean-up routines
+// for the HTML error pages of the application server.
 
 #include <QString>
 
@@ -11,6 +12,10 @@ namespace qv {
 // anything else the default.
 bool TextToBoolDef(const QString &text, bool defaultValue);
 bool TextToBool(const QString &text);
+
+// Only "a".."z" and "A".."Z" change; every other character stays.
+QString UpperCaseAscii(QString text);
+QString LowerCaseAscii(QString text);
 
 // When the first <tag> (any letter case) comes before the first </tag>, the
 // text from the start of the one to the end of the other is removed.

@@ -1,10 +1,14 @@
 #include "u_MarkupUnits.h"
 
+#include "u_ExpressionParser.h"
+
 namespace qv {
 
 TUnitList MarkupUnits()
 {
-    return {};
+    return {
+        {"ExpressionParser", InitialiseExpressionParser, FinaliseExpressionParser},
+    };
 }
 
 } // namespace qv

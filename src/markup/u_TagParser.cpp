@@ -4,6 +4,7 @@
 
 #include "u_FormatGeneral.h"
 #include "u_Localization.h"
+#include "u_MarkupText.h"
 #include "u_Paths.h"
 #include "u_PushbackInputBuffer.h"
 #include "u_StreamTokenizer.h"
@@ -22,19 +23,6 @@ namespace {
 
 // Significant digits of a number read as an attribute value.
 constexpr int kAttributeDigits = 8;
-
-QString Message(const char *format, const QStringList &args)
-{
-    return FormatText(TranslateText(QString::fromLatin1(format)), args);
-}
-
-QString UpperAscii(QString text)
-{
-    for (QChar &ch : text)
-        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
-            ch = QChar(ch.unicode() - ('a' - 'A'));
-    return text;
-}
 
 bool CanStartName(int ch)
 {
@@ -150,7 +138,7 @@ TTagList TTagReader::Read()
                 }
                 name += QChar(char16_t(c));
             }
-            const QString upper = UpperAscii(name);
+            const QString upper = UpperCaseAscii(name);
             if (!m_parser.AcceptTag(upper)) {
                 AppendText(QLatin1Char('<') + (endTag ? QStringLiteral("/") : QString()) + name);
                 continue;
@@ -203,7 +191,7 @@ void TTagReader::SkipComment()
     for (;;) {
         const int ch = m_buffer.Read();
         if (ch < 0) {
-            UnexpectedEnd(Message("End of file encountered while parsing comment.", {}));
+            UnexpectedEnd(MarkupMessage("End of file encountered while parsing comment.", {}));
             return;
         }
         if (ch == '-') {
@@ -224,7 +212,7 @@ void TTagReader::ReadTextOnlyTag(TTag &tag)
         const int ch = m_buffer.Read();
         if (ch < 0) {
             UnexpectedEnd(
-                Message("End of file encountered while parsing text-only tag named \"%s\".", {tag.GetName()}));
+                MarkupMessage("End of file encountered while parsing text-only tag named \"%s\".", {tag.GetName()}));
             break;
         }
         const QChar c{char16_t(ch)};
@@ -266,16 +254,16 @@ void TTagReader::ReadTag(TTag &tag)
     for (bool ended = false; !ended;) {
         const int type = tokens.NextToken();
         if (type == TStreamTokenizer::TT_EOF) {
-            UnexpectedEnd(Message("End of file encountered while parsing (%s).", {tag.Describe()}));
+            UnexpectedEnd(MarkupMessage("End of file encountered while parsing (%s).", {tag.Describe()}));
             break;
         }
         const bool word = type == TStreamTokenizer::TT_WORD;
         const bool number = type == TStreamTokenizer::TT_NUMBER;
         const bool quoted = type == '"' || type == '\'';
         if (!word && !number && !quoted && type != '=' && type != '/' && type != '>') {
-            InvalidFormat(
-                Message("Invalid character (%s) encountered while parsing (%s).", {CharText(type), tag.Describe()}),
-                tag);
+            InvalidFormat(MarkupMessage("Invalid character (%s) encountered while parsing (%s).",
+                                        {CharText(type), tag.Describe()}),
+                          tag);
             break;
         }
         if (type == '/' || type == '>')
@@ -284,18 +272,19 @@ void TTagReader::ReadTag(TTag &tag)
         // A number is a value only after "=", "=" only follows a name, and a
         // quoted string is a value or continues the last quoted value.
         if (number && state != AfterEquals) {
-            InvalidFormat(Message("Invalid number \"%s\" encountered while parsing (%s).",
-                                  {FormatGeneral(tokens.NumberValue(), kAttributeDigits), tag.Describe()}),
+            InvalidFormat(MarkupMessage("Invalid number \"%s\" encountered while parsing (%s).",
+                                        {FormatGeneral(tokens.NumberValue(), kAttributeDigits), tag.Describe()}),
                           tag);
             continue;
         }
         if (type == '=' && state != PendingName) {
-            InvalidFormat(Message("Invalid equal sign (=) encountered while parsing (%s).", {tag.Describe()}), tag);
+            InvalidFormat(MarkupMessage("Invalid equal sign (=) encountered while parsing (%s).", {tag.Describe()}),
+                          tag);
             continue;
         }
         if (quoted && state != AfterEquals && !(state == AfterName && hasLastQuoted)) {
-            InvalidFormat(Message("Invalid quoted string '%s' encountered while parsing (%s).",
-                                  {tokens.StringValue(), tag.Describe()}),
+            InvalidFormat(MarkupMessage("Invalid quoted string '%s' encountered while parsing (%s).",
+                                        {tokens.StringValue(), tag.Describe()}),
                           tag);
             continue;
         }
@@ -303,7 +292,7 @@ void TTagReader::ReadTag(TTag &tag)
         switch (state) {
         case NoName:
             if (word) {
-                tag.SetName(UpperAscii(tokens.StringValue()));
+                tag.SetName(UpperCaseAscii(tokens.StringValue()));
                 tag.SetNameAsWritten(tokens.StringValue());
                 // The tokenizer has taken the character after the word.
                 markStart = m_buffer.GetPosition() - (tokens.PeekChar() < 0 ? 0 : 1);
@@ -311,7 +300,8 @@ void TTagReader::ReadTag(TTag &tag)
             } else if (type == '/') {
                 tag.SetEndTag(true);
             } else {
-                InvalidFormat(Message("Invalid end tag (>) encountered while parsing (%s).", {tag.Describe()}), tag);
+                InvalidFormat(MarkupMessage("Invalid end tag (>) encountered while parsing (%s).", {tag.Describe()}),
+                              tag);
                 ended = true;
             }
             break;
@@ -328,7 +318,7 @@ void TTagReader::ReadTag(TTag &tag)
         case AfterName:
             if (word) {
                 // A name that follows a bare attribute is upper-cased.
-                pending = state == PendingName ? UpperAscii(tokens.StringValue()) : tokens.StringValue();
+                pending = state == PendingName ? UpperCaseAscii(tokens.StringValue()) : tokens.StringValue();
                 state = PendingName;
             } else if (quoted) {
                 tag.AppendAttribute(lastQuoted, CharText(type) + tokens.StringValue());
@@ -355,7 +345,8 @@ void TTagReader::ReadTag(TTag &tag)
             break;
         case AfterSlash:
             if (type == '/')
-                InvalidFormat(Message("Invalid slash (/) encountered while parsing (%s).", {tag.Describe()}), tag);
+                InvalidFormat(MarkupMessage("Invalid slash (/) encountered while parsing (%s).", {tag.Describe()}),
+                              tag);
             else if (type == '>')
                 ended = true;
             break;
@@ -397,7 +388,7 @@ TTagList TTagReader::Nest()
         if (found == open.constEnd() || found->IsEmpty()) {
             if (!m_parser.m_ignoreUnmatchedEndTag)
                 throw TTagParseException(TranslateText(QStringLiteral("Unmatched end tag")),
-                                         Message("Parsed end tag </%s> without matching begin tag.", {name}),
+                                         MarkupMessage("Parsed end tag </%s> without matching begin tag.", {name}),
                                          tag->GetLine());
             continue;
         }
@@ -422,14 +413,14 @@ void TTagParser::SetRecognizedTags(const QStringList &names)
 {
     m_recognizedTags.clear();
     for (const QString &name : names)
-        m_recognizedTags.insert(UpperAscii(name));
+        m_recognizedTags.insert(UpperCaseAscii(name));
 }
 
 void TTagParser::SetTextOnlyTags(const QStringList &names)
 {
     m_textOnlyTags.clear();
     for (const QString &name : names)
-        m_textOnlyTags.insert(UpperAscii(name));
+        m_textOnlyTags.insert(UpperCaseAscii(name));
 }
 
 void TTagParser::SetIgnoreErrors(bool on)
@@ -490,25 +481,24 @@ QString LoadOrRaise(const QString &path, const QString &name)
     if (!ReadMarkupFile(path, text, error))
         throw TTagParseException(
             TranslateText(QStringLiteral("IO error occurred")),
-            Message("An IO error occurred while parsing the tag file (%s) ERROR : %s", {name, error}));
+            MarkupMessage("An IO error occurred while parsing the tag file (%s) ERROR : %s", {name, error}));
     return text;
 }
 
-// The existing file a name stands for, or empty.
-QString FindFile(const QString &name)
+} // namespace
+
+QString FindMarkupFile(const QString &name)
 {
     const QString path = FindPathIgnoringCase(name);
     return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
 }
 
-} // namespace
-
 TTagList TTagParser::ParseFile(const QString &fileName) const
 {
-    const QString path = FindFile(fileName);
+    const QString path = FindMarkupFile(fileName);
     if (path.isEmpty())
         throw TTagParseException(TranslateText(QStringLiteral("Tag parser target file not found")),
-                                 Message("The file (%s) was not found", {fileName}));
+                                 MarkupMessage("The file (%s) was not found", {fileName}));
     QString text = LoadOrRaise(path, fileName);
     TStringStack includeStack;
     includeStack.Push(QFileInfo(path).canonicalFilePath());
@@ -545,7 +535,7 @@ void TTagParser::ExpandIncludes(QString &text, const QString &fileName, TStringS
             continue;
         if (!name.startsWith(QLatin1Char('/')) && IsRelativePath(name))
             name = ResolveIncludeReference(folder, name);
-        const QString path = FindFile(name);
+        const QString path = FindMarkupFile(name);
         if (path.isEmpty())
             continue;
         const QString canonical = QFileInfo(path).canonicalFilePath();

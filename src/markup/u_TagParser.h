@@ -81,5 +81,8 @@ inline constexpr const char *kIncludeTagName = "VTINCLUDE";
 // else UTF-8 when valid, else Windows-1252; every line break (CR LF, CR or
 // LF) becomes CR LF. False, with the reason, when it cannot be read.
 bool ReadMarkupFile(const QString &path, QString &text, QString &error);
+// The existing file a name stands for ("\" read as "/", letter case
+// ignored), or empty.
+QString FindMarkupFile(const QString &name);
 
 } // namespace qv

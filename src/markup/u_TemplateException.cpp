@@ -1,11 +1,17 @@
 #include "u_TemplateException.h"
 
 #include "u_Localization.h"
+#include "u_Text.h"
 
 namespace qv {
 
 TTemplateException::TTemplateException(const QString &title, const QString &message)
     : m_title(title), m_messages{message}
+{
+}
+
+TTemplateException::TTemplateException(const QString &title, const QString &message, NoStackTag tag)
+    : Exception(QString(), tag), m_title(title), m_messages{message}
 {
 }
 
@@ -19,6 +25,11 @@ QString TTemplateException::GetFullMessage() const
     if (!m_templateName.isEmpty())
         text += TranslateText(QStringLiteral("Template:")) + QLatin1Char(' ') + m_templateName + paragraph;
     return text;
+}
+
+QString MarkupMessage(const char *format, const QStringList &values)
+{
+    return FormatText(TranslateText(QString::fromLatin1(format)), values);
 }
 
 } // namespace qv

@@ -27,10 +27,52 @@ public:
     // What the error log and what() show: the full message as it is now.
     QString Message() const override { return GetFullMessage(); }
 
+protected:
+    // For the loop exits, which are raised on every pass.
+    TTemplateException(const QString &title, const QString &message, NoStackTag);
+
 private:
     QString m_title;
     QStringList m_messages;
     QString m_templateName;
 };
+
+// A variable that cannot be set or read.
+class TSymbolTableException : public TTemplateException
+{
+public:
+    using TTemplateException::TTemplateException;
+};
+
+// A function called with the wrong arguments, or failing itself.
+class TFunctionCallException : public TTemplateException
+{
+public:
+    using TTemplateException::TTemplateException;
+};
+
+// An expression that cannot be read or computed.
+class TExpressionException : public TTemplateException
+{
+public:
+    using TTemplateException::TTemplateException;
+};
+
+// BREAK and CONTINUE leave the running elements of a loop through these; they
+// carry an empty title and message and no stack trace.
+class TLoopBreakException : public TTemplateException
+{
+public:
+    TLoopBreakException() : TTemplateException(QString(), QString(), NoStackTag{}) {}
+};
+
+class TLoopContinueException : public TTemplateException
+{
+public:
+    TLoopContinueException() : TTemplateException(QString(), QString(), NoStackTag{}) {}
+};
+
+// A message text of this library: translated, then filled with the values.
+QString MarkupMessage(const char *format, const QStringList &values = {});
 
 } // namespace qv

@@ -499,6 +499,8 @@ void TReportBand::DropReportItem(const QMimeData *data, int x, int y)
             WriteAddRecord(element);
     report->EndUndoGroup();
     RefreshUndoState(report);
+    if (mode == 2 && label && registry.DesignerStretchHandle)
+        registry.DesignerStretchHandle->Attach(label);
 }
 
 } // namespace qv

@@ -5,6 +5,7 @@
 #include "u_QVReport.h"
 
 #include "Gpshape.h"
+#include "Handles.h"
 #include "Ruler.h"
 #include "u_ColorUtils.h"
 #include "u_Localization.h"
@@ -38,32 +39,30 @@ constexpr int SurfaceMargin = 288;
 constexpr TColor FixedFrameColor = 0x8C7760;
 constexpr TColor RulerThemeColor = 0xBFAC9D;
 
-// Sizes the control across the edge it aligns to and aligns it.
-void AlignWithSize(TControl *control, TAlign align, int size)
+// Puts the control on the parent, sized across the edge it aligns to.
+template <class T> T *PlaceAligned(T *control, QWidget *parent, TAlign align, int size)
 {
+    control->SetParent(parent);
     if (align == alTop || align == alBottom)
         control->SetHeight(size);
     else if (align == alLeft || align == alRight)
         control->SetWidth(size);
     control->SetAlign(align);
+    return control;
 }
 
 TBevelPanel<TControl> *MakePanel(TComponent *owner, QWidget *parent, TAlign align, int size, TBevelCut outer = bvNone)
 {
     auto *panel = new TBevelPanel<TControl>(owner, true);
     panel->SetBevelOuter(outer);
-    panel->SetParent(parent);
-    AlignWithSize(panel, align, size);
-    return panel;
+    return PlaceAligned(panel, parent, align, size);
 }
 
 TReportBevel *MakeSpacer(TComponent *owner, QWidget *parent, TAlign align, int size)
 {
     auto *bevel = new TReportBevel(owner);
     bevel->SetShape(bsSpacer);
-    bevel->SetParent(parent);
-    AlignWithSize(bevel, align, size);
-    return bevel;
+    return PlaceAligned(bevel, parent, align, size);
 }
 
 TRuler *MakeRuler(TComponent *owner, QWidget *parent, TOrientation orientation, int zoom)
@@ -128,6 +127,11 @@ void TQVReport::BuildFrame()
     m_horizontalRuler->SetTickSizeBig(35);
     m_horizontalRuler->SetTickSizeMiddle(40);
     m_horizontalRuler->SetTickSizeSmall(20);
+    for (TControl *area : {static_cast<TControl *>(m_headerArea), static_cast<TControl *>(m_horizontalRuler)})
+        area->OnClick = [this](TControl *) {
+            if (StretchHandle)
+                StretchHandle->DetachAll();
+        };
 
     m_clientPanel = MakePanel(this, this, alClient, 0);
     m_leftColumn = MakePanel(this, m_clientPanel, alLeft, LeftColumnWidth);

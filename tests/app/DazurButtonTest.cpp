@@ -1,4 +1,5 @@
 #include "DazurButton.h"
+#include "WidgetTestUtils.h"
 #include "u_ReportTextUtils.h"
 
 #include <QApplication>
@@ -87,20 +88,6 @@ void Leave(QWidget &widget)
     QApplication::sendEvent(&widget, &event);
 }
 
-class PaintCounter : public QObject
-{
-public:
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++Paints;
-        return false;
-    }
-};
-
 } // namespace
 
 TEST(CalcButtonLayoutTest, PlacesGlyphAndCaptionAsTheBitmapButtonDoes)
@@ -177,7 +164,7 @@ TEST(DazurButtonTest, HoveringRepaintsOnlyWhenTheHotStateChanges)
     auto *button = new TDazurBitBtn(QStringLiteral("Go"), &window);
     window.show();
     QApplication::processEvents();
-    PaintCounter counter;
+    qv::test::TPaintCounter counter;
     button->installEventFilter(&counter);
 
     Enter(*button);

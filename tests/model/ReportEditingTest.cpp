@@ -72,6 +72,9 @@ TEST_F(DropTest, NumericFieldBecomesARightAlignedTextField)
 TEST_F(DropTest, BothModePlacesABoldLabelLeftOfTheField)
 {
     SharedRegistry().FieldDragMode = 2;
+    TStretchHandle handle(nullptr);
+    handle.SetParent(Report->BandSurface());
+    SharedRegistry().DesignerStretchHandle = &handle;
     DropItem(rkVariable, "java.lang.String", 50);
     auto *label = Dropped<TReportStaticText>(0);
     auto *field = Dropped<TReportTextField>(1);
@@ -85,6 +88,7 @@ TEST_F(DropTest, BothModePlacesABoldLabelLeftOfTheField)
     EXPECT_EQ(label->Height(), 16);
     EXPECT_EQ(field->Caption(), QLatin1String("calc.amount_due"));
     EXPECT_EQ(field->Alignment(), tLeft);
+    EXPECT_EQ(handle.Children(), std::vector<TControl *>{label});
 }
 
 TEST_F(DropTest, StreamFieldBecomesAnImageAndToolboxItemsReachTheHandler)
@@ -194,6 +198,14 @@ TEST_F(EditingTest, ZoomRescalesElementsAndKeepsTheSelection)
     Report->SetZoom(1);
     EXPECT_EQ(element->Left(), 3);
     Report->SetZoom(1);
+    EXPECT_EQ(element->Left(), 3);
+
+    Report->ZoomItem(1)->trigger();
+    EXPECT_EQ(Report->Zoom(), 2);
+    EXPECT_EQ(handle.Zoom(), 2);
+    EXPECT_EQ(handle.GridX(), 20);
+    EXPECT_EQ(handle.GetChildCount(), 1);
+    Report->ZoomItem(0)->trigger();
     EXPECT_EQ(element->Left(), 3);
 
     EXPECT_THROW(Report->SetZoom(0), Exception);

@@ -222,6 +222,20 @@ TEST_F(SurfaceTest, DeletingAGroupLeavesNoSelectedElementBehind)
     EXPECT_EQ(Report->GroupCount(), 0);
 }
 
+TEST_F(SurfaceTest, ScrollingMovesCaptionsRulersAndSplitters)
+{
+    TReportBand *detail = Band(sbDetail);
+    ASSERT_GT(Report->ScrollBox()->verticalScrollBar()->maximum(), 100);
+    Report->ScrollPageDown(100);
+    EXPECT_EQ(Report->VerticalPosition(), 100);
+    EXPECT_EQ(Report->BandCaptions()->Top(), -100);
+    EXPECT_EQ(Report->RulerColumn()->Top(), -100);
+    EXPECT_EQ(detail->Splitter()->Top(), detail->Top() + 50 - 100 + 1);
+    Report->ScrollPageUp(300);
+    EXPECT_EQ(Report->VerticalPosition(), 0);
+    EXPECT_EQ(detail->Splitter()->Top(), detail->Top() + 50 + 1);
+}
+
 TEST_F(SurfaceTest, MouseOverTheSurfaceMarksTheRulers)
 {
     TReportBand *detail = Band(sbDetail);

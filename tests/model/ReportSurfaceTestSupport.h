@@ -3,9 +3,7 @@
 // the shipped schema and property mappings, and a recording stand-in for the
 // property editing services.
 
-#include "QvTestMain.h"
-#include "u_DTDParser.h"
-#include "u_Paths.h"
+#include "ReportTestSupport.h"
 #include "u_PropertyEditing.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
@@ -51,11 +49,7 @@ class ReportSurfaceFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UseShippedData();
-        FinaliseSharedRegistry();
-        InitialiseSharedRegistry();
-        ParseDtdFile(ProgramFolder() + QStringLiteral("/QVReport.dtd"), DTDElementList());
-        LoadComponentPropertyMappings();
+        LoadShippedSchema();
         SetPropertyEditing(std::make_unique<TRecordingPropertyEditing>(Calls));
         Window = std::make_unique<TComponent>(nullptr);
         Report = new TQVReport(Window.get());

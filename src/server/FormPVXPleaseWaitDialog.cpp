@@ -1,0 +1,203 @@
+#include "FormPVXPleaseWaitDialog.h"
+
+#include "OKDialog.h"
+#include "u_Localization.h"
+#include "u_Modal.h"
+#include "u_PVX_IDEDefault.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+namespace qv {
+
+namespace {
+
+constexpr auto kWaitStep = std::chrono::milliseconds(25);
+constexpr int kWaitSteps = 30; // 750 ms before the wait dialog shows
+
+// The profile's count of requests in progress, for the length of one.
+class TRequestDepth
+{
+public:
+    explicit TRequestDepth(TServerRecord &profile) : m_profile(profile) { ++m_profile.RequestDepth; }
+    ~TRequestDepth() { --m_profile.RequestDepth; }
+    TRequestDepth(const TRequestDepth &) = delete;
+    TRequestDepth &operator=(const TRequestDepth &) = delete;
+
+private:
+    TServerRecord &m_profile;
+};
+
+class TWaitCursor
+{
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor &) = delete;
+    TWaitCursor &operator=(const TWaitCursor &) = delete;
+};
+
+void WaitForPost(THTTPPostThread &post, const QString &caption, const QString &message)
+{
+    for (int step = 0; step < kWaitSteps && !post.Done(); ++step)
+        std::this_thread::sleep_for(kWaitStep);
+    if (!post.Done()) {
+        const std::unique_ptr<TfrmPVXPleaseWaitDialog> dialog = CreateForm<TfrmPVXPleaseWaitDialog>(post.Done());
+        if (!caption.isEmpty())
+            dialog->setWindowTitle(caption);
+        if (!message.isEmpty())
+            dialog->lblMessage->setText(message);
+        ExecModal(*dialog, dialog->lblMessage->text());
+    }
+    post.Join();
+}
+
+QString RejectedPasswordPrompt(const TServerRecord &profile)
+{
+    return profile.PromptForPassword
+               ? QStringLiteral("The Quavindrel Report Builder was unable to authenticate to your PVX Server because "
+                                "the password you entered was invalid.\\n\\nPlease enter the correct PVX password.")
+               : QStringLiteral("The Quavindrel Report Builder was unable to authenticate to your PVX Server because "
+                                "the password saved in the PVX profile is invalid.\\n\\nPlease enter the correct PVX "
+                                "password.");
+}
+
+} // namespace
+
+THTTPPostThread::THTTPPostThread(const TPVXHTTP &client, QByteArray url, QByteArray body)
+    : m_client(client), m_url(std::move(url)), m_body(std::move(body))
+{
+}
+
+THTTPPostThread::~THTTPPostThread()
+{
+    Join();
+}
+
+void THTTPPostThread::Start()
+{
+    m_thread = std::thread([this] { Execute(); });
+}
+
+void THTTPPostThread::Join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void THTTPPostThread::Execute()
+{
+    try {
+        m_result = m_client.Post(m_url, m_body);
+        if (m_result.Failure == TPostFailure::None && m_result.StatusCode == 401)
+            m_result = m_client.Post(m_url, m_body);
+    } catch (const std::exception &error) {
+        m_result = TPostResult();
+        m_result.Failure = TPostFailure::Other;
+        m_result.Detail = ExceptionMessage(error);
+    }
+    m_done = true;
+}
+
+QString THTTPPostThread::ErrorText() const
+{
+    switch (m_result.Failure) {
+    case TPostFailure::Unreachable:
+        return TranslateText(QStringLiteral("A connection to the PVX Server could not be established because the "
+                                            "webserver was unreachable."));
+    case TPostFailure::SSL:
+        return TranslateText(QStringLiteral("The PVX server could not be contacted using SSL."));
+    case TPostFailure::Other:
+        return m_result.Detail;
+    case TPostFailure::None:
+        break;
+    }
+    if (m_result.StatusCode < 200 || m_result.StatusCode > 299)
+        return m_result.StatusLine;
+    return QString();
+}
+
+TfrmPVXPleaseWaitDialog::TfrmPVXPleaseWaitDialog(const std::atomic<bool> &postDone, QWidget *parent)
+    : TfrmPleaseWaitDialog(parent), m_done(postDone)
+{
+    connect(Timerflash, &QTimer::timeout, this, [this] {
+        if (m_done)
+            done(mrCancel);
+    });
+}
+
+void TfrmPVXPleaseWaitDialog::FormShow()
+{
+    Timerflash->start();
+}
+
+void TfrmPVXPleaseWaitDialog::reject()
+{
+    if (m_done)
+        TfrmPleaseWaitDialog::reject();
+}
+
+void TfrmPVXPleaseWaitDialog::closeEvent(QCloseEvent *event)
+{
+    if (m_done)
+        TfrmPleaseWaitDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void SendPVXRequest(const QString &caption, const QString &message, const QString &url, const TPVXHTTP *http,
+                    TServerRecord &profile, const QStringList &arguments, QByteArray &reply, QString &errorText,
+                    bool sendUserName)
+{
+    reply.clear();
+    errorText.clear();
+    const bool outermost = profile.RequestDepth == 0;
+    const TRequestDepth depth(profile);
+    if (outermost && !EnsureServerProbed(profile, http, errorText))
+        return;
+
+    QString prompt = QStringLiteral("Please enter your password.");
+    for (;;) {
+        const TWaitCursor cursor;
+        const TPVXHTTP &client = http ? *http : SharedPVXHTTP();
+        THTTPPostThread post(client, url.toUtf8(), BuildPVXRequestBody(arguments, profile, prompt, sendUserName));
+        post.Start();
+        WaitForPost(post, caption, message);
+
+        errorText = post.ErrorText();
+        if (!errorText.isEmpty())
+            return;
+        const QByteArray &response = post.Result().Response;
+        const int count = PVXReplyCount(response);
+        if (count == -100) {
+            profile.HasSessionPassword = false;
+            if (!profile.PromptForPassword)
+                profile.StoredPasswordRejected = true;
+            prompt = RejectedPasswordPrompt(profile);
+            continue;
+        }
+        if (count == -1) {
+            errorText = PVXReplyText(response).mid(3);
+            StripJavaStackTrace(errorText);
+            // A server error is never reported as success, even without a text.
+            if (errorText.isEmpty())
+                errorText = PVXReplyText(response);
+            return;
+        }
+        if (count < 0) {
+            // The reply begins with its code, so the text also says what failed.
+            errorText = PVXReplyText(response);
+            ShowOkDialog(errorText);
+            return;
+        }
+        reply = response;
+        return;
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,143 @@
+#include "u_HTTP_Authentication.h"
+
+#include "u_PVX_Constants.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace qv {
+
+namespace {
+
+std::unique_ptr<TPVXHTTP> &SharedClient()
+{
+    static std::unique_ptr<TPVXHTTP> client;
+    return client;
+}
+
+TPostFailure FailureOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OK:
+        return TPostFailure::None;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        return TPostFailure::Unreachable;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CLIENTCERT:
+    case CURLE_USE_SSL_FAILED:
+        return TPostFailure::SSL;
+    default:
+        return TPostFailure::Other;
+    }
+}
+
+size_t WriteBody(char *data, size_t size, size_t count, void *result)
+{
+    static_cast<TPostResult *>(result)->Response.append(data, qsizetype(size * count));
+    return size * count;
+}
+
+// Keeps the status line of the last response: after a demand for
+// authentication that the client met, that of the second.
+size_t WriteHeader(char *data, size_t size, size_t count, void *result)
+{
+    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    if (line.startsWith("HTTP/"))
+        static_cast<TPostResult *>(result)->StatusLine = QString::fromLatin1(line);
+    return size * count;
+}
+
+struct TCurlFree
+{
+    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+
+} // namespace
+
+TPostResult TPVXHTTP::Post(const QByteArray &url, const QByteArray &body) const
+{
+    TPostResult result;
+    const std::unique_ptr<CURL, TCurlFree> handle(curl_easy_init());
+    if (!handle) {
+        result.Failure = TPostFailure::Other;
+        result.Detail = QString::fromLatin1(curl_easy_strerror(CURLE_FAILED_INIT));
+        return result;
+    }
+    std::unique_ptr<curl_slist, TCurlFree> headers(
+        curl_slist_append(nullptr, "Content-Type: application/octet-stream"));
+    headers.reset(curl_slist_append(headers.release(), "Expect:"));
+    char error[CURL_ERROR_SIZE] = {};
+
+    CURL *curl = handle.get();
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+    curl_easy_setopt(curl, CURLOPT_USERNAME, PvxHttpUserName);
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, PvxHttpPassword);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, TimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, WriteHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &result);
+
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.StatusCode);
+    result.Failure = FailureOf(code);
+    if (result.Failure == TPostFailure::Other)
+        result.Detail = QString::fromUtf8(error[0] ? error : curl_easy_strerror(code));
+    return result;
+}
+
+TPVXHTTP &SharedPVXHTTP()
+{
+    if (!SharedClient())
+        SharedClient() = std::make_unique<TPVXHTTP>();
+    return *SharedClient();
+}
+
+void FreeSharedPVXHTTP()
+{
+    SharedClient().reset();
+}
+
+void InitialiseHTTP()
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+void FinaliseHTTP()
+{
+    curl_global_cleanup();
+}
+
+} // namespace qv

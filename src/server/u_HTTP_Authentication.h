@@ -1,0 +1,49 @@
+#pragma once
+// The HTTP client of the remote development service. It holds the settings
+// of a post (the answer to the web server's own authentication, content
+// type, time-outs, certificate checks); every post makes its own connection
+// handle, so posts share nothing and may run on any thread at once.
+
+#include <QByteArray>
+#include <QString>
+
+namespace qv {
+
+// How a post failed, in the terms the request loop reports.
+enum class TPostFailure {
+    None,
+    Unreachable, // connect, resolve, time-out, send or receive
+    SSL,         // the TLS layer
+    Other,       // any other failure; Detail holds the client's message
+};
+
+struct TPostResult
+{
+    TPostFailure Failure = TPostFailure::None;
+    QString Detail;
+    long StatusCode = 0;
+    QString StatusLine; // of the last response, without its line end
+    QByteArray Response;
+};
+
+class TPVXHTTP
+{
+public:
+    static constexpr long ConnectTimeoutSeconds = 15;
+    static constexpr long TimeoutSeconds = 120;
+
+    // One POST of the body to the URL. Redirects are not followed; a demand
+    // for HTTP authentication is answered with the service's fixed user name
+    // and dummy password.
+    TPostResult Post(const QByteArray &url, const QByteArray &body) const;
+};
+
+// The shared client, made on first use.
+TPVXHTTP &SharedPVXHTTP();
+void FreeSharedPVXHTTP();
+
+// The HTTP library's process-wide set-up and tear-down.
+void InitialiseHTTP();
+void FinaliseHTTP();
+
+} // namespace qv

@@ -1,0 +1,88 @@
+#pragma once
+// The wire format of the server's remote development service (PVX): the URL
+// of an action, the length-counted request fields and body, the reply
+// framing, and the server profile every request runs against.
+
+#include "u_Exception.h"
+
+#include <QByteArray>
+#include <QFlags>
+#include <QString>
+#include <QStringList>
+
+namespace qv {
+
+enum TServerType { stPVX = 0x1, stFTP = 0x2 };
+Q_DECLARE_FLAGS(TServerTypes, TServerType)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TServerTypes)
+
+// Where a profile comes from: the user's registry (written back) or the web
+// editor's site file (read-only).
+enum TServerOrigin : quint8 { soRegistry = 0, soSiteFile = 1 };
+
+// One server profile. The fields from HasSessionPassword on live only in
+// memory.
+struct TServerRecord
+{
+    QString Name; // the key by which profiles are found, exact
+    QString UserName;
+    QString Password; // plain in memory
+    bool PromptForPassword = false;
+    QString ContextRoot;
+    QString Host;
+    qint32 Port = 0;
+    bool IsSecure = false;
+    TServerOrigin Origin = soRegistry;
+    TServerType ServerType = stPVX;
+
+    bool HasSessionPassword = false;     // a prompted password is held
+    bool StoredPasswordRejected = false; // the server refused Password
+    QString SessionPassword;
+    QString SessionUserName;
+    bool ProbeDone = false;            // the server probe succeeded
+    bool ServerTakesUserNames = false; // the server's major version is 7 or higher
+    qint32 RequestDepth = 0;           // requests of this profile on the call stack
+    bool Deleted = false;              // set while the profile is being deleted
+    bool UserNameBoxEnabled = false;   // the prompt's user-name box, set by the probe
+};
+
+// The user cancelled the password prompt; callers end quietly.
+class EPVXLogonCancelled : public Exception
+{
+public:
+    EPVXLogonCancelled();
+};
+
+// The URL of one action of the service for the profile.
+QString BuildPVXUrl(const TServerRecord &profile, const QString &action);
+
+// "STR:" + EncodeLengthField(text).
+QByteArray EncodePVXField(const QString &text);
+// The decimal length of the text's UTF-8 bytes, ":" and the bytes.
+QByteArray EncodeLengthField(const QString &text);
+
+// The whole request body: the field count, the arguments, the user name
+// when the server takes user names or the caller asks for it, and the
+// scrambled password. Chooses the stored, the session or a prompted
+// password; a prompt shows `promptText` and a cancel raises
+// EPVXLogonCancelled. While a session password is in use the user-name field
+// carries the user name entered with it.
+QByteArray BuildPVXRequestBody(const QStringList &arguments, TServerRecord &profile, const QString &promptText,
+                               bool sendUserName);
+
+// The decimal number before the reply's first ":", 0 when it is not one.
+int PVXReplyCount(const QByteArray &reply);
+
+// A reply's text: UTF-8, else Windows-1252.
+QString PVXReplyText(const QByteArray &bytes);
+
+// Fills the list with the reply's entries. A negative count raises an
+// Exception with the rest of the reply as its message. Entries are counted
+// in bytes; parsing stops when the bytes run out, and a length beyond the
+// end takes what is left.
+void ParsePVXReply(const QByteArray &reply, QStringList &list);
+
+// Cuts the Java stack trace off a server error text.
+void StripJavaStackTrace(QString &text);
+
+} // namespace qv
