@@ -1,17 +1,11 @@
 // Time and heap memory per report element: 2,000 text fields made on one
 // band of a report, each with its XML element from the shipped schema.
 
-#include "u_AppUnits.h"
-#include "u_DTDParser.h"
-#include "u_ModelUnits.h"
-#include "u_Paths.h"
+#include "ModelBenchMain.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <malloc.h>
 
 namespace {
@@ -49,19 +43,5 @@ BENCHMARK(BM_CreateTextFields)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("QVRB_CONFIG_DIR", config.path().toUtf8());
-    QApplication application(argc, argv);
-    qv::TUnitList units = qv::AppUnits();
-    for (const qv::TUnit &unit : qv::ModelUnits())
-        units.push_back(unit);
-    qv::InitialiseUnits(units);
-    qv::ParseDtdFile(qv::ProgramFolder() + QStringLiteral("/QVReport.dtd"), qv::DTDElementList());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    qv::FinaliseUnits();
-    return 0;
+    return qv::bench::RunModelBenchmarks(argc, argv);
 }

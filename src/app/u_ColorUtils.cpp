@@ -1,5 +1,6 @@
 #include "u_ColorUtils.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qv {
@@ -87,6 +88,13 @@ QString ColorNameToHex(const QString &text, bool resolveNames)
     if (result.size() != 6 || !IsHexDigits(result))
         return result;
     return result.mid(4, 2) + result.mid(2, 2) + result.left(2);
+}
+
+TColor ShiftColorChannels(TColor color, int delta)
+{
+    const TColor plain = ColorToRGB(color);
+    auto shifted = [delta](int channel) { return std::clamp(channel + delta, 0, 255); };
+    return RGBColor(shifted(GetRValue(plain)), shifted(GetGValue(plain)), shifted(GetBValue(plain)));
 }
 
 } // namespace qv

@@ -24,4 +24,8 @@ TColor HexToColor(const QString &text);
 // result read as a colour value; any other text comes back as it was.
 QString ColorNameToHex(const QString &text, bool resolveNames);
 
+// The colour (system colours resolved) with delta added to each of its red,
+// green and blue channels, each kept to 0..255.
+TColor ShiftColorChannels(TColor color, int delta);
+
 } // namespace qv

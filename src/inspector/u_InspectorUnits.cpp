@@ -1,5 +1,6 @@
 #include "u_InspectorUnits.h"
 
+#include "u_InspectorPropertyEditing.h"
 #include "u_ReportPropertyEditors.h"
 
 namespace qv {
@@ -8,6 +9,7 @@ TUnitList InspectorUnits()
 {
     return {
         {"u_ReportPropertyEditors", InitialiseReportPropertyEditors, FinaliseReportPropertyEditors},
+        {"u_InspectorPropertyEditing", InitialiseInspectorPropertyEditing, FinaliseInspectorPropertyEditing},
     };
 }
 

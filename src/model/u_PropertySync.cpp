@@ -1,6 +1,10 @@
 #include "u_PropertySync.h"
 
+#include "Handles.h"
+#include "u_Localization.h"
+#include "u_PropertyEditing.h"
 #include "u_QVReport.h"
+#include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
@@ -56,6 +60,67 @@ void StoreComponent(TReportComponent *element, bool recordUndo)
             newValue = attribute->Value;
         record(mapping.Name, attribute->Value, newValue);
         attribute->Value = newValue;
+        PropertyEditing().SyncFormattingControl(element, number, attribute, false);
+    }
+    if (objectRecord)
+        EndObjectRecord(element, report);
+}
+
+QString MappingName(int index)
+{
+    const auto &mappings = SharedRegistry().ComponentPropertyMappings;
+    return index >= 0 && size_t(index) < mappings.size() ? mappings[size_t(index)].Name : QString();
+}
+
+bool DesignerHandleHasChildren()
+{
+    const TStretchHandle *handle = SharedRegistry().DesignerStretchHandle;
+    return handle && handle->HasChildren();
+}
+
+// The inspector follows the selection; without one, an element's
+// formatting toolbar follows the element.
+void RefreshInspector(TReportComponent *element)
+{
+    TPropertyEditing &editing = PropertyEditing();
+    if (DesignerHandleHasChildren()) {
+        editing.FillPropertyTree(SharedRegistry().DesignerStretchHandle, nullptr, nullptr);
+    } else if (element) {
+        editing.ResetFormattingToolbar();
+        editing.EnableFormattingActions(element);
+    }
+}
+
+// Writes the values a band or report has (only its numbers that give a
+// value) into the mapped attributes of its XML.
+void StoreControl(TComponent *target, TXMLElement *xml, TQVReport *report, const QString &value, int valueNumber,
+                  bool recordUndo)
+{
+    for (const TPropertyMapping &mapping : SharedRegistry().ComponentPropertyMappings) {
+        if (mapping.Number - 1 != valueNumber)
+            continue;
+        TXMLAttribute *attribute = FindElementAttribute(mapping.Name, xml);
+        if (!attribute)
+            continue;
+        if (recordUndo)
+            WriteModifyRecord(target, mapping.Name, attribute->Value, value, false, true, true, report);
+        attribute->Value = value;
+    }
+}
+
+void StoreReport(TQVReport *report, bool recordUndo)
+{
+    for (const int number : {5, 17})
+        StoreControl(report, report->Element(), report, GetReportProperty(report, number), number, recordUndo);
+}
+
+void CloseReadGroup(TQVReport *report, TReportComponent *element, bool objectRecord, bool openedGroup)
+{
+    if (objectRecord)
+        EndObjectRecord(element, report);
+    if (openedGroup && report) {
+        report->EndUndoGroup();
+        RefreshUndoState(report);
     }
 }
 
@@ -73,12 +138,136 @@ TXMLElement *FindElementByName(const QString &name, TXMLElement *element)
     return nullptr;
 }
 
-void StoreElementProperties(TControl *control, bool recordUndo, bool)
+void StoreElementProperties(TControl *control, bool recordUndo, bool refresh)
 {
     if (SharedRegistry().ReportReadInProgress)
         return;
-    if (auto *element = dynamic_cast<TReportComponent *>(control))
+    auto *element = dynamic_cast<TReportComponent *>(control);
+    if (element)
         StoreComponent(element, recordUndo);
+    else if (auto *band = dynamic_cast<TReportBand *>(control))
+        StoreControl(band, band->Element(), band->Report(), GetBandProperty(band, 6), 6, recordUndo);
+    else if (auto *report = dynamic_cast<TQVReport *>(control))
+        StoreReport(report, recordUndo);
+    else
+        return;
+    if (refresh)
+        RefreshInspector(element);
+}
+
+void ReadElementProperties(TControl *control, bool refresh, bool includeStyle, bool keepMode, bool recordUndo)
+{
+    auto *element = dynamic_cast<TReportComponent *>(control);
+    auto *band = dynamic_cast<TReportBand *>(control);
+    auto *report = dynamic_cast<TQVReport *>(control);
+    TXMLElement *xml = element ? element->Element() : band ? band->Element() : report ? report->Element() : nullptr;
+    if (!xml)
+        return;
+    TQVReport *owner = element ? FindOwnerReport(element) : band ? band->Report() : report;
+    const bool openGroup = owner && owner->UndoGroupClosed();
+    if (openGroup)
+        owner->BeginUndoGroup(TranslateText(QStringLiteral("Update Properties")));
+    bool objectRecord = false;
+    try {
+        const auto &mappings = SharedRegistry().ComponentPropertyMappings;
+        for (size_t index = 0; index < mappings.size(); ++index) {
+            const int number = mappings[index].Number - 1;
+            if ((number == 1 || number == 2) && !includeStyle)
+                continue;
+            QString text;
+            if (number == 7 || number == 23 || number == 27) {
+                const TXMLElement *child = FindElementByName(mappings[index].Name, xml);
+                if (!child)
+                    continue;
+                text = child->Text;
+            } else {
+                const TXMLAttribute *attribute = FindElementAttribute(mappings[index].Name, xml);
+                if (!attribute)
+                    continue;
+                text = attribute->Value;
+            }
+            if (element)
+                SetElementProperty(element, number, text, int(index), objectRecord, recordUndo, keepMode);
+            else if (band)
+                SetBandPropertyByIndex(band, number, text, int(index));
+            else
+                SetReportPropertyByIndex(report, number, text, int(index));
+        }
+    } catch (...) {
+        CloseReadGroup(owner, element, objectRecord, openGroup);
+        throw;
+    }
+    CloseReadGroup(owner, element, objectRecord, openGroup);
+    if (refresh)
+        RefreshInspector(element);
+    if (DesignerHandleHasChildren())
+        PropertyEditing().FillPropertyTree(SharedRegistry().DesignerStretchHandle, nullptr, nullptr);
+}
+
+bool SetBandPropertyByIndex(TReportBand *band, int number, const QString &text, int mappingIndex)
+{
+    if (number != 6)
+        return false;
+    const int old = band->HeightBeforeDrag() >= 0 ? band->HeightBeforeDrag() : band->BandHeight();
+    WriteModifyRecord(band, MappingName(mappingIndex), QString::number(old), text, false, true, true, band->Report());
+    bool isNumber = false;
+    const int value = text.toInt(&isNumber);
+    if (!isNumber)
+        return false;
+    band->SetBandHeight(value * (band->Report() ? band->Report()->Zoom() : 1));
+    return true;
+}
+
+QString GetBandProperty(const TReportBand *band, int number)
+{
+    return number == 6 ? QString::number(band->BandHeight()) : QString();
+}
+
+bool SetReportPropertyByIndex(TQVReport *report, int number, const QString &text, int mappingIndex)
+{
+    bool isNumber = false;
+    switch (number) {
+    case 5: {
+        WriteModifyRecord(report, MappingName(mappingIndex), QString::number(report->GetPageWidth()), text, false, true,
+                          true, report);
+        const int pageWidth = text.toInt(&isNumber);
+        if (!isNumber)
+            return false;
+        report->ApplyPageWidth(pageWidth);
+        return true;
+    }
+    case 17: {
+        WriteModifyRecord(report, MappingName(mappingIndex), QString::number(report->ColumnCount()), text, false, true,
+                          true, report);
+        const int count = text.toInt(&isNumber);
+        if (!isNumber)
+            return false;
+        report->SetColumnCount(count);
+        report->RecalcColumnWidth();
+        return true;
+    }
+    case 25:
+    case 26: {
+        auto [left, right] = report->GetSideMargins();
+        (number == 25 ? left : right) = text.toInt();
+        report->ApplySideMargins(left, right);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+QString GetReportProperty(const TQVReport *report, int number)
+{
+    switch (number) {
+    case 5:
+        return QString::number(report->GetPageWidth());
+    case 17:
+        return QString::number(report->ColumnCount());
+    default:
+        return QString();
+    }
 }
 
 } // namespace qv

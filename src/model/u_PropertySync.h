@@ -7,15 +7,30 @@
 namespace qv {
 
 class TControl;
+class TQVReport;
+class TReportBand;
 class TXMLElement;
 
 // The element itself when its name is that name, else the first match among
 // its children, depth first; none for no element.
 TXMLElement *FindElementByName(const QString &name, TXMLElement *element);
 
-// Writes the control's current property values into its XML element, with
-// undo modify records when asked. Nothing while a report file is read.
-// Elements are written; other controls are left alone.
+// Writes the control's (an element's, band's or report's) current property
+// values into its XML element, with undo modify records when asked; with
+// refresh the inspector or the formatting toolbar follows. Nothing while a
+// report file is read; other controls are left alone.
 void StoreElementProperties(TControl *control, bool recordUndo, bool refresh);
+
+// Applies the XML element's values to the control inside an undo group
+// "Update Properties" (the report's open group when there is one).
+void ReadElementProperties(TControl *control, bool refresh, bool includeStyle, bool keepMode, bool recordUndo);
+
+// A band knows number 6, its height in report units.
+bool SetBandPropertyByIndex(TReportBand *band, int number, const QString &text, int mappingIndex);
+QString GetBandProperty(const TReportBand *band, int number);
+// A report knows 5 page width and 17 column count, and sets 25 and 26, the
+// left and right margins.
+bool SetReportPropertyByIndex(TQVReport *report, int number, const QString &text, int mappingIndex);
+QString GetReportProperty(const TQVReport *report, int number);
 
 } // namespace qv

@@ -1,5 +1,19 @@
 #include "u_QVReport.h"
 
+#include "DragSelect.h"
+#include "Handles.h"
+#include "Ruler.h"
+#include "u_Localization.h"
+#include "u_PropertyEditing.h"
+#include "u_ReportBand.h"
+#include "u_ReportGroup.h"
+#include "u_ReportHelpers.h"
+#include "u_Settings.h"
+#include "u_SharedRegistry.h"
+
+#include <QAction>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace qv {
@@ -25,14 +39,100 @@ QString ReportElementTag(int kind)
     return index < 0 ? QString() : QString(tags[size_t(index)]);
 }
 
-TQVReport::TQVReport(TComponent *owner) : TGradientPanel(owner) {}
+TQVReport::TQVReport(TComponent *owner) : TGradientPanel(owner)
+{
+    NewHeaderStrings();
+    SetActive(false);
+    SetHorizontal(false);
+    SetBevelOuter(bvNone);
+
+    m_element = CreateElementInstance(ElementTagJasperReport, SharedRegistry().MainReportIgnoredSubTags);
+    if (!m_element)
+        m_element = std::make_unique<TXMLElement>(QString(ElementTagJasperReport));
+    TPageSetup setup;
+    setup.PageHeight = GetSetting(siDefaultPageHeight).toInt();
+    setup.PageWidth = GetSetting(siDefaultPageWidth).toInt();
+    setup.Portrait = GetSetting(siDefaultOrientation).toBool();
+    setup.Margins.Right = GetSetting(siDefaultRightMargin).toInt();
+    setup.Margins.Left = GetSetting(siDefaultLeftMargin).toInt();
+    setup.Margins.Bottom = GetSetting(siDefaultBottomMargin).toInt();
+    setup.Margins.Top = GetSetting(siDefaultTopMargin).toInt();
+    SetPageSetupAttributes(m_element.get(), setup);
+
+    m_selector = new TDragSelect(this);
+    m_selector->SetLineWidth(1);
+    m_selector->SetSelectType(dsSolidRect);
+    m_selector->SetEnabled(false);
+    m_selector->OnSelect = [this](TDragSelect *sender, const TRect &rect) {
+        if (OnDragSelect)
+            OnDragSelect(sender, rect);
+    };
+
+    BuildFrame();
+
+    struct TStandardBandSpec
+    {
+        const char *Caption;
+        QLatin1StringView Tag;
+        int Height; // -1: zero height
+        TStandardBand Number;
+    };
+    static const TStandardBandSpec standardBands[] = {
+        {"Report Header", ElementTagTitle, 50, sbTitle},
+        {"Page Header", ElementTagPageHeader, -1, sbPageHeader},
+        {"Column Header", ElementTagColumnHeader, 25, sbColumnHeader},
+        {"Detail", ElementTagDetail, 50, sbDetail},
+        {"Column Footer", ElementTagColumnFooter, 25, sbColumnFooter},
+        {"Page Footer", ElementTagPageFooter, -1, sbPageFooter},
+        {"Report Footer", ElementTagSummary, 50, sbSummary},
+        {"Watermark", ElementTagBackground, -1, sbBackground},
+    };
+    for (const TStandardBandSpec &spec : standardBands)
+        m_standardBands[size_t(spec.Number - 1)] =
+            CreateBand(TranslateText(QLatin1String(spec.Caption)), spec.Number == sbBackground, spec.Height < 0,
+                       QString(spec.Tag), true, spec.Height);
+    for (const TStandardBand number : {sbPageHeader, sbColumnHeader})
+        GetStandardBand(number)->SetAllowsPageBreaks(false);
+
+    m_selector->SetTargeTControl(m_bandSurface);
+    m_selector->SetBaseDrawControl(m_bandSurface);
+    m_selector->SetDrawRectOnScreenCanvas(true);
+    m_selector->SetDragConstraints(dcTop | dcLeft | dcRight);
+    ApplyTheme();
+}
+
+void TQVReport::TargetSelector(TControl *band)
+{
+    const QAction *selectionTool = SharedRegistry().ToolSelectionAction;
+    QWidget *target = selectionTool && selectionTool->isChecked() ? static_cast<QWidget *>(m_bandSurface) : band;
+    m_selector->SetTargeTControl(target);
+    m_selector->SetConstrainWhenShiftPressed(target == band);
+    m_selector->SetDrawRectOnScreenCanvas(true);
+}
+
+void TQVReport::SetDrawingTool(int shape)
+{
+    m_selector->SetSelectType(TDSType(shape));
+}
+
+void TQVReport::ShowSelectionOnRulers(TReportBand *band)
+{
+    const TStretchHandle *handle = SharedRegistry().DesignerStretchHandle;
+    if (!handle || !band || !handle->parentWidget())
+        return;
+    const QRect bounds(band->mapFrom(handle->parentWidget(), handle->geometry().topLeft()), handle->size());
+    const int half = handle->HalfHandleSize();
+    band->Ruler()->SetSelectionStart(bounds.top() + half);
+    band->Ruler()->SetSelectionLength(bounds.height() - 2 * half);
+    m_horizontalRuler->SetSelectionStart(bounds.left() + half);
+    m_horizontalRuler->SetSelectionLength(bounds.width() - 2 * half);
+}
 
 TQVReport::~TQVReport()
 {
-    // The elements go while the report is still whole.
+    // The bands and elements go while the report is still whole.
     DestroyComponents();
 }
-
 TReportElementList *TQVReport::GetElementList(int kind)
 {
     const int index = ListIndex(kind);
@@ -102,6 +202,59 @@ void TQVReport::ClearReportLists()
 {
     for (TReportElementList &list : m_lists)
         list.clear();
+}
+
+int TQVReport::AddUserFunction(const QString &name, const QString &text)
+{
+    m_userFunctionNames << name;
+    m_userFunctions.push_back(text.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n"))));
+    return int(m_userFunctionNames.size()) - 1;
+}
+
+QStringList TQVReport::GetUserFunction(int index) const
+{
+    return index >= 0 && size_t(index) < m_userFunctions.size() ? m_userFunctions[size_t(index)] : QStringList();
+}
+
+void TQVReport::DeleteUserFunction(int index)
+{
+    if (index < 0 || size_t(index) >= m_userFunctions.size())
+        return;
+    m_userFunctionNames.removeAt(index);
+    m_userFunctions.erase(m_userFunctions.begin() + index);
+}
+
+void TQVReport::ClearUserFunctions()
+{
+    m_userFunctionNames.clear();
+    m_userFunctions.clear();
+}
+
+void TQVReport::SetQueryXml(const QString &text)
+{
+    m_queryXml = text;
+    GetQueryLines();
+}
+
+QStringList TQVReport::GetQueryLines()
+{
+    m_queryLines = m_queryXml.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+    return m_queryLines;
+}
+
+void TQVReport::NewHeaderStrings()
+{
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    for (QString &text : m_headerStrings)
+        text.clear();
+    for (int i = 0; i < 4; ++i)
+        for (QString &text : m_headerStrings)
+            text += QChar(char16_t(random.bounded(1, 255)));
+}
+
+int GetControlWidth(const TControl *control)
+{
+    return control ? control->Width() : 0;
 }
 
 } // namespace qv

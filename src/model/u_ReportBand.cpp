@@ -1,16 +1,506 @@
 #include "u_ReportBand.h"
 
+#include "DragSelect.h"
+#include "Gpshape.h"
+#include "Handles.h"
+#include "Ruler.h"
+#include "u_ColorUtils.h"
+#include "u_Localization.h"
+#include "u_PropertyEditing.h"
+#include "u_PropertySync.h"
 #include "u_QVReport.h"
+#include "u_ReportControls.h"
+#include "u_ReportHelpers.h"
+#include "u_ReportItemUtils.h"
+#include "u_Settings.h"
+#include "u_SharedRegistry.h"
+#include "u_UndoJournal.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QStatusBar>
+#include <cmath>
 
 namespace qv {
 
-TReportBand::TReportBand(TQVReport *report) : TBevelPanel<TControl>(report, true) {}
+namespace {
+
+constexpr int SplitterHeight = 5; // at zoom 1
+constexpr int InitialBandHeight = 72;
+constexpr TColor GridColor = 0xEBEBEB;
+
+int Round(double value)
+{
+    return int(std::nearbyint(value));
+}
+
+// The band caption, as the component name keeps it: letters and "_" only,
+// each blank an "_".
+QString BandNameStem(const QString &caption)
+{
+    QString stem;
+    for (const QChar c : UntranslateText(caption)) {
+        if (c == QLatin1Char(' '))
+            stem += QLatin1Char('_');
+        else if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                 c == QLatin1Char('_'))
+            stem += c;
+    }
+    return stem;
+}
+
+} // namespace
+
+// ---- TSplitterPanel ----
+
+TSplitterPanel::TSplitterPanel(TComponent *owner, TReportBand *band) : TBevelPanel<TControl>(owner, true), m_band(band)
+{
+    SetBevelOuter(bvNone);
+    SetCursor(crVSplit);
+}
+
+TSplitterPanel::~TSplitterPanel() = default;
+
+bool TSplitterPanel::MouseInside() const
+{
+    return rect().contains(mapFromGlobal(QCursor::pos())) && underMouse();
+}
+
+void TSplitterPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const bool inside = MouseInside();
+    const TColor fill = ShiftColorChannels(clBtnFace, inside ? -10 : 10);
+    const TColor frame = ShiftColorChannels(clBtnFace, inside ? -25 : -10);
+    painter.setPen(ToQColor(frame));
+    painter.setBrush(ToQColor(fill));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TSplitterPanel::enterEvent(QEnterEvent *event)
+{
+    TBevelPanel<TControl>::enterEvent(event);
+    update();
+    if (OnMouseEnter)
+        OnMouseEnter(this);
+}
+
+void TSplitterPanel::leaveEvent(QEvent *event)
+{
+    TBevelPanel<TControl>::leaveEvent(event);
+    update();
+    if (OnMouseLeave)
+        OnMouseLeave(this);
+}
+
+// ---- TReportBand ----
+
+TReportBand::TReportBand(TQVReport *report) : TBevelPanel<TControl>(report, true)
+{
+    SetCursor(crCross);
+    setAcceptDrops(true);
+}
 
 TReportBand::~TReportBand() = default;
 
 TQVReport *TReportBand::Report() const
 {
     return dynamic_cast<TQVReport *>(Owner());
+}
+
+void TReportBand::Build(const QString &caption, QWidget *splitterParent, QWidget *captionColumn, QWidget *rulerColumn,
+                        QWidget *bandSurface, bool background, const QString &sectionTag)
+{
+    SetBandName(caption, 0);
+    m_background = background;
+    m_sectionTag = sectionTag;
+    TQVReport *report = Report();
+    const int zoom = report ? report->Zoom() : 1;
+
+    m_captionShape = new TManyShape(this);
+    m_captionShape->SetParent(captionColumn);
+    m_captionShape->SetCaption(caption);
+    m_captionShape->SetDrawCaption(true);
+    QFont captionFont = m_captionShape->font();
+    captionFont.setBold(true);
+    if (GetSetting(siUseUnicodeFonts).toBool())
+        captionFont.setFamily(QStringLiteral("Arial Unicode MS"));
+    m_captionShape->setFont(captionFont);
+    m_captionShape->SetSurfaceType(stGradientFill);
+    m_captionShape->SetFillDirection(gdLeft);
+    m_captionShape->SetBackColor(clBtnFace);
+    m_captionShape->SetGradientToColor(ShiftColorChannels(clBtnFace, 25));
+    m_captionShape->SetAlignment(tLeft);
+    m_captionShape->SetVerticalAlignment(vaBottom);
+    m_captionShape->SetWordWrap(true);
+    m_captionShape->SetOutlineStyle(Qt::NoPen);
+    m_captionShape->SetCaptionSpacingTB(5);
+    m_captionShape->SetCaptionSpacingLR(2);
+
+    m_captionPanel = new TBevelPanel<TControl>(this, true);
+    m_captionPanel->SetBevelOuter(bvNone);
+    m_captionPanel->SetParent(rulerColumn);
+    m_captionSpacer = new TReportBevel(this);
+    m_captionSpacer->SetParent(m_captionPanel);
+    m_captionSpacer->SetHeight(SplitterHeight * zoom);
+    m_captionSpacer->SetAlign(alBottom);
+    m_ruler = new TRuler(this);
+    m_ruler->SetParent(m_captionPanel);
+    m_ruler->setFont(QFont(QStringLiteral("Times New Roman")));
+    m_ruler->SetAlign(alClient);
+    m_ruler->SetOrientation(orVert);
+    m_ruler->SetColor(clWhite);
+    m_ruler->SetUnitSize(RulerUnitSize() * zoom);
+    m_ruler->SetTickAlign(taBottomRight);
+    m_ruler->SetFontRotation(fr90);
+    m_ruler->SetStartValue(0.02 / zoom);
+    m_ruler->SetTickSizeBig(30);
+    m_ruler->SetTickSizeMiddle(40);
+    m_ruler->SetTickSizeSmall(20);
+    m_ruler->SetMouseTickColor(clRed);
+
+    int top = 0;
+    for (const TControl *other : ControlsOf(bandSurface))
+        if (other != this && dynamic_cast<const TReportBand *>(other))
+            top += other->Height();
+    SetBevelOuter(bvNone);
+    SetColor(clWhite);
+    SetParent(bandSurface);
+    SetBounds(0, top, bandSurface->width(), InitialBandHeight);
+    SetAlign(alTop);
+    for (TControl *beside : {static_cast<TControl *>(m_captionPanel), static_cast<TControl *>(m_captionShape)}) {
+        beside->SetBounds(0, top, beside->parentWidget()->width(), InitialBandHeight);
+        beside->SetAlign(alTop);
+    }
+    OnMouseDown = [this](TControl *, TMouseButton button, TShiftState shift, int x, int y) {
+        TQVReport *owner = Report();
+        if (!owner)
+            return;
+        if (owner->BandMouseDownHandler)
+            owner->BandMouseDownHandler(this, button, shift, x, y);
+        if (button == mbLeft)
+            owner->Selector()->StartSelection(x + Left(), y + Top());
+    };
+    OnMouseMove = [this](TControl *, TShiftState, int x, int y) {
+        if (OnBandMouseMove)
+            OnBandMouseMove(this, x);
+        SetRulerMouse(y);
+    };
+
+    m_splitter = new TSplitterPanel(this, this);
+    m_splitter->SetParent(splitterParent);
+    m_splitter->SetBounds(0, top + 92, 526, SplitterHeight * zoom);
+    m_splitter->SetColor(clBtnFace);
+    m_splitter->OnDblClick = [this](TControl *) { FitToElements(); };
+    m_splitter->OnMouseUpNotify = [this](TControl *, TMouseButton button, TShiftState shift, int x, int y) {
+        if (TQVReport *owner = Report(); owner && owner->BandMouseUpHandler)
+            owner->BandMouseUpHandler(this, button, shift, x, y);
+    };
+
+    SetBandHeight(InitialBandHeight);
+
+    const QString tag = sectionTag.isEmpty() ? QString(ElementTagBand) : sectionTag;
+    m_element = CreateElementInstance(tag, SharedRegistry().BandIgnoredSubTags);
+    if (!m_element)
+        m_element = std::make_unique<TXMLElement>(tag);
+}
+
+void TReportBand::SetBandName(const QString &caption, int number)
+{
+    QString stem = number == 0 ? BandNameStem(caption) : UntranslateText(caption);
+    if (stem.isEmpty())
+        stem = QStringLiteral("Band");
+    for (;; ++number) {
+        try {
+            SetName(stem + QString::number(number));
+            return;
+        } catch (const EComponentError &) {
+        }
+    }
+}
+
+QString TReportBand::BandCaption() const
+{
+    return m_captionShape ? m_captionShape->Caption() : QString();
+}
+
+void TReportBand::SetBandCaption(const QString &caption)
+{
+    if (m_captionShape)
+        m_captionShape->SetCaption(caption);
+}
+
+void TReportBand::SetBandHeight(int pixels)
+{
+    TQVReport *report = Report();
+    const int zoom = report ? report->Zoom() : 1;
+    const int splitterHeight = m_splitter ? m_splitter->Height() : SplitterHeight * zoom;
+    int height = pixels + splitterHeight;
+    if (zoom > 1)
+        height -= height % zoom;
+    height = std::max(height, splitterHeight);
+    SetHeight(height);
+    m_captionPanel->SetHeight(height);
+    m_captionShape->SetHeight(height);
+    m_height = (height - splitterHeight) / zoom;
+    if (!report)
+        return;
+    if (!m_layoutSuspended)
+        report->LayoutBands(true);
+    if (m_background)
+        report->VerticalRuler()->SetStartValue(m_captionPanel->Height() / 72.0);
+}
+
+bool TReportBand::GrowToFitElements(bool force)
+{
+    if (!force) {
+        const TXMLAttribute *stretch = FindElementAttribute(QStringLiteral("isStretchWithOverflow"), m_element.get());
+        if (stretch && stretch->Value == QLatin1String("false"))
+            return false;
+    }
+    TQVReport *report = Report();
+    const int zoom = report ? report->Zoom() : 1;
+    int edge = m_height * zoom;
+    for (const TReportComponent *element : Elements())
+        edge = std::max(edge, element->Top() + element->Height());
+    if (m_height * zoom < edge) {
+        const int old = m_heightBeforeDrag >= 0 ? m_heightBeforeDrag : m_height;
+        WriteModifyRecord(this, QStringLiteral("height"), QString::number(old), QString::number(edge / zoom), false,
+                          true, true, report);
+        SetBandHeight(edge);
+        if (report)
+            report->SuspendUndo(true);
+        StoreElementProperties(this, true, true);
+        if (report)
+            report->SuspendUndo(false);
+    }
+    if (report)
+        report->LayoutBands(true);
+    return true;
+}
+
+void TReportBand::FitToElements()
+{
+    TQVReport *report = Report();
+    if (!report)
+        return;
+    report->BeginUndoGroup(TranslateText(QStringLiteral("Band Size Change")));
+    report->CancelSplitterDrag();
+    m_heightBeforeDrag = m_height;
+    SetBandHeight(0);
+    if (!GrowToFitElements(false))
+        SetBandHeight(m_heightBeforeDrag * report->Zoom());
+    StoreElementProperties(this, true, true);
+    report->EndUndoGroup();
+    m_heightBeforeDrag = -1;
+    RefreshUndoState(report);
+}
+
+void TReportBand::SetRulerMouse(int y)
+{
+    if (m_ruler)
+        m_ruler->SetMousePosition(y);
+}
+
+std::vector<TReportComponent *> TReportBand::Elements() const
+{
+    std::vector<TReportComponent *> elements;
+    for (TControl *control : ControlsOf(this))
+        if (auto *element = dynamic_cast<TReportComponent *>(control))
+            elements.push_back(element);
+    return elements;
+}
+
+void TReportBand::paintEvent(QPaintEvent *event)
+{
+    TBevelPanel<TControl>::paintEvent(event);
+    const TQVReport *report = Report();
+    if (!report)
+        return;
+    QPainter painter(this);
+    const int zoom = report->Zoom();
+    static const QStringList singleColumnSections = {ElementTagTitle, ElementTagSummary, ElementTagBackground,
+                                                     ElementTagPageHeader, ElementTagPageFooter};
+    if (report->ColumnCount() > 1 && !singleColumnSections.contains(m_sectionTag)) {
+        const int left = report->GetColumnWidth() * zoom;
+        painter.fillRect(QRect(left, 0, width() - left, height()), ToQColor(clSilver));
+    }
+    if (!report->ShowGrid())
+        return;
+    painter.setPen(ToQColor(GridColor));
+    const double stepX = zoom * report->GridX();
+    const double stepY = zoom * report->GridY();
+    if (stepX > 0)
+        for (double x = Round(stepX); x < width(); x += stepX)
+            painter.drawLine(Round(x), 0, Round(x), height());
+    if (stepY > 0)
+        for (double y = Round(stepY); y < height(); y += stepY)
+            painter.drawLine(0, Round(y), width(), Round(y));
+}
+
+void TReportBand::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (TQVReport *report = Report())
+        report->TargetSelector(this);
+    TBevelPanel<TControl>::MouseDown(button, shift, x, y);
+}
+
+void TReportBand::MouseMove(TShiftState shift, int x, int y)
+{
+    TBevelPanel<TControl>::MouseMove(shift, x, y);
+    TQVReport *report = Report();
+    if (!report)
+        return;
+    if (report->OnElementCursor) {
+        int cursor = crArrow;
+        report->OnElementCursor(this, 0, cursor);
+        SetCursor(cursor);
+    }
+    if (report->Selector()->Selecting())
+        report->Selector()->UpdateSelection(x + Left(), y + Top());
+    if (QStatusBar *statusBar = SharedRegistry().MainStatusBar)
+        statusBar->clearMessage();
+}
+
+void TReportBand::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (TQVReport *report = Report(); report && report->Selector()->Selecting()) {
+        report->Selector()->UpdateSelection(x + Left(), y + Top());
+        report->Selector()->FinishSelection();
+    }
+    const TStretchHandle *handle = SharedRegistry().DesignerStretchHandle;
+    if (!handle || !handle->HasChildren())
+        TBevelPanel<TControl>::MouseUp(button, shift, x, y);
+}
+
+void TReportBand::KeyUp(int &key, TShiftState shift)
+{
+    if (TQVReport *report = Report()) {
+        if (key == Qt::Key_PageUp)
+            report->ScrollPageUp(-1);
+        else if (key == Qt::Key_PageDown)
+            report->ScrollPageDown(-1);
+    }
+    TBevelPanel<TControl>::KeyUp(key, shift);
+}
+
+// ---- dropping ----
+
+void TReportBand::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (qobject_cast<TEnhancedImage *>(event->source()) || event->mimeData()->hasFormat(ReportItemMimeType))
+        event->acceptProposedAction();
+}
+
+void TReportBand::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (qobject_cast<TEnhancedImage *>(event->source())) {
+        const QPoint point = event->position().toPoint();
+        SetRulerMouse(point.y());
+        if (OnBandMouseMove)
+            OnBandMouseMove(this, point.x());
+    }
+    event->acceptProposedAction();
+}
+
+void TReportBand::dropEvent(QDropEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    BandDragDrop(event->source(), event->mimeData(), point.x(), point.y());
+    event->acceptProposedAction();
+}
+
+void TReportBand::BandDragDrop(QObject *source, const QMimeData *data, int x, int y)
+{
+    TQVReport *report = Report();
+    if (!report)
+        return;
+    if (auto *item = qobject_cast<TEnhancedImage *>(source)) {
+        if (report->OnElementDrop)
+            report->OnElementDrop(report, this, item, x, y);
+        return;
+    }
+    if (report->OnElementDrop)
+        DropReportItem(data, x, y);
+}
+
+void TReportBand::DropReportItem(const QMimeData *data, int x, int y)
+{
+    const TReportItemDrag drag = ReadReportItemMimeData(data);
+    if (drag.Kind < 0)
+        return;
+    TQVReport *report = Report();
+    TSharedRegistry &registry = SharedRegistry();
+    const QString form = drag.Kind == rkField      ? QStringLiteral("query.%1")
+                         : drag.Kind == rkVariable ? QStringLiteral("calc.%1")
+                                                   : QStringLiteral("param.%1");
+    const QString expression = form.arg(drag.Info.Name);
+    const int mode = registry.FieldDragMode;
+    const bool isImage = drag.Info.ClassName == QLatin1String("java.io.InputStream");
+    auto create = [&](TEnhancedImage *item, int left) {
+        report->IncUndoDepth();
+        registry.BandSelectedByEscape = false;
+        TReportComponent *element = report->OnElementDrop(report, this, item, left, y);
+        report->DecUndoDepth();
+        return element;
+    };
+    TReportComponent *label = nullptr;
+    TReportComponent *field = nullptr;
+    if (mode == 0 || mode == 2)
+        label = create(registry.ToolboxLabelItem, mode == 2 ? std::max(0, x - 126) : x);
+    if (mode == 1 || mode == 2)
+        field = create(isImage ? registry.ToolboxImageItem : registry.ToolboxFieldItem, x);
+
+    auto setChildText = [](TReportComponent *element, const char *child, const QString &text) {
+        TXMLElement *node = FindElementByName(QLatin1String(child), element->Element());
+        if (node)
+            node->Text = text;
+        return node;
+    };
+    if (auto *textField = dynamic_cast<TReportTextField *>(field)) {
+        setChildText(textField, "textFieldExpression", expression);
+        textField->SetCaption(expression);
+    } else if (auto *image = dynamic_cast<TReportImage *>(field)) {
+        SetElementAttribute(setChildText(image, "imageExpression", expression), QStringLiteral("class"),
+                            QStringLiteral("java.io.InputStream"));
+    }
+    if (label) {
+        const QString text = drag.Info.Description.isEmpty() ? drag.Info.Name : drag.Info.Description;
+        setChildText(label, "text", text);
+        label->SetCaption(text);
+    }
+
+    report->IncUndoDepth();
+    if (label) {
+        label->SetAlignment(tRight);
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        label->SetHeight(label->Height() + 1);
+        report->KeepElementInsideBand(label, this);
+        StoreElementProperties(label, true, true);
+    }
+    if (field) {
+        report->KeepElementInsideBand(field, this);
+        if (dynamic_cast<TReportTextField *>(field) && IsNumericJavaClass(drag.Info.ClassName) >= 0) {
+            field->SetAlignment(tRight);
+            if (registry.JustifyRightAction)
+                registry.JustifyRightAction->setChecked(true);
+            StoreElementProperties(field, true, true);
+        }
+    }
+    report->DecUndoDepth();
+
+    report->BeginUndoGroup(TranslateText(QStringLiteral("Drag/Drop New Field")));
+    for (TReportComponent *element : {label, field})
+        if (element)
+            WriteAddRecord(element);
+    report->EndUndoGroup();
+    RefreshUndoState(report);
+    if (mode == 2 && label && registry.DesignerStretchHandle)
+        registry.DesignerStretchHandle->Attach(label);
 }
 
 } // namespace qv

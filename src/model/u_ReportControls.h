@@ -17,6 +17,7 @@
 #include "u_DTDParser.h"
 #include "u_GraphSeries.h"
 
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -72,6 +73,12 @@ public:
     QString ClassName() const;
 
 protected:
+    // On a report the designer's element mouse handler sees each event
+    // first; an event it declines goes to the band in band coordinates.
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+
     // Whether the class takes the default style when it is made.
     virtual bool TakesDefaultStyle() const { return true; }
     // What the class adds to its freshly bound XML element.
@@ -176,16 +183,37 @@ protected:
     bool TakesDefaultStyle() const override { return false; }
 };
 
+// A sub-report: it owns a hidden report of its own, read from the file its
+// expression names, and shows a darkened picture of it.
 class TReportSubReport : public TReportComponent
 {
     Q_OBJECT
 
 public:
     TReportSubReport(TComponent *owner, QWidget *parent);
+    ~TReportSubReport() override;
     QString ElementTag() const override;
+
+    TQVReport *NestedReport() const { return m_nested; }
+    QString LoadedFileName() const { return m_loadedFileName; }
+    // Reads the file into the nested report (an empty name takes the
+    // subreportExpression text; a name that is no file is looked up beside
+    // the master report's file). Without force only a new file is read, and
+    // only when the master report loads sub-reports.
+    void LoadSubReport(const QString &name, bool force);
+    void SetZoom(int factor);
+    void SetBounds(int left, int top, int width, int height) override;
+    // The nested report drawn into the element's client area.
+    QImage PreviewImage() const;
 
 protected:
     bool TakesDefaultStyle() const override { return false; }
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QPointer<TQVReport> m_nested;
+    QString m_loadedFileName;
 };
 
 // A chart: its picture is rendered by the server from the chart's

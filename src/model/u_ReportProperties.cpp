@@ -1,6 +1,7 @@
 // The numbered property contract of the report elements and the
 // application of report styles (declared in u_ReportControls.h).
 
+#include "u_CSSReader.h"
 #include "u_ColorUtils.h"
 #include "u_Localization.h"
 #include "u_PropertySync.h"
@@ -453,6 +454,10 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
         else
             element->SetVerticalAlignment(vaBottom);
         return true;
+    case 27:
+        if (auto *subReport = qobject_cast<TReportSubReport *>(element))
+            subReport->LoadSubReport(RemoveQuoteChars(text), false);
+        return true;
     case 28:
         if (auto *image = qobject_cast<TReportImage *>(element)) {
             write.Record(old, text);
@@ -473,6 +478,8 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
             while (!RenameElement(element, MakeElementName(element->ClassName(), 0))) {
             }
         write.Record(oldName, element->Name());
+        if (TQVReport *report = FindOwnerReport(element))
+            report->RenameElementGroupMember(oldName, element->Name());
         return accepted;
     }
     case 42:

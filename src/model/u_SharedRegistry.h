@@ -30,16 +30,16 @@ class QTabBar;
 class QTimer;
 class QWidget;
 
-namespace pugi {
-class xml_document;
-}
+class QStringListModel;
 
 namespace qv {
 
+class TEnhancedImage;
 class TQVReport;
 class TReportGraph;
 class TReportSubReport;
 class TStretchHandle;
+class TXMLDocument;
 
 // Tag names of the report XML.
 inline constexpr QLatin1StringView ElementTagImage("image");
@@ -86,7 +86,7 @@ using TElementMouseMoveHandler = std::function<void(QObject *sender, Qt::Keyboar
 // Builds a report from the XML document into a new window, or rebuilds it
 // in the given one; none when that fails.
 using TCreateReportWindowHandler =
-    std::function<TQVReport *(pugi::xml_document *document, const QString &fileName, QWidget *window)>;
+    std::function<TQVReport *(TXMLDocument *document, const QString &fileName, QWidget *window)>;
 using TAttachReportHandler = std::function<void(TQVReport *report)>;
 
 struct TSharedRegistry
@@ -141,8 +141,8 @@ struct TSharedRegistry
     QPointer<QWidget> PropertyTree;
     QPointer<QWidget> FontPropertyTree;
     QPointer<QObject> DockingManager;
-    QPointer<QTabBar> MDITabSet;
-    pugi::xml_document *ReportXMLDocument = nullptr;
+    QPointer<QTabBar> MDITabSet; // each tab's data is its document window (QObject *)
+    TXMLDocument *ReportXMLDocument = nullptr;
     QPointer<QStatusBar> MainStatusBar;
     QPointer<QObject> ZoomImages;
     QPointer<QObject> MenuImagesSmall;
@@ -170,8 +170,9 @@ struct TSharedRegistry
     QPointer<QAction> UndoAction;
     QPointer<QAction> RedoAction;
     QPointer<QAction> SaveAction;
-    QPointer<QObject> UndoListStrings;
-    QPointer<QObject> RedoListStrings;
+    // The item texts of the undo and redo drop-down lists.
+    QPointer<QStringListModel> UndoListStrings;
+    QPointer<QStringListModel> RedoListStrings;
     QPointer<QAction> ToolSelectionAction;
     QPointer<QAction> ToolRectangleAction;
     QPointer<QAction> ToolLineAction;
@@ -183,6 +184,10 @@ struct TSharedRegistry
     QPointer<QAction> ToolGraphAction;
     QPointer<QAction> ToolPageBreakAction;
     QPointer<QAction> ToolDynamicAreaAction;
+    // The toolbox items a dropped field is made with.
+    QPointer<TEnhancedImage> ToolboxLabelItem;
+    QPointer<TEnhancedImage> ToolboxFieldItem;
+    QPointer<TEnhancedImage> ToolboxImageItem;
     QList<QPointer<TReportGraph>> *GraphQueue = nullptr; // the main window's list
     QPointer<QTimer> GraphQueueTimer;
 

@@ -1,10 +1,376 @@
 #include "u_UndoJournal.h"
 
+#include "u_Localization.h"
+#include "u_QVReport.h"
+#include "u_ReportBand.h"
+#include "u_ReportControls.h"
+#include "u_ReportGroup.h"
+#include "u_Settings.h"
+
+#include <array>
+
 namespace qv {
 
-bool WriteModifyRecord(TComponent *, const QString &, const QString &, const QString &, bool, bool, bool, TQVReport *)
+namespace {
+
+int UndoLimit()
+{
+    return std::max(1, GetSetting(siUndoLimit).toInt());
+}
+
+// The characters a record value must not hold as they are, with their words;
+// "QVR" itself comes first so that a value's own "QVR" is protected.
+struct TEscapeWord
+{
+    QLatin1StringView Text;
+    QLatin1StringView Word;
+};
+const std::array<TEscapeWord, 9> &EscapeWords()
+{
+    static const std::array<TEscapeWord, 9> words = {{
+        {QLatin1StringView("QVR"), QLatin1StringView("QVRQVR")},
+        {QLatin1StringView("\""), QLatin1StringView("QVRQuote")},
+        {QLatin1StringView("&"), QLatin1StringView("QVRAmpersand")},
+        {QLatin1StringView("<"), QLatin1StringView("QVRLessThan")},
+        {QLatin1StringView(">"), QLatin1StringView("QVRGreaterThan")},
+        {QLatin1StringView("\t"), QLatin1StringView("QVRTab")},
+        {QLatin1StringView("\r\n"), QLatin1StringView("QVRCarriageLineFeed")},
+        {QLatin1StringView("\r"), QLatin1StringView("QVRCarriageReturn")},
+        {QLatin1StringView("\n"), QLatin1StringView("QVRLineFeed")},
+    }};
+    return words;
+}
+
+// One left-to-right pass: at each position the first entry whose `from`
+// text stands there is replaced by its `to` text.
+QString ReplaceWords(const QString &value, bool escape)
+{
+    QString result;
+    result.reserve(value.size());
+    for (qsizetype i = 0; i < value.size();) {
+        bool replaced = false;
+        for (const TEscapeWord &entry : EscapeWords()) {
+            const QLatin1StringView from = escape ? entry.Text : entry.Word;
+            if (QStringView(value).sliced(i).startsWith(from)) {
+                result += escape ? entry.Word : entry.Text;
+                i += from.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            result += value[i++];
+    }
+    return result;
+}
+
+// The entities toHtmlEscaped writes, back to their characters.
+QString DecodeAttribute(QString text)
+{
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    return text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+}
+
+} // namespace
+
+// ---- the journal ----
+
+void TUndoJournal::SuspendUndo(bool on)
+{
+    m_suspendCount = on ? m_suspendCount + 1 : std::max(0, m_suspendCount - 1);
+}
+
+void TUndoJournal::AppendUndoText(const QString &text)
+{
+    if (m_suspendCount <= 0)
+        m_groupText += text;
+}
+
+QString TUndoJournal::TakeUndoText()
+{
+    return std::exchange(m_groupText, QString());
+}
+
+QStringList TUndoJournal::Texts(const TGroupList &list)
+{
+    QStringList texts;
+    texts.reserve(list.size());
+    for (const TGroup &group : list)
+        texts.append(group.Text);
+    return texts;
+}
+
+quint64 TUndoJournal::State(TUndoList which) const
+{
+    return m_lists[which].isEmpty() ? m_discarded[which] : m_lists[which].first().Serial;
+}
+
+void TUndoJournal::Discard(TUndoList which, qsizetype from)
+{
+    TGroupList &list = m_lists[which];
+    if (from >= list.size())
+        return;
+    m_discarded[which] = list[from].Serial;
+    list.remove(from, list.size() - from);
+}
+
+void TUndoJournal::Push(TUndoList which, TGroup group)
+{
+    m_lists[which].prepend(std::move(group));
+    Discard(which, UndoLimit());
+}
+
+void TUndoJournal::MarkSaved()
+{
+    m_saved[ulUndo] = State(ulUndo);
+    m_saved[ulRedo] = State(ulRedo);
+    UndoStateChanged();
+}
+
+void TUndoJournal::ClearUndoList(TUndoList which)
+{
+    IncUndoDepth();
+    Discard(which, 0);
+    m_saved[which] = State(which);
+    DecUndoDepth();
+}
+
+bool TUndoJournal::IsModified() const
+{
+    return State(ulUndo) != m_saved[ulUndo];
+}
+
+bool TUndoJournal::CanUndo() const
+{
+    return !m_lists[ulUndo].isEmpty() && IsModified();
+}
+
+bool TUndoJournal::IsRedoChanged() const
+{
+    return !m_lists[ulRedo].isEmpty() && State(ulRedo) != m_saved[ulRedo];
+}
+
+void TUndoJournal::Move(TUndoList from, bool backwards)
+{
+    if (m_lists[from].isEmpty())
+        return;
+    IncUndoDepth();
+    SuspendUndo(true);
+    auto finish = [this] {
+        DecUndoDepth();
+        UndoStateChanged();
+        SuspendUndo(false);
+    };
+    const TGroup group = m_lists[from].takeFirst();
+    Push(from == ulUndo ? ulRedo : ulUndo, group);
+    try {
+        ReplayUndoGroup(group.Text, backwards);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TUndoJournal::Undo()
+{
+    Move(ulUndo, true);
+}
+
+void TUndoJournal::Redo()
+{
+    Move(ulRedo, false);
+}
+
+void TUndoJournal::BeginUndoGroup(const QString &message, bool collectOnly)
+{
+    const QString openingText = collectOnly ? QString()
+                                            : QLatin1String("<undogroup message=\"") +
+                                                  TranslateText(message).toHtmlEscaped() + QLatin1String("\">");
+    if (m_depth == 0 && m_suspendCount <= 0) {
+        m_groupText = openingText;
+        m_openingText = openingText;
+        m_recording = true;
+        m_suspendCount = 0;
+    }
+    IncUndoDepth();
+}
+
+void TUndoJournal::EndUndoGroup()
+{
+    if (m_depth == 1 && m_recording) {
+        if (m_groupText != m_openingText) {
+            Push(ulUndo, {m_groupText + QLatin1String("</undogroup>"), ++m_lastSerial});
+            Discard(ulRedo, 0);
+        }
+        m_groupText.clear();
+        m_recording = false;
+    }
+    DecUndoDepth();
+}
+
+void TUndoJournal::CancelUndoGroup()
+{
+    if (m_depth == 1 && m_recording) {
+        m_recording = false;
+        m_groupText.clear();
+    }
+    DecUndoDepth();
+}
+
+bool ReportCanUndo(const TUndoJournal *journal)
+{
+    return journal && journal->CanUndo();
+}
+
+QString EscapeUndoValue(const QString &value)
+{
+    return ReplaceWords(value, true);
+}
+
+QString UnescapeUndoValue(const QString &value)
+{
+    return ReplaceWords(value, false);
+}
+
+QString UndoGroupMessage(const QString &groupText)
+{
+    static const QLatin1StringView key("message=\"");
+    const qsizetype start = groupText.indexOf(key);
+    if (start < 0)
+        return QString();
+    const qsizetype from = start + key.size();
+    const qsizetype end = groupText.indexOf(QLatin1Char('"'), from);
+    return DecodeAttribute(groupText.mid(from, end < 0 ? -1 : end - from));
+}
+
+// ---- record writers ----
+
+TXMLElement *FindAuxiliaryElement(const TQVReport *report, int kind, int position)
+{
+    if (!report)
+        return nullptr;
+    if (kind == rkReportElement && position == -1)
+        return report->Element();
+    if (kind == rkGroup)
+        return position >= 0 && position < report->GroupCount() ? report->GetGroup(position)->Element() : nullptr;
+    return report->GetReportElement(kind, position);
+}
+
+namespace {
+
+// The report of an element, band or report.
+TQVReport *ReportOf(TComponent *target)
+{
+    if (auto *report = dynamic_cast<TQVReport *>(target))
+        return report;
+    if (auto *band = dynamic_cast<TReportBand *>(target))
+        return band->Report();
+    if (auto *element = dynamic_cast<TReportComponent *>(target))
+        return FindOwnerReport(element);
+    return nullptr;
+}
+
+// The report when it records, else none.
+TQVReport *RecordingReport(TQVReport *report)
+{
+    return report && report->UndoRecording() ? report : nullptr;
+}
+
+QString ObjectOpening(const QString &type, const QString &name)
+{
+    return QLatin1String("<object type=\"") + type + QLatin1String("\" name=\"") + name.toHtmlEscaped() +
+           QLatin1String("\">");
+}
+
+void WriteObjectModify(TQVReport *report, const QString &opening, const QString &attribute, const QString &oldValue,
+                       const QString &newValue, bool openObject, bool closeObject)
+{
+    QString text = openObject ? opening : QString();
+    text += QLatin1String("<modify attrib=\"") + attribute.toHtmlEscaped() + QLatin1String("\" oldvalue=\"") +
+            EscapeUndoValue(oldValue) + QLatin1String("\" newvalue=\"") + EscapeUndoValue(newValue) +
+            QLatin1String("\"/>");
+    if (closeObject)
+        text += QLatin1String("</object>");
+    report->AppendUndoText(text);
+}
+
+} // namespace
+
+bool WriteModifyRecord(TComponent *target, const QString &attribute, const QString &oldValue, const QString &newValue,
+                       bool force, bool openObject, bool closeObject, TQVReport *report)
+{
+    if (!target || (oldValue == newValue && !force))
+        return false;
+    if (!report)
+        report = ReportOf(target);
+    QString opening;
+    if (dynamic_cast<TQVReport *>(target)) {
+        opening = ObjectOpening(QStringLiteral("Report"), QString());
+    } else if (auto *band = dynamic_cast<TReportBand *>(target)) {
+        const int index = report ? report->IndexOfBand(band) : -1;
+        if (index < 0)
+            return false;
+        opening = ObjectOpening(QStringLiteral("Band"), QString::number(index));
+    } else if (dynamic_cast<TReportComponent *>(target)) {
+        opening = ObjectOpening(QStringLiteral("Component"), target->Name());
+    } else {
+        return false;
+    }
+    if (!(report = RecordingReport(report)))
+        return false;
+    WriteObjectModify(report, opening, attribute, oldValue, newValue, openObject, closeObject);
+    return true;
+}
+
+bool WriteModifyRecord(TQVReport *report, int kind, int position, const QString &attribute, const QString &oldValue,
+                       const QString &newValue, bool force, bool openObject, bool closeObject)
+{
+    if (!FindAuxiliaryElement(report, kind, position) || (oldValue == newValue && !force) || !RecordingReport(report))
+        return false;
+    WriteObjectModify(report,
+                      ObjectOpening(QStringLiteral("Auxiliary"),
+                                    QString::number(kind) + QLatin1Char('|') + QString::number(position)),
+                      attribute, oldValue, newValue, openObject, closeObject);
+    return true;
+}
+
+void EndObjectRecord(TComponent *target, TQVReport *report)
+{
+    if (!report)
+        report = ReportOf(target);
+    if (report)
+        report->AppendUndoText(QStringLiteral("</object>"));
+}
+
+bool WriteAddRecord(TControl *)
 {
     return false;
+}
+
+void WriteChangeBandsRecord(TQVReport *report, TReportBand *oldBand, TReportBand *newBand,
+                            const std::vector<TReportComponent *> &elements)
+{
+    if (!(report = RecordingReport(report)))
+        return;
+    const int oldIndex = report->IndexOfBand(oldBand);
+    const int newIndex = report->IndexOfBand(newBand);
+    if (oldIndex < 0 || newIndex < 0)
+        return;
+    QString text = QLatin1String("<changeBands oldIndex=\"") + QString::number(oldIndex) +
+                   QLatin1String("\" newIndex=\"") + QString::number(newIndex) + QLatin1String("\">");
+    for (const TReportComponent *element : elements)
+        text += QLatin1String("<reportComponent name=\"") + element->Name().toHtmlEscaped() + QLatin1String("\"/>");
+    report->AppendUndoText(text + QLatin1String("</changeBands>"));
+}
+
+void WriteCommandRecord(TQVReport *report, const QString &command, const QString &elementNames)
+{
+    if ((report = RecordingReport(report)))
+        report->AppendUndoText(QLatin1String("<command name=\"") + command.toHtmlEscaped() +
+                               QLatin1String("\" component=\"") + elementNames.toHtmlEscaped() + QLatin1String("\"/>"));
 }
 
 } // namespace qv

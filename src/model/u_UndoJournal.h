@@ -1,19 +1,180 @@
 #pragma once
-// The undo journal of each report: the records that edits write into the
-// report's open undo group.
+// The undo journal of each report. Every change is recorded as XML text in
+// an undo group, "<undogroup message=...>" with records inside, while the
+// outermost BeginUndoGroup/EndUndoGroup pair is open. Finished groups go to
+// the undo list, undone ones to the redo list (newest first in both); Undo
+// and Redo move the newest group across and replay it.
+//
+// Modified state by change serial: every group that enters the undo list as
+// a new change gets the journal's next serial, never reused. A list's state
+// is its newest group's serial, or for an empty list the serial of the group
+// nearest to the current state that was discarded from it (0 when none).
+// MarkSaved keeps both states; the report is modified while the undo side's
+// state differs from the saved one. A saved state whose group was discarded
+// never comes back.
+//
+// Both lists hold at most UndoLimit (preference 13, at least 1) groups; the
+// groups farthest from the current state are discarded first.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <vector>
 
 namespace qv {
 
 class TComponent;
+class TControl;
 class TQVReport;
+class TReportBand;
+class TReportComponent;
+class TXMLElement;
+
+class TUndoJournal
+{
+public:
+    enum TUndoList { ulUndo, ulRedo };
+
+    TUndoJournal() = default;
+    virtual ~TUndoJournal() = default;
+    TUndoJournal(const TUndoJournal &) = delete;
+    TUndoJournal &operator=(const TUndoJournal &) = delete;
+
+    void IncUndoDepth() { ++m_depth; }
+    void DecUndoDepth() { m_depth = std::max(0, m_depth - 1); }
+    int UndoDepth() const { return m_depth; }
+    bool UndoGroupClosed() const { return m_depth < 1; }
+
+    // Raises (on) or lowers (off, never below 0) the suspend counter.
+    void SuspendUndo(bool on);
+    bool UndoSuspended() const { return m_suspendCount > 0; }
+    // Whether record writers write: a group is open and nothing suspends.
+    bool UndoRecording() const { return m_recording && m_suspendCount == 0; }
+
+    // Appends to the open group's text unless recording is suspended.
+    void AppendUndoText(const QString &text);
+    void AppendUndoRecord(const QString &record) { AppendUndoText(record); }
+    // The open group's text; it is emptied.
+    QString TakeUndoText();
+    QString UndoGroupText() const { return m_groupText; }
+
+    // The groups' texts, newest first.
+    QStringList UndoList() const { return Texts(m_lists[ulUndo]); }
+    QStringList RedoList() const { return Texts(m_lists[ulRedo]); }
+    int UndoCount() const { return int(m_lists[ulUndo].size()); }
+    int RedoCount() const { return int(m_lists[ulRedo].size()); }
+
+    // The current state becomes the saved one.
+    void MarkSaved();
+    // Empties one list; what it held is the saved state of that side.
+    void ClearUndoList(TUndoList which);
+
+    bool IsModified() const;
+    bool CanUndo() const;
+    bool IsRedoChanged() const;
+
+    // Undo replays the newest group of the undo list backwards and moves it
+    // to the redo list; Redo the mirror image. Recording is suspended
+    // meanwhile; a replay that raises still restores the depth, resumes
+    // recording and refreshes the state before the exception passes on.
+    void Undo();
+    void Redo();
+
+    // Opens a group at depth 0 unless recording is suspended: its text
+    // starts with the opening tag carrying the translated message (escaped),
+    // or, for a collect-only group, empty, so that its caller takes the text
+    // or cancels it. The depth is raised in every case.
+    void BeginUndoGroup(const QString &message, bool collectOnly = false);
+    // Closes the outermost group: a group that recorded something goes on
+    // top of the undo list and clears the redo list. The depth is lowered.
+    void EndUndoGroup();
+    // Drops the outermost group's text. The depth is lowered.
+    void CancelUndoGroup();
+
+protected:
+    // Replays one group; backwards for undo.
+    virtual void ReplayUndoGroup(const QString &text, bool backwards) = 0;
+    // The lists or the saved state changed.
+    virtual void UndoStateChanged() = 0;
+
+private:
+    struct TGroup
+    {
+        QString Text;
+        quint64 Serial = 0;
+    };
+    using TGroupList = QList<TGroup>;
+
+    static QStringList Texts(const TGroupList &list);
+    quint64 State(TUndoList which) const;
+    // Puts the group on top of the list and discards beyond the limit.
+    void Push(TUndoList which, TGroup group);
+    void Discard(TUndoList which, qsizetype from);
+    void Move(TUndoList from, bool backwards);
+
+    TGroupList m_lists[2];
+    quint64 m_discarded[2] = {0, 0};
+    quint64 m_saved[2] = {0, 0};
+    quint64 m_lastSerial = 0;
+    QString m_groupText;
+    QString m_openingText;
+    int m_depth = 0;
+    bool m_recording = false;
+    int m_suspendCount = 0;
+};
+
+bool ReportCanUndo(const TUndoJournal *journal);
+
+// Brings the main window's commands in step with the report's journal (the
+// active report when none is given): Undo and Redo enabled while Save is and
+// the journal allows them (never with `disable`), the " *" of the report
+// window's caption and document tab (skipped with `disable`), and the two
+// drop-down lists: the messages of the newest ten groups, "Unknown Undo Item"
+// for a group without one. Every published control may be absent.
+void RefreshUndoState(TQVReport *report, bool disable = false);
+// Replays a group's records on the report; backwards for undo.
+void ApplyUndoGroup(TQVReport *report, const QString &groupText, bool backwards);
+
+// Record values protected for an attribute: '"', "&", "<", ">", tab, CR LF,
+// a lone CR and a lone LF become the words QVRQuote, QVRAmpersand,
+// QVRLessThan, QVRGreaterThan, QVRTab, QVRCarriageLineFeed,
+// QVRCarriageReturn and QVRLineFeed; a "QVR" of the value itself becomes
+// QVRQVR, so that every value comes back exactly.
+QString EscapeUndoValue(const QString &value);
+QString UnescapeUndoValue(const QString &value);
+
+// The message of a group's opening tag, decoded; empty when there is none.
+QString UndoGroupMessage(const QString &groupText);
 
 // Appends a modify record for the target (an element, band or the report)
-// to the report's open undo group, opening the object record before it and
-// closing it after it when asked; false when nothing was written. Reports
-// keep no journal yet, so nothing is recorded.
+// to the report's open group, opening the object record before it and
+// closing it after it when asked. False, writing nothing, for a missing
+// target, equal values without force, a target of no object type, and a
+// report that is not recording.
 bool WriteModifyRecord(TComponent *target, const QString &attribute, const QString &oldValue, const QString &newValue,
                        bool force, bool openObject, bool closeObject, TQVReport *report);
+// The same for a report-level element of that kind and position ("Auxiliary";
+// kind 5 is the group at that position, kind 10 at -1 the report's element).
+bool WriteModifyRecord(TQVReport *report, int kind, int position, const QString &attribute, const QString &oldValue,
+                       const QString &newValue, bool force, bool openObject, bool closeObject);
+// The XML element of a report-level item: kind 5 is the group at that
+// position, kind 10 at -1 the report's own element; none when missing.
+inline constexpr int rkGroup = 5;
+inline constexpr int rkReportElement = 10;
+TXMLElement *FindAuxiliaryElement(const TQVReport *report, int kind, int position);
+
+// Closes the object record a modify record opened: appends "</object>" to
+// the group text of the report (the target's report when none is given).
+void EndObjectRecord(TComponent *target, TQVReport *report);
+// Appends an add record for a new element or band to its report's open
+// group; false when nothing was written. Add records come with the reader.
+bool WriteAddRecord(TControl *target);
+// Records the elements moved from one band to another (positions in the
+// report's band list); nothing when either band is not in the list.
+void WriteChangeBandsRecord(TQVReport *report, TReportBand *oldBand, TReportBand *newBand,
+                            const std::vector<TReportComponent *> &elements);
+// A command record naming the elements (comma text).
+void WriteCommandRecord(TQVReport *report, const QString &command, const QString &elementNames);
 
 } // namespace qv

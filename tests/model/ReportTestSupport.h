@@ -15,16 +15,22 @@
 
 namespace qv::test {
 
+// A fresh shared registry with the shipped schema and property mappings.
+inline void LoadShippedSchema()
+{
+    UseShippedData();
+    FinaliseSharedRegistry();
+    InitialiseSharedRegistry();
+    ParseDtdFile(ProgramFolder() + QStringLiteral("/QVReport.dtd"), DTDElementList());
+    LoadComponentPropertyMappings();
+}
+
 class ReportFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        UseShippedData();
-        FinaliseSharedRegistry();
-        InitialiseSharedRegistry();
-        ParseDtdFile(ProgramFolder() + QStringLiteral("/QVReport.dtd"), DTDElementList());
-        LoadComponentPropertyMappings();
+        LoadShippedSchema();
         Report = std::make_unique<TQVReport>(nullptr);
         Report->resize(800, 600);
         Band = new TReportBand(Report.get());

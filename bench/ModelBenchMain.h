@@ -1,0 +1,38 @@
+#pragma once
+// The main of the report model's benchmark programs: offscreen, with a
+// private configuration folder, the application's and the model's units, the
+// shipped schema and property mappings.
+
+#include "u_AppUnits.h"
+#include "u_DTDParser.h"
+#include "u_ModelUnits.h"
+#include "u_Paths.h"
+#include "u_SharedRegistry.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace qv::bench {
+
+inline int RunModelBenchmarks(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("QVRB_CONFIG_DIR", config.path().toUtf8());
+    QApplication application(argc, argv);
+    TUnitList units = AppUnits();
+    for (const TUnit &unit : ModelUnits())
+        units.push_back(unit);
+    InitialiseUnits(units);
+    ParseDtdFile(ProgramFolder() + QStringLiteral("/QVReport.dtd"), DTDElementList());
+    LoadComponentPropertyMappings();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    FinaliseUnits();
+    return 0;
+}
+
+} // namespace qv::bench

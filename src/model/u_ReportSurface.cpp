@@ -1,0 +1,591 @@
+// The frame of a report's design surface: the zoom strip and rulers, the
+// band captions, the scroll box with the page surface, the bands' layout,
+// scrolling and the dragging of band splitters.
+
+#include "u_QVReport.h"
+
+#include "Gpshape.h"
+#include "Handles.h"
+#include "Ruler.h"
+#include "u_ColorUtils.h"
+#include "u_Localization.h"
+#include "u_PropertyEditing.h"
+#include "u_PropertySync.h"
+#include "u_ReportBand.h"
+#include "u_ReportControls.h"
+#include "u_ReportHelpers.h"
+#include "u_ReportItemUtils.h"
+#include "u_SharedRegistry.h"
+#include "u_UndoJournal.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolBar>
+
+namespace qv {
+
+namespace {
+
+constexpr int LeftColumnWidth = 115;
+constexpr int CaptionColumnWidth = 93;
+constexpr int RulerColumnWidth = 18;
+constexpr int RulerColumnHeight = 7220;
+constexpr int SurfaceSize = 864;
+constexpr int SurfaceMargin = 288;
+constexpr TColor FixedFrameColor = 0x8C7760;
+constexpr TColor RulerThemeColor = 0xBFAC9D;
+
+// Puts the control on the parent, sized across the edge it aligns to.
+template <class T> T *PlaceAligned(T *control, QWidget *parent, TAlign align, int size)
+{
+    control->SetParent(parent);
+    if (align == alTop || align == alBottom)
+        control->SetHeight(size);
+    else if (align == alLeft || align == alRight)
+        control->SetWidth(size);
+    control->SetAlign(align);
+    return control;
+}
+
+TBevelPanel<TControl> *MakePanel(TComponent *owner, QWidget *parent, TAlign align, int size, TBevelCut outer = bvNone)
+{
+    auto *panel = new TBevelPanel<TControl>(owner, true);
+    panel->SetBevelOuter(outer);
+    return PlaceAligned(panel, parent, align, size);
+}
+
+TReportBevel *MakeSpacer(TComponent *owner, QWidget *parent, TAlign align, int size)
+{
+    auto *bevel = new TReportBevel(owner);
+    bevel->SetShape(bsSpacer);
+    return PlaceAligned(bevel, parent, align, size);
+}
+
+TRuler *MakeRuler(TComponent *owner, QWidget *parent, TOrientation orientation, int zoom)
+{
+    auto *ruler = new TRuler(owner);
+    ruler->SetParent(parent);
+    ruler->setFont(QFont(QStringLiteral("Times New Roman")));
+    ruler->SetOrientation(orientation);
+    ruler->SetUnitSize(RulerUnitSize() * zoom);
+    ruler->SetTickAlign(taBottomRight);
+    ruler->SetStartValue(0.02 / zoom);
+    ruler->SetMouseTickColor(clRed);
+    return ruler;
+}
+
+} // namespace
+
+void TQVReport::BuildFrame()
+{
+    m_frameTop = MakeSpacer(this, this, alTop, 1);
+    m_frameBottom = MakeSpacer(this, this, alBottom, 1);
+    m_frameRight = MakeSpacer(this, this, alRight, 1);
+    m_frameLeft = MakeSpacer(this, this, alLeft, 1);
+
+    m_topPanel = MakePanel(this, this, alTop, 22);
+    MakeSpacer(this, m_topPanel, alLeft, 1);
+    MakeSpacer(this, m_topPanel, alRight, 1);
+    m_headerArea = MakePanel(this, m_topPanel, alClient, 0);
+    m_headerArea->OnResize = [this](TControl *) {
+        m_horizontalRuler->SetColor2Width(m_horizontalRuler->Width() - GetControlWidth(FirstBand()) + 2);
+    };
+    m_headerArea->OnMouseMove = [this](TControl *, TShiftState, int, int) { m_horizontalRuler->SetMousePosition(-2); };
+    m_zoomPanel = MakePanel(this, m_headerArea, alLeft, LeftColumnWidth);
+    m_zoomToolbar = new QToolBar(m_zoomPanel);
+    m_zoomToolbar->setGeometry(4, 2, LeftColumnWidth - 8, 22 - 4);
+    m_zoomToolbar->setMovable(false);
+    m_zoomToolbar->setFloatable(false);
+    auto *zoomLabel = new QLabel(TranslateText(QStringLiteral("Zoom:")) + QStringLiteral("   "), m_zoomToolbar);
+    QFont small(QStringLiteral("Small Fonts"));
+    small.setPixelSize(7);
+    zoomLabel->setFont(small);
+    m_zoomToolbar->addWidget(zoomLabel);
+    auto *zoomGroup = new QActionGroup(m_zoomToolbar);
+    const std::pair<int, const char *> zoomItems[] = {{1, " 100%"}, {2, " 200%"}, {4, " 400%"}};
+    for (size_t i = 0; i < m_zoomItems.size(); ++i) {
+        QAction *item =
+            m_zoomToolbar->addAction(TranslateText(QStringLiteral("Zoom")) + QLatin1String(zoomItems[i].second));
+        item->setToolTip(item->text());
+        item->setCheckable(true);
+        item->setChecked(i == 0);
+        item->setData(zoomItems[i].first);
+        zoomGroup->addAction(item);
+        connect(item, &QAction::triggered, this, [this, item] { ZoomItemClick(item); });
+        m_zoomItems[i] = item;
+    }
+    MakeSpacer(this, m_headerArea, alTop, 2);
+    m_rulerPanel = MakePanel(this, m_headerArea, alClient, 0);
+    m_rulerPanel->SetBevelInner(bvLowered);
+    m_horizontalRuler = MakeRuler(this, m_rulerPanel, orHoriz, m_zoom);
+    m_horizontalRuler->SetAlign(alClient);
+    m_horizontalRuler->SetColor(clWhite);
+    m_horizontalRuler->SetTickSizeBig(35);
+    m_horizontalRuler->SetTickSizeMiddle(40);
+    m_horizontalRuler->SetTickSizeSmall(20);
+    for (TControl *area : {static_cast<TControl *>(m_headerArea), static_cast<TControl *>(m_horizontalRuler)})
+        area->OnClick = [this](TControl *) {
+            if (StretchHandle)
+                StretchHandle->DetachAll();
+        };
+
+    m_clientPanel = MakePanel(this, this, alClient, 0);
+    m_leftColumn = MakePanel(this, m_clientPanel, alLeft, LeftColumnWidth);
+    m_captionColumn = MakePanel(this, m_leftColumn, alLeft, CaptionColumnWidth);
+    MakeSpacer(this, m_captionColumn, alBottom, 4);
+    m_bandCaptions = new TBevelPanel<TControl>(this, true);
+    m_bandCaptions->SetBevelOuter(bvNone);
+    m_bandCaptions->SetParent(m_captionColumn);
+    m_bandCaptions->SetBounds(0, 0, CaptionColumnWidth, SurfaceSize);
+    m_rulerHolder = MakePanel(this, m_leftColumn, alClient, 0, bvRaised);
+    auto *innerHolder = MakePanel(this, m_rulerHolder, alClient, 0, bvRaised);
+    MakeSpacer(this, innerHolder, alRight, 2);
+    m_rulerColumn = new TBevelPanel<TControl>(this, true);
+    m_rulerColumn->SetBevelOuter(bvNone);
+    m_rulerColumn->SetParent(innerHolder);
+    m_rulerColumn->SetBounds(0, 0, RulerColumnWidth, RulerColumnHeight);
+    m_verticalRuler = MakeRuler(this, m_rulerColumn, orVert, m_zoom);
+    m_verticalRuler->SetAlign(alClient);
+    m_verticalRuler->SetNumberIndent(5);
+    m_verticalRuler->SetTickSizeBig(20);
+    m_verticalRuler->SetTickSizeMiddle(40);
+    m_verticalRuler->SetTickSizeSmall(20);
+    for (TControl *area : {static_cast<TControl *>(m_leftColumn), static_cast<TControl *>(m_captionColumn),
+                           static_cast<TControl *>(m_bandCaptions)})
+        area->OnMouseMove = [this](TControl *, TShiftState, int, int) { m_horizontalRuler->SetMousePosition(-2); };
+
+    m_scroller = new TReportScroller(m_clientPanel);
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setWidgetResizable(false);
+    m_scroller->OnScroll = [this](TReportScroller *, int kind, int position) { OnScroll(kind, position); };
+    m_pageSurface = new TGradientPanel(this);
+    m_pageSurface->SetBevelOuter(bvNone);
+    m_pageSurface->SetBounds(0, 0, SurfaceSize, SurfaceSize);
+    m_scroller->setWidget(m_pageSurface);
+    m_surfaceRightBevel = MakeSpacer(this, m_pageSurface, alRight, 360);
+    m_bandSurface = new TGradientPanel(this);
+    m_bandSurface->SetBevelOuter(bvNone);
+    m_bandSurface->SetParent(m_pageSurface);
+    m_bandSurface->SetAlign(alClient);
+    for (TControl *surface : {static_cast<TControl *>(m_bandSurface), static_cast<TControl *>(m_surfaceRightBevel)}) {
+        surface->OnMouseMove = [this](TControl *sender, TShiftState, int x, int y) { SurfaceMouseMove(sender, x, y); };
+        surface->OnMouseUp = [this](TControl *sender, TMouseButton button, TShiftState shift, int x, int y) {
+            if (OnReportMouseUp)
+                OnReportMouseUp(sender, button, shift, x, y);
+        };
+    }
+    m_clientPanel->OnResize = [this](TControl *) { LayoutClientPanel(); };
+    LayoutClientPanel();
+}
+
+void TQVReport::LayoutClientPanel()
+{
+    const QRect area = m_clientPanel->contentsRect();
+    const int left = m_leftColumn->Visible() ? m_leftColumn->Width() : 0;
+    m_scroller->setGeometry(area.left() + left, area.top(), std::max(0, area.width() - left), area.height());
+    const int clientHeight = m_scroller->viewport()->height();
+    m_pageSurface->SetFillHeight(clientHeight);
+    m_bandSurface->SetFillHeight(clientHeight);
+}
+
+void TQVReport::HideFrame()
+{
+    m_topPanel->SetVisible(false);
+    m_leftColumn->SetVisible(false);
+    LayoutClientPanel();
+}
+
+void TQVReport::ApplyTheme()
+{
+    for (TGradientPanel *surface : {m_pageSurface, m_bandSurface}) {
+        surface->SetActive(false);
+        surface->SetColor(clAppWorkSpace);
+    }
+    m_horizontalRuler->SetColor2(RulerThemeColor);
+    m_verticalRuler->SetColor(RulerThemeColor);
+    for (TReportBand *band : m_bands) {
+        band->CaptionShape()->SetBackColor(clBtnFace);
+        band->CaptionShape()->SetGradientToColor(ShiftColorChannels(clBtnFace, 25));
+    }
+    SetColor(clBtnFace);
+    for (TBevelPanel<TControl> *panel : {m_bandCaptions, m_headerArea, m_topPanel, m_captionColumn})
+        panel->SetColor(clBtnFace);
+    m_topPanel->SetColor(FixedFrameColor);
+    SetColor(FixedFrameColor);
+    QPalette colours = m_scroller->palette();
+    colours.setColor(QPalette::Window, ToQColor(Color()));
+    m_scroller->setPalette(colours);
+}
+
+// ---- bands ----
+
+TReportBand *TQVReport::FirstBand() const
+{
+    return m_bands.empty() ? nullptr : m_bands.front();
+}
+
+int TQVReport::IndexOfBand(const TReportBand *band) const
+{
+    const auto found = std::find(m_bands.begin(), m_bands.end(), band);
+    return found == m_bands.end() ? -1 : int(found - m_bands.begin());
+}
+
+TReportBand *TQVReport::GetStandardBand(int number) const
+{
+    return number >= sbBackground && number <= sbSummary ? m_standardBands[size_t(number - 1)] : nullptr;
+}
+
+TReportBand *TQVReport::CreateBand(const QString &caption, bool background, bool startAtZero, const QString &tag,
+                                   bool addToList, int height)
+{
+    auto *band = new TReportBand(this);
+    if (addToList)
+        m_bands.push_back(band);
+    band->Build(caption, m_clientPanel, m_bandCaptions, m_rulerColumn, m_bandSurface, background, tag);
+    band->OnBandMouseMove = [this](TReportBand *sender, int x) { BandMouseMoved(sender, x); };
+    TSplitterPanel *splitter = band->Splitter();
+    splitter->OnMouseEnter = [this](TSplitterPanel *) { ClearRulerMarks(); };
+    splitter->OnMouseDown = [this, splitter](TControl *, TMouseButton, TShiftState, int, int y) {
+        SplitterMouseDown(splitter, y);
+    };
+    splitter->OnMouseMove = [this, splitter](TControl *, TShiftState, int, int y) {
+        splitter->Band()->SetRulerMouse(-2);
+        SplitterMouseMove(splitter, y);
+    };
+    splitter->OnMouseUp = [this, splitter](TControl *, TMouseButton button, TShiftState shift, int x, int y) {
+        SplitterMouseUp(splitter, button, shift, x, y);
+    };
+    for (TControl *control : {static_cast<TControl *>(band), static_cast<TControl *>(band->CaptionShape())})
+        control->OnMouseUp = [this, band](TControl *, TMouseButton button, TShiftState shift, int x, int y) {
+            if (BandMouseUpHandler)
+                BandMouseUpHandler(band, button, shift, x, y);
+        };
+    band->OnDblClick = [this](TControl *sender) {
+        if (OnBandSelectAll)
+            OnBandSelectAll(sender);
+    };
+    band->SetPopupMenu(m_bandPopupMenu);
+    if (startAtZero)
+        band->SetBandHeight(0);
+    else if (height >= 0)
+        band->SetBandHeight(height);
+    // Stored once the height is set, so that the XML never holds the
+    // building height.
+    StoreElementProperties(band, true, true);
+    return band;
+}
+
+void TQVReport::SetBandPopupMenu(QMenu *menu)
+{
+    m_bandPopupMenu = menu;
+    for (TReportBand *band : m_bands)
+        band->SetPopupMenu(menu);
+}
+
+void TQVReport::LayoutBands(bool updateSize)
+{
+    const int vertical = VerticalPosition();
+    for (TReportBand *band : m_bands)
+        band->Splitter()->SetTop(band->Top() + band->BandHeight() * m_zoom - vertical + 1);
+    if (updateSize)
+        UpdateSurfaceSize();
+}
+
+void TQVReport::UpdateSurfaceSize()
+{
+    int height = SurfaceMargin;
+    for (const TReportBand *band : m_bands)
+        height += band->Height();
+    if (height < 2 * SurfaceMargin)
+        height = SurfaceSize;
+    height = std::max(height, m_scroller->height());
+    if (m_pageSurface->Height() > height) {
+        m_pageSurface->SetHeight(height);
+        LayoutBands(false);
+    } else {
+        m_pageSurface->SetHeight(height);
+    }
+    if (m_bandCaptions->Height() > height)
+        m_bandCaptions->SetTop(-VerticalPosition());
+    m_bandCaptions->SetHeight(height);
+    m_rulerColumn->SetBounds(m_rulerColumn->Left(), m_bandCaptions->Top(), m_rulerColumn->Width(),
+                             std::max(RulerColumnHeight, height));
+    // The bands keep their width: the free area right of them takes the change.
+    const int bandWidth = GetControlWidth(FirstBand());
+    int width = bandWidth + SurfaceMargin;
+    if (width <= 2 * SurfaceMargin)
+        width = SurfaceSize;
+    if (width != m_pageSurface->Width()) {
+        m_surfaceRightBevel->SetWidth(width - bandWidth);
+        m_pageSurface->SetWidth(width);
+    }
+}
+
+int TQVReport::FrameBevelWidths() const
+{
+    return m_frameLeft->Width() + m_frameRight->Width();
+}
+
+void TQVReport::PositionBandSplitters(int horizontal, int vertical)
+{
+    if (horizontal == -1)
+        horizontal = HorizontalPosition();
+    if (vertical == -1)
+        vertical = VerticalPosition();
+    for (TReportBand *band : m_bands)
+        PositionSplitter(horizontal, vertical, band);
+}
+
+void TQVReport::PositionSplitter(int horizontal, int vertical, TReportBand *band)
+{
+    TSplitterPanel *splitter = band->Splitter();
+    if (!Owner()) {
+        splitter->SetLeft(0);
+        return;
+    }
+    const int scrollBarExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (vertical >= 0) {
+        splitter->SetTop(band->Top() + band->BandHeight() * m_zoom - vertical + 1);
+        const int visibleBottom = m_clientPanel->contentsRect().height() - scrollBarExtent - FrameBevelWidths() - 1;
+        splitter->SetLeft(visibleBottom < splitter->Top() + splitter->Height()
+                              ? width() - splitter->Width() - m_scroller->width() - FrameBevelWidths() - 1
+                              : 0);
+        band->Ruler()->update();
+        band->CaptionShape()->update();
+    }
+    if (horizontal >= 0) {
+        int left = std::max(-horizontal, LeftColumnWidth - 1 - splitter->Width());
+        if (width() - scrollBarExtent - FrameBevelWidths() < left + splitter->Width())
+            left = width() - splitter->Width() - scrollBarExtent - FrameBevelWidths();
+        splitter->SetLeft(left);
+    }
+    splitter->update();
+}
+
+void TQVReport::SetBandWidth(TReportBand *band, int width, bool wholeReport)
+{
+    if (!Owner()) {
+        for (TReportBand *each : m_bands)
+            each->Splitter()->SetWidth(width);
+        return;
+    }
+    if (!wholeReport) {
+        if (band)
+            band->Splitter()->SetWidth(width + LeftColumnWidth);
+        return;
+    }
+    for (TReportBand *each : m_bands) {
+        each->Splitter()->SetWidth(width + LeftColumnWidth);
+        for (TReportComponent *element : each->Elements())
+            if (dynamic_cast<TReportPageBreak *>(element))
+                element->SetWidth(width);
+    }
+    int surfaceWidth = width + SurfaceMargin;
+    if (surfaceWidth <= 2 * SurfaceMargin)
+        surfaceWidth = SurfaceSize;
+    m_surfaceRightBevel->SetWidth(surfaceWidth - width);
+    m_pageSurface->SetWidth(surfaceWidth);
+    m_horizontalRuler->SetColor2Width(m_horizontalRuler->Width() - width + 2);
+}
+
+// ---- scrolling ----
+
+int TQVReport::HorizontalPosition() const
+{
+    return m_scroller->horizontalScrollBar()->value();
+}
+
+int TQVReport::VerticalPosition() const
+{
+    return m_scroller->verticalScrollBar()->value();
+}
+
+void TQVReport::OnScroll(int kind, int position)
+{
+    m_horizontalRuler->SetMousePosition(-2);
+    if (!m_bands.empty())
+        m_bands.back()->SetRulerMouse(-2);
+    if (kind == 1) {
+        m_pageSurface->SetFillStartTop(position);
+        m_bandSurface->SetFillStartTop(position);
+        m_bandCaptions->SetTop(-position);
+        m_rulerColumn->SetTop(-position);
+        PositionBandSplitters(HorizontalPosition(), position);
+        m_verticalRuler->update();
+    } else {
+        m_horizontalRuler->SetColor2Width(m_horizontalRuler->width() + position - GetControlWidth(FirstBand()) + 2);
+        m_horizontalRuler->SetStartValue(position / 72.0 / m_zoom);
+        PositionBandSplitters(position, VerticalPosition());
+    }
+}
+
+void TQVReport::ScrollPageDown(int height)
+{
+    if (height < 0)
+        height = m_scroller->height();
+    QScrollBar *bar = m_scroller->verticalScrollBar();
+    const int range = bar->maximum() + bar->pageStep();
+    const int position = bar->value();
+    if (position + height < range)
+        bar->setValue(position + height);
+    else if (range > height)
+        bar->setValue(range + style()->pixelMetric(QStyle::PM_ScrollBarExtent) - height);
+    OnScroll(1, bar->value());
+}
+
+void TQVReport::ScrollPageUp(int height)
+{
+    if (height < 0)
+        height = m_scroller->height();
+    QScrollBar *bar = m_scroller->verticalScrollBar();
+    bar->setValue(std::max(0, bar->value() - height));
+    OnScroll(1, bar->value());
+}
+
+void TQVReport::resizeEvent(QResizeEvent *event)
+{
+    TGradientPanel::resizeEvent(event);
+    PositionBandSplitters(-1, -1);
+}
+
+void TQVReport::KeyUp(int &key, TShiftState shift)
+{
+    if (key == Qt::Key_PageUp)
+        ScrollPageUp(-1);
+    else if (key == Qt::Key_PageDown)
+        ScrollPageDown(-1);
+    TGradientPanel::KeyUp(key, shift);
+}
+
+// ---- grid ----
+
+void TQVReport::SetGridX(double value)
+{
+    m_gridX = value;
+    RepaintBands();
+}
+
+void TQVReport::SetGridY(double value)
+{
+    m_gridY = value;
+    RepaintBands();
+}
+
+void TQVReport::SetShowGrid(bool value)
+{
+    m_showGrid = value;
+    RepaintBands();
+}
+
+void TQVReport::RepaintBands()
+{
+    for (TReportBand *band : m_bands)
+        band->update();
+}
+
+// ---- ruler marks and splitter dragging ----
+
+void TQVReport::ClearRulerMarks()
+{
+    for (TReportBand *band : m_bands)
+        band->SetRulerMouse(-2);
+    m_verticalRuler->SetMousePosition(-2);
+}
+
+void TQVReport::SurfaceMouseMove(TControl *control, int x, int y)
+{
+    const QPoint point = m_bandSurface->mapFrom(control, QPoint(x, y));
+    m_horizontalRuler->SetMousePosition(point.x() - HorizontalPosition());
+    ClearRulerMarks();
+    for (TReportBand *band : m_bands) {
+        if (point.y() >= band->Top() && point.y() < band->Top() + band->Height()) {
+            band->SetRulerMouse(point.y() - band->Top());
+            return;
+        }
+    }
+    if (!m_bands.empty())
+        m_verticalRuler->SetMousePosition(point.y() - (m_bands.back()->Top() + m_bands.back()->Height()));
+}
+
+void TQVReport::leaveEvent(QEvent *event)
+{
+    TGradientPanel::leaveEvent(event);
+    m_horizontalRuler->SetMousePosition(-2);
+    ClearRulerMarks();
+}
+
+void TQVReport::BandMouseMoved(TReportBand *band, int x)
+{
+    m_horizontalRuler->SetMousePosition(x - HorizontalPosition() - 1);
+    for (TReportBand *other : m_bands)
+        if (other != band)
+            other->SetRulerMouse(-2);
+    m_verticalRuler->SetMousePosition(-2);
+}
+
+void TQVReport::CancelSplitterDrag()
+{
+    m_draggedSplitter = nullptr;
+    m_pressedSplitter = nullptr;
+    m_ignoreSplitterDown = true;
+}
+
+void TQVReport::SplitterMouseDown(TSplitterPanel *splitter, int y)
+{
+    if (m_ignoreSplitterDown) {
+        m_ignoreSplitterDown = false;
+        return;
+    }
+    m_draggedSplitter = splitter;
+    m_pressedSplitter = splitter;
+    m_pressY = y;
+}
+
+void TQVReport::SplitterMouseMove(TSplitterPanel *splitter, int y)
+{
+    ClearRulerMarks();
+    m_pressedSplitter = nullptr;
+    if (m_draggedSplitter != splitter)
+        return;
+    TReportBand *band = splitter->Band();
+    const int height = std::max(0, y + band->BandHeight() * m_zoom - m_pressY);
+    if (height == band->BandHeight() * m_zoom)
+        return;
+    band->SetLayoutSuspended(true);
+    band->SetBandHeight(height);
+    band->SetLayoutSuspended(false);
+    band->Ruler()->SetSelectionStart(0);
+    band->Ruler()->SetSelectionLength(band->BandHeight() * m_zoom);
+    const int vertical = VerticalPosition();
+    for (TReportBand *each : m_bands)
+        each->Splitter()->SetTop(each->Top() + each->BandHeight() * m_zoom - vertical + 1);
+    for (TReportBand *each : m_bands)
+        each->Ruler()->update();
+}
+
+void TQVReport::SplitterMouseUp(TSplitterPanel *splitter, TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (m_pressedSplitter == splitter && splitter->OnMouseUpNotify)
+        splitter->OnMouseUpNotify(splitter, button, shift, x, y);
+    m_pressedSplitter = nullptr;
+    if (m_draggedSplitter != splitter)
+        return;
+    TReportBand *band = splitter->Band();
+    band->Ruler()->SetSelectionLength(0);
+    band->GrowToFitElements(false);
+    BeginUndoGroup(TranslateText(QStringLiteral("Band Size Changed")));
+    StoreElementProperties(band, true, true);
+    EndUndoGroup();
+    RefreshUndoState(this);
+    PropertyEditing().RefreshEditorText();
+    if (SharedRegistry().PropertyTree)
+        SharedRegistry().PropertyTree->update();
+    m_draggedSplitter = nullptr;
+    LayoutBands(true);
+}
+
+} // namespace qv

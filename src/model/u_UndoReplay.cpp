@@ -1,0 +1,326 @@
+// Replaying an undo group on its report: each record sets the XML values or
+// moves the controls it names back (undo) or forward again (redo); then the
+// changed controls take their properties from their XML and the selection
+// comes back.
+
+#include "Handles.h"
+#include "Ruler.h"
+#include "u_PropertySync.h"
+#include "u_QVReport.h"
+#include "u_ReportBand.h"
+#include "u_ReportControls.h"
+#include "u_ReportGroup.h"
+#include "u_SharedRegistry.h"
+#include "u_UndoJournal.h"
+#include "u_XMLDocument.h"
+
+#include <QHash>
+
+namespace qv {
+
+namespace {
+
+QString AttributeText(const pugi::xml_node &node, const char *name)
+{
+    return QString::fromUtf8(node.attribute(name).value());
+}
+
+// A band position of a record; none for a text that is no number or no band.
+TReportBand *BandOf(const TQVReport *report, const QString &text)
+{
+    bool number = false;
+    const int index = text.toInt(&number);
+    return number && index >= 0 && index < report->BandCount() ? report->GetBand(index) : nullptr;
+}
+
+// Sets the value where a modify record's attribute lives: the element's
+// text when the element has that name and may hold text, else its attribute
+// of that name, else the first match among its children, depth first.
+bool SetRecordValue(TXMLElement *element, const QString &name, const QString &value)
+{
+    if (element->Name == name && element->HasText) {
+        element->Text = value;
+        return true;
+    }
+    for (const auto &attribute : element->Attributes)
+        if (attribute->Name == name) {
+            attribute->Value = value;
+            return true;
+        }
+    for (const TXMLChild &child : element->Children)
+        if (child.Element && SetRecordValue(child.Element.get(), name, value))
+            return true;
+    return false;
+}
+
+QString StyleReference(const TReportComponent *element)
+{
+    const TXMLAttribute *style = FindElementAttribute(
+        QStringLiteral("style"), FindElementByName(QStringLiteral("reportElement"), element->Element()));
+    return style ? style->Value : QString();
+}
+
+class TUndoReplay
+{
+public:
+    TUndoReplay(TQVReport *report, bool backwards) : m_report(report), m_backwards(backwards) {}
+
+    void Apply(const pugi::xml_node &record)
+    {
+        using THandler = void (TUndoReplay::*)(const pugi::xml_node &);
+        static const QHash<QString, THandler> handlers = {
+            {QStringLiteral("object"), &TUndoReplay::ObjectRecord},
+            {QStringLiteral("changeBands"), &TUndoReplay::ChangeBandsRecord},
+            {QStringLiteral("grouporder"), &TUndoReplay::GroupOrderRecord},
+            {QStringLiteral("zorder"), &TUndoReplay::ZOrderRecord},
+            {QStringLiteral("command"), &TUndoReplay::CommandRecord},
+        };
+        if (const THandler handler = handlers.value(QString::fromUtf8(record.name())))
+            (this->*handler)(record);
+    }
+
+    // The controls whose XML changed take their properties from it again.
+    void ReadChangedControls()
+    {
+        for (const TChanged &changed : m_changed)
+            if (changed.Control)
+                ReadElementProperties(changed.Control, false, changed.Style, true, false);
+    }
+
+private:
+    struct TChanged
+    {
+        QPointer<TControl> Control;
+        bool Style = false;
+    };
+
+    void NoteChanged(TControl *control, bool style)
+    {
+        for (TChanged &changed : m_changed)
+            if (changed.Control == control) {
+                changed.Style = changed.Style || style;
+                return;
+            }
+        m_changed.push_back({control, style});
+    }
+
+    void ObjectRecord(const pugi::xml_node &record)
+    {
+        const QString type = AttributeText(record, "type");
+        const QString name = AttributeText(record, "name");
+        TControl *control = nullptr;
+        TXMLElement *target = nullptr;
+        int kind = -1;
+        if (type == QLatin1String("Component")) {
+            if (auto *element = dynamic_cast<TReportComponent *>(m_report->FindComponent(name))) {
+                control = element;
+                target = element->Element();
+            }
+        } else if (type == QLatin1String("Band")) {
+            if (TReportBand *band = BandOf(m_report, name)) {
+                control = band;
+                target = band->Element();
+            }
+        } else if (type == QLatin1String("Report")) {
+            control = m_report;
+            target = m_report->Element();
+        } else if (type == QLatin1String("Auxiliary")) {
+            const qsizetype bar = name.indexOf(QLatin1Char('|'));
+            kind = name.left(bar).toInt();
+            target = FindAuxiliaryElement(m_report, kind, name.mid(bar + 1).toInt());
+            if (target == m_report->Element())
+                control = m_report;
+        }
+        if (!target)
+            return;
+        bool style = false;
+        for (const pugi::xml_node &modify : record.children("modify")) {
+            const QString attribute = AttributeText(modify, "attrib");
+            const QString oldValue = UnescapeUndoValue(AttributeText(modify, m_backwards ? "newvalue" : "oldvalue"));
+            const QString value = UnescapeUndoValue(AttributeText(modify, m_backwards ? "oldvalue" : "newvalue"));
+            SetRecordValue(target, attribute, value);
+            style = style || attribute == QLatin1String("style");
+            if (attribute == QLatin1String("orientation") && target == m_report->Element() && oldValue != value)
+                m_report->SwapPageOrientation();
+            if (attribute == QLatin1String("name") && kind == rkGroup)
+                for (int i = 0; i < m_report->GroupCount(); ++i)
+                    m_report->GetGroup(i)->SetName(m_report->GetGroup(i)->GetName());
+        }
+        if (control)
+            NoteChanged(control, style);
+        if (kind == rkStyle && FindElementAttribute(QStringLiteral("isDefault"), target) &&
+            FindElementAttribute(QStringLiteral("isDefault"), target)->Value == QLatin1String("true"))
+            ReapplyDefaultStyle();
+    }
+
+    // Elements without a style of their own take the default style's values.
+    void ReapplyDefaultStyle()
+    {
+        for (int i = 0; i < m_report->BandCount(); ++i)
+            for (TReportComponent *element : m_report->GetBand(i)->Elements())
+                if (StyleReference(element).isEmpty())
+                    element->SetStyleName(element->GetStyleName());
+    }
+
+    void ChangeBandsRecord(const pugi::xml_node &record)
+    {
+        TReportBand *band = BandOf(m_report, AttributeText(record, m_backwards ? "oldIndex" : "newIndex"));
+        if (!band)
+            return;
+        for (const pugi::xml_node &moved : record.children("reportComponent"))
+            if (auto *element = dynamic_cast<TReportComponent *>(m_report->FindComponent(AttributeText(moved, "name"))))
+                element->SetParent(band);
+    }
+
+    void GroupOrderRecord(const pugi::xml_node &record)
+    {
+        const QStringList order = AttributeText(record, m_backwards ? "oldorder" : "neworder").split(QLatin1Char(','));
+        std::vector<std::unique_ptr<TReportGroup>> groups = m_report->ClearGroups(false);
+        for (const QString &name : order)
+            for (auto &group : groups)
+                if (group && group->GetName() == name)
+                    m_report->AddGroup(group.release(), false);
+        for (auto &group : groups)
+            if (group)
+                m_report->AddGroup(group.release(), false);
+        m_report->RestackBands();
+    }
+
+    void ZOrderRecord(const pugi::xml_node &record)
+    {
+        TReportBand *band = BandOf(m_report, AttributeText(record, "Band"));
+        if (!band)
+            return;
+        std::vector<TReportComponent *> elements;
+        for (const QString &name : AttributeText(record, m_backwards ? "oldorder" : "neworder").split(QLatin1Char(',')))
+            for (TReportComponent *element : band->Elements())
+                if (element->Name() == name)
+                    elements.push_back(element);
+        for (TReportComponent *element : elements)
+            element->BringToFront();
+    }
+
+    void CommandRecord(const pugi::xml_node &record)
+    {
+        using TCommand = void (*)(TStretchHandle *);
+        static const QHash<QString, std::pair<TCommand, TCommand>> commands = {
+            {QStringLiteral("BringToFront"),
+             {[](TStretchHandle *h) { h->BringChildrenToFront(); },
+              [](TStretchHandle *h) { h->SendChildrenToBack(); }}},
+            {QStringLiteral("SendToBack"),
+             {[](TStretchHandle *h) { h->SendChildrenToBack(); },
+              [](TStretchHandle *h) { h->BringChildrenToFront(); }}},
+            {QStringLiteral("BringForward"), {&BringSelectionForward, &SendSelectionBackward}},
+            {QStringLiteral("SendBackward"), {&SendSelectionBackward, &BringSelectionForward}},
+        };
+        TStretchHandle *handle = SharedRegistry().DesignerStretchHandle;
+        const auto command = commands.constFind(AttributeText(record, "name"));
+        if (!handle || command == commands.constEnd())
+            return;
+        for (const QString &name : AttributeText(record, "component").split(QLatin1Char(',')))
+            if (auto *element = dynamic_cast<TReportComponent *>(m_report->FindComponent(name)))
+                handle->Attach(element);
+        if (handle->HasChildren())
+            (m_backwards ? command->second : command->first)(handle);
+        handle->DetachAll();
+    }
+
+    TQVReport *m_report;
+    bool m_backwards;
+    std::vector<TChanged> m_changed;
+};
+
+// The selection of the report's surface, detached from the handle while the
+// replay works and attached again afterwards.
+class TReplaySelection
+{
+public:
+    explicit TReplaySelection(TQVReport *report) : m_handle(SharedRegistry().DesignerStretchHandle)
+    {
+        if (!m_handle || !m_handle->HasChildren() || FindOwnerReport(m_handle->GetChild(0)) != report)
+            return;
+        for (TControl *child : m_handle->Children())
+            if (auto *element = dynamic_cast<TReportComponent *>(child))
+                m_elements.emplace_back(element);
+        m_updating = std::exchange(SharedRegistry().UpdatingElements, true);
+        m_active = true;
+        m_handle->DetachAll();
+    }
+
+    void Restore(TQVReport *report)
+    {
+        if (!m_active)
+            return ShowNoSelection(report);
+        for (const QPointer<TReportComponent> &element : m_elements)
+            if (element)
+                m_handle->Attach(element);
+        SharedRegistry().UpdatingElements = m_updating;
+        if (!m_handle->HasChildren())
+            return ShowNoSelection(report);
+        if (SharedRegistry().ElementMouseDownHandler)
+            SharedRegistry().ElementMouseDownHandler(nullptr, Qt::LeftButton, Qt::NoModifier, 0, 0);
+        if (m_handle->OnAfterAttach)
+            m_handle->OnAfterAttach(m_handle);
+    }
+
+private:
+    static void ShowNoSelection(TQVReport *report)
+    {
+        for (int i = 0; i < report->BandCount(); ++i)
+            if (TRuler *ruler = report->GetBand(i)->Ruler())
+                ruler->SetSelectionLength(0);
+        if (TRuler *ruler = report->HorizontalRuler())
+            ruler->SetSelectionLength(0);
+    }
+
+    QPointer<TStretchHandle> m_handle;
+    std::vector<QPointer<TReportComponent>> m_elements;
+    bool m_updating = false;
+    bool m_active = false;
+};
+
+} // namespace
+
+void ApplyUndoGroup(TQVReport *report, const QString &groupText, bool backwards)
+{
+    if (!report)
+        return;
+    TXMLDocument localDocument;
+    TXMLDocument *document = SharedRegistry().ReportXMLDocument;
+    if (!document)
+        document = &localDocument;
+    document->Deactivate();
+    TReplaySelection selection(report);
+    document->SetFileName(QString());
+    document->SetText(groupText);
+    TUndoReplay replay(report, backwards);
+    try {
+        document->Activate();
+        std::vector<pugi::xml_node> records;
+        for (const pugi::xml_node &record : document->DocumentElement().children())
+            records.push_back(record);
+        if (backwards)
+            std::reverse(records.begin(), records.end());
+        for (const pugi::xml_node &record : records)
+            replay.Apply(record);
+    } catch (...) {
+        document->Deactivate();
+        selection.Restore(report);
+        throw;
+    }
+    document->Deactivate();
+    replay.ReadChangedControls();
+    selection.Restore(report);
+}
+
+void TQVReport::ReplayUndoGroup(const QString &text, bool backwards)
+{
+    ApplyUndoGroup(this, text, backwards);
+}
+
+void TQVReport::UndoStateChanged()
+{
+    RefreshUndoState(this, false);
+}
+
+} // namespace qv

@@ -1,0 +1,48 @@
+#pragma once
+// The XML document object through which report texts are read, checked and
+// replayed: the main window keeps one and publishes it as ReportXMLDocument.
+// It holds a text; activating it parses the text into a DOM (pugixml), and
+// deactivating it drops the DOM. An empty text activates to a document
+// without root element.
+
+#include "u_Exception.h"
+
+#include <QString>
+#include <pugixml.hpp>
+
+namespace qv {
+
+class TXMLDocument
+{
+public:
+    TXMLDocument() = default;
+    TXMLDocument(const TXMLDocument &) = delete;
+    TXMLDocument &operator=(const TXMLDocument &) = delete;
+
+    // The text to parse; setting it deactivates the document.
+    QString Text() const { return m_text; }
+    void SetText(const QString &text);
+
+    // The file the text came from; empty when it came from memory.
+    QString FileName() const { return m_fileName; }
+    void SetFileName(const QString &name) { m_fileName = name; }
+
+    bool Active() const { return m_active; }
+    // Parses the text. A text that is no well-formed XML raises the parser's
+    // message with its line and column and leaves the document inactive.
+    void Activate();
+    void Deactivate();
+
+    // The root element of the active document; a null node while inactive
+    // and for an empty text.
+    pugi::xml_node DocumentElement() const;
+    pugi::xml_document &Document() { return m_document; }
+
+private:
+    QString m_text;
+    QString m_fileName;
+    bool m_active = false;
+    pugi::xml_document m_document;
+};
+
+} // namespace qv

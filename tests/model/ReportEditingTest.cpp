@@ -1,0 +1,370 @@
+#include "ReportSurfaceTestSupport.h"
+
+#include "DragSelect.h"
+#include "Handles.h"
+#include "u_MeasurementUnit.h"
+#include "u_PropertySync.h"
+#include "u_ReportHelpers.h"
+#include "u_ReportItemUtils.h"
+#include "u_Zoom.h"
+
+#include <QMimeData>
+
+namespace qv::test {
+
+namespace {
+
+class DropTest : public ReportSurfaceFixture
+{
+protected:
+    void SetUp() override
+    {
+        ReportSurfaceFixture::SetUp();
+        for (auto [slot, kind] : {std::pair{&TSharedRegistry::ToolboxLabelItem, "staticText"},
+                                  std::pair{&TSharedRegistry::ToolboxFieldItem, "textField"},
+                                  std::pair{&TSharedRegistry::ToolboxImageItem, "image"}}) {
+            auto *item = new TEnhancedImage(Window.get());
+            item->ElementKind = QLatin1String(kind);
+            SharedRegistry().*slot = item;
+        }
+        Report->OnElementDrop = [this](TQVReport *report, TReportBand *band, TEnhancedImage *item, int x, int y) {
+            Drops << QStringLiteral("%1 %2 %3,%4").arg(item->ElementKind, band->Name()).arg(x).arg(y);
+            TReportComponent *element = CreateReportElementForTag(item->ElementKind, report, band);
+            element->SetLeft(x);
+            element->SetTop(y);
+            return element;
+        };
+    }
+
+    // Drops a palette item of that kind and class at (x, 5) of the detail band.
+    void DropItem(int kind, const char *className, int x)
+    {
+        TXMLElement *item = Report->GetReportElement(kind, Report->AddReportElement(kind));
+        SetElementAttribute(item, QStringLiteral("name"), QStringLiteral("amount_due"));
+        SetElementAttribute(item, QStringLiteral("class"), QLatin1String(className));
+        QMimeData data;
+        SetReportItemMimeData(data, kind, item);
+        Band(sbDetail)->BandDragDrop(nullptr, &data, x, 5);
+    }
+
+    template <class T> T *Dropped(int index) const
+    {
+        const std::vector<TReportComponent *> elements = Report->GetStandardBand(sbDetail)->Elements();
+        return index < int(elements.size()) ? dynamic_cast<T *>(elements[size_t(index)]) : nullptr;
+    }
+
+    QStringList Drops;
+};
+
+TEST_F(DropTest, NumericFieldBecomesARightAlignedTextField)
+{
+    SharedRegistry().FieldDragMode = 1;
+    DropItem(rkField, "java.lang.Integer", 30);
+    auto *field = Dropped<TReportTextField>(0);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(FindElementByName(QStringLiteral("textFieldExpression"), field->Element())->Text,
+              QLatin1String("query.amount_due"));
+    EXPECT_EQ(field->Caption(), QLatin1String("query.amount_due"));
+    EXPECT_EQ(field->Alignment(), tRight);
+    EXPECT_EQ(field->Left(), 30);
+}
+
+TEST_F(DropTest, BothModePlacesABoldLabelLeftOfTheField)
+{
+    SharedRegistry().FieldDragMode = 2;
+    TStretchHandle handle(nullptr);
+    handle.SetParent(Report->BandSurface());
+    SharedRegistry().DesignerStretchHandle = &handle;
+    DropItem(rkVariable, "java.lang.String", 50);
+    auto *label = Dropped<TReportStaticText>(0);
+    auto *field = Dropped<TReportTextField>(1);
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(label->Left(), 0);
+    EXPECT_EQ(field->Left(), 50);
+    EXPECT_TRUE(label->font().bold());
+    EXPECT_EQ(label->Alignment(), tRight);
+    EXPECT_EQ(label->Caption(), QLatin1String("Amount due"));
+    EXPECT_EQ(label->Height(), 16);
+    EXPECT_EQ(field->Caption(), QLatin1String("calc.amount_due"));
+    EXPECT_EQ(field->Alignment(), tLeft);
+    EXPECT_EQ(handle.Children(), std::vector<TControl *>{label});
+}
+
+TEST_F(DropTest, StreamFieldBecomesAnImageAndToolboxItemsReachTheHandler)
+{
+    SharedRegistry().FieldDragMode = 1;
+    DropItem(rkParameter, "java.io.InputStream", 10);
+    auto *image = Dropped<TReportImage>(0);
+    ASSERT_NE(image, nullptr);
+    const TXMLElement *expression = FindElementByName(QStringLiteral("imageExpression"), image->Element());
+    EXPECT_EQ(expression->Text, QLatin1String("param.amount_due"));
+    EXPECT_EQ(expression->GetAttribute(expression->IndexOfAttribute(QStringLiteral("class")))->Value,
+              QLatin1String("java.io.InputStream"));
+
+    Drops.clear();
+    Band(sbTitle)->BandDragDrop(SharedRegistry().ToolboxFieldItem, nullptr, 12, 34);
+    EXPECT_EQ(Drops, QStringList{QStringLiteral("textField Report_Header0 12,34")});
+}
+
+using EditingTest = ReportSurfaceFixture;
+
+TEST_F(EditingTest, ElementGroupsNestAndComeApartOneLevelAtATime)
+{
+    TReportBand *band = Band(sbDetail);
+    auto *a = Make<TReportRectangle>(band);
+    auto *b = Make<TReportRectangle>(band);
+    auto *c = Make<TReportRectangle>(band);
+    a->SetName(QStringLiteral("A"));
+    b->SetName(QStringLiteral("B"));
+    c->SetName(QStringLiteral("C"));
+    Report->GroupElements({a, b});
+    EXPECT_EQ(Report->ElementGroups(), QStringList{QStringLiteral("A=-1,B=-1")});
+    Report->GroupElements({a, b, c});
+    EXPECT_EQ(Report->ElementGroups().value(1), QLatin1String("A=0,B=0,C=-1"));
+    EXPECT_EQ(a->ElementGroupId(), 1);
+
+    // A member renamed inside the inner group keeps its place.
+    bool objectRecord = false;
+    EXPECT_TRUE(SetElementProperty(b, 41, QStringLiteral("Total"), MappingIndexOf(QStringLiteral("key")), objectRecord,
+                                   false, false));
+    Report->UngroupElements(band, 1);
+    EXPECT_EQ(a->ElementGroupId(), 0);
+    EXPECT_EQ(b->ElementGroupId(), 0);
+    EXPECT_EQ(c->ElementGroupId(), -1);
+    EXPECT_TRUE(Report->ElementGroups().value(1).isEmpty());
+    Report->UngroupElements(band, 0);
+    EXPECT_EQ(b->ElementGroupId(), -1);
+
+    const TRect empty = Report->GetElementGroupBounds(band, 7);
+    EXPECT_EQ(empty, (TRect{2147483647, 2147483647, 0, 0}));
+    try {
+        Report->GroupElements({a, band});
+        FAIL() << "a band was grouped";
+    } catch (const Exception &error) {
+        EXPECT_EQ(error.Message(), QLatin1String("Only TReportComponents can be passes to GroupElements"));
+    }
+    EXPECT_EQ(Report->ElementGroups().size(), 2);
+}
+
+TEST_F(EditingTest, ZOrderStepsOnePlace)
+{
+    TReportBand *band = Band(sbDetail);
+    std::vector<TReportComponent *> elements;
+    for (const char *name : {"E0", "E1", "E2", "E3"}) {
+        elements.push_back(Make<TReportRectangle>(band));
+        elements.back()->SetName(QLatin1String(name));
+    }
+    auto order = [band] {
+        QStringList names;
+        for (const TReportComponent *element : band->Elements())
+            names << element->Name();
+        return names.join(QLatin1Char(' '));
+    };
+    TStretchHandle handle(nullptr);
+    handle.SetParent(Report->BandSurface());
+    handle.Attach(elements[1]);
+    SendSelectionBackward(&handle);
+    EXPECT_EQ(order(), QLatin1String("E1 E0 E2 E3"));
+    SendSelectionBackward(&handle);
+    EXPECT_EQ(order(), QLatin1String("E1 E0 E2 E3"));
+    BringSelectionForward(&handle);
+    EXPECT_EQ(order(), QLatin1String("E0 E1 E2 E3"));
+    handle.DetachAll();
+    handle.Attach(elements[3]);
+    BringSelectionForward(&handle);
+    EXPECT_EQ(order(), QLatin1String("E0 E1 E2 E3"));
+}
+
+TEST_F(EditingTest, ZoomRescalesElementsAndKeepsTheSelection)
+{
+    TStretchHandle handle(nullptr);
+    handle.SetParent(Report->BandSurface());
+    Report->StretchHandle = &handle;
+    auto *element = Make<TReportRectangle>(Band(sbDetail));
+    element->SetBounds(13, 4, 40, 20);
+    handle.Attach(element);
+    Report->SetZoom(4);
+    EXPECT_EQ(element->Left(), 52);
+    EXPECT_EQ(element->Width(), 160);
+    EXPECT_EQ(element->ClipScaleFactor(), 4);
+    EXPECT_EQ(handle.GetChildCount(), 1);
+    EXPECT_TRUE(Report->ZoomItem(2)->isChecked());
+    Report->SetZoom(1);
+    EXPECT_EQ(element->Left(), 13);
+
+    Report->SetZoom(4);
+    element->SetLeft(13);
+    Report->SetZoom(1);
+    EXPECT_EQ(element->Left(), 3);
+    Report->SetZoom(1);
+    EXPECT_EQ(element->Left(), 3);
+
+    Report->ZoomItem(1)->trigger();
+    EXPECT_EQ(Report->Zoom(), 2);
+    EXPECT_EQ(handle.Zoom(), 2);
+    EXPECT_EQ(handle.GridX(), 20);
+    EXPECT_EQ(handle.GetChildCount(), 1);
+    Report->ZoomItem(0)->trigger();
+    EXPECT_EQ(element->Left(), 3);
+
+    EXPECT_THROW(Report->SetZoom(0), Exception);
+    try {
+        RescaleControl(Report, element, 1, 0);
+        FAIL();
+    } catch (const Exception &error) {
+        EXPECT_EQ(error.Message(), QLatin1String("Scale cannot be zero"));
+    }
+    EXPECT_EQ(Report->Zoom(), 1);
+}
+
+TEST_F(EditingTest, StoringRefreshesTheInspectorOrTheToolbar)
+{
+    auto *element = Make<TReportStaticText>(Band(sbDetail));
+    Calls.clear();
+    StoreElementProperties(element, false, true);
+    EXPECT_TRUE(Calls.contains(QStringLiteral("ResetFormattingToolbar")));
+    EXPECT_TRUE(Calls.contains(QStringLiteral("EnableFormattingActions")));
+    EXPECT_TRUE(Calls.contains(QStringLiteral("Sync:14")));
+
+    TStretchHandle handle(nullptr);
+    handle.SetParent(Report->BandSurface());
+    SharedRegistry().DesignerStretchHandle = &handle;
+    handle.Attach(element);
+    Calls.clear();
+    StoreElementProperties(element, false, true);
+    EXPECT_TRUE(Calls.contains(QStringLiteral("FillPropertyTree:1")));
+    EXPECT_FALSE(Calls.contains(QStringLiteral("ResetFormattingToolbar")));
+
+    element->SetLeft(40);
+    SharedRegistry().ReportReadInProgress = true;
+    StoreElementProperties(element, false, true);
+    SharedRegistry().ReportReadInProgress = false;
+    EXPECT_EQ(FindElementAttribute(QStringLiteral("x"), element->Element())->Value, QLatin1String("0"));
+}
+
+TEST_F(EditingTest, ReadingPropertiesAppliesTheXmlWithinTheOpenGroup)
+{
+    auto *element = Make<TReportStaticText>(Band(sbDetail));
+    SetElementAttribute(element->Element(), QStringLiteral("x"), QStringLiteral("25"));
+    Report->BeginUndoGroup(QStringLiteral("Outer"));
+    ReadElementProperties(element, false, false, false, false);
+    EXPECT_FALSE(Report->UndoGroupClosed());
+    Report->EndUndoGroup();
+    EXPECT_TRUE(Report->UndoGroupClosed());
+    EXPECT_EQ(element->Left(), 25);
+
+    TReportBand *band = Band(sbTitle);
+    SetElementAttribute(band->Element(), QStringLiteral("height"), QStringLiteral("33"));
+    ReadElementProperties(band, false, false, false, false);
+    EXPECT_EQ(band->BandHeight(), 33);
+    EXPECT_TRUE(Report->UndoGroupClosed());
+}
+
+TEST_F(EditingTest, ElementPressGoesToTheDesignerThenTheBand)
+{
+    TReportBand *band = Band(sbDetail);
+    auto *element = Make<TReportRectangle>(band);
+    element->SetBounds(30, 10, 40, 20);
+    QStringList events;
+    bool decline = false;
+    Report->OnElementMouse = [&](TReportComponent *sender, int kind, TMouseButton, TShiftState, int x, int y,
+                                 bool &defaultHandling) {
+        events << QStringLiteral("element %1 %2 %3,%4").arg(sender == element).arg(kind).arg(x).arg(y);
+        defaultHandling = !decline;
+    };
+    Report->BandMouseDownHandler = [&](TControl *sender, TMouseButton, TShiftState, int x, int y) {
+        events << QStringLiteral("band %1 %2,%3").arg(sender == band).arg(x).arg(y);
+    };
+    QTest::mousePress(element, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    QTest::mouseRelease(element, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("element 1 0 5,6"), QStringLiteral("element 1 2 5,6")}));
+
+    events.clear();
+    decline = true;
+    QTest::mousePress(element, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("element 1 0 5,6"), QStringLiteral("band 1 35,16")}));
+    EXPECT_TRUE(Report->Selector()->Selecting());
+    QTest::mouseRelease(element, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    EXPECT_FALSE(Report->Selector()->Selecting());
+}
+
+TEST_F(EditingTest, SubReportNestsAHiddenReportThatFollowsTheElement)
+{
+    auto *subReport = Make<TReportSubReport>(Band(sbDetail));
+    TQVReport *nested = subReport->NestedReport();
+    ASSERT_NE(nested, nullptr);
+    EXPECT_FALSE(nested->isVisible());
+    EXPECT_FALSE(nested->LoadSubReports());
+    EXPECT_EQ(nested->parentWidget(), Band(sbDetail));
+    subReport->SetBounds(10, 5, 120, 60);
+    EXPECT_EQ(nested->size(), QSize(120, 60));
+    subReport->SetParent(Band(sbTitle));
+    EXPECT_EQ(nested->parentWidget(), Band(sbTitle));
+
+    Report->SetZoom(2);
+    EXPECT_EQ(nested->Zoom(), 2);
+    Report->SetZoom(1);
+    EXPECT_EQ(nested->Zoom(), 1);
+
+    const QImage preview = subReport->PreviewImage();
+    for (const QPoint corner : {QPoint(0, 0), QPoint(1, 1), QPoint(119, 59), QPoint(118, 30)})
+        EXPECT_EQ(FromQColor(preview.pixelColor(corner)), clBlack) << corner.x() << "," << corner.y();
+    EXPECT_NE(FromQColor(preview.pixelColor(2, 30)), clBlack);
+
+    // A file that does not exist leaves the nested report empty.
+    bool objectRecord = false;
+    EXPECT_TRUE(SetElementProperty(subReport, 27, QStringLiteral("\"missing.qvr\""), 0, objectRecord, false, false));
+    EXPECT_EQ(subReport->LoadedFileName(), QLatin1String("missing.qvr"));
+    EXPECT_EQ(nested->BandCount(), 8);
+    QPointer<TQVReport> guard(nested);
+    delete subReport;
+    EXPECT_TRUE(guard.isNull());
+}
+
+TEST(ReportItemUtilsTest, CaptionsUnitsAndItemInformation)
+{
+    const std::pair<const char *, const char *> captions[] = {
+        {"first_name", "First name"},
+        {"firstName", "First Name"},
+        {"a1", "A 1"},
+        {"CustomerID", "Customer ID"},
+        {"___", "_"},
+        {"", ""},
+    };
+    for (const auto &[identifier, caption] : captions)
+        EXPECT_EQ(IdentifierToCaption(QLatin1String(identifier)), QLatin1String(caption)) << identifier;
+
+    const TMeasurementUnit saved = GlobalMeasurementUnit;
+    for (const auto &[unit, size] : {std::pair{muInches, 72}, std::pair{muMetric, 28}, std::pair{muDPI, 100}}) {
+        GlobalMeasurementUnit = unit;
+        EXPECT_EQ(RulerUnitSize(), size);
+    }
+    GlobalMeasurementUnit = saved;
+
+    TXMLElement field(QStringLiteral("field"));
+    field.Attributes.push_back(std::make_unique<TXMLAttribute>(QStringLiteral("name"), QStringLiteral("unit_price")));
+    TXMLChild description;
+    description.Name = QStringLiteral("fieldDescription");
+    description.Element = std::make_unique<TXMLElement>(QStringLiteral("fieldDescription"));
+    description.Element->Text = QStringLiteral("  ");
+    field.Children.push_back(std::move(description));
+    TReportItemInfo info = GetItemInfo(&field);
+    EXPECT_EQ(info.Name, QLatin1String("unit_price"));
+    EXPECT_TRUE(info.ClassName.isEmpty());
+    EXPECT_EQ(info.Description, QLatin1String("Unit price"));
+    field.Children[0].Element->Text = QStringLiteral(" Price ");
+    EXPECT_EQ(GetItemInfo(&field).Description, QLatin1String("Price"));
+
+    QMimeData data;
+    EXPECT_EQ(ReadReportItemMimeData(&data).Kind, -1);
+    SetReportItemMimeData(data, rkField, &field);
+    const TReportItemDrag drag = ReadReportItemMimeData(&data);
+    EXPECT_EQ(drag.Kind, rkField);
+    EXPECT_EQ(drag.Info.Name, QLatin1String("unit_price"));
+    EXPECT_EQ(drag.Info.Description, QLatin1String("Price"));
+}
+
+} // namespace
+
+} // namespace qv::test
