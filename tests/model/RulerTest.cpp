@@ -31,14 +31,10 @@ struct RulerOnHost
 QRect TextCell(QPoint at, TFontRotation rotation, int w, int t)
 {
     switch (rotation) {
-    case fr90:
-        return QRect(at.x(), at.y() - w, t, w);
-    case fr180:
-        return QRect(at.x() - w, at.y() - t, w, t);
-    case fr270:
-        return QRect(at.x() - t, at.y(), t, w);
-    default:
-        return QRect(at.x(), at.y(), w, t);
+    case fr90: return QRect(at.x(), at.y() - w, t, w);
+    case fr180: return QRect(at.x() - w, at.y() - t, w, t);
+    case fr270: return QRect(at.x() - t, at.y(), t, w);
+    default: return QRect(at.x(), at.y(), w, t);
     }
 }
 
