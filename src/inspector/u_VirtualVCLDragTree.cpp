@@ -33,10 +33,24 @@ TVirtualVCLDragTree::TVirtualVCLDragTree(QWidget *parent) : TStringTree(parent)
     setAcceptDrops(true); // a drag over the tree must reach it; its rows take no drop
 }
 
+PVirtualNode TVirtualVCLDragTree::DragNode() const
+{
+    return GetNodeAt(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
 QString TVirtualVCLDragTree::DragText() const
 {
-    const PVirtualNode node = GetNodeAt(viewport()->mapFromGlobal(QCursor::pos()));
+    const PVirtualNode node = DragNode();
     return OnGetText && node ? GetText(node, 0) : QString();
+}
+
+std::unique_ptr<QMimeData> TVirtualVCLDragTree::DragMimeData()
+{
+    auto mime = std::make_unique<QMimeData>();
+    mime->setData(QLatin1String(FieldDragMimeType), DragText().toUtf8());
+    if (const PVirtualNode node = DragNode(); node && OnGetMimeData)
+        OnGetMimeData(this, node, *mime);
+    return mime;
 }
 
 QPixmap TVirtualVCLDragTree::DragImage()
@@ -54,10 +68,8 @@ void TVirtualVCLDragTree::DoStartDrag()
 void TVirtualVCLDragTree::startDrag(Qt::DropActions supportedActions)
 {
     DoStartDrag();
-    auto *mime = new QMimeData;
-    mime->setData(QLatin1String(FieldDragMimeType), DragText().toUtf8());
     auto *drag = new QDrag(this);
-    drag->setMimeData(mime);
+    drag->setMimeData(DragMimeData().release());
     drag->setPixmap(DragImage());
     drag->exec(supportedActions, Qt::CopyAction);
 }

@@ -1,11 +1,16 @@
 #pragma once
 // TVirtualVCLDragTree: the tree of the fields and parameters palette. It
-// drags a row as a framed label of the row's text; the design surface
-// accepts the drop and finds this tree through the drop event's source.
+// drags a row as a framed label of the row's text, carrying the data its
+// owner gives for the row; the design surface reads the item from it.
 
 #include "StringTree.h"
 
 #include <QPixmap>
+
+#include <functional>
+#include <memory>
+
+class QMimeData;
 
 namespace qv {
 
@@ -27,8 +32,15 @@ public:
     // The text of the row under the mouse cursor; empty without OnGetText
     // or without a row there.
     QString DragText() const;
+    // The row under the mouse cursor; none there.
+    PVirtualNode DragNode() const;
     // The label the drag shows.
     QPixmap DragImage();
+    // The data the drag carries: the row's text under FieldDragMimeType,
+    // and what the owner adds for the row under the mouse cursor.
+    std::unique_ptr<QMimeData> DragMimeData();
+    // The owner fills the data of a dragged row (the report item it shows).
+    std::function<void(TVirtualVCLDragTree *sender, PVirtualNode node, QMimeData &data)> OnGetMimeData;
     bool DragStarted() const { return m_dragStarted; }
 
 protected:

@@ -245,12 +245,17 @@ void TStretchHandle::ForgetChild(TControl *control)
             frameParent->update();
         return;
     }
+    PlaceFrame(SelectionFrame());
+    if (QWidget *frameParent = parentWidget())
+        frameParent->update();
+}
+
+QRect TStretchHandle::SelectionFrame() const
+{
     std::vector<QRect> bounds;
     for (const TControl *child : m_children)
         bounds.push_back(InFrameParent(child));
-    PlaceFrame(FrameAround(bounds, HandleSize()));
-    if (QWidget *frameParent = parentWidget())
-        frameParent->update();
+    return FrameAround(bounds, HandleSize());
 }
 
 void TStretchHandle::ReAttachAll()

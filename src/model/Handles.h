@@ -243,6 +243,8 @@ public:
     int HalfHandleSize() const { return HandleSize() / 2; }
     int CursorSwitchX() const { return m_cursorSwitch.x(); }
     int CursorSwitchY() const { return m_cursorSwitch.y(); }
+    // The designer stores the point the pointer last passed over a band or element.
+    void SetCursorSwitch(int x, int y) { m_cursorSwitch = {x, y}; }
 
     // ---- state ----
     bool Dragging() const { return m_dragging; }
@@ -275,6 +277,9 @@ public:
     void SendChildrenToBack() { RestackChildren(false); }
     int GetParentCount() const { return int(m_parents.size()); }
     QWidget *GetParentControl(int index) const;
+    // The frame the selection asks for, in the frame parent's coordinates,
+    // wherever the handle stands at the moment.
+    QRect SelectionFrame() const;
     void SortParentsByTop();
 
     // Every move and resize of the frame; all selected controls follow.

@@ -3,6 +3,7 @@
 // coordinates.
 
 #include "DragSelect.h"
+#include "Handles.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
@@ -46,6 +47,11 @@ void TReportComponent::MouseMove(TShiftState shift, int x, int y)
     auto *report = dynamic_cast<TQVReport *>(Owner());
     if (!report)
         return TManyShape::MouseMove(shift, x, y);
+    // The platform asks for the cursor before every move: the arrow with the
+    // selection tool, the cross with a drawing tool.
+    SetCursor(SelectionToolChecked() ? crArrow : crCross);
+    if (TStretchHandle *handle = SharedRegistry().DesignerStretchHandle)
+        handle->SetCursorSwitch(x, y);
     const bool own = AskElementHandler(this, report, 1, mbLeft, shift, x, y);
     if (report->OnElementCursor) {
         int cursor = crArrow;

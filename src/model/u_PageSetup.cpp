@@ -9,7 +9,9 @@
 #include "u_PropertySync.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
+#include "u_ReportHelpers.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace qv {
@@ -145,6 +147,19 @@ void TQVReport::ApplySideMargins(int left, int right)
     SetBandWidth(FirstBand(), (pageWidth - left - right) * m_zoom, true);
     UpdateSurfaceSize();
     RecalcColumnWidth();
+}
+
+void TQVReport::FitPreviewPage()
+{
+    const auto [left, right] = GetSideMargins();
+    const int pageWidth = IntAttribute(m_element.get(), "pageWidth", 612);
+    if (pageWidth != GetPageWidth()) {
+        const int surfaceWidth = m_pageSurface->Width();
+        // A page wider than the surface leaves no bevel rather than a negative one.
+        m_frameRight->SetWidth(std::max(0, surfaceWidth - (left + pageWidth + right) * m_zoom));
+        SetBandWidth(FirstBand(), surfaceWidth - m_frameRight->Width(), true);
+    }
+    LayoutBands(false);
 }
 
 void TQVReport::SwapPageOrientation()

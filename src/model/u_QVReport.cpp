@@ -101,10 +101,15 @@ TQVReport::TQVReport(TComponent *owner) : TGradientPanel(owner)
     ApplyTheme();
 }
 
-void TQVReport::TargetSelector(TControl *band)
+bool SelectionToolChecked()
 {
     const QAction *selectionTool = SharedRegistry().ToolSelectionAction;
-    QWidget *target = selectionTool && selectionTool->isChecked() ? static_cast<QWidget *>(m_bandSurface) : band;
+    return selectionTool && selectionTool->isChecked();
+}
+
+void TQVReport::TargetSelector(TControl *band)
+{
+    QWidget *target = SelectionToolChecked() ? static_cast<QWidget *>(m_bandSurface) : band;
     m_selector->SetTargeTControl(target);
     m_selector->SetConstrainWhenShiftPressed(target == band);
     m_selector->SetDrawRectOnScreenCanvas(true);
@@ -115,12 +120,13 @@ void TQVReport::SetDrawingTool(int shape)
     m_selector->SetSelectType(TDSType(shape));
 }
 
-void TQVReport::ShowSelectionOnRulers(TReportBand *band)
+void TQVReport::ShowSelectionOnRulers(TReportBand *band, bool useStoredRect)
 {
     const TStretchHandle *handle = SharedRegistry().DesignerStretchHandle;
     if (!handle || !band || !handle->parentWidget())
         return;
-    const QRect bounds(band->mapFrom(handle->parentWidget(), handle->geometry().topLeft()), handle->size());
+    const QRect frame = useStoredRect ? handle->SelectionFrame() : handle->geometry();
+    const QRect bounds(band->mapFrom(handle->parentWidget(), frame.topLeft()), frame.size());
     const int half = handle->HalfHandleSize();
     band->Ruler()->SetSelectionStart(bounds.top() + half);
     band->Ruler()->SetSelectionLength(bounds.height() - 2 * half);

@@ -205,6 +205,11 @@ public:
     // The band width after the side margins changed, the page width kept.
     void ApplySideMargins(int left, int right);
 
+    // A nested report before its preview is drawn: the right frame bevel
+    // leaves the page width (612 when absent) to the bands when it differs
+    // from the first band's, and each splitter sits at its band's bottom.
+    void FitPreviewPage();
+
     // ---- element groups and z-order ----
 
     const QStringList &ElementGroups() const { return m_elementGroups; }
@@ -273,6 +278,7 @@ public:
     TControl *BandCaptions() const { return m_bandCaptions; }
     TControl *RulerColumn() const { return m_rulerColumn; }
     TReportBevel *SurfaceRightBevel() const { return m_surfaceRightBevel; }
+    TReportBevel *FrameRightBevel() const { return m_frameRight; }
     QAction *ZoomItem(int index) const { return m_zoomItems.at(size_t(index)); }
     // Hides the zoom strip and the caption and ruler column (a sub-report's
     // nested report).
@@ -287,8 +293,9 @@ public:
     // The rubber band's shape for the current tool (a TDSType).
     void SetDrawingTool(int shape);
     std::function<void(TDragSelect *sender, const TRect &rect)> OnDragSelect;
-    // The selection's extent marked on the band's and the horizontal ruler.
-    void ShowSelectionOnRulers(TReportBand *band);
+    // The selection's extent marked on the band's and the horizontal ruler:
+    // the handle's bounds, or with useStoredRect its selection frame.
+    void ShowSelectionOnRulers(TReportBand *band, bool useStoredRect = false);
 
     // Splitter dragging, wired to every band's splitter.
     void SplitterMouseDown(TSplitterPanel *splitter, int y);
@@ -380,6 +387,9 @@ QString ReportElementTag(int kind);
 // the handle selects.
 void SendSelectionBackward(TStretchHandle *handle);
 void BringSelectionForward(TStretchHandle *handle);
+
+// Whether the designer's selection tool (not a drawing tool) is on.
+bool SelectionToolChecked();
 
 // The control's width (bands and elements alike).
 int GetControlWidth(const TControl *control);

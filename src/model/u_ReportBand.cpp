@@ -353,6 +353,8 @@ void TReportBand::MouseMove(TShiftState shift, int x, int y)
     TQVReport *report = Report();
     if (!report)
         return;
+    if (TStretchHandle *handle = SharedRegistry().DesignerStretchHandle)
+        handle->SetCursorSwitch(x, y);
     if (report->OnElementCursor) {
         int cursor = crArrow;
         report->OnElementCursor(this, 0, cursor);

@@ -92,6 +92,7 @@ QImage TReportSubReport::PreviewImage() const
     QImage preview(size(), QImage::Format_ARGB32_Premultiplied);
     preview.fill(Qt::white);
     if (m_nested) {
+        m_nested->FitPreviewPage();
         try {
             m_nested->render(&preview);
         } catch (const std::exception &) {

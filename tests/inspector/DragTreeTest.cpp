@@ -1,4 +1,7 @@
 #include "u_Color.h"
+#include "u_DTDParser.h"
+#include "u_QVReport.h"
+#include "u_ReportItemUtils.h"
 #include "u_VirtualVCLDragTree.h"
 
 #include <QCursor>
@@ -14,6 +17,7 @@ namespace {
 struct TField : TNodeData
 {
     QString Name;
+    TXMLElement *Element = nullptr;
 };
 
 class CountingDragTree : public TVirtualVCLDragTree
@@ -94,4 +98,50 @@ TEST(DragTree, RepaintsOncePerDrag)
         EXPECT_EQ(tree.Paints, drag);
         EXPECT_FALSE(tree.DragStarted());
     }
+}
+
+TEST(DragTree, DraggedRowCarriesTheItemItsOwnerGives)
+{
+    TVirtualVCLDragTree tree;
+    tree.SetColumns({QStringLiteral("Field")});
+    TXMLElement field(QStringLiteral("field"));
+    field.Attributes.push_back(std::make_unique<TXMLAttribute>(QStringLiteral("name"), QStringLiteral("AMOUNT")));
+    field.Attributes.push_back(
+        std::make_unique<TXMLAttribute>(QStringLiteral("class"), QStringLiteral("java.lang.Integer")));
+    auto data = std::make_unique<TField>();
+    data->Name = QStringLiteral("AMOUNT");
+    data->Element = &field;
+    const PVirtualNode row = tree.AddChild(nullptr, std::move(data));
+    tree.OnGetText = [&](PVirtualNode node, int, TVSTTextType, QString &text) {
+        text = tree.GetNodeData<TField>(node)->Name;
+    };
+    tree.resize(200, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QCursor::setPos(tree.viewport()->mapToGlobal(tree.GetDisplayRect(row, 0).center()));
+
+    // Without the owner only the row's text goes.
+    std::unique_ptr<QMimeData> mime = tree.DragMimeData();
+    EXPECT_EQ(mime->data(QLatin1String(FieldDragMimeType)), QByteArray("AMOUNT"));
+    EXPECT_EQ(ReadReportItemMimeData(mime.get()).Kind, -1);
+
+    std::vector<PVirtualNode> asked;
+    tree.OnGetMimeData = [&](TVirtualVCLDragTree *sender, PVirtualNode node, QMimeData &mimeData) {
+        EXPECT_EQ(sender, &tree);
+        asked.push_back(node);
+        SetReportItemMimeData(mimeData, rkField, sender->GetNodeData<TField>(node)->Element);
+    };
+    mime = tree.DragMimeData();
+    EXPECT_EQ(asked, std::vector<PVirtualNode>{row});
+    const TReportItemDrag item = ReadReportItemMimeData(mime.get());
+    EXPECT_EQ(item.Kind, rkField);
+    EXPECT_EQ(item.Info.Name, QLatin1String("AMOUNT"));
+    EXPECT_EQ(item.Info.ClassName, QLatin1String("java.lang.Integer"));
+    EXPECT_EQ(mime->data(QLatin1String(FieldDragMimeType)), QByteArray("AMOUNT"));
+
+    // Below the rows the owner is not asked.
+    QCursor::setPos(tree.viewport()->mapToGlobal(QPoint(5, 190)));
+    mime = tree.DragMimeData();
+    EXPECT_EQ(asked.size(), 1U);
+    EXPECT_EQ(ReadReportItemMimeData(mime.get()).Kind, -1);
 }

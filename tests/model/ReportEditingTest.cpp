@@ -2,12 +2,14 @@
 
 #include "DragSelect.h"
 #include "Handles.h"
+#include "Ruler.h"
 #include "u_MeasurementUnit.h"
 #include "u_PropertySync.h"
 #include "u_ReportHelpers.h"
 #include "u_ReportItemUtils.h"
 #include "u_Zoom.h"
 
+#include <QAction>
 #include <QMimeData>
 
 namespace qv::test {
@@ -320,6 +322,94 @@ TEST_F(EditingTest, SubReportNestsAHiddenReportThatFollowsTheElement)
     QPointer<TQVReport> guard(nested);
     delete subReport;
     EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(EditingTest, SubReportPreviewFitsTheNestedPageAndItsSplitters)
+{
+    auto *subReport = Make<TReportSubReport>(Band(sbDetail));
+    subReport->SetBounds(10, 5, 300, 200);
+    TQVReport *nested = subReport->NestedReport();
+    const int surfaceWidth = nested->PageSurface()->Width();
+    ASSERT_GT(surfaceWidth, 700);
+
+    // Margins 36 and 36 around the page width; a text that is no number counts 0.
+    const std::pair<const char *, int> cases[] = {{"595", 667}, {"400", 472}, {"abc", 72}};
+    for (const auto &[pageWidth, pageWithMargins] : cases) {
+        SetElementAttribute(nested->Element(), QStringLiteral("pageWidth"), QLatin1String(pageWidth));
+        nested->GetBand(0)->Splitter()->SetTop(-50);
+        subReport->PreviewImage();
+        EXPECT_EQ(nested->FrameRightBevel()->Width(), surfaceWidth - pageWithMargins) << pageWidth;
+        for (int index = 0; index < nested->BandCount(); ++index) {
+            const TReportBand *band = nested->GetBand(index);
+            EXPECT_EQ(band->Splitter()->Width(), pageWithMargins) << index;
+            EXPECT_EQ(band->Splitter()->Left(), 0) << index;
+            EXPECT_EQ(band->Splitter()->Top(), band->Top() + band->BandHeight() + 1) << index;
+        }
+    }
+
+    // A page wider than the surface leaves no bevel.
+    SetElementAttribute(nested->Element(), QStringLiteral("pageWidth"), QStringLiteral("5000"));
+    subReport->PreviewImage();
+    EXPECT_EQ(nested->FrameRightBevel()->Width(), 0);
+}
+
+TEST_F(EditingTest, PointerOverElementsAndBandsSetsCursorAndSwitchPoint)
+{
+    TReportBand *band = Band(sbDetail);
+    auto *element = Make<TReportRectangle>(band);
+    element->SetBounds(30, 10, 40, 20);
+    TStretchHandle handle(nullptr);
+    handle.SetParent(Report->BandSurface());
+    SharedRegistry().DesignerStretchHandle = &handle;
+    QAction selectionTool(nullptr);
+    selectionTool.setCheckable(true);
+    SharedRegistry().ToolSelectionAction = &selectionTool;
+
+    for (const auto &[checked, point] : {std::pair{true, QPoint(7, 8)}, std::pair{false, QPoint(12, 3)}}) {
+        selectionTool.setChecked(checked);
+        QTest::mouseMove(element, point);
+        EXPECT_EQ(element->cursor().shape(), checked ? Qt::ArrowCursor : Qt::CrossCursor);
+        EXPECT_EQ(QPoint(handle.CursorSwitchX(), handle.CursorSwitchY()), point);
+    }
+
+    // The designer's cursor handler has the last word.
+    Report->OnElementCursor = [](TControl *, int, int &cursor) { cursor = crHandPoint; };
+    QTest::mouseMove(element, QPoint(9, 4));
+    EXPECT_EQ(element->cursor().shape(), Qt::PointingHandCursor);
+
+    QTest::mouseMove(band, QPoint(200, 3));
+    EXPECT_EQ(QPoint(handle.CursorSwitchX(), handle.CursorSwitchY()), QPoint(200, 3));
+}
+
+TEST_F(EditingTest, RulersShowTheHandleOrItsSelectionFrame)
+{
+    TReportBand *band = Band(sbDetail);
+    auto *element = Make<TReportRectangle>(band);
+    element->SetBounds(30, 10, 40, 20);
+    auto *other = Make<TReportRectangle>(band);
+    other->SetBounds(100, 10, 10, 10);
+    TStretchHandle handle(nullptr);
+    handle.SetParent(Report->BandSurface());
+    SharedRegistry().DesignerStretchHandle = &handle;
+    // Letting one go frames the rest anew.
+    handle.Attach(element);
+    handle.Attach(other);
+    handle.Detach(other);
+    TRuler *horizontal = Report->HorizontalRuler();
+    Report->ShowSelectionOnRulers(band);
+    const QRect marked(horizontal->SelectionStart(), band->Ruler()->SelectionStart(), horizontal->SelectionLength(),
+                       band->Ruler()->SelectionLength());
+    EXPECT_TRUE(marked.contains(QRect(30, 10, 40, 20))) << marked.x() << "," << marked.y();
+
+    // The handle stands elsewhere (a drag under way); the kept frame does not.
+    handle.move(handle.pos() + QPoint(50, 20));
+    Report->ShowSelectionOnRulers(band);
+    EXPECT_EQ(horizontal->SelectionStart(), marked.x() + 50);
+    EXPECT_EQ(band->Ruler()->SelectionStart(), marked.y() + 20);
+    Report->ShowSelectionOnRulers(band, true);
+    EXPECT_EQ(QRect(horizontal->SelectionStart(), band->Ruler()->SelectionStart(), horizontal->SelectionLength(),
+                    band->Ruler()->SelectionLength()),
+              marked);
 }
 
 TEST(ReportItemUtilsTest, CaptionsUnitsAndItemInformation)

@@ -367,6 +367,7 @@ TEST_F(ReportElementsTest, StoringLeavesRepeatedDefaultsEmpty)
     StoreElementProperties(text, false, false);
     EXPECT_EQ(XmlValue(text, "forecolor"), QLatin1String("#FF0000"));
     EXPECT_EQ(XmlValue(text, "textAlignment"), QLatin1String("Justified"));
+    EXPECT_EQ(FindElementByName(QStringLiteral("textFieldExpression"), text->Element()), nullptr);
 
     // Nothing is written while a report file is read.
     SharedRegistry().ReportReadInProgress = true;

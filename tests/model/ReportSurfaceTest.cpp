@@ -152,13 +152,13 @@ TEST_F(SurfaceTest, SplitterDoubleClickFitsTheElementsUnlessTheBandDoesNotStretc
     TReportBand *band = Band(sbDetail);
     auto *element = Make<TReportStaticText>(band);
     element->SetBounds(0, 10, 50, 20);
-    band->FitToElements();
+    QTest::mouseDClick(band->Splitter(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 2));
     EXPECT_EQ(band->BandHeight(), 30);
     EXPECT_EQ(BandAttribute(band, "height"), QLatin1String("30"));
 
     SetElementAttribute(band->Element(), QStringLiteral("isStretchWithOverflow"), QStringLiteral("false"));
     band->SetBandHeight(60);
-    band->FitToElements();
+    QTest::mouseDClick(band->Splitter(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 2));
     EXPECT_EQ(band->BandHeight(), 60);
     EXPECT_EQ(band->HeightBeforeDrag(), -1);
 }
