@@ -166,7 +166,7 @@ void ReadElementProperties(TControl *control, bool refresh, bool includeStyle, b
     TQVReport *owner = element ? FindOwnerReport(element) : band ? band->Report() : report;
     const bool openGroup = owner && owner->UndoGroupClosed();
     if (openGroup)
-        owner->BeginUndoGroup(TranslateText(QStringLiteral("Update Properties")));
+        owner->BeginUndoGroup(QStringLiteral("Update Properties"));
     bool objectRecord = false;
     try {
         const auto &mappings = SharedRegistry().ComponentPropertyMappings;

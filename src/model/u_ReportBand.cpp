@@ -286,7 +286,7 @@ void TReportBand::FitToElements()
     TQVReport *report = Report();
     if (!report)
         return;
-    report->BeginUndoGroup(TranslateText(QStringLiteral("Band Size Change")));
+    report->BeginUndoGroup(QStringLiteral("Band Size Change"));
     report->CancelSplitterDrag();
     m_heightBeforeDrag = m_height;
     SetBandHeight(0);
@@ -495,7 +495,7 @@ void TReportBand::DropReportItem(const QMimeData *data, int x, int y)
     }
     report->DecUndoDepth();
 
-    report->BeginUndoGroup(TranslateText(QStringLiteral("Drag/Drop New Field")));
+    report->BeginUndoGroup(QStringLiteral("Drag/Drop New Field"));
     for (TReportComponent *element : {label, field})
         if (element)
             WriteAddRecord(element);

@@ -577,7 +577,7 @@ void TQVReport::SplitterMouseUp(TSplitterPanel *splitter, TMouseButton button, T
     TReportBand *band = splitter->Band();
     band->Ruler()->SetSelectionLength(0);
     band->GrowToFitElements(false);
-    BeginUndoGroup(TranslateText(QStringLiteral("Band Size Changed")));
+    BeginUndoGroup(QStringLiteral("Band Size Changed"));
     StoreElementProperties(band, true, true);
     EndUndoGroup();
     RefreshUndoState(this);
