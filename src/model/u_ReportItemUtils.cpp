@@ -1,13 +1,87 @@
 #include "u_ReportItemUtils.h"
 
+#include "Handles.h"
+#include "Ruler.h"
 #include "u_DTDParser.h"
+#include "u_Localization.h"
 #include "u_MeasurementUnit.h"
+#include "u_Modal.h"
+#include "u_PropertySync.h"
+#include "u_QVReport.h"
+#include "u_ReportBand.h"
+#include "u_ReportControls.h"
+#include "u_SharedRegistry.h"
+#include "u_Text.h"
 
+#include <QAction>
 #include <QDataStream>
 #include <QIODevice>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTabBar>
+#include <utility>
 
 namespace qv {
+
+namespace {
+
+bool IsIdentifierPart(char32_t codePoint)
+{
+    return codePoint == U'_' || IsLetterOrDigit(codePoint);
+}
+
+TShowExpressionBuilder &ExpressionBuilderOpener()
+{
+    static TShowExpressionBuilder opener;
+    return opener;
+}
+
+QString ActionHint(const QAction *action)
+{
+    return action ? action->toolTip() : QString();
+}
+
+// The name of an identifier from that position on: letters, decimal digits
+// and underscores.
+QString IdentifierAt(const QString &text, qsizetype at)
+{
+    qsizetype end = at;
+    while (end < text.size()) {
+        const char32_t codePoint = CodePointAt(text, end);
+        if (!IsIdentifierPart(codePoint))
+            break;
+        end += QChar::requiresSurrogates(codePoint) ? 2 : 1;
+    }
+    return text.mid(at, end - at);
+}
+
+bool ReportItemNamed(const TQVReport *report, int kind, const QString &name)
+{
+    if (!report)
+        return false;
+    for (int i = 0; i < report->ReportElementCount(kind); ++i) {
+        const TXMLElement *element = report->GetReportElement(kind, i);
+        const TXMLAttribute *attribute = element->GetAttribute(element->IndexOfAttribute(QStringLiteral("name")));
+        if (attribute && attribute->Value.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void ShowUnknownItemsWarning(const QStringList &unknown)
+{
+    QString text = TranslateText(QStringLiteral("The following items were used in your expression, but could not be "
+                                                "located in your report: \r\r  %s"));
+    text.replace(QLatin1String("%s"), unknown.join(QLatin1Char('\n')));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(QMessageBox::Warning, TranslateText(QStringLiteral("Warning")), text, QMessageBox::NoButton);
+    box.addButton(TranslateText(QStringLiteral("OK")), QMessageBox::AcceptRole)
+        ->setProperty(kModalResultProperty, mrOk);
+    ExecModal(box);
+}
+
+} // namespace
 
 int RulerUnitSize()
 {
@@ -19,6 +93,134 @@ int RulerUnitSize()
     default:
         return 100;
     }
+}
+
+double RulerMinorUnit()
+{
+    return RulerUnitSize() / 10.0;
+}
+
+void ApplyRulerUnits()
+{
+    const QTabBar *tabs = HasSharedRegistry() ? SharedRegistry().MDITabSet.data() : nullptr;
+    if (!tabs)
+        return;
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QObject *window = tabs->tabData(i).value<QObject *>();
+        TQVReport *report = window ? window->findChild<TQVReport *>() : nullptr;
+        if (!report)
+            continue;
+        report->SetGridX(RulerMinorUnit());
+        report->SetGridY(RulerMinorUnit());
+        const double unitSize = RulerUnitSize() * report->Zoom();
+        for (TRuler *ruler : {report->HorizontalRuler(), report->VerticalRuler()})
+            ruler->SetUnitSize(unitSize);
+        for (int b = 0; b < report->BandCount(); ++b)
+            report->GetBand(b)->Ruler()->SetUnitSize(unitSize);
+    }
+}
+
+QString GetElementDescription(const TReportComponent *element, bool withKind, int number)
+{
+    const TSharedRegistry &registry = SharedRegistry();
+    const int zoom = element->Zoom();
+    auto measure = [zoom](int pixels) { return FormatMeasurement(GlobalMeasurementUnit, pixels / zoom); };
+    const QString fullPosition =
+        QStringLiteral(" [") + measure(element->Left()) + QLatin1Char(':') + measure(element->Top()) + QLatin1Char(']');
+    const QString shortPosition = QStringLiteral(" [") + measure(element->Top()) + QLatin1Char(']');
+    auto described = [withKind](const char *kindName, const QString &position, const QAction *action) {
+        const QString caption = TranslateText(QLatin1String(kindName)) + position;
+        return withKind ? caption + QStringLiteral(": ") + ActionHint(action) : caption;
+    };
+
+    if (dynamic_cast<const TReportLine *>(element))
+        return described("Line", fullPosition, registry.ToolLineAction);
+    if (dynamic_cast<const TReportRectangle *>(element))
+        return described("Rectangle", fullPosition, registry.ToolRectangleAction);
+    if (dynamic_cast<const TReportEllipse *>(element))
+        return described("Ellipse", fullPosition, registry.ToolEllipseAction);
+    if (dynamic_cast<const TReportPageBreak *>(element))
+        return described("Page Break", shortPosition, registry.ToolPageBreakAction);
+    if (dynamic_cast<const TReportDynamicArea *>(element))
+        return described("Dynamic Area", shortPosition, registry.ToolDynamicAreaAction);
+    if (dynamic_cast<const TReportSubReport *>(element)) {
+        const TXMLElement *expression = FindElementByName(QStringLiteral("subreportExpression"), element->Element());
+        const QString file = expression ? expression->Text : QString();
+        return TranslateText(QStringLiteral("Subreport")) +
+               (file.isEmpty() ? fullPosition : QStringLiteral(": ") + file);
+    }
+
+    QString caption = element->Caption();
+    if (caption.isEmpty())
+        caption = number == -1 ? element->ClassName() : QStringLiteral("ReportComponent[%1]").arg(number);
+    if (!withKind)
+        return caption;
+    QString kind;
+    if (dynamic_cast<const TReportGraph *>(element))
+        kind = ActionHint(registry.ToolGraphAction);
+    else if (dynamic_cast<const TReportImage *>(element))
+        kind = ActionHint(registry.ToolImageAction);
+    else if (dynamic_cast<const TReportStaticText *>(element))
+        kind = ActionHint(registry.ToolStaticTextAction);
+    else if (dynamic_cast<const TReportTextField *>(element))
+        kind = ActionHint(registry.ToolTextAction);
+    else
+        kind = TranslateText(QStringLiteral("Unknown Control"));
+    return caption + QStringLiteral(": ") + kind;
+}
+
+void AdjustDesignCursor(int &cursor)
+{
+    if (cursor == crCross && SelectionToolChecked())
+        cursor = crDragSelect;
+}
+
+TShowExpressionBuilder SetShowExpressionBuilder(TShowExpressionBuilder show)
+{
+    return std::exchange(ExpressionBuilderOpener(), std::move(show));
+}
+
+bool ShowExpressionBuilder(QString &expression, TXMLAttribute *imageClassAttribute, const QString &propertyName,
+                           bool isSubreport)
+{
+    return ExpressionBuilderOpener() &&
+           ExpressionBuilderOpener()(expression, imageClassAttribute, propertyName, isSubreport);
+}
+
+bool EditExpressionChecked(QString &expression, const QString &propertyName, TXMLAttribute *imageClassAttribute,
+                           bool checkOnly, const TQVReport *report)
+{
+    if (!checkOnly && !ShowExpressionBuilder(expression, imageClassAttribute, propertyName,
+                                             propertyName == QLatin1String("subreportExpression")))
+        return false;
+
+    const TSharedRegistry &registry = SharedRegistry();
+    const struct
+    {
+        QLatin1StringView Prefix;
+        int Kind;
+        const QStringList &BuiltinNames;
+    } prefixes[] = {
+        {QLatin1StringView("query."), rkField, registry.QueryVariables},
+        {QLatin1StringView("calc."), rkVariable, registry.BuiltinVariables},
+        {QLatin1StringView("param."), rkParameter, registry.ExtraVariableNames},
+    };
+    QStringList unknown;
+    for (const auto &prefix : prefixes) {
+        for (qsizetype at = expression.indexOf(prefix.Prefix, 0, Qt::CaseInsensitive); at >= 0;
+             at = expression.indexOf(prefix.Prefix, at + prefix.Prefix.size(), Qt::CaseInsensitive)) {
+            const QString name = IdentifierAt(expression, at + prefix.Prefix.size());
+            if (name.isEmpty() || prefix.BuiltinNames.contains(name, Qt::CaseInsensitive) ||
+                ReportItemNamed(report, prefix.Kind, name))
+                continue;
+            const QString reference = prefix.Prefix + name;
+            if (!unknown.contains(reference))
+                unknown.append(reference);
+        }
+    }
+    if (!unknown.isEmpty())
+        ShowUnknownItemsWarning(unknown);
+    return true;
 }
 
 TReportItemInfo GetItemInfo(const TXMLElement *element)
@@ -84,6 +286,76 @@ TReportItemDrag ReadReportItemMimeData(const QMimeData *data)
     if (stream.status() == QDataStream::Ok)
         drag.Kind = kind;
     return drag;
+}
+
+QSize PageSizeByName(const QString &name)
+{
+    struct TPageSize
+    {
+        const char *Name;
+        int Width;
+        int Height;
+    };
+    static constexpr TPageSize kPageSizes[] = {
+        {"A4", 595, 842}, {"A5", 420, 595}, {"B4", 706, 999}, {"B5", 500, 706}, {"Letter", 612, 792},
+    };
+    for (const TPageSize &size : kPageSizes) {
+        if (name == QLatin1String(size.Name))
+            return QSize(size.Width, size.Height);
+    }
+    return QSize(612, 1008);
+}
+
+bool ReportItemReference(int kind, TReportItemReference &reference)
+{
+    struct TKindReference
+    {
+        int Kind;
+        const char *Pattern;
+        const char *DesignPattern;
+        const char *AttributeWord;
+    };
+    static constexpr TKindReference kReferences[] = {
+        {0, "param.%s", "$P{%s}", "Expression"},
+        {7, "param.%s", "$P{%s}", "Expression"},
+        {2, "query.%s", "$F{%s}", "Expression"},
+        {3, "calc.%s", "$V{%s}", "Expression"},
+        {6, "calc.%s", "$V{%s}", "Expression"},
+        {5, "%s", "%s", "Group"},
+        {9, "%s", "%s", "style"},
+    };
+    for (const TKindReference &entry : kReferences) {
+        if (entry.Kind == kind) {
+            reference = {QLatin1String(entry.Pattern), QLatin1String(entry.DesignPattern),
+                         QLatin1String(entry.AttributeWord)};
+            return true;
+        }
+    }
+    return false;
+}
+
+int ReplaceReportItemReferences(QString &text, const QString &oldText, const QString &newText, bool plainName)
+{
+    if (oldText.isEmpty())
+        return 0;
+    const bool braced = oldText.endsWith(QLatin1Char('}'));
+    int count = 0;
+    for (qsizetype at = text.indexOf(oldText); at >= 0;) {
+        const qsizetype end = at + oldText.size();
+        bool whole = braced || end == text.size() || !IsIdentifierPart(CodePointAt(text, end));
+        if (whole && plainName && at > 0) {
+            const char32_t before = CodePointBefore(text, at);
+            whole = before != U'.' && !IsIdentifierPart(before);
+        }
+        if (whole) {
+            text.replace(at, oldText.size(), newText);
+            ++count;
+            at = text.indexOf(oldText, at + newText.size());
+        } else {
+            at = text.indexOf(oldText, at + 1);
+        }
+    }
+    return count;
 }
 
 } // namespace qv

@@ -1,22 +1,69 @@
 #pragma once
 // Small services of the report model that several windows share: the ruler
 // unit of the design surfaces, the name, class and description of a
-// report-level item (and the drag data that carries them), and a caption
-// made from an identifier.
+// report-level item (and the drag data that carries them), a caption made
+// from an identifier, page sizes by page type, a tolerant integer reading,
+// the references to a parameter, field, calculation, group or style that a
+// rename rewrites, the checked editing of an expression, the caption of an
+// element in lists and the design cursor.
+
+#include "u_TextUtils.h"
 
 #include <QByteArray>
 #include <QLatin1StringView>
+#include <QSize>
 #include <QString>
+#include <functional>
 
 class QMimeData;
 
 namespace qv {
 
+class TQVReport;
+class TReportComponent;
+class TXMLAttribute;
 class TXMLElement;
 
 // Pixels per ruler unit for GlobalMeasurementUnit: 72 for inches, 28 for
 // centimetres, 100 for pixels.
 int RulerUnitSize();
+// A tenth of RulerUnitSize: the grid spacing of the design surfaces.
+double RulerMinorUnit();
+// Every open report (the reports of the document tabs) takes RulerMinorUnit
+// as its grid spacing and RulerUnitSize times its zoom as the unit size of
+// its rulers and of every band's ruler. Nothing before the main window
+// publishes its document tabs.
+void ApplyRulerUnits();
+
+// The caption of an element in lists: its kind and position in the
+// measurement unit, a subreport's file expression, or the element's caption
+// (else its class name when number is -1, else "ReportComponent[number]").
+// With withKind the hint of the element's tool action follows after ": ".
+QString GetElementDescription(const TReportComponent *element, bool withKind, int number);
+
+// The cross cursor becomes the rubber-band cursor while the selection tool is
+// checked; any other cursor stays.
+void AdjustDesignCursor(int &cursor);
+
+// Shows the expression builder modally for one property: the expression (in,
+// and out when confirmed), the `class` attribute of an image's expression or
+// none, the property name, and whether it is a subreport's file expression.
+// True when the author confirmed.
+using TShowExpressionBuilder = std::function<bool(QString &expression, TXMLAttribute *imageClassAttribute,
+                                                  const QString &propertyName, bool isSubreport)>;
+// Installs the builder's opener and returns the one it replaces; an empty
+// function removes it.
+TShowExpressionBuilder SetShowExpressionBuilder(TShowExpressionBuilder show);
+// Runs the installed opener; without one the builder counts as cancelled.
+bool ShowExpressionBuilder(QString &expression, TXMLAttribute *imageClassAttribute, const QString &propertyName,
+                           bool isSubreport);
+
+// Edits the expression with the builder (checkOnly skips it and accepts) and,
+// when accepted, warns once about every "query.", "calc." and "param."
+// reference that names no field, variable or parameter of the report nor a
+// built-in name. Gives whether the expression was accepted.
+bool EditExpressionChecked(QString &expression, const QString &propertyName, TXMLAttribute *imageClassAttribute,
+                           bool checkOnly, const TQVReport *report);
 
 struct TReportItemInfo
 {
@@ -47,5 +94,34 @@ struct TReportItemDrag
 void SetReportItemMimeData(QMimeData &data, int kind, const TXMLElement *element);
 // The item the drag data carries; Kind -1 when it carries none.
 TReportItemDrag ReadReportItemMimeData(const QMimeData *data);
+
+// Width and height in points of a page type ("A4", "A5", "B4", "B5",
+// "Letter", compared exactly); any other name gives 612 by 1008.
+QSize PageSizeByName(const QString &name);
+
+// The text's integer value, or the default when the text is no integer.
+inline int StrToIntDefault(const QString &text, int defaultValue)
+{
+    return SafeStrToInt(text, defaultValue);
+}
+
+// How expressions and attributes refer to a report-level item of a kind
+// (0 and 7 parameter, 2 field, 3 and 6 calculation, 5 group, 9 style).
+struct TReportItemReference
+{
+    QString Pattern;       // "param.%s", or "%s" for groups and styles
+    QString DesignPattern; // the report-design form "$P{%s}"
+    QString AttributeWord; // attributes whose name holds it are searched
+};
+
+// False for a kind that has no references.
+bool ReportItemReference(int kind, TReportItemReference &reference);
+
+// Replaces every whole reference `oldText` in the text by `newText` and
+// returns how many there were. A reference followed by a letter, digit or
+// "_" is part of a longer name and stays; a reference that ends with "}" is
+// delimited by its brace. A plain name (group, style) must also not follow a
+// letter, digit, "_" or ".", so renaming "Region" leaves "query.Region".
+int ReplaceReportItemReferences(QString &text, const QString &oldText, const QString &newText, bool plainName);
 
 } // namespace qv

@@ -418,6 +418,8 @@ TEST(ReportItemUtilsTest, CaptionsUnitsAndItemInformation)
         {"first_name", "First name"},
         {"firstName", "First Name"},
         {"a1", "A 1"},
+        {"abc1", "Abc 1"},
+        {"_", "_"},
         {"CustomerID", "Customer ID"},
         {"___", "_"},
         {"", ""},
