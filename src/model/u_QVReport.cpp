@@ -70,14 +70,14 @@ TQVReport::TQVReport(TComponent *owner) : TGradientPanel(owner)
 
     BuildFrame();
 
-    struct TStandardBandSpec
+    struct TStandardBandInfo
     {
         const char *Caption;
         QLatin1StringView Tag;
         int Height; // -1: zero height
         TStandardBand Number;
     };
-    static const TStandardBandSpec standardBands[] = {
+    static const TStandardBandInfo standardBands[] = {
         {"Report Header", ElementTagTitle, 50, sbTitle},
         {"Page Header", ElementTagPageHeader, -1, sbPageHeader},
         {"Column Header", ElementTagColumnHeader, 25, sbColumnHeader},
@@ -87,10 +87,10 @@ TQVReport::TQVReport(TComponent *owner) : TGradientPanel(owner)
         {"Report Footer", ElementTagSummary, 50, sbSummary},
         {"Watermark", ElementTagBackground, -1, sbBackground},
     };
-    for (const TStandardBandSpec &spec : standardBands)
-        m_standardBands[size_t(spec.Number - 1)] =
-            CreateBand(TranslateText(QLatin1String(spec.Caption)), spec.Number == sbBackground, spec.Height < 0,
-                       QString(spec.Tag), true, spec.Height);
+    for (const TStandardBandInfo &band : standardBands)
+        m_standardBands[size_t(band.Number - 1)] =
+            CreateBand(TranslateText(QLatin1String(band.Caption)), band.Number == sbBackground, band.Height < 0,
+                       QString(band.Tag), true, band.Height);
     for (const TStandardBand number : {sbPageHeader, sbColumnHeader})
         GetStandardBand(number)->SetAllowsPageBreaks(false);
 
