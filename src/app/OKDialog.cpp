@@ -67,12 +67,26 @@ void ShowOkDialog(const QString &message, const QString &caption)
     ExecModal(*dialog, message);
 }
 
-void ShowErrorBox(const QString &message)
+namespace {
+
+void ShowMessageBox(QMessageBox::Icon icon, const QString &title, const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, TranslateText(QStringLiteral("Error")), message, QMessageBox::NoButton);
+    QMessageBox box(icon, TranslateText(title), message, QMessageBox::NoButton);
     box.addButton(TranslateText(QStringLiteral("OK")), QMessageBox::AcceptRole)
         ->setProperty(kModalResultProperty, mrOk);
     ExecModal(box);
+}
+
+} // namespace
+
+void ShowErrorBox(const QString &message)
+{
+    ShowMessageBox(QMessageBox::Critical, QStringLiteral("Error"), message);
+}
+
+void ShowWarningBox(const QString &message)
+{
+    ShowMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), message);
 }
 
 } // namespace qv

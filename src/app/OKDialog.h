@@ -36,8 +36,9 @@ private:
 // keeps "Information".
 void ShowOkDialog(const QString &message, const QString &caption = QString());
 
-// The platform's error message box with an OK button (callers translate
-// the message first).
+// The platform's error and warning message boxes with an OK button
+// (callers translate the message first).
 void ShowErrorBox(const QString &message);
+void ShowWarningBox(const QString &message);
 
 } // namespace qv

@@ -1,11 +1,11 @@
 #include "u_ReportItemUtils.h"
 
 #include "Handles.h"
+#include "OKDialog.h"
 #include "Ruler.h"
 #include "u_DTDParser.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
-#include "u_Modal.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QDataStream>
 #include <QIODevice>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabBar>
@@ -75,10 +74,7 @@ void ShowUnknownItemsWarning(const QStringList &unknown)
                                                 "located in your report: \r\r  %s"));
     text.replace(QLatin1String("%s"), unknown.join(QLatin1Char('\n')));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(QMessageBox::Warning, TranslateText(QStringLiteral("Warning")), text, QMessageBox::NoButton);
-    box.addButton(TranslateText(QStringLiteral("OK")), QMessageBox::AcceptRole)
-        ->setProperty(kModalResultProperty, mrOk);
-    ExecModal(box);
+    ShowWarningBox(text);
 }
 
 } // namespace
