@@ -1,29 +1,19 @@
 #include "u_ShellOpen.h"
 
+#include "OKDialog.h"
 #include "u_FileUtils.h"
-
 #include "u_Localization.h"
-#include "u_Modal.h"
 #include "u_Paths.h"
 #include "u_TagUtils.h"
 #include "u_Text.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QUrl>
 
 namespace qv {
 
 namespace {
-
-void ShowOpenError(const QString &message)
-{
-    QMessageBox box(QMessageBox::Critical, TranslateText(QStringLiteral("Error")), message, QMessageBox::NoButton);
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole)->setProperty(kModalResultProperty, mrOk);
-    ExecModal(box);
-}
 
 QString NoAssociationMessage(const QString &fileName)
 {
@@ -46,17 +36,17 @@ int ShellOpenFile(const QString &fileName)
     } else {
         const QString path = FindPathIgnoringCase(fileName);
         if (path.isEmpty()) {
-            ShowOpenError(TranslateText(QStringLiteral("File not found")));
+            ShowErrorBox(TranslateText(QStringLiteral("File not found")));
             return seFileNotFound;
         }
         if (!QFileInfo(path).isReadable()) {
-            ShowOpenError(TranslateText(QStringLiteral("Access denied.")));
+            ShowErrorBox(TranslateText(QStringLiteral("Access denied.")));
             return seAccessDenied;
         }
         url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     }
     if (!QDesktopServices::openUrl(url)) {
-        ShowOpenError(NoAssociationMessage(fileName));
+        ShowErrorBox(NoAssociationMessage(fileName));
         return seNoAssociation;
     }
     return seOpened;
