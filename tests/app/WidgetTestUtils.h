@@ -1,10 +1,10 @@
 #pragma once
 // Helpers of the widget tests.
 
-#include <QEvent>
+#include "PaintCounter.h"
+
 #include <QFont>
 #include <QFontMetrics>
-#include <QObject>
 #include <QString>
 
 namespace qv::test {
@@ -32,20 +32,5 @@ inline QString TextOfWidth(const QFont &font, int width)
     }
     return QString();
 }
-
-// Counts the paint events of the widgets it is installed on.
-class TPaintCounter : public QObject
-{
-public:
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++Paints;
-        return false;
-    }
-};
 
 } // namespace qv::test

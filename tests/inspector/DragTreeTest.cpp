@@ -1,3 +1,4 @@
+#include "PaintCounter.h"
 #include "u_Color.h"
 #include "u_DTDParser.h"
 #include "u_QVReport.h"
@@ -20,18 +21,10 @@ struct TField : TNodeData
     TXMLElement *Element = nullptr;
 };
 
-class CountingDragTree : public TVirtualVCLDragTree
+class TStartableDragTree : public TVirtualVCLDragTree
 {
 public:
     using TVirtualVCLDragTree::DoStartDrag;
-    int Paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        ++Paints;
-        TVirtualVCLDragTree::paintEvent(event);
-    }
 };
 
 } // namespace
@@ -53,7 +46,7 @@ TEST(DragTree, LabelIsTheTextFramedWithItsMargins)
 
 TEST(DragTree, DragShowsTheRowUnderTheCursor)
 {
-    CountingDragTree tree;
+    TStartableDragTree tree;
     tree.SetColumns({QStringLiteral("Field")});
     auto data = std::make_unique<TField>();
     data->Name = QStringLiteral("AMOUNT");
@@ -74,14 +67,16 @@ TEST(DragTree, DragShowsTheRowUnderTheCursor)
 
 TEST(DragTree, RepaintsOncePerDrag)
 {
-    CountingDragTree tree;
+    TStartableDragTree tree;
     tree.SetColumns({QStringLiteral("Field")});
     tree.AddChild(nullptr);
     tree.resize(200, 200);
     tree.show();
+    test::TPaintCounter counter;
+    tree.viewport()->installEventFilter(&counter);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
     QApplication::processEvents();
-    tree.Paints = 0;
+    counter.Paints = 0;
     QMimeData mime;
     mime.setData(QLatin1String(FieldDragMimeType), QByteArray("A"));
     const auto dragOver = [&] {
@@ -95,7 +90,7 @@ TEST(DragTree, RepaintsOncePerDrag)
         QApplication::sendEvent(tree.viewport(), &enter);
         dragOver();
         dragOver();
-        EXPECT_EQ(tree.Paints, drag);
+        EXPECT_EQ(counter.Paints, drag);
         EXPECT_FALSE(tree.DragStarted());
     }
 }

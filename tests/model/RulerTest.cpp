@@ -1,3 +1,4 @@
+#include "PaintCounter.h"
 #include "Ruler.h"
 #include "SurfaceTestSupport.h"
 
@@ -264,33 +265,17 @@ TEST(RulerMouse, AZeroUnitSizeNeitherHangsNorRolls)
     EXPECT_EQ(on.ruler->StartValue(), 1.5);
 }
 
-namespace {
-
-class TCountingRuler : public TRuler
-{
-public:
-    using TRuler::TRuler;
-    int Paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        ++Paints;
-        TRuler::paintEvent(event);
-    }
-};
-
-} // namespace
-
 TEST(RulerPainting, NestedLocksRepaintOnce)
 {
     TSurfaceHost host(220, 40);
-    auto *ruler = new TCountingRuler(nullptr);
+    auto *ruler = new TRuler(nullptr);
     ruler->SetParent(&host);
     ruler->SetBounds(10, 10, 200, 16);
+    test::TPaintCounter counter;
+    ruler->installEventFilter(&counter);
     host.show();
     QCoreApplication::processEvents();
-    ruler->Paints = 0;
+    counter.Paints = 0;
 
     ruler->LockCanvas();
     ruler->LockCanvas();
@@ -298,20 +283,20 @@ TEST(RulerPainting, NestedLocksRepaintOnce)
     ruler->SetSelectionLength(40);
     ruler->SetMousePosition(12);
     QCoreApplication::processEvents();
-    EXPECT_EQ(ruler->Paints, 0);
+    EXPECT_EQ(counter.Paints, 0);
     ruler->UnlockCanvas();
     QCoreApplication::processEvents();
-    EXPECT_EQ(ruler->Paints, 0);
+    EXPECT_EQ(counter.Paints, 0);
     ruler->UnlockCanvas();
     QCoreApplication::processEvents();
-    EXPECT_EQ(ruler->Paints, 1);
+    EXPECT_EQ(counter.Paints, 1);
 
     // Without EnableRepaint the setters store only.
     ruler->SetEnableRepaint(false);
     QCoreApplication::processEvents();
-    ruler->Paints = 0;
+    counter.Paints = 0;
     ruler->SetStartValue(4);
     QCoreApplication::processEvents();
-    EXPECT_EQ(ruler->Paints, 0);
+    EXPECT_EQ(counter.Paints, 0);
     EXPECT_EQ(ruler->StartValue(), 4);
 }
