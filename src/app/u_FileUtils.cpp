@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryFile>
 
@@ -257,6 +258,13 @@ QByteArray ReadFileBytes(const QString &fileName)
     if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
         throw Exception(FormatText(TranslateText(QStringLiteral("Cannot open file \"%s\"")), {fileName}));
     return file.readAll();
+}
+
+void WriteFileBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Exception(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
 }
 
 void ReadIniSectionLines(const QString &fileName, const QString &section, QStringList &lines, bool loadFirst)

@@ -60,6 +60,9 @@ QString ReadUrlShortcut(const QString &fileName);
 
 // The whole file; raises "Cannot open file "<name>"" when it cannot be read.
 QByteArray ReadFileBytes(const QString &fileName);
+// Replaces the file with the bytes as a whole (a crash never leaves half a
+// file); raises "Cannot write "<name>": <reason>" when that fails.
+void WriteFileBytes(const QString &fileName, const QByteArray &bytes);
 // Keeps only the raw lines of a section (blank and comment lines included):
 // those after the line "[section]" (ignoring case and surrounding blanks) up
 // to the next line starting with "[". Empty when the section is missing.

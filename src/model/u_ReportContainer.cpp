@@ -1,8 +1,8 @@
 #include "u_ReportContainer.h"
 
+#include "u_FileUtils.h"
 #include "u_TemplateCipher.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 
@@ -33,13 +33,6 @@ QByteArray UpToZero(const QByteArray &bytes)
 {
     const qsizetype zero = bytes.indexOf('\0');
     return zero < 0 ? bytes : bytes.left(zero);
-}
-
-void SaveWhole(const QString &fileName, const QByteArray &bytes)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Exception(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
 }
 
 [[noreturn]] void Invalid(const QString &reason)
@@ -87,8 +80,8 @@ void SaveReportContainerFile(const QString &fileName, const QStringList &lines, 
 {
     const QByteArray container = EncodeReportContainer(lines, firstHeader, secondHeader);
     if (plainTextSide)
-        SaveWhole(fileName + QStringLiteral(".xml"), ComponentTextBytes(lines));
-    SaveWhole(fileName, container);
+        WriteFileBytes(fileName + QStringLiteral(".xml"), ComponentTextBytes(lines));
+    WriteFileBytes(fileName, container);
 }
 
 TDecodedReportContainer DecodeReportContainer(const QByteArray &file)

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace qv {
 
@@ -282,6 +283,19 @@ bool SetElementProperty(TReportComponent *element, int number, const QString &te
 // skipped.
 void ApplyStyleToElement(TReportComponent *element, const TXMLElement *style, bool &objectRecord, bool recordUndo,
                          bool resetFontStyle);
+
+// An element property a style attribute sets, with its mapping row.
+struct TStyleElementProperty
+{
+    int Number;
+    QString MappingName;
+};
+// The element properties a style attribute sets: one for most, the four
+// sides for border, borderColor and padding, none for the attributes a
+// style hands on to the element's XML and for those it does not apply.
+std::vector<TStyleElementProperty> StyleElementProperties(const QString &styleAttribute);
+// Whether the style hands the attribute on to the element's XML as it is.
+bool IsCopiedStyleAttribute(const QString &styleAttribute);
 
 // The report's style of that name, or for an empty name its first style
 // whose isDefault is "true"; none when there is none.

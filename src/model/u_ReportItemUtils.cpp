@@ -10,6 +10,7 @@
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
+#include "u_ReportGroup.h"
 #include "u_SharedRegistry.h"
 #include "u_Text.h"
 
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabBar>
+#include <algorithm>
 #include <utility>
 
 namespace qv {
@@ -352,6 +354,86 @@ int ReplaceReportItemReferences(QString &text, const QString &oldText, const QSt
         }
     }
     return count;
+}
+
+namespace {
+
+// The rewrite of one rename over XML trees.
+struct TReferenceRename
+{
+    QString OldText;
+    QString NewText;
+    QString AttributeWord;
+    bool PlainName = false;
+    bool CountEmptyAttributes = false;
+
+    // Whether anything in the element or below it was rewritten.
+    bool Rewrite(TXMLElement *element) const
+    {
+        if (!element)
+            return false;
+        bool changed = false;
+        for (const auto &attribute : element->Attributes) {
+            if (!attribute->Name.contains(AttributeWord))
+                continue;
+            if (ReplaceReportItemReferences(attribute->Value, OldText, NewText, PlainName) > 0 ||
+                (CountEmptyAttributes && attribute->Value.isEmpty()))
+                changed = true;
+        }
+        if (element->HasText && ReplaceReportItemReferences(element->Text, OldText, NewText, PlainName) > 0)
+            changed = true;
+        for (const TXMLChild &child : element->Children)
+            changed = Rewrite(child.Element.get()) || changed;
+        return changed;
+    }
+};
+
+} // namespace
+
+void RenameReportItemReferences(TQVReport *report, int kind, const QString &oldName, bool designForms,
+                                std::vector<TStyledElement> *styledElements, const TXMLElement *style,
+                                const QString &newName)
+{
+    TReportItemReference reference;
+    if (!report || !ReportItemReference(kind, reference))
+        return;
+    const TXMLAttribute *isDefault = kind == rkStyle && style ? FindElementAttribute(QStringLiteral("isDefault"), style)
+                                                              : nullptr;
+    // Old and new references take the same form, so that a rename never turns
+    // one form into the other.
+    QString pattern = designForms ? reference.DesignPattern : reference.Pattern;
+    TReferenceRename rename;
+    rename.OldText = QString(pattern).replace(QLatin1String("%s"), oldName);
+    rename.NewText = pattern.replace(QLatin1String("%s"), newName);
+    rename.AttributeWord = reference.AttributeWord;
+    rename.PlainName = reference.Pattern == QLatin1String("%s");
+    rename.CountEmptyAttributes = isDefault && isDefault->Value == QLatin1String("true");
+
+    const auto readProperties = [](TControl *control) { ReadElementProperties(control, false, false, true, false); };
+    if (rename.Rewrite(report->Element()))
+        readProperties(report);
+    for (int listKind = 0; listKind <= rkReportElement; ++listKind)
+        for (int i = 0; i < std::max(0, report->ReportElementCount(listKind)); ++i)
+            rename.Rewrite(report->GetReportElement(listKind, i));
+    for (int i = 0; i < report->GroupCount(); ++i)
+        rename.Rewrite(report->GetGroup(i)->Element());
+    const bool styleRename = reference.AttributeWord == QLatin1String("style");
+    for (int b = 0; b < report->BandCount(); ++b) {
+        TReportBand *band = report->GetBand(b);
+        if (rename.Rewrite(band->Element()))
+            readProperties(band);
+        for (TReportComponent *element : band->Elements()) {
+            if (!rename.Rewrite(element->Element()))
+                continue;
+            if (styledElements && style) {
+                styledElements->push_back({element, element->GetStyleName()});
+                continue;
+            }
+            if (styleRename && !element->GetStyleName().isEmpty())
+                element->SetStyleName(newName);
+            readProperties(element);
+        }
+    }
 }
 
 } // namespace qv

@@ -11,9 +11,11 @@
 
 #include <QByteArray>
 #include <QLatin1StringView>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QMimeData;
 
@@ -123,5 +125,27 @@ bool ReportItemReference(int kind, TReportItemReference &reference);
 // delimited by its brace. A plain name (group, style) must also not follow a
 // letter, digit, "_" or ".", so renaming "Region" leaves "query.Region".
 int ReplaceReportItemReferences(QString &text, const QString &oldText, const QString &newText, bool plainName);
+
+// An element that uses a renamed style, with the style name it had.
+struct TStyledElement
+{
+    QPointer<TReportComponent> Element;
+    QString StyleName;
+};
+
+// Rewrites every whole reference to a renamed report-level item of that kind
+// in the report: attributes whose name holds the kind's attribute word and
+// the texts of the report's element, its report-level elements, groups,
+// bands and band elements. With designForms the report-design forms
+// ("$F{Amount}" becomes "$F{Total}") are rewritten instead of the plain ones.
+// For a style (given as `style`) that is the default style, empty style
+// attributes count as references too. Changed report and band elements take
+// their properties from their XML again. A changed band element goes into
+// styledElements when that list and a style are given; otherwise, for a
+// style, an element with a style name takes the new name, and the element
+// takes its properties from its XML again.
+void RenameReportItemReferences(TQVReport *report, int kind, const QString &oldName, bool designForms,
+                                std::vector<TStyledElement> *styledElements, const TXMLElement *style,
+                                const QString &newName);
 
 } // namespace qv

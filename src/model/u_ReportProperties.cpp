@@ -13,6 +13,7 @@
 
 #include "u_Text.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -647,6 +648,30 @@ void ApplyStyleToElement(TReportComponent *element, const TXMLElement *style, bo
         if (attribute)
             SetElementAttribute(element->Element(), QString::fromLatin1(name), attribute->Value);
     }
+}
+
+std::vector<TStyleElementProperty> StyleElementProperties(const QString &styleAttribute)
+{
+    // border, borderColor and padding stand for the same attribute of each side.
+    QStringList attributes{styleAttribute};
+    if (styleAttribute == QLatin1String("border") || styleAttribute == QLatin1String("borderColor") ||
+        styleAttribute == QLatin1String("padding")) {
+        const QString rest = styleAttribute.at(0).toUpper() + styleAttribute.mid(1);
+        attributes = {QStringLiteral("top") + rest, QStringLiteral("left") + rest, QStringLiteral("bottom") + rest,
+                      QStringLiteral("right") + rest};
+    }
+    std::vector<TStyleElementProperty> properties;
+    for (const QString &attribute : attributes)
+        for (const TStyleProperty &property : kStyleProperties)
+            if (attribute == QLatin1String(property.StyleAttribute))
+                properties.push_back({property.Number, QString::fromLatin1(property.MappingName)});
+    return properties;
+}
+
+bool IsCopiedStyleAttribute(const QString &styleAttribute)
+{
+    return std::any_of(kCopiedStyleAttributes.begin(), kCopiedStyleAttributes.end(),
+                       [&styleAttribute](const char *name) { return styleAttribute == QLatin1String(name); });
 }
 
 QString GetStyleValue(const TReportComponent *element, const QString &attribute, const QString &defaultValue)

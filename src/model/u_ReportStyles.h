@@ -62,6 +62,36 @@ QStringList StyleToCSSRule(const QString &styleName, const std::vector<TStyleVal
 // report has a default style.
 std::vector<TStyleValue> CSSRuleToStyleValues(const QStringList &declarations, const QString &styleFontSize);
 
+class TQVReport;
+
+// Writes every style of the active report as one rule to the file (UTF-8,
+// CR LF, no byte-order mark), replacing it; a report without styles gives
+// an empty file. Nothing without an active report. A file that cannot be
+// written raises.
+void ExportReportStyles(const QString &fileName);
+
+// Reads a style sheet (by its byte-order mark UTF-16 or UTF-8, else UTF-8
+// or Windows-1252) into the report (the active one when none is given): each
+// selector of each rule becomes a style of that name that replaces the
+// style of the same name, and the elements that used it take the new
+// values. Inside one undo group "Import Report Style" when recordUndo. A
+// missing file shows an error and changes nothing; nothing without a report.
+void ImportReportStyles(const QString &fileName, bool recordUndo, TQVReport *report = nullptr);
+
+enum TStyleFileMode { sfImport = 0, sfExport = 1 };
+// Asks for a style sheet in the folder (an open dialog to import, a save
+// dialog to export) and imports it into the active report with undo, or
+// exports the active report's styles to it. Whether the author confirmed.
+bool RunStyleFileDialog(const QString &initialFolder, TStyleFileMode mode);
+inline bool ExportReportStylesDialog(const QString &initialFolder)
+{
+    return RunStyleFileDialog(initialFolder, sfExport);
+}
+inline bool ImportReportStylesDialog(const QString &initialFolder)
+{
+    return RunStyleFileDialog(initialFolder, sfImport);
+}
+
 void InitialiseReportStyles();
 void FinaliseReportStyles();
 

@@ -10,6 +10,7 @@
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_ReportGroup.h"
+#include "u_ReportItemUtils.h"
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
 #include "u_XMLDocument.h"
@@ -134,22 +135,29 @@ private:
         if (!target)
             return;
         bool style = false;
+        bool wasDefault = false;
         for (const pugi::xml_node &modify : record.children("modify")) {
             const QString attribute = AttributeText(modify, "attrib");
             const QString oldValue = UnescapeUndoValue(AttributeText(modify, m_backwards ? "newvalue" : "oldvalue"));
             const QString value = UnescapeUndoValue(AttributeText(modify, m_backwards ? "oldvalue" : "newvalue"));
             SetRecordValue(target, attribute, value);
             style = style || attribute == QLatin1String("style");
+            wasDefault = wasDefault || (attribute == QLatin1String("isDefault") && oldValue == QLatin1String("true"));
             if (attribute == QLatin1String("orientation") && target == m_report->Element() && oldValue != value)
                 m_report->SwapPageOrientation();
+            // A renamed item takes every reference to it along; a renamed
+            // style is applied again to the elements that use it.
+            if (attribute == QLatin1String("name") && kind >= 0 && oldValue != value)
+                RenameReportItemReferences(m_report, kind, oldValue, false, nullptr,
+                                           kind == rkStyle ? target : nullptr, value);
             if (attribute == QLatin1String("name") && kind == rkGroup)
                 for (int i = 0; i < m_report->GroupCount(); ++i)
                     m_report->GetGroup(i)->SetName(m_report->GetGroup(i)->GetName());
         }
         if (control)
             NoteChanged(control, style);
-        if (kind == rkStyle && FindElementAttribute(QStringLiteral("isDefault"), target) &&
-            FindElementAttribute(QStringLiteral("isDefault"), target)->Value == QLatin1String("true"))
+        const TXMLAttribute *isDefault = FindElementAttribute(QStringLiteral("isDefault"), target);
+        if (kind == rkStyle && (wasDefault || (isDefault && isDefault->Value == QLatin1String("true"))))
             ReapplyDefaultStyle();
     }
 

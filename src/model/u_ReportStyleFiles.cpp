@@ -1,0 +1,197 @@
+// Export of a report's styles to a style sheet and import of a sheet into a
+// report, with the file dialogs of both.
+
+#include "FormQVReportBase.h"
+#include "OKDialog.h"
+#include "u_CSSReader.h"
+#include "u_FileUtils.h"
+#include "u_Localization.h"
+#include "u_Modal.h"
+#include "u_PropertySync.h"
+#include "u_QVReport.h"
+#include "u_ReportBand.h"
+#include "u_ReportControls.h"
+#include "u_ReportStyles.h"
+#include "u_SharedRegistry.h"
+#include "u_Text.h"
+#include "u_TextEncoding.h"
+#include "u_UndoJournal.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+namespace qv {
+
+namespace {
+
+QString AttributeValue(const TXMLElement *element, const QString &name)
+{
+    const TXMLAttribute *attribute = element->GetAttribute(element->IndexOfAttribute(name));
+    return attribute ? attribute->Value : QString();
+}
+
+int FindStyle(const TQVReport *report, const QString &name)
+{
+    for (int i = 0; i < report->ReportElementCount(rkStyle); ++i)
+        if (AttributeValue(report->GetReportElement(rkStyle, i), QStringLiteral("name")) == name)
+            return i;
+    return -1;
+}
+
+bool HasDefaultStyle(const TQVReport *report)
+{
+    for (int i = 0; i < report->ReportElementCount(rkStyle); ++i)
+        if (AttributeValue(report->GetReportElement(rkStyle, i), QStringLiteral("isDefault")) ==
+            QLatin1String("true"))
+            return true;
+    return false;
+}
+
+// Every element on every band that uses the style of that name.
+std::vector<TReportComponent *> ElementsWithStyle(const TQVReport *report, const QString &styleName)
+{
+    std::vector<TReportComponent *> elements;
+    for (int b = 0; b < report->BandCount(); ++b)
+        for (TReportComponent *element : report->GetBand(b)->Elements())
+            if (element->GetStyleName() == styleName)
+                elements.push_back(element);
+    return elements;
+}
+
+// The elements of the old style drop every value that only repeats the old
+// style's, so that they take the new style's value.
+void DetachElementsFromStyle(TQVReport *report, const TXMLElement *oldStyle, const QString &styleName,
+                             bool recordUndo)
+{
+    for (TReportComponent *element : ElementsWithStyle(report, styleName)) {
+        bool objectRecord = false;
+        for (const auto &attribute : oldStyle->Attributes) {
+            if (attribute->Value.isEmpty())
+                continue;
+            try {
+                if (IsCopiedStyleAttribute(attribute->Name)) {
+                    const TXMLAttribute *own = FindElementAttribute(attribute->Name, element->Element());
+                    if (own && own->Value == attribute->Value)
+                        SetElementAttribute(element->Element(), attribute->Name, QString());
+                    continue;
+                }
+                for (const TStyleElementProperty &property : StyleElementProperties(attribute->Name))
+                    if (GetElementProperty(element, property.Number) == attribute->Value)
+                        SetElementProperty(element, property.Number, QString(), MappingIndexOf(property.MappingName),
+                                           objectRecord, recordUndo, false);
+            } catch (const std::exception &) {
+                // A value that cannot be handled stays; the next one is taken.
+            }
+        }
+        if (recordUndo && objectRecord)
+            EndObjectRecord(element, report);
+    }
+}
+
+// Sets the style's attributes from a rule's declarations.
+void ApplyCSSRule(const TQVReport *report, TXMLElement *style, const QStringList &declarations)
+{
+    for (const TStyleValue &value : CSSRuleToStyleValues(declarations, AttributeValue(style, QStringLiteral("fontSize")))) {
+        TXMLAttribute *attribute = style->GetAttribute(style->IndexOfAttribute(value.Attribute));
+        if (!attribute || value.Value.isEmpty())
+            continue;
+        if (attribute->Name == QLatin1String("isDefault") && HasDefaultStyle(report))
+            continue;
+        attribute->Value = value.Value;
+    }
+}
+
+// Each selector of the rule becomes a style of that name in place of the
+// style of the same name.
+void ImportCSSStyle(TQVReport *report, const TCSSStyle &rule, bool recordUndo)
+{
+    for (const QString &selector : rule.Selectors) {
+        if (const int old = FindStyle(report, selector); old >= 0) {
+            // undo records of the import: the delete record of the old style (kind 9, position old) goes here
+            DetachElementsFromStyle(report, report->GetReportElement(rkStyle, old), selector, recordUndo);
+            report->DeleteReportElement(rkStyle, old);
+        }
+        const int index = report->AddReportElement(rkStyle);
+        TXMLElement *style = report->GetReportElement(rkStyle, index);
+        SetElementAttribute(style, QStringLiteral("name"), selector);
+        ApplyCSSRule(report, style, rule.Properties);
+        // undo records of the import: the add record of the new style (kind 9, position index) goes here
+
+        for (TReportComponent *element : ElementsWithStyle(report, selector)) {
+            bool objectRecord = false;
+            ApplyStyleToElement(element, style, objectRecord, recordUndo, true);
+            if (recordUndo && objectRecord)
+                EndObjectRecord(element, report);
+            StoreElementProperties(element, recordUndo, false);
+        }
+    }
+}
+
+} // namespace
+
+void ExportReportStyles(const QString &fileName)
+{
+    const TQVReport *report = ActiveReport();
+    if (!report)
+        return;
+    QByteArray bytes;
+    for (int i = 0; i < report->ReportElementCount(rkStyle); ++i) {
+        const TXMLElement *style = report->GetReportElement(rkStyle, i);
+        std::vector<TStyleValue> values;
+        for (const auto &attribute : style->Attributes)
+            if (attribute->Name != QLatin1String("name") && !attribute->Value.isEmpty() &&
+                attribute->Value != attribute->DefaultValue())
+                values.push_back({attribute->Name, attribute->Value});
+        for (const QString &line : StyleToCSSRule(AttributeValue(style, QStringLiteral("name")), values))
+            bytes += line.toUtf8() + "\r\n";
+    }
+    WriteFileBytes(fileName, bytes);
+}
+
+void ImportReportStyles(const QString &fileName, bool recordUndo, TQVReport *report)
+{
+    if (!report)
+        report = ActiveReport();
+    if (!report)
+        return;
+    if (!QFileInfo(fileName).isFile()) {
+        ShowErrorBox(FormatText(TranslateText(QStringLiteral("The file \"%s\" is not found")), {fileName}));
+        return;
+    }
+    QStringList lines = SplitLines(DecodeFileText(ReadFileBytes(fileName)));
+    TCSSStyles sheet;
+    if (lines.isEmpty() || !sheet.Parse(lines))
+        return;
+    if (recordUndo)
+        report->BeginUndoGroup(QStringLiteral("Import Report Style"));
+    const auto closeGroup = qScopeGuard([report, recordUndo] {
+        if (recordUndo) {
+            report->EndUndoGroup();
+            RefreshUndoState(report);
+        }
+    });
+    for (const TCSSStyle &rule : sheet.Styles)
+        ImportCSSStyle(report, rule, recordUndo);
+}
+
+bool RunStyleFileDialog(const QString &initialFolder, TStyleFileMode mode)
+{
+    QFileDialog dialog(MainWindow());
+    dialog.setAcceptMode(mode == sfExport ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(mode == sfExport ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter(TranslateText(QStringLiteral("Cascading Style Sheets (*.css);;All files (*)")));
+    dialog.setDefaultSuffix(QStringLiteral("css"));
+    dialog.setDirectory(initialFolder);
+    dialog.selectFile(QString());
+    if (ExecModal(dialog) != mrOk)
+        return false;
+    const QString fileName = Trim(dialog.selectedFiles().value(0));
+    if (mode == sfExport)
+        ExportReportStyles(fileName);
+    else
+        ImportReportStyles(fileName, true);
+    return true;
+}
+
+} // namespace qv
