@@ -249,5 +249,30 @@ TEST_F(ReportRenameUndo, UndoingAStyleRenameGivesTheElementsTheirStyleBack)
     EXPECT_EQ(XmlValue(styled, "style"), QStringLiteral("Warning"));
 }
 
+TEST_F(ReportRenameUndo, MovingTheDefaultToAnotherStyleReachesElementsWithoutStyle)
+{
+    TXMLElement *red = AddStyle({QStringLiteral("name=Red"), QStringLiteral("forecolor=#FF0000"),
+                                 QStringLiteral("isDefault=true")});
+    TXMLElement *green = AddStyle({QStringLiteral("name=Green"), QStringLiteral("forecolor=#00FF00")});
+    TReportComponent *plain = AddText(QStringLiteral("x"));
+    ASSERT_EQ(GetElementProperty(plain, 14), QStringLiteral("#FF0000"));
+
+    // As the style dialog records it: the new default first, then the old one
+    // loses the flag.
+    Report->BeginUndoGroup(QStringLiteral("Modify Report Style"));
+    WriteModifyRecord(Report.get(), rkStyle, 1, QStringLiteral("isDefault"), QStringLiteral("false"),
+                      QStringLiteral("true"), false, true, true);
+    WriteModifyRecord(Report.get(), rkStyle, 0, QStringLiteral("isDefault"), QStringLiteral("true"),
+                      QStringLiteral("false"), false, true, true);
+    Report->EndUndoGroup();
+    Report->Undo(); // nothing changed yet: both records set what is there
+    Report->Redo();
+    EXPECT_EQ(FindElementAttribute(QStringLiteral("isDefault"), red)->Value, QStringLiteral("false"));
+    EXPECT_EQ(FindElementAttribute(QStringLiteral("isDefault"), green)->Value, QStringLiteral("true"));
+    EXPECT_EQ(GetElementProperty(plain, 14), QStringLiteral("#00FF00"));
+    Report->Undo();
+    EXPECT_EQ(GetElementProperty(plain, 14), QStringLiteral("#FF0000"));
+}
+
 } // namespace
 } // namespace qv::test
