@@ -397,8 +397,8 @@ void RenameReportItemReferences(TQVReport *report, int kind, const QString &oldN
     TReportItemReference reference;
     if (!report || !ReportItemReference(kind, reference))
         return;
-    const TXMLAttribute *isDefault = kind == rkStyle && style ? FindElementAttribute(QStringLiteral("isDefault"), style)
-                                                              : nullptr;
+    const TXMLAttribute *isDefault =
+        kind == rkStyle && style ? FindElementAttribute(QStringLiteral("isDefault"), style) : nullptr;
     // Old and new references take the same form, so that a rename never turns
     // one form into the other.
     QString pattern = designForms ? reference.DesignPattern : reference.Pattern;

@@ -42,8 +42,7 @@ int FindStyle(const TQVReport *report, const QString &name)
 bool HasDefaultStyle(const TQVReport *report)
 {
     for (int i = 0; i < report->ReportElementCount(rkStyle); ++i)
-        if (AttributeValue(report->GetReportElement(rkStyle, i), QStringLiteral("isDefault")) ==
-            QLatin1String("true"))
+        if (AttributeValue(report->GetReportElement(rkStyle, i), QStringLiteral("isDefault")) == QLatin1String("true"))
             return true;
     return false;
 }
@@ -61,8 +60,7 @@ std::vector<TReportComponent *> ElementsWithStyle(const TQVReport *report, const
 
 // The elements of the old style drop every value that only repeats the old
 // style's, so that they take the new style's value.
-void DetachElementsFromStyle(TQVReport *report, const TXMLElement *oldStyle, const QString &styleName,
-                             bool recordUndo)
+void DetachElementsFromStyle(TQVReport *report, const TXMLElement *oldStyle, const QString &styleName, bool recordUndo)
 {
     for (TReportComponent *element : ElementsWithStyle(report, styleName)) {
         bool objectRecord = false;
@@ -92,7 +90,8 @@ void DetachElementsFromStyle(TQVReport *report, const TXMLElement *oldStyle, con
 // Sets the style's attributes from a rule's declarations.
 void ApplyCSSRule(const TQVReport *report, TXMLElement *style, const QStringList &declarations)
 {
-    for (const TStyleValue &value : CSSRuleToStyleValues(declarations, AttributeValue(style, QStringLiteral("fontSize")))) {
+    for (const TStyleValue &value :
+         CSSRuleToStyleValues(declarations, AttributeValue(style, QStringLiteral("fontSize")))) {
         TXMLAttribute *attribute = style->GetAttribute(style->IndexOfAttribute(value.Attribute));
         if (!attribute || value.Value.isEmpty())
             continue;

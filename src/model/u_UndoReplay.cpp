@@ -148,8 +148,8 @@ private:
             // A renamed item takes every reference to it along; a renamed
             // style is applied again to the elements that use it.
             if (attribute == QLatin1String("name") && kind >= 0 && oldValue != value)
-                RenameReportItemReferences(m_report, kind, oldValue, false, nullptr,
-                                           kind == rkStyle ? target : nullptr, value);
+                RenameReportItemReferences(m_report, kind, oldValue, false, nullptr, kind == rkStyle ? target : nullptr,
+                                           value);
             if (attribute == QLatin1String("name") && kind == rkGroup)
                 for (int i = 0; i < m_report->GroupCount(); ++i)
                     m_report->GetGroup(i)->SetName(m_report->GetGroup(i)->GetName());

@@ -1,7 +1,6 @@
 // Renaming a parameter, field, calculation, group or style rewrites every
 // whole reference to it in the report, and undo brings the references back.
 
-#include "Handles.h"
 #include "ReportTestSupport.h"
 #include "u_PropertySync.h"
 #include "u_ReportGroup.h"
@@ -18,13 +17,6 @@ protected:
     {
         ReportFixture::SetUp();
         Detail = Report->GetStandardBand(sbDetail);
-        Handle = std::make_unique<TStretchHandle>(nullptr);
-        SharedRegistry().DesignerStretchHandle = Handle.get();
-    }
-    void TearDown() override
-    {
-        Handle.reset();
-        ReportFixture::TearDown();
     }
 
     TXMLElement *AddItem(int kind, const char *name)
@@ -57,7 +49,6 @@ protected:
     }
 
     TReportBand *Detail = nullptr;
-    std::unique_ptr<TStretchHandle> Handle;
 };
 
 TEST_F(ReportRename, ReferencesOfEveryKindAreRewrittenWhole)
@@ -251,8 +242,8 @@ TEST_F(ReportRenameUndo, UndoingAStyleRenameGivesTheElementsTheirStyleBack)
 
 TEST_F(ReportRenameUndo, MovingTheDefaultToAnotherStyleReachesElementsWithoutStyle)
 {
-    TXMLElement *red = AddStyle({QStringLiteral("name=Red"), QStringLiteral("forecolor=#FF0000"),
-                                 QStringLiteral("isDefault=true")});
+    TXMLElement *red =
+        AddStyle({QStringLiteral("name=Red"), QStringLiteral("forecolor=#FF0000"), QStringLiteral("isDefault=true")});
     TXMLElement *green = AddStyle({QStringLiteral("name=Green"), QStringLiteral("forecolor=#00FF00")});
     TReportComponent *plain = AddText(QStringLiteral("x"));
     ASSERT_EQ(GetElementProperty(plain, 14), QStringLiteral("#FF0000"));

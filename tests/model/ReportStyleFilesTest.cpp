@@ -91,7 +91,9 @@ TEST_F(ReportStyleFiles, ExportWritesEachStyleAsOneRule)
 
     AddStyle({QStringLiteral("name=Heading"), QStringLiteral("forecolor=#0000FF"), QStringLiteral("isBold=true")});
     AddStyle({QStringLiteral("name=Body"), QStringLiteral("fontSize=10"), QStringLiteral("isDefault=false")});
-    AddStyle({QString::fromUtf8("name=\xC3\x9C" "berschrift 1"), QStringLiteral("lineSpacing=1_1_2")});
+    AddStyle({QString::fromUtf8("name=\xC3\x9C"
+                                "berschrift 1"),
+              QStringLiteral("lineSpacing=1_1_2")});
     ExportReportStyles(path);
     EXPECT_EQ(ReadBytes(path), QByteArray("Heading\r\n{\r\n\t\tcolor:Blue;\r\n\t\tfont-weight:bold;\r\n}\r\n"
                                           "Body\r\n{\r\n\t\tfont-size:10pt\r\n}\r\n"
@@ -134,10 +136,8 @@ TEST_F(ReportStyleFiles, ImportReadsEveryEncoding)
         const char *Name;
         QByteArray Bytes;
     } cases[] = {
-        {"UTF-16 LE", utf16(QSysInfo::LittleEndian)},
-        {"UTF-16 BE", utf16(QSysInfo::BigEndian)},
-        {"UTF-8 with mark", "\xEF\xBB\xBF" + sheet.toUtf8()},
-        {"UTF-8", sheet.toUtf8()},
+        {"UTF-16 LE", utf16(QSysInfo::LittleEndian)},         {"UTF-16 BE", utf16(QSysInfo::BigEndian)},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + sheet.toUtf8()}, {"UTF-8", sheet.toUtf8()},
         {"Windows-1252", "\xC9t\xE9 { color: red }"},
     };
     for (const auto &c : cases) {
