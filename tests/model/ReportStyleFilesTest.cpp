@@ -2,6 +2,7 @@
 // every encoding, and the file dialogs of both.
 
 #include "ReportTestSupport.h"
+#include "u_Exception.h"
 #include "u_ReportStyles.h"
 #include "u_UndoJournal.h"
 
@@ -99,6 +100,9 @@ TEST_F(ReportStyleFiles, ExportWritesEachStyleAsOneRule)
                                           "Body\r\n{\r\n\t\tfont-size:10pt\r\n}\r\n"
                                           "\"\xC3\x9C"
                                           "berschrift 1\"\r\n{\r\n\t\tline-height:150%\r\n}\r\n"));
+
+    // A file that cannot be written raises.
+    EXPECT_THROW(ExportReportStyles(Path("no folder/export.css")), Exception);
 }
 
 TEST_F(ReportStyleFiles, WithoutAReportNothingHappens)
