@@ -399,12 +399,13 @@ void RenameReportItemReferences(TQVReport *report, int kind, const QString &oldN
         return;
     const TXMLAttribute *isDefault =
         kind == rkStyle && style ? FindElementAttribute(QStringLiteral("isDefault"), style) : nullptr;
-    // Old and new references take the same form, so that a rename never turns
-    // one form into the other.
-    QString pattern = designForms ? reference.DesignPattern : reference.Pattern;
+    // The new reference is always the plain form: with designForms the
+    // report-design references are sought, so that the same rename turns
+    // "$F{Amount}" into "query.Amount" when a report is normalised.
     TReferenceRename rename;
-    rename.OldText = QString(pattern).replace(QLatin1String("%s"), oldName);
-    rename.NewText = pattern.replace(QLatin1String("%s"), newName);
+    rename.OldText =
+        QString(designForms ? reference.DesignPattern : reference.Pattern).replace(QLatin1String("%s"), oldName);
+    rename.NewText = QString(reference.Pattern).replace(QLatin1String("%s"), newName);
     rename.AttributeWord = reference.AttributeWord;
     rename.PlainName = reference.Pattern == QLatin1String("%s");
     rename.CountEmptyAttributes = isDefault && isDefault->Value == QLatin1String("true");

@@ -136,8 +136,9 @@ struct TStyledElement
 // Rewrites every whole reference to a renamed report-level item of that kind
 // in the report: attributes whose name holds the kind's attribute word and
 // the texts of the report's element, its report-level elements, groups,
-// bands and band elements. With designForms the report-design forms
-// ("$F{Amount}" becomes "$F{Total}") are rewritten instead of the plain ones.
+// bands and band elements. With designForms the report-design forms are
+// sought instead of the plain ones and turned into the plain form
+// ("$F{Amount}" becomes "query.Total"), which normalises a report's references.
 // For a style (given as `style`) that is the default style, empty style
 // attributes count as references too. Changed report and band elements take
 // their properties from their XML again. A changed band element goes into
