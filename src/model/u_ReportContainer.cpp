@@ -35,10 +35,12 @@ QByteArray UpToZero(const QByteArray &bytes)
     return zero < 0 ? bytes : bytes.left(zero);
 }
 
+// Unbuffered, so that a failing write (a full disk) fails the commit: the
+// buffer's own flush would lose the error and commit a cut file.
 void SaveWhole(const QString &fileName, const QByteArray &bytes)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit())
         throw Exception(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
 }
 

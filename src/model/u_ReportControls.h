@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace qv {
 
@@ -205,6 +206,10 @@ public:
     void SetBounds(int left, int top, int width, int height) override;
     // The nested report drawn into the element's client area.
     QImage PreviewImage() const;
+
+    // The subreportParameter elements it passes to its report; the writer
+    // puts them in place of the schema's subreportParameter child.
+    std::vector<std::unique_ptr<TXMLElement>> Parameters;
 
 protected:
     bool TakesDefaultStyle() const override { return false; }
