@@ -2,6 +2,7 @@
 
 #include "u_GraphSeries.h"
 #include "u_Paths.h"
+#include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_QueryBuilderServices.h"
 #include "u_QueryFunction.h"
@@ -37,21 +38,15 @@ bool HasAttribute(const TXMLElement *element, const QString &name)
     return element->IndexOfAttribute(name) >= 0;
 }
 
-const TXMLElement *ChildInstance(const TXMLElement *element, const QString &name)
+QString ChildText(TXMLElement *element, const QString &name)
 {
-    const int index = element->IndexOfChild(name);
-    return index < 0 ? nullptr : element->Children[size_t(index)].Element.get();
-}
-
-QString ChildText(const TXMLElement *element, const QString &name)
-{
-    const TXMLElement *child = ChildInstance(element, name);
+    const TXMLElement *child = FindElementByName(name, element);
     return child ? child->Text : QString();
 }
 
-std::vector<const TXMLElement *> ReportElements(const TQVReport *report, int kind)
+std::vector<TXMLElement *> ReportElements(const TQVReport *report, int kind)
 {
-    std::vector<const TXMLElement *> elements;
+    std::vector<TXMLElement *> elements;
     for (int i = 0; i < std::max(report->ReportElementCount(kind), 0); ++i)
         elements.push_back(report->GetReportElement(kind, i));
     return elements;
@@ -86,15 +81,15 @@ void WriteReportXmlTail(QStringList &lines)
           << QStringLiteral("\t\t]]>") << QStringLiteral("\t</qvfunction>");
 }
 
-void WriteDefaultParameters(QStringList &lines, const std::vector<const TXMLElement *> &parameters)
+void WriteDefaultParameters(QStringList &lines, const std::vector<TXMLElement *> &parameters)
 {
     if (parameters.empty())
         return;
     lines << QStringLiteral("\t<qvfunction name=\"GetDefaultParameters\" output=\"no\">")
           << QStringLiteral("\t\t<![CDATA[") << QStringLiteral("\t\t<qvscript>")
           << QStringLiteral("\t\tParameterStruct = StructNew();");
-    for (const TXMLElement *parameter : parameters) {
-        const TXMLElement *expression = ChildInstance(parameter, QStringLiteral("defaultValueExpression"));
+    for (TXMLElement *parameter : parameters) {
+        const TXMLElement *expression = FindElementByName(QStringLiteral("defaultValueExpression"), parameter);
         if (!HasAttribute(parameter, QStringLiteral("name")) || !expression)
             continue;
         lines << QStringLiteral("\t\tParameterStruct['%1']=%2;")
@@ -103,7 +98,7 @@ void WriteDefaultParameters(QStringList &lines, const std::vector<const TXMLElem
                                                      : EscapeCData(WithCrLf(expression->Text)));
     }
     lines << QStringLiteral("\t\t</qvscript>");
-    for (const TXMLElement *parameter : parameters) {
+    for (TXMLElement *parameter : parameters) {
         if (!HasAttribute(parameter, QStringLiteral("name")))
             continue;
         const QString name = EscapeCData(AttributeValue(parameter, QStringLiteral("name")));
@@ -117,14 +112,14 @@ void WriteDefaultParameters(QStringList &lines, const std::vector<const TXMLElem
 
 // One array entry per item: its keys and the values through the element's
 // attribute or child text ("=name" reads the attribute, "+child" a label).
-void WriteValueArray(QStringList &lines, const std::vector<const TXMLElement *> &items,
+void WriteValueArray(QStringList &lines, const std::vector<TXMLElement *> &items,
                      const std::vector<std::pair<QLatin1StringView, QString>> &keys)
 {
     if (items.empty())
         return;
     lines << QStringLiteral("\t\t\t\t<qvscript>");
     int position = 0;
-    for (const TXMLElement *item : items) {
+    for (TXMLElement *item : items) {
         ++position;
         lines << QStringLiteral("\t\t\t\t\tArrayAppend(returnvar, StructNew());");
         for (const auto &[key, source] : keys) {
@@ -306,7 +301,7 @@ QStringList WriteReportComponent(TQVReport *report)
     WriteHead(lines, report);
     WriteReportBody(lines, report);
     WriteReportXmlTail(lines);
-    const std::vector<const TXMLElement *> parameters = ReportElements(report, rkParameter);
+    const std::vector<TXMLElement *> parameters = ReportElements(report, rkParameter);
     WriteDefaultParameters(lines, parameters);
     WriteVersionAndValueArray(lines, report);
     if (!Trim(report->QueryXml()).isEmpty())

@@ -20,7 +20,6 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
-#include <vector>
 
 namespace qv {
 
@@ -207,8 +206,7 @@ public:
     // The nested report drawn into the element's client area.
     QImage PreviewImage() const;
 
-    // The subreportParameter elements it passes to its report; the writer
-    // puts them in place of the schema's subreportParameter child.
+    // The subreportParameter elements the sub-report passes.
     std::vector<std::unique_ptr<TXMLElement>> Parameters;
 
 protected:

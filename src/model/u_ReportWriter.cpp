@@ -1,5 +1,6 @@
 #include "u_ReportWriter.h"
 
+#include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
@@ -116,12 +117,6 @@ QString CDataText(const TXMLElement *element)
     return text;
 }
 
-TXMLElement *ChildInstance(const TXMLElement *element, const QString &name)
-{
-    const int index = element->IndexOfChild(name);
-    return index < 0 ? nullptr : element->Children[size_t(index)].Element.get();
-}
-
 // Sets attributes for the time of a write and gives them back their values.
 class TTemporaryValues
 {
@@ -176,7 +171,7 @@ void WriteAdHocLoop(QStringList &lines, TXMLElement *element, int depth, TReport
                  (kind == u"textField" ? QStringLiteral(" isBlankWhenNull=\"true\"") : QString()) + u'>';
 
     TTemporaryValues loopValues;
-    const TXMLElement *reportElement = ChildInstance(element, QStringLiteral("reportElement"));
+    const TXMLElement *reportElement = FindElementByName(QStringLiteral("reportElement"), element);
     loopValues.Set(OwnAttribute(reportElement, QStringLiteral("x")), QStringLiteral("#adhocLeft#"));
     loopValues.Set(OwnAttribute(reportElement, QStringLiteral("width")), QStringLiteral("#itemWidth#"));
     // A colour "#RRGGBB" would open an expression in the loop's text.
@@ -186,7 +181,7 @@ void WriteAdHocLoop(QStringList &lines, TXMLElement *element, int depth, TReport
     };
     for (const char *name : {"backcolor", "forecolor"})
         protectColor(OwnAttribute(reportElement, QString::fromLatin1(name)));
-    const TXMLElement *box = ChildInstance(element, QStringLiteral("box"));
+    const TXMLElement *box = FindElementByName(QStringLiteral("box"), element);
     for (const char *name :
          {"borderColor", "leftBorderColor", "rightBorderColor", "topBorderColor", "bottomBorderColor"})
         protectColor(OwnAttribute(box, QString::fromLatin1(name)));
@@ -364,7 +359,7 @@ void WriteSection(QStringList &lines, TReportBand *band, int depth, bool withEle
         for (TReportComponent *element : band->Elements())
             groups.WriteElement(element, depth + 2);
     }
-    if (const TXMLElement *bandElement = ChildInstance(section, ElementTagBand))
+    if (const TXMLElement *bandElement = FindElementByName(ElementTagBand, section))
         WriteEndTag(lines, bandElement, depth + 1);
     WriteEndTag(lines, section, depth);
 }

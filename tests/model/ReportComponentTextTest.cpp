@@ -18,6 +18,20 @@ QString Folder()
     return ProgramFolder() + QLatin1Char('/');
 }
 
+// The text of a visual query's function on the server "Main".
+QString QueryFunctionText(const QString &sql,
+                          const QString &definition = QStringLiteral("<querydef isadvanced=\"0\"/>"),
+                          const QString &server = QStringLiteral("Main"))
+{
+    TQueryFunctionValues values;
+    values.QueryName = QStringLiteral("ReportQuery");
+    values.ServerName = server;
+    values.DataSource = QStringLiteral("Sales");
+    values.QueryDefinition = definition;
+    values.Sql = sql;
+    return WriteQueryFunction(values).join(QStringLiteral("\r\n"));
+}
+
 class ReportComponentTextTest : public WriterFixture
 {
 protected:
@@ -63,13 +77,7 @@ protected:
             AddSeries(chart, QStringLiteral("serieslabel=Trend;type=line"), 1);
             LastSeries(chart).Query = QStringLiteral("SELECT a, b\r\nFROM t WHERE b > 1");
             LastSeries(chart).ColumnList = QStringLiteral("a\r\nb");
-            TQueryFunctionValues values;
-            values.QueryName = QStringLiteral("ReportQuery");
-            values.ServerName = QStringLiteral("Main");
-            values.DataSource = QStringLiteral("Sales");
-            values.QueryDefinition = QStringLiteral("<querydef isadvanced=\"0\"/>");
-            values.Sql = LastSeries(chart).Query;
-            LastSeries(chart).QueryMetadata = WriteQueryFunction(values).join(QStringLiteral("\r\n"));
+            LastSeries(chart).QueryMetadata = QueryFunctionText(LastSeries(chart).Query);
         }
         AddSeries(chart, QStringLiteral("serieslabel=Sales;type=bar;seriescolor=#FF0000"), 0);
         LastSeries(chart).Values = QStringLiteral("Q1=10;Q2=20");
@@ -99,13 +107,9 @@ protected:
 
         QueryOptions().MaxRows = 100;
         QueryOptions().Hours = 1;
-        TQueryFunctionValues query;
-        query.QueryName = QStringLiteral("ReportQuery");
-        query.ServerName = QStringLiteral("Main");
-        query.DataSource = QStringLiteral("Sales");
-        query.QueryDefinition = QStringLiteral("<querydef isadvanced=\"0\"><queryoptions MaxRows=\"100\"/></querydef>");
-        query.Sql = QStringLiteral("SELECT Region, Amount\nFROM Orders");
-        Report->SetQueryXml(WriteQueryFunction(query).join(QStringLiteral("\r\n")));
+        Report->SetQueryXml(
+            QueryFunctionText(QStringLiteral("SELECT Region, Amount\nFROM Orders"),
+                              QStringLiteral("<querydef isadvanced=\"0\"><queryoptions MaxRows=\"100\"/></querydef>")));
         Report->AddUserFunction(QStringLiteral("FormatAmount"),
                                 QStringLiteral("<qvargument name=\"value\">\n<qvreturn NumberFormat(value)>"));
 
@@ -190,11 +194,7 @@ TEST_F(ReportComponentTextTest, ReportValuesAreEscapedWhereverTheyStand)
     chart->Series.front().Series->Attributes = QStringLiteral("serieslabel=") + noSemicolon;
     chart->Series.back().Series->Values = QStringLiteral("x") + nasty + QStringLiteral("=1");
     chart->ChartType = nasty;
-    TQueryFunctionValues query;
-    query.ServerName = nasty;
-    query.DataSource = QStringLiteral("Sales");
-    query.Sql = QStringLiteral("SELECT 1");
-    Report->SetQueryXml(WriteQueryFunction(query).join(QStringLiteral("\r\n")));
+    Report->SetQueryXml(QueryFunctionText(QStringLiteral("SELECT 1"), QString(), nasty));
     Report->AddUserFunction(QStringLiteral("F"), nasty);
     AddItem(rkParameter, QStringLiteral("P"));
     SetChildText(Report->GetReportElement(rkParameter, 0), "parameterDescription", nasty);

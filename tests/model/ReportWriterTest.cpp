@@ -32,24 +32,27 @@ TEST_F(ReportWriterTest, AttributeRules)
     const auto font = [](TReportComponent *e, const char *name, const char *value) {
         SetElementAttribute(Child(e, "font"), QString::fromLatin1(name), QString::fromLatin1(value));
     };
+    const auto defaultStyleSize12 = [this] {
+        AddStyle({QStringLiteral("isDefault=true"), QStringLiteral("fontSize=12")});
+    };
     const Case cases[] = {
         {"a default is left out", [&](TReportComponent *e) { font(e, "size", "10"); }, " size=", false},
         {"a default is written when the style differs",
          [&](TReportComponent *e) {
-             AddStyle({QStringLiteral("isDefault=true"), QStringLiteral("fontSize=12")});
+             defaultStyleSize12();
              font(e, "size", "10");
          },
          " size=\"10\"", true},
         {"a value is written", [&](TReportComponent *e) { font(e, "size", "12"); }, " size=\"12\"", true},
         {"the style's value is left out (size against fontSize)",
          [&](TReportComponent *e) {
-             AddStyle({QStringLiteral("isDefault=true"), QStringLiteral("fontSize=12")});
+             defaultStyleSize12();
              font(e, "size", "12");
          },
          " size=", false},
         {"a named style counts, not the default one",
          [&](TReportComponent *e) {
-             AddStyle({QStringLiteral("isDefault=true"), QStringLiteral("fontSize=12")});
+             defaultStyleSize12();
              AddStyle({QStringLiteral("name=Big"), QStringLiteral("fontSize=14")});
              e->SetStyleName(QStringLiteral("Big"));
              font(e, "size", "12");
