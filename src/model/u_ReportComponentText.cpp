@@ -12,6 +12,7 @@
 #include "u_XmlText.h"
 
 #include <QRegularExpression>
+#include <span>
 
 namespace qv {
 
@@ -110,10 +111,16 @@ void WriteDefaultParameters(QStringList &lines, const std::vector<TXMLElement *>
           << QStringLiteral("\t</qvfunction>");
 }
 
-// One array entry per item: its keys and the values through the element's
-// attribute or child text ("=name" reads the attribute, "+child" a label).
-void WriteValueArray(QStringList &lines, const std::vector<TXMLElement *> &items,
-                     const std::vector<std::pair<QLatin1StringView, QString>> &keys)
+// One key of the value array: the item's attribute, or the text of its
+// child (a label: "#" and double quotes doubled).
+struct TValueKey
+{
+    QLatin1StringView Key;
+    QLatin1StringView Source;
+    bool FromAttribute;
+};
+
+void WriteValueArray(QStringList &lines, const std::vector<TXMLElement *> &items, std::span<const TValueKey> keys)
 {
     if (items.empty())
         return;
@@ -122,12 +129,12 @@ void WriteValueArray(QStringList &lines, const std::vector<TXMLElement *> &items
     for (TXMLElement *item : items) {
         ++position;
         lines << QStringLiteral("\t\t\t\t\tArrayAppend(returnvar, StructNew());");
-        for (const auto &[key, source] : keys) {
-            const QString value = source.startsWith(u'=') ? AttributeValue(item, source.mid(1))
-                                                          : DoubleHashesAndQuotes(ChildText(item, source.mid(1)));
+        for (const TValueKey &key : keys) {
+            const QString value = key.FromAttribute ? AttributeValue(item, key.Source)
+                                                    : DoubleHashesAndQuotes(ChildText(item, key.Source));
             lines << QStringLiteral("\t\t\t\t\tStructInsert(returnvar[%1], \"%2\", \"%3\");")
                          .arg(position)
-                         .arg(key, EscapeCData(WithCrLf(value)));
+                         .arg(key.Key, EscapeCData(WithCrLf(value)));
         }
     }
     lines << QStringLiteral("\t\t\t\t</qvscript>");
@@ -144,16 +151,20 @@ void WriteVersionAndValueArray(QStringList &lines, const TQVReport *report)
           << QStringLiteral("\t\t\t<qvargument name=\"StructType\" type=\"string\" default=\"parameter\">")
           << QStringLiteral("\t\t\t<qvset returnvar=ArrayNew(1)>")
           << QStringLiteral("\t\t\t<qvif arguments.StructType EQ \"parameter\">");
-    WriteValueArray(lines, ReportElements(report, rkParameter),
-                    {{QLatin1StringView("Name"), QStringLiteral("=name")},
-                     {QLatin1StringView("Label"), QStringLiteral("+parameterDescription")},
-                     {QLatin1StringView("DefaultValue"), QStringLiteral("+initialValueExpression")},
-                     {QLatin1StringView("Type"), QStringLiteral("=class")}});
+    static constexpr TValueKey parameterKeys[] = {
+        {QLatin1StringView("Name"), QLatin1StringView("name"), true},
+        {QLatin1StringView("Label"), QLatin1StringView("parameterDescription"), false},
+        {QLatin1StringView("DefaultValue"), QLatin1StringView("initialValueExpression"), false},
+        {QLatin1StringView("Type"), QLatin1StringView("class"), true},
+    };
+    static constexpr TValueKey fieldKeys[] = {
+        {QLatin1StringView("Name"), QLatin1StringView("name"), true},
+        {QLatin1StringView("Label"), QLatin1StringView("fieldDescription"), false},
+        {QLatin1StringView("Type"), QLatin1StringView("class"), true},
+    };
+    WriteValueArray(lines, ReportElements(report, rkParameter), parameterKeys);
     lines << QStringLiteral("\t\t\t<qvelse>");
-    WriteValueArray(lines, ReportElements(report, rkField),
-                    {{QLatin1StringView("Name"), QStringLiteral("=name")},
-                     {QLatin1StringView("Label"), QStringLiteral("+fieldDescription")},
-                     {QLatin1StringView("Type"), QStringLiteral("=class")}});
+    WriteValueArray(lines, ReportElements(report, rkField), fieldKeys);
     lines << QStringLiteral("\t\t\t</qvif>") << QStringLiteral("\t\t\t<qvreturn returnvar>")
           << QStringLiteral("\t\t]]>") << QStringLiteral("\t</qvfunction>");
 }
