@@ -262,8 +262,10 @@ QByteArray ReadFileBytes(const QString &fileName)
 
 void WriteFileBytes(const QString &fileName, const QByteArray &bytes)
 {
+    // Unbuffered, so that a failing write (a full disk) fails the commit: the
+    // buffer's own flush would lose the error and commit a cut file.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit())
         throw Exception(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
 }
 

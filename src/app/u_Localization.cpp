@@ -420,7 +420,7 @@ void MergeTranslationTemplate(const QStringList &texts)
 
     QDir().mkpath(QFileInfo(fileName).path());
     QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly)) {
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         QString text;
         for (const QString &line : std::as_const(lines))
             text += line + QStringLiteral("\r\n");

@@ -1,7 +1,7 @@
 #include "u_GraphSeries.h"
 
-#include "u_ReportTextUtils.h"
 #include "u_Text.h"
+#include "u_XmlText.h"
 
 namespace qv {
 
@@ -53,7 +53,7 @@ QString AttributesToTagText(const QString &attributes)
         if (values[i].isEmpty())
             continue;
         const QString name = names[i].toLower();
-        QString value = EscapeQuotes(values[i]);
+        QString value = EscapeXmlAttribute(values[i]);
         if (name.contains(QLatin1String("color")) && value.startsWith(QLatin1Char('#')))
             value.prepend(QLatin1Char('#'));
         pairs << name + QStringLiteral("=\"") + value + QLatin1Char('"');

@@ -57,7 +57,8 @@ void SplitAttributeString(const QString &text, QStringList &names, QStringList &
                           const QString &keyValue, bool upperNames);
 
 // The pairs with a value as tag attributes: name="value", names lower-cased,
-// double quotes escaped, and a colour value's leading "#" doubled.
+// values escaped for double quotes (EscapeXmlAttribute), and a colour
+// value's leading "#" doubled.
 QString AttributesToTagText(const QString &attributes);
 
 // The chart sub-type buttons of the chart settings pages: checkable, one

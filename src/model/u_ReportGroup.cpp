@@ -5,6 +5,7 @@
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
+#include "u_ReportWriter.h"
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
 
@@ -124,6 +125,8 @@ void TQVReport::DeleteGroup(int index)
     if (index < 0 || index >= GroupCount())
         return;
     std::unique_ptr<TReportGroup> group = std::move(m_groups[size_t(index)]);
+    if (UndoRecording())
+        AppendUndoText(GetGroupXml(group.get()));
     m_groups.erase(m_groups.begin() + index);
     for (TReportBand *band : {group->HeaderBand, group->FooterBand}) {
         if (!band)

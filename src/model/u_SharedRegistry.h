@@ -127,7 +127,10 @@ struct TSharedRegistry
     int FieldDragMode = 1; // a dropped field makes 0 a label, 1 a field, 2 both
     bool UpdatingElements = false;
     bool BandSelectedByEscape = false;
+    // The number the writer gives the next chartExpression, and the charts
+    // it numbered since the counter was reset, in number order.
     int ChartFunctionCounter = 0;
+    QList<QPointer<TReportGraph>> NumberedCharts;
     QPointer<TReportGraph> WizardChart;
     QPointer<TReportSubReport> WizardSubreport;
     QPointer<TQVReport> WizardRerunReport;

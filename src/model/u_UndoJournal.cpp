@@ -3,9 +3,12 @@
 #include "u_Localization.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
+#include "u_ReportComponentText.h"
 #include "u_ReportControls.h"
 #include "u_ReportGroup.h"
+#include "u_ReportWriter.h"
 #include "u_Settings.h"
+#include "u_XmlText.h"
 
 #include <array>
 
@@ -345,9 +348,127 @@ void EndObjectRecord(TComponent *target, TQVReport *report)
         report->AppendUndoText(QStringLiteral("</object>"));
 }
 
-bool WriteAddRecord(TControl *)
+namespace {
+
+// The element's report XML: its lines at depth 0 without their indentation,
+// joined with nothing between them; a chart's element is followed by its
+// data function, GetChartData_0, which its chartExpression then calls.
+QString ElementContent(TReportComponent *element)
 {
+    QStringList lines;
+    ResetChartNumbering();
+    WriteElementXml(lines, element->Element(), 0, element, true);
+    if (auto *chart = dynamic_cast<TReportGraph *>(element))
+        WriteChartDataFunction(lines, {chart});
+    return JoinWriterLines(lines);
+}
+
+// An element instance without control (a band's section, a report-level
+// element) in the same form.
+QString InstanceContent(TXMLElement *element)
+{
+    QStringList lines;
+    WriteElementXml(lines, element, 0, nullptr, true);
+    return JoinWriterLines(lines);
+}
+
+QString ContentRecord(const QString &record, const QString &type, const QString &name, int band, const QString &content)
+{
+    return QStringLiteral("<%1 type=\"%2\" name=\"%3\" band=\"%4\">%5</%1>")
+        .arg(record, type, EscapeXmlAttribute(name), QString::number(band), content);
+}
+
+// The add or delete record of an element or band, when its report records.
+bool WriteTargetRecord(const QString &record, TControl *target)
+{
+    if (auto *element = dynamic_cast<TReportComponent *>(target)) {
+        TQVReport *report = RecordingReport(FindOwnerReport(element));
+        auto *band = dynamic_cast<TReportBand *>(element->parentWidget());
+        if (!report || !band)
+            return false;
+        report->AppendUndoText(ContentRecord(record, QStringLiteral("Component"), element->Name(),
+                                             report->IndexOfBand(band), ElementContent(element)));
+        return true;
+    }
+    if (auto *band = dynamic_cast<TReportBand *>(target)) {
+        TQVReport *report = RecordingReport(band->Report());
+        if (!report)
+            return false;
+        QStringList lines;
+        WriteBandElementXml(lines, band, 0);
+        report->AppendUndoText(ContentRecord(record, QStringLiteral("Band"), QString::number(report->IndexOfBand(band)),
+                                             0, JoinWriterLines(lines)));
+        return true;
+    }
     return false;
+}
+
+bool WriteAuxiliaryRecord(const QString &record, TQVReport *report, int kind, int position)
+{
+    TXMLElement *element = FindAuxiliaryElement(report, kind, position);
+    if (!element || !RecordingReport(report))
+        return false;
+    report->AppendUndoText(ContentRecord(record, QStringLiteral("Auxiliary"),
+                                         QString::number(kind) + QLatin1Char('|') + QString::number(position), 0,
+                                         InstanceContent(element)));
+    return true;
+}
+
+void WriteBeforeAfterRecord(const QString &stem, TReportComponent *element, const QString &before, const QString &after)
+{
+    TQVReport *report = before == after ? nullptr : FindOwnerReport(element);
+    if (!report)
+        return;
+    const QString name = EscapeXmlAttribute(element->Name());
+    report->AppendUndoText(QStringLiteral("<%1Before name=\"%2\">%3</%1Before><%1After name=\"%2\">%4</%1After>")
+                               .arg(stem, name, before, after));
+}
+
+} // namespace
+
+bool WriteAddRecord(TControl *target)
+{
+    return WriteTargetRecord(QStringLiteral("add"), target);
+}
+
+bool WriteDeleteRecord(TControl *target)
+{
+    return WriteTargetRecord(QStringLiteral("delete"), target);
+}
+
+bool WriteAddAuxiliaryRecord(TQVReport *report, int kind, int position)
+{
+    return WriteAuxiliaryRecord(QStringLiteral("add"), report, kind, position);
+}
+
+bool WriteDeleteAuxiliaryRecord(TQVReport *report, int kind, int position)
+{
+    return WriteAuxiliaryRecord(QStringLiteral("delete"), report, kind, position);
+}
+
+QString GetChartInfoText(TReportGraph *chart)
+{
+    QStringList lines;
+    WriteChartDataFunction(lines, {chart});
+    return JoinWriterLines(lines);
+}
+
+QString GetSubReportInfoText(TReportSubReport *subreport)
+{
+    QStringList lines;
+    for (const auto &parameter : subreport->Parameters)
+        WriteElementXml(lines, parameter.get(), 0, nullptr, true);
+    return JoinWriterLines(lines);
+}
+
+void WriteChartInfoRecord(TReportComponent *chart, const QString &before, const QString &after)
+{
+    WriteBeforeAfterRecord(QStringLiteral("ChartInfo"), chart, before, after);
+}
+
+void WriteSubReportInfoRecord(TReportComponent *subreport, const QString &before, const QString &after)
+{
+    WriteBeforeAfterRecord(QStringLiteral("SubReportInfo"), subreport, before, after);
 }
 
 void WriteChangeBandsRecord(TQVReport *report, TReportBand *oldBand, TReportBand *newBand,

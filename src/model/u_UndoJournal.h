@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <vector>
 
+class QWidget;
+
 namespace qv {
 
 class TComponent;
@@ -29,6 +31,8 @@ class TControl;
 class TQVReport;
 class TReportBand;
 class TReportComponent;
+class TReportGraph;
+class TReportSubReport;
 class TXMLElement;
 
 class TUndoJournal
@@ -133,6 +137,9 @@ bool ReportCanUndo(const TUndoJournal *journal);
 // drop-down lists: the messages of the newest ten groups, "Unknown Undo Item"
 // for a group without one. Every published control may be absent.
 void RefreshUndoState(TQVReport *report, bool disable = false);
+// The document window that holds the report: its sub-window, or the window
+// it stands in.
+QWidget *ReportDocumentWindow(TQVReport *report);
 // Replays a group's records on the report; backwards for undo.
 void ApplyUndoGroup(TQVReport *report, const QString &groupText, bool backwards);
 
@@ -167,9 +174,38 @@ TXMLElement *FindAuxiliaryElement(const TQVReport *report, int kind, int positio
 // Closes the object record a modify record opened: appends "</object>" to
 // the group text of the report (the target's report when none is given).
 void EndObjectRecord(TComponent *target, TQVReport *report);
-// Appends an add record for a new element or band to its report's open
-// group; false when nothing was written. Add records come with the reader.
+// Add and delete records of an element or a band, appended to its report's
+// open group while it records; false when nothing was written:
+//   <add type="Component" name="{element}" band="{band position}">{content}</add>
+//   <add type="Band" name="{band position}" band="0">{content}</add>
+// ("delete" in place of "add"). {content} is the target's report XML as
+// the writer gives it (an element with its control, a band's section
+// element without its elements) at depth 0, every line without its leading
+// tabs and the lines joined with nothing between them; nothing else is
+// taken out, so texts and attribute values keep their line breaks and tabs
+// (a CDATA text byte for byte, attributes as character references). A
+// chart's content goes on with its data function, GetChartData_0, in the
+// same form; its chartExpression calls that function.
 bool WriteAddRecord(TControl *target);
+bool WriteDeleteRecord(TControl *target);
+// The same for a report-level element of that kind and position (kind 5 the
+// group's own element), without control:
+//   <add type="Auxiliary" name="{kind}|{position}" band="0">{content}</add>
+bool WriteAddAuxiliaryRecord(TQVReport *report, int kind, int position);
+bool WriteDeleteAuxiliaryRecord(TQVReport *report, int kind, int position);
+// The chart's data function (numbered 0) in the content form above.
+QString GetChartInfoText(TReportGraph *chart);
+// The subreport's parameter elements (no control, closed) in the content
+// form above.
+QString GetSubReportInfoText(TReportSubReport *subreport);
+// When the texts differ, appends to the group text of the element's report
+//   <ChartInfoBefore name="{chart}">{before}</ChartInfoBefore><ChartInfoAfter name="{chart}">{after}</ChartInfoAfter>
+// with the texts as given (GetChartInfoText's form), whatever the recording
+// flag (a suspended journal takes nothing).
+void WriteChartInfoRecord(TReportComponent *chart, const QString &before, const QString &after);
+// The same with SubReportInfoBefore and SubReportInfoAfter around
+// GetSubReportInfoText's texts.
+void WriteSubReportInfoRecord(TReportComponent *subreport, const QString &before, const QString &after);
 // Records the elements moved from one band to another (positions in the
 // report's band list); nothing when either band is not in the list.
 void WriteChangeBandsRecord(TQVReport *report, TReportBand *oldBand, TReportBand *newBand,

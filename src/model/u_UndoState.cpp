@@ -19,15 +19,6 @@ namespace {
 inline constexpr int MaxUndoListEntries = 10;
 const QLatin1StringView ModifiedMark(" *");
 
-// The document window that holds the report.
-QWidget *ReportWindow(TQVReport *report)
-{
-    QWidget *widget = report;
-    while (!widget->isWindow() && !qobject_cast<QMdiSubWindow *>(widget) && widget->parentWidget())
-        widget = widget->parentWidget();
-    return widget;
-}
-
 void SetEnabled(QAction *action, bool enabled)
 {
     if (action)
@@ -37,7 +28,7 @@ void SetEnabled(QAction *action, bool enabled)
 void ShowModifiedMark(TQVReport *report)
 {
     const bool modified = report->IsModified();
-    QWidget *window = ReportWindow(report);
+    QWidget *window = ReportDocumentWindow(report);
     QString caption = window->windowTitle();
     if (caption.endsWith(ModifiedMark))
         caption.chop(ModifiedMark.size());
@@ -71,6 +62,14 @@ void FillList(QStringListModel *list, const QStringList &groups, bool enabled, b
 }
 
 } // namespace
+
+QWidget *ReportDocumentWindow(TQVReport *report)
+{
+    QWidget *widget = report;
+    while (!widget->isWindow() && !qobject_cast<QMdiSubWindow *>(widget) && widget->parentWidget())
+        widget = widget->parentWidget();
+    return widget;
+}
 
 void RefreshUndoState(TQVReport *report, bool disable)
 {

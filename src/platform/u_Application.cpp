@@ -15,7 +15,23 @@ TExceptionHandler &Handler()
     return handler;
 }
 
+std::optional<QStringList> &ArgumentsInPlace()
+{
+    static std::optional<QStringList> arguments;
+    return arguments;
+}
+
 } // namespace
+
+QStringList ProgramArguments()
+{
+    return ArgumentsInPlace() ? *ArgumentsInPlace() : QCoreApplication::arguments().mid(1);
+}
+
+void SetProgramArguments(const std::optional<QStringList> &arguments)
+{
+    ArgumentsInPlace() = arguments;
+}
 
 TExceptionHandler SetExceptionHandler(TExceptionHandler handler)
 {
@@ -38,10 +54,7 @@ void HandleException(QObject *sender, const std::exception &error)
     }
 }
 
-TApplication::TApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
-{
-}
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -4,8 +4,10 @@
 // application-wide handler, and the event loop carries on.
 
 #include <QApplication>
+#include <QStringList>
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace qv {
 
@@ -20,6 +22,12 @@ TExceptionHandler SetExceptionHandler(TExceptionHandler handler);
 // Passes an exception to the handler. Whatever the handler itself raises is
 // swallowed.
 void HandleException(QObject *sender, const std::exception &error);
+
+// The program's arguments without the program's name: the application's
+// own, unless SetProgramArguments put others in their place (tests do);
+// std::nullopt goes back to the application's.
+QStringList ProgramArguments();
+void SetProgramArguments(const std::optional<QStringList> &arguments);
 
 class TApplication : public QApplication
 {

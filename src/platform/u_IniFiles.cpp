@@ -191,7 +191,7 @@ bool TIniFile::UpdateFile() const
         text += QStringLiteral("\r\n");
     }
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     file.write(text.toUtf8());
     return file.commit();

@@ -460,7 +460,7 @@ void TRegistry::Flush()
     for (const TChange &change : d->changes)
         Apply(*fresh, change);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw ERegistryException(QStringLiteral("Cannot write the registry file %1.").arg(path));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(Serialise(*fresh, m_root).toUtf8());

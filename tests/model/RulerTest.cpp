@@ -1,5 +1,5 @@
-#include "PaintCounter.h"
 #include "Ruler.h"
+#include "PaintCounter.h"
 #include "SurfaceTestSupport.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,35 @@
+#include "u_ReportSave.h"
+
+#include "u_Application.h"
+#include "u_QVReport.h"
+#include "u_ReportComponentText.h"
+#include "u_ReportContainer.h"
+#include "u_SharedRegistry.h"
+#include "u_XMLDocument.h"
+
+namespace qv {
+
+void SaveReportFile(TQVReport *report, const QString &fileName)
+{
+    const QStringList lines = WriteReportComponent(report);
+    TXMLDocument ownDocument;
+    TXMLDocument *document = SharedRegistry().ReportXMLDocument ? SharedRegistry().ReportXMLDocument : &ownDocument;
+    document->SetFileName(QString());
+    document->SetText(lines.join(QLatin1StringView("\r\n")));
+    try {
+        document->Activate();
+        if (report->IsModified())
+            report->NewHeaderStrings();
+        SaveReportContainerFile(fileName, lines, report->HeaderString(0).toLatin1(), report->HeaderString(1).toLatin1(),
+                                PlainTextSaveRequested(ProgramArguments()));
+    } catch (...) {
+        document->Deactivate();
+        throw;
+    }
+    document->Deactivate();
+    report->SetFileName(fileName);
+    ReportDocumentWindow(report)->setWindowTitle(fileName);
+    report->MarkSaved();
+}
+
+} // namespace qv

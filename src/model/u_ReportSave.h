@@ -1,0 +1,18 @@
+#pragma once
+// Saving a report: its component text, checked as XML, in the enciphered
+// container, and with the program's first argument "-plaintextsave" also as
+// plain text beside it.
+
+#include <QString>
+
+namespace qv {
+
+class TQVReport;
+
+// Writes the report under the file name. A modified report gets new header
+// strings first. On success the report takes the file name (also as its
+// window's caption) and counts as saved. Any failure raises: the file keeps
+// its previous bytes and the report stays as it was, unsaved.
+void SaveReportFile(TQVReport *report, const QString &fileName);
+
+} // namespace qv

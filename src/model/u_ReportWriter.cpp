@@ -1,0 +1,421 @@
+#include "u_ReportWriter.h"
+
+#include "u_PropertySync.h"
+#include "u_QVReport.h"
+#include "u_ReportBand.h"
+#include "u_ReportControls.h"
+#include "u_ReportGroup.h"
+#include "u_Settings.h"
+#include "u_SharedRegistry.h"
+#include "u_Text.h"
+#include "u_XmlText.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace qv {
+
+namespace {
+
+constexpr QLatin1StringView kSpaceMarker(":?QVZRSpaceBuffer:?");
+
+QString Indent(int depth)
+{
+    return QString(std::max(depth, 0), QLatin1Char('\t'));
+}
+
+bool HasChildInstances(const TXMLElement *element)
+{
+    return std::any_of(element->Children.begin(), element->Children.end(),
+                       [](const TXMLChild &child) { return child.Element != nullptr; });
+}
+
+bool HasTextValue(const TXMLElement *element)
+{
+    return element->HasText && !element->Text.isEmpty();
+}
+
+QString Attribute(const QString &name, const QString &value)
+{
+    return u' ' + name + QLatin1StringView("=\"") + EscapeXmlAttribute(value) + u'"';
+}
+
+// The value the element's style gives the attribute, when the element is
+// written for a control whose style (or the report's default style) has
+// that attribute.
+std::optional<QString> StyleValue(const TReportComponent *control, const QString &attribute)
+{
+    if (!control)
+        return std::nullopt;
+    const TXMLElement *style = FindReportStyle(FindOwnerReport(control), control->GetStyleName());
+    if (!style)
+        return std::nullopt;
+    static const std::array<std::pair<QLatin1StringView, QLatin1StringView>, 3> styleNames = {{
+        {QLatin1StringView("size"), QLatin1StringView("fontSize")},
+        {QLatin1StringView("textAlignment"), QLatin1StringView("hAlign")},
+        {QLatin1StringView("verticalAlignment"), QLatin1StringView("vAlign")},
+    }};
+    QString name = attribute;
+    for (const auto &[own, inStyle] : styleNames)
+        if (attribute == own)
+            name = inStyle;
+    const TXMLAttribute *styleAttribute = style->GetAttribute(style->IndexOfAttribute(name));
+    if (!styleAttribute)
+        return std::nullopt;
+    return styleAttribute->Value.isEmpty() ? styleAttribute->DefaultValue() : styleAttribute->Value;
+}
+
+// A box writes a side's border colour only while that side has a border.
+bool BorderColorLeftOut(const TXMLElement *element, const QString &attribute)
+{
+    static const QLatin1StringView sides[] = {QLatin1StringView("left"), QLatin1StringView("right"),
+                                              QLatin1StringView("top"), QLatin1StringView("bottom")};
+    if (element->Name != u"box")
+        return false;
+    for (const QLatin1StringView side : sides) {
+        if (attribute != side + QLatin1StringView("BorderColor"))
+            continue;
+        const TXMLAttribute *border = FindElementAttribute(side + QLatin1StringView("Border"), element);
+        return border && border->Value == u"None";
+    }
+    return false;
+}
+
+// The attribute as the opening tag carries it; empty when it is left out.
+QString AttributeText(const TXMLElement *element, const TXMLAttribute &attribute, const TReportComponent *control)
+{
+    const QString text = attribute.Value.isEmpty() ? attribute.DefaultValue() : attribute.Value;
+    if (text.isEmpty() || BorderColorLeftOut(element, attribute.Name))
+        return QString();
+    const std::optional<QString> inherited = StyleValue(control, attribute.Name);
+    if (inherited)
+        return *inherited == text ? QString() : Attribute(attribute.Name, text);
+    const bool alwaysWritten = attribute.Name == u"name" || attribute.Name == u"isStyledText";
+    if (attribute.Value == attribute.DefaultValue() && !alwaysWritten)
+        return QString();
+    return Attribute(attribute.Name, text);
+}
+
+bool IsBlankOrBreak(QChar c)
+{
+    return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
+}
+
+// A static text keeps its blanks and line breaks at both ends behind the
+// marker, which the reader takes off again; other texts are trimmed.
+QString CDataText(const TXMLElement *element)
+{
+    if (element->Name != u"text")
+        return Trim(element->Text);
+    QString text = element->Text;
+    if (IsBlankOrBreak(text.front()))
+        text.prepend(kSpaceMarker);
+    if (IsBlankOrBreak(text.back()))
+        text.append(kSpaceMarker);
+    return text;
+}
+
+// Sets attributes for the time of a write and gives them back their values.
+class TTemporaryValues
+{
+public:
+    TTemporaryValues() = default;
+    TTemporaryValues(const TTemporaryValues &) = delete;
+    TTemporaryValues &operator=(const TTemporaryValues &) = delete;
+    ~TTemporaryValues()
+    {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it)
+            it->first->Value = it->second;
+    }
+    void Set(TXMLAttribute *attribute, const QString &value)
+    {
+        if (!attribute)
+            return;
+        m_saved.emplace_back(attribute, attribute->Value);
+        attribute->Value = value;
+    }
+
+private:
+    std::vector<std::pair<TXMLAttribute *, QString>> m_saved;
+};
+
+TXMLAttribute *OwnAttribute(const TXMLElement *element, const QString &name)
+{
+    return element ? element->GetAttribute(element->IndexOfAttribute(name)) : nullptr;
+}
+
+// A dynamic area: the server repeats its element for every column of the
+// query, side by side. The element's position, width and colours are set
+// for the loop only; the model keeps its own values.
+void WriteAdHocLoop(QStringList &lines, TXMLElement *element, int depth, TReportComponent *control, bool closeTag)
+{
+    const QString indent = Indent(depth);
+    const TXMLAttribute *width = FindElementAttribute(QStringLiteral("width"), element);
+    const TXMLAttribute *x = FindElementAttribute(QStringLiteral("x"), element);
+    const QString left = x && !x->Value.isEmpty() ? x->Value : QStringLiteral("0");
+    const TXMLAttribute *style = FindElementAttribute(QStringLiteral("adHocStyle"), element);
+    const QString kind =
+        style && style->Value == u"textField" ? QStringLiteral("textField") : QStringLiteral("staticText");
+
+    lines << indent + QStringLiteral("<qvloop list=\"#columnList#\" index=\"columnName\">")
+          << indent + QStringLiteral("\t<qvset") +
+                 Attribute(QStringLiteral("MaxWidth"), width ? width->Value : QString()) + QStringLiteral("/>")
+          << indent + QStringLiteral("\t<qvset") + Attribute(QStringLiteral("StartLeft"), left) + QStringLiteral("/>")
+          << indent + QStringLiteral("\t<qvset itemWidth=\"#(MaxWidth \\ columnLength) - 1#\"/>")
+          << indent + QStringLiteral("\t<qvset index=\"#ListFind(columnList, columnName)#\"/>")
+          << indent + QStringLiteral("\t<qvset adhocLeft=\"#StartLeft + (itemWidth + 1) * (index - 1)#\"/>")
+          << indent + QStringLiteral("\t<qvoutput>")
+          << indent + QStringLiteral("\t\t<") + kind +
+                 (kind == u"textField" ? QStringLiteral(" isBlankWhenNull=\"true\"") : QString()) + u'>';
+
+    TTemporaryValues loopValues;
+    const TXMLElement *reportElement = FindElementByName(QStringLiteral("reportElement"), element);
+    loopValues.Set(OwnAttribute(reportElement, QStringLiteral("x")), QStringLiteral("#adhocLeft#"));
+    loopValues.Set(OwnAttribute(reportElement, QStringLiteral("width")), QStringLiteral("#itemWidth#"));
+    // A colour "#RRGGBB" would open an expression in the loop's text.
+    const auto protectColor = [&loopValues](TXMLAttribute *colour) {
+        if (colour && colour->Value.size() > 1 && colour->Value.startsWith(u'#'))
+            loopValues.Set(colour, u'#' + colour->Value);
+    };
+    for (const char *name : {"backcolor", "forecolor"})
+        protectColor(OwnAttribute(reportElement, QString::fromLatin1(name)));
+    const TXMLElement *box = FindElementByName(QStringLiteral("box"), element);
+    for (const char *name :
+         {"borderColor", "leftBorderColor", "rightBorderColor", "topBorderColor", "bottomBorderColor"})
+        protectColor(OwnAttribute(box, QString::fromLatin1(name)));
+
+    for (const TXMLChild &child : element->Children)
+        if (child.Element)
+            WriteElementXml(lines, child.Element.get(), depth + 3, control, closeTag);
+
+    lines << indent + QStringLiteral("\t\t</") + kind + u'>' << indent + QStringLiteral("\t</qvoutput>")
+          << indent + QStringLiteral("</qvloop>");
+}
+
+// The names of the members of an element-group entry ("name=id,...").
+QStringList ElementGroupMembers(const QString &entry)
+{
+    QStringList names;
+    for (const QString &member : entry.split(u',', Qt::SkipEmptyParts))
+        names << member.left(member.indexOf(u'='));
+    return names;
+}
+
+class TElementGroupWriter
+{
+public:
+    TElementGroupWriter(QStringList &lines, TReportBand *band)
+        : m_lines(lines), m_elements(band->Elements()),
+          m_table(band->Report() ? band->Report()->ElementGroups() : QStringList())
+    {
+    }
+
+    void WriteElement(TReportComponent *element, int depth)
+    {
+        if (element->ElementGroupId() == -1)
+            WriteElementXml(m_lines, element->Element(), depth, element, true);
+        else
+            WriteGroup(element->ElementGroupId(), depth);
+    }
+
+private:
+    bool Written(int id) const { return std::find(m_written.begin(), m_written.end(), id) != m_written.end(); }
+
+    QStringList Members(int id) const
+    {
+        return id >= 0 && id < m_table.size() ? ElementGroupMembers(m_table[id]) : QStringList();
+    }
+
+    // Nested groups are written inside the group that took them in: the
+    // nearest entry below N that names the element.
+    int InnerGroup(const QString &name, int id) const
+    {
+        for (int inner = id - 1; inner >= 0; --inner)
+            if (Members(inner).contains(name))
+                return inner;
+        return -1;
+    }
+
+    void WriteGroup(int id, int depth)
+    {
+        if (Written(id))
+            return;
+        const QString indent = Indent(depth);
+        m_lines << indent + QStringLiteral("<elementGroup>");
+        const QStringList members = Members(id);
+        for (TReportComponent *element : m_elements) {
+            if (element->ElementGroupId() != id && !members.contains(element->Name()))
+                continue;
+            const int inner = InnerGroup(element->Name(), id);
+            if (inner >= 0)
+                WriteGroup(inner, depth + 1);
+            else if (!Written(element->ElementGroupId()))
+                WriteElementXml(m_lines, element->Element(), depth + 1, element, true);
+        }
+        m_lines << indent + QStringLiteral("</elementGroup>");
+        m_written.push_back(id);
+    }
+
+    QStringList &m_lines;
+    const std::vector<TReportComponent *> m_elements;
+    const QStringList m_table;
+    std::vector<int> m_written;
+};
+
+} // namespace
+
+void ResetChartNumbering()
+{
+    SharedRegistry().ChartFunctionCounter = 0;
+    SharedRegistry().NumberedCharts.clear();
+}
+
+std::vector<TReportGraph *> NumberedCharts()
+{
+    std::vector<TReportGraph *> charts;
+    for (const QPointer<TReportGraph> &chart : SharedRegistry().NumberedCharts)
+        if (chart)
+            charts.push_back(chart);
+    return charts;
+}
+
+bool WriteElementXml(QStringList &lines, TXMLElement *element, int depth, TReportComponent *control, bool closeTag)
+{
+    if (!element)
+        return false;
+    if (element->Name == ElementTagAdHoc) {
+        WriteAdHocLoop(lines, element, depth, control, closeTag);
+        return false;
+    }
+    const bool hasChildren = HasChildInstances(element);
+    if (element->Attributes.empty() && !hasChildren && !HasTextValue(element))
+        return false;
+    if (element->Name == u"subreportParameter") {
+        if (auto *subreport = dynamic_cast<TReportSubReport *>(control)) {
+            for (const auto &parameter : subreport->Parameters)
+                WriteElementXml(lines, parameter.get(), depth, nullptr, true);
+            return true;
+        }
+    }
+
+    const QString start = Indent(depth) + u'<' + element->Name;
+    QString opening = start;
+    for (const auto &attribute : element->Attributes)
+        opening += AttributeText(element, *attribute, control);
+    if ((element->Name == u"style" || element->Name == u"font") && !opening.contains(u"pdfEncoding"))
+        opening += Attribute(QStringLiteral("pdfEncoding"), GetSetting(siPDFDefaultEncoding).toString());
+    if (opening == start && !hasChildren && !HasTextValue(element))
+        return true;
+
+    if (element->Name == u"chartExpression") {
+        TSharedRegistry &registry = SharedRegistry();
+        element->Text =
+            QStringLiteral("Report.GetChartData_%1(query, calc, param)").arg(registry.ChartFunctionCounter++);
+        if (auto *chart = dynamic_cast<TReportGraph *>(control))
+            registry.NumberedCharts << chart;
+    }
+    const bool hasText = HasTextValue(element);
+    const bool empty = !hasChildren && !hasText;
+    lines << opening + (empty && closeTag ? QStringLiteral("/>") : QStringLiteral(">"));
+
+    bool wroteContent = false;
+    if (hasText) {
+        lines << Indent(depth + 1) + QStringLiteral("<![CDATA[") + EscapeCData(CDataText(element)) +
+                     QStringLiteral("]]>");
+        wroteContent = true;
+    }
+    for (const TXMLChild &child : element->Children)
+        if (child.Element &&
+            WriteElementXml(lines, child.Element.get(), depth + 1, control, child.Name != ElementTagBand))
+            wroteContent = true;
+
+    if (!empty && closeTag) {
+        if (wroteContent) {
+            WriteEndTag(lines, element, depth);
+        } else {
+            QString &last = lines.last();
+            last.chop(1);
+            last += QStringLiteral("/>");
+        }
+    }
+    return true;
+}
+
+void WriteEndTag(QStringList &lines, const TXMLElement *element, int depth)
+{
+    lines << Indent(depth) + QStringLiteral("</") + element->Name + u'>';
+}
+
+namespace {
+
+void WriteSection(QStringList &lines, TReportBand *band, int depth, bool withElements)
+{
+    TXMLElement *section = band->Element();
+    WriteElementXml(lines, section, depth, nullptr, false);
+    if (withElements) {
+        TElementGroupWriter groups(lines, band);
+        for (TReportComponent *element : band->Elements())
+            groups.WriteElement(element, depth + 2);
+    }
+    if (const TXMLElement *bandElement = FindElementByName(ElementTagBand, section))
+        WriteEndTag(lines, bandElement, depth + 1);
+    WriteEndTag(lines, section, depth);
+}
+
+} // namespace
+
+void WriteBandXml(QStringList &lines, TReportBand *band, int depth)
+{
+    if (band && band->BandHeight() > 0)
+        WriteSection(lines, band, depth, true);
+}
+
+void WriteBandElementXml(QStringList &lines, TReportBand *band, int depth)
+{
+    WriteSection(lines, band, depth, false);
+}
+
+void WriteReportBody(QStringList &lines, TQVReport *report)
+{
+    constexpr int reportDepth = 3;
+    WriteElementXml(lines, report->Element(), reportDepth, nullptr, false);
+    for (int kind = rkParameter; kind <= rkStyle; ++kind)
+        for (int i = 0; i < std::max(report->ReportElementCount(kind), 0); ++i)
+            WriteElementXml(lines, report->GetReportElement(kind, i), reportDepth + 1, nullptr, true);
+    for (int i = 0; i < report->GroupCount(); ++i) {
+        TReportGroup *group = report->GetGroup(i);
+        WriteElementXml(lines, group->Element(), reportDepth + 1, nullptr, false);
+        WriteBandXml(lines, group->HeaderBand, reportDepth + 2);
+        WriteBandXml(lines, group->FooterBand, reportDepth + 2);
+        WriteEndTag(lines, group->Element(), reportDepth + 1);
+    }
+    for (int number = sbBackground; number <= sbSummary; ++number)
+        WriteBandXml(lines, report->GetStandardBand(number), reportDepth + 1);
+    WriteEndTag(lines, report->Element(), reportDepth);
+}
+
+QString GetGroupXml(TReportGroup *group)
+{
+    QStringList lines;
+    WriteElementXml(lines, group->Element(), 0, nullptr, false);
+    WriteBandXml(lines, group->HeaderBand, 1);
+    WriteBandXml(lines, group->FooterBand, 1);
+    WriteEndTag(lines, group->Element(), 0);
+    return JoinWriterLines(lines);
+}
+
+QString JoinWriterLines(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines) {
+        qsizetype indent = 0;
+        while (indent < line.size() && line[indent] == u'\t')
+            ++indent;
+        text += QStringView(line).sliced(indent);
+    }
+    return text;
+}
+
+} // namespace qv
