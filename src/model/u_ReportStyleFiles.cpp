@@ -107,7 +107,8 @@ void ImportCSSStyle(TQVReport *report, const TCSSStyle &rule, bool recordUndo)
 {
     for (const QString &selector : rule.Selectors) {
         if (const int old = FindStyle(report, selector); old >= 0) {
-            // undo records of the import: the delete record of the old style (kind 9, position old) goes here
+            if (recordUndo)
+                WriteDeleteAuxiliaryRecord(report, rkStyle, old);
             DetachElementsFromStyle(report, report->GetReportElement(rkStyle, old), selector, recordUndo);
             report->DeleteReportElement(rkStyle, old);
         }
@@ -115,7 +116,8 @@ void ImportCSSStyle(TQVReport *report, const TCSSStyle &rule, bool recordUndo)
         TXMLElement *style = report->GetReportElement(rkStyle, index);
         SetElementAttribute(style, QStringLiteral("name"), selector);
         ApplyCSSRule(report, style, rule.Properties);
-        // undo records of the import: the add record of the new style (kind 9, position index) goes here
+        if (recordUndo)
+            WriteAddAuxiliaryRecord(report, rkStyle, index);
 
         for (TReportComponent *element : ElementsWithStyle(report, selector)) {
             bool objectRecord = false;
