@@ -263,6 +263,8 @@ public:
     // Two texts of four characters from 1 to 254, made anew.
     void NewHeaderStrings();
     QString HeaderString(int index) const { return m_headerStrings.at(size_t(index)); }
+    // The header strings of the container the report was read from.
+    void SetHeaderStrings(const QString &first, const QString &second) { m_headerStrings = {first, second}; }
     QString LocalRoot;
     QString WebRoot;
     QString Theme;

@@ -206,6 +206,9 @@ public:
     // The nested report drawn into the element's client area.
     QImage PreviewImage() const;
 
+    // The subreportParameter elements the sub-report passes.
+    std::vector<std::unique_ptr<TXMLElement>> Parameters;
+
 protected:
     bool TakesDefaultStyle() const override { return false; }
     void paintEvent(QPaintEvent *event) override;

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -198,6 +199,9 @@ struct TSharedRegistry
     TCreateReportWindowHandler OnCreateReportWindow;
     TAttachReportHandler OnAttachReportToDesigner;
     std::function<TQVReport *()> OnGetActiveReport; // answers ActiveReport
+    // The component text of the open report whose file name is exactly that
+    // name; none when no document window holds it.
+    std::function<std::optional<QString>(const QString &fileName)> OpenReportComponentText;
 };
 
 TSharedRegistry &SharedRegistry();
