@@ -174,17 +174,17 @@ void SetElementPropertyQuietly(TReportComponent *element, int number, const QStr
 }
 
 // The element's font reference kept as a style reference, as newer files
-// write it.
-void MoveLegacyFontReference(TReportComponent *element)
+// write it; the style name moved, or none.
+QString MoveLegacyFontReference(TReportComponent *element)
 {
     TXMLAttribute *reportFont =
         FindElementAttribute(QStringLiteral("reportFont"), FindElementByName(QStringLiteral("font"), element->Element()));
     TXMLAttribute *style = FindElementAttribute(
         QStringLiteral("style"), FindElementByName(QStringLiteral("reportElement"), element->Element()));
-    if (reportFont && style && !reportFont->Value.isEmpty()) {
-        style->Value = reportFont->Value;
-        reportFont->Value.clear();
-    }
+    if (!reportFont || !style || reportFont->Value.isEmpty())
+        return QString();
+    style->Value = std::exchange(reportFont->Value, QString());
+    return style->Value;
 }
 
 // The wizard's tokens: false when the element is to go.
@@ -246,7 +246,6 @@ TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, con
     if (!element)
         return nullptr;
     ReadElementAttributes(node, element->Element());
-    MoveLegacyFontReference(element);
     const pugi::xml_node reportElement = node.child("reportElement");
     if (reportElement.attribute("style"))
         SetElementPropertyQuietly(element, 2, AttributeValue(reportElement, "style"), "style");
@@ -256,6 +255,8 @@ TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, con
         SetElementPropertyQuietly(element, 19, AttributeValue(graphic, "pen"), "pen");
     auto *subreport = dynamic_cast<TReportSubReport *>(element);
     ReadElementAttributes(node, element->Element(), subreport ? &subreport->Parameters : nullptr);
+    if (const QString style = MoveLegacyFontReference(element); !style.isEmpty())
+        SetElementPropertyQuietly(element, 2, style, "style");
     ReadElementProperties(element, false, false, true, false);
     const bool pageBreak = dynamic_cast<TReportPageBreak *>(element);
     if (pageBreak) {

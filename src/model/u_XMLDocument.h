@@ -34,8 +34,9 @@ public:
     void SetFileName(const QString &name) { m_fileName = name; }
 
     bool Active() const { return m_active; }
-    // Parses the text. A text that is no well-formed XML raises the parser's
-    // message with its line and column and leaves the document inactive.
+    // Parses the text; line breaks inside texts are kept as written. A text
+    // that is no well-formed XML raises the parser's message with its line
+    // and column and leaves the document inactive.
     void Activate();
     void Deactivate();
 
