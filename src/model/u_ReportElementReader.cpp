@@ -78,10 +78,10 @@ TXMLElement *ChildInstance(const TXMLElement *element, const QString &name)
 // The colours the dynamic-area writer gives a second "#".
 bool IsDoubledColour(const QString &name)
 {
-    static const QStringList names = {
-        QStringLiteral("backcolor"),       QStringLiteral("forecolor"),        QStringLiteral("borderColor"),
-        QStringLiteral("leftBorderColor"), QStringLiteral("rightBorderColor"), QStringLiteral("topBorderColor"),
-        QStringLiteral("bottomBorderColor")};
+    static const QStringList names = {QStringLiteral("backcolor"),        QStringLiteral("forecolor"),
+                                      QStringLiteral("borderColor"),      QStringLiteral("leftBorderColor"),
+                                      QStringLiteral("rightBorderColor"), QStringLiteral("topBorderColor"),
+                                      QStringLiteral("bottomBorderColor")};
     return names.contains(name);
 }
 
@@ -177,10 +177,10 @@ void SetElementPropertyQuietly(TReportComponent *element, int number, const QStr
 // write it; the style name moved, or none.
 QString MoveLegacyFontReference(TReportComponent *element)
 {
-    TXMLAttribute *reportFont =
-        FindElementAttribute(QStringLiteral("reportFont"), FindElementByName(QStringLiteral("font"), element->Element()));
-    TXMLAttribute *style = FindElementAttribute(
-        QStringLiteral("style"), FindElementByName(QStringLiteral("reportElement"), element->Element()));
+    TXMLAttribute *reportFont = FindElementAttribute(QStringLiteral("reportFont"),
+                                                     FindElementByName(QStringLiteral("font"), element->Element()));
+    TXMLAttribute *style = FindElementAttribute(QStringLiteral("style"),
+                                                FindElementByName(QStringLiteral("reportElement"), element->Element()));
     if (!reportFont || !style || reportFont->Value.isEmpty())
         return QString();
     style->Value = std::exchange(reportFont->Value, QString());
@@ -299,9 +299,9 @@ QString JoinAttributes(const pugi::xml_node &node, const QStringList &skipped)
 void ReadChartSeries(TReportGraph *chart, const pugi::xml_node &qvchart, const QString &functionName,
                      const QHash<QString, pugi::xml_node> &functions)
 {
-    chart->ChartAttributes = JoinAttributes(
-        qvchart, {QStringLiteral("name"), QStringLiteral("returnAsInputStream"), QStringLiteral("format"),
-                  QStringLiteral("chartheight"), QStringLiteral("chartwidth")});
+    chart->ChartAttributes = JoinAttributes(qvchart, {QStringLiteral("name"), QStringLiteral("returnAsInputStream"),
+                                                      QStringLiteral("format"), QStringLiteral("chartheight"),
+                                                      QStringLiteral("chartwidth")});
     for (const pugi::xml_node &child : qvchart.children()) {
         if (child.type() != pugi::node_element)
             continue;

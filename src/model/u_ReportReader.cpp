@@ -36,26 +36,12 @@ QString LocalName(const pugi::xml_node &node)
     return name.mid(name.indexOf(QLatin1Char(':')) + 1);
 }
 
-// The page of a report read from a file that does not give its own.
-TPageSetup BuiltinPageSetup()
-{
-    TPageSetup setup;
-    setup.PageHeight = GetSettingDefault(siDefaultPageHeight).toInt();
-    setup.PageWidth = GetSettingDefault(siDefaultPageWidth).toInt();
-    setup.Margins.Top = GetSettingDefault(siDefaultTopMargin).toInt();
-    setup.Margins.Bottom = GetSettingDefault(siDefaultBottomMargin).toInt();
-    setup.Margins.Left = GetSettingDefault(siDefaultLeftMargin).toInt();
-    setup.Margins.Right = GetSettingDefault(siDefaultRightMargin).toInt();
-    setup.Portrait = GetSettingDefault(siDefaultOrientation).toBool();
-    return setup;
-}
-
 // The band heights of a new report, in points.
 void SetBlankLayout(TQVReport *report)
 {
-    static const std::pair<TStandardBand, int> heights[] = {
-        {sbTitle, 50},       {sbPageHeader, 0},  {sbColumnHeader, 25}, {sbDetail, 50},
-        {sbColumnFooter, 25}, {sbPageFooter, 0}, {sbSummary, 50},      {sbBackground, 0}};
+    static const std::pair<TStandardBand, int> heights[] = {{sbTitle, 50},   {sbPageHeader, 0},    {sbColumnHeader, 25},
+                                                            {sbDetail, 50},  {sbColumnFooter, 25}, {sbPageFooter, 0},
+                                                            {sbSummary, 50}, {sbBackground, 0}};
     for (const auto &[number, height] : heights) {
         TReportBand *band = report->GetStandardBand(number);
         SetElementAttribute(FindElementByName(QString(ElementTagBand), band->Element()), QStringLiteral("height"),
@@ -78,15 +64,14 @@ public:
         registry.OpenElementGroups.clear();
         ReadElementAttributes(root, m_report->Element());
         ReadElementProperties(m_report, false, false, true, false);
-        static const QHash<QString, TStandardBand> bands = {
-            {QStringLiteral("title"), sbTitle},
-            {QStringLiteral("pageHeader"), sbPageHeader},
-            {QStringLiteral("columnHeader"), sbColumnHeader},
-            {QStringLiteral("detail"), sbDetail},
-            {QStringLiteral("columnFooter"), sbColumnFooter},
-            {QStringLiteral("pageFooter"), sbPageFooter},
-            {QStringLiteral("summary"), sbSummary},
-            {QStringLiteral("background"), sbBackground}};
+        static const QHash<QString, TStandardBand> bands = {{QStringLiteral("title"), sbTitle},
+                                                            {QStringLiteral("pageHeader"), sbPageHeader},
+                                                            {QStringLiteral("columnHeader"), sbColumnHeader},
+                                                            {QStringLiteral("detail"), sbDetail},
+                                                            {QStringLiteral("columnFooter"), sbColumnFooter},
+                                                            {QStringLiteral("pageFooter"), sbPageFooter},
+                                                            {QStringLiteral("summary"), sbSummary},
+                                                            {QStringLiteral("background"), sbBackground}};
         static const QHash<QString, int> lists = {
             {QStringLiteral("parameter"), rkParameter}, {QStringLiteral("queryString"), rkQueryString},
             {QStringLiteral("field"), rkField},         {QStringLiteral("variable"), rkVariable},
@@ -135,8 +120,8 @@ private:
     {
         const QString name = AttributeValue(function, "name");
         const QString key = name.toLower();
-        static const QStringList regenerated = {QStringLiteral("getdefaultreportformat"),
-                                                QStringLiteral("isclickable"), QStringLiteral("getdefaultparameters"),
+        static const QStringList regenerated = {QStringLiteral("getdefaultreportformat"), QStringLiteral("isclickable"),
+                                                QStringLiteral("getdefaultparameters"),
                                                 QStringLiteral("getreportvaluearray"),
                                                 QStringLiteral("getversionnumber")};
         if (key == QLatin1String("getreportxml"))
@@ -289,26 +274,28 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
         SetBlankLayout(report);
         return report;
     }
-    SetPageSetupAttributes(report->Element(), BuiltinPageSetup());
+    SetPageSetupAttributes(report->Element(), PreferredPageSetup(GetSettingDefault));
     if (!fileName.isEmpty())
         report->SetFileName(fileName);
     for (int i = 0; i < report->BandCount(); ++i)
         report->GetBand(i)->SetBandHeight(0);
-    TSharedRegistry &registry = SharedRegistry();
-    registry.ReportReadInProgress = true;
-    report->IncUndoDepth();
+    // A sub-report read while its master is being read gives the master's
+    // reading state back when it is done.
     struct TReadGuard
     {
         TQVReport *Report;
+        bool Reading = std::exchange(SharedRegistry().ReportReadInProgress, true);
+        QList<QStringList> OpenGroups = std::exchange(SharedRegistry().OpenElementGroups, {});
         ~TReadGuard()
         {
-            SharedRegistry().OpenElementGroups.clear();
+            SharedRegistry().OpenElementGroups = OpenGroups;
             Report->MarkLoaded();
             Report->DecUndoDepth();
             Report->UpdateSurfaceSize();
-            SharedRegistry().ReportReadInProgress = false;
+            SharedRegistry().ReportReadInProgress = Reading;
         }
     } guard{report};
+    report->IncUndoDepth();
     TReportBodyReader reader(report);
     if (body)
         reader.ReadBody(root);

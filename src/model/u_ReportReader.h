@@ -74,8 +74,7 @@ bool ReadReportFileInto(TQVReport *report, const QString &fileName);
 
 // The node's attributes, text and children copied into the element; with a
 // parameter list, subreportParameter children are appended to it.
-void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element,
-                           TReportElementList *parameters = nullptr);
+void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TReportElementList *parameters = nullptr);
 
 // The texts the wizard's templates put in place of their tokens.
 struct TReplaceTokens

@@ -237,15 +237,9 @@ private:
         handle->DetachAll();
     }
 
-    void AddRecord(const pugi::xml_node &record)
-    {
-        m_backwards ? DeleteTarget(record) : CreateTarget(record);
-    }
+    void AddRecord(const pugi::xml_node &record) { m_backwards ? DeleteTarget(record) : CreateTarget(record); }
 
-    void DeleteRecord(const pugi::xml_node &record)
-    {
-        m_backwards ? CreateTarget(record) : DeleteTarget(record);
-    }
+    void DeleteRecord(const pugi::xml_node &record) { m_backwards ? CreateTarget(record) : DeleteTarget(record); }
 
     static pugi::xml_node FirstElement(const pugi::xml_node &record)
     {
@@ -296,8 +290,7 @@ private:
     {
         const QString type = AttributeText(record, "type");
         const QString name = AttributeText(record, "name");
-        if (type != QLatin1String("Component") && type != QLatin1String("Auxiliary") &&
-            type != QLatin1String("Group"))
+        if (type != QLatin1String("Component") && type != QLatin1String("Auxiliary") && type != QLatin1String("Group"))
             return;
         m_createdOrDeleted = true;
         if (TStretchHandle *handle = SharedRegistry().DesignerStretchHandle)

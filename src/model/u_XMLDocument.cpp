@@ -86,9 +86,8 @@ void TXMLDocument::Activate()
 {
     Deactivate();
     const QByteArray utf8 = m_text.toUtf8();
-    const pugi::xml_parse_result result =
-        m_document.load_buffer(utf8.constData(), size_t(utf8.size()),
-                               pugi::parse_full & ~pugi::parse_eol, pugi::encoding_utf8);
+    const pugi::xml_parse_result result = m_document.load_buffer(
+        utf8.constData(), size_t(utf8.size()), pugi::parse_full & ~pugi::parse_eol, pugi::encoding_utf8);
     // An empty text is an empty document, not a failure.
     if (!result && !(result.status == pugi::status_no_document_element && m_text.trimmed().isEmpty())) {
         m_document.reset();

@@ -40,7 +40,9 @@ protected:
 
     QString WriteTemp(const QString &name, const QByteArray &bytes)
     {
-        const QString path = TempFolder() + QLatin1Char('/') + name;
+        if (Folder.isEmpty())
+            Folder = TempFolder();
+        const QString path = Folder + QLatin1Char('/') + name;
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
@@ -68,14 +70,16 @@ protected:
     }
 
     TXMLDocument Document;
+    QString Folder; // the test's files, side by side
 };
 
 TEST_F(ReportReaderTest, FileSizeLimit)
 {
     const QString head = QStringLiteral("<jasperReport name=\"");
     const QString tail = QStringLiteral("\"/>");
-    const QString refused = WriteTemp(QStringLiteral("short.xml"),
-                                      (head + QString(34 - head.size() - tail.size(), QLatin1Char('a')) + tail).toUtf8());
+    const QString refused =
+        WriteTemp(QStringLiteral("short.xml"),
+                  (head + QString(34 - head.size() - tail.size(), QLatin1Char('a')) + tail).toUtf8());
     const QString read = WriteTemp(QStringLiteral("long.xml"),
                                    (head + QString(35 - head.size() - tail.size(), QLatin1Char('a')) + tail).toUtf8());
     EXPECT_FALSE(LoadReportDocument(Document, refused, false).Loaded);
@@ -112,11 +116,9 @@ TEST_F(ReportReaderTest, RefusedFilesLeaveTheReportAlone)
 TEST_F(ReportReaderTest, ContainerAndSideFileOpenToTheSameReport)
 {
     const QByteArray plain = FileBytes(FixtureReport("texts.qvr"));
-    const QStringList lines =
-        QString::fromUtf8(plain.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(plain.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(ComponentTextBytes(lines), plain);
-    const QString container =
-        WriteTemp(QStringLiteral("texts.qvr"), EncodeReportContainer(lines, "Ab1!", "Zy9?"));
+    const QString container = WriteTemp(QStringLiteral("texts.qvr"), EncodeReportContainer(lines, "Ab1!", "Zy9?"));
 
     const TReportDocumentLoad load = LoadReportDocument(Document, container, false);
     EXPECT_TRUE(load.Container);
@@ -196,9 +198,8 @@ TEST_F(ReportReaderTest, GroupsWithTheirBands)
 TEST_F(ReportReaderTest, NestedElementGroupsUngroupOneLevelAtATime)
 {
     OpenFixture("element-groups.qvr");
-    EXPECT_EQ(Report->ElementGroups(),
-              QStringList({QStringLiteral("A=-1,B=-1"), QStringLiteral("C=-1,D=-1"),
-                           QStringLiteral("E=-1,A=0,B=0,C=1,D=1")}));
+    EXPECT_EQ(Report->ElementGroups(), QStringList({QStringLiteral("A=-1,B=-1"), QStringLiteral("C=-1,D=-1"),
+                                                    QStringLiteral("E=-1,A=0,B=0,C=1,D=1")}));
     for (const char *name : {"A", "B", "C", "D", "E"})
         EXPECT_EQ(Element(QLatin1String(name))->ElementGroupId(), 2) << name;
     EXPECT_EQ(Element(QStringLiteral("F"))->ElementGroupId(), -1);
@@ -280,8 +281,9 @@ TEST_F(ReportReaderTest, ReportListsQueryAndFunctions)
     EXPECT_EQ(Report->ReportElementCount(rkQueryString), 1);
     EXPECT_EQ(Report->ReportElementCount(rkField), 2);
     EXPECT_EQ(Report->ReportElementCount(rkVariable), 1);
-    EXPECT_EQ(FindElementByName(QStringLiteral("defaultValueExpression"), Report->GetReportElement(rkParameter, 0))->Text,
-              QStringLiteral("2024"));
+    EXPECT_EQ(
+        FindElementByName(QStringLiteral("defaultValueExpression"), Report->GetReportElement(rkParameter, 0))->Text,
+        QStringLiteral("2024"));
     EXPECT_EQ(Report->GetReportElement(rkQueryString, 0)->Text, QStringLiteral("SELECT name, amount FROM sales"));
     EXPECT_TRUE(Report->QueryXml().startsWith(QStringLiteral("<qvfunction name=\"GetQueryObject\"")));
     EXPECT_TRUE(Report->QueryXml().contains(QStringLiteral("amount&#13;\nFROM sales")));
@@ -294,10 +296,10 @@ TEST_F(ReportReaderTest, ReportListsQueryAndFunctions)
     EXPECT_TRUE(Report->QueryXml().contains(QStringLiteral("<![CDATA[<qvquery name=\"q\">SELECT 1</qvquery>]]>")));
     ASSERT_EQ(Report->UserFunctionCount(), 2);
     EXPECT_EQ(Report->UserFunctionName(0), QStringLiteral("FormatAmount"));
-    EXPECT_EQ(Report->GetUserFunction(0),
-              QStringList({QStringLiteral("<qvargument name=\"value\">"), QString(),
-                           QStringLiteral("\t<qvif value GT 0>"), QStringLiteral("\t\t<qvreturn value>"),
-                           QStringLiteral("\t</qvif>")}));
+    EXPECT_EQ(
+        Report->GetUserFunction(0),
+        QStringList({QStringLiteral("<qvargument name=\"value\">"), QString(), QStringLiteral("\t<qvif value GT 0>"),
+                     QStringLiteral("\t\t<qvreturn value>"), QStringLiteral("\t</qvif>")}));
     EXPECT_EQ(Report->GetUserFunction(1), QStringList(QStringLiteral("<qvreturn \"\">")));
 }
 
@@ -359,14 +361,13 @@ TEST_F(ReportReaderTest, PageBreakTemplateAndUnknownNames)
 
 TEST_F(ReportReaderTest, TokenReplacement)
 {
-    Document.SetText(QStringLiteral(
-        "<title><band height=\"60\">"
-        "<staticText><reportElement key=\"T\" x=\"0\" y=\"0\" width=\"90\" height=\"20\"/>"
-        "<text><![CDATA[ReplaceToken.ReportTitle]]></text></staticText>"
-        "<staticText><reportElement key=\"H\" x=\"0\" y=\"20\" width=\"90\" height=\"20\"/>"
-        "<text><![CDATA[REPLACETOKEN.PAGEHEADER]]></text></staticText>"
-        "<staticText><reportElement key=\"F\" x=\"0\" y=\"40\" width=\"90\" height=\"20\"/>"
-        "<text><![CDATA[ReplaceToken.PageFooter]]></text></staticText></band></title>"));
+    Document.SetText(QStringLiteral("<title><band height=\"60\">"
+                                    "<staticText><reportElement key=\"T\" x=\"0\" y=\"0\" width=\"90\" height=\"20\"/>"
+                                    "<text><![CDATA[ReplaceToken.ReportTitle]]></text></staticText>"
+                                    "<staticText><reportElement key=\"H\" x=\"0\" y=\"20\" width=\"90\" height=\"20\"/>"
+                                    "<text><![CDATA[REPLACETOKEN.PAGEHEADER]]></text></staticText>"
+                                    "<staticText><reportElement key=\"F\" x=\"0\" y=\"40\" width=\"90\" height=\"20\"/>"
+                                    "<text><![CDATA[ReplaceToken.PageFooter]]></text></staticText></band></title>"));
     Document.Activate();
     const TReplaceTokens tokens{QStringLiteral("Sales"), QString(), QStringLiteral("Page end")};
     ReadBandNode(Report.get(), Document.DocumentElement(), Report->GetStandardBand(sbTitle), &tokens);
@@ -437,6 +438,29 @@ TEST_F(ReportReaderTest, OpenReportsAreReadFromMemory)
     EXPECT_FALSE(ReadReportFileInto(Report.get(), QStringLiteral("/nowhere/else.qvr")));
 }
 
+// A sub-report is read from its file while its master is being read; the
+// master's reading goes on where it was.
+TEST_F(ReportReaderTest, SubreportReadInsideItsMaster)
+{
+    WriteBody(QStringLiteral("inner.xml"),
+              QStringLiteral("<elementGroup><line><reportElement key=\"InnerLine\" x=\"0\" y=\"0\" width=\"9\" "
+                             "height=\"1\"/></line></elementGroup>"));
+    Open(WriteBody(QStringLiteral("master.xml"),
+                   QStringLiteral("<elementGroup><subreport><reportElement key=\"Sub\" x=\"0\" y=\"0\" "
+                                  "width=\"90\" height=\"40\"/><subreportExpression><![CDATA[\"inner.xml\"]]>"
+                                  "</subreportExpression></subreport><staticText><reportElement key=\"After\" "
+                                  "x=\"0\" y=\"50\" width=\"90\" height=\"20\"/><text><![CDATA[after]]></text>"
+                                  "</staticText></elementGroup>")));
+    auto *subreport = dynamic_cast<TReportSubReport *>(Element(QStringLiteral("Sub")));
+    ASSERT_NE(subreport, nullptr);
+    TQVReport *nested = subreport->NestedReport();
+    EXPECT_NE(nested->FindComponent(QStringLiteral("InnerLine")), nullptr);
+    EXPECT_EQ(nested->ElementGroups(), QStringList(QStringLiteral("InnerLine=-1")));
+    EXPECT_EQ(Report->ElementGroups(), QStringList(QStringLiteral("Sub=-1,After=-1")));
+    EXPECT_EQ(ChildText(QStringLiteral("After"), "text"), QStringLiteral("after"));
+    EXPECT_FALSE(SharedRegistry().ReportReadInProgress);
+}
+
 TEST_F(ReportReaderTest, EmptyDocumentGivesTheBlankLayout)
 {
     OpenFixture("groups.qvr");
@@ -471,7 +495,10 @@ TEST(XMLDocumentEncoding, MarksAndDeclarations)
         {"UTF-16 LE mark", "\xFF\xFE" + utf16(false), text},
         {"UTF-16 BE mark", "\xFE\xFF" + utf16(true), text},
         {"undeclared UTF-8", text.toUtf8(), text},
-        {"undeclared 8-bit", "<a>Gr\xFC\xDF" "e \x80</a>", text},
+        {"undeclared 8-bit",
+         "<a>Gr\xFC\xDF"
+         "e \x80</a>",
+         text},
         {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xFC</a>",
          QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>ü</a>")},
         {"windows-1252", "<?xml version='1.0' encoding='windows-1252'?><a>\x80</a>",

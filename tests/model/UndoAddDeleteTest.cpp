@@ -2,8 +2,7 @@
 // groups) and of a chart's or sub-report's before and after texts, from
 // records in the form the journal writes them.
 
-#include "Handles.h"
-#include "ReportTestSupport.h"
+#include "UndoReplayTestSupport.h"
 #include "u_PropertySync.h"
 #include "u_ReportGroup.h"
 #include "u_UndoJournal.h"
@@ -11,22 +10,9 @@
 namespace qv::test {
 namespace {
 
-class UndoAddDeleteTest : public ReportFixture
+class UndoAddDeleteTest : public UndoReplayFixture
 {
 protected:
-    void SetUp() override
-    {
-        ReportFixture::SetUp();
-        Detail = Report->GetStandardBand(sbDetail);
-        Handle = std::make_unique<TStretchHandle>(nullptr);
-        SharedRegistry().DesignerStretchHandle = Handle.get();
-    }
-    void TearDown() override
-    {
-        Handle.reset();
-        ReportFixture::TearDown();
-    }
-
     void Group(const QString &message, const QString &records)
     {
         Report->BeginUndoGroup(message);
@@ -48,9 +34,6 @@ protected:
             names << child->Name();
         return names;
     }
-
-    TReportBand *Detail = nullptr;
-    std::unique_ptr<TStretchHandle> Handle;
 };
 
 TEST_F(UndoAddDeleteTest, DeletedElementComesBackWithItsTextAndSelected)
@@ -195,7 +178,8 @@ TEST_F(UndoAddDeleteTest, ReportItemsAndGroupsDeletedAndRestored)
 TEST_F(UndoAddDeleteTest, BandRecordsAreNotReplayed)
 {
     const int bands = Report->BandCount();
-    Group(QStringLiteral("Band"), QStringLiteral("<add type=\"Band\" name=\"3\" band=\"0\"><band height=\"9\"/></add>"));
+    Group(QStringLiteral("Band"),
+          QStringLiteral("<add type=\"Band\" name=\"3\" band=\"0\"><band height=\"9\"/></add>"));
     Report->Undo();
     Report->Redo();
     EXPECT_EQ(Report->BandCount(), bands);
@@ -241,8 +225,9 @@ TEST_F(UndoAddDeleteTest, ChartAndSubreportBeforeAndAfter)
         ASSERT_EQ(chart->Series.size(), 1u);
         EXPECT_EQ(chart->Series[0].Series->Values, QStringLiteral("x=1"));
         EXPECT_EQ(parameterNames(), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
-        EXPECT_EQ(FindElementByName(QStringLiteral("subreportParameterExpression"), subreport->Parameters[1].get())->Text,
-                  QStringLiteral("param.b"));
+        EXPECT_EQ(
+            FindElementByName(QStringLiteral("subreportParameterExpression"), subreport->Parameters[1].get())->Text,
+            QStringLiteral("param.b"));
     }
 }
 
