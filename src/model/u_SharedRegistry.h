@@ -92,11 +92,9 @@ using TAttachReportHandler = std::function<void(TQVReport *report)>;
 
 struct TSharedRegistry
 {
-    // Element-group bookkeeping of the reader: one list of member lines per
-    // open elementGroup node.
+    // Element-group bookkeeping of the reader: the member lines of each open
+    // elementGroup node, innermost last.
     QList<QStringList> OpenElementGroups;
-    int ElementGroupTableBase = 0;
-    int ElementGroupCounter = -1;
     bool ReportReadInProgress = false;
 
     QStringList ReportSectionNames; // the reader dispatches by position

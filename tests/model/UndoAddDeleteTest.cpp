@@ -231,5 +231,28 @@ TEST_F(UndoAddDeleteTest, ChartAndSubreportBeforeAndAfter)
     }
 }
 
+// The record's function is numbered for the one chart; the chart's own
+// expression may name another number, and its query series are found under
+// the function taken.
+TEST_F(UndoAddDeleteTest, ChartTextFindsQuerySeriesUnderTheFunctionTaken)
+{
+    auto *chart = CreateReportElement<TReportGraph>(Report.get(), Detail);
+    chart->SetName(QStringLiteral("Bars"));
+    FindElementByName(QStringLiteral("chartExpression"), chart->Element())->Text =
+        QStringLiteral("Report.GetChartData_5(query, calc, param)");
+    Group(QStringLiteral("Chart Wizard"),
+          QStringLiteral("<ChartInfoBefore name=\"Bars\"></ChartInfoBefore><ChartInfoAfter name=\"Bars\">"
+                         "<qvfunction name=\"GetChartData_0\"><qvchart name=\"GeneratedChart\">"
+                         "<qvchartseries serieslabel=\"Total\" query=\"GeneratedQuery_0\"/></qvchart></qvfunction>"
+                         "<qvfunction name=\"GetChartData_0GeneratedQuery_0\"><qvquery name=\"QVReportDataQuery\" "
+                         "datasource=\"shop\"/></qvfunction></ChartInfoAfter>"));
+    Report->Undo();
+    EXPECT_TRUE(chart->Series.empty());
+    Report->Redo();
+    ASSERT_EQ(chart->Series.size(), 1u);
+    EXPECT_EQ(chart->Series[0].Series->DataFrom, 1);
+    EXPECT_TRUE(chart->Series[0].Series->QueryMetadata.contains(QStringLiteral("datasource=\"shop\"")));
+}
+
 } // namespace
 } // namespace qv::test
