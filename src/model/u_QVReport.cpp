@@ -39,6 +39,19 @@ QString ReportElementTag(int kind)
     return index < 0 ? QString() : QString(tags[size_t(index)]);
 }
 
+TPageSetup PreferredPageSetup(QVariant (*setting)(int))
+{
+    TPageSetup setup;
+    setup.PageHeight = setting(siDefaultPageHeight).toInt();
+    setup.PageWidth = setting(siDefaultPageWidth).toInt();
+    setup.Portrait = setting(siDefaultOrientation).toBool();
+    setup.Margins.Right = setting(siDefaultRightMargin).toInt();
+    setup.Margins.Left = setting(siDefaultLeftMargin).toInt();
+    setup.Margins.Bottom = setting(siDefaultBottomMargin).toInt();
+    setup.Margins.Top = setting(siDefaultTopMargin).toInt();
+    return setup;
+}
+
 TQVReport::TQVReport(TComponent *owner) : TGradientPanel(owner)
 {
     NewHeaderStrings();
@@ -49,15 +62,7 @@ TQVReport::TQVReport(TComponent *owner) : TGradientPanel(owner)
     m_element = CreateElementInstance(ElementTagJasperReport, SharedRegistry().MainReportIgnoredSubTags);
     if (!m_element)
         m_element = std::make_unique<TXMLElement>(QString(ElementTagJasperReport));
-    TPageSetup setup;
-    setup.PageHeight = GetSetting(siDefaultPageHeight).toInt();
-    setup.PageWidth = GetSetting(siDefaultPageWidth).toInt();
-    setup.Portrait = GetSetting(siDefaultOrientation).toBool();
-    setup.Margins.Right = GetSetting(siDefaultRightMargin).toInt();
-    setup.Margins.Left = GetSetting(siDefaultLeftMargin).toInt();
-    setup.Margins.Bottom = GetSetting(siDefaultBottomMargin).toInt();
-    setup.Margins.Top = GetSetting(siDefaultTopMargin).toInt();
-    SetPageSetupAttributes(m_element.get(), setup);
+    SetPageSetupAttributes(m_element.get(), PreferredPageSetup(GetSetting));
 
     m_selector = new TDragSelect(this);
     m_selector->SetLineWidth(1);

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <array>
 #include <functional>
 #include <memory>
@@ -89,6 +90,9 @@ struct TPageSetup
 // that name and orientation "Portrait" or "Landscape"; attributes the
 // element lacks are not created.
 void SetPageSetupAttributes(TXMLElement *reportElement, const TPageSetup &setup);
+// The page of the preferences' entries 1 to 6 and 8, read through the given
+// function (GetSetting, or GetSettingDefault for the built-in values).
+TPageSetup PreferredPageSetup(QVariant (*setting)(int));
 
 // Mouse handler of the designer for elements: kind 0 down, 1 move, 2 up; it
 // clears defaultHandling to keep the element from handling the event itself.
@@ -263,6 +267,8 @@ public:
     // Two texts of four characters from 1 to 254, made anew.
     void NewHeaderStrings();
     QString HeaderString(int index) const { return m_headerStrings.at(size_t(index)); }
+    // The header strings of the container the report was read from.
+    void SetHeaderStrings(const QString &first, const QString &second) { m_headerStrings = {first, second}; }
     QString LocalRoot;
     QString WebRoot;
     QString Theme;

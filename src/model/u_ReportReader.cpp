@@ -1,11 +1,182 @@
 #include "u_ReportReader.h"
 
-#include "u_QVReport.h"
+#include "u_Localization.h"
+#include "u_PropertySync.h"
 #include "u_ReportBand.h"
+#include "u_ReportContainer.h"
 #include "u_ReportControls.h"
 #include "u_ReportGroup.h"
+#include "u_Settings.h"
+#include "u_SharedRegistry.h"
+#include "u_Text.h"
+#include "u_XMLDocument.h"
+#include "u_XmlText.h"
+
+#include <QFile>
 
 namespace qv {
+
+namespace {
+
+constexpr qsizetype MinimumReportFileSize = 35;
+
+QString NodeName(const pugi::xml_node &node)
+{
+    return QString::fromUtf8(node.name());
+}
+
+QString AttributeValue(const pugi::xml_node &node, const char *name)
+{
+    return QString::fromUtf8(node.attribute(name).value());
+}
+
+QString LocalName(const pugi::xml_node &node)
+{
+    const QString name = NodeName(node);
+    return name.mid(name.indexOf(QLatin1Char(':')) + 1);
+}
+
+// The band heights of a new report, in points.
+void SetBlankLayout(TQVReport *report)
+{
+    static const std::pair<TStandardBand, int> heights[] = {{sbTitle, 50},   {sbPageHeader, 0},    {sbColumnHeader, 25},
+                                                            {sbDetail, 50},  {sbColumnFooter, 25}, {sbPageFooter, 0},
+                                                            {sbSummary, 50}, {sbBackground, 0}};
+    for (const auto &[number, height] : heights) {
+        TReportBand *band = report->GetStandardBand(number);
+        SetElementAttribute(FindElementByName(QString(ElementTagBand), band->Element()), QStringLiteral("height"),
+                            QString::number(height));
+        band->SetBandHeight(height * report->Zoom());
+    }
+    for (int i = 0; i < report->BandCount(); ++i)
+        ReadElementProperties(report->GetBand(i), false, true, true, false);
+    report->MarkLoaded();
+}
+
+class TReportBodyReader
+{
+public:
+    explicit TReportBodyReader(TQVReport *report) : m_report(report) {}
+
+    void ReadBody(const pugi::xml_node &root)
+    {
+        TSharedRegistry &registry = SharedRegistry();
+        registry.OpenElementGroups.clear();
+        ReadElementAttributes(root, m_report->Element());
+        ReadElementProperties(m_report, false, false, true, false);
+        static const QHash<QString, TStandardBand> bands = {{QStringLiteral("title"), sbTitle},
+                                                            {QStringLiteral("pageHeader"), sbPageHeader},
+                                                            {QStringLiteral("columnHeader"), sbColumnHeader},
+                                                            {QStringLiteral("detail"), sbDetail},
+                                                            {QStringLiteral("columnFooter"), sbColumnFooter},
+                                                            {QStringLiteral("pageFooter"), sbPageFooter},
+                                                            {QStringLiteral("summary"), sbSummary},
+                                                            {QStringLiteral("background"), sbBackground}};
+        static const QHash<QString, int> lists = {
+            {QStringLiteral("parameter"), rkParameter}, {QStringLiteral("queryString"), rkQueryString},
+            {QStringLiteral("field"), rkField},         {QStringLiteral("variable"), rkVariable},
+            {QStringLiteral("style"), rkStyle},         {QStringLiteral("reportFont"), rkStyle}};
+        for (const pugi::xml_node &child : root.children()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            const QString name = LocalName(child);
+            if (const auto band = bands.constFind(name); band != bands.constEnd()) {
+                ReadBandNode(m_report, child, m_report->GetStandardBand(*band));
+            } else if (name == ElementTagGroup) {
+                ReadGroupNode(m_report, child, -1);
+            } else if (const auto list = lists.constFind(name); list != lists.constEnd()) {
+                const int index = m_report->AddReportElement(*list);
+                ReadElementAttributes(child, m_report->GetReportElement(*list, index));
+            }
+        }
+    }
+
+    void ReadComponent(const pugi::xml_node &root)
+    {
+        pugi::xml_node child = root.first_child();
+        while (child && child.type() != pugi::node_element)
+            child = child.next_sibling();
+        if (NodeName(child).toLower() == QLatin1String("qvprocessingdirective") && child.first_child())
+            child = child.first_child();
+        for (; child; child = child.next_sibling())
+            if (child.type() == pugi::node_element && NodeName(child).toLower() == QLatin1String("qvfunction"))
+                ReadFunction(child);
+    }
+
+    void ReadCharts()
+    {
+        if (m_chartFunctions.empty())
+            return;
+        std::vector<TReportGraph *> charts;
+        for (int i = 0; i < m_report->BandCount(); ++i)
+            for (TReportComponent *element : m_report->GetBand(i)->Elements())
+                if (auto *chart = dynamic_cast<TReportGraph *>(element))
+                    charts.push_back(chart);
+        ReadChartFunction(m_chartFunctions, charts, false);
+    }
+
+private:
+    void ReadFunction(const pugi::xml_node &function)
+    {
+        const QString name = AttributeValue(function, "name");
+        const QString key = name.toLower();
+        static const QStringList regenerated = {QStringLiteral("getdefaultreportformat"), QStringLiteral("isclickable"),
+                                                QStringLiteral("getdefaultparameters"),
+                                                QStringLiteral("getreportvaluearray"),
+                                                QStringLiteral("getversionnumber")};
+        if (key == QLatin1String("getreportxml"))
+            ReadReportXmlFunction(function);
+        else if (key == QLatin1String("getqueryobject"))
+            m_report->SetQueryXml(NodeXmlText(function));
+        else if (key.startsWith(QLatin1String("getchartdata_")))
+            m_chartFunctions.push_back(function);
+        else if (!regenerated.contains(key))
+            m_report->AddUserFunction(name, UserFunctionText(function));
+    }
+
+    // The function's text content; the one line break the writer puts
+    // around its CDATA section does not belong to it.
+    static QString UserFunctionText(const pugi::xml_node &function)
+    {
+        QString text;
+        for (const pugi::xml_node &child : function.children())
+            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+                text += QString::fromUtf8(child.value());
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
+        return text;
+    }
+
+    void ReadReportXmlFunction(const pugi::xml_node &function)
+    {
+        for (const pugi::xml_node &child : function.children()) {
+            const QString name = NodeName(child);
+            if (name == QLatin1String("extrabuilderinfo")) {
+                if (child.attribute("localroot"))
+                    m_report->LocalRoot = AttributeValue(child, "localroot");
+                if (child.attribute("wwwroot"))
+                    m_report->WebRoot = AttributeValue(child, "wwwroot");
+                if (child.attribute("theme"))
+                    m_report->Theme = AttributeValue(child, "theme");
+            } else if (name == QLatin1String("qvsavecontent") &&
+                       AttributeValue(child, "variable").toLower() == QLatin1String("xmldocument")) {
+                pugi::xml_node body = child.first_child();
+                while (body && body.type() != pugi::node_element)
+                    body = body.next_sibling();
+                if (body)
+                    ReadBody(body);
+                return;
+            }
+        }
+    }
+
+    TQVReport *m_report;
+    std::vector<pugi::xml_node> m_chartFunctions;
+};
+
+} // namespace
 
 void ResetReport(TQVReport *report)
 {
@@ -18,9 +189,159 @@ void ResetReport(TQVReport *report)
     report->ElementGroups().clear();
 }
 
-bool ReadReportFileInto(TQVReport *, const QString &)
+TReportDocumentLoad LoadReportDocument(TXMLDocument &document, const QString &fileName, bool fromMemory)
 {
-    return false;
+    TReportDocumentLoad load;
+    if (fileName == UntitledReportName) {
+        document.Deactivate();
+        document.SetText(QString());
+        load.Loaded = true;
+        return load;
+    }
+    if (fromMemory && SharedRegistry().OpenReportComponentText)
+        if (const std::optional<QString> text = SharedRegistry().OpenReportComponentText(fileName)) {
+            document.SetText(*text);
+            load.Loaded = true;
+            return load;
+        }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInvalidReportFile(file.errorString());
+    QByteArray bytes = file.readAll();
+    if (bytes.size() < MinimumReportFileSize)
+        return load;
+    if (bytes.startsWith(QByteArrayView(ReportContainerHeader, ReportContainerHeaderSize))) {
+        TDecodedReportContainer container = DecodeReportContainer(bytes);
+        load.Container = true;
+        load.FirstHeader = container.FirstHeader;
+        load.SecondHeader = container.SecondHeader;
+        bytes = container.Payload;
+    }
+    document.Deactivate();
+    document.SetText(QString());
+    if (!bytes.isEmpty())
+        document.LoadFromBytes(bytes);
+    document.SetFileName(fileName);
+    load.Loaded = true;
+    return load;
+}
+
+void LoadXmlWithoutDoctype(TXMLDocument &document, const QString &errorMessage)
+{
+    QString text = document.Text();
+    const qsizetype start = text.indexOf(QLatin1String("<!DOCTYPE"));
+    if (start < 0)
+        throw EInvalidReportFile(errorMessage);
+    bool quoted = false;
+    qsizetype end = -1;
+    for (qsizetype i = start + 1; i < text.size() - 1; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('"')) {
+            const bool escaped = text.at(i - 1) == QLatin1Char('\\');
+            const bool doubleEscaped = escaped && i >= 2 && text.at(i - 2) == QLatin1Char('\\');
+            if (!escaped || doubleEscaped)
+                quoted = !quoted;
+        } else if (c == QLatin1Char('>') && !quoted) {
+            end = i;
+            break;
+        }
+    }
+    if (end < 0)
+        throw EInvalidReportFile(errorMessage);
+    text.remove(start, end - start + 1);
+    document.SetFileName(QString());
+    document.SetText(text);
+    try {
+        document.Activate();
+    } catch (const std::exception &) {
+        throw EInvalidReportFile(errorMessage);
+    }
+}
+
+TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *report, const QString &fileName)
+{
+    if (!document)
+        return nullptr;
+    const pugi::xml_node root = document->DocumentElement();
+    const bool body = NodeName(root) == ElementTagJasperReport;
+    if (root && !body && NodeName(root).toLower() != QLatin1String("qvcomponent"))
+        throw EInvalidReportFile(TranslateText(QStringLiteral("The file is not a report.")));
+    if (report)
+        ResetReport(report);
+    else
+        report = new TQVReport(owner);
+    if (!root) {
+        SetBlankLayout(report);
+        return report;
+    }
+    SetPageSetupAttributes(report->Element(), PreferredPageSetup(GetSettingDefault));
+    if (!fileName.isEmpty())
+        report->SetFileName(fileName);
+    for (int i = 0; i < report->BandCount(); ++i)
+        report->GetBand(i)->SetBandHeight(0);
+    // A sub-report read while its master is being read gives the master's
+    // reading state back when it is done.
+    struct TReadGuard
+    {
+        TQVReport *Report;
+        bool Reading = std::exchange(SharedRegistry().ReportReadInProgress, true);
+        QList<QStringList> OpenGroups = std::exchange(SharedRegistry().OpenElementGroups, {});
+        ~TReadGuard()
+        {
+            SharedRegistry().OpenElementGroups = OpenGroups;
+            Report->MarkLoaded();
+            Report->DecUndoDepth();
+            Report->UpdateSurfaceSize();
+            SharedRegistry().ReportReadInProgress = Reading;
+        }
+    } guard{report};
+    report->IncUndoDepth();
+    TReportBodyReader reader(report);
+    if (body)
+        reader.ReadBody(root);
+    else
+        reader.ReadComponent(root);
+    reader.ReadCharts();
+    return report;
+}
+
+TQVReport *OpenReportFile(TXMLDocument &document, const QString &fileName, TComponent *owner, TQVReport *report,
+                          bool fromMemory)
+{
+    struct TDocumentGuard
+    {
+        TXMLDocument &Document;
+        ~TDocumentGuard()
+        {
+            Document.Deactivate();
+            Document.SetText(QString());
+        }
+    } guard{document};
+    const TReportDocumentLoad load = LoadReportDocument(document, fileName, fromMemory);
+    if (!load.Loaded)
+        throw EInvalidReportFile(TranslateText(QStringLiteral("The file is too short to be a report.")));
+    try {
+        document.Activate();
+    } catch (const std::exception &error) {
+        LoadXmlWithoutDoctype(document, ExceptionMessage(error));
+    }
+    report = ReadReportFile(&document, owner, report, fileName);
+    if (load.Container)
+        report->SetHeaderStrings(QString::fromLatin1(load.FirstHeader), QString::fromLatin1(load.SecondHeader));
+    return report;
+}
+
+bool ReadReportFileInto(TQVReport *report, const QString &fileName)
+{
+    // A document of its own: a sub-report is read while its master's
+    // document may still be walked.
+    TXMLDocument document;
+    try {
+        OpenReportFile(document, fileName, nullptr, report, true);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 } // namespace qv

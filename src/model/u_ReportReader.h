@@ -1,19 +1,110 @@
 #pragma once
-// Reading report files into reports.
+// Reading report files into reports. A file's text is first loaded into an
+// XML document (plain text, the enciphered container, or the text of a
+// report open in memory); the document's DOM is then walked into the
+// report's bands, groups, elements and report-level lists. The element and
+// band readers also serve the undo replay and the wizard.
 
+#include "u_Exception.h"
+#include "u_QVReport.h"
+
+#include <QByteArray>
 #include <QString>
+#include <pugixml.hpp>
+#include <vector>
 
 namespace qv {
 
-class TQVReport;
+class TReportBand;
+class TReportGraph;
+class TReportGroup;
+class TXMLDocument;
+
+// A file that is no report: too short, damaged, or of another kind.
+class EInvalidReportFile : public Exception
+{
+public:
+    using Exception::Exception;
+};
 
 // Empties the report for loading: its groups with their bands, the elements
 // of every band, the report-level items, the user functions and the element
 // groups go.
 void ResetReport(TQVReport *report);
 
+struct TReportDocumentLoad
+{
+    // The document holds the file's text (or is empty for the untitled
+    // name); false for a file under 35 bytes, which leaves it untouched.
+    bool Loaded = false;
+    bool Container = false;
+    QByteArray FirstHeader; // the container's header strings; empty for plain text
+    QByteArray SecondHeader;
+};
+
+// Loads the file's text into the document without activating it. With
+// fromMemory the text of an open report of exactly that file name
+// (SharedRegistry().OpenReportComponentText) is taken instead of the file.
+// Unreadable files and damaged containers raise.
+TReportDocumentLoad LoadReportDocument(TXMLDocument &document, const QString &fileName, bool fromMemory);
+
+// Cuts the document type declaration out of the loaded text and activates
+// the document; raises errorMessage when the text has no declaration or
+// still does not load.
+void LoadXmlWithoutDoctype(TXMLDocument &document, const QString &errorMessage);
+
+// Builds the report from the active document: the given report is emptied
+// and refilled, else a new one is made with the owner. The file name, when
+// given, becomes the report's. A root that is neither "jasperReport" nor a
+// component raises EInvalidReportFile; a document without root gives the
+// blank layout.
+TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *report, const QString &fileName);
+
+// The open sequence: load, activate (cutting the declaration when the text
+// does not parse), build, and store the container's header strings. A file
+// that is too short raises EInvalidReportFile; the document is deactivated
+// and emptied afterwards in every case.
+TQVReport *OpenReportFile(TXMLDocument &document, const QString &fileName, TComponent *owner, TQVReport *report,
+                          bool fromMemory = false);
+
 // Reads the report file into the report, which is emptied first; false when
-// the file cannot be read. The reader is not there yet: nothing is read.
+// the file cannot be read or is no report. An open report of that file
+// name is read as it stands in memory.
 bool ReadReportFileInto(TQVReport *report, const QString &fileName);
+
+// The node's attributes, text and children copied into the element; with a
+// parameter list, subreportParameter children are appended to it.
+void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TReportElementList *parameters = nullptr);
+
+// The texts the wizard's templates put in place of their tokens.
+struct TReplaceTokens
+{
+    QString Title;
+    QString PageHeader;
+    QString PageFooter;
+};
+
+// Reads a band section and its elements into the band.
+void ReadBandNode(TQVReport *report, const pugi::xml_node &node, TReportBand *band,
+                  const TReplaceTokens *tokens = nullptr);
+
+// Creates the elements of the node (and, with siblings, of its following
+// element siblings) on the band, descending into wrappers; returns the last
+// element created.
+TReportComponent *ReadElements(TQVReport *report, const pugi::xml_node &first, TReportBand *band,
+                               const TReplaceTokens *tokens, bool siblings);
+
+// Inserts a group at the position (-1 appends) and reads it from the node.
+TReportGroup *ReadGroupNode(TQVReport *report, const pugi::xml_node &node, int position);
+
+// A text as the writer protected it, back in its own form: the blank
+// marker removed, lone line feeds or lone carriage returns made CR LF.
+QString CleanReadText(const QString &text);
+
+// Reads the charts' data functions back into them, each found by the
+// function name its chartExpression calls (without regard to case); with
+// firstFunction the first chart takes the first function instead.
+void ReadChartFunction(const std::vector<pugi::xml_node> &functions, const std::vector<TReportGraph *> &charts,
+                       bool firstFunction);
 
 } // namespace qv

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -91,11 +92,9 @@ using TAttachReportHandler = std::function<void(TQVReport *report)>;
 
 struct TSharedRegistry
 {
-    // Element-group bookkeeping of the reader: one list of member lines per
-    // open elementGroup node.
+    // Element-group bookkeeping of the reader: the member lines of each open
+    // elementGroup node, innermost last.
     QList<QStringList> OpenElementGroups;
-    int ElementGroupTableBase = 0;
-    int ElementGroupCounter = -1;
     bool ReportReadInProgress = false;
 
     QStringList ReportSectionNames; // the reader dispatches by position
@@ -201,6 +200,9 @@ struct TSharedRegistry
     TCreateReportWindowHandler OnCreateReportWindow;
     TAttachReportHandler OnAttachReportToDesigner;
     std::function<TQVReport *()> OnGetActiveReport; // answers ActiveReport
+    // The component text of the open report whose file name is exactly that
+    // name; none when no document window holds it.
+    std::function<std::optional<QString>(const QString &fileName)> OpenReportComponentText;
 };
 
 TSharedRegistry &SharedRegistry();

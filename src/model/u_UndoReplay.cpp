@@ -11,6 +11,7 @@
 #include "u_ReportControls.h"
 #include "u_ReportGroup.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportReader.h"
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
 #include "u_XMLDocument.h"
@@ -75,6 +76,12 @@ public:
             {QStringLiteral("grouporder"), &TUndoReplay::GroupOrderRecord},
             {QStringLiteral("zorder"), &TUndoReplay::ZOrderRecord},
             {QStringLiteral("command"), &TUndoReplay::CommandRecord},
+            {QStringLiteral("add"), &TUndoReplay::AddRecord},
+            {QStringLiteral("delete"), &TUndoReplay::DeleteRecord},
+            {QStringLiteral("ChartInfoBefore"), &TUndoReplay::ChartInfoRecord},
+            {QStringLiteral("ChartInfoAfter"), &TUndoReplay::ChartInfoRecord},
+            {QStringLiteral("SubReportInfoBefore"), &TUndoReplay::SubReportInfoRecord},
+            {QStringLiteral("SubReportInfoAfter"), &TUndoReplay::SubReportInfoRecord},
         };
         if (const THandler handler = handlers.value(QString::fromUtf8(record.name())))
             (this->*handler)(record);
@@ -87,6 +94,11 @@ public:
             if (changed.Control)
                 ReadElementProperties(changed.Control, false, changed.Style, true, false);
     }
+
+    // Whether an add or delete record ran: the elements it created are
+    // then the selection.
+    bool CreatedOrDeleted() const { return m_createdOrDeleted; }
+    const std::vector<QPointer<TReportComponent>> &Created() const { return m_created; }
 
 private:
     struct TChanged
@@ -233,9 +245,120 @@ private:
         handle->DetachAll();
     }
 
+    void AddRecord(const pugi::xml_node &record) { m_backwards ? DeleteTarget(record) : CreateTarget(record); }
+
+    void DeleteRecord(const pugi::xml_node &record) { m_backwards ? CreateTarget(record) : DeleteTarget(record); }
+
+    static pugi::xml_node FirstElement(const pugi::xml_node &record)
+    {
+        for (const pugi::xml_node &child : record.children())
+            if (child.type() == pugi::node_element)
+                return child;
+        return {};
+    }
+
+    // The chart data functions that follow a chart's content.
+    static std::vector<pugi::xml_node> ChartFunctions(const pugi::xml_node &record)
+    {
+        std::vector<pugi::xml_node> functions;
+        for (const pugi::xml_node &function : record.children("qvfunction"))
+            if (AttributeText(function, "name").toLower().startsWith(QLatin1String("getchartdata_")))
+                functions.push_back(function);
+        return functions;
+    }
+
+    void CreateTarget(const pugi::xml_node &record)
+    {
+        const QString type = AttributeText(record, "type");
+        const pugi::xml_node content = FirstElement(record);
+        if (!content)
+            return;
+        m_createdOrDeleted = true;
+        if (type == QLatin1String("Component")) {
+            TReportBand *band = BandOf(m_report, AttributeText(record, "band"));
+            if (!band)
+                return;
+            TReportComponent *element = ReadElements(m_report, content, band, nullptr, false);
+            if (!element)
+                return;
+            element->SetName(AttributeText(record, "name"));
+            m_created.emplace_back(element);
+            if (auto *chart = dynamic_cast<TReportGraph *>(element))
+                ReadChartFunction(ChartFunctions(record), {chart}, true);
+        } else if (type == QLatin1String("Auxiliary")) {
+            const auto [kind, position] = AuxiliaryPosition(AttributeText(record, "name"));
+            const int index = m_report->InsertReportElement(kind, position);
+            ReadElementAttributes(content, m_report->GetReportElement(kind, index));
+        } else if (type == QLatin1String("Group")) {
+            ReadGroupNode(m_report, content, AttributeText(record, "band").toInt());
+        }
+    }
+
+    void DeleteTarget(const pugi::xml_node &record)
+    {
+        const QString type = AttributeText(record, "type");
+        const QString name = AttributeText(record, "name");
+        if (type != QLatin1String("Component") && type != QLatin1String("Auxiliary") && type != QLatin1String("Group"))
+            return;
+        m_createdOrDeleted = true;
+        if (TStretchHandle *handle = SharedRegistry().DesignerStretchHandle)
+            handle->DetachAll();
+        if (type == QLatin1String("Component")) {
+            auto *element = dynamic_cast<TReportComponent *>(m_report->FindComponent(name));
+            std::erase(m_created, element);
+            delete element;
+        } else if (type == QLatin1String("Auxiliary")) {
+            const auto [kind, position] = AuxiliaryPosition(name);
+            m_report->DeleteReportElement(kind, position);
+        } else {
+            m_report->DeleteGroup(AttributeText(record, "band").toInt());
+            m_report->RestackBands();
+        }
+    }
+
+    static std::pair<int, int> AuxiliaryPosition(const QString &name)
+    {
+        const qsizetype bar = name.indexOf(QLatin1Char('|'));
+        return {name.left(bar).toInt(), name.mid(bar + 1).toInt()};
+    }
+
+    // Before records apply when undoing, after records when redoing.
+    bool Applies(const pugi::xml_node &record) const
+    {
+        return QString::fromUtf8(record.name()).endsWith(QLatin1String("Before")) == m_backwards;
+    }
+
+    void ChartInfoRecord(const pugi::xml_node &record)
+    {
+        auto *chart = dynamic_cast<TReportGraph *>(m_report->FindComponent(AttributeText(record, "name")));
+        if (!chart || !Applies(record))
+            return;
+        chart->ClearSeries();
+        ReadChartFunction(ChartFunctions(record), {chart}, true);
+    }
+
+    void SubReportInfoRecord(const pugi::xml_node &record)
+    {
+        auto *subreport = dynamic_cast<TReportSubReport *>(m_report->FindComponent(AttributeText(record, "name")));
+        if (!subreport || !Applies(record))
+            return;
+        subreport->Parameters.clear();
+        for (const pugi::xml_node &child : record.children()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            if (std::unique_ptr<TXMLElement> parameter = CreateElementInstance(QStringLiteral("subreportParameter"))) {
+                ReadElementAttributes(child, parameter.get());
+                subreport->Parameters.push_back(std::move(parameter));
+            }
+        }
+        subreport->update();
+    }
+
     TQVReport *m_report;
     bool m_backwards;
     std::vector<TChanged> m_changed;
+    bool m_createdOrDeleted = false;
+    std::vector<QPointer<TReportComponent>> m_created;
 };
 
 // The selection of the report's surface, detached from the handle while the
@@ -251,18 +374,25 @@ public:
             if (auto *element = dynamic_cast<TReportComponent *>(child))
                 m_elements.emplace_back(element);
         m_updating = std::exchange(SharedRegistry().UpdatingElements, true);
+        m_saved = true;
         m_active = true;
         m_handle->DetachAll();
     }
 
-    void Restore(TQVReport *report)
+    // With created elements given, they are the selection instead.
+    void Restore(TQVReport *report, const std::vector<QPointer<TReportComponent>> *created = nullptr)
     {
+        if (created && m_handle) {
+            m_elements = *created;
+            m_active = true;
+        }
         if (!m_active)
             return ShowNoSelection(report);
         for (const QPointer<TReportComponent> &element : m_elements)
             if (element)
                 m_handle->Attach(element);
-        SharedRegistry().UpdatingElements = m_updating;
+        if (std::exchange(m_saved, false))
+            SharedRegistry().UpdatingElements = m_updating;
         if (!m_handle->HasChildren())
             return ShowNoSelection(report);
         if (SharedRegistry().ElementMouseDownHandler)
@@ -284,6 +414,7 @@ private:
     QPointer<TStretchHandle> m_handle;
     std::vector<QPointer<TReportComponent>> m_elements;
     bool m_updating = false;
+    bool m_saved = false; // m_updating holds the flag to give back
     bool m_active = false;
 };
 
@@ -318,7 +449,7 @@ void ApplyUndoGroup(TQVReport *report, const QString &groupText, bool backwards)
     }
     document->Deactivate();
     replay.ReadChangedControls();
-    selection.Restore(report);
+    selection.Restore(report, replay.CreatedOrDeleted() ? &replay.Created() : nullptr);
 }
 
 void TQVReport::ReplayUndoGroup(const QString &text, bool backwards)

@@ -2,6 +2,10 @@
 
 #include "u_Localization.h"
 #include "u_Text.h"
+#include "u_TextEncoding.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
 
 namespace qv {
 
@@ -16,7 +20,61 @@ std::pair<int, int> TextPosition(const QByteArray &utf8, qsizetype offset)
     return {int(before.count('\n')) + 1, int(QString::fromUtf8(before.mid(lineStart)).size()) + 1};
 }
 
+QString DecodeUtf16(QByteArrayView bytes, bool bigEndian)
+{
+    QStringDecoder decoder(bigEndian ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE);
+    return decoder.decode(bytes);
+}
+
+// The encoding named by the XML declaration at the start of the bytes;
+// empty without one.
+QString DeclaredEncoding(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return QString();
+    const qsizetype end = bytes.indexOf("?>");
+    static const QRegularExpression encoding(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const QRegularExpressionMatch match = encoding.match(QString::fromLatin1(bytes.left(end < 0 ? 0 : end)));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QString DecodeDeclared(const QByteArray &bytes)
+{
+    const QString name = DeclaredEncoding(bytes);
+    const QString key = name.toLower();
+    if (key.isEmpty())
+        return DecodeUtf8Or1252(bytes);
+    if (key == QLatin1String("utf-8") || key == QLatin1String("utf8"))
+        return QString::fromUtf8(bytes);
+    if (key == QLatin1String("us-ascii") || key == QLatin1String("ascii") || key == QLatin1String("iso-8859-1") ||
+        key == QLatin1String("latin1") || key == QLatin1String("iso_8859-1"))
+        return QString::fromLatin1(bytes);
+    if (key == QLatin1String("windows-1252") || key == QLatin1String("cp1252"))
+        return DecodeWindows1252(bytes);
+    throw Exception(FormatText(TranslateText(QStringLiteral("The encoding \"%s\" is not supported.")), {name}));
+}
+
 } // namespace
+
+void TXMLDocument::LoadFromBytes(const QByteArray &bytes)
+{
+    switch (DetectBom(bytes)) {
+    case TTextBom::Utf8:
+        return SetText(QString::fromUtf8(bytes.mid(3)));
+    case TTextBom::Utf16LE:
+        return SetText(DecodeUtf16(QByteArrayView(bytes).sliced(2), false));
+    case TTextBom::Utf16BE:
+        return SetText(DecodeUtf16(QByteArrayView(bytes).sliced(2), true));
+    case TTextBom::None:
+        break;
+    }
+    // UTF-16 without a mark, recognised by its declaration's first characters.
+    if (bytes.startsWith(QByteArrayView("<\0?\0", 4)))
+        return SetText(DecodeUtf16(bytes, false));
+    if (bytes.startsWith(QByteArrayView("\0<\0?", 4)))
+        return SetText(DecodeUtf16(bytes, true));
+    SetText(DecodeDeclared(bytes));
+}
 
 void TXMLDocument::SetText(const QString &text)
 {
@@ -28,8 +86,8 @@ void TXMLDocument::Activate()
 {
     Deactivate();
     const QByteArray utf8 = m_text.toUtf8();
-    const pugi::xml_parse_result result =
-        m_document.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_full, pugi::encoding_utf8);
+    const pugi::xml_parse_result result = m_document.load_buffer(
+        utf8.constData(), size_t(utf8.size()), pugi::parse_full & ~pugi::parse_eol, pugi::encoding_utf8);
     // An empty text is an empty document, not a failure.
     if (!result && !(result.status == pugi::status_no_document_element && m_text.trimmed().isEmpty())) {
         m_document.reset();

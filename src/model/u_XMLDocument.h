@@ -22,14 +22,21 @@ public:
     // The text to parse; setting it deactivates the document.
     QString Text() const { return m_text; }
     void SetText(const QString &text);
+    // Sets the text from a file's bytes: a byte-order mark (UTF-8, UTF-16)
+    // or else the XML declaration's encoding (UTF-8, UTF-16, US-ASCII,
+    // ISO-8859-1, windows-1252) decides; without either, UTF-8 or, for bytes
+    // that are not UTF-8, Windows-1252. Another declared encoding raises.
+    // Nothing outside the text (document types, entities) is ever fetched.
+    void LoadFromBytes(const QByteArray &bytes);
 
     // The file the text came from; empty when it came from memory.
     QString FileName() const { return m_fileName; }
     void SetFileName(const QString &name) { m_fileName = name; }
 
     bool Active() const { return m_active; }
-    // Parses the text. A text that is no well-formed XML raises the parser's
-    // message with its line and column and leaves the document inactive.
+    // Parses the text; line breaks inside texts are kept as written. A text
+    // that is no well-formed XML raises the parser's message with its line
+    // and column and leaves the document inactive.
     void Activate();
     void Deactivate();
 

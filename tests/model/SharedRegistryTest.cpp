@@ -156,7 +156,6 @@ TEST_F(SharedRegistryTest, StartValues)
     EXPECT_EQ(registry.PreferredServerHost, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(registry.PreferredServerPort, 8500);
     EXPECT_EQ(registry.FieldDragMode, 1);
-    EXPECT_EQ(registry.ElementGroupCounter, -1);
     EXPECT_TRUE(registry.ExtraVariableNames.isEmpty());
 }
 

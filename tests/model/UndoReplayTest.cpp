@@ -1,8 +1,7 @@
 // Undo and redo replayed on a report with its standard bands: XML values
 // and the controls that show them, bands, groups and stacking order.
 
-#include "Handles.h"
-#include "ReportTestSupport.h"
+#include "UndoReplayTestSupport.h"
 #include "u_PropertySync.h"
 #include "u_ReportGroup.h"
 #include "u_UndoJournal.h"
@@ -10,22 +9,9 @@
 namespace qv::test {
 namespace {
 
-class UndoReplayTest : public ReportFixture
+class UndoReplayTest : public UndoReplayFixture
 {
 protected:
-    void SetUp() override
-    {
-        ReportFixture::SetUp();
-        Detail = Report->GetStandardBand(sbDetail);
-        Handle = std::make_unique<TStretchHandle>(nullptr);
-        SharedRegistry().DesignerStretchHandle = Handle.get();
-    }
-    void TearDown() override
-    {
-        Handle.reset();
-        ReportFixture::TearDown();
-    }
-
     TReportStaticText *AddText(const QString &name, TReportBand *band = nullptr)
     {
         auto *text = CreateReportElement<TReportStaticText>(Report.get(), band ? band : Detail);
@@ -66,9 +52,6 @@ protected:
         Report->AppendUndoText(records);
         Report->EndUndoGroup();
     }
-
-    TReportBand *Detail = nullptr;
-    std::unique_ptr<TStretchHandle> Handle;
 };
 
 TEST_F(UndoReplayTest, ElementAttributeAndTextComeBackWithTheControl)

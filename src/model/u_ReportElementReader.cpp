@@ -1,0 +1,508 @@
+// Reading report XML nodes into the model: attributes and texts into XML
+// element instances, band sections, groups, elements with their element
+// groups, and the chart data functions of charts.
+
+#include "u_ChartSettings.h"
+#include "u_ColorUtils.h"
+#include "u_PropertySync.h"
+#include "u_QueryBuilderServices.h"
+#include "u_ReportBand.h"
+#include "u_ReportControls.h"
+#include "u_ReportGroup.h"
+#include "u_ReportReader.h"
+#include "u_ReportTextUtils.h"
+#include "u_SharedRegistry.h"
+#include "u_XmlText.h"
+
+namespace qv {
+
+namespace {
+
+constexpr QLatin1StringView BlankMarker(":?QVZRSpaceBuffer:?");
+constexpr QLatin1StringView PageBreakTemplate(
+    "getPageContext().getServletContext().getRealPath(\"/WEB-INF\") & \"/qvtags/qvreport_pagebreak.qvr\"");
+
+QString NodeName(const pugi::xml_node &node)
+{
+    return QString::fromUtf8(node.name());
+}
+
+QString AttributeValue(const pugi::xml_node &node, const char *name)
+{
+    return QString::fromUtf8(node.attribute(name).value());
+}
+
+bool IsTextNode(const pugi::xml_node &node)
+{
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// Whether the node's content is text only (at least one text or CDATA
+// child and no element child).
+bool IsTextOnly(const pugi::xml_node &node)
+{
+    bool text = false;
+    for (const pugi::xml_node &child : node.children()) {
+        if (child.type() == pugi::node_element)
+            return false;
+        text = text || IsTextNode(child);
+    }
+    return text;
+}
+
+QString NodeText(const pugi::xml_node &node)
+{
+    QString text;
+    for (const pugi::xml_node &child : node.children())
+        if (IsTextNode(child))
+            text += QString::fromUtf8(child.value());
+    return text;
+}
+
+pugi::xml_node FirstElementChild(const pugi::xml_node &node)
+{
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element)
+            return child;
+    return {};
+}
+
+TXMLElement *ChildInstance(const TXMLElement *element, const QString &name)
+{
+    for (const TXMLChild &child : element->Children)
+        if (child.Element && child.Name == name)
+            return child.Element.get();
+    return nullptr;
+}
+
+// The colours the dynamic-area writer gives a second "#".
+bool IsDoubledColour(const QString &name)
+{
+    static const QStringList names = {QStringLiteral("backcolor"),        QStringLiteral("forecolor"),
+                                      QStringLiteral("borderColor"),      QStringLiteral("leftBorderColor"),
+                                      QStringLiteral("rightBorderColor"), QStringLiteral("topBorderColor"),
+                                      QStringLiteral("bottomBorderColor")};
+    return names.contains(name);
+}
+
+void UndoDoubledColours(TXMLElement *element)
+{
+    for (const auto &attribute : element->Attributes)
+        if (IsDoubledColour(attribute->Name) && attribute->Value.startsWith(QLatin1String("##")))
+            attribute->Value.remove(0, 1);
+    for (const TXMLChild &child : element->Children)
+        if (child.Element)
+            UndoDoubledColours(child.Element.get());
+}
+
+// A dynamic area's loop: its output element's content is the area's, its
+// kind the area's adHocStyle, and its position and width those the loop
+// starts from.
+void ReadDynamicAreaLoop(const pugi::xml_node &node, TXMLElement *element)
+{
+    QString left;
+    QString width;
+    for (const pugi::xml_node &child : node.children()) {
+        const QString name = NodeName(child);
+        if (name == QLatin1String("qvset")) {
+            if (child.attribute("MaxWidth"))
+                width = AttributeValue(child, "MaxWidth");
+            if (child.attribute("StartLeft"))
+                left = AttributeValue(child, "StartLeft");
+        } else if (name == QLatin1String("qvoutput")) {
+            const pugi::xml_node output = FirstElementChild(child);
+            if (!output)
+                continue;
+            SetElementAttribute(element, QStringLiteral("adHocStyle"), NodeName(output));
+            ReadElementAttributes(output, element);
+        }
+    }
+    if (!width.isNull())
+        SetElementAttribute(element, QStringLiteral("width"), width);
+    if (!left.isNull())
+        SetElementAttribute(element, QStringLiteral("x"), left);
+    UndoDoubledColours(element);
+}
+
+QString ElementTagOfNode(const pugi::xml_node &node)
+{
+    static const QHash<QString, QString> tags = {
+        {QStringLiteral("image"), ElementTagImage},
+        {QStringLiteral("baseImage"), ElementTagImage},
+        {QStringLiteral("chart"), ElementTagChart},
+        {QStringLiteral("rectangle"), ElementTagRectangle},
+        {QStringLiteral("line"), ElementTagLine},
+        {QStringLiteral("ellipse"), ElementTagEllipse},
+        {QStringLiteral("staticText"), ElementTagStaticText},
+        {QStringLiteral("baseStaticText"), ElementTagStaticText},
+        {QStringLiteral("textField"), ElementTagTextField},
+        {QStringLiteral("baseTextField"), ElementTagTextField},
+        {QStringLiteral("break"), ElementTagBreak},
+        {QStringLiteral("pageBreak"), ElementTagBreak},
+        {QStringLiteral("qvloop"), ElementTagAdHoc},
+        {QStringLiteral("subreport"), ElementTagSubreport},
+    };
+    const QString tag = tags.value(NodeName(node));
+    if (tag == ElementTagSubreport &&
+        NodeText(node.child("subreportExpression")).trimmed() == QString(PageBreakTemplate))
+        return ElementTagBreak;
+    return tag;
+}
+
+// Closes the innermost open element group: it takes the next index of the
+// report's table, its members take that index, and the group enclosing it
+// lists them under it.
+void CloseElementGroup(TQVReport *report)
+{
+    TSharedRegistry &registry = SharedRegistry();
+    const QStringList members = registry.OpenElementGroups.takeLast();
+    const int index = int(report->ElementGroups().size());
+    report->ElementGroups() << members.join(QLatin1Char(','));
+    for (const QString &member : members) {
+        const QString name = member.left(member.indexOf(QLatin1Char('=')));
+        if (auto *element = dynamic_cast<TReportComponent *>(report->FindComponent(name)))
+            element->SetElementGroupId(index);
+        if (!registry.OpenElementGroups.isEmpty())
+            registry.OpenElementGroups.last() << name + QLatin1Char('=') + QString::number(index);
+    }
+}
+
+void SetElementPropertyQuietly(TReportComponent *element, int number, const QString &value, const char *mapping)
+{
+    bool objectRecord = false;
+    SetElementProperty(element, number, value, MappingIndexOf(QLatin1String(mapping)), objectRecord, false, true);
+}
+
+// The element's font reference kept as a style reference, as newer files
+// write it; the style name moved, or none.
+QString MoveLegacyFontReference(TReportComponent *element)
+{
+    TXMLAttribute *reportFont = FindElementAttribute(QStringLiteral("reportFont"),
+                                                     FindElementByName(QStringLiteral("font"), element->Element()));
+    TXMLAttribute *style = FindElementAttribute(QStringLiteral("style"),
+                                                FindElementByName(QStringLiteral("reportElement"), element->Element()));
+    if (!reportFont || !style || reportFont->Value.isEmpty())
+        return QString();
+    style->Value = std::exchange(reportFont->Value, QString());
+    return style->Value;
+}
+
+// The wizard's tokens: false when the element is to go.
+bool ReplaceToken(TReportComponent *element, const TReplaceTokens &tokens)
+{
+    const QString caption = element->Caption().toUpper();
+    QString text;
+    if (caption == QLatin1String("REPLACETOKEN.REPORTTITLE"))
+        text = tokens.Title;
+    else if (caption == QLatin1String("REPLACETOKEN.PAGEHEADER"))
+        text = tokens.PageHeader;
+    else if (caption == QLatin1String("REPLACETOKEN.PAGEFOOTER"))
+        text = tokens.PageFooter;
+    else
+        return true;
+    if (text.isEmpty() && caption != QLatin1String("REPLACETOKEN.REPORTTITLE"))
+        return false;
+    element->SetCaption(text);
+    const bool field = dynamic_cast<TReportTextField *>(element);
+    if (TXMLElement *holder = FindElementByName(field ? QStringLiteral("textFieldExpression") : QStringLiteral("text"),
+                                                element->Element()))
+        holder->Text = text;
+    return true;
+}
+
+void BindElementEvents(TReportComponent *element)
+{
+    auto qtButton = [](TMouseButton button) {
+        return button == mbRight ? Qt::RightButton : button == mbMiddle ? Qt::MiddleButton : Qt::LeftButton;
+    };
+    auto qtModifiers = [](TShiftState shift) {
+        Qt::KeyboardModifiers modifiers;
+        modifiers.setFlag(Qt::ShiftModifier, shift.testFlag(ssShift));
+        modifiers.setFlag(Qt::AltModifier, shift.testFlag(ssAlt));
+        modifiers.setFlag(Qt::ControlModifier, shift.testFlag(ssCtrl));
+        return modifiers;
+    };
+    element->OnMouseDown = [=](TControl *sender, TMouseButton button, TShiftState shift, int x, int y) {
+        if (const auto &handler = SharedRegistry().ElementMouseDownHandler)
+            handler(sender, qtButton(button), qtModifiers(shift), x, y);
+    };
+    element->OnMouseMove = [=](TControl *sender, TShiftState shift, int x, int y) {
+        if (const auto &handler = SharedRegistry().ElementMouseMoveHandler)
+            handler(sender, qtModifiers(shift), x, y);
+    };
+    element->OnMouseUp = [=](TControl *sender, TMouseButton button, TShiftState shift, int x, int y) {
+        if (const auto &handler = SharedRegistry().ElementMouseUpHandler)
+            handler(sender, qtButton(button), qtModifiers(shift), x, y);
+    };
+}
+
+// Creates the element of one node on the band; none when the token
+// replacement removes it.
+TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, const QString &tag, TReportBand *band,
+                              const TReplaceTokens *tokens)
+{
+    TSharedRegistry &registry = SharedRegistry();
+    TReportComponent *element = CreateReportElementForTag(tag, report, band);
+    if (!element)
+        return nullptr;
+    ReadElementAttributes(node, element->Element());
+    const pugi::xml_node reportElement = node.child("reportElement");
+    if (reportElement.attribute("style"))
+        SetElementPropertyQuietly(element, 2, AttributeValue(reportElement, "style"), "style");
+    else if (reportElement.attribute("reportFont"))
+        SetElementPropertyQuietly(element, 1, AttributeValue(reportElement, "reportFont"), "reportFont");
+    if (const pugi::xml_node graphic = node.child("graphicElement"); graphic.attribute("pen"))
+        SetElementPropertyQuietly(element, 19, AttributeValue(graphic, "pen"), "pen");
+    auto *subreport = dynamic_cast<TReportSubReport *>(element);
+    ReadElementAttributes(node, element->Element(), subreport ? &subreport->Parameters : nullptr);
+    if (const QString style = MoveLegacyFontReference(element); !style.isEmpty())
+        SetElementPropertyQuietly(element, 2, style, "style");
+    ReadElementProperties(element, false, false, true, false);
+    const bool pageBreak = dynamic_cast<TReportPageBreak *>(element);
+    if (pageBreak) {
+        element->SetBounds(0, element->Top(), GetControlWidth(band), element->Height());
+        element->SetOutlineColor(clRed);
+    }
+    if (!element->GetStyleName().isEmpty() || pageBreak) {
+        const bool reading = std::exchange(registry.ReportReadInProgress, false);
+        element->SetStyleName(element->GetStyleName());
+        registry.ReportReadInProgress = reading;
+    }
+    if (tokens && !ReplaceToken(element, *tokens)) {
+        delete element;
+        return nullptr;
+    }
+    BindElementEvents(element);
+    if (!registry.OpenElementGroups.isEmpty())
+        registry.OpenElementGroups.last() << element->Name() + QStringLiteral("=-1");
+    return element;
+}
+
+// ---- chart data functions ----
+
+QString ChartValue(const QString &value)
+{
+    return UnescapeQuotes(value).replace(QLatin1String("##"), QLatin1String("#"));
+}
+
+QString JoinAttributes(const pugi::xml_node &node, const QStringList &skipped)
+{
+    QStringList pairs;
+    for (const pugi::xml_attribute &attribute : node.attributes()) {
+        const QString name = QString::fromUtf8(attribute.name());
+        if (!skipped.contains(name))
+            pairs << name + QLatin1Char('=') + ChartValue(QString::fromUtf8(attribute.value()));
+    }
+    return pairs.join(QLatin1Char(';'));
+}
+
+void ReadChartSeries(TReportGraph *chart, const pugi::xml_node &qvchart, const QString &functionName,
+                     const QHash<QString, pugi::xml_node> &functions)
+{
+    chart->ChartAttributes = JoinAttributes(qvchart, {QStringLiteral("name"), QStringLiteral("returnAsInputStream"),
+                                                      QStringLiteral("format"), QStringLiteral("chartheight"),
+                                                      QStringLiteral("chartwidth")});
+    for (const pugi::xml_node &child : qvchart.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const int position = int(chart->Series.size());
+        auto series = std::make_unique<TGraphSeriesObject>();
+        if (NodeName(child) == QLatin1String("qvchartseries")) {
+            series->Attributes = JoinAttributes(
+                child, {QStringLiteral("chartheight"), QStringLiteral("chartwidth"), QStringLiteral("query")});
+            series->DisplayName = AttributeValue(child, "serieslabel");
+            series->DisplayStyle = AttributeValue(child, "type");
+            if (child.attribute("seriescolor"))
+                series->SeriesColor = HexToColor(AttributeValue(child, "seriescolor").mid(1));
+            if (child.attribute("query")) {
+                series->DataFrom = 1;
+                const pugi::xml_node query =
+                    functions.value(functionName + QStringLiteral("generatedquery_") + QString::number(position));
+                if (query)
+                    series->QueryMetadata = NodeXmlText(query);
+            }
+        }
+        if (series->DataFrom != 1) {
+            QStringList pairs;
+            for (const pugi::xml_node &data : child.children("qvchartdata"))
+                pairs << ChartValue(AttributeValue(data, "item")) + QLatin1Char('=') +
+                             ChartValue(AttributeValue(data, "value"));
+            series->Values = pairs.join(QLatin1Char(';'));
+        }
+        chart->Series.push_back({series->DisplayName, std::move(series)});
+    }
+}
+
+void ReadColumnInformation(TReportGraph *chart, const pugi::xml_node &information)
+{
+    for (const pugi::xml_node &column : information.children("columninfo")) {
+        bool number = false;
+        const int position = AttributeValue(column, "name").toInt(&number);
+        if (!number || position < 0 || position >= int(chart->Series.size()))
+            continue;
+        TGraphSeriesObject *series = chart->Series[size_t(position)].Series.get();
+        series->ColumnList = AttributeValue(column, "columns");
+        try {
+            series->Query = UnescapeAttribute(NodeText(column));
+        } catch (const std::exception &) {
+            series->Query.clear();
+        }
+    }
+}
+
+} // namespace
+
+QString CleanReadText(const QString &text)
+{
+    QString result = text;
+    if (result.size() >= BlankMarker.size() && result.startsWith(BlankMarker))
+        result.remove(0, BlankMarker.size());
+    if (result.size() >= BlankMarker.size() && result.endsWith(BlankMarker))
+        result.chop(BlankMarker.size());
+    const bool lineFeeds = result.contains(QLatin1Char('\n'));
+    const bool returns = result.contains(QLatin1Char('\r'));
+    if (lineFeeds && !returns)
+        result.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    else if (returns && !lineFeeds)
+        result.replace(QLatin1Char('\r'), QLatin1String("\r\n"));
+    return result;
+}
+
+void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TReportElementList *parameters)
+{
+    if (!element)
+        return;
+    const QString nodeName = NodeName(node);
+    const bool reportFont = nodeName == QLatin1String("reportFont");
+    for (const pugi::xml_attribute &attribute : node.attributes()) {
+        QString name = QString::fromUtf8(attribute.name());
+        if (reportFont && name == QLatin1String("size"))
+            name = QStringLiteral("fontSize");
+        if (TXMLAttribute *target = element->GetAttribute(element->IndexOfAttribute(name)))
+            target->Value = QString::fromUtf8(attribute.value());
+    }
+    if (nodeName == QLatin1String("qvloop"))
+        return ReadDynamicAreaLoop(node, element);
+    const bool textOnly = IsTextOnly(node);
+    if (textOnly && element->HasText)
+        element->Text = CleanReadText(NodeText(node));
+    for (const pugi::xml_node &child : node.children()) {
+        if (child.type() == pugi::node_cdata) {
+            if (element->HasText && !textOnly)
+                element->Text = CleanReadText(QString::fromUtf8(child.value()));
+            continue;
+        }
+        if (child.type() != pugi::node_element)
+            continue;
+        const QString name = NodeName(child);
+        if (name == QLatin1String("subreportParameter") && parameters) {
+            if (std::unique_ptr<TXMLElement> parameter = CreateElementInstance(name)) {
+                ReadElementAttributes(child, parameter.get());
+                parameters->push_back(std::move(parameter));
+            }
+        } else if (TXMLElement *target = ChildInstance(element, name)) {
+            ReadElementAttributes(child, target);
+        }
+    }
+}
+
+void ReadBandNode(TQVReport *report, const pugi::xml_node &node, TReportBand *band, const TReplaceTokens *tokens)
+{
+    ReadElementAttributes(node, band->Element());
+    ReadElementProperties(band, false, false, true, false);
+    ReadElements(report, FirstElementChild(node), band, tokens, true);
+}
+
+TReportComponent *ReadElements(TQVReport *report, const pugi::xml_node &first, TReportBand *band,
+                               const TReplaceTokens *tokens, bool siblings)
+{
+    TSharedRegistry &registry = SharedRegistry();
+    TReportComponent *last = nullptr;
+    for (pugi::xml_node node = first; node; node = siblings ? node.next_sibling() : pugi::xml_node()) {
+        if (node.type() != pugi::node_element)
+            continue;
+        const QString tag = ElementTagOfNode(node);
+        if (!tag.isEmpty()) {
+            if (TReportComponent *element = ReadElement(report, node, tag, band, tokens))
+                last = element;
+            continue;
+        }
+        const bool group = NodeName(node) == ElementTagElementGroup;
+        if (group)
+            registry.OpenElementGroups.append(QStringList());
+        if (const pugi::xml_node child = FirstElementChild(node))
+            if (TReportComponent *element = ReadElements(report, child, band, tokens, true))
+                last = element;
+        if (group)
+            CloseElementGroup(report);
+    }
+    return last;
+}
+
+TReportGroup *ReadGroupNode(TQVReport *report, const pugi::xml_node &node, int position)
+{
+    auto *group = new TReportGroup;
+    report->InsertGroup(position, group);
+    ReadElementAttributes(node, group->Element());
+    for (const pugi::xml_node &child : node.children()) {
+        const QString name = NodeName(child);
+        if (name == ElementTagGroupHeader)
+            ReadBandNode(report, child, group->HeaderBand);
+        else if (name == ElementTagGroupFooter)
+            ReadBandNode(report, child, group->FooterBand);
+    }
+    group->SetName(group->GetName());
+    if (position >= 0)
+        for (TReportBand *band : {group->HeaderBand, group->FooterBand})
+            report->SetBandWidth(band, GetControlWidth(band), false);
+    return group;
+}
+
+void ReadChartFunction(const std::vector<pugi::xml_node> &functions, const std::vector<TReportGraph *> &charts,
+                       bool firstFunction)
+{
+    QHash<QString, pugi::xml_node> byName;
+    for (const pugi::xml_node &function : functions) {
+        const QString name = AttributeValue(function, "name").toLower();
+        if (!byName.contains(name))
+            byName.insert(name, function);
+    }
+    TSharedRegistry &registry = SharedRegistry();
+    for (size_t i = 0; i < charts.size(); ++i) {
+        TReportGraph *chart = charts[i];
+        TXMLElement *expression = FindElementByName(QStringLiteral("chartExpression"), chart->Element());
+        const QString text = expression ? std::exchange(expression->Text, QString()) : QString();
+        pugi::xml_node function;
+        QString name;
+        if (firstFunction && i == 0 && !functions.empty()) {
+            // The chart's own expression may be empty or name another number.
+            function = functions.front();
+            name = AttributeValue(function, "name").toLower();
+        } else {
+            const qsizetype dot = text.indexOf(QLatin1Char('.'));
+            if (dot < 0)
+                continue;
+            const qsizetype parenthesis = text.indexOf(QLatin1Char('('), dot);
+            name = text.mid(dot + 1, parenthesis < 0 ? -1 : parenthesis - dot - 1).trimmed().toLower();
+            function = byName.value(name);
+        }
+        if (function) {
+            for (const pugi::xml_node &child : function.children()) {
+                const QString childName = NodeName(child);
+                if (childName == QLatin1String("qvchart")) {
+                    ReadChartSeries(chart, child, name, byName);
+                } else if (childName == QLatin1String("extrawizardinfo")) {
+                    chart->ChartType = AttributeValue(child, "charttype");
+                    chart->ChartSubType = AttributeValue(child, "subtype");
+                } else if (childName == QLatin1String("querycolumninformation")) {
+                    ReadColumnInformation(chart, child);
+                }
+            }
+        }
+        if (registry.GraphQueue)
+            registry.GraphQueue->removeAll(chart);
+        RefreshChartImage(chart);
+    }
+}
+
+} // namespace qv
