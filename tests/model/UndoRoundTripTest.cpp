@@ -1,0 +1,443 @@
+// Undo and redo of the records the journal's own writers produce: elements
+// of every kind, report-level items and groups deleted or added, and the
+// before and after texts of charts and sub-reports, each replayed back to
+// the XML it was written from.
+
+#include "UndoReplayTestSupport.h"
+#include "u_PropertySync.h"
+#include "u_QueryFunction.h"
+#include "u_ReportComponentText.h"
+#include "u_ReportGroup.h"
+#include "u_ReportWriter.h"
+#include "u_UndoJournal.h"
+
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace qv::test {
+namespace {
+
+const QString TabbedText = QStringLiteral("First line\r\n\tindented\tand tabbed\r\n\r\n  last  ");
+const QString ChartSql = QStringLiteral("SELECT a\r\nFROM t");
+
+// XML text for comparing: line breaks and blanks between two tags carry
+// nothing, and the reader drops them, as from a query function's text.
+std::string Comparable(const QString &xml)
+{
+    static const QRegularExpression betweenTags(QStringLiteral(">\\s+<"));
+    return QString(xml).replace(betweenTags, QStringLiteral("><")).toStdString();
+}
+
+// The XML of a report's item as the writer gives it, one line each.
+std::string ItemXml(TXMLElement *element)
+{
+    QStringList lines;
+    WriteElementXml(lines, element, 0, nullptr, true);
+    return lines.join(u'\n').toStdString();
+}
+
+void SetText(TReportComponent *element, const char *child, const QString &text)
+{
+    TXMLElement *node = FindElementByName(QLatin1String(child), element->Element());
+    ASSERT_NE(node, nullptr) << child;
+    node->Text = text;
+}
+
+// Sets attributes ("name=value", first match in the element's tree) and
+// lets the control take them.
+void SetValues(TReportComponent *element, const QStringList &values)
+{
+    for (const QString &pair : values) {
+        const qsizetype equals = pair.indexOf(u'=');
+        TXMLAttribute *attribute = FindElementAttribute(pair.left(equals), element->Element());
+        ASSERT_NE(attribute, nullptr) << pair.toStdString();
+        attribute->Value = pair.mid(equals + 1);
+    }
+    ReadElementProperties(element, false, false, true, false);
+}
+
+void AddSeries(TReportGraph *chart, const QString &attributes, std::uint8_t dataFrom)
+{
+    auto series = std::make_unique<TGraphSeriesObject>();
+    series->Attributes = attributes;
+    series->DataFrom = dataFrom;
+    chart->Series.push_back({QStringLiteral("Series%1").arg(chart->Series.size()), std::move(series)});
+}
+
+// A series on the chart whose rows come from the query.
+void AddQuerySeries(TReportGraph *chart, const QString &sql)
+{
+    AddSeries(chart, QStringLiteral("serieslabel=Share;type=pie"), 1);
+    TGraphSeriesObject &series = *chart->Series.back().Series;
+    series.Query = sql;
+    series.ColumnList = QStringLiteral("a");
+    TQueryFunctionValues values;
+    values.QueryName = QStringLiteral("ReportQuery");
+    values.ServerName = QStringLiteral("Main");
+    values.DataSource = QStringLiteral("Sales");
+    values.QueryDefinition = QStringLiteral("<querydef isadvanced=\"1\"/>");
+    values.Sql = sql;
+    series.QueryMetadata = WriteQueryFunction(values).join(QStringLiteral("\r\n"));
+}
+
+std::unique_ptr<TXMLElement> SubreportParameter(const QString &name, const QString &expression)
+{
+    std::unique_ptr<TXMLElement> parameter = CreateElementInstance(QStringLiteral("subreportParameter"));
+    SetElementAttribute(parameter.get(), QStringLiteral("name"), name);
+    FindElementByName(QStringLiteral("subreportParameterExpression"), parameter.get())->Text = expression;
+    return parameter;
+}
+
+class UndoRoundTripTest : public UndoReplayFixture
+{
+protected:
+    // Records what the action writes as one undo group.
+    void Recorded(const QString &message, const std::function<void()> &action)
+    {
+        Report->BeginUndoGroup(message);
+        action();
+        Report->EndUndoGroup();
+    }
+
+    TReportComponent *Element(const QString &name) const
+    {
+        return dynamic_cast<TReportComponent *>(Report->FindComponent(name));
+    }
+
+    QStringList Selected() const
+    {
+        QStringList names;
+        for (TControl *child : Handle->Children())
+            names << child->Name();
+        return names;
+    }
+
+    // The element's XML with its control, and a chart's data function.
+    static std::string Snapshot(TReportComponent *element)
+    {
+        QStringList lines;
+        ResetChartNumbering();
+        WriteElementXml(lines, element->Element(), 0, element, true);
+        if (auto *chart = dynamic_cast<TReportGraph *>(element))
+            WriteChartDataFunction(lines, {chart});
+        return Comparable(lines.join(u'\n'));
+    }
+};
+
+// Elements of every kind, each set up with what its record must carry.
+struct TElementCase
+{
+    const char *Label;
+    std::function<TReportComponent *(TQVReport *, TReportBand *)> Make;
+    std::function<void(TReportComponent *)> SetUp;
+};
+
+class ElementRoundTrip : public UndoRoundTripTest, public ::testing::WithParamInterface<TElementCase>
+{
+};
+
+TEST_P(ElementRoundTrip, DeletedElementComesBackAsItWasAndSelected)
+{
+    TReportComponent *element = GetParam().Make(Report.get(), Detail);
+    element->SetName(QStringLiteral("Item1"));
+    element->SetBounds(12, 8, 150, 40);
+    StoreElementProperties(element, false, false);
+    GetParam().SetUp(element);
+    const std::string before = Snapshot(element);
+    const QString className = element->ClassName();
+    const QRect geometry = element->geometry();
+
+    Recorded(QStringLiteral("Delete"), [&] {
+        ASSERT_TRUE(WriteDeleteRecord(element));
+        delete element;
+    });
+    ASSERT_EQ(Element(QStringLiteral("Item1")), nullptr);
+
+    for (int round = 0; round < 2; ++round) {
+        Report->Undo();
+        TReportComponent *restored = Element(QStringLiteral("Item1"));
+        ASSERT_NE(restored, nullptr);
+        EXPECT_EQ(restored->ClassName(), className);
+        EXPECT_EQ(restored->parentWidget(), Detail);
+        EXPECT_EQ(Snapshot(restored), before);
+        EXPECT_EQ(restored->geometry(), geometry);
+        EXPECT_EQ(Selected(), QStringList(QStringLiteral("Item1")));
+
+        Report->Redo();
+        EXPECT_EQ(Element(QStringLiteral("Item1")), nullptr);
+        EXPECT_FALSE(Handle->HasChildren());
+    }
+}
+
+// The add record of the same element: undo takes it away, redo brings it
+// back as it was.
+TEST_P(ElementRoundTrip, AddedElementGoesAndComesBack)
+{
+    TReportComponent *element = GetParam().Make(Report.get(), Detail);
+    element->SetName(QStringLiteral("Item1"));
+    element->SetBounds(12, 8, 150, 40);
+    StoreElementProperties(element, false, false);
+    GetParam().SetUp(element);
+    const std::string before = Snapshot(element);
+    Recorded(QStringLiteral("Insert"), [&] { ASSERT_TRUE(WriteAddRecord(element)); });
+
+    Report->Undo();
+    EXPECT_EQ(Element(QStringLiteral("Item1")), nullptr);
+    Report->Redo();
+    TReportComponent *restored = Element(QStringLiteral("Item1"));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(Snapshot(restored), before);
+    EXPECT_EQ(Selected(), QStringList(QStringLiteral("Item1")));
+}
+
+template <class T> TReportComponent *Make(TQVReport *report, TReportBand *band)
+{
+    return CreateReportElement<T>(report, band);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, ElementRoundTrip,
+    ::testing::Values(
+        TElementCase{"TabbedText", &Make<TReportStaticText>,
+                     [](TReportComponent *element) {
+                         SetValues(element,
+                                   {QStringLiteral("forecolor=#FF0000"), QStringLiteral("fontName=Courier New"),
+                                    QStringLiteral("size=11"), QStringLiteral("isBold=true")});
+                         SetText(element, "text", TabbedText);
+                     }},
+        TElementCase{"FieldWithMarkup", &Make<TReportTextField>,
+                     [](TReportComponent *element) {
+                         SetValues(element, {QStringLiteral("pattern=#,##0.00 \"<&>\"")});
+                         SetText(element, "textFieldExpression",
+                                 QStringLiteral("query.a & \"<b>\" ]]> 'c'\r\n+ \u00e9\U0001F600"));
+                     }},
+        TElementCase{"Chart", &Make<TReportGraph>,
+                     [](TReportComponent *element) {
+                         auto *chart = static_cast<TReportGraph *>(element);
+                         chart->ChartType = QStringLiteral("Pie");
+                         chart->ChartSubType = QStringLiteral("Exploded");
+                         chart->ChartAttributes = QStringLiteral("title=Share");
+                         AddQuerySeries(chart, ChartSql);
+                         AddSeries(chart, QStringLiteral("serieslabel=Fixed"), 0);
+                         chart->Series.back().Series->Values = QStringLiteral("Q1=10;Q2=20");
+                     }},
+        TElementCase{"Subreport", &Make<TReportSubReport>,
+                     [](TReportComponent *element) {
+                         auto *subreport = static_cast<TReportSubReport *>(element);
+                         subreport->Parameters.push_back(
+                             SubreportParameter(QStringLiteral("Region"), QStringLiteral("param.Region\r\n\t& \"x\"")));
+                     }},
+        TElementCase{"DynamicArea", &Make<TReportDynamicArea>,
+                     [](TReportComponent *element) {
+                         SetValues(element,
+                                   {QStringLiteral("adHocStyle=textField"), QStringLiteral("forecolor=#FF0000"),
+                                    QStringLiteral("backcolor=#00FFFF"), QStringLiteral("fontName=Courier New")});
+                         SetText(element, "textFieldExpression", QStringLiteral("query[columnName]"));
+                     }},
+        TElementCase{
+            "Image", &Make<TReportImage>,
+            [](TReportComponent *element) { SetText(element, "imageExpression", QStringLiteral("param.Logo")); }},
+        TElementCase{"Rectangle", &Make<TReportRectangle>,
+                     [](TReportComponent *element) { SetValues(element, {QStringLiteral("backcolor=#00FF00")}); }},
+        TElementCase{"Line", &Make<TReportLine>, [](TReportComponent *) {}},
+        TElementCase{"Ellipse", &Make<TReportEllipse>, [](TReportComponent *) {}},
+        TElementCase{"PageBreak", &Make<TReportPageBreak>,
+                     [](TReportComponent *element) {
+                         // A page break spans its band.
+                         element->SetBounds(0, 8, GetControlWidth(dynamic_cast<TControl *>(element->parentWidget())),
+                                            1);
+                         StoreElementProperties(element, false, false);
+                     }}),
+    [](const ::testing::TestParamInfo<TElementCase> &info) { return std::string(info.param.Label); });
+
+// Report-level items of each kind, deleted from the middle of their list:
+// undo puts them back in their place as they were, redo takes them out.
+TEST_F(UndoRoundTripTest, ReportItemsDeletedAndRestoredInTheirPlace)
+{
+    struct TItem
+    {
+        int Kind;
+        QStringList Values;
+        const char *TextChild;
+    };
+    const std::vector<TItem> items = {
+        {rkParameter, {QStringLiteral("class=java.lang.Integer")}, "parameterDescription"},
+        {rkField, {QStringLiteral("class=java.math.BigDecimal")}, "fieldDescription"},
+        {rkVariable, {QStringLiteral("calculation=Sum")}, "variableExpression"},
+        {rkStyle, {QStringLiteral("forecolor=#0000FF"), QStringLiteral("isBold=true")}, nullptr},
+    };
+    std::vector<std::string> before;
+    for (const TItem &item : items) {
+        for (const char *name : {"First", "Middle", "Last"}) {
+            TXMLElement *element = Report->GetReportElement(item.Kind, Report->AddReportElement(item.Kind));
+            SetElementAttribute(element, QStringLiteral("name"), QLatin1String(name));
+        }
+        TXMLElement *middle = Report->GetReportElement(item.Kind, 1);
+        for (const QString &pair : item.Values)
+            SetElementAttribute(middle, pair.section(u'=', 0, 0), pair.section(u'=', 1));
+        if (item.TextChild)
+            FindElementByName(QLatin1String(item.TextChild), middle)->Text = TabbedText;
+        before.push_back(ItemXml(middle));
+    }
+
+    Recorded(QStringLiteral("Delete"), [&] {
+        for (const TItem &item : items) {
+            ASSERT_TRUE(WriteDeleteAuxiliaryRecord(Report.get(), item.Kind, 1));
+            Report->DeleteReportElement(item.Kind, 1);
+        }
+    });
+    for (int round = 0; round < 2; ++round) {
+        Report->Undo();
+        for (size_t i = 0; i < items.size(); ++i) {
+            SCOPED_TRACE(items[i].Kind);
+            ASSERT_EQ(Report->ReportElementCount(items[i].Kind), 3);
+            EXPECT_EQ(ItemXml(Report->GetReportElement(items[i].Kind, 1)), before[i]);
+        }
+        Report->Redo();
+        for (const TItem &item : items) {
+            ASSERT_EQ(Report->ReportElementCount(item.Kind), 2);
+            EXPECT_EQ(FindElementAttribute(QStringLiteral("name"), Report->GetReportElement(item.Kind, 1))->Value,
+                      QStringLiteral("Last"));
+        }
+    }
+}
+
+TEST_F(UndoRoundTripTest, AddedReportItemGoesAndComesBack)
+{
+    TXMLElement *parameter = Report->GetReportElement(rkParameter, Report->AddReportElement(rkParameter));
+    SetElementAttribute(parameter, QStringLiteral("name"), QStringLiteral("Year"));
+    FindElementByName(QStringLiteral("defaultValueExpression"), parameter)->Text = QStringLiteral("2024");
+    const std::string before = ItemXml(parameter);
+    Recorded(QStringLiteral("Add Parameter"),
+             [&] { ASSERT_TRUE(WriteAddAuxiliaryRecord(Report.get(), rkParameter, 0)); });
+
+    Report->Undo();
+    EXPECT_EQ(Report->ReportElementCount(rkParameter), 0);
+    Report->Redo();
+    ASSERT_EQ(Report->ReportElementCount(rkParameter), 1);
+    EXPECT_EQ(ItemXml(Report->GetReportElement(rkParameter, 0)), before);
+}
+
+// The group management writes a group's record around the group text that
+// deleting the group leaves, or around the text of a group it added.
+TEST_F(UndoRoundTripTest, GroupWithItsBandsAndElementsDeletedAndAdded)
+{
+    const auto makeGroup = [this](const QString &name, const QString &expression) {
+        TReportGroup *group = Report->GetGroup(Report->AddGroup());
+        group->SetName(name);
+        group->SetGroupExpression(expression);
+        return group;
+    };
+    makeGroup(QStringLiteral("Outer"), QStringLiteral("query.region"));
+    TReportGroup *inner = makeGroup(QStringLiteral("Inner"), QStringLiteral("query.city"));
+    for (TReportBand *band : {inner->HeaderBand, inner->FooterBand}) {
+        band->SetBandHeight(30);
+        StoreElementProperties(band, false, false);
+    }
+    auto *city = CreateReportElement<TReportStaticText>(Report.get(), inner->HeaderBand);
+    city->SetName(QStringLiteral("CityName"));
+    city->SetBounds(4, 2, 80, 20);
+    StoreElementProperties(city, false, false);
+    SetText(city, "text", TabbedText);
+    auto *total = CreateReportElement<TReportTextField>(Report.get(), inner->FooterBand);
+    total->SetName(QStringLiteral("CityTotal"));
+    StoreElementProperties(total, false, false);
+    SetText(total, "textFieldExpression", QStringLiteral("calc.total"));
+    const std::string before = GetGroupXml(inner).toStdString();
+    const int bands = Report->BandCount();
+    const int innerHeader = Report->IndexOfBand(inner->HeaderBand);
+
+    Recorded(QStringLiteral("Modify Group Settings"), [&] {
+        Report->AppendUndoText(QStringLiteral("<delete type=\"Group\" name=\"Inner\" band=\"1\">"));
+        Report->DeleteGroup(1);
+        Report->AppendUndoText(QStringLiteral("</delete>"));
+        Report->RestackBands();
+    });
+    ASSERT_EQ(Report->GroupCount(), 1);
+    ASSERT_EQ(Element(QStringLiteral("CityName")), nullptr);
+
+    const auto expectRestored = [&] {
+        ASSERT_EQ(Report->GroupCount(), 2);
+        TReportGroup *group = Report->GetGroup(1);
+        EXPECT_EQ(group->GetName(), QStringLiteral("Inner"));
+        EXPECT_EQ(group->GetGroupExpression(), QStringLiteral("query.city"));
+        EXPECT_EQ(Report->BandCount(), bands);
+        EXPECT_EQ(Report->IndexOfBand(group->HeaderBand), innerHeader);
+        EXPECT_EQ(group->HeaderBand->BandHeight(), 30);
+        ASSERT_NE(Element(QStringLiteral("CityName")), nullptr);
+        EXPECT_EQ(Element(QStringLiteral("CityName"))->parentWidget(), group->HeaderBand);
+        ASSERT_NE(Element(QStringLiteral("CityTotal")), nullptr);
+        EXPECT_EQ(Element(QStringLiteral("CityTotal"))->parentWidget(), group->FooterBand);
+        EXPECT_EQ(GetGroupXml(group).toStdString(), before);
+    };
+    Report->Undo();
+    expectRestored();
+    Report->Redo();
+    EXPECT_EQ(Report->GroupCount(), 1);
+    EXPECT_EQ(Report->BandCount(), bands - 2);
+    EXPECT_EQ(Element(QStringLiteral("CityTotal")), nullptr);
+
+    // The same group added back by the group management.
+    Report->Undo();
+    TReportGroup *group = Report->GetGroup(1);
+    Recorded(QStringLiteral("Modify Group Settings"), [&] {
+        Report->AppendUndoText(QStringLiteral("<add type=\"Group\" name=\"Inner\" band=\"1\">") + GetGroupXml(group) +
+                               QStringLiteral("</add>"));
+    });
+    Report->Undo();
+    EXPECT_EQ(Report->GroupCount(), 1);
+    EXPECT_EQ(Element(QStringLiteral("CityName")), nullptr);
+    Report->Redo();
+    expectRestored();
+}
+
+TEST_F(UndoRoundTripTest, ChartAndSubreportTextsBeforeAndAfter)
+{
+    auto *chart = CreateReportElement<TReportGraph>(Report.get(), Detail);
+    chart->SetName(QStringLiteral("Sales"));
+    chart->ChartType = QStringLiteral("Pie");
+    chart->ChartAttributes = QStringLiteral("title=Before");
+    AddQuerySeries(chart, ChartSql);
+    auto *subreport = CreateReportElement<TReportSubReport>(Report.get(), Detail);
+    subreport->SetName(QStringLiteral("Orders"));
+    subreport->Parameters.push_back(SubreportParameter(QStringLiteral("a"), QStringLiteral("param.a")));
+    const QString chartBefore = GetChartInfoText(chart);
+    const QString subreportBefore = GetSubReportInfoText(subreport);
+
+    Recorded(QStringLiteral("Chart Wizard"), [&] {
+        chart->ClearSeries();
+        chart->ChartType = QStringLiteral("Bar");
+        chart->ChartAttributes = QStringLiteral("title=After");
+        AddSeries(chart, QStringLiteral("serieslabel=Fixed"), 0);
+        chart->Series.back().Series->Values = QStringLiteral("x=1;y=2");
+        AddQuerySeries(chart, QStringLiteral("SELECT b\r\n\tFROM u"));
+        WriteChartInfoRecord(chart, chartBefore, GetChartInfoText(chart));
+        subreport->Parameters.push_back(
+            SubreportParameter(QStringLiteral("b"), QStringLiteral("param.b\r\n\t+ \"<&>\"")));
+        WriteSubReportInfoRecord(subreport, subreportBefore, GetSubReportInfoText(subreport));
+    });
+    const QString chartAfter = GetChartInfoText(chart);
+    const QString subreportAfter = GetSubReportInfoText(subreport);
+
+    for (int round = 0; round < 2; ++round) {
+        Report->Undo();
+        EXPECT_EQ(Comparable(GetChartInfoText(chart)), Comparable(chartBefore));
+        ASSERT_EQ(chart->Series.size(), 1u);
+        EXPECT_EQ(chart->Series[0].Series->Query, ChartSql);
+        EXPECT_EQ(chart->ChartType, QStringLiteral("Pie"));
+        EXPECT_EQ(GetSubReportInfoText(subreport), subreportBefore);
+        Report->Redo();
+        EXPECT_EQ(Comparable(GetChartInfoText(chart)), Comparable(chartAfter));
+        ASSERT_EQ(chart->Series.size(), 2u);
+        EXPECT_EQ(chart->Series[1].Series->Query, QStringLiteral("SELECT b\r\n\tFROM u"));
+        EXPECT_EQ(GetSubReportInfoText(subreport), subreportAfter);
+        ASSERT_EQ(subreport->Parameters.size(), 2u);
+        EXPECT_EQ(
+            FindElementByName(QStringLiteral("subreportParameterExpression"), subreport->Parameters[1].get())->Text,
+            QStringLiteral("param.b\r\n\t+ \"<&>\""));
+    }
+}
+
+} // namespace
+} // namespace qv::test
