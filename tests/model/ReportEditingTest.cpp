@@ -7,6 +7,8 @@
 #include "u_PropertySync.h"
 #include "u_ReportHelpers.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportWriter.h"
+#include "u_UndoJournal.h"
 #include "u_Zoom.h"
 
 #include <QAction>
@@ -91,6 +93,44 @@ TEST_F(DropTest, BothModePlacesABoldLabelLeftOfTheField)
     EXPECT_EQ(field->Caption(), QLatin1String("calc.amount_due"));
     EXPECT_EQ(field->Alignment(), tLeft);
     EXPECT_EQ(handle.Children(), std::vector<TControl *>{label});
+}
+
+// The label and the field a drop makes are one undo group: undone, both
+// go; redone, both come back as they were and are selected.
+TEST_F(DropTest, ADroppedFieldIsUndoneAndRedoneAsOneGroup)
+{
+    SharedRegistry().FieldDragMode = 2;
+    TStretchHandle handle(nullptr);
+    handle.SetParent(Report->BandSurface());
+    SharedRegistry().DesignerStretchHandle = &handle;
+    TReportBand *detail = Report->GetStandardBand(sbDetail);
+    const auto dropped = [detail] {
+        QStringList texts;
+        for (TReportComponent *element : detail->Elements()) {
+            QStringList lines;
+            WriteElementXml(lines, element->Element(), 0, element, true);
+            texts << element->Name() + QLatin1Char(' ') + element->ClassName() + QLatin1Char('\n') + lines.join(u'\n');
+        }
+        return texts;
+    };
+    DropItem(rkField, "java.lang.Integer", 150);
+    const QStringList before = dropped();
+    ASSERT_EQ(before.size(), 2);
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Drag/Drop New Field"));
+
+    Report->Undo();
+    EXPECT_TRUE(detail->Elements().empty());
+    EXPECT_FALSE(handle.HasChildren());
+    Report->Redo();
+    EXPECT_EQ(dropped(), before);
+    const std::vector<TReportComponent *> elements = detail->Elements();
+    EXPECT_EQ(handle.Children(), std::vector<TControl *>(elements.begin(), elements.end()));
+    auto *label = Dropped<TReportStaticText>(0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->font().bold());
+    EXPECT_EQ(label->Alignment(), tRight);
+    EXPECT_EQ(Dropped<TReportTextField>(1)->Caption(), QLatin1String("query.amount_due"));
 }
 
 TEST_F(DropTest, StreamFieldBecomesAnImageAndToolboxItemsReachTheHandler)
