@@ -4,6 +4,7 @@
 #include "ReportTestSupport.h"
 #include "u_Exception.h"
 #include "u_ReportStyles.h"
+#include "u_ReportWriter.h"
 #include "u_UndoJournal.h"
 
 #include <QDir>
@@ -219,6 +220,46 @@ TEST_F(ReportStyleFiles, AReplacedStyleHandsItsElementsTheNewValues)
     EXPECT_EQ(GetElementProperty(heading, 13), QStringLiteral("10"));
     EXPECT_EQ(heading->GetStyleName(), QStringLiteral("Heading"));
     EXPECT_EQ(GetElementProperty(other, 14), QStringLiteral("#00FF00"));
+}
+
+// One undo takes the import back whole: the replaced style with its
+// values and place, and the colour of the element that uses it; redo
+// applies the sheet again.
+TEST_F(ReportStyleFiles, UndoRestoresTheReplacedStyleAndItsElements)
+{
+    AddStyle({QStringLiteral("name=Heading"), QStringLiteral("forecolor=#FF0000"), QStringLiteral("fontSize=14")});
+    AddStyle({QStringLiteral("name=Other"), QStringLiteral("forecolor=#00FF00")});
+    TReportStaticText *heading = AddText("Heading");
+    TReportStaticText *other = AddText("Other");
+    // The styles as the writer gives them and the element colours.
+    const auto state = [&]() -> std::string {
+        QStringList lines;
+        for (int i = 0; i < Report->ReportElementCount(rkStyle); ++i)
+            WriteElementXml(lines, Report->GetReportElement(rkStyle, i), 0, nullptr, true);
+        return QString(lines.join(QLatin1Char('|')) + QStringLiteral(" heading=") + GetElementProperty(heading, 14) +
+                       u'/' + XmlValue(heading, "forecolor") + u'/' + GetElementProperty(heading, 13) +
+                       QStringLiteral(" other=") + GetElementProperty(other, 14))
+            .toStdString();
+    };
+    const std::string before = state();
+    ASSERT_EQ(before, "<style name=\"Heading\" forecolor=\"#FF0000\" fontSize=\"14\" pdfEncoding=\"CP1252\"/>|"
+                      "<style name=\"Other\" forecolor=\"#00FF00\" pdfEncoding=\"CP1252\"/> "
+                      "heading=#FF0000/#FF0000/14 other=#00FF00");
+
+    ImportReportStyles(WriteSheet("Heading { color: blue }"), true, Report.get());
+    const std::string after = state();
+    EXPECT_EQ(after, "<style name=\"Other\" forecolor=\"#00FF00\" pdfEncoding=\"CP1252\"/>|"
+                     "<style name=\"Heading\" forecolor=\"#0000FF\" pdfEncoding=\"CP1252\"/> "
+                     "heading=#0000FF/#0000FF/10 other=#00FF00");
+    ASSERT_EQ(Report->UndoCount(), 1);
+
+    for (int round = 0; round < 2; ++round) {
+        Report->Undo();
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(heading->GetStyleName(), QStringLiteral("Heading"));
+        Report->Redo();
+        EXPECT_EQ(state(), after);
+    }
 }
 
 TEST_F(ReportStyleFiles, AMissingSheetShowsAnErrorAndChangesNothing)
