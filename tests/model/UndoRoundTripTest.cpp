@@ -89,6 +89,11 @@ std::unique_ptr<TXMLElement> SubreportParameter(const QString &name, const QStri
     return parameter;
 }
 
+template <class T> TReportComponent *MakeElement(TQVReport *report, TReportBand *band)
+{
+    return CreateReportElement<T>(report, band);
+}
+
 class UndoRoundTripTest : public UndoReplayFixture
 {
 protected:
@@ -191,28 +196,23 @@ TEST_P(ElementRoundTrip, AddedElementGoesAndComesBack)
     EXPECT_EQ(Selected(), QStringList(QStringLiteral("Item1")));
 }
 
-template <class T> TReportComponent *Make(TQVReport *report, TReportBand *band)
-{
-    return CreateReportElement<T>(report, band);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, ElementRoundTrip,
     ::testing::Values(
-        TElementCase{"TabbedText", &Make<TReportStaticText>,
+        TElementCase{"TabbedText", &MakeElement<TReportStaticText>,
                      [](TReportComponent *element) {
                          SetValues(element,
                                    {QStringLiteral("forecolor=#FF0000"), QStringLiteral("fontName=Courier New"),
                                     QStringLiteral("size=11"), QStringLiteral("isBold=true")});
                          SetText(element, "text", TabbedText);
                      }},
-        TElementCase{"FieldWithMarkup", &Make<TReportTextField>,
+        TElementCase{"FieldWithMarkup", &MakeElement<TReportTextField>,
                      [](TReportComponent *element) {
-                         SetValues(element, {QStringLiteral("pattern=#,##0.00 \"<&>\"")});
+                         SetValues(element, {QStringLiteral("pattern=#,##0.00\t\"<&>\"\r\n;-")});
                          SetText(element, "textFieldExpression",
                                  QStringLiteral("query.a & \"<b>\" ]]> 'c'\r\n+ \u00e9\U0001F600"));
                      }},
-        TElementCase{"Chart", &Make<TReportGraph>,
+        TElementCase{"Chart", &MakeElement<TReportGraph>,
                      [](TReportComponent *element) {
                          auto *chart = static_cast<TReportGraph *>(element);
                          chart->ChartType = QStringLiteral("Pie");
@@ -222,13 +222,13 @@ INSTANTIATE_TEST_SUITE_P(
                          AddSeries(chart, QStringLiteral("serieslabel=Fixed"), 0);
                          chart->Series.back().Series->Values = QStringLiteral("Q1=10;Q2=20");
                      }},
-        TElementCase{"Subreport", &Make<TReportSubReport>,
+        TElementCase{"Subreport", &MakeElement<TReportSubReport>,
                      [](TReportComponent *element) {
                          auto *subreport = static_cast<TReportSubReport *>(element);
                          subreport->Parameters.push_back(
                              SubreportParameter(QStringLiteral("Region"), QStringLiteral("param.Region\r\n\t& \"x\"")));
                      }},
-        TElementCase{"DynamicArea", &Make<TReportDynamicArea>,
+        TElementCase{"DynamicArea", &MakeElement<TReportDynamicArea>,
                      [](TReportComponent *element) {
                          SetValues(element,
                                    {QStringLiteral("adHocStyle=textField"), QStringLiteral("forecolor=#FF0000"),
@@ -236,13 +236,13 @@ INSTANTIATE_TEST_SUITE_P(
                          SetText(element, "textFieldExpression", QStringLiteral("query[columnName]"));
                      }},
         TElementCase{
-            "Image", &Make<TReportImage>,
+            "Image", &MakeElement<TReportImage>,
             [](TReportComponent *element) { SetText(element, "imageExpression", QStringLiteral("param.Logo")); }},
-        TElementCase{"Rectangle", &Make<TReportRectangle>,
+        TElementCase{"Rectangle", &MakeElement<TReportRectangle>,
                      [](TReportComponent *element) { SetValues(element, {QStringLiteral("backcolor=#00FF00")}); }},
-        TElementCase{"Line", &Make<TReportLine>, [](TReportComponent *) {}},
-        TElementCase{"Ellipse", &Make<TReportEllipse>, [](TReportComponent *) {}},
-        TElementCase{"PageBreak", &Make<TReportPageBreak>,
+        TElementCase{"Line", &MakeElement<TReportLine>, [](TReportComponent *) {}},
+        TElementCase{"Ellipse", &MakeElement<TReportEllipse>, [](TReportComponent *) {}},
+        TElementCase{"PageBreak", &MakeElement<TReportPageBreak>,
                      [](TReportComponent *element) {
                          // A page break spans its band.
                          element->SetBounds(0, 8, GetControlWidth(dynamic_cast<TControl *>(element->parentWidget())),
@@ -250,6 +250,30 @@ INSTANTIATE_TEST_SUITE_P(
                          StoreElementProperties(element, false, false);
                      }}),
     [](const ::testing::TestParamInfo<TElementCase> &info) { return std::string(info.param.Label); });
+
+// At a zoom the records hold points; the elements come back at the size
+// they had on the screen.
+TEST_F(UndoRoundTripTest, ZoomedElementsComeBackAtTheirSize)
+{
+    Report->SetZoom(2);
+    std::vector<std::pair<QString, QRect>> geometries;
+    Recorded(QStringLiteral("Delete"), [&] {
+        for (TReportComponent *element : {MakeElement<TReportStaticText>(Report.get(), Detail),
+                                          MakeElement<TReportGraph>(Report.get(), Detail)}) {
+            element->SetBounds(24, 16, 300, 80);
+            StoreElementProperties(element, false, false);
+            geometries.emplace_back(element->Name(), element->geometry());
+            ASSERT_TRUE(WriteDeleteRecord(element));
+            delete element;
+        }
+    });
+    Report->Undo();
+    for (const auto &[name, geometry] : geometries) {
+        ASSERT_NE(Element(name), nullptr);
+        EXPECT_EQ(Element(name)->geometry(), geometry) << name.toStdString();
+        EXPECT_EQ(XmlValue(Element(name), "width"), QStringLiteral("150"));
+    }
+}
 
 // Report-level items of each kind, deleted from the middle of their list:
 // undo puts them back in their place as they were, redo takes them out.
@@ -266,19 +290,30 @@ TEST_F(UndoRoundTripTest, ReportItemsDeletedAndRestoredInTheirPlace)
         {rkField, {QStringLiteral("class=java.math.BigDecimal")}, "fieldDescription"},
         {rkVariable, {QStringLiteral("calculation=Sum")}, "variableExpression"},
         {rkStyle, {QStringLiteral("forecolor=#0000FF"), QStringLiteral("isBold=true")}, nullptr},
+        {rkQueryString, {}, "queryString"},
     };
-    std::vector<std::string> before;
+    // The items of each kind as the writer gives them, in list order.
+    const auto listed = [this](int kind) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < Report->ReportElementCount(kind); ++i)
+            texts.push_back(ItemXml(Report->GetReportElement(kind, i)));
+        return texts;
+    };
+    std::vector<std::vector<std::string>> before;
     for (const TItem &item : items) {
         for (const char *name : {"First", "Middle", "Last"}) {
             TXMLElement *element = Report->GetReportElement(item.Kind, Report->AddReportElement(item.Kind));
-            SetElementAttribute(element, QStringLiteral("name"), QLatin1String(name));
+            if (element->HasText)
+                element->Text = QLatin1String(name);
+            else
+                SetElementAttribute(element, QStringLiteral("name"), QLatin1String(name));
         }
         TXMLElement *middle = Report->GetReportElement(item.Kind, 1);
         for (const QString &pair : item.Values)
             SetElementAttribute(middle, pair.section(u'=', 0, 0), pair.section(u'=', 1));
         if (item.TextChild)
             FindElementByName(QLatin1String(item.TextChild), middle)->Text = TabbedText;
-        before.push_back(ItemXml(middle));
+        before.push_back(listed(item.Kind));
     }
 
     Recorded(QStringLiteral("Delete"), [&] {
@@ -289,17 +324,11 @@ TEST_F(UndoRoundTripTest, ReportItemsDeletedAndRestoredInTheirPlace)
     });
     for (int round = 0; round < 2; ++round) {
         Report->Undo();
-        for (size_t i = 0; i < items.size(); ++i) {
-            SCOPED_TRACE(items[i].Kind);
-            ASSERT_EQ(Report->ReportElementCount(items[i].Kind), 3);
-            EXPECT_EQ(ItemXml(Report->GetReportElement(items[i].Kind, 1)), before[i]);
-        }
+        for (size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(listed(items[i].Kind), before[i]);
         Report->Redo();
-        for (const TItem &item : items) {
-            ASSERT_EQ(Report->ReportElementCount(item.Kind), 2);
-            EXPECT_EQ(FindElementAttribute(QStringLiteral("name"), Report->GetReportElement(item.Kind, 1))->Value,
-                      QStringLiteral("Last"));
-        }
+        for (size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(listed(items[i].Kind), (std::vector<std::string>{before[i][0], before[i][2]}));
     }
 }
 
