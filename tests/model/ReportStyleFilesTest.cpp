@@ -223,8 +223,8 @@ TEST_F(ReportStyleFiles, AReplacedStyleHandsItsElementsTheNewValues)
 }
 
 // One undo takes the import back whole: the replaced style with its
-// values and place, and the colour of the element that uses it; redo
-// applies the sheet again.
+// values and place, the colour of the element that uses it, and the new
+// style; redo applies the sheet again.
 TEST_F(ReportStyleFiles, UndoRestoresTheReplacedStyleAndItsElements)
 {
     AddStyle({QStringLiteral("name=Heading"), QStringLiteral("forecolor=#FF0000"), QStringLiteral("fontSize=14")});
@@ -246,10 +246,11 @@ TEST_F(ReportStyleFiles, UndoRestoresTheReplacedStyleAndItsElements)
                       "<style name=\"Other\" forecolor=\"#00FF00\" pdfEncoding=\"CP1252\"/> "
                       "heading=#FF0000/#FF0000/14 other=#00FF00");
 
-    ImportReportStyles(WriteSheet("Heading { color: blue }"), true, Report.get());
+    ImportReportStyles(WriteSheet("Heading { color: blue }\nFresh { font-weight: bold }"), true, Report.get());
     const std::string after = state();
     EXPECT_EQ(after, "<style name=\"Other\" forecolor=\"#00FF00\" pdfEncoding=\"CP1252\"/>|"
-                     "<style name=\"Heading\" forecolor=\"#0000FF\" pdfEncoding=\"CP1252\"/> "
+                     "<style name=\"Heading\" forecolor=\"#0000FF\" pdfEncoding=\"CP1252\"/>|"
+                     "<style name=\"Fresh\" isBold=\"true\" pdfEncoding=\"CP1252\"/> "
                      "heading=#0000FF/#0000FF/10 other=#00FF00");
     ASSERT_EQ(Report->UndoCount(), 1);
 

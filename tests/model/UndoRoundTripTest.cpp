@@ -152,6 +152,8 @@ TEST_P(ElementRoundTrip, DeletedElementComesBackAsItWasAndSelected)
     const std::string before = Snapshot(element);
     const QString className = element->ClassName();
     const QRect geometry = element->geometry();
+    const QString styleName = element->GetStyleName();
+    const QFont font = element->font();
 
     Recorded(QStringLiteral("Delete"), [&] {
         ASSERT_TRUE(WriteDeleteRecord(element));
@@ -167,6 +169,8 @@ TEST_P(ElementRoundTrip, DeletedElementComesBackAsItWasAndSelected)
         EXPECT_EQ(restored->parentWidget(), Detail);
         EXPECT_EQ(Snapshot(restored), before);
         EXPECT_EQ(restored->geometry(), geometry);
+        EXPECT_EQ(restored->GetStyleName(), styleName);
+        EXPECT_EQ(restored->font(), font);
         EXPECT_EQ(Selected(), QStringList(QStringLiteral("Item1")));
 
         Report->Redo();
@@ -205,6 +209,17 @@ INSTANTIATE_TEST_SUITE_P(
                                    {QStringLiteral("forecolor=#FF0000"), QStringLiteral("fontName=Courier New"),
                                     QStringLiteral("size=11"), QStringLiteral("isBold=true")});
                          SetText(element, "text", TabbedText);
+                         SetText(element, "printWhenExpression", QStringLiteral("param.show\r\n\t&& calc.n > 0"));
+                     }},
+        TElementCase{"StyledText", &MakeElement<TReportStaticText>,
+                     [](TReportComponent *element) {
+                         TQVReport *report = FindOwnerReport(element);
+                         TXMLElement *style = report->GetReportElement(rkStyle, report->AddReportElement(rkStyle));
+                         SetElementAttribute(style, QStringLiteral("name"), QStringLiteral("Heading"));
+                         SetElementAttribute(style, QStringLiteral("forecolor"), QStringLiteral("#0000FF"));
+                         SetElementAttribute(style, QStringLiteral("isItalic"), QStringLiteral("true"));
+                         element->SetStyleName(QStringLiteral("Heading"));
+                         SetText(element, "text", QStringLiteral("Styled"));
                      }},
         TElementCase{"FieldWithMarkup", &MakeElement<TReportTextField>,
                      [](TReportComponent *element) {
@@ -240,8 +255,12 @@ INSTANTIATE_TEST_SUITE_P(
             [](TReportComponent *element) { SetText(element, "imageExpression", QStringLiteral("param.Logo")); }},
         TElementCase{"Rectangle", &MakeElement<TReportRectangle>,
                      [](TReportComponent *element) { SetValues(element, {QStringLiteral("backcolor=#00FF00")}); }},
-        TElementCase{"Line", &MakeElement<TReportLine>, [](TReportComponent *) {}},
-        TElementCase{"Ellipse", &MakeElement<TReportEllipse>, [](TReportComponent *) {}},
+        TElementCase{"Line", &MakeElement<TReportLine>,
+                     [](TReportComponent *element) {
+                         SetValues(element, {QStringLiteral("direction=BottomUp"), QStringLiteral("pen=2Point")});
+                     }},
+        TElementCase{"Ellipse", &MakeElement<TReportEllipse>,
+                     [](TReportComponent *element) { SetValues(element, {QStringLiteral("pen=Dotted")}); }},
         TElementCase{"PageBreak", &MakeElement<TReportPageBreak>,
                      [](TReportComponent *element) {
                          // A page break spans its band.
@@ -258,8 +277,8 @@ TEST_F(UndoRoundTripTest, ZoomedElementsComeBackAtTheirSize)
     Report->SetZoom(2);
     std::vector<std::pair<QString, QRect>> geometries;
     Recorded(QStringLiteral("Delete"), [&] {
-        for (TReportComponent *element : {MakeElement<TReportStaticText>(Report.get(), Detail),
-                                          MakeElement<TReportGraph>(Report.get(), Detail)}) {
+        for (TReportComponent *element :
+             {MakeElement<TReportStaticText>(Report.get(), Detail), MakeElement<TReportGraph>(Report.get(), Detail)}) {
             element->SetBounds(24, 16, 300, 80);
             StoreElementProperties(element, false, false);
             geometries.emplace_back(element->Name(), element->geometry());
@@ -419,6 +438,33 @@ TEST_F(UndoRoundTripTest, GroupWithItsBandsAndElementsDeletedAndAdded)
     EXPECT_EQ(Element(QStringLiteral("CityName")), nullptr);
     Report->Redo();
     expectRestored();
+}
+
+// The outer of two groups, its bands as a new group has them: it comes back
+// outside the inner one, and every band keeps its place and height.
+TEST_F(UndoRoundTripTest, OuterGroupComesBackAroundTheInnerOne)
+{
+    for (const char *name : {"Outer", "Inner"})
+        Report->GetGroup(Report->AddGroup())->SetName(QLatin1String(name));
+    const auto bands = [this] {
+        QStringList list;
+        for (int i = 0; i < Report->BandCount(); ++i)
+            list << Report->GetBand(i)->BandCaption() + QLatin1Char(':') +
+                        QString::number(Report->GetBand(i)->BandHeight());
+        return list.join(QLatin1Char('|')).toStdString();
+    };
+    const std::string before = bands();
+    Recorded(QStringLiteral("Modify Group Settings"), [&] {
+        Report->AppendUndoText(QStringLiteral("<delete type=\"Group\" name=\"Outer\" band=\"0\">"));
+        Report->DeleteGroup(0);
+        Report->AppendUndoText(QStringLiteral("</delete>"));
+    });
+    const std::string after = bands();
+    Report->Undo();
+    EXPECT_EQ(bands(), before);
+    EXPECT_EQ(Report->GetGroup(0)->GetName(), QStringLiteral("Outer"));
+    Report->Redo();
+    EXPECT_EQ(bands(), after);
 }
 
 TEST_F(UndoRoundTripTest, ChartAndSubreportTextsBeforeAndAfter)
