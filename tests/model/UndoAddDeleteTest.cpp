@@ -21,19 +21,6 @@ protected:
     }
 
     QString DetailIndex() const { return QString::number(Report->IndexOfBand(Detail)); }
-
-    TReportComponent *Element(const QString &name) const
-    {
-        return dynamic_cast<TReportComponent *>(Report->FindComponent(name));
-    }
-
-    QStringList Selected() const
-    {
-        QStringList names;
-        for (TControl *child : Handle->Children())
-            names << child->Name();
-        return names;
-    }
 };
 
 TEST_F(UndoAddDeleteTest, DeletedElementComesBackWithItsTextAndSelected)

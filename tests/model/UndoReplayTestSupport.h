@@ -23,6 +23,20 @@ protected:
         ReportFixture::TearDown();
     }
 
+    TReportComponent *Element(const QString &name) const
+    {
+        return dynamic_cast<TReportComponent *>(Report->FindComponent(name));
+    }
+
+    // The names of the elements the sizing handle holds.
+    QStringList Selected() const
+    {
+        QStringList names;
+        for (TControl *child : Handle->Children())
+            names << child->Name();
+        return names;
+    }
+
     TReportBand *Detail = nullptr;
     std::unique_ptr<TStretchHandle> Handle;
 };

@@ -105,19 +105,6 @@ protected:
         Report->EndUndoGroup();
     }
 
-    TReportComponent *Element(const QString &name) const
-    {
-        return dynamic_cast<TReportComponent *>(Report->FindComponent(name));
-    }
-
-    QStringList Selected() const
-    {
-        QStringList names;
-        for (TControl *child : Handle->Children())
-            names << child->Name();
-        return names;
-    }
-
     // The element's XML with its control, and a chart's data function.
     static std::string Snapshot(TReportComponent *element)
     {
@@ -140,15 +127,22 @@ struct TElementCase
 
 class ElementRoundTrip : public UndoRoundTripTest, public ::testing::WithParamInterface<TElementCase>
 {
+protected:
+    // The case's element "Item1" on the detail band.
+    TReportComponent *MakeCase()
+    {
+        TReportComponent *element = GetParam().Make(Report.get(), Detail);
+        element->SetName(QStringLiteral("Item1"));
+        element->SetBounds(12, 8, 150, 40);
+        StoreElementProperties(element, false, false);
+        GetParam().SetUp(element);
+        return element;
+    }
 };
 
 TEST_P(ElementRoundTrip, DeletedElementComesBackAsItWasAndSelected)
 {
-    TReportComponent *element = GetParam().Make(Report.get(), Detail);
-    element->SetName(QStringLiteral("Item1"));
-    element->SetBounds(12, 8, 150, 40);
-    StoreElementProperties(element, false, false);
-    GetParam().SetUp(element);
+    TReportComponent *element = MakeCase();
     const std::string before = Snapshot(element);
     const QString className = element->ClassName();
     const QRect geometry = element->geometry();
@@ -183,11 +177,7 @@ TEST_P(ElementRoundTrip, DeletedElementComesBackAsItWasAndSelected)
 // back as it was.
 TEST_P(ElementRoundTrip, AddedElementGoesAndComesBack)
 {
-    TReportComponent *element = GetParam().Make(Report.get(), Detail);
-    element->SetName(QStringLiteral("Item1"));
-    element->SetBounds(12, 8, 150, 40);
-    StoreElementProperties(element, false, false);
-    GetParam().SetUp(element);
+    TReportComponent *element = MakeCase();
     const std::string before = Snapshot(element);
     Recorded(QStringLiteral("Insert"), [&] { ASSERT_TRUE(WriteAddRecord(element)); });
 
