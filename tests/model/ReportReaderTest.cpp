@@ -7,6 +7,7 @@
 #include "u_ReportContainer.h"
 #include "u_ReportGroup.h"
 #include "u_ReportReader.h"
+#include "u_ReportSave.h"
 #include "u_XMLDocument.h"
 
 #include <QDir>
@@ -37,6 +38,23 @@ protected:
         return report;
     }
     TQVReport *OpenFixture(const char *name) { return Open(FixtureReport(name)); }
+
+    // Saves the report in the test's folder.
+    QString Save(const QString &name)
+    {
+        if (Folder.isEmpty())
+            Folder = TempFolder();
+        const QString path = Folder + QLatin1Char('/') + name;
+        SaveReportFile(Report.get(), path);
+        return path;
+    }
+
+    // The fixture and the file it is saved as: both open to the same report.
+    std::vector<QString> FixtureAndResaved(const char *name)
+    {
+        OpenFixture(name);
+        return {FixtureReport(name), Save(QStringLiteral("resaved-") + QLatin1String(name))};
+    }
 
     QString WriteTemp(const QString &name, const QByteArray &bytes)
     {
@@ -197,39 +215,47 @@ TEST_F(ReportReaderTest, GroupsWithTheirBands)
 // index, as grouping on the surface makes them.
 TEST_F(ReportReaderTest, NestedElementGroupsUngroupOneLevelAtATime)
 {
-    OpenFixture("element-groups.qvr");
-    EXPECT_EQ(Report->ElementGroups(), QStringList({QStringLiteral("A=-1,B=-1"), QStringLiteral("C=-1,D=-1"),
-                                                    QStringLiteral("E=-1,A=0,B=0,C=1,D=1")}));
-    for (const char *name : {"A", "B", "C", "D", "E"})
-        EXPECT_EQ(Element(QLatin1String(name))->ElementGroupId(), 2) << name;
-    EXPECT_EQ(Element(QStringLiteral("F"))->ElementGroupId(), -1);
+    for (const QString &path : FixtureAndResaved("element-groups.qvr")) {
+        SCOPED_TRACE(path.toStdString());
+        Open(path);
+        EXPECT_EQ(Report->ElementGroups(), QStringList({QStringLiteral("A=-1,B=-1"), QStringLiteral("C=-1,D=-1"),
+                                                        QStringLiteral("E=-1,A=0,B=0,C=1,D=1")}));
+        for (const char *name : {"A", "B", "C", "D", "E"})
+            EXPECT_EQ(Element(QLatin1String(name))->ElementGroupId(), 2) << name;
+        EXPECT_EQ(Element(QStringLiteral("F"))->ElementGroupId(), -1);
 
-    Report->UngroupElements(Report->GetStandardBand(sbDetail), 2);
-    EXPECT_EQ(Element(QStringLiteral("A"))->ElementGroupId(), 0);
-    EXPECT_EQ(Element(QStringLiteral("C"))->ElementGroupId(), 1);
-    EXPECT_EQ(Element(QStringLiteral("E"))->ElementGroupId(), -1);
-    Report->UngroupElements(Report->GetStandardBand(sbDetail), 0);
-    EXPECT_EQ(Element(QStringLiteral("B"))->ElementGroupId(), -1);
-    EXPECT_EQ(Element(QStringLiteral("D"))->ElementGroupId(), 1);
+        Report->UngroupElements(Report->GetStandardBand(sbDetail), 2);
+        // The inner groups are kept through saving the ungrouped report.
+        Open(Save(QStringLiteral("ungrouped.qvr")));
+        EXPECT_EQ(Element(QStringLiteral("A"))->ElementGroupId(), 0);
+        EXPECT_EQ(Element(QStringLiteral("C"))->ElementGroupId(), 1);
+        EXPECT_EQ(Element(QStringLiteral("E"))->ElementGroupId(), -1);
+        Report->UngroupElements(Report->GetStandardBand(sbDetail), 0);
+        EXPECT_EQ(Element(QStringLiteral("B"))->ElementGroupId(), -1);
+        EXPECT_EQ(Element(QStringLiteral("D"))->ElementGroupId(), 1);
+    }
 }
 
 TEST_F(ReportReaderTest, QuerySeriesKeepTheirSqlAndColumns)
 {
-    OpenFixture("charts.qvr");
-    auto *chart = dynamic_cast<TReportGraph *>(Element(QStringLiteral("Mixed")));
-    ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(chart->ChartAttributes, QStringLiteral("title=Sales #1"));
-    ASSERT_EQ(chart->Series.size(), 2u);
-    const TGraphSeriesObject *fixed = chart->Series[0].Series.get();
-    EXPECT_EQ(fixed->DataFrom, 0);
-    EXPECT_EQ(fixed->Values, QStringLiteral("Q1=5"));
-    const TGraphSeriesObject *query = chart->Series[1].Series.get();
-    EXPECT_EQ(query->DataFrom, 1);
-    EXPECT_EQ(query->DisplayName, QStringLiteral("Actual"));
-    EXPECT_TRUE(query->QueryMetadata.contains(QStringLiteral("GetChartData_0GeneratedQuery_1")));
-    EXPECT_TRUE(query->QueryMetadata.contains(QStringLiteral("datasource=\"sales\"")));
-    EXPECT_EQ(query->ColumnList, QStringLiteral("region,total"));
-    EXPECT_EQ(query->Query, QStringLiteral("SELECT a\r\nFROM t"));
+    for (const QString &path : FixtureAndResaved("charts.qvr")) {
+        SCOPED_TRACE(path.toStdString());
+        Open(path);
+        auto *chart = dynamic_cast<TReportGraph *>(Element(QStringLiteral("Mixed")));
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->ChartAttributes, QStringLiteral("title=Sales #1"));
+        ASSERT_EQ(chart->Series.size(), 2u);
+        const TGraphSeriesObject *fixed = chart->Series[0].Series.get();
+        EXPECT_EQ(fixed->DataFrom, 0);
+        EXPECT_EQ(fixed->Values, QStringLiteral("Q1=5"));
+        const TGraphSeriesObject *query = chart->Series[1].Series.get();
+        EXPECT_EQ(query->DataFrom, 1);
+        EXPECT_EQ(query->DisplayName, QStringLiteral("Actual"));
+        EXPECT_TRUE(query->QueryMetadata.contains(QStringLiteral("GetChartData_0GeneratedQuery_1")));
+        EXPECT_TRUE(query->QueryMetadata.contains(QStringLiteral("datasource=\"sales\"")));
+        EXPECT_EQ(query->ColumnList, QStringLiteral("region,total"));
+        EXPECT_EQ(query->Query, QStringLiteral("SELECT a\r\nFROM t"));
+    }
 }
 
 TEST_F(ReportReaderTest, StylesAndLegacyFonts)
@@ -248,30 +274,33 @@ TEST_F(ReportReaderTest, StylesAndLegacyFonts)
 
 TEST_F(ReportReaderTest, DynamicAreasKeepTheirSettings)
 {
-    OpenFixture("dynamic-areas.qvr");
-    TReportComponent *headings = Element(QStringLiteral("Headings"));
-    ASSERT_NE(headings, nullptr);
-    EXPECT_EQ(headings->ClassName(), QStringLiteral("TReportDynamicArea"));
-    EXPECT_EQ(XmlValue(headings, "adHocStyle"), QStringLiteral("staticText"));
-    EXPECT_EQ(XmlValue(headings, "x"), QStringLiteral("20"));
-    EXPECT_EQ(XmlValue(headings, "width"), QStringLiteral("400"));
-    EXPECT_EQ(XmlValue(headings, "y"), QStringLiteral("7"));
-    EXPECT_EQ(XmlValue(headings, "height"), QStringLiteral("18"));
-    EXPECT_EQ(XmlValue(headings, "forecolor"), QStringLiteral("#FF0000"));
-    EXPECT_EQ(XmlValue(headings, "backcolor"), QStringLiteral("#00FFFF"));
-    EXPECT_EQ(XmlValue(headings, "borderColor"), QStringLiteral("#0000FF"));
-    EXPECT_EQ(XmlValue(headings, "fontName"), QStringLiteral("Courier New"));
-    EXPECT_EQ(XmlValue(headings, "size"), QStringLiteral("9"));
-    EXPECT_EQ(ChildText(QStringLiteral("Headings"), "textFieldExpression"), QStringLiteral("columnName"));
-    EXPECT_EQ(headings->Left(), 20);
-    EXPECT_EQ(headings->Width(), 400);
-    EXPECT_EQ(headings->Top(), 7);
+    for (const QString &path : FixtureAndResaved("dynamic-areas.qvr")) {
+        SCOPED_TRACE(path.toStdString());
+        Open(path);
+        TReportComponent *headings = Element(QStringLiteral("Headings"));
+        ASSERT_NE(headings, nullptr);
+        EXPECT_EQ(headings->ClassName(), QStringLiteral("TReportDynamicArea"));
+        EXPECT_EQ(XmlValue(headings, "adHocStyle"), QStringLiteral("staticText"));
+        EXPECT_EQ(XmlValue(headings, "x"), QStringLiteral("20"));
+        EXPECT_EQ(XmlValue(headings, "width"), QStringLiteral("400"));
+        EXPECT_EQ(XmlValue(headings, "y"), QStringLiteral("7"));
+        EXPECT_EQ(XmlValue(headings, "height"), QStringLiteral("18"));
+        EXPECT_EQ(XmlValue(headings, "forecolor"), QStringLiteral("#FF0000"));
+        EXPECT_EQ(XmlValue(headings, "backcolor"), QStringLiteral("#00FFFF"));
+        EXPECT_EQ(XmlValue(headings, "borderColor"), QStringLiteral("#0000FF"));
+        EXPECT_EQ(XmlValue(headings, "fontName"), QStringLiteral("Courier New"));
+        EXPECT_EQ(XmlValue(headings, "size"), QStringLiteral("9"));
+        EXPECT_EQ(ChildText(QStringLiteral("Headings"), "textFieldExpression"), QStringLiteral("columnName"));
+        EXPECT_EQ(headings->Left(), 20);
+        EXPECT_EQ(headings->Width(), 400);
+        EXPECT_EQ(headings->Top(), 7);
 
-    TReportComponent *values = Element(QStringLiteral("Values"));
-    ASSERT_NE(values, nullptr);
-    EXPECT_EQ(XmlValue(values, "adHocStyle"), QStringLiteral("textField"));
-    EXPECT_EQ(XmlValue(values, "x"), QStringLiteral("30"));
-    EXPECT_EQ(ChildText(QStringLiteral("Values"), "textFieldExpression"), QStringLiteral("query[columnName]"));
+        TReportComponent *values = Element(QStringLiteral("Values"));
+        ASSERT_NE(values, nullptr);
+        EXPECT_EQ(XmlValue(values, "adHocStyle"), QStringLiteral("textField"));
+        EXPECT_EQ(XmlValue(values, "x"), QStringLiteral("30"));
+        EXPECT_EQ(ChildText(QStringLiteral("Values"), "textFieldExpression"), QStringLiteral("query[columnName]"));
+    }
 }
 
 TEST_F(ReportReaderTest, ReportListsQueryAndFunctions)
@@ -286,7 +315,7 @@ TEST_F(ReportReaderTest, ReportListsQueryAndFunctions)
         QStringLiteral("2024"));
     EXPECT_EQ(Report->GetReportElement(rkQueryString, 0)->Text, QStringLiteral("SELECT name, amount FROM sales"));
     EXPECT_TRUE(Report->QueryXml().startsWith(QStringLiteral("<qvfunction name=\"GetQueryObject\"")));
-    EXPECT_TRUE(Report->QueryXml().contains(QStringLiteral("amount&#13;\nFROM sales")));
+    EXPECT_TRUE(Report->QueryXml().contains(QStringLiteral("amount&#13;&#10;FROM sales")));
     EXPECT_EQ(Report->UserFunctionCount(), 0);
 
     OpenFixture("functions.qvr");
