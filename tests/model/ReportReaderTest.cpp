@@ -251,6 +251,7 @@ TEST_F(ReportReaderTest, QuerySeriesKeepTheirSqlAndColumns)
         const TGraphSeriesObject *query = chart->Series[1].Series.get();
         EXPECT_EQ(query->DataFrom, 1);
         EXPECT_EQ(query->DisplayName, QStringLiteral("Actual"));
+        EXPECT_EQ(query->SeriesColor, TColor(0xFF0000));
         EXPECT_TRUE(query->QueryMetadata.contains(QStringLiteral("GetChartData_0GeneratedQuery_1")));
         EXPECT_TRUE(query->QueryMetadata.contains(QStringLiteral("datasource=\"sales\"")));
         EXPECT_EQ(query->ColumnList, QStringLiteral("region,total"));
