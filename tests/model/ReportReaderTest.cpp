@@ -2,6 +2,7 @@
 // component forms, elements of every kind, groups, element groups, charts,
 // styles, dynamic areas, texts, and the files that are refused.
 
+#include "ModelTestUtils.h"
 #include "ReportTestSupport.h"
 #include "u_PropertySync.h"
 #include "u_ReportContainer.h"
@@ -19,13 +20,6 @@ namespace {
 QString FixtureReport(const char *name)
 {
     return FixturesFolder() + QStringLiteral("/reports/") + QLatin1String(name);
-}
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
 }
 
 class ReportReaderTest : public ReportFixture
@@ -133,7 +127,7 @@ TEST_F(ReportReaderTest, RefusedFilesLeaveTheReportAlone)
 
 TEST_F(ReportReaderTest, ContainerAndSideFileOpenToTheSameReport)
 {
-    const QByteArray plain = FileBytes(FixtureReport("texts.qvr"));
+    const QByteArray plain = ReadFileBytes(FixtureReport("texts.qvr"));
     const QStringList lines = QString::fromUtf8(plain.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(ComponentTextBytes(lines), plain);
     const QString container = WriteTemp(QStringLiteral("texts.qvr"), EncodeReportContainer(lines, "Ab1!", "Zy9?"));
@@ -437,7 +431,7 @@ TEST_F(ReportReaderTest, DeclarationsCutWhenTheParserRefusesThem)
         EXPECT_EQ(ChildText(QStringLiteral("Heading"), "text"), QStringLiteral("Cut"));
     }
     // The same cut inside a container, whose file holds only ciphertext.
-    const QStringList lines = QString::fromUtf8(FileBytes(FixtureReport("doctype-quoted-gt.xml")))
+    const QStringList lines = QString::fromUtf8(ReadFileBytes(FixtureReport("doctype-quoted-gt.xml")))
                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     Open(WriteTemp(QStringLiteral("cut.qvr"), EncodeReportContainer(lines, "abcd", "efgh")));
     EXPECT_EQ(ChildText(QStringLiteral("Heading"), "text"), QStringLiteral("Cut"));

@@ -2,6 +2,7 @@
 // after one save, as container and as plain text, and what a save writes
 // opens to the same settings.
 
+#include "ModelTestUtils.h"
 #include "ReportTestSupport.h"
 #include "u_Application.h"
 #include "u_ReportReader.h"
@@ -13,13 +14,6 @@
 
 namespace qv::test {
 namespace {
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
 
 // The first line in which two saved texts differ, shown with both lines.
 ::testing::AssertionResult SameText(const QByteArray &expected, const QByteArray &actual)
@@ -96,11 +90,13 @@ TEST_F(ReportRoundTripTest, EveryFixtureReachesAFixedPoint)
         SCOPED_TRACE(fixture.toStdString());
         const QString first = Cycle(Fixture(fixture), fixture + QStringLiteral(".a.qvr"));
         const QString second = Cycle(first, fixture + QStringLiteral(".b.qvr"));
-        EXPECT_TRUE(SameText(ReadAll(first + QStringLiteral(".xml")), ReadAll(second + QStringLiteral(".xml"))));
-        EXPECT_TRUE(ReadAll(first) == ReadAll(second));
+        EXPECT_TRUE(
+            SameText(ReadFileBytes(first + QStringLiteral(".xml")), ReadFileBytes(second + QStringLiteral(".xml"))));
+        EXPECT_TRUE(ReadFileBytes(first) == ReadFileBytes(second));
 
         const QString fromSideFile = Cycle(first + QStringLiteral(".xml"), fixture + QStringLiteral(".c.qvr"));
-        EXPECT_TRUE(SameText(ReadAll(second + QStringLiteral(".xml")), ReadAll(fromSideFile + QStringLiteral(".xml"))));
+        EXPECT_TRUE(SameText(ReadFileBytes(second + QStringLiteral(".xml")),
+                             ReadFileBytes(fromSideFile + QStringLiteral(".xml"))));
     }
 }
 
