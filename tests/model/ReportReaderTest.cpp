@@ -149,64 +149,68 @@ TEST_F(ReportReaderTest, ContainerAndSideFileOpenToTheSameReport)
 
 TEST_F(ReportReaderTest, EveryElementKind)
 {
-    OpenFixture("elements.qvr");
-    const struct
-    {
-        const char *Name;
-        const char *Class;
-    } kinds[] = {{"Label1", "TReportStaticText"}, {"Field1", "TReportTextField"}, {"Image1", "TReportImage"},
-                 {"Box1", "TReportRectangle"},    {"Line1", "TReportLine"},       {"Oval1", "TReportEllipse"},
-                 {"Sub1", "TReportSubReport"},    {"Chart1", "TReportGraph"},     {"Break1", "TReportPageBreak"}};
-    TReportBand *detail = Report->GetStandardBand(sbDetail);
-    for (const auto &kind : kinds) {
-        SCOPED_TRACE(kind.Name);
-        TReportComponent *element = Element(QLatin1String(kind.Name));
-        ASSERT_NE(element, nullptr);
-        EXPECT_EQ(element->ClassName(), QLatin1String(kind.Class));
-        EXPECT_EQ(element->parentWidget(), detail);
+    for (const QString &path : FixtureAndResaved("elements.qvr")) {
+        SCOPED_TRACE(path.toStdString());
+        Open(path);
+        const struct
+        {
+            const char *Name;
+            const char *Class;
+        } kinds[] = {{"Label1", "TReportStaticText"}, {"Field1", "TReportTextField"}, {"Image1", "TReportImage"},
+                     {"Box1", "TReportRectangle"},    {"Line1", "TReportLine"},       {"Oval1", "TReportEllipse"},
+                     {"Sub1", "TReportSubReport"},    {"Chart1", "TReportGraph"},     {"Break1", "TReportPageBreak"}};
+        TReportBand *detail = Report->GetStandardBand(sbDetail);
+        for (const auto &kind : kinds) {
+            SCOPED_TRACE(kind.Name);
+            TReportComponent *element = Element(QLatin1String(kind.Name));
+            ASSERT_NE(element, nullptr);
+            EXPECT_EQ(element->ClassName(), QLatin1String(kind.Class));
+            EXPECT_EQ(element->parentWidget(), detail);
+        }
+        EXPECT_EQ(detail->BandHeight(), 200);
+        EXPECT_EQ(Element(QStringLiteral("Field1"))->Left(), 140);
+        EXPECT_EQ(ChildText(QStringLiteral("Label1"), "text"), QStringLiteral("Customer"));
+        EXPECT_EQ(XmlValue(Element(QStringLiteral("Label1")), "isBold"), QStringLiteral("true"));
+        EXPECT_EQ(XmlValue(Element(QStringLiteral("Box1")), "pen"), QStringLiteral("2Point"));
+        EXPECT_EQ(Element(QStringLiteral("Break1"))->Left(), 0);
+
+        auto *subreport = dynamic_cast<TReportSubReport *>(Element(QStringLiteral("Sub1")));
+        ASSERT_EQ(subreport->Parameters.size(), 1u);
+        EXPECT_EQ(FindElementAttribute(QStringLiteral("name"), subreport->Parameters[0].get())->Value,
+                  QStringLiteral("customer"));
+        EXPECT_EQ(
+            FindElementByName(QStringLiteral("subreportParameterExpression"), subreport->Parameters[0].get())->Text,
+            QStringLiteral("query.id"));
+
+        auto *chart = dynamic_cast<TReportGraph *>(Element(QStringLiteral("Chart1")));
+        EXPECT_EQ(chart->ChartAttributes, QStringLiteral("showlegend=yes"));
+        EXPECT_EQ(chart->ChartType, QStringLiteral("Bar"));
+        ASSERT_EQ(chart->Series.size(), 1u);
+        EXPECT_EQ(chart->Series[0].Series->Values, QStringLiteral("North=10;South=20"));
+        EXPECT_EQ(chart->Series[0].Series->SeriesColor, TColor(0x0000FF));
+        EXPECT_TRUE(ChildText(QStringLiteral("Chart1"), "chartExpression").isEmpty());
     }
-    EXPECT_EQ(detail->BandHeight(), 200);
-    EXPECT_EQ(Element(QStringLiteral("Field1"))->Left(), 140);
-    EXPECT_EQ(ChildText(QStringLiteral("Label1"), "text"), QStringLiteral("Customer"));
-    EXPECT_EQ(XmlValue(Element(QStringLiteral("Label1")), "isBold"), QStringLiteral("true"));
-    EXPECT_EQ(XmlValue(Element(QStringLiteral("Box1")), "pen"), QStringLiteral("2Point"));
-    EXPECT_EQ(Element(QStringLiteral("Break1"))->Left(), 0);
-
-    auto *subreport = dynamic_cast<TReportSubReport *>(Element(QStringLiteral("Sub1")));
-    ASSERT_EQ(subreport->Parameters.size(), 1u);
-    EXPECT_EQ(FindElementAttribute(QStringLiteral("name"), subreport->Parameters[0].get())->Value,
-              QStringLiteral("customer"));
-    EXPECT_EQ(FindElementByName(QStringLiteral("subreportParameterExpression"), subreport->Parameters[0].get())->Text,
-              QStringLiteral("query.id"));
-
-    auto *chart = dynamic_cast<TReportGraph *>(Element(QStringLiteral("Chart1")));
-    EXPECT_EQ(chart->ChartAttributes, QStringLiteral("showlegend=yes"));
-    EXPECT_EQ(chart->ChartType, QStringLiteral("Bar"));
-    ASSERT_EQ(chart->Series.size(), 1u);
-    EXPECT_EQ(chart->Series[0].Series->Values, QStringLiteral("North=10;South=20"));
-    EXPECT_EQ(chart->Series[0].Series->SeriesColor, TColor(0x0000FF));
-    EXPECT_TRUE(ChildText(QStringLiteral("Chart1"), "chartExpression").isEmpty());
 }
 
 TEST_F(ReportReaderTest, GroupsWithTheirBands)
 {
-    OpenFixture("groups.qvr");
-    ASSERT_EQ(Report->GroupCount(), 2);
-    const char *names[] = {"Region", "City"};
-    for (int i = 0; i < 2; ++i) {
-        TReportGroup *group = Report->GetGroup(i);
-        EXPECT_EQ(group->GetName(), QLatin1String(names[i]));
-        EXPECT_EQ(group->HeaderBand->BandHeight(), 20);
-        EXPECT_EQ(group->FooterBand->BandHeight(), 15);
-        EXPECT_EQ(Element(QLatin1String(names[i]) + QStringLiteral("Foot"))->parentWidget(), group->FooterBand);
+    for (const QString &path : FixtureAndResaved("groups.qvr")) {
+        SCOPED_TRACE(path.toStdString());
+        Open(path);
+        ASSERT_EQ(Report->GroupCount(), 2);
+        const char *names[] = {"Region", "City"};
+        for (int i = 0; i < 2; ++i) {
+            TReportGroup *group = Report->GetGroup(i);
+            EXPECT_EQ(group->GetName(), QLatin1String(names[i]));
+            EXPECT_EQ(group->HeaderBand->BandHeight(), 20);
+            EXPECT_EQ(group->FooterBand->BandHeight(), 15);
+            EXPECT_EQ(Element(QLatin1String(names[i]) + QStringLiteral("Foot"))->parentWidget(), group->FooterBand);
+        }
+        EXPECT_EQ(Report->GetGroup(0)->GetGroupExpression(), QStringLiteral("query.region"));
+        EXPECT_EQ(Report->GetStandardBand(sbTitle)->BandHeight(), 0);
     }
-    EXPECT_EQ(Report->GetGroup(0)->GetGroupExpression(), QStringLiteral("query.region"));
-    EXPECT_EQ(Report->GetStandardBand(sbTitle)->BandHeight(), 0);
 }
 
-// Inner groups close first and take the lower indexes; each entry lists its
-// direct members with -1 and an inner group's members with that group's
-// index, as grouping on the surface makes them.
 TEST_F(ReportReaderTest, NestedElementGroupsUngroupOneLevelAtATime)
 {
     for (const QString &path : FixtureAndResaved("element-groups.qvr")) {
@@ -255,16 +259,19 @@ TEST_F(ReportReaderTest, QuerySeriesKeepTheirSqlAndColumns)
 
 TEST_F(ReportReaderTest, StylesAndLegacyFonts)
 {
-    OpenFixture("styles.qvr");
-    ASSERT_EQ(Report->ReportElementCount(rkStyle), 3);
-    const TXMLElement *legacy = Report->GetReportElement(rkStyle, 0);
-    EXPECT_EQ(FindElementAttribute(QStringLiteral("name"), legacy)->Value, QStringLiteral("Legacy"));
-    EXPECT_EQ(FindElementAttribute(QStringLiteral("fontSize"), legacy)->Value, QStringLiteral("14"));
-    EXPECT_EQ(Element(QStringLiteral("Styled"))->GetStyleName(), QStringLiteral("Heading"));
-    // The old font reference becomes the element's style.
-    TReportComponent *old = Element(QStringLiteral("OldFont"));
-    EXPECT_EQ(XmlValue(old, "style"), QStringLiteral("Legacy"));
-    EXPECT_EQ(XmlValue(old, "reportFont"), QString());
+    for (const QString &path : FixtureAndResaved("styles.qvr")) {
+        SCOPED_TRACE(path.toStdString());
+        Open(path);
+        ASSERT_EQ(Report->ReportElementCount(rkStyle), 3);
+        const TXMLElement *legacy = Report->GetReportElement(rkStyle, 0);
+        EXPECT_EQ(FindElementAttribute(QStringLiteral("name"), legacy)->Value, QStringLiteral("Legacy"));
+        EXPECT_EQ(FindElementAttribute(QStringLiteral("fontSize"), legacy)->Value, QStringLiteral("14"));
+        EXPECT_EQ(Element(QStringLiteral("Styled"))->GetStyleName(), QStringLiteral("Heading"));
+        // The old font reference becomes the element's style.
+        TReportComponent *old = Element(QStringLiteral("OldFont"));
+        EXPECT_EQ(XmlValue(old, "style"), QStringLiteral("Legacy"));
+        EXPECT_EQ(XmlValue(old, "reportFont"), QString());
+    }
 }
 
 TEST_F(ReportReaderTest, DynamicAreasKeepTheirSettings)
@@ -300,51 +307,59 @@ TEST_F(ReportReaderTest, DynamicAreasKeepTheirSettings)
 
 TEST_F(ReportReaderTest, ReportListsQueryAndFunctions)
 {
-    OpenFixture("lists.qvr");
-    EXPECT_EQ(Report->ReportElementCount(rkParameter), 1);
-    EXPECT_EQ(Report->ReportElementCount(rkQueryString), 1);
-    EXPECT_EQ(Report->ReportElementCount(rkField), 2);
-    EXPECT_EQ(Report->ReportElementCount(rkVariable), 1);
-    EXPECT_EQ(
-        FindElementByName(QStringLiteral("defaultValueExpression"), Report->GetReportElement(rkParameter, 0))->Text,
-        QStringLiteral("2024"));
-    EXPECT_EQ(Report->GetReportElement(rkQueryString, 0)->Text, QStringLiteral("SELECT name, amount FROM sales"));
-    EXPECT_TRUE(Report->QueryXml().startsWith(QStringLiteral("<qvfunction name=\"GetQueryObject\"")));
-    EXPECT_TRUE(Report->QueryXml().contains(QStringLiteral("amount&#13;&#10;FROM sales")));
-    EXPECT_EQ(Report->UserFunctionCount(), 0);
-
-    OpenFixture("functions.qvr");
-    EXPECT_EQ(Report->LocalRoot, QStringLiteral("C:\\web"));
-    EXPECT_EQ(Report->WebRoot, QStringLiteral("http://example.test/"));
-    EXPECT_EQ(Report->Theme, QStringLiteral("Blue"));
-    EXPECT_TRUE(Report->QueryXml().contains(QStringLiteral("<![CDATA[<qvquery name=\"q\">SELECT 1</qvquery>]]>")));
-    ASSERT_EQ(Report->UserFunctionCount(), 2);
-    EXPECT_EQ(Report->UserFunctionName(0), QStringLiteral("FormatAmount"));
-    EXPECT_EQ(
-        Report->GetUserFunction(0),
-        QStringList({QStringLiteral("<qvargument name=\"value\">"), QString(), QStringLiteral("\t<qvif value GT 0>"),
-                     QStringLiteral("\t\t<qvreturn value>"), QStringLiteral("\t</qvif>")}));
-    EXPECT_EQ(Report->GetUserFunction(1), QStringList(QStringLiteral("<qvreturn \"\">")));
+    for (const QString &path : FixtureAndResaved("lists.qvr")) {
+        SCOPED_TRACE(path.toStdString());
+        Open(path);
+        EXPECT_EQ(Report->ReportElementCount(rkParameter), 1);
+        EXPECT_EQ(Report->ReportElementCount(rkQueryString), 1);
+        EXPECT_EQ(Report->ReportElementCount(rkField), 2);
+        EXPECT_EQ(Report->ReportElementCount(rkVariable), 1);
+        EXPECT_EQ(
+            FindElementByName(QStringLiteral("defaultValueExpression"), Report->GetReportElement(rkParameter, 0))->Text,
+            QStringLiteral("2024"));
+        EXPECT_EQ(Report->GetReportElement(rkQueryString, 0)->Text, QStringLiteral("SELECT name, amount FROM sales"));
+        EXPECT_TRUE(Report->QueryXml().startsWith(QStringLiteral("<qvfunction name=\"GetQueryObject\"")));
+        EXPECT_TRUE(Report->QueryXml().contains(QStringLiteral("amount&#13;&#10;FROM sales")));
+        EXPECT_EQ(Report->UserFunctionCount(), 0);
+    }
+    for (const QString &path : FixtureAndResaved("functions.qvr")) {
+        SCOPED_TRACE(path.toStdString());
+        Open(path);
+        EXPECT_EQ(Report->LocalRoot, QStringLiteral("C:\\web"));
+        EXPECT_EQ(Report->WebRoot, QStringLiteral("http://example.test/"));
+        EXPECT_EQ(Report->Theme, QStringLiteral("Blue"));
+        EXPECT_TRUE(Report->QueryXml().contains(QStringLiteral("<![CDATA[<qvquery name=\"q\">SELECT 1</qvquery>]]>")));
+        ASSERT_EQ(Report->UserFunctionCount(), 2);
+        EXPECT_EQ(Report->UserFunctionName(0), QStringLiteral("FormatAmount"));
+        EXPECT_EQ(Report->GetUserFunction(0),
+                  QStringList({QStringLiteral("<qvargument name=\"value\">"), QString(),
+                               QStringLiteral("\t<qvif value GT 0>"), QStringLiteral("\t\t<qvreturn value>"),
+                               QStringLiteral("\t</qvif>")}));
+        EXPECT_EQ(Report->GetUserFunction(1), QStringList(QStringLiteral("<qvreturn \"\">")));
+    }
 }
 
 TEST_F(ReportReaderTest, TextsComeBackAsWritten)
 {
-    OpenFixture("texts.qvr");
-    const struct
-    {
-        const char *Name;
-        const char *Child;
-        QString Text;
-    } cases[] = {
-        {"Edges", "text", QStringLiteral("  padded  ")},
-        {"Breaks", "text", QStringLiteral("line one\r\n\tline two\r\nline three")},
-        {"Marks", "text", QStringLiteral("a & b < c > d \" e ' f ]]> g")},
-        {"Scripts", "text", QStringLiteral("Grüße Ωμέγα 日本語 \U0001F600")},
-        {"Quoted", "textFieldExpression", QStringLiteral("\"x\" & 'y'")},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(ChildText(QLatin1String(c.Name), c.Child), c.Text) << c.Name;
-    EXPECT_EQ(XmlValue(Element(QStringLiteral("Quoted")), "forecolor"), QStringLiteral("#336699"));
+    for (const QString &path : FixtureAndResaved("texts.qvr")) {
+        SCOPED_TRACE(path.toStdString());
+        Open(path);
+        const struct
+        {
+            const char *Name;
+            const char *Child;
+            QString Text;
+        } cases[] = {
+            {"Edges", "text", QStringLiteral("  padded  ")},
+            {"Breaks", "text", QStringLiteral("line one\r\n\tline two\r\nline three")},
+            {"Marks", "text", QStringLiteral("a & b < c > d \" e ' f ]]> g")},
+            {"Scripts", "text", QStringLiteral("Grüße Ωμέγα 日本語 \U0001F600")},
+            {"Quoted", "textFieldExpression", QStringLiteral("\"x\" & 'y'")},
+        };
+        for (const auto &c : cases)
+            EXPECT_EQ(ChildText(QLatin1String(c.Name), c.Child), c.Text) << c.Name;
+        EXPECT_EQ(XmlValue(Element(QStringLiteral("Quoted")), "forecolor"), QStringLiteral("#336699"));
+    }
 }
 
 TEST_F(ReportReaderTest, BareBodyAndDirective)
