@@ -43,11 +43,16 @@ protected:
         return path;
     }
 
-    // The fixture and the file it is saved as: both open to the same report.
-    std::vector<QString> FixtureAndResaved(const char *name)
+    // Runs the checks on the report read from the fixture and on the one
+    // read from the file it is saved as.
+    template <class TChecks> void ForFixtureAndResaved(const char *name, TChecks checks)
     {
         OpenFixture(name);
-        return {FixtureReport(name), Save(QStringLiteral("resaved-") + QLatin1String(name))};
+        for (const QString &path : {FixtureReport(name), Save(QStringLiteral("resaved-") + QLatin1String(name))}) {
+            SCOPED_TRACE(path.toStdString());
+            Open(path);
+            checks();
+        }
     }
 
     QString WriteTemp(const QString &name, const QByteArray &bytes)
@@ -149,9 +154,7 @@ TEST_F(ReportReaderTest, ContainerAndSideFileOpenToTheSameReport)
 
 TEST_F(ReportReaderTest, EveryElementKind)
 {
-    for (const QString &path : FixtureAndResaved("elements.qvr")) {
-        SCOPED_TRACE(path.toStdString());
-        Open(path);
+    ForFixtureAndResaved("elements.qvr", [&] {
         const struct
         {
             const char *Name;
@@ -189,14 +192,12 @@ TEST_F(ReportReaderTest, EveryElementKind)
         EXPECT_EQ(chart->Series[0].Series->Values, QStringLiteral("North=10;South=20"));
         EXPECT_EQ(chart->Series[0].Series->SeriesColor, TColor(0x0000FF));
         EXPECT_TRUE(ChildText(QStringLiteral("Chart1"), "chartExpression").isEmpty());
-    }
+    });
 }
 
 TEST_F(ReportReaderTest, GroupsWithTheirBands)
 {
-    for (const QString &path : FixtureAndResaved("groups.qvr")) {
-        SCOPED_TRACE(path.toStdString());
-        Open(path);
+    ForFixtureAndResaved("groups.qvr", [&] {
         ASSERT_EQ(Report->GroupCount(), 2);
         const char *names[] = {"Region", "City"};
         for (int i = 0; i < 2; ++i) {
@@ -208,14 +209,12 @@ TEST_F(ReportReaderTest, GroupsWithTheirBands)
         }
         EXPECT_EQ(Report->GetGroup(0)->GetGroupExpression(), QStringLiteral("query.region"));
         EXPECT_EQ(Report->GetStandardBand(sbTitle)->BandHeight(), 0);
-    }
+    });
 }
 
 TEST_F(ReportReaderTest, NestedElementGroupsUngroupOneLevelAtATime)
 {
-    for (const QString &path : FixtureAndResaved("element-groups.qvr")) {
-        SCOPED_TRACE(path.toStdString());
-        Open(path);
+    ForFixtureAndResaved("element-groups.qvr", [&] {
         EXPECT_EQ(Report->ElementGroups(), QStringList({QStringLiteral("A=-1,B=-1"), QStringLiteral("C=-1,D=-1"),
                                                         QStringLiteral("E=-1,A=0,B=0,C=1,D=1")}));
         for (const char *name : {"A", "B", "C", "D", "E"})
@@ -231,14 +230,12 @@ TEST_F(ReportReaderTest, NestedElementGroupsUngroupOneLevelAtATime)
         Report->UngroupElements(Report->GetStandardBand(sbDetail), 0);
         EXPECT_EQ(Element(QStringLiteral("B"))->ElementGroupId(), -1);
         EXPECT_EQ(Element(QStringLiteral("D"))->ElementGroupId(), 1);
-    }
+    });
 }
 
 TEST_F(ReportReaderTest, QuerySeriesKeepTheirSqlAndColumns)
 {
-    for (const QString &path : FixtureAndResaved("charts.qvr")) {
-        SCOPED_TRACE(path.toStdString());
-        Open(path);
+    ForFixtureAndResaved("charts.qvr", [&] {
         auto *chart = dynamic_cast<TReportGraph *>(Element(QStringLiteral("Mixed")));
         ASSERT_NE(chart, nullptr);
         EXPECT_EQ(chart->ChartAttributes, QStringLiteral("title=Sales #1"));
@@ -254,14 +251,12 @@ TEST_F(ReportReaderTest, QuerySeriesKeepTheirSqlAndColumns)
         EXPECT_TRUE(query->QueryMetadata.contains(QStringLiteral("datasource=\"sales\"")));
         EXPECT_EQ(query->ColumnList, QStringLiteral("region,total"));
         EXPECT_EQ(query->Query, QStringLiteral("SELECT a\r\nFROM t"));
-    }
+    });
 }
 
 TEST_F(ReportReaderTest, StylesAndLegacyFonts)
 {
-    for (const QString &path : FixtureAndResaved("styles.qvr")) {
-        SCOPED_TRACE(path.toStdString());
-        Open(path);
+    ForFixtureAndResaved("styles.qvr", [&] {
         ASSERT_EQ(Report->ReportElementCount(rkStyle), 3);
         const TXMLElement *legacy = Report->GetReportElement(rkStyle, 0);
         EXPECT_EQ(FindElementAttribute(QStringLiteral("name"), legacy)->Value, QStringLiteral("Legacy"));
@@ -271,14 +266,12 @@ TEST_F(ReportReaderTest, StylesAndLegacyFonts)
         TReportComponent *old = Element(QStringLiteral("OldFont"));
         EXPECT_EQ(XmlValue(old, "style"), QStringLiteral("Legacy"));
         EXPECT_EQ(XmlValue(old, "reportFont"), QString());
-    }
+    });
 }
 
 TEST_F(ReportReaderTest, DynamicAreasKeepTheirSettings)
 {
-    for (const QString &path : FixtureAndResaved("dynamic-areas.qvr")) {
-        SCOPED_TRACE(path.toStdString());
-        Open(path);
+    ForFixtureAndResaved("dynamic-areas.qvr", [&] {
         TReportComponent *headings = Element(QStringLiteral("Headings"));
         ASSERT_NE(headings, nullptr);
         EXPECT_EQ(headings->ClassName(), QStringLiteral("TReportDynamicArea"));
@@ -302,14 +295,12 @@ TEST_F(ReportReaderTest, DynamicAreasKeepTheirSettings)
         EXPECT_EQ(XmlValue(values, "adHocStyle"), QStringLiteral("textField"));
         EXPECT_EQ(XmlValue(values, "x"), QStringLiteral("30"));
         EXPECT_EQ(ChildText(QStringLiteral("Values"), "textFieldExpression"), QStringLiteral("query[columnName]"));
-    }
+    });
 }
 
 TEST_F(ReportReaderTest, ReportListsQueryAndFunctions)
 {
-    for (const QString &path : FixtureAndResaved("lists.qvr")) {
-        SCOPED_TRACE(path.toStdString());
-        Open(path);
+    ForFixtureAndResaved("lists.qvr", [&] {
         EXPECT_EQ(Report->ReportElementCount(rkParameter), 1);
         EXPECT_EQ(Report->ReportElementCount(rkQueryString), 1);
         EXPECT_EQ(Report->ReportElementCount(rkField), 2);
@@ -321,10 +312,8 @@ TEST_F(ReportReaderTest, ReportListsQueryAndFunctions)
         EXPECT_TRUE(Report->QueryXml().startsWith(QStringLiteral("<qvfunction name=\"GetQueryObject\"")));
         EXPECT_TRUE(Report->QueryXml().contains(QStringLiteral("amount&#13;&#10;FROM sales")));
         EXPECT_EQ(Report->UserFunctionCount(), 0);
-    }
-    for (const QString &path : FixtureAndResaved("functions.qvr")) {
-        SCOPED_TRACE(path.toStdString());
-        Open(path);
+    });
+    ForFixtureAndResaved("functions.qvr", [&] {
         EXPECT_EQ(Report->LocalRoot, QStringLiteral("C:\\web"));
         EXPECT_EQ(Report->WebRoot, QStringLiteral("http://example.test/"));
         EXPECT_EQ(Report->Theme, QStringLiteral("Blue"));
@@ -336,14 +325,12 @@ TEST_F(ReportReaderTest, ReportListsQueryAndFunctions)
                                QStringLiteral("\t<qvif value GT 0>"), QStringLiteral("\t\t<qvreturn value>"),
                                QStringLiteral("\t</qvif>")}));
         EXPECT_EQ(Report->GetUserFunction(1), QStringList(QStringLiteral("<qvreturn \"\">")));
-    }
+    });
 }
 
 TEST_F(ReportReaderTest, TextsComeBackAsWritten)
 {
-    for (const QString &path : FixtureAndResaved("texts.qvr")) {
-        SCOPED_TRACE(path.toStdString());
-        Open(path);
+    ForFixtureAndResaved("texts.qvr", [&] {
         const struct
         {
             const char *Name;
@@ -359,7 +346,7 @@ TEST_F(ReportReaderTest, TextsComeBackAsWritten)
         for (const auto &c : cases)
             EXPECT_EQ(ChildText(QLatin1String(c.Name), c.Child), c.Text) << c.Name;
         EXPECT_EQ(XmlValue(Element(QStringLiteral("Quoted")), "forecolor"), QStringLiteral("#336699"));
-    }
+    });
 }
 
 TEST_F(ReportReaderTest, BareBodyAndDirective)
