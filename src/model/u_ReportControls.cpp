@@ -206,8 +206,8 @@ void TReportImage::SetImageFile(const QString &name)
     SetImage(QImage());
     const TQVReport *report = FindOwnerReport(this);
     bool loaded = false;
-    if (report) {
-        const QString fileName = ToSlashes(RemoveQuoteChars(name));
+    const QString fileName = ToSlashes(RemoveQuoteChars(name));
+    if (report && !fileName.isEmpty()) {
         QString path = QFileInfo(report->FileName()).path() + QLatin1Char('/') + fileName;
         if (!QFileInfo(path).isFile())
             path = fileName;

@@ -312,8 +312,9 @@ void ReadChartSeries(TReportGraph *chart, const pugi::xml_node &qvchart, const Q
                 child, {QStringLiteral("chartheight"), QStringLiteral("chartwidth"), QStringLiteral("query")});
             series->DisplayName = AttributeValue(child, "serieslabel");
             series->DisplayStyle = AttributeValue(child, "type");
+            // The writer doubles a colour's "#" as it does in the attribute text.
             if (child.attribute("seriescolor"))
-                series->SeriesColor = HexToColor(AttributeValue(child, "seriescolor").mid(1));
+                series->SeriesColor = HexToColor(ChartValue(AttributeValue(child, "seriescolor")).mid(1));
             if (child.attribute("query")) {
                 series->DataFrom = 1;
                 const pugi::xml_node query =

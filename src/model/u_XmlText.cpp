@@ -13,13 +13,12 @@ QString Utf8(const pugi::char_t *text)
     return QString::fromUtf8(text);
 }
 
-// Element text: the markup characters as entities, CR as a character
-// reference so that a CR LF survives the parser's line-end handling.
+// Element text: the markup characters as entities, CR and LF as character
+// references, so that a text's line breaks survive both the parser's
+// line-end handling and a writer that makes every line end CR LF.
 constexpr TCharacterEscape kTextEscapes[] = {
-    {u'&', QLatin1StringView("&amp;")},
-    {u'<', QLatin1StringView("&lt;")},
-    {u'>', QLatin1StringView("&gt;")},
-    {u'\r', QLatin1StringView("&#13;")},
+    {u'&', QLatin1StringView("&amp;")},  {u'<', QLatin1StringView("&lt;")},   {u'>', QLatin1StringView("&gt;")},
+    {u'\r', QLatin1StringView("&#13;")}, {u'\n', QLatin1StringView("&#10;")},
 };
 
 constexpr TCharacterEscape kAttributeEscapes[] = {

@@ -17,6 +17,13 @@ inline void WriteTextFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// The file's bytes; empty when it cannot be read.
+inline QByteArray ReadFileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // A document type definition written to a fresh temporary file.
 inline QString WriteDtd(const QByteArray &text)
 {

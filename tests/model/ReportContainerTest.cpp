@@ -1,3 +1,4 @@
+#include "ModelTestUtils.h"
 #include "QvTestMain.h"
 #include "u_ReportContainer.h"
 #include "u_TemplateCipher.h"
@@ -145,12 +146,6 @@ TEST(ReportContainerTest, EmptyPayloadAndZeroBytesInHeaderStrings)
     EXPECT_NE(decoded.Payload, ComponentTextBytes({QStringLiteral("<a/>")}).leftJustified(8, ' '));
 }
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 TEST(ReportContainerTest, SideFileOnlyWhenTheFirstArgumentAsksForIt)
 {
     const struct
@@ -171,10 +166,10 @@ TEST(ReportContainerTest, SideFileOnlyWhenTheFirstArgumentAsksForIt)
     const QString name = test::TempFolder() + QStringLiteral("/r.qvr");
     const QStringList lines{QStringLiteral("<a/>")};
     SaveReportContainerFile(name, lines, kFirst, kSecond, false);
-    EXPECT_EQ(ReadAll(name), EncodeReportContainer(lines, kFirst, kSecond));
+    EXPECT_EQ(test::ReadFileBytes(name), EncodeReportContainer(lines, kFirst, kSecond));
     EXPECT_FALSE(QFile::exists(name + QStringLiteral(".xml")));
     SaveReportContainerFile(name, lines, kFirst, kSecond, true);
-    EXPECT_EQ(ReadAll(name + QStringLiteral(".xml")), QByteArray("\xEF\xBB\xBF<a/>\r\n"));
+    EXPECT_EQ(test::ReadFileBytes(name + QStringLiteral(".xml")), QByteArray("\xEF\xBB\xBF<a/>\r\n"));
 }
 
 TEST(ReportContainerTest, FailedSaveLeavesThePreviousFileAsItWas)
@@ -183,16 +178,16 @@ TEST(ReportContainerTest, FailedSaveLeavesThePreviousFileAsItWas)
     const QString name = folder + QStringLiteral("/r.qvr");
     const QStringList old{QStringLiteral("<old/>")};
     SaveReportContainerFile(name, old, kFirst, kSecond, false);
-    const QByteArray before = ReadAll(name);
+    const QByteArray before = test::ReadFileBytes(name);
     const QStringList changed{QStringLiteral("<new/>")};
 
     // Refused before anything is written.
     EXPECT_THROW(SaveReportContainerFile(name, changed, QByteArray("bad"), kSecond, false), EInvalidReportContainer);
-    EXPECT_EQ(ReadAll(name), before);
+    EXPECT_EQ(test::ReadFileBytes(name), before);
     // The side file cannot be written: a folder stands in its place.
     ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("r.qvr.xml")));
     EXPECT_THROW(SaveReportContainerFile(name, changed, kFirst, kSecond, true), Exception);
-    EXPECT_EQ(ReadAll(name), before);
+    EXPECT_EQ(test::ReadFileBytes(name), before);
     // The report file itself cannot be replaced: its folder is gone.
     EXPECT_THROW(SaveReportContainerFile(folder + QStringLiteral("/missing/r.qvr"), changed, kFirst, kSecond, false),
                  Exception);

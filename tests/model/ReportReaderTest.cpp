@@ -2,11 +2,13 @@
 // component forms, elements of every kind, groups, element groups, charts,
 // styles, dynamic areas, texts, and the files that are refused.
 
+#include "ModelTestUtils.h"
 #include "ReportTestSupport.h"
 #include "u_PropertySync.h"
 #include "u_ReportContainer.h"
 #include "u_ReportGroup.h"
 #include "u_ReportReader.h"
+#include "u_ReportSave.h"
 #include "u_XMLDocument.h"
 
 #include <QDir>
@@ -20,13 +22,6 @@ QString FixtureReport(const char *name)
     return FixturesFolder() + QStringLiteral("/reports/") + QLatin1String(name);
 }
 
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
 class ReportReaderTest : public ReportFixture
 {
 protected:
@@ -37,6 +32,28 @@ protected:
         return report;
     }
     TQVReport *OpenFixture(const char *name) { return Open(FixtureReport(name)); }
+
+    // Saves the report in the test's folder.
+    QString Save(const QString &name)
+    {
+        if (Folder.isEmpty())
+            Folder = TempFolder();
+        const QString path = Folder + QLatin1Char('/') + name;
+        SaveReportFile(Report.get(), path);
+        return path;
+    }
+
+    // Runs the checks on the report read from the fixture and on the one
+    // read from the file it is saved as.
+    template <class TChecks> void ForFixtureAndResaved(const char *name, TChecks checks)
+    {
+        OpenFixture(name);
+        for (const QString &path : {FixtureReport(name), Save(QStringLiteral("resaved-") + QLatin1String(name))}) {
+            SCOPED_TRACE(path.toStdString());
+            Open(path);
+            checks();
+        }
+    }
 
     QString WriteTemp(const QString &name, const QByteArray &bytes)
     {
@@ -115,7 +132,7 @@ TEST_F(ReportReaderTest, RefusedFilesLeaveTheReportAlone)
 
 TEST_F(ReportReaderTest, ContainerAndSideFileOpenToTheSameReport)
 {
-    const QByteArray plain = FileBytes(FixtureReport("texts.qvr"));
+    const QByteArray plain = ReadFileBytes(FixtureReport("texts.qvr"));
     const QStringList lines = QString::fromUtf8(plain.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(ComponentTextBytes(lines), plain);
     const QString container = WriteTemp(QStringLiteral("texts.qvr"), EncodeReportContainer(lines, "Ab1!", "Zy9?"));
@@ -137,190 +154,199 @@ TEST_F(ReportReaderTest, ContainerAndSideFileOpenToTheSameReport)
 
 TEST_F(ReportReaderTest, EveryElementKind)
 {
-    OpenFixture("elements.qvr");
-    const struct
-    {
-        const char *Name;
-        const char *Class;
-    } kinds[] = {{"Label1", "TReportStaticText"}, {"Field1", "TReportTextField"}, {"Image1", "TReportImage"},
-                 {"Box1", "TReportRectangle"},    {"Line1", "TReportLine"},       {"Oval1", "TReportEllipse"},
-                 {"Sub1", "TReportSubReport"},    {"Chart1", "TReportGraph"},     {"Break1", "TReportPageBreak"}};
-    TReportBand *detail = Report->GetStandardBand(sbDetail);
-    for (const auto &kind : kinds) {
-        SCOPED_TRACE(kind.Name);
-        TReportComponent *element = Element(QLatin1String(kind.Name));
-        ASSERT_NE(element, nullptr);
-        EXPECT_EQ(element->ClassName(), QLatin1String(kind.Class));
-        EXPECT_EQ(element->parentWidget(), detail);
-    }
-    EXPECT_EQ(detail->BandHeight(), 200);
-    EXPECT_EQ(Element(QStringLiteral("Field1"))->Left(), 140);
-    EXPECT_EQ(ChildText(QStringLiteral("Label1"), "text"), QStringLiteral("Customer"));
-    EXPECT_EQ(XmlValue(Element(QStringLiteral("Label1")), "isBold"), QStringLiteral("true"));
-    EXPECT_EQ(XmlValue(Element(QStringLiteral("Box1")), "pen"), QStringLiteral("2Point"));
-    EXPECT_EQ(Element(QStringLiteral("Break1"))->Left(), 0);
+    ForFixtureAndResaved("elements.qvr", [&] {
+        const struct
+        {
+            const char *Name;
+            const char *Class;
+        } kinds[] = {{"Label1", "TReportStaticText"}, {"Field1", "TReportTextField"}, {"Image1", "TReportImage"},
+                     {"Box1", "TReportRectangle"},    {"Line1", "TReportLine"},       {"Oval1", "TReportEllipse"},
+                     {"Sub1", "TReportSubReport"},    {"Chart1", "TReportGraph"},     {"Break1", "TReportPageBreak"}};
+        TReportBand *detail = Report->GetStandardBand(sbDetail);
+        for (const auto &kind : kinds) {
+            SCOPED_TRACE(kind.Name);
+            TReportComponent *element = Element(QLatin1String(kind.Name));
+            ASSERT_NE(element, nullptr);
+            EXPECT_EQ(element->ClassName(), QLatin1String(kind.Class));
+            EXPECT_EQ(element->parentWidget(), detail);
+        }
+        EXPECT_EQ(detail->BandHeight(), 200);
+        EXPECT_EQ(Element(QStringLiteral("Field1"))->Left(), 140);
+        EXPECT_EQ(ChildText(QStringLiteral("Label1"), "text"), QStringLiteral("Customer"));
+        EXPECT_EQ(XmlValue(Element(QStringLiteral("Label1")), "isBold"), QStringLiteral("true"));
+        EXPECT_EQ(XmlValue(Element(QStringLiteral("Box1")), "pen"), QStringLiteral("2Point"));
+        EXPECT_EQ(Element(QStringLiteral("Break1"))->Left(), 0);
 
-    auto *subreport = dynamic_cast<TReportSubReport *>(Element(QStringLiteral("Sub1")));
-    ASSERT_EQ(subreport->Parameters.size(), 1u);
-    EXPECT_EQ(FindElementAttribute(QStringLiteral("name"), subreport->Parameters[0].get())->Value,
-              QStringLiteral("customer"));
-    EXPECT_EQ(FindElementByName(QStringLiteral("subreportParameterExpression"), subreport->Parameters[0].get())->Text,
-              QStringLiteral("query.id"));
+        auto *subreport = dynamic_cast<TReportSubReport *>(Element(QStringLiteral("Sub1")));
+        ASSERT_EQ(subreport->Parameters.size(), 1u);
+        EXPECT_EQ(FindElementAttribute(QStringLiteral("name"), subreport->Parameters[0].get())->Value,
+                  QStringLiteral("customer"));
+        EXPECT_EQ(
+            FindElementByName(QStringLiteral("subreportParameterExpression"), subreport->Parameters[0].get())->Text,
+            QStringLiteral("query.id"));
 
-    auto *chart = dynamic_cast<TReportGraph *>(Element(QStringLiteral("Chart1")));
-    EXPECT_EQ(chart->ChartAttributes, QStringLiteral("showlegend=yes"));
-    EXPECT_EQ(chart->ChartType, QStringLiteral("Bar"));
-    ASSERT_EQ(chart->Series.size(), 1u);
-    EXPECT_EQ(chart->Series[0].Series->Values, QStringLiteral("North=10;South=20"));
-    EXPECT_EQ(chart->Series[0].Series->SeriesColor, TColor(0x0000FF));
-    EXPECT_TRUE(ChildText(QStringLiteral("Chart1"), "chartExpression").isEmpty());
+        auto *chart = dynamic_cast<TReportGraph *>(Element(QStringLiteral("Chart1")));
+        EXPECT_EQ(chart->ChartAttributes, QStringLiteral("showlegend=yes"));
+        EXPECT_EQ(chart->ChartType, QStringLiteral("Bar"));
+        ASSERT_EQ(chart->Series.size(), 1u);
+        EXPECT_EQ(chart->Series[0].Series->Values, QStringLiteral("North=10;South=20"));
+        EXPECT_EQ(chart->Series[0].Series->SeriesColor, TColor(0x0000FF));
+        EXPECT_TRUE(ChildText(QStringLiteral("Chart1"), "chartExpression").isEmpty());
+    });
 }
 
 TEST_F(ReportReaderTest, GroupsWithTheirBands)
 {
-    OpenFixture("groups.qvr");
-    ASSERT_EQ(Report->GroupCount(), 2);
-    const char *names[] = {"Region", "City"};
-    for (int i = 0; i < 2; ++i) {
-        TReportGroup *group = Report->GetGroup(i);
-        EXPECT_EQ(group->GetName(), QLatin1String(names[i]));
-        EXPECT_EQ(group->HeaderBand->BandHeight(), 20);
-        EXPECT_EQ(group->FooterBand->BandHeight(), 15);
-        EXPECT_EQ(Element(QLatin1String(names[i]) + QStringLiteral("Foot"))->parentWidget(), group->FooterBand);
-    }
-    EXPECT_EQ(Report->GetGroup(0)->GetGroupExpression(), QStringLiteral("query.region"));
-    EXPECT_EQ(Report->GetStandardBand(sbTitle)->BandHeight(), 0);
+    ForFixtureAndResaved("groups.qvr", [&] {
+        ASSERT_EQ(Report->GroupCount(), 2);
+        const char *names[] = {"Region", "City"};
+        for (int i = 0; i < 2; ++i) {
+            TReportGroup *group = Report->GetGroup(i);
+            EXPECT_EQ(group->GetName(), QLatin1String(names[i]));
+            EXPECT_EQ(group->HeaderBand->BandHeight(), 20);
+            EXPECT_EQ(group->FooterBand->BandHeight(), 15);
+            EXPECT_EQ(Element(QLatin1String(names[i]) + QStringLiteral("Foot"))->parentWidget(), group->FooterBand);
+        }
+        EXPECT_EQ(Report->GetGroup(0)->GetGroupExpression(), QStringLiteral("query.region"));
+        EXPECT_EQ(Report->GetStandardBand(sbTitle)->BandHeight(), 0);
+    });
 }
 
-// Inner groups close first and take the lower indexes; each entry lists its
-// direct members with -1 and an inner group's members with that group's
-// index, as grouping on the surface makes them.
 TEST_F(ReportReaderTest, NestedElementGroupsUngroupOneLevelAtATime)
 {
-    OpenFixture("element-groups.qvr");
-    EXPECT_EQ(Report->ElementGroups(), QStringList({QStringLiteral("A=-1,B=-1"), QStringLiteral("C=-1,D=-1"),
-                                                    QStringLiteral("E=-1,A=0,B=0,C=1,D=1")}));
-    for (const char *name : {"A", "B", "C", "D", "E"})
-        EXPECT_EQ(Element(QLatin1String(name))->ElementGroupId(), 2) << name;
-    EXPECT_EQ(Element(QStringLiteral("F"))->ElementGroupId(), -1);
+    ForFixtureAndResaved("element-groups.qvr", [&] {
+        EXPECT_EQ(Report->ElementGroups(), QStringList({QStringLiteral("A=-1,B=-1"), QStringLiteral("C=-1,D=-1"),
+                                                        QStringLiteral("E=-1,A=0,B=0,C=1,D=1")}));
+        for (const char *name : {"A", "B", "C", "D", "E"})
+            EXPECT_EQ(Element(QLatin1String(name))->ElementGroupId(), 2) << name;
+        EXPECT_EQ(Element(QStringLiteral("F"))->ElementGroupId(), -1);
 
-    Report->UngroupElements(Report->GetStandardBand(sbDetail), 2);
-    EXPECT_EQ(Element(QStringLiteral("A"))->ElementGroupId(), 0);
-    EXPECT_EQ(Element(QStringLiteral("C"))->ElementGroupId(), 1);
-    EXPECT_EQ(Element(QStringLiteral("E"))->ElementGroupId(), -1);
-    Report->UngroupElements(Report->GetStandardBand(sbDetail), 0);
-    EXPECT_EQ(Element(QStringLiteral("B"))->ElementGroupId(), -1);
-    EXPECT_EQ(Element(QStringLiteral("D"))->ElementGroupId(), 1);
+        Report->UngroupElements(Report->GetStandardBand(sbDetail), 2);
+        // The inner groups are kept through saving the ungrouped report.
+        Open(Save(QStringLiteral("ungrouped.qvr")));
+        EXPECT_EQ(Element(QStringLiteral("A"))->ElementGroupId(), 0);
+        EXPECT_EQ(Element(QStringLiteral("C"))->ElementGroupId(), 1);
+        EXPECT_EQ(Element(QStringLiteral("E"))->ElementGroupId(), -1);
+        Report->UngroupElements(Report->GetStandardBand(sbDetail), 0);
+        EXPECT_EQ(Element(QStringLiteral("B"))->ElementGroupId(), -1);
+        EXPECT_EQ(Element(QStringLiteral("D"))->ElementGroupId(), 1);
+    });
 }
 
 TEST_F(ReportReaderTest, QuerySeriesKeepTheirSqlAndColumns)
 {
-    OpenFixture("charts.qvr");
-    auto *chart = dynamic_cast<TReportGraph *>(Element(QStringLiteral("Mixed")));
-    ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(chart->ChartAttributes, QStringLiteral("title=Sales #1"));
-    ASSERT_EQ(chart->Series.size(), 2u);
-    const TGraphSeriesObject *fixed = chart->Series[0].Series.get();
-    EXPECT_EQ(fixed->DataFrom, 0);
-    EXPECT_EQ(fixed->Values, QStringLiteral("Q1=5"));
-    const TGraphSeriesObject *query = chart->Series[1].Series.get();
-    EXPECT_EQ(query->DataFrom, 1);
-    EXPECT_EQ(query->DisplayName, QStringLiteral("Actual"));
-    EXPECT_TRUE(query->QueryMetadata.contains(QStringLiteral("GetChartData_0GeneratedQuery_1")));
-    EXPECT_TRUE(query->QueryMetadata.contains(QStringLiteral("datasource=\"sales\"")));
-    EXPECT_EQ(query->ColumnList, QStringLiteral("region,total"));
-    EXPECT_EQ(query->Query, QStringLiteral("SELECT a\r\nFROM t"));
+    ForFixtureAndResaved("charts.qvr", [&] {
+        auto *chart = dynamic_cast<TReportGraph *>(Element(QStringLiteral("Mixed")));
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->ChartAttributes, QStringLiteral("title=Sales #1"));
+        ASSERT_EQ(chart->Series.size(), 2u);
+        const TGraphSeriesObject *fixed = chart->Series[0].Series.get();
+        EXPECT_EQ(fixed->DataFrom, 0);
+        EXPECT_EQ(fixed->Values, QStringLiteral("Q1=5"));
+        const TGraphSeriesObject *query = chart->Series[1].Series.get();
+        EXPECT_EQ(query->DataFrom, 1);
+        EXPECT_EQ(query->DisplayName, QStringLiteral("Actual"));
+        EXPECT_EQ(query->SeriesColor, TColor(0xFF0000));
+        EXPECT_TRUE(query->QueryMetadata.contains(QStringLiteral("GetChartData_0GeneratedQuery_1")));
+        EXPECT_TRUE(query->QueryMetadata.contains(QStringLiteral("datasource=\"sales\"")));
+        EXPECT_EQ(query->ColumnList, QStringLiteral("region,total"));
+        EXPECT_EQ(query->Query, QStringLiteral("SELECT a\r\nFROM t"));
+    });
 }
 
 TEST_F(ReportReaderTest, StylesAndLegacyFonts)
 {
-    OpenFixture("styles.qvr");
-    ASSERT_EQ(Report->ReportElementCount(rkStyle), 3);
-    const TXMLElement *legacy = Report->GetReportElement(rkStyle, 0);
-    EXPECT_EQ(FindElementAttribute(QStringLiteral("name"), legacy)->Value, QStringLiteral("Legacy"));
-    EXPECT_EQ(FindElementAttribute(QStringLiteral("fontSize"), legacy)->Value, QStringLiteral("14"));
-    EXPECT_EQ(Element(QStringLiteral("Styled"))->GetStyleName(), QStringLiteral("Heading"));
-    // The old font reference becomes the element's style.
-    TReportComponent *old = Element(QStringLiteral("OldFont"));
-    EXPECT_EQ(XmlValue(old, "style"), QStringLiteral("Legacy"));
-    EXPECT_EQ(XmlValue(old, "reportFont"), QString());
+    ForFixtureAndResaved("styles.qvr", [&] {
+        ASSERT_EQ(Report->ReportElementCount(rkStyle), 3);
+        const TXMLElement *legacy = Report->GetReportElement(rkStyle, 0);
+        EXPECT_EQ(FindElementAttribute(QStringLiteral("name"), legacy)->Value, QStringLiteral("Legacy"));
+        EXPECT_EQ(FindElementAttribute(QStringLiteral("fontSize"), legacy)->Value, QStringLiteral("14"));
+        EXPECT_EQ(Element(QStringLiteral("Styled"))->GetStyleName(), QStringLiteral("Heading"));
+        // The old font reference becomes the element's style.
+        TReportComponent *old = Element(QStringLiteral("OldFont"));
+        EXPECT_EQ(XmlValue(old, "style"), QStringLiteral("Legacy"));
+        EXPECT_EQ(XmlValue(old, "reportFont"), QString());
+    });
 }
 
 TEST_F(ReportReaderTest, DynamicAreasKeepTheirSettings)
 {
-    OpenFixture("dynamic-areas.qvr");
-    TReportComponent *headings = Element(QStringLiteral("Headings"));
-    ASSERT_NE(headings, nullptr);
-    EXPECT_EQ(headings->ClassName(), QStringLiteral("TReportDynamicArea"));
-    EXPECT_EQ(XmlValue(headings, "adHocStyle"), QStringLiteral("staticText"));
-    EXPECT_EQ(XmlValue(headings, "x"), QStringLiteral("20"));
-    EXPECT_EQ(XmlValue(headings, "width"), QStringLiteral("400"));
-    EXPECT_EQ(XmlValue(headings, "y"), QStringLiteral("7"));
-    EXPECT_EQ(XmlValue(headings, "height"), QStringLiteral("18"));
-    EXPECT_EQ(XmlValue(headings, "forecolor"), QStringLiteral("#FF0000"));
-    EXPECT_EQ(XmlValue(headings, "backcolor"), QStringLiteral("#00FFFF"));
-    EXPECT_EQ(XmlValue(headings, "borderColor"), QStringLiteral("#0000FF"));
-    EXPECT_EQ(XmlValue(headings, "fontName"), QStringLiteral("Courier New"));
-    EXPECT_EQ(XmlValue(headings, "size"), QStringLiteral("9"));
-    EXPECT_EQ(ChildText(QStringLiteral("Headings"), "textFieldExpression"), QStringLiteral("columnName"));
-    EXPECT_EQ(headings->Left(), 20);
-    EXPECT_EQ(headings->Width(), 400);
-    EXPECT_EQ(headings->Top(), 7);
+    ForFixtureAndResaved("dynamic-areas.qvr", [&] {
+        TReportComponent *headings = Element(QStringLiteral("Headings"));
+        ASSERT_NE(headings, nullptr);
+        EXPECT_EQ(headings->ClassName(), QStringLiteral("TReportDynamicArea"));
+        EXPECT_EQ(XmlValue(headings, "adHocStyle"), QStringLiteral("staticText"));
+        EXPECT_EQ(XmlValue(headings, "x"), QStringLiteral("20"));
+        EXPECT_EQ(XmlValue(headings, "width"), QStringLiteral("400"));
+        EXPECT_EQ(XmlValue(headings, "y"), QStringLiteral("7"));
+        EXPECT_EQ(XmlValue(headings, "height"), QStringLiteral("18"));
+        EXPECT_EQ(XmlValue(headings, "forecolor"), QStringLiteral("#FF0000"));
+        EXPECT_EQ(XmlValue(headings, "backcolor"), QStringLiteral("#00FFFF"));
+        EXPECT_EQ(XmlValue(headings, "borderColor"), QStringLiteral("#0000FF"));
+        EXPECT_EQ(XmlValue(headings, "fontName"), QStringLiteral("Courier New"));
+        EXPECT_EQ(XmlValue(headings, "size"), QStringLiteral("9"));
+        EXPECT_EQ(ChildText(QStringLiteral("Headings"), "textFieldExpression"), QStringLiteral("columnName"));
+        EXPECT_EQ(headings->Left(), 20);
+        EXPECT_EQ(headings->Width(), 400);
+        EXPECT_EQ(headings->Top(), 7);
 
-    TReportComponent *values = Element(QStringLiteral("Values"));
-    ASSERT_NE(values, nullptr);
-    EXPECT_EQ(XmlValue(values, "adHocStyle"), QStringLiteral("textField"));
-    EXPECT_EQ(XmlValue(values, "x"), QStringLiteral("30"));
-    EXPECT_EQ(ChildText(QStringLiteral("Values"), "textFieldExpression"), QStringLiteral("query[columnName]"));
+        TReportComponent *values = Element(QStringLiteral("Values"));
+        ASSERT_NE(values, nullptr);
+        EXPECT_EQ(XmlValue(values, "adHocStyle"), QStringLiteral("textField"));
+        EXPECT_EQ(XmlValue(values, "x"), QStringLiteral("30"));
+        EXPECT_EQ(ChildText(QStringLiteral("Values"), "textFieldExpression"), QStringLiteral("query[columnName]"));
+    });
 }
 
 TEST_F(ReportReaderTest, ReportListsQueryAndFunctions)
 {
-    OpenFixture("lists.qvr");
-    EXPECT_EQ(Report->ReportElementCount(rkParameter), 1);
-    EXPECT_EQ(Report->ReportElementCount(rkQueryString), 1);
-    EXPECT_EQ(Report->ReportElementCount(rkField), 2);
-    EXPECT_EQ(Report->ReportElementCount(rkVariable), 1);
-    EXPECT_EQ(
-        FindElementByName(QStringLiteral("defaultValueExpression"), Report->GetReportElement(rkParameter, 0))->Text,
-        QStringLiteral("2024"));
-    EXPECT_EQ(Report->GetReportElement(rkQueryString, 0)->Text, QStringLiteral("SELECT name, amount FROM sales"));
-    EXPECT_TRUE(Report->QueryXml().startsWith(QStringLiteral("<qvfunction name=\"GetQueryObject\"")));
-    EXPECT_TRUE(Report->QueryXml().contains(QStringLiteral("amount&#13;\nFROM sales")));
-    EXPECT_EQ(Report->UserFunctionCount(), 0);
-
-    OpenFixture("functions.qvr");
-    EXPECT_EQ(Report->LocalRoot, QStringLiteral("C:\\web"));
-    EXPECT_EQ(Report->WebRoot, QStringLiteral("http://example.test/"));
-    EXPECT_EQ(Report->Theme, QStringLiteral("Blue"));
-    EXPECT_TRUE(Report->QueryXml().contains(QStringLiteral("<![CDATA[<qvquery name=\"q\">SELECT 1</qvquery>]]>")));
-    ASSERT_EQ(Report->UserFunctionCount(), 2);
-    EXPECT_EQ(Report->UserFunctionName(0), QStringLiteral("FormatAmount"));
-    EXPECT_EQ(
-        Report->GetUserFunction(0),
-        QStringList({QStringLiteral("<qvargument name=\"value\">"), QString(), QStringLiteral("\t<qvif value GT 0>"),
-                     QStringLiteral("\t\t<qvreturn value>"), QStringLiteral("\t</qvif>")}));
-    EXPECT_EQ(Report->GetUserFunction(1), QStringList(QStringLiteral("<qvreturn \"\">")));
+    ForFixtureAndResaved("lists.qvr", [&] {
+        EXPECT_EQ(Report->ReportElementCount(rkParameter), 1);
+        EXPECT_EQ(Report->ReportElementCount(rkQueryString), 1);
+        EXPECT_EQ(Report->ReportElementCount(rkField), 2);
+        EXPECT_EQ(Report->ReportElementCount(rkVariable), 1);
+        EXPECT_EQ(
+            FindElementByName(QStringLiteral("defaultValueExpression"), Report->GetReportElement(rkParameter, 0))->Text,
+            QStringLiteral("2024"));
+        EXPECT_EQ(Report->GetReportElement(rkQueryString, 0)->Text, QStringLiteral("SELECT name, amount FROM sales"));
+        EXPECT_TRUE(Report->QueryXml().startsWith(QStringLiteral("<qvfunction name=\"GetQueryObject\"")));
+        EXPECT_TRUE(Report->QueryXml().contains(QStringLiteral("amount&#13;&#10;FROM sales")));
+        EXPECT_EQ(Report->UserFunctionCount(), 0);
+    });
+    ForFixtureAndResaved("functions.qvr", [&] {
+        EXPECT_EQ(Report->LocalRoot, QStringLiteral("C:\\web"));
+        EXPECT_EQ(Report->WebRoot, QStringLiteral("http://example.test/"));
+        EXPECT_EQ(Report->Theme, QStringLiteral("Blue"));
+        EXPECT_TRUE(Report->QueryXml().contains(QStringLiteral("<![CDATA[<qvquery name=\"q\">SELECT 1</qvquery>]]>")));
+        ASSERT_EQ(Report->UserFunctionCount(), 2);
+        EXPECT_EQ(Report->UserFunctionName(0), QStringLiteral("FormatAmount"));
+        EXPECT_EQ(Report->GetUserFunction(0),
+                  QStringList({QStringLiteral("<qvargument name=\"value\">"), QString(),
+                               QStringLiteral("\t<qvif value GT 0>"), QStringLiteral("\t\t<qvreturn value>"),
+                               QStringLiteral("\t</qvif>")}));
+        EXPECT_EQ(Report->GetUserFunction(1), QStringList(QStringLiteral("<qvreturn \"\">")));
+    });
 }
 
 TEST_F(ReportReaderTest, TextsComeBackAsWritten)
 {
-    OpenFixture("texts.qvr");
-    const struct
-    {
-        const char *Name;
-        const char *Child;
-        QString Text;
-    } cases[] = {
-        {"Edges", "text", QStringLiteral("  padded  ")},
-        {"Breaks", "text", QStringLiteral("line one\r\n\tline two\r\nline three")},
-        {"Marks", "text", QStringLiteral("a & b < c > d \" e ' f ]]> g")},
-        {"Scripts", "text", QStringLiteral("Grüße Ωμέγα 日本語 \U0001F600")},
-        {"Quoted", "textFieldExpression", QStringLiteral("\"x\" & 'y'")},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(ChildText(QLatin1String(c.Name), c.Child), c.Text) << c.Name;
-    EXPECT_EQ(XmlValue(Element(QStringLiteral("Quoted")), "forecolor"), QStringLiteral("#336699"));
+    ForFixtureAndResaved("texts.qvr", [&] {
+        const struct
+        {
+            const char *Name;
+            const char *Child;
+            QString Text;
+        } cases[] = {
+            {"Edges", "text", QStringLiteral("  padded  ")},
+            {"Breaks", "text", QStringLiteral("line one\r\n\tline two\r\nline three")},
+            {"Marks", "text", QStringLiteral("a & b < c > d \" e ' f ]]> g")},
+            {"Scripts", "text", QStringLiteral("Grüße Ωμέγα 日本語 \U0001F600")},
+            {"Quoted", "textFieldExpression", QStringLiteral("\"x\" & 'y'")},
+        };
+        for (const auto &c : cases)
+            EXPECT_EQ(ChildText(QLatin1String(c.Name), c.Child), c.Text) << c.Name;
+        EXPECT_EQ(XmlValue(Element(QStringLiteral("Quoted")), "forecolor"), QStringLiteral("#336699"));
+    });
 }
 
 TEST_F(ReportReaderTest, BareBodyAndDirective)
@@ -407,7 +433,7 @@ TEST_F(ReportReaderTest, DeclarationsCutWhenTheParserRefusesThem)
         EXPECT_EQ(ChildText(QStringLiteral("Heading"), "text"), QStringLiteral("Cut"));
     }
     // The same cut inside a container, whose file holds only ciphertext.
-    const QStringList lines = QString::fromUtf8(FileBytes(FixtureReport("doctype-quoted-gt.xml")))
+    const QStringList lines = QString::fromUtf8(ReadFileBytes(FixtureReport("doctype-quoted-gt.xml")))
                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     Open(WriteTemp(QStringLiteral("cut.qvr"), EncodeReportContainer(lines, "abcd", "efgh")));
     EXPECT_EQ(ChildText(QStringLiteral("Heading"), "text"), QStringLiteral("Cut"));

@@ -15,12 +15,6 @@
 namespace qv::test {
 namespace {
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class ReportSaveTest : public WriterFixture
 {
 protected:
@@ -55,7 +49,7 @@ protected:
 TEST_F(ReportSaveTest, SavedFileIsTheContainerOfTheComponentText)
 {
     SaveReportFile(Report.get(), FileName);
-    const TDecodedReportContainer decoded = DecodeReportContainer(ReadAll(FileName));
+    const TDecodedReportContainer decoded = DecodeReportContainer(ReadFileBytes(FileName));
     EXPECT_EQ(decoded.FirstHeader, Report->HeaderString(0).toLatin1());
     EXPECT_EQ(decoded.SecondHeader, Report->HeaderString(1).toLatin1());
     const QByteArray text = ComponentTextBytes(WriteReportComponent(Report.get()));
@@ -69,14 +63,14 @@ TEST_F(ReportSaveTest, SavedFileIsTheContainerOfTheComponentText)
 TEST_F(ReportSaveTest, HeaderStringsChangeOnlyWithARecordedChange)
 {
     SaveReportFile(Report.get(), FileName);
-    const QByteArray first = ReadAll(FileName);
+    const QByteArray first = ReadFileBytes(FileName);
     SaveReportFile(Report.get(), FileName);
-    EXPECT_EQ(ReadAll(FileName), first);
+    EXPECT_EQ(ReadFileBytes(FileName), first);
 
     RecordChange();
     SaveReportFile(Report.get(), FileName);
     EXPECT_FALSE(Report->IsModified());
-    const QByteArray changed = ReadAll(FileName);
+    const QByteArray changed = ReadFileBytes(FileName);
     ASSERT_EQ(changed.size(), first.size());
     EXPECT_EQ(changed.left(31), first.left(31));
     EXPECT_NE(changed.mid(31, 8), first.mid(31, 8));
@@ -87,7 +81,7 @@ TEST_F(ReportSaveTest, SideFileOnlyWithTheFirstArgument)
 {
     SetProgramArguments(QStringList{QStringLiteral("-plaintextsave")});
     SaveReportFile(Report.get(), FileName);
-    EXPECT_EQ(ReadAll(FileName + QStringLiteral(".xml")), ComponentTextBytes(WriteReportComponent(Report.get())));
+    EXPECT_EQ(ReadFileBytes(FileName + QStringLiteral(".xml")), ComponentTextBytes(WriteReportComponent(Report.get())));
 
     QFile::remove(FileName + QStringLiteral(".xml"));
     SetProgramArguments(QStringList{QStringLiteral("Sales.qvr"), QStringLiteral("-plaintextsave")});
@@ -125,7 +119,7 @@ private:
 TEST_F(ReportSaveTest, SaveFailingMidwayLeavesTheOldFileAndTheReportUnsaved)
 {
     SaveReportFile(Report.get(), FileName);
-    const QByteArray before = ReadAll(FileName);
+    const QByteArray before = ReadFileBytes(FileName);
     RecordChange();
     const QString other = Folder + QStringLiteral("/Other.qvr");
     {
@@ -134,7 +128,7 @@ TEST_F(ReportSaveTest, SaveFailingMidwayLeavesTheOldFileAndTheReportUnsaved)
         EXPECT_THROW(SaveReportFile(Report.get(), FileName), Exception);
         EXPECT_THROW(SaveReportFile(Report.get(), other), Exception);
     }
-    EXPECT_EQ(ReadAll(FileName), before);
+    EXPECT_EQ(ReadFileBytes(FileName), before);
     EXPECT_FALSE(QFile::exists(other));
     EXPECT_EQ(QDir(Folder).entryList(QDir::Files), QStringList{QStringLiteral("Sales.qvr")});
     EXPECT_TRUE(Report->IsModified());

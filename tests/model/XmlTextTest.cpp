@@ -61,6 +61,7 @@ TEST(XmlTextTest, NodeTextIsTheWritersForm)
          "<q><generatedsql>select a &lt; b</generatedsql><o x=\"&amp;&quot;\"/></q>"},
         {"<a><![CDATA[ <raw> & ]]><!--note--><?pi data?></a>", "<a><![CDATA[ <raw> & ]]><!--note--><?pi data?></a>"},
         {"<a v=\"&apos;&#9;\">x&gt;y</a>", "<a v=\"&apos;&#9;\">x&gt;y</a>"},
+        {"<a>x&#13;&#10;y\n</a>", "<a>x&#13;&#10;y&#10;</a>"},
     };
     for (const auto &c : cases) {
         pugi::xml_document document;

@@ -1,0 +1,119 @@
+// Report files written and read back: every fixture reaches a fixed point
+// after one save, as container and as plain text, and what a save writes
+// opens to the same settings.
+
+#include "ModelTestUtils.h"
+#include "ReportTestSupport.h"
+#include "u_Application.h"
+#include "u_ReportReader.h"
+#include "u_ReportSave.h"
+#include "u_XMLDocument.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace qv::test {
+namespace {
+
+// The first line in which two saved texts differ, shown with both lines.
+::testing::AssertionResult SameText(const QByteArray &expected, const QByteArray &actual)
+{
+    if (expected == actual)
+        return ::testing::AssertionSuccess();
+    const QStringList left = QString::fromUtf8(expected).split(QStringLiteral("\r\n"));
+    const QStringList right = QString::fromUtf8(actual).split(QStringLiteral("\r\n"));
+    qsizetype line = 0;
+    while (line < left.size() && line < right.size() && left[line] == right[line])
+        ++line;
+    return ::testing::AssertionFailure() << "line " << line + 1 << ":\n  " << left.value(line).toStdString() << "\n  "
+                                         << right.value(line).toStdString();
+}
+
+class ReportRoundTripTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LoadShippedSchema();
+        SetProgramArguments(QStringList{QStringLiteral("-plaintextsave")});
+        Folder = TempFolder();
+    }
+    void TearDown() override
+    {
+        m_reports.clear();
+        SetProgramArguments(std::nullopt);
+        ClearElementRegistry(DTDElementList());
+    }
+
+    // A new report read from the file.
+    TQVReport *Open(const QString &path)
+    {
+        auto report = std::make_unique<TQVReport>(nullptr);
+        report->resize(800, 600);
+        OpenReportFile(m_document, path, nullptr, report.get());
+        m_reports.push_back(std::move(report));
+        return m_reports.back().get();
+    }
+
+    // Saves the report (container and side file) in the test's folder.
+    QString Save(TQVReport *report, const QString &name)
+    {
+        const QString path = Folder + QLatin1Char('/') + name;
+        SaveReportFile(report, path);
+        return path;
+    }
+
+    QString Cycle(const QString &path, const QString &name) { return Save(Open(path), name); }
+
+    static QString Fixture(const QString &name) { return FixturesFolder() + QStringLiteral("/reports/") + name; }
+
+    static TReportComponent *Element(TQVReport *report, const char *name)
+    {
+        return dynamic_cast<TReportComponent *>(report->FindComponent(QLatin1String(name)));
+    }
+
+    QString Folder;
+
+private:
+    TXMLDocument m_document;
+    std::vector<std::unique_ptr<TQVReport>> m_reports;
+};
+
+// Open a fixture and save it (A), open A and save it again (B): A and B
+// are the same bytes, as container and as plain text, and the plain text
+// opens to the same report as the container.
+TEST_F(ReportRoundTripTest, EveryFixtureReachesAFixedPoint)
+{
+    const QStringList fixtures = QDir(Fixture(QString())).entryList(QDir::Files, QDir::Name);
+    ASSERT_GE(fixtures.size(), 13);
+    for (const QString &fixture : fixtures) {
+        SCOPED_TRACE(fixture.toStdString());
+        const QString first = Cycle(Fixture(fixture), fixture + QStringLiteral(".a.qvr"));
+        const QString second = Cycle(first, fixture + QStringLiteral(".b.qvr"));
+        EXPECT_TRUE(
+            SameText(ReadFileBytes(first + QStringLiteral(".xml")), ReadFileBytes(second + QStringLiteral(".xml"))));
+        EXPECT_TRUE(ReadFileBytes(first) == ReadFileBytes(second));
+
+        const QString fromSideFile = Cycle(first + QStringLiteral(".xml"), fixture + QStringLiteral(".c.qvr"));
+        EXPECT_TRUE(SameText(ReadFileBytes(second + QStringLiteral(".xml")),
+                             ReadFileBytes(fromSideFile + QStringLiteral(".xml"))));
+    }
+}
+
+TEST_F(ReportRoundTripTest, MultiLineUserFunctionSurvivesThreeCycles)
+{
+    QString path = Fixture(QStringLiteral("functions.qvr"));
+    const QStringList function = Open(path)->GetUserFunction(0);
+    ASSERT_TRUE(function.contains(QString()));
+    ASSERT_TRUE(function.contains(QStringLiteral("\t\t<qvreturn value>")));
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        path = Cycle(path, QStringLiteral("functions%1.qvr").arg(cycle));
+        TQVReport *report = Open(path);
+        ASSERT_EQ(report->UserFunctionCount(), 2);
+        EXPECT_EQ(report->GetUserFunction(0), function);
+    }
+}
+
+} // namespace
+} // namespace qv::test
