@@ -115,5 +115,43 @@ TEST_F(ReportRoundTripTest, MultiLineUserFunctionSurvivesThreeCycles)
     }
 }
 
+// A styled element's own values are written because they differ from its
+// style; reading the file applies the style and must leave them standing.
+TEST_F(ReportRoundTripTest, StyledElementKeepsItsOwnValues)
+{
+    QByteArray text = ReadFileBytes(Fixture(QStringLiteral("styles.qvr")));
+    text.replace(
+        R"(<reportElement key="Styled" style="Heading")",
+        R"(<reportElement key="Styled" style="Heading" mode="Transparent" forecolor="#FF0000" backcolor="#FFFF00")");
+    const QString path = Folder + QStringLiteral("/own-values.qvr");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+
+    const auto check = [](TQVReport *report) {
+        TReportComponent *element = Element(report, "Styled");
+        ASSERT_TRUE(element);
+        const auto XmlValue = [](const TReportComponent *element, const char *name) {
+            const TXMLAttribute *attribute = FindElementAttribute(QString::fromLatin1(name), element->Element());
+            return attribute ? attribute->Value : QStringLiteral("<none>");
+        };
+        EXPECT_EQ(element->GetStyleName(), QStringLiteral("Heading"));
+        EXPECT_EQ(XmlValue(element, "forecolor"), QStringLiteral("#FF0000"));
+        EXPECT_EQ(XmlValue(element, "backcolor"), QStringLiteral("#FFFF00"));
+        EXPECT_EQ(XmlValue(element, "mode"), QStringLiteral("Transparent"));
+        // What the style sets and the element leaves alone still comes from the style.
+        EXPECT_EQ(XmlValue(element, "isBold"), QStringLiteral("true"));
+    };
+    {
+        SCOPED_TRACE("opened");
+        check(Open(path));
+    }
+    {
+        SCOPED_TRACE("saved and opened again");
+        check(Open(Cycle(path, QStringLiteral("own-values.a.qvr"))));
+    }
+}
+
 } // namespace
 } // namespace qv::test

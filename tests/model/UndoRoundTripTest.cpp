@@ -209,6 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
                          SetElementAttribute(style, QStringLiteral("forecolor"), QStringLiteral("#0000FF"));
                          SetElementAttribute(style, QStringLiteral("isItalic"), QStringLiteral("true"));
                          element->SetStyleName(QStringLiteral("Heading"));
+                         // Its own values, which differ from the style's, stay its own.
+                         SetValues(element, {QStringLiteral("forecolor=#FF0000"), QStringLiteral("backcolor=#FFFF00"),
+                                             QStringLiteral("mode=Transparent")});
                          SetText(element, "text", QStringLiteral("Styled"));
                      }},
         TElementCase{"FieldWithMarkup", &MakeElement<TReportTextField>,
