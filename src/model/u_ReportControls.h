@@ -19,6 +19,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -299,6 +300,24 @@ struct TStyleElementProperty
 std::vector<TStyleElementProperty> StyleElementProperties(const QString &styleAttribute);
 // Whether the style hands the attribute on to the element's XML as it is.
 bool IsCopiedStyleAttribute(const QString &styleAttribute);
+// An element's value of an attribute a style reaches, with its element
+// property number (-1 for an attribute the style hands on as it is).
+struct TOwnStyleValue
+{
+    QString Attribute;
+    int Number;
+    QString Value;
+};
+// Applying a style sets every attribute it reaches; an element's values of
+// its own must stand afterwards. These are the non-empty values, in the
+// element's XML, of the attributes the style reaches that isOwn accepts
+// (given the attribute, the element's value and the style's value).
+std::vector<TOwnStyleValue>
+OwnStyleValues(const TReportComponent *element, const TXMLElement *style,
+               const std::function<bool(const QString &, const QString &, const QString &)> &isOwn);
+// Gives the element the values again, in its XML and its control, with
+// undo records when asked.
+void RestoreOwnStyleValues(TReportComponent *element, const std::vector<TOwnStyleValue> &values, bool recordUndo);
 
 // The report's style of that name, or for an empty name its first style
 // whose isDefault is "true"; none when there is none.

@@ -173,13 +173,6 @@ void SetElementPropertyQuietly(TReportComponent *element, int number, const QStr
     SetElementProperty(element, number, value, MappingIndexOf(QLatin1String(mapping)), objectRecord, false, true);
 }
 
-// A value the element's own node gives for something its style sets.
-struct TOwnStyleValue
-{
-    QString Attribute;
-    QString Value;
-};
-
 // Whether the node or a node below it carries the attribute.
 bool NodeCarries(const pugi::xml_node &node, const QByteArray &attribute)
 {
@@ -189,38 +182,6 @@ bool NodeCarries(const pugi::xml_node &node, const QByteArray &attribute)
         if (child.type() == pugi::node_element && NodeCarries(child, attribute))
             return true;
     return false;
-}
-
-// A file holds only the values in which an element differs from its style;
-// applying the style on reading must leave them standing. These are the
-// element's values, as read, of what the style sets and the node carries.
-std::vector<TOwnStyleValue> OwnStyleValues(const pugi::xml_node &node, const TReportComponent *element,
-                                           const TXMLElement *style)
-{
-    std::vector<TOwnStyleValue> values;
-    if (!style)
-        return values;
-    const auto keep = [&](const QString &name) {
-        const TXMLAttribute *own = FindElementAttribute(name, element->Element());
-        if (own && !own->Value.isEmpty() && NodeCarries(node, name.toUtf8()))
-            values.push_back({name, own->Value});
-    };
-    for (const auto &attribute : style->Attributes) {
-        if (IsCopiedStyleAttribute(attribute->Name))
-            keep(attribute->Name);
-        for (const TStyleElementProperty &property : StyleElementProperties(attribute->Name))
-            keep(property.MappingName);
-    }
-    return values;
-}
-
-void RestoreOwnStyleValues(TReportComponent *element, const std::vector<TOwnStyleValue> &values)
-{
-    if (values.empty())
-        return;
-    for (const TOwnStyleValue &own : values)
-        SetElementAttribute(element->Element(), own.Attribute, own.Value);
-    ReadElementProperties(element, false, false, true, false);
 }
 
 // The element's font reference kept as a style reference, as newer files
@@ -314,12 +275,17 @@ TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, con
         element->SetOutlineColor(clRed);
     }
     if (!element->GetStyleName().isEmpty() || pageBreak) {
+        // A file holds only the values in which the element differs from
+        // its style: those the node carries stand after the style is applied.
         const std::vector<TOwnStyleValue> ownValues =
-            OwnStyleValues(node, element, FindReportStyle(report, element->GetStyleName()));
+            OwnStyleValues(element, FindReportStyle(report, element->GetStyleName()),
+                           [&node](const QString &name, const QString &, const QString &) {
+                               return NodeCarries(node, name.toUtf8());
+                           });
         const bool reading = std::exchange(registry.ReportReadInProgress, false);
         element->SetStyleName(element->GetStyleName());
         registry.ReportReadInProgress = reading;
-        RestoreOwnStyleValues(element, ownValues);
+        RestoreOwnStyleValues(element, ownValues, false);
     }
     if (tokens && !ReplaceToken(element, *tokens)) {
         delete element;

@@ -674,6 +674,40 @@ bool IsCopiedStyleAttribute(const QString &styleAttribute)
                        [&styleAttribute](const char *name) { return styleAttribute == QLatin1String(name); });
 }
 
+std::vector<TOwnStyleValue>
+OwnStyleValues(const TReportComponent *element, const TXMLElement *style,
+               const std::function<bool(const QString &, const QString &, const QString &)> &isOwn)
+{
+    std::vector<TOwnStyleValue> values;
+    if (!element || !style)
+        return values;
+    const auto keep = [&](const QString &name, int number, const QString &styleValue) {
+        const TXMLAttribute *own = FindElementAttribute(name, element->Element());
+        if (own && !own->Value.isEmpty() && isOwn(name, own->Value, styleValue))
+            values.push_back({name, number, own->Value});
+    };
+    for (const auto &attribute : style->Attributes) {
+        if (IsCopiedStyleAttribute(attribute->Name))
+            keep(attribute->Name, -1, attribute->Value);
+        for (const TStyleElementProperty &property : StyleElementProperties(attribute->Name))
+            keep(property.MappingName, property.Number, attribute->Value);
+    }
+    return values;
+}
+
+void RestoreOwnStyleValues(TReportComponent *element, const std::vector<TOwnStyleValue> &values, bool recordUndo)
+{
+    bool objectRecord = false;
+    for (const TOwnStyleValue &own : values) {
+        if (own.Number >= 0)
+            SetElementProperty(element, own.Number, own.Value, MappingIndexOf(own.Attribute), objectRecord, recordUndo,
+                               true);
+        SetElementAttribute(element->Element(), own.Attribute, own.Value);
+    }
+    if (objectRecord)
+        EndObjectRecord(element, nullptr);
+}
+
 QString GetStyleValue(const TReportComponent *element, const QString &attribute, const QString &defaultValue)
 {
     const TXMLElement *style = FindReportStyle(FindOwnerReport(element), element->GetStyleName());

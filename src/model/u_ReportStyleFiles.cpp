@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <map>
 
 namespace qv {
 
@@ -101,15 +102,33 @@ void ApplyCSSRule(const TQVReport *report, TXMLElement *style, const QStringList
     }
 }
 
+// The values in which the elements of the old style differ from what it
+// sets: they stand when the new style is applied.
+std::map<TReportComponent *, std::vector<TOwnStyleValue>>
+ElementsOwnValues(const TQVReport *report, const QString &styleName, const TXMLElement *oldStyle)
+{
+    std::map<TReportComponent *, std::vector<TOwnStyleValue>> values;
+    for (TReportComponent *element : ElementsWithStyle(report, styleName))
+        values[element] =
+            OwnStyleValues(element, oldStyle, [](const QString &, const QString &value, const QString &styleValue) {
+                return !styleValue.isEmpty() && value != styleValue;
+            });
+    return values;
+}
+
 // Each selector of the rule becomes a style of that name in place of the
 // style of the same name.
 void ImportCSSStyle(TQVReport *report, const TCSSStyle &rule, bool recordUndo)
 {
     for (const QString &selector : rule.Selectors) {
-        if (const int old = FindStyle(report, selector); old >= 0) {
+        std::map<TReportComponent *, std::vector<TOwnStyleValue>> ownValues;
+        const int old = FindStyle(report, selector);
+        if (old >= 0) {
+            const TXMLElement *oldStyle = report->GetReportElement(rkStyle, old);
+            ownValues = ElementsOwnValues(report, selector, oldStyle);
             if (recordUndo)
                 WriteDeleteAuxiliaryRecord(report, rkStyle, old);
-            DetachElementsFromStyle(report, report->GetReportElement(rkStyle, old), selector, recordUndo);
+            DetachElementsFromStyle(report, oldStyle, selector, recordUndo);
             report->DeleteReportElement(rkStyle, old);
         }
         const int index = report->AddReportElement(rkStyle);
@@ -119,11 +138,13 @@ void ImportCSSStyle(TQVReport *report, const TCSSStyle &rule, bool recordUndo)
         if (recordUndo)
             WriteAddAuxiliaryRecord(report, rkStyle, index);
 
+        // The elements take the new style; their own values stand.
         for (TReportComponent *element : ElementsWithStyle(report, selector)) {
             bool objectRecord = false;
             ApplyStyleToElement(element, style, objectRecord, recordUndo, true);
             if (recordUndo && objectRecord)
                 EndObjectRecord(element, report);
+            RestoreOwnStyleValues(element, ownValues[element], recordUndo);
             StoreElementProperties(element, recordUndo, false);
         }
     }

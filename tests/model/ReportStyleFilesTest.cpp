@@ -3,6 +3,7 @@
 
 #include "ReportTestSupport.h"
 #include "u_Exception.h"
+#include "u_PropertySync.h"
 #include "u_ReportStyles.h"
 #include "u_ReportWriter.h"
 #include "u_UndoJournal.h"
@@ -208,7 +209,14 @@ TEST_F(ReportStyleFiles, AReplacedStyleHandsItsElementsTheNewValues)
     AddStyle({QStringLiteral("name=Other"), QStringLiteral("forecolor=#00FF00")});
     TReportStaticText *heading = AddText("Heading");
     TReportStaticText *other = AddText("Other");
+    // An element of the style with a colour of its own.
+    TReportStaticText *own = AddText("Heading");
+    bool objectRecord = false;
+    SetElementProperty(own, 14, QStringLiteral("#00FFFF"), MappingIndexOf(QStringLiteral("forecolor")), objectRecord,
+                       false, false);
+    StoreElementProperties(own, false, false);
     ASSERT_EQ(GetElementProperty(heading, 14), QStringLiteral("#FF0000"));
+    ASSERT_EQ(XmlValue(own, "forecolor"), QStringLiteral("#00FFFF"));
 
     Import("Heading { color: blue }");
     ASSERT_EQ(Report->ReportElementCount(rkStyle), 2);
@@ -220,6 +228,9 @@ TEST_F(ReportStyleFiles, AReplacedStyleHandsItsElementsTheNewValues)
     EXPECT_EQ(GetElementProperty(heading, 13), QStringLiteral("10"));
     EXPECT_EQ(heading->GetStyleName(), QStringLiteral("Heading"));
     EXPECT_EQ(GetElementProperty(other, 14), QStringLiteral("#00FF00"));
+    EXPECT_EQ(GetElementProperty(own, 14), QStringLiteral("#00FFFF"));
+    EXPECT_EQ(XmlValue(own, "forecolor"), QStringLiteral("#00FFFF"));
+    EXPECT_EQ(GetElementProperty(own, 13), QStringLiteral("10"));
 }
 
 // One undo takes the import back whole: the replaced style with its
