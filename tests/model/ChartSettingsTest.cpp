@@ -16,6 +16,7 @@
 #include <QTimer>
 
 using namespace qv;
+using qv::test::XmlValue;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 using namespace qv;
+using qv::test::XmlValue;
 
 namespace {
 

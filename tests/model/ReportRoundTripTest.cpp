@@ -132,10 +132,6 @@ TEST_F(ReportRoundTripTest, StyledElementKeepsItsOwnValues)
     const auto check = [](TQVReport *report) {
         TReportComponent *element = Element(report, "Styled");
         ASSERT_TRUE(element);
-        const auto XmlValue = [](const TReportComponent *element, const char *name) {
-            const TXMLAttribute *attribute = FindElementAttribute(QString::fromLatin1(name), element->Element());
-            return attribute ? attribute->Value : QStringLiteral("<none>");
-        };
         EXPECT_EQ(element->GetStyleName(), QStringLiteral("Heading"));
         EXPECT_EQ(XmlValue(element, "forecolor"), QStringLiteral("#FF0000"));
         EXPECT_EQ(XmlValue(element, "backcolor"), QStringLiteral("#FFFF00"));

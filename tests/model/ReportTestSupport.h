@@ -25,6 +25,13 @@ inline void LoadShippedSchema()
     LoadComponentPropertyMappings();
 }
 
+// The value of the first attribute of that name in the element's tree.
+inline QString XmlValue(const TReportComponent *element, const char *name)
+{
+    const TXMLAttribute *attribute = FindElementAttribute(QString::fromLatin1(name), element->Element());
+    return attribute ? attribute->Value : QStringLiteral("<none>");
+}
+
 class ReportFixture : public ::testing::Test
 {
 protected:
@@ -57,13 +64,6 @@ protected:
                 attribute->Value = pair.mid(equals + 1);
         }
         return style;
-    }
-
-    // The value of the first attribute of that name in the element's tree.
-    static QString XmlValue(const TReportComponent *element, const char *name)
-    {
-        const TXMLAttribute *attribute = FindElementAttribute(QString::fromLatin1(name), element->Element());
-        return attribute ? attribute->Value : QStringLiteral("<none>");
     }
 
     std::unique_ptr<TQVReport> Report;
