@@ -1,5 +1,6 @@
 # Helpers that give every target of ours the same flags, precompiled Qt headers
-# and source layout: a folder's *.cpp files form its library or test program.
+# and source layout: a folder's *.cpp files, with those of its sub-folders,
+# form its library; a test folder's form its test program.
 
 set(QV_PCH_HEADERS
   <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray>
@@ -20,11 +21,19 @@ endfunction()
 # qv_add_library(<name> LINKS <libs...> [WIDGETS])
 function(qv_add_library name)
   cmake_parse_arguments(ARG "WIDGETS" "" "LINKS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
-                                      ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-                                      ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+                                              ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+                                              ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  # Units include each other by bare file name: the folder and every folder
+  # below it are on the include path.
+  set(include_dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(source IN LISTS sources)
+    get_filename_component(dir ${source} DIRECTORY)
+    list(APPEND include_dirs ${dir})
+  endforeach()
+  list(REMOVE_DUPLICATES include_dirs)
+  target_include_directories(${name} PUBLIC ${include_dirs})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   qv_target_flags(${name})
   if(ARG_WIDGETS)
