@@ -70,10 +70,22 @@ constexpr TColor RGBColor(int red, int green, int blue)
 {
     return TColor(red & 0xFF) | (TColor(green & 0xFF) << 8) | (TColor(blue & 0xFF) << 16);
 }
-constexpr int GetRValue(TColor color) { return int(color & 0xFF); }
-constexpr int GetGValue(TColor color) { return int((color >> 8) & 0xFF); }
-constexpr int GetBValue(TColor color) { return int((color >> 16) & 0xFF); }
-constexpr bool IsSystemColor(TColor color) { return (color & 0xFF000000u) == clSystemColor; }
+constexpr int GetRValue(TColor color)
+{
+    return int(color & 0xFF);
+}
+constexpr int GetGValue(TColor color)
+{
+    return int((color >> 8) & 0xFF);
+}
+constexpr int GetBValue(TColor color)
+{
+    return int((color >> 16) & 0xFF);
+}
+constexpr bool IsSystemColor(TColor color)
+{
+    return (color & 0xFF000000u) == clSystemColor;
+}
 
 // The plain 0x00BBGGRR value: system colours through the palette (the
 // application's when none is given); clNone and clDefault give black.

@@ -1,9 +1,9 @@
 #include "u_Exception.h"
 
 #include <backtrace.h>
+#include <cstdlib>
 #include <cxxabi.h>
 #include <execinfo.h>
-#include <cstdlib>
 
 namespace qv {
 
@@ -95,18 +95,14 @@ bool IsCaptureFrame(const QString &frame)
 
 } // namespace
 
-Exception::Exception(const QString &message)
-    : m_message(message)
+Exception::Exception(const QString &message) : m_message(message)
 {
     m_frames.resize(kMaxFrames);
     const int count = backtrace(m_frames.data(), kMaxFrames);
     m_frames.resize(count > 0 ? count : 0);
 }
 
-Exception::Exception(const QString &message, NoStackTag)
-    : m_message(message)
-{
-}
+Exception::Exception(const QString &message, NoStackTag) : m_message(message) {}
 
 Exception::~Exception() = default;
 

@@ -26,7 +26,9 @@ public:
 
 protected:
     // For exceptions used as control flow, which must not pay for a capture.
-    struct NoStackTag {};
+    struct NoStackTag
+    {
+    };
     Exception(const QString &message, NoStackTag);
 
 private:

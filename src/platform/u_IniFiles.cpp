@@ -8,8 +8,7 @@
 
 namespace qv {
 
-TIniFile::TIniFile(const QString &fileName)
-    : m_fileName(fileName)
+TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))

@@ -19,17 +19,28 @@ TModalResponder &Responder()
 int FromStandardButton(int button)
 {
     switch (button) {
-    case QMessageBox::Ok: return mrOk;
-    case QMessageBox::Cancel: return mrCancel;
-    case QMessageBox::Abort: return mrAbort;
-    case QMessageBox::Retry: return mrRetry;
-    case QMessageBox::Ignore: return mrIgnore;
-    case QMessageBox::Yes: return mrYes;
-    case QMessageBox::No: return mrNo;
-    case QMessageBox::YesToAll: return mrYesToAll;
-    case QMessageBox::NoToAll: return mrNoToAll;
-    case QMessageBox::Close: return mrClose;
-    default: return mrCancel;
+    case QMessageBox::Ok:
+        return mrOk;
+    case QMessageBox::Cancel:
+        return mrCancel;
+    case QMessageBox::Abort:
+        return mrAbort;
+    case QMessageBox::Retry:
+        return mrRetry;
+    case QMessageBox::Ignore:
+        return mrIgnore;
+    case QMessageBox::Yes:
+        return mrYes;
+    case QMessageBox::No:
+        return mrNo;
+    case QMessageBox::YesToAll:
+        return mrYesToAll;
+    case QMessageBox::NoToAll:
+        return mrNoToAll;
+    case QMessageBox::Close:
+        return mrClose;
+    default:
+        return mrCancel;
     }
 }
 
@@ -65,9 +76,9 @@ void LogModal(const TModalRequest &request, int answer)
     QFile log(path);
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    const QString line = OneLine(request.Title) + QLatin1Char('\t') + OneLine(request.Text) + QLatin1Char('\t')
-                         + OneLine(request.Buttons.join(QLatin1Char('|'))) + QLatin1Char('\t')
-                         + QString::number(answer) + QLatin1Char('\n');
+    const QString line = OneLine(request.Title) + QLatin1Char('\t') + OneLine(request.Text) + QLatin1Char('\t') +
+                         OneLine(request.Buttons.join(QLatin1Char('|'))) + QLatin1Char('\t') + QString::number(answer) +
+                         QLatin1Char('\n');
     log.write(line.toUtf8());
 }
 

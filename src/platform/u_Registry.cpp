@@ -85,8 +85,7 @@ struct TNode
 
 QString RootName(THKey root)
 {
-    return root == THKey::CurrentUser ? QStringLiteral("HKEY_CURRENT_USER")
-                                      : QStringLiteral("HKEY_LOCAL_MACHINE");
+    return root == THKey::CurrentUser ? QStringLiteral("HKEY_CURRENT_USER") : QStringLiteral("HKEY_LOCAL_MACHINE");
 }
 
 // ---- the export text ----
@@ -258,8 +257,8 @@ std::unique_ptr<TNode> Parse(const QString &text, THKey hive)
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
         // Continued lines of long hex data end in "\".
-        while (line.endsWith(QLatin1Char('\\')) && !line.startsWith(QLatin1Char('[')) && i + 1 < lines.size()
-               && line.contains(QLatin1String("=hex"), Qt::CaseInsensitive)) {
+        while (line.endsWith(QLatin1Char('\\')) && !line.startsWith(QLatin1Char('[')) && i + 1 < lines.size() &&
+               line.contains(QLatin1String("=hex"), Qt::CaseInsensitive)) {
             line.chop(1);
             line += lines[++i].trimmed();
         }
@@ -360,19 +359,12 @@ struct TRegistry::Impl
 
 QString RegistryFilePath(THKey root)
 {
-    return ConfigFolder() + (root == THKey::CurrentUser ? QStringLiteral("/user.reg")
-                                                        : QStringLiteral("/machine.reg"));
+    return ConfigFolder() + (root == THKey::CurrentUser ? QStringLiteral("/user.reg") : QStringLiteral("/machine.reg"));
 }
 
-TRegistry::TRegistry()
-    : d(std::make_unique<Impl>())
-{
-}
+TRegistry::TRegistry() : d(std::make_unique<Impl>()) {}
 
-TRegistry::TRegistry(THKey root)
-    : m_root(root), d(std::make_unique<Impl>())
-{
-}
+TRegistry::TRegistry(THKey root) : m_root(root), d(std::make_unique<Impl>()) {}
 
 TRegistry::~TRegistry()
 {

@@ -29,9 +29,9 @@ public:
     {
         QStringList names;
         for (int i = 0; i < lvNameValuePairs->topLevelItemCount(); ++i)
-            names << lvNameValuePairs->topLevelItem(i)->text(0) + QLatin1Char('=')
-                         + lvNameValuePairs->topLevelItem(i)->text(1) + QLatin1Char('#')
-                         + lvNameValuePairs->topLevelItem(i)->data(0, Qt::UserRole).toString();
+            names << lvNameValuePairs->topLevelItem(i)->text(0) + QLatin1Char('=') +
+                         lvNameValuePairs->topLevelItem(i)->text(1) + QLatin1Char('#') +
+                         lvNameValuePairs->topLevelItem(i)->data(0, Qt::UserRole).toString();
         return names;
     }
 

@@ -41,8 +41,9 @@ QRegularExpression HeaderPattern(const QString &message)
 TEST(ExceptionLog, BlockLayoutUsesTheGivenSeparators)
 {
     const QDateTime when(QDate(2004, 3, 24), QTime(14, 5, 9));
-    EXPECT_EQ(FormatExceptionLogBlock(when, QStringLiteral("boom"), {"inner", "outer"}, {QLatin1Char('.'), QLatin1Char(':')}),
-              QStringLiteral("03.24.2004 14:05:09 boom\r\ninner\r\nouter\r\n\r\n"));
+    EXPECT_EQ(
+        FormatExceptionLogBlock(when, QStringLiteral("boom"), {"inner", "outer"}, {QLatin1Char('.'), QLatin1Char(':')}),
+        QStringLiteral("03.24.2004 14:05:09 boom\r\ninner\r\nouter\r\n\r\n"));
     EXPECT_EQ(FormatExceptionLogBlock(when, QStringLiteral("x"), {}, TDateTimeSeparators()),
               QStringLiteral("03/24/2004 14:05:09 x\r\n\r\n"));
 }
@@ -62,7 +63,8 @@ TEST(ExceptionLog, TwoCallsAppendTwoBlocksInOrder)
     EXPECT_EQ(lines[0], QStringLiteral("X"));
     EXPECT_TRUE(HeaderPattern(QStringLiteral("first")).match(lines[1]).hasMatch()) << lines[1].toStdString();
     EXPECT_EQ(lines[2], QString());
-    EXPECT_TRUE(HeaderPattern(QString::fromUtf8("second \xC3\xA9")).match(lines[3]).hasMatch()) << lines[3].toStdString();
+    EXPECT_TRUE(HeaderPattern(QString::fromUtf8("second \xC3\xA9")).match(lines[3]).hasMatch())
+        << lines[3].toStdString();
     EXPECT_EQ(lines[4], QString());
     EXPECT_EQ(lines[5], QString()); // after the final CR LF
 }
@@ -100,5 +102,6 @@ TEST(ExceptionLog, TheDefaultHandlerLogsWhatReachesTheEventLoop)
     loop.exec();
     const QStringList lines = QString::fromUtf8(ReadAll(ExceptionLogFileName())).split(QStringLiteral("\r\n"));
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_TRUE(HeaderPattern(QStringLiteral("thrown in a timer")).match(lines[0]).hasMatch()) << lines[0].toStdString();
+    EXPECT_TRUE(HeaderPattern(QStringLiteral("thrown in a timer")).match(lines[0]).hasMatch())
+        << lines[0].toStdString();
 }

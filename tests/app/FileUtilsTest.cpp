@@ -54,8 +54,10 @@ TEST(UrlHelpers, RecogniseAndShapeReferences)
     EXPECT_EQ(SplitUrlAnchor(url), QString());
     EXPECT_EQ(url, QStringLiteral("page.htm"));
 
-    const QString baseNames[][2] = {{"C:\\a\\b.c.txt", "b.c"}, {"http://h/x.htm", "x"},
-                                    {"C:name.ext", "name"},    {"/srv/noext", "noext"},
+    const QString baseNames[][2] = {{"C:\\a\\b.c.txt", "b.c"},
+                                    {"http://h/x.htm", "x"},
+                                    {"C:name.ext", "name"},
+                                    {"/srv/noext", "noext"},
                                     {"a/b\\c", "c"}};
     for (const auto &c : baseNames)
         EXPECT_EQ(ExtractFileBaseName(c[0]), c[1]) << c[0].toStdString();
@@ -169,8 +171,7 @@ TEST(TextFiles, InternetShortcutAndIniSections)
         const char *section;
         QStringList lines;
     };
-    const Case cases[] = {
-        {"one", {"a=1", "", "; note"}}, {"Two", {"b=2"}}, {"Last", {}}, {"Missing", {}}};
+    const Case cases[] = {{"one", {"a=1", "", "; note"}}, {"Two", {"b=2"}}, {"Last", {}}, {"Missing", {}}};
     for (const Case &c : cases) {
         QStringList lines = {"stale"};
         ReadIniSectionLines(ini, QLatin1String(c.section), lines, true);
@@ -205,18 +206,23 @@ TEST(TextFiles, LoadTextFileDetectsTheEncoding)
     const Case cases[] = {
         {"le.txt", utf16le, greeting},
         {"be.txt", utf16be, greeting},
-        {"ansi.txt", QByteArray("Gr\xFC\xDF" "e"), greeting},
+        {"ansi.txt",
+         QByteArray("Gr\xFC\xDF"
+                    "e"),
+         greeting},
         {"plain.txt", utf8, greeting},
         {"emoji.txt", QByteArray("smile \xF0\x9F\x98\x80"), QString::fromUtf8("smile \xF0\x9F\x98\x80")},
         {"overlong.txt", QByteArray("\xC0\xAF"), QString::fromUtf8("\xC3\x80\xC2\xAF")},
         {"bom.vtm", QByteArray("\xEF\xBB\xBF") + utf8, greeting},
         // Tag definition files without a mark are 8-bit text.
-        {"tags.vtm", utf8, QString::fromUtf8("Gr\xC3\x83\xC2\xBC\xC3\x83\xC5\xB8" "e")},
+        {"tags.vtm", utf8,
+         QString::fromUtf8("Gr\xC3\x83\xC2\xBC\xC3\x83\xC5\xB8"
+                           "e")},
         // A page that declares UTF-8 is read as UTF-8 even when its bytes are not.
-        {"page.htm",
-         QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\xE9"),
+        {"page.htm", QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\xE9"),
          QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">") + QChar(0xFFFD)},
-        {"decl.qvm", QByteArray("<?xml encoding=\"UTF-16\"?>\xE9"), QString::fromUtf8("<?xml encoding=\"UTF-16\"?>\xC3\xA9")},
+        {"decl.qvm", QByteArray("<?xml encoding=\"UTF-16\"?>\xE9"),
+         QString::fromUtf8("<?xml encoding=\"UTF-16\"?>\xC3\xA9")},
         {"nul.txt", QByteArray("a\0b", 3), QStringLiteral("a b")},
         {"empty.txt", QByteArray(), QString()},
     };

@@ -1,5 +1,5 @@
-#include "DazurButton.h"
 #include "FormQVReportBase.h"
+#include "DazurButton.h"
 #include "LanguageFiles.h"
 #include "QvTestMain.h"
 #include "u_Application.h"
@@ -40,8 +40,7 @@ namespace {
 class TDemoForm : public TQVForm<QDialog>
 {
 public:
-    explicit TDemoForm(QWidget *parent = nullptr)
-        : TQVForm<QDialog>(parent)
+    explicit TDemoForm(QWidget *parent = nullptr) : TQVForm<QDialog>(parent)
     {
         setWindowTitle(QStringLiteral("Demo"));
         Label = new QLabel(QStringLiteral("&Open"), this);
@@ -92,19 +91,13 @@ protected:
 class TFailingForm : public TDemoForm
 {
 public:
-    TFailingForm()
-    {
-        FailLocalize = true;
-    }
+    TFailingForm() { FailLocalize = true; }
 };
 
 class TFailingCreateForm : public TDemoForm
 {
 public:
-    TFailingCreateForm()
-    {
-        FailCreate = true;
-    }
+    TFailingCreateForm() { FailCreate = true; }
 };
 
 void SendKey(QWidget *receiver, int key, Qt::KeyboardModifiers modifiers, const QString &text = QString())
@@ -226,9 +219,9 @@ TEST_F(FormQVReportBaseTest, RestoringAPlacementFollowsWhatIsStored)
     const struct
     {
         const char *name;
-        std::optional<int> state;  // no key at all without a state and without a rectangle
-        bool rectangle;            // Top, Left, Width and Height written
-        const char *badValue;      // one of them written as text instead
+        std::optional<int> state; // no key at all without a state and without a rectangle
+        bool rectangle;           // Top, Left, Width and Height written
+        const char *badValue;     // one of them written as text instead
         bool maximiseWhenMissing;
         bool restoresRect;
         bool maximised;

@@ -14,7 +14,8 @@ namespace {
 const QByteArray kBom("\xEF\xBB\xBF");
 // Two lines for "Open" (the last wins), a plain "=" separator, an escaped
 // line break, a line without separator and one with nothing after it.
-const QByteArray kTestLang = "Open\t=\t\xC3\x96" "ffnen\r\n"
+const QByteArray kTestLang = "Open\t=\t\xC3\x96"
+                             "ffnen\r\n"
                              "Save=Speichern=x\n"
                              "Open\t=\tAuf\r"
                              "Line1\\nLine2\t=\tZeile1\\nZeile2\r\n"
@@ -98,17 +99,15 @@ TEST_F(LocalizationTest, ALanguageFileTranslatesBothWays)
         {
             const char *text, *result;
         } cases[] = {
-            {"  Open ", "Auf"},
-            {"Save", "Speichern=x"},
-            {"Line1\r\nLine2", "Zeile1\nZeile2"},
-            {"Empty", "Empty"},
-            {"NoSep", "NoSep"},
-            {"open", "open"},
+            {"  Open ", "Auf"}, {"Save", "Speichern=x"}, {"Line1\r\nLine2", "Zeile1\nZeile2"},
+            {"Empty", "Empty"}, {"NoSep", "NoSep"},      {"open", "open"},
         };
         for (const auto &c : cases)
             EXPECT_EQ(TranslateText(QString::fromUtf8(c.text)), QString::fromUtf8(c.result)) << c.text;
         EXPECT_EQ(UntranslateText(QStringLiteral("Auf")), QStringLiteral("Open"));
-        EXPECT_EQ(UntranslateText(QString::fromUtf8("\xC3\x96" "ffnen")), QStringLiteral("Open"));
+        EXPECT_EQ(UntranslateText(QString::fromUtf8("\xC3\x96"
+                                                    "ffnen")),
+                  QStringLiteral("Open"));
         EXPECT_EQ(UntranslateText(QStringLiteral("Zeile1\r\nZeile2")), QStringLiteral("Line1\nLine2"));
         EXPECT_EQ(UntranslateText(QStringLiteral("Speichern=x")), QStringLiteral("Save"));
         EXPECT_EQ(UntranslateText(QString()), QString());

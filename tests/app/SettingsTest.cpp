@@ -34,17 +34,42 @@ protected:
 
 TEST_F(SettingsTest, DefaultsOfAllThirtyEntries)
 {
-    const QVariant defaults[SettingCount] = {
-        true, 842, 595, 54, 54, 36, 36, 0, true, "CP1252", 10, 10, true, 100, false,
-        true, 16416, 24608, 16499, "Courier New", 10, "localhost", QVariant(), QVariant(),
-        QByteArray("English"), true, true, true, true, "001111000100"};
-    const char *names[SettingCount] = {
-        "QuickHelp", "DefaultPageHeight", "DefaultPageWidth", "DefaultTopMargin", "DefaultBottomMargin",
-        "DefaultLeftMargin", "DefaultRightMargin", "DefaultPageType", "DefaultOrientation",
-        "PDFDefaultEncoding", "GridX", "GridY", "SnapToGrid", "UndoLimit", "RestoreFiles", "ShowGrid",
-        "CompletionShortcut", "InsightShortcut", "TagEditorShortcut", "FontName", "FontSize",
-        "DefaultPVXServer", "LocalWebRoot", "WWWWebRoot", "DisplayLanguage", "UseUnicodeFonts",
-        "PreviewSave", "RerunReportWizard", "AdvancedQuery", "EditorOptions"};
+    const QVariant defaults[SettingCount] = {true, 842,         595,        54,         54,
+                                             36,   36,          0,          true,       "CP1252",
+                                             10,   10,          true,       100,        false,
+                                             true, 16416,       24608,      16499,      "Courier New",
+                                             10,   "localhost", QVariant(), QVariant(), QByteArray("English"),
+                                             true, true,        true,       true,       "001111000100"};
+    const char *names[SettingCount] = {"QuickHelp",
+                                       "DefaultPageHeight",
+                                       "DefaultPageWidth",
+                                       "DefaultTopMargin",
+                                       "DefaultBottomMargin",
+                                       "DefaultLeftMargin",
+                                       "DefaultRightMargin",
+                                       "DefaultPageType",
+                                       "DefaultOrientation",
+                                       "PDFDefaultEncoding",
+                                       "GridX",
+                                       "GridY",
+                                       "SnapToGrid",
+                                       "UndoLimit",
+                                       "RestoreFiles",
+                                       "ShowGrid",
+                                       "CompletionShortcut",
+                                       "InsightShortcut",
+                                       "TagEditorShortcut",
+                                       "FontName",
+                                       "FontSize",
+                                       "DefaultPVXServer",
+                                       "LocalWebRoot",
+                                       "WWWWebRoot",
+                                       "DisplayLanguage",
+                                       "UseUnicodeFonts",
+                                       "PreviewSave",
+                                       "RerunReportWizard",
+                                       "AdvancedQuery",
+                                       "EditorOptions"};
     for (int i = 0; i < SettingCount; ++i) {
         EXPECT_EQ(GetSettingName(i), QLatin1String(names[i])) << i;
         EXPECT_EQ(GetSetting(i), defaults[i]) << i;

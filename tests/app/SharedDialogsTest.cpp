@@ -26,8 +26,7 @@ using qv::test::TScopedResponder;
 
 namespace {
 
-template <class TDialog>
-TDialog &As(const TModalRequest &request)
+template <class TDialog> TDialog &As(const TModalRequest &request)
 {
     auto *dialog = dynamic_cast<TDialog *>(request.Dialog);
     if (!dialog)

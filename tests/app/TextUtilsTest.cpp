@@ -44,10 +44,8 @@ TEST(TextUtils, ReplaceAllCountHonoursCase)
         const char *result;
     };
     const Case cases[] = {
-        {"aAa", "a", "b", Qt::CaseSensitive, 2, "bAb"},
-        {"aAa", "a", "b", Qt::CaseInsensitive, 3, "bbb"},
-        {"aaa", "aa", "x", Qt::CaseSensitive, 1, "xa"},
-        {"abc", "", "x", Qt::CaseSensitive, 0, "abc"},
+        {"aAa", "a", "b", Qt::CaseSensitive, 2, "bAb"},   {"aAa", "a", "b", Qt::CaseInsensitive, 3, "bbb"},
+        {"aaa", "aa", "x", Qt::CaseSensitive, 1, "xa"},   {"abc", "", "x", Qt::CaseSensitive, 0, "abc"},
         {"abc", "z", "x", Qt::CaseInsensitive, 0, "abc"},
     };
     for (const Case &c : cases) {
@@ -64,9 +62,20 @@ TEST(TextUtils, SafeStrToInt)
     {
         const char *text;
         int value;
-    } cases[] = {{"12", 12},       {"  -7", -7},    {"+5", 5},       {"$1F", 31},      {"0x10", 16},
-                 {"-$10", -16},    {"12 ", -1},     {"abc", -1},     {"", -1},         {"-", -1},
-                 {"99999999999", -1}, {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}, {"1.5", -1}};
+    } cases[] = {{"12", 12},
+                 {"  -7", -7},
+                 {"+5", 5},
+                 {"$1F", 31},
+                 {"0x10", 16},
+                 {"-$10", -16},
+                 {"12 ", -1},
+                 {"abc", -1},
+                 {"", -1},
+                 {"-", -1},
+                 {"99999999999", -1},
+                 {"2147483647", 2147483647},
+                 {"-2147483648", -2147483647 - 1},
+                 {"1.5", -1}};
     for (const auto &c : cases) {
         EXPECT_EQ(SafeStrToInt(QLatin1String(c.text), -1), c.value) << c.text;
         // The strict reading agrees and raises where the safe one gives the default.
@@ -112,7 +121,8 @@ TEST(TextUtils, OneBasedPrimitives)
     EXPECT_EQ(WidePos(QStringLiteral("llo"), text), 3);
     EXPECT_EQ(WidePos(QStringLiteral("L"), text), 0);
     EXPECT_EQ(WidePos(QString(), text), 0);
-    EXPECT_EQ(WideReplaceAll(QStringLiteral("aAa"), QStringLiteral("a"), QStringLiteral("bb")), QStringLiteral("bbAbb"));
+    EXPECT_EQ(WideReplaceAll(QStringLiteral("aAa"), QStringLiteral("a"), QStringLiteral("bb")),
+              QStringLiteral("bbAbb"));
     EXPECT_EQ(WideReplaceAll(text, QString(), QStringLiteral("x")), text);
 }
 
@@ -130,8 +140,13 @@ TEST(ColorUtils, HexTextInBothOrders)
     {
         const char *text;
         TColor color;
-    } parsed[] = {{"FF8000", 0x000080FF}, {"$FF8000", 0x000080FF}, {"8000", 0x00008000}, {"GG8000", 0x00008000},
-                  {"ff8000aa", 0x000080FF}, {"", 0}, {"$", 0}};
+    } parsed[] = {{"FF8000", 0x000080FF},
+                  {"$FF8000", 0x000080FF},
+                  {"8000", 0x00008000},
+                  {"GG8000", 0x00008000},
+                  {"ff8000aa", 0x000080FF},
+                  {"", 0},
+                  {"$", 0}};
     for (const auto &c : parsed)
         EXPECT_EQ(HexToColor(QLatin1String(c.text)), c.color) << c.text;
     EXPECT_EQ(HexToColor(ColorToHex(orange, false, false)), orange);
@@ -145,11 +160,11 @@ TEST(ColorUtils, ColorNameToHex)
         bool resolve;
         const char *result;
     } cases[] = {
-        {"red", true, "0000FF"},       {"RED", true, "0000FF"},        {"#FF8000", true, "0080FF"},
-        {"orange", true, "0080FF"},    {"darkGray", true, "808080"},   {"dark_gray", true, "808080"},
-        {"lightgray", true, "C0C0C0"}, {"magenta", true, "800080"},    {"pink", true, "C080FF"},
-        {"#ff8000", true, "0080ff"},   {"#F00", true, "F00"},          {"Navy", true, "Navy"},
-        {"##123456", true, "#123456"}, {"#ABCdef", false, "abcdef"},   {"Red", false, "red"},
+        {"red", true, "0000FF"},       {"RED", true, "0000FF"},      {"#FF8000", true, "0080FF"},
+        {"orange", true, "0080FF"},    {"darkGray", true, "808080"}, {"dark_gray", true, "808080"},
+        {"lightgray", true, "C0C0C0"}, {"magenta", true, "800080"},  {"pink", true, "C080FF"},
+        {"#ff8000", true, "0080ff"},   {"#F00", true, "F00"},        {"Navy", true, "Navy"},
+        {"##123456", true, "#123456"}, {"#ABCdef", false, "abcdef"}, {"Red", false, "red"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ColorNameToHex(QLatin1String(c.text), c.resolve), QLatin1String(c.result)) << c.text;
@@ -206,27 +221,48 @@ TEST(ReportTextUtils, TheTwentyOneFormatRows)
     FillNumberFormatList(list);
     const QStringList expected = {
         "kept",
-        "Mar\t" R"x(DateFormat("mmm"))x",
-        "March\t" R"x(DateFormat("mmmm"))x",
-        "Mar-24-2004\t" R"x(DateFormat("mmm-dd-yyyy"))x",
-        "Mar 24, 2004\t" R"x(DateFormat("mmm d, yyyy"))x",
-        "March 24, 2004\t" R"x(DateFormat("mmmm d, yyyy"))x",
-        "03/24/2004\t" R"x(DateFormat("mm/dd/yyyy"))x",
-        "Wed, March 24, 2004\t" R"x(DateFormat("ddd, mmmm dd, yyyy"))x",
-        "Wed\t" R"x(DateFormat("ddd"))x",
-        "Wednesday\t" R"x(DateFormat("dddd"))x",
-        "24-Mar-2004\t" R"x(DateFormat("d-mmm-yyyy"))x",
-        "24 Mar 2004\t" R"x(DateFormat("d mmm yyyy"))x",
-        "24 March 2004\t" R"x(DateFormat("d mmmm yyyy"))x",
-        "24/3/04\t" R"x(DateFormat("d/m/yy"))x",
-        "24-3-04\t" R"x(DateFormat("d-m-yy"))x",
-        "11:59:08 PM\t" R"x(TimeFormat("hh:mm:ss tt"))x",
-        "23:59:08\t" R"x(TimeFormat("HH:mm:ss"))x",
-        "1,234\t" R"x(LSNumberFormat(","))x",
-        "1234.56\t" R"x(LSNumberFormat("_.__"))x",
-        "1,234.56\t" R"x(LSNumberFormat(",_.__"))x",
-        "$1,234.56\t" R"x(LSNumberFormat("$,_.__"))x",
-        "$(1,234.56)\t" R"x(LSNumberFormat("$(,_.__)"))x",
+        "Mar\t"
+        R"x(DateFormat("mmm"))x",
+        "March\t"
+        R"x(DateFormat("mmmm"))x",
+        "Mar-24-2004\t"
+        R"x(DateFormat("mmm-dd-yyyy"))x",
+        "Mar 24, 2004\t"
+        R"x(DateFormat("mmm d, yyyy"))x",
+        "March 24, 2004\t"
+        R"x(DateFormat("mmmm d, yyyy"))x",
+        "03/24/2004\t"
+        R"x(DateFormat("mm/dd/yyyy"))x",
+        "Wed, March 24, 2004\t"
+        R"x(DateFormat("ddd, mmmm dd, yyyy"))x",
+        "Wed\t"
+        R"x(DateFormat("ddd"))x",
+        "Wednesday\t"
+        R"x(DateFormat("dddd"))x",
+        "24-Mar-2004\t"
+        R"x(DateFormat("d-mmm-yyyy"))x",
+        "24 Mar 2004\t"
+        R"x(DateFormat("d mmm yyyy"))x",
+        "24 March 2004\t"
+        R"x(DateFormat("d mmmm yyyy"))x",
+        "24/3/04\t"
+        R"x(DateFormat("d/m/yy"))x",
+        "24-3-04\t"
+        R"x(DateFormat("d-m-yy"))x",
+        "11:59:08 PM\t"
+        R"x(TimeFormat("hh:mm:ss tt"))x",
+        "23:59:08\t"
+        R"x(TimeFormat("HH:mm:ss"))x",
+        "1,234\t"
+        R"x(LSNumberFormat(","))x",
+        "1234.56\t"
+        R"x(LSNumberFormat("_.__"))x",
+        "1,234.56\t"
+        R"x(LSNumberFormat(",_.__"))x",
+        "$1,234.56\t"
+        R"x(LSNumberFormat("$,_.__"))x",
+        "$(1,234.56)\t"
+        R"x(LSNumberFormat("$(,_.__)"))x",
     };
     ASSERT_EQ(list.size(), 22);
     for (qsizetype i = 0; i < list.size(); ++i)

@@ -131,8 +131,8 @@ struct TEveryKindWindow
     }
 };
 
-const QStringList kEnglish = {"Window", "Label", "Tip", "Button", "Check", "Group",  "Tab",     "Dock",   "Toolbar",
-                              "Menu",   "Sub",   "Action", "Status", "Grouped", "Item", "Column"};
+const QStringList kEnglish = {"Window",  "Label", "Tip", "Button", "Check",  "Group",   "Tab",  "Dock",
+                              "Toolbar", "Menu",  "Sub", "Action", "Status", "Grouped", "Item", "Column"};
 
 } // namespace
 
@@ -144,10 +144,10 @@ TEST_F(TranslateControlsTest, EveryKindOfControlTranslatesAndComesBack)
     const QStringList english = window.Texts();
 
     TranslateControlTree(&window.Window, true, false);
-    const QStringList expected = {"Window-de", "Label-de", "Tip-de",  "Button-de", "Check-de", "Group-de",
-                                  "Tab-de",    "Tip-de",   "Label",   "Tip-de",    "Label",    "Tip-de",
-                                  "Tip",       "Dock-de",  "Tip-de",  "Toolbar-de", "Tip-de",  "Menu-de",
-                                  "Sub-de",    "Action-de", "Tip-de", "Status-de", "Grouped-de", "Item-de",
+    const QStringList expected = {"Window-de", "Label-de",  "Tip-de",    "Button-de",  "Check-de",   "Group-de",
+                                  "Tab-de",    "Tip-de",    "Label",     "Tip-de",     "Label",      "Tip-de",
+                                  "Tip",       "Dock-de",   "Tip-de",    "Toolbar-de", "Tip-de",     "Menu-de",
+                                  "Sub-de",    "Action-de", "Tip-de",    "Status-de",  "Grouped-de", "Item-de",
                                   "Item-de",   "Column-de", "Column-de", "Tip-de"};
     EXPECT_EQ(window.Texts(), expected);
 
@@ -183,7 +183,9 @@ TEST_F(TranslateControlsTest, TextsSharingATranslationKeepTheirOwnSource)
 {
     // "Open" and "Unlock" share the German "Öffnen"; the reverse lookup alone
     // would give both the last key.
-    test::WriteLanguageFile(QStringLiteral("German"), "Open\t=\t\xC3\x96" "ffnen\nUnlock\t=\t\xC3\x96" "ffnen\n");
+    test::WriteLanguageFile(QStringLiteral("German"), "Open\t=\t\xC3\x96"
+                                                      "ffnen\nUnlock\t=\t\xC3\x96"
+                                                      "ffnen\n");
     test::WriteLanguageFile(QStringLiteral("French"), "Open\t=\tOuvrir\nUnlock\t=\tD\xC3\xA9verrouiller\n");
     QWidget window;
     auto *open = new QLabel(QStringLiteral("Open"), &window);
@@ -195,8 +197,10 @@ TEST_F(TranslateControlsTest, TextsSharingATranslationKeepTheirOwnSource)
 
     LoadLanguageFile(QStringLiteral("German"));
     TranslateControlTree(&window, true, false);
-    EXPECT_EQ(open->text(), QString::fromUtf8("\xC3\x96" "ffnen"));
-    EXPECT_EQ(unlock->text(), QString::fromUtf8("\xC3\x96" "ffnen"));
+    EXPECT_EQ(open->text(), QString::fromUtf8("\xC3\x96"
+                                              "ffnen"));
+    EXPECT_EQ(unlock->text(), QString::fromUtf8("\xC3\x96"
+                                                "ffnen"));
 
     // The main window's way: back to English, then into the new language.
     TranslateControlTree(&window, true, true);
@@ -218,7 +222,8 @@ TEST_F(TranslateControlsTest, TextsSharingATranslationKeepTheirOwnSource)
 
 TEST_F(TranslateControlsTest, ATextSetByCodeSurvivesTheWayBack)
 {
-    test::WriteLanguageFile(QStringLiteral("German"), "Open\t=\t\xC3\x96" "ffnen\nFile\t=\tDatei\n");
+    test::WriteLanguageFile(QStringLiteral("German"), "Open\t=\t\xC3\x96"
+                                                      "ffnen\nFile\t=\tDatei\n");
     LoadLanguageFile(QStringLiteral("German"));
     QWidget window;
     auto *name = new QLabel(QStringLiteral("Open"), &window);

@@ -87,8 +87,7 @@ int RunAllTests(int argc, char *argv[], const TUnitList &units)
     qputenv("QVRB_PROGRAM_FILES", QFile::encodeName(root + QStringLiteral("/programfiles")));
 
     SetModalResponder([](const TModalRequest &request) -> std::optional<int> {
-        ADD_FAILURE() << "Unexpected modal \"" << request.Title.toStdString() << "\": "
-                      << request.Text.toStdString();
+        ADD_FAILURE() << "Unexpected modal \"" << request.Title.toStdString() << "\": " << request.Text.toStdString();
         return mrCancel;
     });
 

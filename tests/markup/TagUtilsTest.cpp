@@ -1,12 +1,12 @@
 #include "QvTestMain.h"
 #include "u_ClassMap.h"
 #include "u_Map.h"
+#include "u_MarkupText.h"
 #include "u_Modal.h"
 #include "u_ShellOpen.h"
 #include "u_Stack.h"
 #include "u_TagCase.h"
 #include "u_TagUtils.h"
-#include "u_MarkupText.h"
 
 #include <QDesktopServices>
 #include <QFile>

@@ -50,8 +50,7 @@ TEST(Numeric, MulDivRoundsHalvesAwayFromZero)
     const Case cases[] = {
         {10, 3, 4, 8},   // 7.5
         {-10, 3, 4, -8}, // -7.5
-        {5, 1, 2, 3},    {7, 1, 2, 4},   {1, 1, 3, 0}, {2, 1, 3, 1},
-        {10, 10, 0, -1}, {100000, 100000, 100000, 100000},
+        {5, 1, 2, 3},    {7, 1, 2, 4}, {1, 1, 3, 0}, {2, 1, 3, 1}, {10, 10, 0, -1}, {100000, 100000, 100000, 100000},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
@@ -74,11 +73,7 @@ TEST(Shortcut, PlatformEncodingMapsToKeySequences)
         const char *sequence;
     };
     const Case cases[] = {
-        {16416, "Ctrl+Space"},
-        {24608, "Ctrl+Shift+Space"},
-        {16499, "Ctrl+F4"},
-        {0x41 | scAlt, "Alt+A"},
-        {0x2E, "Del"},
+        {16416, "Ctrl+Space"}, {24608, "Ctrl+Shift+Space"}, {16499, "Ctrl+F4"}, {0x41 | scAlt, "Alt+A"}, {0x2E, "Del"},
     };
     for (const Case &c : cases) {
         const QKeySequence sequence = ShortcutToKeySequence(c.shortcut);

@@ -68,7 +68,8 @@ TEST_F(ModalTest, ADialogRunForRealMapsItsResult)
 {
     SetModalResponder([](const TModalRequest &request) -> std::optional<int> {
         auto *dialog = request.Dialog;
-        QMetaObject::invokeMethod(dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
         return std::nullopt;
     });
     QDialog dialog;
@@ -78,7 +79,8 @@ TEST_F(ModalTest, ADialogRunForRealMapsItsResult)
     QMessageBox box;
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     SetModalResponder([&box](const TModalRequest &) -> std::optional<int> {
-        QMetaObject::invokeMethod(&box, [&box] { box.button(QMessageBox::No)->click(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &box, [&box] { box.button(QMessageBox::No)->click(); }, Qt::QueuedConnection);
         return std::nullopt;
     });
     EXPECT_EQ(ExecModal(box), mrNo);

@@ -14,21 +14,21 @@ TEST(TextEncoding, Utf8ValidationFollowsRfc3629)
     const Case cases[] = {
         {"", true},
         {"plain ascii", true},
-        {"\xC3\xA9", true},                 // é
-        {"\xE2\x82\xAC", true},             // €
-        {"\xF0\x9F\x98\x80", true},         // emoji, four bytes
-        {"\xF4\x8F\xBF\xBF", true},         // U+10FFFF
-        {"\xC0\xAF", false},                // overlong "/"
-        {"\xC1\xBF", false},                // overlong
-        {"\xE0\x80\xAF", false},            // overlong three-byte
-        {"\xF0\x8F\xBF\xBF", false},        // overlong four-byte
-        {"\xED\xA0\x80", false},            // surrogate D800
-        {"\xF4\x90\x80\x80", false},        // beyond U+10FFFF
+        {"\xC3\xA9", true},          // é
+        {"\xE2\x82\xAC", true},      // €
+        {"\xF0\x9F\x98\x80", true},  // emoji, four bytes
+        {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF
+        {"\xC0\xAF", false},         // overlong "/"
+        {"\xC1\xBF", false},         // overlong
+        {"\xE0\x80\xAF", false},     // overlong three-byte
+        {"\xF0\x8F\xBF\xBF", false}, // overlong four-byte
+        {"\xED\xA0\x80", false},     // surrogate D800
+        {"\xF4\x90\x80\x80", false}, // beyond U+10FFFF
         {"\xF5\x80\x80\x80", false},
-        {"\xC3", false},                    // truncated
+        {"\xC3", false}, // truncated
         {"\xE2\x82", false},
-        {"\x80", false},                    // lone continuation
-        {"a\xE9z", false},                  // Windows-1252 é
+        {"\x80", false},   // lone continuation
+        {"a\xE9z", false}, // Windows-1252 é
     };
     for (const Case &c : cases)
         EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes.toHex().constData();
@@ -45,9 +45,17 @@ TEST(TextEncoding, Windows1252RoundTrip)
 
 TEST(TextEncoding, FileTextFollowsItsByteOrderMark)
 {
-    EXPECT_EQ(DecodeFileText(QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e")), QString::fromUtf8("Grüße"));
-    EXPECT_EQ(DecodeFileText(QByteArray("\xFF\xFE" "A\x00\x16\x04", 6)), QString::fromUtf8("AЖ"));
-    EXPECT_EQ(DecodeFileText(QByteArray("\xFE\xFF\x00" "A\x04\x16", 6)), QString::fromUtf8("AЖ"));
+    EXPECT_EQ(DecodeFileText(QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+                                        "e")),
+              QString::fromUtf8("Grüße"));
+    EXPECT_EQ(DecodeFileText(QByteArray("\xFF\xFE"
+                                        "A\x00\x16\x04",
+                                        6)),
+              QString::fromUtf8("AЖ"));
+    EXPECT_EQ(DecodeFileText(QByteArray("\xFE\xFF\x00"
+                                        "A\x04\x16",
+                                        6)),
+              QString::fromUtf8("AЖ"));
     EXPECT_EQ(DecodeFileText(QByteArray("\xF0\x9F\x98\x80")), QString::fromUtf8("😀"));
     EXPECT_EQ(DecodeFileText(QByteArray("\xD6l")), QString::fromUtf8("Öl"));
 }

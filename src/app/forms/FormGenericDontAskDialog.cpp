@@ -29,9 +29,9 @@ struct TButtonKind
 
 // By TMsgDlgBtn. Help does not close the dialog.
 constexpr TButtonKind kButtonKinds[] = {
-    {"Yes", mrYes},     {"No", mrNo},         {"OK", mrOk},          {"Cancel", mrCancel},
-    {"Abort", mrAbort}, {"Retry", mrRetry},   {"Ignore", mrIgnore},  {"All", mrAll},
-    {"No To All", mrNoToAll}, {"Yes To All", mrYesToAll}, {"Help", mrNone},
+    {"Yes", mrYes},     {"No", mrNo},         {"OK", mrOk},   {"Cancel", mrCancel},     {"Abort", mrAbort},
+    {"Retry", mrRetry}, {"Ignore", mrIgnore}, {"All", mrAll}, {"No To All", mrNoToAll}, {"Yes To All", mrYesToAll},
+    {"Help", mrNone},
 };
 
 constexpr QSize kButtonSize(75, 25);
@@ -66,8 +66,7 @@ QString DontAskRegistryKey()
     return SettingsRegistryKey() + QStringLiteral("DontAsk");
 }
 
-TfrmGenericDontAskDialog::TfrmGenericDontAskDialog(QWidget *parent)
-    : TfrmQVDialogBase(parent)
+TfrmGenericDontAskDialog::TfrmGenericDontAskDialog(QWidget *parent) : TfrmQVDialogBase(parent)
 {
     pnlDialog->setFrameStyle(QFrame::NoFrame);
 
@@ -112,8 +111,8 @@ void TfrmGenericDontAskDialog::SetClientSize(int width, int height)
         button->move(button->x(), button->y() + grown);
 }
 
-void TfrmGenericDontAskDialog::SetQuestion(const QString &caption, const QString &message,
-                                           const QString &checkCaption, TMsgDlgButtons buttons)
+void TfrmGenericDontAskDialog::SetQuestion(const QString &caption, const QString &message, const QString &checkCaption,
+                                           TMsgDlgButtons buttons)
 {
     setWindowTitle(caption);
     cbDontAsk->setText(checkCaption);

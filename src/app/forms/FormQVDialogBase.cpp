@@ -6,8 +6,7 @@
 
 namespace qv {
 
-TfrmQVDialogBase::TfrmQVDialogBase(QWidget *parent)
-    : TQVForm<QDialog>(parent)
+TfrmQVDialogBase::TfrmQVDialogBase(QWidget *parent) : TQVForm<QDialog>(parent)
 {
     SetDialogBorder(true);
     SetPosition(poMainFormCenter);

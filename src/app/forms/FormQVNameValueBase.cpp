@@ -23,8 +23,7 @@ TDazurBitBtn *Button(QWidget *parent, const char *name, const char *caption, con
 
 } // namespace
 
-TfrmQVNameValueBase::TfrmQVNameValueBase(QWidget *parent)
-    : TQVForm<QDialog>(parent)
+TfrmQVNameValueBase::TfrmQVNameValueBase(QWidget *parent) : TQVForm<QDialog>(parent)
 {
     SetDialogBorder(true);
     SetPosition(poMainFormCenter);

@@ -95,9 +95,7 @@ qint64 DistanceSquared(const QRect &area, const QPoint &point)
 class TKeyPreview : public QObject
 {
 public:
-    explicit TKeyPreview(TfrmQVReportBase &form)
-        : QObject(&form.Form())
-        , m_form(form)
+    explicit TKeyPreview(TfrmQVReportBase &form) : QObject(&form.Form()), m_form(form)
     {
         if (QCoreApplication::instance())
             QCoreApplication::instance()->installEventFilter(this);
@@ -122,8 +120,8 @@ protected:
         // A key the control ignored travels on to its parents as the same
         // event: preview it once, where it was first delivered.
         auto *key = static_cast<QKeyEvent *>(event);
-        if (event == m_lastEvent && key->timestamp() == m_lastTimestamp && m_lastReceiver && m_lastReceiver != widget
-            && widget->isAncestorOf(m_lastReceiver))
+        if (event == m_lastEvent && key->timestamp() == m_lastTimestamp && m_lastReceiver && m_lastReceiver != widget &&
+            widget->isAncestorOf(m_lastReceiver))
             return false;
         m_lastEvent = event;
         m_lastTimestamp = key->timestamp();
@@ -143,8 +141,7 @@ private:
     QPointer<QWidget> m_lastReceiver;
 };
 
-TfrmQVReportBase::TfrmQVReportBase(QWidget &form)
-    : m_form(form)
+TfrmQVReportBase::TfrmQVReportBase(QWidget &form) : m_form(form)
 {
     m_form.resize(kLaidOutClientSize);
     m_keyPreview = new TKeyPreview(*this);
@@ -189,9 +186,7 @@ void TfrmQVReportBase::ApplyUIFont()
     }
 }
 
-void TfrmQVReportBase::AdjustListBoxItemHeights()
-{
-}
+void TfrmQVReportBase::AdjustListBoxItemHeights() {}
 
 bool TfrmQVReportBase::FormKeyDown(QKeyEvent &)
 {
@@ -202,8 +197,8 @@ bool TfrmQVReportBase::PreviewKey(QKeyEvent &event)
 {
     constexpr Qt::KeyboardModifiers kShifts =
         Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    if (event.key() == Qt::Key_F12
-        && (event.modifiers() & kShifts) == (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+    if (event.key() == Qt::Key_F12 &&
+        (event.modifiers() & kShifts) == (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
         MergeTranslationTemplate(CollectTemplateTexts(&m_form, m_translateSelf));
     return FormKeyDown(event);
 }
@@ -330,8 +325,8 @@ QRect RectOnScreen(const QRect &rect)
         if (screen->availableGeometry().intersects(rect))
             return rect;
     const QScreen *nearest = *std::min_element(screens.begin(), screens.end(), [&rect](QScreen *a, QScreen *b) {
-        return DistanceSquared(a->availableGeometry(), rect.center())
-               < DistanceSquared(b->availableGeometry(), rect.center());
+        return DistanceSquared(a->availableGeometry(), rect.center()) <
+               DistanceSquared(b->availableGeometry(), rect.center());
     });
     return MoveInside(rect, nearest->availableGeometry());
 }

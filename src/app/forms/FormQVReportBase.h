@@ -98,8 +98,7 @@ protected:
 
 private:
     friend class TKeyPreview;
-    template <class TForm, class... TArgs>
-    friend std::unique_ptr<TForm> CreateForm(TArgs &&...args);
+    template <class TForm, class... TArgs> friend std::unique_ptr<TForm> CreateForm(TArgs &&...args);
 
     void InitialiseForm();
     bool PreviewKey(QKeyEvent &event);
@@ -112,13 +111,11 @@ private:
 };
 
 // The Qt window class and the base form together.
-template <class TQtForm>
-class TQVForm : public TQtForm, public TfrmQVReportBase
+template <class TQtForm> class TQVForm : public TQtForm, public TfrmQVReportBase
 {
 public:
     explicit TQVForm(QWidget *parent = nullptr, Qt::WindowFlags flags = {})
-        : TQtForm(parent, flags)
-        , TfrmQVReportBase(static_cast<QWidget &>(*this))
+        : TQtForm(parent, flags), TfrmQVReportBase(static_cast<QWidget &>(*this))
     {
     }
 
@@ -132,8 +129,7 @@ protected:
 };
 
 // Makes a form: constructs it, then runs its initialisation (see above).
-template <class TForm, class... TArgs>
-std::unique_ptr<TForm> CreateForm(TArgs &&...args)
+template <class TForm, class... TArgs> std::unique_ptr<TForm> CreateForm(TArgs &&...args)
 {
     std::unique_ptr<TForm> form(new TForm(std::forward<TArgs>(args)...));
     static_cast<TfrmQVReportBase &>(*form).InitialiseForm();
@@ -142,8 +138,7 @@ std::unique_ptr<TForm> CreateForm(TArgs &&...args)
 
 // Gives a control its component name, by which code and tests find it, and
 // returns it.
-template <class T>
-T *Named(T *object, const char *name)
+template <class T> T *Named(T *object, const char *name)
 {
     object->setObjectName(QLatin1String(name));
     return object;

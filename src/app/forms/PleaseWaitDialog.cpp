@@ -7,8 +7,7 @@
 
 namespace qv {
 
-TfrmPleaseWaitDialog::TfrmPleaseWaitDialog(QWidget *parent)
-    : TQVForm<QDialog>(parent)
+TfrmPleaseWaitDialog::TfrmPleaseWaitDialog(QWidget *parent) : TQVForm<QDialog>(parent)
 {
     SetDialogBorder(false);
     setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -53,10 +53,10 @@ QString FormatExceptionLogBlock(const QDateTime &when, const QString &message, c
 {
     const QDate date = when.date();
     const QTime time = when.time();
-    QString block = TwoDigits(date.month()) + separators.Date + TwoDigits(date.day()) + separators.Date
-                    + QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')) + QLatin1Char(' ')
-                    + TwoDigits(time.hour()) + separators.Time + TwoDigits(time.minute()) + separators.Time
-                    + TwoDigits(time.second()) + QLatin1Char(' ') + message + QStringLiteral("\r\n");
+    QString block = TwoDigits(date.month()) + separators.Date + TwoDigits(date.day()) + separators.Date +
+                    QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')) + QLatin1Char(' ') +
+                    TwoDigits(time.hour()) + separators.Time + TwoDigits(time.minute()) + separators.Time +
+                    TwoDigits(time.second()) + QLatin1Char(' ') + message + QStringLiteral("\r\n");
     for (const QString &line : trace)
         block += line + QStringLiteral("\r\n");
     return block + QStringLiteral("\r\n");

@@ -91,8 +91,8 @@ bool DeclaresUtf8(const QByteArray &bytes)
     const bool xml = upper.contains(QLatin1String("?XML")) && upper.contains(QLatin1String("ENCODING="));
     if (xml && examine(QStringLiteral("ENCODING="), QStringLiteral("?>"), {"ISO10646", "UNICODE", "UTF-16"}))
         return true;
-    const bool html = upper.contains(QLatin1String("<META HTTP-EQUIV=")) && upper.contains(QLatin1String("CHARSET="))
-                      && upper.contains(QLatin1String("CONTENT="));
+    const bool html = upper.contains(QLatin1String("<META HTTP-EQUIV=")) && upper.contains(QLatin1String("CHARSET=")) &&
+                      upper.contains(QLatin1String("CONTENT="));
     return html && examine(QStringLiteral("CHARSET="), QStringLiteral(">"), {"ISO10646", "UNICODE", "SCSU", "UTF-16"});
 }
 
@@ -100,8 +100,8 @@ bool DeclaresUtf8(const QByteArray &bytes)
 
 bool IsUrl(const QString &text)
 {
-    return (text.contains(QLatin1String("://")) || text.contains(QLatin1String(":\\\\")))
-           && !text.contains(QLatin1String("file:"));
+    return (text.contains(QLatin1String("://")) || text.contains(QLatin1String(":\\\\"))) &&
+           !text.contains(QLatin1String("file:"));
 }
 
 QString NormalizeSlashes(const QString &text)

@@ -43,7 +43,7 @@ constexpr QLatin1String kLanguageExtension(".lang");
 struct TTranslations
 {
     QHash<QString, QString> ByKey;   // escaped English text -> escaped translation
-    QHash<QString, QString> ByShown;   // escaped translation -> escaped English text
+    QHash<QString, QString> ByShown; // escaped translation -> escaped English text
 };
 
 struct TLocalizationState
@@ -68,8 +68,8 @@ QString FindLanguageFile(const QString &language)
         return exact;
     const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString &entry : entries) {
-        if (entry.size() == language.size() + kLanguageExtension.size() && entry.startsWith(language)
-            && entry.endsWith(kLanguageExtension, Qt::CaseInsensitive))
+        if (entry.size() == language.size() + kLanguageExtension.size() && entry.startsWith(language) &&
+            entry.endsWith(kLanguageExtension, Qt::CaseInsensitive))
             return folder + QLatin1Char('/') + entry;
     }
     return QString();
@@ -236,10 +236,7 @@ void VisitObjectTexts(QObject *object, const TSlotVisitor &visit)
 class TTextWalk
 {
 public:
-    explicit TTextWalk(TSlotVisitor visit)
-        : m_visit(std::move(visit))
-    {
-    }
+    explicit TTextWalk(TSlotVisitor visit) : m_visit(std::move(visit)) {}
 
     void Tree(QWidget *control, bool includeSelf)
     {
@@ -376,7 +373,8 @@ void LoadLanguageFile(const QString &language)
     if (language != kEnglish) {
         const QString fileName = FindLanguageFile(language);
         if (fileName.isEmpty())
-            throw Exception(FormatText(TranslateText(QStringLiteral("File not found: %s")), {LanguagesFolder() + QLatin1Char('/') + language + kLanguageExtension}));
+            throw Exception(FormatText(TranslateText(QStringLiteral("File not found: %s")),
+                                       {LanguagesFolder() + QLatin1Char('/') + language + kLanguageExtension}));
         // Read before anything changes, so a file that cannot be read leaves
         // the current language in place.
         tables = ReadLanguageFile(fileName);

@@ -87,7 +87,8 @@ void DrawGlyph(QPainter &painter, int index)
         break;
     case 2: // add
         Fill(painter,
-             Points({{6, 2}, {9, 2}, {9, 6}, {13, 6}, {13, 9}, {9, 9}, {9, 13}, {6, 13}, {6, 9}, {2, 9}, {2, 6}, {6, 6}}),
+             Points(
+                 {{6, 2}, {9, 2}, {9, 6}, {13, 6}, {13, 9}, {9, 9}, {9, 13}, {6, 13}, {6, 9}, {2, 9}, {2, 6}, {6, 6}}),
              green);
         break;
     case 3: // cancel
@@ -219,9 +220,9 @@ void SetButtonGlyph(TDazurBitBtn &button, int index, bool force)
     twin.fill(kGlyphTransparent);
     QPainter painter(&twin);
     painter.drawImage(0, 0, glyph);
-    painter.drawImage(kGlyphSize, 0,
-                      EmbossedGlyph(glyph, ToQColor(clBtnHighlight, button.palette()),
-                                    ToQColor(clBtnShadow, button.palette())));
+    painter.drawImage(
+        kGlyphSize, 0,
+        EmbossedGlyph(glyph, ToQColor(clBtnHighlight, button.palette()), ToQColor(clBtnShadow, button.palette())));
     painter.end();
     button.SetGlyph(twin);
 }

@@ -70,7 +70,7 @@ constexpr std::array<TEntryDefinition, SettingCount> kEntries = {{
     {"EditorOptions", TRSKind::EditorFlags},
 }};
 
-constexpr std::array<bool, EditorOptionCount> kDefaultFlags = {false, false, true, true, true,  true,
+constexpr std::array<bool, EditorOptionCount> kDefaultFlags = {false, false, true,  true, true,  true,
                                                                false, false, false, true, false, false};
 
 bool IsText(const QVariant &value)
@@ -107,8 +107,7 @@ bool SameValue(const QVariant &a, const QVariant &b)
 // Entry 24 keeps its UTF-8 bytes.
 QVariant Normalise(int index, const QVariant &value)
 {
-    if (State().Entries[index].Kind == TRSKind::Utf8Text && value.isValid()
-        && value.typeId() != QMetaType::QByteArray)
+    if (State().Entries[index].Kind == TRSKind::Utf8Text && value.isValid() && value.typeId() != QMetaType::QByteArray)
         return QVariant(value.toString().toUtf8());
     return value;
 }
@@ -291,11 +290,36 @@ void LoadSaveSettings(int mode, TRegistry *registry)
 void InitialiseSettings()
 {
     TSettingsState &state = State();
-    state.Defaults = {
-        true, 842, 595, 54, 54, 36, 36, 0, true, QStringLiteral("CP1252"),
-        10, 10, true, 100, false, true, 16416, 24608, 16499, QStringLiteral("Courier New"),
-        10, QStringLiteral("localhost"), QVariant(), QVariant(), QByteArray("English"), true, true, true, true,
-        QString()};
+    state.Defaults = {true,
+                      842,
+                      595,
+                      54,
+                      54,
+                      36,
+                      36,
+                      0,
+                      true,
+                      QStringLiteral("CP1252"),
+                      10,
+                      10,
+                      true,
+                      100,
+                      false,
+                      true,
+                      16416,
+                      24608,
+                      16499,
+                      QStringLiteral("Courier New"),
+                      10,
+                      QStringLiteral("localhost"),
+                      QVariant(),
+                      QVariant(),
+                      QByteArray("English"),
+                      true,
+                      true,
+                      true,
+                      true,
+                      QString()};
     state.DefaultFlags = kDefaultFlags;
     QString flagText;
     for (bool flag : kDefaultFlags)

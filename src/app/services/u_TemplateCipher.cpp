@@ -38,8 +38,7 @@ inline void StoreWord(char *p, std::uint32_t w)
     std::memcpy(p, &w, 4);
 }
 
-template <int N>
-void EncipherLanes(char *buffer, const TXteaKey &k)
+template <int N> void EncipherLanes(char *buffer, const TXteaKey &k)
 {
     std::uint32_t y[N], z[N];
     for (int j = 0; j < N; ++j) {
@@ -62,8 +61,7 @@ void EncipherLanes(char *buffer, const TXteaKey &k)
     }
 }
 
-template <int N>
-void DecipherLanes(char *buffer, const TXteaKey &k)
+template <int N> void DecipherLanes(char *buffer, const TXteaKey &k)
 {
     std::uint32_t y[N], z[N];
     for (int j = 0; j < N; ++j) {

@@ -15,8 +15,8 @@ QString DoubleBackslashes(const QString &text)
     result.reserve(text.size() + 8);
     for (qsizetype i = 0; i < text.size(); ++i) {
         result += text[i];
-        const bool alone = text[i] == backslash && (i == 0 || text[i - 1] != backslash)
-                           && (i + 1 == text.size() || text[i + 1] != backslash);
+        const bool alone = text[i] == backslash && (i == 0 || text[i - 1] != backslash) &&
+                           (i + 1 == text.size() || text[i + 1] != backslash);
         if (alone)
             result += backslash;
     }
@@ -108,9 +108,9 @@ std::optional<int> TryStrToInt(const QString &text)
         digits.remove(0, 2);
     }
     const auto isDigit = [base](QChar c) {
-        return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-               || (base == 16 && ((c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-                                  || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))));
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+               (base == 16 &&
+                ((c >= QLatin1Char('a') && c <= QLatin1Char('f')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))));
     };
     if (digits.isEmpty() || !std::all_of(digits.cbegin(), digits.cend(), isDigit))
         return std::nullopt;

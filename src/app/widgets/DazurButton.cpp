@@ -82,8 +82,7 @@ QImage RecolouredDisabledImage(QImage image, const QColor &highlight, const QCol
 
 // ---------------------------------------------------------------------------
 
-TFlatButtonBase::TFlatButtonBase(QWidget *parent)
-    : QPushButton(parent)
+TFlatButtonBase::TFlatButtonBase(QWidget *parent) : QPushButton(parent)
 {
     resize(kCreatedSize);
     connect(this, &QPushButton::clicked, this, [this] {
@@ -145,13 +144,9 @@ void TFlatButtonBase::DrawCaption(QPainter &painter, const QRect &rect, int flag
 
 // ---------------------------------------------------------------------------
 
-TDazurButton::TDazurButton(QWidget *parent)
-    : TFlatButtonBase(parent)
-{
-}
+TDazurButton::TDazurButton(QWidget *parent) : TFlatButtonBase(parent) {}
 
-TDazurButton::TDazurButton(const QString &caption, QWidget *parent)
-    : TDazurButton(parent)
+TDazurButton::TDazurButton(const QString &caption, QWidget *parent) : TDazurButton(parent)
 {
     setText(caption);
 }
@@ -256,13 +251,9 @@ QImage EmbossedGlyph(const QImage &glyph, const QColor &highlight, const QColor 
     return result;
 }
 
-TDazurBitBtn::TDazurBitBtn(QWidget *parent)
-    : TFlatButtonBase(parent)
-{
-}
+TDazurBitBtn::TDazurBitBtn(QWidget *parent) : TFlatButtonBase(parent) {}
 
-TDazurBitBtn::TDazurBitBtn(const QString &caption, QWidget *parent)
-    : TDazurBitBtn(parent)
+TDazurBitBtn::TDazurBitBtn(const QString &caption, QWidget *parent) : TDazurBitBtn(parent)
 {
     setText(caption);
 }
@@ -377,8 +368,7 @@ void TDazurBitBtn::paintEvent(QPaintEvent *)
     QSize textSize(0, 0);
     if (!text().isEmpty())
         textSize = fontMetrics().boundingRect(QRect(0, 0, content.width(), 0), Qt::TextShowMnemonic, text()).size();
-    const TButtonContentLayout layout =
-        CalcButtonLayout(content, glyphSize, textSize, m_layout, m_margin, m_spacing);
+    const TButtonContentLayout layout = CalcButtonLayout(content, glyphSize, textSize, m_layout, m_margin, m_spacing);
     if (!glyph.isNull())
         painter.drawPixmap(layout.GlyphPos, glyph);
     DrawCaption(painter, layout.TextRect, Qt::AlignCenter);

@@ -1,9 +1,9 @@
 #include "u_TagAttributes.h"
 
 #include "u_Localization.h"
+#include "u_MarkupText.h"
 #include "u_TagParseException.h"
 #include "u_Text.h"
-#include "u_MarkupText.h"
 
 namespace qv {
 

@@ -28,11 +28,16 @@ TShapeFrames ShapeFrames(TGPShapeType shape, TShadowOrient orient, int outlineWi
         return {{h + d, h, w - h, v - h}, {h, h, w - h - d, v - h}};
     }
     switch (orient) {
-    case soLowerRight: return {{h, h, w - h - d, v - h - d}, {h + d, h + d, w - h, v - h}};
-    case soUpperRight: return {{h, h + d, w - h - d, v - h}, {h + d, h, w - h, v - h - d}};
-    case soUpperLeft: return {{h + d, h + d, w - h, v - h}, {h, h, w - h - d, v - h - d}};
-    case soLowerLeft: return {{h + d, h, w - h, v - h - d}, {h, h + d, w - h - d, v - h}};
-    default: return {{h, h, w - h, v - h}, {}};
+    case soLowerRight:
+        return {{h, h, w - h - d, v - h - d}, {h + d, h + d, w - h, v - h}};
+    case soUpperRight:
+        return {{h, h + d, w - h - d, v - h}, {h + d, h, w - h, v - h - d}};
+    case soUpperLeft:
+        return {{h + d, h + d, w - h, v - h}, {h, h, w - h - d, v - h - d}};
+    case soLowerLeft:
+        return {{h + d, h, w - h, v - h - d}, {h, h + d, w - h - d, v - h}};
+    default:
+        return {{h, h, w - h, v - h}, {}};
     }
 }
 
@@ -43,11 +48,16 @@ std::vector<QPoint> FigureCorners(TGPShapeType shape, const TRect &r)
     switch (shape) {
     case gstDiamond:
         return {{r.Left + d, r.Top}, {r.Right - 1, r.Top + c}, {r.Left + d, r.Bottom - 1}, {r.Left, r.Top + c}};
-    case gstTriangleLeft: return {{r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}, {r.Left, r.Top + c}};
-    case gstTriangleRight: return {{r.Left, r.Top}, {r.Right - 1, r.Top + c}, {r.Left, r.Bottom - 1}};
-    case gstTriangleUp: return {{r.Left + d, r.Top}, {r.Left, r.Bottom - 1}, {r.Right - 1, r.Bottom - 1}};
-    case gstTriangleDown: return {{r.Left, r.Top}, {r.Left + d, r.Bottom - 1}, {r.Right - 1, r.Top}};
-    default: return {};
+    case gstTriangleLeft:
+        return {{r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}, {r.Left, r.Top + c}};
+    case gstTriangleRight:
+        return {{r.Left, r.Top}, {r.Right - 1, r.Top + c}, {r.Left, r.Bottom - 1}};
+    case gstTriangleUp:
+        return {{r.Left + d, r.Top}, {r.Left, r.Bottom - 1}, {r.Right - 1, r.Bottom - 1}};
+    case gstTriangleDown:
+        return {{r.Left, r.Top}, {r.Left + d, r.Bottom - 1}, {r.Right - 1, r.Top}};
+    default:
+        return {};
     }
 }
 
@@ -146,19 +156,25 @@ TFamily FamilyOf(TGPShapeType shape)
 {
     switch (shape) {
     case gstRoundRect:
-    case gstRoundSquare: return TFamily::RoundRect;
+    case gstRoundSquare:
+        return TFamily::RoundRect;
     case gstEllipse:
-    case gstCircle: return TFamily::Ellipse;
+    case gstCircle:
+        return TFamily::Ellipse;
     case gstDiamond:
     case gstTriangleLeft:
     case gstTriangleRight:
     case gstTriangleUp:
-    case gstTriangleDown: return TFamily::Polygon;
+    case gstTriangleDown:
+        return TFamily::Polygon;
     case gstStar:
-    case gstPolyGon: return TFamily::Star;
+    case gstPolyGon:
+        return TFamily::Star;
     case gstLineTopDown:
-    case gstLineBottomUp: return TFamily::Line;
-    default: return TFamily::Rectangle;
+    case gstLineBottomUp:
+        return TFamily::Line;
+    default:
+        return TFamily::Rectangle;
     }
 }
 
@@ -314,14 +330,20 @@ QPainterPath FigureArea(TFamily family, const TRect &r, int cornerDiameter, cons
     QPainterPath path;
     const QRectF area(r.Left, r.Top, r.Width(), r.Height());
     switch (family) {
-    case TFamily::RoundRect: path.addRoundedRect(area, cornerDiameter / 2.0, cornerDiameter / 2.0); break;
-    case TFamily::Ellipse: path.addEllipse(area); break;
+    case TFamily::RoundRect:
+        path.addRoundedRect(area, cornerDiameter / 2.0, cornerDiameter / 2.0);
+        break;
+    case TFamily::Ellipse:
+        path.addEllipse(area);
+        break;
     case TFamily::Polygon:
     case TFamily::Star:
         path.addPolygon(QPolygonF(QPolygon(QList<QPoint>(corners.begin(), corners.end()))));
         path.closeSubpath();
         break;
-    default: path.addRect(area); break;
+    default:
+        path.addRect(area);
+        break;
     }
     return path;
 }
@@ -334,11 +356,19 @@ void StrokeFigure(QPainter &painter, TFamily family, const TRect &r, int cornerD
     painter.setBrush(Qt::NoBrush);
     const QRect inside(r.Left, r.Top, r.Width() - 1, r.Height() - 1);
     switch (family) {
-    case TFamily::RoundRect: painter.drawRoundedRect(inside, cornerDiameter / 2.0, cornerDiameter / 2.0); break;
-    case TFamily::Ellipse: painter.drawEllipse(inside); break;
+    case TFamily::RoundRect:
+        painter.drawRoundedRect(inside, cornerDiameter / 2.0, cornerDiameter / 2.0);
+        break;
+    case TFamily::Ellipse:
+        painter.drawEllipse(inside);
+        break;
     case TFamily::Polygon:
-    case TFamily::Star: painter.drawPolygon(corners.data(), int(corners.size())); break;
-    default: painter.drawRect(inside); break;
+    case TFamily::Star:
+        painter.drawPolygon(corners.data(), int(corners.size()));
+        break;
+    default:
+        painter.drawRect(inside);
+        break;
     }
 }
 
@@ -412,13 +442,19 @@ void TManyShape::PaintSurface(QPainter &painter, const QPainterPath &figure, con
         painter.restore();
     };
     switch (m_surfaceType) {
-    case stBrushOpaque: painter.fillPath(figure, ToQColor(m_backColor)); [[fallthrough]];
+    case stBrushOpaque:
+        painter.fillPath(figure, ToQColor(m_backColor));
+        [[fallthrough]];
     case stBrushTransparent:
         if (m_pattern != Qt::NoBrush)
             painter.fillPath(figure, QBrush(ToQColor(m_foreColor), m_pattern));
         break;
-    case stBrushImageOpaque: painter.fillPath(figure, ToQColor(m_backColor)); [[fallthrough]];
-    case stBrushImage: clipped([&] { PaintImage(painter); }); break;
+    case stBrushImageOpaque:
+        painter.fillPath(figure, ToQColor(m_backColor));
+        [[fallthrough]];
+    case stBrushImage:
+        clipped([&] { PaintImage(painter); });
+        break;
     case stGradientFill:
         clipped([&] {
             const std::vector<TColorBand> bands = ShapeGradientBands(
@@ -451,10 +487,18 @@ bool TManyShape::PaintBorderLines(QPainter &painter)
         painter.setPen(pen);
         for (int j = 0; j < lines; ++j) {
             switch (side) {
-            case lsTop: DrawPlatformLine(painter, {0, j}, {w, j}); break;
-            case lsBottom: DrawPlatformLine(painter, {0, h - 1 - j}, {w, h - 1 - j}); break;
-            case lsLeft: DrawPlatformLine(painter, {j, 0}, {j, h}); break;
-            default: DrawPlatformLine(painter, {w - 1 - j, 0}, {w - 1 - j, h}); break;
+            case lsTop:
+                DrawPlatformLine(painter, {0, j}, {w, j});
+                break;
+            case lsBottom:
+                DrawPlatformLine(painter, {0, h - 1 - j}, {w, h - 1 - j});
+                break;
+            case lsLeft:
+                DrawPlatformLine(painter, {j, 0}, {j, h});
+                break;
+            default:
+                DrawPlatformLine(painter, {w - 1 - j, 0}, {w - 1 - j, h});
+                break;
             }
         }
     }
@@ -473,7 +517,9 @@ void TManyShape::PaintImage(QPainter &painter)
             for (int x = 0; x < Width(); x += iw)
                 painter.drawImage(x, y, m_image);
         break;
-    case isStretched: painter.drawImage(ClientRect().ToQRect(), m_image); break;
+    case isStretched:
+        painter.drawImage(ClientRect().ToQRect(), m_image);
+        break;
     case isRetainShape:
         painter.drawImage(RetainShapeRect(iw, ih, Width(), Height(), m_alignment, m_verticalAlignment).ToQRect(),
                           m_image);

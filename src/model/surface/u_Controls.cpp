@@ -1,8 +1,8 @@
 #include "u_Controls.h"
 
 #include "u_Localization.h"
-#include "u_Text.h"
 #include "u_Numeric.h"
+#include "u_Text.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -73,12 +73,12 @@ void TComponent::SetName(const QString &name)
     if (name == m_name)
         return;
     if (!name.isEmpty() && !IsValidIdent(name))
-        throw EComponentError(
-            FormatText(TranslateText(QStringLiteral("'%s' is not a valid component name")), {name}));
+        throw EComponentError(FormatText(TranslateText(QStringLiteral("'%s' is not a valid component name")), {name}));
     if (m_owner) {
         const TComponent *other = m_owner->FindComponent(name);
         if (other && other != this)
-            throw EComponentError(FormatText(TranslateText(QStringLiteral("A component named %s already exists")), {name}));
+            throw EComponentError(
+                FormatText(TranslateText(QStringLiteral("A component named %s already exists")), {name}));
     }
     m_name = name;
 }
@@ -148,27 +148,45 @@ std::unique_ptr<std::map<TCursor, QCursor>> &OwnCursors()
 Qt::CursorShape StandardCursorShape(TCursor cursor)
 {
     switch (cursor) {
-    case crNone: return Qt::BlankCursor;
-    case crCross: return Qt::CrossCursor;
-    case crIBeam: return Qt::IBeamCursor;
-    case crSizeNESW: return Qt::SizeBDiagCursor;
-    case crSizeNS: return Qt::SizeVerCursor;
-    case crSizeNWSE: return Qt::SizeFDiagCursor;
-    case crSizeWE: return Qt::SizeHorCursor;
-    case crUpArrow: return Qt::UpArrowCursor;
+    case crNone:
+        return Qt::BlankCursor;
+    case crCross:
+        return Qt::CrossCursor;
+    case crIBeam:
+        return Qt::IBeamCursor;
+    case crSizeNESW:
+        return Qt::SizeBDiagCursor;
+    case crSizeNS:
+        return Qt::SizeVerCursor;
+    case crSizeNWSE:
+        return Qt::SizeFDiagCursor;
+    case crSizeWE:
+        return Qt::SizeHorCursor;
+    case crUpArrow:
+        return Qt::UpArrowCursor;
     case crHourGlass:
-    case crSQLWait: return Qt::WaitCursor;
+    case crSQLWait:
+        return Qt::WaitCursor;
     case crDrag:
-    case crMultiDrag: return Qt::DragCopyCursor;
+    case crMultiDrag:
+        return Qt::DragCopyCursor;
     case crNoDrop:
-    case crNo: return Qt::ForbiddenCursor;
-    case crHSplit: return Qt::SplitHCursor;
-    case crVSplit: return Qt::SplitVCursor;
-    case crAppStart: return Qt::BusyCursor;
-    case crHelp: return Qt::WhatsThisCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    case crSizeAll: return Qt::SizeAllCursor;
-    default: return Qt::ArrowCursor;
+    case crNo:
+        return Qt::ForbiddenCursor;
+    case crHSplit:
+        return Qt::SplitHCursor;
+    case crVSplit:
+        return Qt::SplitVCursor;
+    case crAppStart:
+        return Qt::BusyCursor;
+    case crHelp:
+        return Qt::WhatsThisCursor;
+    case crHandPoint:
+        return Qt::PointingHandCursor;
+    case crSizeAll:
+        return Qt::SizeAllCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
@@ -229,8 +247,11 @@ protected:
             switch (event->type()) {
             case QEvent::Resize:
             case QEvent::ContentsRectChange:
-            case QEvent::ChildRemoved: Realign(); break;
-            default: break;
+            case QEvent::ChildRemoved:
+                Realign();
+                break;
+            default:
+                break;
             }
         }
         return false;
@@ -257,11 +278,16 @@ void TAlignKeeper::Realign()
         // Controls of one edge keep their order along it; ties keep the z-order.
         std::stable_sort(aligned.begin(), aligned.end(), [align](TControl *a, TControl *b) {
             switch (align) {
-            case alTop: return a->Top() < b->Top();
-            case alBottom: return a->Top() + a->Height() > b->Top() + b->Height();
-            case alLeft: return a->Left() < b->Left();
-            case alRight: return a->Left() + a->Width() > b->Left() + b->Width();
-            default: return false;
+            case alTop:
+                return a->Top() < b->Top();
+            case alBottom:
+                return a->Top() + a->Height() > b->Top() + b->Height();
+            case alLeft:
+                return a->Left() < b->Left();
+            case alRight:
+                return a->Left() + a->Width() > b->Left() + b->Width();
+            default:
+                return false;
             }
         });
         for (TControl *control : aligned) {
@@ -284,7 +310,9 @@ void TAlignKeeper::Realign()
                 control->SetBounds(rest.Right - control->Width(), rest.Top, control->Width(), height);
                 rest.Right -= control->Width();
                 break;
-            default: control->SetBounds(rest.Left, rest.Top, width, height); break;
+            default:
+                control->SetBounds(rest.Left, rest.Top, width, height);
+                break;
             }
         }
     }
@@ -478,10 +506,17 @@ namespace {
 bool ToMouseButton(Qt::MouseButton qtButton, TMouseButton &button)
 {
     switch (qtButton) {
-    case Qt::LeftButton: button = mbLeft; return true;
-    case Qt::RightButton: button = mbRight; return true;
-    case Qt::MiddleButton: button = mbMiddle; return true;
-    default: return false;
+    case Qt::LeftButton:
+        button = mbLeft;
+        return true;
+    case Qt::RightButton:
+        button = mbRight;
+        return true;
+    case Qt::MiddleButton:
+        button = mbMiddle;
+        return true;
+    default:
+        return false;
     }
 }
 
