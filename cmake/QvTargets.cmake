@@ -2,6 +2,9 @@
 # and source layout: a folder's *.cpp files, with those of its sub-folders,
 # form its library; a test folder's form its test program.
 
+option(QV_UNITY_BUILD "Compile each library's and test program's sources in batches" ON)
+set(QV_UNITY_BATCH 8 CACHE STRING "Sources per batch of the unity build")
+
 set(QV_PCH_HEADERS
   <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray>
   <QtCore/QVariant> <QtCore/QList> <QtCore/QHash> <QtCore/QMap>
@@ -12,6 +15,11 @@ set(QV_PCH_WIDGET_HEADERS ${QV_PCH_HEADERS}
 
 function(qv_target_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # Sources compile in batches (unity build): a unit's file-local names names must not clash with another unit's of the same library.
+  # A batch includes its units, so gcc would take a test fixture in an
+  # anonymous namespace for one declared in a header.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${QV_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   if(QV_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -6,7 +6,7 @@ using namespace qv;
 
 namespace {
 
-TColor Pixel(const QImage &image, int x, int y)
+TColor PixelColour(const QImage &image, int x, int y)
 {
     return FromQColor(image.pixelColor(x, y));
 }
@@ -53,7 +53,8 @@ TEST(BevelPanel, BevelsFrameTheColourAndNarrowTheContents)
         EXPECT_EQ(panel.contentsMargins(), QMargins(c.margin, c.margin, c.margin, c.margin));
         const QImage image = panel.grab().toImage();
         for (const Sample &p : c.pixels)
-            EXPECT_EQ(Pixel(image, p.x, p.y), p.colour) << c.outer << "/" << c.inner << " at " << p.x << "," << p.y;
+            EXPECT_EQ(PixelColour(image, p.x, p.y), p.colour)
+                << c.outer << "/" << c.inner << " at " << p.x << "," << p.y;
     }
 }
 
@@ -67,7 +68,7 @@ TEST(BevelPanel, CaptionIsCentred)
     int first = 120, last = -1;
     for (int y = 2; y < 28; ++y)
         for (int x = 2; x < 118; ++x)
-            if (Pixel(image, x, y) != clWhite) {
+            if (PixelColour(image, x, y) != clWhite) {
                 first = std::min(first, x);
                 last = std::max(last, x);
             }

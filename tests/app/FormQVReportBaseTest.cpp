@@ -2,6 +2,7 @@
 #include "DazurButton.h"
 #include "LanguageFiles.h"
 #include "QvTestMain.h"
+#include "SendEvents.h"
 #include "u_Application.h"
 #include "u_Exception.h"
 #include "u_FontUtils.h"
@@ -32,6 +33,8 @@ public:
 };
 
 using namespace qv;
+using qv::test::SendKey;
+using qv::test::SendMouse;
 
 namespace {
 
@@ -99,12 +102,6 @@ class TFailingCreateForm : public TDemoForm
 public:
     TFailingCreateForm() { FailCreate = true; }
 };
-
-void SendKey(QWidget *receiver, int key, Qt::KeyboardModifiers modifiers, const QString &text = QString())
-{
-    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(receiver, &event);
-}
 
 QByteArray TemplateBytes()
 {

@@ -1,6 +1,7 @@
 #include "DazurButton.h"
 #include "FrameDualList.h"
 #include "FrameSortList.h"
+#include "SendEvents.h"
 #include "WidgetTestUtils.h"
 #include "u_BorderPanel.h"
 
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
+using qv::test::SendKey;
+using qv::test::SendMouse;
 
 namespace {
 
@@ -34,12 +37,6 @@ void Highlight(QListWidget &list, const QStringList &texts)
         found.first()->setSelected(true);
         list.setCurrentItem(found.first(), QItemSelectionModel::NoUpdate);
     }
-}
-
-void SendKey(QWidget &target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
-    QApplication::sendEvent(&target, &press);
 }
 
 // One step of a table case: S selects (moves the named Available items),
@@ -154,22 +151,22 @@ TEST(DualListFrameTest, SpaceTransfersAndCtrlArrowsReorder)
     frame.OnSortChange = [&](QWidget *) { ++sortChanges; };
 
     Highlight(*frame.lbAvailable, {QStringLiteral("C")});
-    SendKey(*frame.lbAvailable, Qt::Key_Space);
+    SendKey(frame.lbAvailable, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     // The current position stays, on the last item now that the list is shorter.
     EXPECT_EQ(frame.lbAvailable->currentRow(), 1);
-    SendKey(*frame.lbAvailable, Qt::Key_Space); // B
+    SendKey(frame.lbAvailable, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")); // B
     EXPECT_EQ(Texts(*frame.lbSelected), (QStringList{"C", "B"}));
 
     Highlight(*frame.lbSelected, {QStringLiteral("B")});
-    SendKey(*frame.lbSelected, Qt::Key_Up, Qt::ControlModifier);
+    SendKey(frame.lbSelected, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(Texts(*frame.lbSelected), (QStringList{"B", "C"}));
     EXPECT_EQ(frame.lbSelected->currentItem()->text(), QStringLiteral("B"));
-    SendKey(*frame.lbSelected, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier); // not Ctrl alone
+    SendKey(frame.lbSelected, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier); // not Ctrl alone
     EXPECT_EQ(Texts(*frame.lbSelected), (QStringList{"B", "C"}));
     EXPECT_EQ(sortChanges, 1);
 
     Highlight(*frame.lbSelected, {QStringLiteral("C")});
-    SendKey(*frame.lbSelected, Qt::Key_Space);
+    SendKey(frame.lbSelected, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     EXPECT_EQ(Texts(*frame.lbAvailable), (QStringList{"A", "C"}));
 }
 
@@ -236,7 +233,7 @@ TEST(SortListFrameTest, CtrlArrowsAndButtonsMoveItemsWithTheirData)
         ++sortChanges;
     };
     frame.lbItems->setCurrentRow(0);
-    SendKey(*frame.lbItems, Qt::Key_Down, Qt::ControlModifier);
+    SendKey(frame.lbItems, Qt::Key_Down, Qt::ControlModifier);
     frame.btnMoveDownClick();
     EXPECT_EQ(frame.lbItems->item(2)->text(), QStringLiteral("item 0"));
     EXPECT_EQ(frame.lbItems->item(2)->data(Qt::UserRole).toInt(), 0);

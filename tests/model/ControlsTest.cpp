@@ -1,3 +1,4 @@
+#include "SendEvents.h"
 #include "SurfaceTestSupport.h"
 #include "u_Controls.h"
 
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
+using qv::test::SendKey;
+using qv::test::SendMouse;
 using qv::test::TSurfaceHost;
 
 namespace {
@@ -25,13 +28,6 @@ public:
 
     std::vector<QRect> Calls;
 };
-
-void SendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, buttons, modifiers);
-    QCoreApplication::sendEvent(target, &event);
-}
 
 } // namespace
 

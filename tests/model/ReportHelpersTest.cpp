@@ -1,3 +1,4 @@
+#include "SendEvents.h"
 #include "u_ReportHelpers.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
+using qv::test::SendKey;
+using qv::test::SendMouse;
 
 namespace {
 
@@ -20,13 +23,6 @@ public:
 protected:
     void BeginDrag() override { ++Drags; }
 };
-
-void SendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
-}
 
 } // namespace
 
@@ -46,14 +42,14 @@ TEST(EnhancedImage, DragStartsAfterThreePixels)
         image.resize(40, 40);
         image.AllowDrag = c.AllowDrag;
         const QPoint down(10, 10);
-        SendMouse(&image, QEvent::MouseButtonPress, down, Qt::LeftButton);
+        SendMouse(&image, QEvent::MouseButtonPress, down, Qt::LeftButton, Qt::LeftButton);
         EXPECT_EQ(image.Armed, c.AllowDrag);
-        SendMouse(&image, QEvent::MouseMove, down + c.Move, Qt::LeftButton);
+        SendMouse(&image, QEvent::MouseMove, down + c.Move, Qt::NoButton, Qt::LeftButton);
         // A further move never starts a second drag.
         if (c.Drags)
-            SendMouse(&image, QEvent::MouseMove, down + 2 * c.Move, Qt::LeftButton);
+            SendMouse(&image, QEvent::MouseMove, down + 2 * c.Move, Qt::NoButton, Qt::LeftButton);
         EXPECT_EQ(image.Drags, c.Drags) << c.Move.x() << "," << c.Move.y();
-        SendMouse(&image, QEvent::MouseButtonRelease, down, Qt::NoButton);
+        SendMouse(&image, QEvent::MouseButtonRelease, down, Qt::LeftButton, Qt::NoButton);
         EXPECT_FALSE(image.Armed);
         EXPECT_FALSE(image.Dragging);
     }

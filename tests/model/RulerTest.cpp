@@ -1,5 +1,6 @@
 #include "Ruler.h"
 #include "PaintCounter.h"
+#include "SendEvents.h"
 #include "SurfaceTestSupport.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,8 @@
 
 using namespace qv;
 using qv::test::PixelColor;
+using qv::test::SendKey;
+using qv::test::SendMouse;
 using qv::test::TSurfaceHost;
 
 namespace {
@@ -41,13 +44,6 @@ QRect TextCell(QPoint at, TFontRotation rotation, int w, int t)
     default:
         return QRect(at.x(), at.y(), w, t);
     }
-}
-
-void SendMouse(QWidget *target, QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    const QPointF at(x, 5);
-    QMouseEvent event(type, at, target->mapToGlobal(at), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
 }
 
 } // namespace
@@ -229,13 +225,13 @@ TEST(RulerMouse, RollingStaysWithinTheLimitsAndEndsWithAClick)
     ruler.OnMouseUp = [&](TControl *, TMouseButton, TShiftState, int, int) { ++ups; };
     ruler.OnMouseMove = [&](TControl *, TShiftState, int, int) { ++moves; };
 
-    SendMouse(&ruler, QEvent::MouseButtonPress, 10, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(&ruler, QEvent::MouseButtonPress, QPoint(10, 5), Qt::LeftButton, Qt::LeftButton);
     EXPECT_TRUE(ruler.Rolling());
-    SendMouse(&ruler, QEvent::MouseMove, 510, Qt::NoButton, Qt::LeftButton);
+    SendMouse(&ruler, QEvent::MouseMove, QPoint(510, 5), Qt::NoButton, Qt::LeftButton);
     EXPECT_EQ(ruler.StartValue(), 0) << "kept at Min";
-    SendMouse(&ruler, QEvent::MouseMove, 410, Qt::NoButton, Qt::LeftButton);
+    SendMouse(&ruler, QEvent::MouseMove, QPoint(410, 5), Qt::NoButton, Qt::LeftButton);
     EXPECT_EQ(ruler.StartValue(), 2) << "100 pixels left are two units";
-    SendMouse(&ruler, QEvent::MouseButtonRelease, 410, Qt::LeftButton, Qt::NoButton);
+    SendMouse(&ruler, QEvent::MouseButtonRelease, QPoint(410, 5), Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(ruler.Rolling());
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(downs, 0);
@@ -245,8 +241,8 @@ TEST(RulerMouse, RollingStaysWithinTheLimitsAndEndsWithAClick)
 
     // Without rolling a press and release fire nothing.
     ruler.SetRollEnabled(false);
-    SendMouse(&ruler, QEvent::MouseButtonPress, 10, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(&ruler, QEvent::MouseButtonRelease, 10, Qt::LeftButton, Qt::NoButton);
+    SendMouse(&ruler, QEvent::MouseButtonPress, QPoint(10, 5), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(&ruler, QEvent::MouseButtonRelease, QPoint(10, 5), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(clicks, 1);
 }
 
@@ -259,9 +255,9 @@ TEST(RulerMouse, AZeroUnitSizeNeitherHangsNorRolls)
     on.ruler->SetStartValue(1.5);
     const QImage image = on.Grab();
     EXPECT_EQ(PixelColor(image, 100, 15), clYellow) << "no ticks";
-    SendMouse(on.ruler, QEvent::MouseButtonPress, 10, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(on.ruler, QEvent::MouseMove, 60, Qt::NoButton, Qt::LeftButton);
-    SendMouse(on.ruler, QEvent::MouseButtonRelease, 60, Qt::LeftButton, Qt::NoButton);
+    SendMouse(on.ruler, QEvent::MouseButtonPress, QPoint(10, 5), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(on.ruler, QEvent::MouseMove, QPoint(60, 5), Qt::NoButton, Qt::LeftButton);
+    SendMouse(on.ruler, QEvent::MouseButtonRelease, QPoint(60, 5), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(on.ruler->StartValue(), 1.5);
 }
 

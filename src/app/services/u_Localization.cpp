@@ -52,7 +52,7 @@ struct TLocalizationState
     bool DumpMode = false;
 };
 
-TLocalizationState &State()
+TLocalizationState &LocalizationState()
 {
     static TLocalizationState state;
     return state;
@@ -318,12 +318,12 @@ TSlotVisitor Translator(bool reverse)
 
 bool TranslationDumpMode()
 {
-    return State().DumpMode;
+    return LocalizationState().DumpMode;
 }
 
 void SetTranslationDumpMode(bool on)
 {
-    State().DumpMode = on;
+    LocalizationState().DumpMode = on;
 }
 
 QString EscapeTranslationText(const QString &text, bool escape)
@@ -351,15 +351,15 @@ QString TranslateText(const QString &english)
     const QString key = TranslationKey(english);
     if (key.isEmpty())
         return key;
-    if (State().DumpMode)
+    if (LocalizationState().DumpMode)
         return QStringLiteral("foo");
-    return EscapeTranslationText(Lookup(State().Tables.ByKey, key), false);
+    return EscapeTranslationText(Lookup(LocalizationState().Tables.ByKey, key), false);
 }
 
 QString UntranslateText(const QString &shown)
 {
     const QString escaped = EscapeTranslationText(shown, true);
-    return EscapeTranslationText(Lookup(State().Tables.ByShown, escaped), false);
+    return EscapeTranslationText(Lookup(LocalizationState().Tables.ByShown, escaped), false);
 }
 
 QString LanguagesFolder()
@@ -384,7 +384,7 @@ void LoadLanguageFile(const QString &language)
     // preference decides which one stands.
     if (QString::fromUtf8(GetSetting(siDisplayLanguage).toByteArray()) != language)
         return;
-    State().Tables = std::move(tables);
+    LocalizationState().Tables = std::move(tables);
 }
 
 void AddTemplateLine(QStringList &lines, const QString &text)
@@ -462,12 +462,12 @@ QStringList CollectTemplateTexts(QWidget *window, bool includeSelf)
 
 void InitialiseLocalization()
 {
-    State() = TLocalizationState();
+    LocalizationState() = TLocalizationState();
 }
 
 void FinaliseLocalization()
 {
-    State() = TLocalizationState();
+    LocalizationState() = TLocalizationState();
 }
 
 } // namespace qv

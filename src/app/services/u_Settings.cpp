@@ -25,7 +25,7 @@ struct TSettingsState
     std::array<bool, EditorOptionCount> DefaultFlags{};
 };
 
-TSettingsState &State()
+TSettingsState &SettingsState()
 {
     static TSettingsState state;
     return state;
@@ -107,7 +107,8 @@ bool SameValue(const QVariant &a, const QVariant &b)
 // Entry 24 keeps its UTF-8 bytes.
 QVariant Normalise(int index, const QVariant &value)
 {
-    if (State().Entries[index].Kind == TRSKind::Utf8Text && value.isValid() && value.typeId() != QMetaType::QByteArray)
+    if (SettingsState().Entries[index].Kind == TRSKind::Utf8Text && value.isValid() &&
+        value.typeId() != QMetaType::QByteArray)
         return QVariant(value.toString().toUtf8());
     return value;
 }
@@ -153,7 +154,7 @@ void WriteByKind(TRegistry &registry, const TRSValue &entry)
 // read, or that its handler refuses, gives way to the default.
 void LoadEntry(TRegistry &registry, int index)
 {
-    const TRSValue &entry = State().Entries[index];
+    const TRSValue &entry = SettingsState().Entries[index];
     if (!registry.ValueExists(entry.Name))
         return;
     try {
@@ -163,7 +164,7 @@ void LoadEntry(TRegistry &registry, int index)
         SetSetting(index, value);
     } catch (const std::exception &) {
         try {
-            const QVariant fallback = State().Defaults[index];
+            const QVariant fallback = SettingsState().Defaults[index];
             if (entry.Kind == TRSKind::EditorFlags)
                 StringToEditorOptions(fallback.toString());
             SetSetting(index, fallback);
@@ -182,12 +183,12 @@ QString SettingsRegistryKey()
 
 QVariant GetSetting(int index)
 {
-    return State().Entries[index].Value;
+    return SettingsState().Entries[index].Value;
 }
 
 void SetSetting(int index, const QVariant &value)
 {
-    TRSValue &entry = State().Entries[index];
+    TRSValue &entry = SettingsState().Entries[index];
     const QVariant newValue = Normalise(index, value);
     if (SameValue(entry.Value, newValue))
         return;
@@ -207,50 +208,50 @@ void SetSetting(int index, const QVariant &value)
 
 QVariant GetSettingDefault(int index)
 {
-    return State().Defaults[index];
+    return SettingsState().Defaults[index];
 }
 
 QString GetSettingName(int index)
 {
-    return State().Entries[index].Name;
+    return SettingsState().Entries[index].Name;
 }
 
 TRSKind GetSettingKind(int index)
 {
-    return State().Entries[index].Kind;
+    return SettingsState().Entries[index].Kind;
 }
 
 void SetSettingChangeHandler(int index, TSettingChangeHandler handler)
 {
-    State().Entries[index].OnChange = std::move(handler);
+    SettingsState().Entries[index].OnChange = std::move(handler);
 }
 
 void ResetSettingsToDefaults()
 {
     for (int i = 0; i < SettingCount; ++i)
-        SetSetting(i, State().Defaults[i]);
-    State().Flags = State().DefaultFlags;
+        SetSetting(i, SettingsState().Defaults[i]);
+    SettingsState().Flags = SettingsState().DefaultFlags;
 }
 
 bool GetEditorOption(int flag)
 {
-    return State().Flags[flag];
+    return SettingsState().Flags[flag];
 }
 
 bool GetDefaultEditorOption(int flag)
 {
-    return State().DefaultFlags[flag];
+    return SettingsState().DefaultFlags[flag];
 }
 
 void SetEditorOption(int flag, bool value)
 {
-    State().Flags[flag] = value;
+    SettingsState().Flags[flag] = value;
 }
 
 QString EditorOptionsToString()
 {
     QString text;
-    for (bool flag : State().Flags)
+    for (bool flag : SettingsState().Flags)
         text += flag ? QLatin1Char('1') : QLatin1Char('0');
     return text;
 }
@@ -258,7 +259,7 @@ QString EditorOptionsToString()
 void StringToEditorOptions(const QString &text)
 {
     for (int i = 0; i < EditorOptionCount; ++i)
-        State().Flags[i] = i < text.size() ? text[i] != QLatin1Char('0') : State().DefaultFlags[i];
+        SettingsState().Flags[i] = i < text.size() ? text[i] != QLatin1Char('0') : SettingsState().DefaultFlags[i];
 }
 
 void LoadSaveSettings(int mode, TRegistry *registry)
@@ -279,7 +280,7 @@ void LoadSaveSettings(int mode, TRegistry *registry)
             continue;
         }
         try {
-            WriteByKind(*registry, State().Entries[i]);
+            WriteByKind(*registry, SettingsState().Entries[i]);
         } catch (const std::exception &) {
             // One value that cannot be written does not stop the others.
         }
@@ -289,7 +290,7 @@ void LoadSaveSettings(int mode, TRegistry *registry)
 
 void InitialiseSettings()
 {
-    TSettingsState &state = State();
+    TSettingsState &state = SettingsState();
     state.Defaults = {true,
                       842,
                       595,
@@ -336,7 +337,7 @@ void InitialiseSettings()
 
 void FinaliseSettings()
 {
-    State() = TSettingsState();
+    SettingsState() = TSettingsState();
 }
 
 } // namespace qv

@@ -11,12 +11,12 @@ namespace qv {
 namespace {
 
 constexpr int kPanelWidth = 31;
-constexpr QSize kButtonSize(24, 23);
+constexpr QSize kListButtonSize(24, 23);
 
 TDazurBitBtn *MakeArrowButton(QWidget &panel, const char *name, int glyph, const char *hint)
 {
     auto *button = Named(new TDazurBitBtn(&panel), name);
-    button->resize(kButtonSize);
+    button->resize(kListButtonSize);
     button->setToolTip(QLatin1String(hint));
     SetButtonGlyph(*button, glyph, false);
     return button;
@@ -37,8 +37,8 @@ void PlaceOrderButtons(const TOrderButtons &buttons, int top)
 {
     const QWidget &frame = *buttons.pnlRight->parentWidget();
     buttons.pnlRight->setGeometry(frame.width() - kPanelWidth, top, kPanelWidth, std::max(0, frame.height() - top));
-    const int left = (kPanelWidth - kButtonSize.width()) / 2, middle = buttons.pnlRight->height() / 2;
-    buttons.btnMoveUp->move(left, middle - kButtonSize.height());
+    const int left = (kPanelWidth - kListButtonSize.width()) / 2, middle = buttons.pnlRight->height() / 2;
+    buttons.btnMoveUp->move(left, middle - kListButtonSize.height());
     buttons.btnMoveDown->move(left, middle);
 }
 

@@ -16,13 +16,6 @@ namespace qv {
 namespace {
 
 constexpr QLatin1StringView kReturnMarker("<!--- Generated return value for function ---> ");
-constexpr QLatin1StringView kCrLf("\r\n");
-
-QString Utf8(const pugi::char_t *text)
-{
-    return QString::fromUtf8(text);
-}
-
 QString LinesText(const QStringList &lines)
 {
     QString text;
@@ -42,7 +35,7 @@ QString CachedWithinAttribute(int days, int hours, int minutes, int seconds)
         .arg(seconds);
 }
 
-QString Attribute(const QString &name, const QString &value)
+QString PlainAttribute(const QString &name, const QString &value)
 {
     return u' ' + name + QLatin1StringView("=\"") + value + u'"';
 }
@@ -66,8 +59,8 @@ QString ReadOptionAttributes(const pugi::xml_node &options)
     int span[4] = {0, 0, 0, 0};
     static const char *const spanNames[4] = {"Days", "Hours", "Minutes", "Seconds"};
     for (const pugi::xml_attribute &attribute : options.attributes()) {
-        const QString name = Utf8(attribute.name());
-        const QString value = Utf8(attribute.value());
+        const QString name = XmlString(attribute.name());
+        const QString value = XmlString(attribute.value());
         const auto spanName = std::find_if(std::begin(spanNames), std::end(spanNames),
                                            [&](const char *n) { return name == QLatin1StringView(n); });
         if (spanName != std::end(spanNames)) {
@@ -79,7 +72,7 @@ QString ReadOptionAttributes(const pugi::xml_node &options)
             number && ((name == u"MaxRows" && *number == -1) || (name == u"BlockFactor" && *number == 1) ||
                        (name == u"Timeout" && *number == -1));
         if (!atDefault && !value.isEmpty())
-            text += Attribute(name, UnescapeAttribute(value));
+            text += PlainAttribute(name, UnescapeAttribute(value));
     }
     return text + CachedWithinAttribute(span[0], span[1], span[2], span[3]);
 }
@@ -105,17 +98,17 @@ QString QueryOptionAttributes(const TQueryOptions &options)
 {
     QString text;
     if (!options.UserName.isEmpty())
-        text += Attribute(QStringLiteral("username"), options.UserName);
+        text += PlainAttribute(QStringLiteral("username"), options.UserName);
     if (!options.Password.isEmpty())
-        text += Attribute(QStringLiteral("password"), options.Password);
+        text += PlainAttribute(QStringLiteral("password"), options.Password);
     if (options.MaxRows != -1)
-        text += Attribute(QStringLiteral("MaxRows"), QString::number(options.MaxRows));
+        text += PlainAttribute(QStringLiteral("MaxRows"), QString::number(options.MaxRows));
     if (options.BlockFactor != 1)
-        text += Attribute(QStringLiteral("BlockFactor"), QString::number(options.BlockFactor));
+        text += PlainAttribute(QStringLiteral("BlockFactor"), QString::number(options.BlockFactor));
     if (options.Timeout != -1)
-        text += Attribute(QStringLiteral("Timeout"), QString::number(options.Timeout));
+        text += PlainAttribute(QStringLiteral("Timeout"), QString::number(options.Timeout));
     if (!options.CachedAfter.isEmpty())
-        text += Attribute(QStringLiteral("cachedafter"), options.CachedAfter);
+        text += PlainAttribute(QStringLiteral("cachedafter"), options.CachedAfter);
     return text + CachedWithinAttribute(options.Days, options.Hours, options.Minutes, options.Seconds);
 }
 
@@ -151,13 +144,13 @@ void ReadQueryFunction(const QString &text, TQueryFunctionValues &values)
     ParseText(text, document);
     QString cdata;
     for (const pugi::xml_node &child : document.document_element().children()) {
-        const QString name = Utf8(child.name());
+        const QString name = XmlString(child.name());
         if (name == u"pvxserver") {
             for (const pugi::xml_attribute &attribute : child.attributes()) {
-                const QString value = Utf8(attribute.value());
+                const QString value = XmlString(attribute.value());
                 if (value.isEmpty())
                     continue;
-                const QString attributeName = Utf8(attribute.name());
+                const QString attributeName = XmlString(attribute.name());
                 if (attributeName == u"name")
                     values.ServerName = value;
                 else if (attributeName == u"username")
@@ -169,18 +162,18 @@ void ReadQueryFunction(const QString &text, TQueryFunctionValues &values)
             }
         } else if (name == u"querydef") {
             if (const pugi::xml_attribute advanced = child.attribute("isadvanced")) {
-                const QString value = Utf8(advanced.value());
+                const QString value = XmlString(advanced.value());
                 const QString lower = value.toLower();
                 values.Advanced = lower != u"false" && lower != u"no" && value != u"0";
             }
-            const QString variable = Utf8(child.attribute("variable").value());
+            const QString variable = XmlString(child.attribute("variable").value());
             values.ReturnVariable = variable.isEmpty() ? QStringLiteral("ReportQuery") : variable;
             if (const pugi::xml_node options = child.child("queryoptions"))
                 values.OptionAttributes = ReadOptionAttributes(options);
             values.QueryDefinition = NodeXmlText(child);
         } else if (child.type() == pugi::node_cdata && values.Advanced) {
             // A "]]>" in the code was written as two sections.
-            cdata += Utf8(child.value());
+            cdata += XmlString(child.value());
         }
     }
     if (!cdata.isEmpty())
@@ -191,7 +184,7 @@ QString ReadGeneratedSql(const QString &queryDefinition)
 {
     pugi::xml_document document;
     ParseText(queryDefinition, document);
-    return UnescapeAttribute(Utf8(document.document_element().child("generatedsql").text().get()));
+    return UnescapeAttribute(XmlString(document.document_element().child("generatedsql").text().get()));
 }
 
 QString RenameQueryFunction(const QString &text, const QString &name)

@@ -18,20 +18,12 @@ namespace qv {
 
 namespace {
 
-constexpr QLatin1StringView kCrLf("\r\n");
-
 // Every line break of a one-line entry as CR LF.
 QString WithCrLf(const QString &text)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
     QString result = text;
     return result.replace(lineBreak, kCrLf);
-}
-
-QString AttributeValue(const TXMLElement *element, const QString &name)
-{
-    const TXMLAttribute *attribute = element->GetAttribute(element->IndexOfAttribute(name));
-    return attribute ? attribute->Value : QString();
 }
 
 bool HasAttribute(const TXMLElement *element, const QString &name)
@@ -94,7 +86,7 @@ void WriteDefaultParameters(QStringList &lines, const std::vector<TXMLElement *>
         if (!HasAttribute(parameter, QStringLiteral("name")) || !expression)
             continue;
         lines << QStringLiteral("\t\tParameterStruct['%1']=%2;")
-                     .arg(EscapeCData(AttributeValue(parameter, QStringLiteral("name"))),
+                     .arg(EscapeCData(OwnAttributeValue(parameter, QStringLiteral("name"))),
                           expression->Text.isEmpty() ? QStringLiteral("\"\"")
                                                      : EscapeCData(WithCrLf(expression->Text)));
     }
@@ -102,7 +94,7 @@ void WriteDefaultParameters(QStringList &lines, const std::vector<TXMLElement *>
     for (TXMLElement *parameter : parameters) {
         if (!HasAttribute(parameter, QStringLiteral("name")))
             continue;
-        const QString name = EscapeCData(AttributeValue(parameter, QStringLiteral("name")));
+        const QString name = EscapeCData(OwnAttributeValue(parameter, QStringLiteral("name")));
         lines << QStringLiteral("\t\t<qvif isDefined(\"url.%1\")>").arg(name)
               << QStringLiteral("\t\t\t<qvset ParameterStruct['%1']=url.%1>").arg(name)
               << QStringLiteral("\t\t</qvif>");
@@ -130,7 +122,7 @@ void WriteValueArray(QStringList &lines, const std::vector<TXMLElement *> &items
         ++position;
         lines << QStringLiteral("\t\t\t\t\tArrayAppend(returnvar, StructNew());");
         for (const TValueKey &key : keys) {
-            const QString value = key.FromAttribute ? AttributeValue(item, key.Source)
+            const QString value = key.FromAttribute ? OwnAttributeValue(item, key.Source)
                                                     : DoubleHashesAndQuotes(ChildText(item, key.Source));
             lines << QStringLiteral("\t\t\t\t\tStructInsert(returnvar[%1], \"%2\", \"%3\");")
                          .arg(position)
@@ -189,12 +181,12 @@ void WriteDeclaredFunctions(QStringList &lines, const TXMLElement *reportElement
     if (HasAttribute(reportElement, QStringLiteral("defaultOutput")))
         lines << QStringLiteral("\t<qvfunction name=\"GetDefaultReportFormat\" output=\"no\" returntype=\"string\">")
               << QStringLiteral("\t\t<![CDATA[ <qvreturn \"%1\" > ]]>")
-                     .arg(EscapeCData(AttributeValue(reportElement, QStringLiteral("defaultOutput"))))
+                     .arg(EscapeCData(OwnAttributeValue(reportElement, QStringLiteral("defaultOutput"))))
               << QStringLiteral("\t</qvfunction>");
     if (HasAttribute(reportElement, QStringLiteral("directInvocation")))
         lines << QStringLiteral("\t<qvfunction name=\"IsClickable\" output=\"no\" returntype=\"boolean\">")
               << QStringLiteral("\t\t<![CDATA[ <qvreturn %1 > ]]>")
-                     .arg(EscapeCData(AttributeValue(reportElement, QStringLiteral("directInvocation"))))
+                     .arg(EscapeCData(OwnAttributeValue(reportElement, QStringLiteral("directInvocation"))))
               << QStringLiteral("\t</qvfunction>");
 }
 

@@ -22,16 +22,6 @@ constexpr QLatin1StringView BlankMarker(":?QVZRSpaceBuffer:?");
 constexpr QLatin1StringView PageBreakTemplate(
     "getPageContext().getServletContext().getRealPath(\"/WEB-INF\") & \"/qvtags/qvreport_pagebreak.qvr\"");
 
-QString NodeName(const pugi::xml_node &node)
-{
-    return QString::fromUtf8(node.name());
-}
-
-QString AttributeValue(const pugi::xml_node &node, const char *name)
-{
-    return QString::fromUtf8(node.attribute(name).value());
-}
-
 bool IsTextNode(const pugi::xml_node &node)
 {
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
@@ -106,9 +96,9 @@ void ReadDynamicAreaLoop(const pugi::xml_node &node, TXMLElement *element)
         const QString name = NodeName(child);
         if (name == QLatin1String("qvset")) {
             if (child.attribute("MaxWidth"))
-                width = AttributeValue(child, "MaxWidth");
+                width = NodeAttribute(child, "MaxWidth");
             if (child.attribute("StartLeft"))
-                left = AttributeValue(child, "StartLeft");
+                left = NodeAttribute(child, "StartLeft");
         } else if (name == QLatin1String("qvoutput")) {
             const pugi::xml_node output = FirstElementChild(child);
             if (!output)
@@ -259,11 +249,11 @@ TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, con
     ReadElementAttributes(node, element->Element());
     const pugi::xml_node reportElement = node.child("reportElement");
     if (reportElement.attribute("style"))
-        SetElementPropertyQuietly(element, 2, AttributeValue(reportElement, "style"), "style");
+        SetElementPropertyQuietly(element, 2, NodeAttribute(reportElement, "style"), "style");
     else if (reportElement.attribute("reportFont"))
-        SetElementPropertyQuietly(element, 1, AttributeValue(reportElement, "reportFont"), "reportFont");
+        SetElementPropertyQuietly(element, 1, NodeAttribute(reportElement, "reportFont"), "reportFont");
     if (const pugi::xml_node graphic = node.child("graphicElement"); graphic.attribute("pen"))
-        SetElementPropertyQuietly(element, 19, AttributeValue(graphic, "pen"), "pen");
+        SetElementPropertyQuietly(element, 19, NodeAttribute(graphic, "pen"), "pen");
     auto *subreport = dynamic_cast<TReportSubReport *>(element);
     ReadElementAttributes(node, element->Element(), subreport ? &subreport->Parameters : nullptr);
     if (const QString style = MoveLegacyFontReference(element); !style.isEmpty())
@@ -329,11 +319,11 @@ void ReadChartSeries(TReportGraph *chart, const pugi::xml_node &qvchart, const Q
         if (NodeName(child) == QLatin1String("qvchartseries")) {
             series->Attributes = JoinAttributes(
                 child, {QStringLiteral("chartheight"), QStringLiteral("chartwidth"), QStringLiteral("query")});
-            series->DisplayName = AttributeValue(child, "serieslabel");
-            series->DisplayStyle = AttributeValue(child, "type");
+            series->DisplayName = NodeAttribute(child, "serieslabel");
+            series->DisplayStyle = NodeAttribute(child, "type");
             // The writer doubles a colour's "#" as it does in the attribute text.
             if (child.attribute("seriescolor"))
-                series->SeriesColor = HexToColor(ChartValue(AttributeValue(child, "seriescolor")).mid(1));
+                series->SeriesColor = HexToColor(ChartValue(NodeAttribute(child, "seriescolor")).mid(1));
             if (child.attribute("query")) {
                 series->DataFrom = 1;
                 const pugi::xml_node query =
@@ -345,8 +335,8 @@ void ReadChartSeries(TReportGraph *chart, const pugi::xml_node &qvchart, const Q
         if (series->DataFrom != 1) {
             QStringList pairs;
             for (const pugi::xml_node &data : child.children("qvchartdata"))
-                pairs << ChartValue(AttributeValue(data, "item")) + QLatin1Char('=') +
-                             ChartValue(AttributeValue(data, "value"));
+                pairs << ChartValue(NodeAttribute(data, "item")) + QLatin1Char('=') +
+                             ChartValue(NodeAttribute(data, "value"));
             series->Values = pairs.join(QLatin1Char(';'));
         }
         chart->Series.push_back({series->DisplayName, std::move(series)});
@@ -357,11 +347,11 @@ void ReadColumnInformation(TReportGraph *chart, const pugi::xml_node &informatio
 {
     for (const pugi::xml_node &column : information.children("columninfo")) {
         bool number = false;
-        const int position = AttributeValue(column, "name").toInt(&number);
+        const int position = NodeAttribute(column, "name").toInt(&number);
         if (!number || position < 0 || position >= int(chart->Series.size()))
             continue;
         TGraphSeriesObject *series = chart->Series[size_t(position)].Series.get();
-        series->ColumnList = AttributeValue(column, "columns");
+        series->ColumnList = NodeAttribute(column, "columns");
         try {
             series->Query = UnescapeAttribute(NodeText(column));
         } catch (const std::exception &) {
@@ -483,7 +473,7 @@ void ReadChartFunction(const std::vector<pugi::xml_node> &functions, const std::
 {
     QHash<QString, pugi::xml_node> byName;
     for (const pugi::xml_node &function : functions) {
-        const QString name = AttributeValue(function, "name").toLower();
+        const QString name = NodeAttribute(function, "name").toLower();
         if (!byName.contains(name))
             byName.insert(name, function);
     }
@@ -497,7 +487,7 @@ void ReadChartFunction(const std::vector<pugi::xml_node> &functions, const std::
         if (firstFunction && i == 0 && !functions.empty()) {
             // The chart's own expression may be empty or name another number.
             function = functions.front();
-            name = AttributeValue(function, "name").toLower();
+            name = NodeAttribute(function, "name").toLower();
         } else {
             const qsizetype dot = text.indexOf(QLatin1Char('.'));
             if (dot < 0)
@@ -512,8 +502,8 @@ void ReadChartFunction(const std::vector<pugi::xml_node> &functions, const std::
                 if (childName == QLatin1String("qvchart")) {
                     ReadChartSeries(chart, child, name, byName);
                 } else if (childName == QLatin1String("extrawizardinfo")) {
-                    chart->ChartType = AttributeValue(child, "charttype");
-                    chart->ChartSubType = AttributeValue(child, "subtype");
+                    chart->ChartType = NodeAttribute(child, "charttype");
+                    chart->ChartSubType = NodeAttribute(child, "subtype");
                 } else if (childName == QLatin1String("querycolumninformation")) {
                     ReadColumnInformation(chart, child);
                 }

@@ -20,16 +20,6 @@ namespace {
 
 constexpr qsizetype MinimumReportFileSize = 35;
 
-QString NodeName(const pugi::xml_node &node)
-{
-    return QString::fromUtf8(node.name());
-}
-
-QString AttributeValue(const pugi::xml_node &node, const char *name)
-{
-    return QString::fromUtf8(node.attribute(name).value());
-}
-
 QString LocalName(const pugi::xml_node &node)
 {
     const QString name = NodeName(node);
@@ -118,7 +108,7 @@ public:
 private:
     void ReadFunction(const pugi::xml_node &function)
     {
-        const QString name = AttributeValue(function, "name");
+        const QString name = NodeAttribute(function, "name");
         const QString key = name.toLower();
         static const QStringList regenerated = {QStringLiteral("getdefaultreportformat"), QStringLiteral("isclickable"),
                                                 QStringLiteral("getdefaultparameters"),
@@ -155,13 +145,13 @@ private:
             const QString name = NodeName(child);
             if (name == QLatin1String("extrabuilderinfo")) {
                 if (child.attribute("localroot"))
-                    m_report->LocalRoot = AttributeValue(child, "localroot");
+                    m_report->LocalRoot = NodeAttribute(child, "localroot");
                 if (child.attribute("wwwroot"))
-                    m_report->WebRoot = AttributeValue(child, "wwwroot");
+                    m_report->WebRoot = NodeAttribute(child, "wwwroot");
                 if (child.attribute("theme"))
-                    m_report->Theme = AttributeValue(child, "theme");
+                    m_report->Theme = NodeAttribute(child, "theme");
             } else if (name == QLatin1String("qvsavecontent") &&
-                       AttributeValue(child, "variable").toLower() == QLatin1String("xmldocument")) {
+                       NodeAttribute(child, "variable").toLower() == QLatin1String("xmldocument")) {
                 pugi::xml_node body = child.first_child();
                 while (body && body.type() != pugi::node_element)
                     body = body.next_sibling();

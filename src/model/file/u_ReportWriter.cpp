@@ -141,11 +141,6 @@ private:
     std::vector<std::pair<TXMLAttribute *, QString>> m_saved;
 };
 
-TXMLAttribute *OwnAttribute(const TXMLElement *element, const QString &name)
-{
-    return element ? element->GetAttribute(element->IndexOfAttribute(name)) : nullptr;
-}
-
 // A dynamic area: the server repeats its element for every column of the
 // query, side by side. The element's position, width and colours are set
 // for the loop only; the model keeps its own values.

@@ -8,11 +8,6 @@ namespace qv {
 
 namespace {
 
-QString Utf8(const pugi::char_t *text)
-{
-    return QString::fromUtf8(text);
-}
-
 // Element text: the markup characters as entities, CR and LF as character
 // references, so that a text's line breaks survive both the parser's
 // line-end handling and a writer that makes every line end CR LF.
@@ -35,11 +30,11 @@ void AppendNode(QString &out, const pugi::xml_node &node)
             AppendNode(out, child);
         break;
     case pugi::node_element: {
-        const QString name = Utf8(node.name());
+        const QString name = XmlString(node.name());
         out += u'<' + name;
         for (const pugi::xml_attribute &attribute : node.attributes())
-            out += u' ' + Utf8(attribute.name()) + QLatin1StringView("=\"") +
-                   EscapeXmlAttribute(Utf8(attribute.value())) + u'"';
+            out += u' ' + XmlString(attribute.name()) + QLatin1StringView("=\"") +
+                   EscapeXmlAttribute(XmlString(attribute.value())) + u'"';
         if (!node.first_child()) {
             out += QLatin1StringView("/>");
             break;
@@ -51,18 +46,18 @@ void AppendNode(QString &out, const pugi::xml_node &node)
         break;
     }
     case pugi::node_pcdata:
-        out += EscapeCharacters(Utf8(node.value()), kTextEscapes);
+        out += EscapeCharacters(XmlString(node.value()), kTextEscapes);
         break;
     case pugi::node_cdata:
-        out += QLatin1StringView("<![CDATA[") + EscapeCData(Utf8(node.value())) + QLatin1StringView("]]>");
+        out += QLatin1StringView("<![CDATA[") + EscapeCData(XmlString(node.value())) + QLatin1StringView("]]>");
         break;
     case pugi::node_comment:
-        out += QLatin1StringView("<!--") + Utf8(node.value()) + QLatin1StringView("-->");
+        out += QLatin1StringView("<!--") + XmlString(node.value()) + QLatin1StringView("-->");
         break;
     case pugi::node_pi:
-        out += QLatin1StringView("<?") + Utf8(node.name());
+        out += QLatin1StringView("<?") + XmlString(node.name());
         if (*node.value())
-            out += u' ' + Utf8(node.value());
+            out += u' ' + XmlString(node.value());
         out += QLatin1StringView("?>");
         break;
     default: // declarations and document types belong to the document, not to an element
@@ -71,6 +66,21 @@ void AppendNode(QString &out, const pugi::xml_node &node)
 }
 
 } // namespace
+
+QString XmlString(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString NodeName(const pugi::xml_node &node)
+{
+    return XmlString(node.name());
+}
+
+QString NodeAttribute(const pugi::xml_node &node, const char *name)
+{
+    return XmlString(node.attribute(name).value());
+}
 
 QString EscapeCharacters(const QString &text, std::span<const TCharacterEscape> escapes)
 {

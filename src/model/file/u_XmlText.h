@@ -32,6 +32,15 @@ QString EscapeCData(const QString &text);
 // Every "#" and every double quote doubled.
 QString DoubleHashesAndQuotes(const QString &text);
 
+// Line ends of the texts the report files carry.
+inline constexpr QLatin1StringView kCrLf("\r\n");
+
+// The parser's UTF-8 texts as strings: a text, a node's name and the value of
+// one of its attributes (empty when it has none).
+QString XmlString(const char *text);
+QString NodeName(const pugi::xml_node &node);
+QString NodeAttribute(const pugi::xml_node &node, const char *name);
+
 // The node as the parser gives it, in the writer's form: elements as
 // <a b="v"/> or <a b="v">...</a>, attributes in document order, text and
 // attribute values escaped as above, CDATA sections, comments and

@@ -18,11 +18,6 @@ namespace qv {
 
 namespace {
 
-TXMLAttribute *OwnAttribute(const TXMLElement *element, const char *name)
-{
-    return element->GetAttribute(element->IndexOfAttribute(QLatin1String(name)));
-}
-
 // The attribute's integer value; `absent` without the attribute, 0 when it
 // holds no number.
 int IntAttribute(const TXMLElement *element, const char *name, int absent)

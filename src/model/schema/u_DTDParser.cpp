@@ -414,6 +414,17 @@ void ExpandElementChildren(TXMLElement *element, const TDTDElementList &registry
     ExpandOnPath(*element, registry, skipNames, path);
 }
 
+TXMLAttribute *OwnAttribute(const TXMLElement *element, const QString &name)
+{
+    return element ? element->GetAttribute(element->IndexOfAttribute(name)) : nullptr;
+}
+
+QString OwnAttributeValue(const TXMLElement *element, const QString &name)
+{
+    const TXMLAttribute *attribute = OwnAttribute(element, name);
+    return attribute ? attribute->Value : QString();
+}
+
 TXMLAttribute *FindElementAttribute(const QString &attributeName, const TXMLElement *element)
 {
     if (!element)

@@ -135,6 +135,10 @@ void ExpandElementChildren(TXMLElement *element, const TDTDElementList &registry
 // The first attribute of exactly that name: the element's own, then each
 // child's tree in child order.
 TXMLAttribute *FindElementAttribute(const QString &attributeName, const TXMLElement *element);
+// The element's own attribute of exactly that name (none without an element),
+// and its value (empty without one).
+TXMLAttribute *OwnAttribute(const TXMLElement *element, const QString &name);
+QString OwnAttributeValue(const TXMLElement *element, const QString &name);
 void SetElementAttribute(TXMLElement *element, const QString &attributeName, const QString &value);
 
 // True when the element's name is exactly that name, or the element or a

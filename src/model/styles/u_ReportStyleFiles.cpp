@@ -26,16 +26,10 @@ namespace qv {
 
 namespace {
 
-QString AttributeValue(const TXMLElement *element, const QString &name)
-{
-    const TXMLAttribute *attribute = element->GetAttribute(element->IndexOfAttribute(name));
-    return attribute ? attribute->Value : QString();
-}
-
 int FindStyle(const TQVReport *report, const QString &name)
 {
     for (int i = 0; i < report->ReportElementCount(rkStyle); ++i)
-        if (AttributeValue(report->GetReportElement(rkStyle, i), QStringLiteral("name")) == name)
+        if (OwnAttributeValue(report->GetReportElement(rkStyle, i), QStringLiteral("name")) == name)
             return i;
     return -1;
 }
@@ -43,7 +37,8 @@ int FindStyle(const TQVReport *report, const QString &name)
 bool HasDefaultStyle(const TQVReport *report)
 {
     for (int i = 0; i < report->ReportElementCount(rkStyle); ++i)
-        if (AttributeValue(report->GetReportElement(rkStyle, i), QStringLiteral("isDefault")) == QLatin1String("true"))
+        if (OwnAttributeValue(report->GetReportElement(rkStyle, i), QStringLiteral("isDefault")) ==
+            QLatin1String("true"))
             return true;
     return false;
 }
@@ -92,7 +87,7 @@ void DetachElementsFromStyle(TQVReport *report, const TXMLElement *oldStyle, con
 void ApplyCSSRule(const TQVReport *report, TXMLElement *style, const QStringList &declarations)
 {
     for (const TStyleValue &value :
-         CSSRuleToStyleValues(declarations, AttributeValue(style, QStringLiteral("fontSize")))) {
+         CSSRuleToStyleValues(declarations, OwnAttributeValue(style, QStringLiteral("fontSize")))) {
         TXMLAttribute *attribute = style->GetAttribute(style->IndexOfAttribute(value.Attribute));
         if (!attribute || value.Value.isEmpty())
             continue;
@@ -165,7 +160,7 @@ void ExportReportStyles(const QString &fileName)
             if (attribute->Name != QLatin1String("name") && !attribute->Value.isEmpty() &&
                 attribute->Value != attribute->DefaultValue())
                 values.push_back({attribute->Name, attribute->Value});
-        for (const QString &line : StyleToCSSRule(AttributeValue(style, QStringLiteral("name")), values))
+        for (const QString &line : StyleToCSSRule(OwnAttributeValue(style, QStringLiteral("name")), values))
             bytes += line.toUtf8() + "\r\n";
     }
     WriteFileBytes(fileName, bytes);

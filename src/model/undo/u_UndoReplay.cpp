@@ -15,17 +15,13 @@
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
 #include "u_XMLDocument.h"
+#include "u_XmlText.h"
 
 #include <QHash>
 
 namespace qv {
 
 namespace {
-
-QString AttributeText(const pugi::xml_node &node, const char *name)
-{
-    return QString::fromUtf8(node.attribute(name).value());
-}
 
 // A band position of a record; none for a text that is no number or no band.
 TReportBand *BandOf(const TQVReport *report, const QString &text)
@@ -119,8 +115,8 @@ private:
 
     void ObjectRecord(const pugi::xml_node &record)
     {
-        const QString type = AttributeText(record, "type");
-        const QString name = AttributeText(record, "name");
+        const QString type = NodeAttribute(record, "type");
+        const QString name = NodeAttribute(record, "name");
         TControl *control = nullptr;
         TXMLElement *target = nullptr;
         int kind = -1;
@@ -149,9 +145,9 @@ private:
         bool style = false;
         bool wasDefault = false;
         for (const pugi::xml_node &modify : record.children("modify")) {
-            const QString attribute = AttributeText(modify, "attrib");
-            const QString oldValue = UnescapeUndoValue(AttributeText(modify, m_backwards ? "newvalue" : "oldvalue"));
-            const QString value = UnescapeUndoValue(AttributeText(modify, m_backwards ? "oldvalue" : "newvalue"));
+            const QString attribute = NodeAttribute(modify, "attrib");
+            const QString oldValue = UnescapeUndoValue(NodeAttribute(modify, m_backwards ? "newvalue" : "oldvalue"));
+            const QString value = UnescapeUndoValue(NodeAttribute(modify, m_backwards ? "oldvalue" : "newvalue"));
             SetRecordValue(target, attribute, value);
             style = style || attribute == QLatin1String("style");
             wasDefault = wasDefault || (attribute == QLatin1String("isDefault") && oldValue == QLatin1String("true"));
@@ -184,17 +180,17 @@ private:
 
     void ChangeBandsRecord(const pugi::xml_node &record)
     {
-        TReportBand *band = BandOf(m_report, AttributeText(record, m_backwards ? "oldIndex" : "newIndex"));
+        TReportBand *band = BandOf(m_report, NodeAttribute(record, m_backwards ? "oldIndex" : "newIndex"));
         if (!band)
             return;
         for (const pugi::xml_node &moved : record.children("reportComponent"))
-            if (auto *element = dynamic_cast<TReportComponent *>(m_report->FindComponent(AttributeText(moved, "name"))))
+            if (auto *element = dynamic_cast<TReportComponent *>(m_report->FindComponent(NodeAttribute(moved, "name"))))
                 element->SetParent(band);
     }
 
     void GroupOrderRecord(const pugi::xml_node &record)
     {
-        const QStringList order = AttributeText(record, m_backwards ? "oldorder" : "neworder").split(QLatin1Char(','));
+        const QStringList order = NodeAttribute(record, m_backwards ? "oldorder" : "neworder").split(QLatin1Char(','));
         std::vector<std::unique_ptr<TReportGroup>> groups = m_report->ClearGroups(false);
         for (const QString &name : order)
             for (auto &group : groups)
@@ -208,11 +204,11 @@ private:
 
     void ZOrderRecord(const pugi::xml_node &record)
     {
-        TReportBand *band = BandOf(m_report, AttributeText(record, "Band"));
+        TReportBand *band = BandOf(m_report, NodeAttribute(record, "Band"));
         if (!band)
             return;
         std::vector<TReportComponent *> elements;
-        for (const QString &name : AttributeText(record, m_backwards ? "oldorder" : "neworder").split(QLatin1Char(',')))
+        for (const QString &name : NodeAttribute(record, m_backwards ? "oldorder" : "neworder").split(QLatin1Char(',')))
             for (TReportComponent *element : band->Elements())
                 if (element->Name() == name)
                     elements.push_back(element);
@@ -234,10 +230,10 @@ private:
             {QStringLiteral("SendBackward"), {&SendSelectionBackward, &BringSelectionForward}},
         };
         TStretchHandle *handle = SharedRegistry().DesignerStretchHandle;
-        const auto command = commands.constFind(AttributeText(record, "name"));
+        const auto command = commands.constFind(NodeAttribute(record, "name"));
         if (!handle || command == commands.constEnd())
             return;
-        for (const QString &name : AttributeText(record, "component").split(QLatin1Char(',')))
+        for (const QString &name : NodeAttribute(record, "component").split(QLatin1Char(',')))
             if (auto *element = dynamic_cast<TReportComponent *>(m_report->FindComponent(name)))
                 handle->Attach(element);
         if (handle->HasChildren())
@@ -262,42 +258,42 @@ private:
     {
         std::vector<pugi::xml_node> functions;
         for (const pugi::xml_node &function : record.children("qvfunction"))
-            if (AttributeText(function, "name").toLower().startsWith(QLatin1String("getchartdata_")))
+            if (NodeAttribute(function, "name").toLower().startsWith(QLatin1String("getchartdata_")))
                 functions.push_back(function);
         return functions;
     }
 
     void CreateTarget(const pugi::xml_node &record)
     {
-        const QString type = AttributeText(record, "type");
+        const QString type = NodeAttribute(record, "type");
         const pugi::xml_node content = FirstElement(record);
         if (!content)
             return;
         m_createdOrDeleted = true;
         if (type == QLatin1String("Component")) {
-            TReportBand *band = BandOf(m_report, AttributeText(record, "band"));
+            TReportBand *band = BandOf(m_report, NodeAttribute(record, "band"));
             if (!band)
                 return;
             TReportComponent *element = ReadElements(m_report, content, band, nullptr, false);
             if (!element)
                 return;
-            element->SetName(AttributeText(record, "name"));
+            element->SetName(NodeAttribute(record, "name"));
             m_created.emplace_back(element);
             if (auto *chart = dynamic_cast<TReportGraph *>(element))
                 ReadChartFunction(ChartFunctions(record), {chart}, true);
         } else if (type == QLatin1String("Auxiliary")) {
-            const auto [kind, position] = AuxiliaryPosition(AttributeText(record, "name"));
+            const auto [kind, position] = AuxiliaryPosition(NodeAttribute(record, "name"));
             const int index = m_report->InsertReportElement(kind, position);
             ReadElementAttributes(content, m_report->GetReportElement(kind, index));
         } else if (type == QLatin1String("Group")) {
-            ReadGroupNode(m_report, content, AttributeText(record, "band").toInt());
+            ReadGroupNode(m_report, content, NodeAttribute(record, "band").toInt());
         }
     }
 
     void DeleteTarget(const pugi::xml_node &record)
     {
-        const QString type = AttributeText(record, "type");
-        const QString name = AttributeText(record, "name");
+        const QString type = NodeAttribute(record, "type");
+        const QString name = NodeAttribute(record, "name");
         if (type != QLatin1String("Component") && type != QLatin1String("Auxiliary") && type != QLatin1String("Group"))
             return;
         m_createdOrDeleted = true;
@@ -311,7 +307,7 @@ private:
             const auto [kind, position] = AuxiliaryPosition(name);
             m_report->DeleteReportElement(kind, position);
         } else {
-            m_report->DeleteGroup(AttributeText(record, "band").toInt());
+            m_report->DeleteGroup(NodeAttribute(record, "band").toInt());
             m_report->RestackBands();
         }
     }
@@ -330,7 +326,7 @@ private:
 
     void ChartInfoRecord(const pugi::xml_node &record)
     {
-        auto *chart = dynamic_cast<TReportGraph *>(m_report->FindComponent(AttributeText(record, "name")));
+        auto *chart = dynamic_cast<TReportGraph *>(m_report->FindComponent(NodeAttribute(record, "name")));
         if (!chart || !Applies(record))
             return;
         chart->ClearSeries();
@@ -339,7 +335,7 @@ private:
 
     void SubReportInfoRecord(const pugi::xml_node &record)
     {
-        auto *subreport = dynamic_cast<TReportSubReport *>(m_report->FindComponent(AttributeText(record, "name")));
+        auto *subreport = dynamic_cast<TReportSubReport *>(m_report->FindComponent(NodeAttribute(record, "name")));
         if (!subreport || !Applies(record))
             return;
         subreport->Parameters.clear();
