@@ -32,6 +32,7 @@ class QTimer;
 class QWidget;
 
 class QStringListModel;
+class QsciLexer;
 
 namespace qv {
 
@@ -89,6 +90,9 @@ using TElementMouseMoveHandler = std::function<void(QObject *sender, Qt::Keyboar
 using TCreateReportWindowHandler =
     std::function<TQVReport *(TXMLDocument *document, const QString &fileName, QWidget *window)>;
 using TAttachReportHandler = std::function<void(TQVReport *report)>;
+// Makes a new syntax highlighter for one code editor (a lexer serves one
+// editor only); the editor owns it. Empty: the editor shows plain text.
+using TLexerFactory = std::function<QsciLexer *(QObject *parent)>;
 
 struct TSharedRegistry
 {
@@ -148,9 +152,9 @@ struct TSharedRegistry
     QPointer<QStatusBar> MainStatusBar;
     QPointer<QObject> ZoomImages;
     QPointer<QObject> MenuImagesSmall;
-    QPointer<QObject> QVMLHighlighter;
-    QPointer<QObject> JavaScriptHighlighter;
-    QPointer<QObject> SQLHighlighter;
+    TLexerFactory QVMLHighlighter;
+    TLexerFactory JavaScriptHighlighter;
+    TLexerFactory SQLHighlighter;
     QPointer<QWidget> ReportFontLabel;
     QPointer<QComboBox> ReportFontCombo;
     QPointer<QWidget> FontNameLabel;
