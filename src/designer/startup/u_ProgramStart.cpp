@@ -4,6 +4,7 @@
 #include "OKDialog.h"
 #include "u_AppUnits.h"
 #include "u_Application.h"
+#include "u_Exception.h"
 #include "u_ExceptionGrabber.h"
 #include "u_FileUtils.h"
 #include "u_InspectorUnits.h"
@@ -73,9 +74,9 @@ int HandOverToRunningInstance()
 int RunDesigner(const TMainWindowFactory &createMainWindow)
 {
     const TExceptionGrabber grabber;
-    ShowSplashWindow();
     std::unique_ptr<QWidget> window;
     try {
+        ShowSplashWindow();
         window = createMainWindow();
         if (!window)
             throw std::runtime_error("The main window was not made");
@@ -136,7 +137,12 @@ TSingleInstanceServer *InstanceServer()
 int StartProgram(const TMainWindowFactory &createMainWindow)
 {
     if (FindCmdLineSwitch(QStringLiteral("removeRegistryEntries"))) {
-        RemoveRegistryEntries();
+        try {
+            RemoveRegistryEntries();
+        } catch (const std::exception &error) {
+            WriteErrorLine(ApplicationTitle() + QStringLiteral(": ") + ExceptionMessage(error));
+            return 1;
+        }
         return 0;
     }
     if (FindCmdLineSwitch(QStringLiteral("DoFooTranslation")))

@@ -37,7 +37,8 @@ TSingleInstanceServer *InstanceServer();
 using TMainWindowFactory = std::function<std::unique_ptr<QWidget>()>;
 
 // Runs the program's course and gives its exit code:
-// - with the switch "removeRegistryEntries": the clean-up, 0, nothing shown;
+// - with the switch "removeRegistryEntries": the clean-up, 0, nothing shown
+//   (1 with one line on standard error when the store cannot be written);
 // - when another instance serves the same store: the arguments go to it
 //   (each made absolute but "NewQuavindrelReport"; none raises it), 0, or
 //   1 with one line on standard error when it does not answer;
