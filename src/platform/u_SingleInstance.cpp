@@ -9,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QThread>
 #include <QtEndian>
 
@@ -24,10 +25,11 @@ constexpr char kAcknowledgement = '\x06';
 constexpr int kLengthBytes = 4;
 
 // In the store folder, which only its user may write: no one else can take
-// the lock away.
+// the lock away. One lock per machine: a store in a home folder that several
+// machines share serves one instance on each (the socket is local to each).
 QString InstanceLockPath()
 {
-    return ConfigFolder() + QStringLiteral("/instance.lock");
+    return ConfigFolder() + QStringLiteral("/instance-") + QSysInfo::machineHostName() + QStringLiteral(".lock");
 }
 
 QByteArray MessageFrame(const QByteArray &bytes)

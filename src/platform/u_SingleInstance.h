@@ -1,7 +1,7 @@
 #pragma once
-// One running designer per user and registry store folder. The first start
-// serves: it holds a lock file in the store folder and listens on a local
-// socket. A later start finds the lock taken and hands its messages (the
+// One running designer per user, machine and registry store folder. The
+// first start serves: it holds a lock file in the store folder and listens
+// on a local socket. A later start finds the lock taken and hands its messages (the
 // names it was started with) to the serving instance, which acknowledges
 // each one.
 //

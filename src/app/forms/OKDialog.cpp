@@ -171,7 +171,6 @@ int MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons,
             kinds << TMsgDlgBtn(kind);
     if (kinds.isEmpty())
         kinds << mbOK;
-    QList<QPushButton *> added;
     QPushButton *escape = nullptr;
     QPushButton *preferred = nullptr;
     for (const TMsgDlgBtn kind : kinds) {
@@ -180,14 +179,11 @@ int MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons,
         QPushButton *button =
             box.addButton(TranslateText(QLatin1String(kMsgDlgButtonKinds[kind].Caption)), QMessageBox::ActionRole);
         button->setProperty(kModalResultProperty, kMsgDlgButtonKinds[kind].Result);
-        if (kind == mbCancel)
+        if (kind == mbCancel || kinds.size() == 1)
             escape = button;
         if (kind == mbOK || !preferred)
             preferred = button;
-        added << button;
     }
-    if (!escape && added.size() == 1)
-        escape = added.first();
     box.setEscapeButton(escape);
     box.setDefaultButton(preferred);
     return ExecModal(box);
