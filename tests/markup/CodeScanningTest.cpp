@@ -315,7 +315,7 @@ TEST(EditorPositionsEdges, ClampAndSnapToCharacterStarts)
     EXPECT_EQ(text.BytePosition(1), 1);
     EXPECT_EQ(text.CharIndex(5), 3);
     // A lone surrogate goes to Scintilla as U+FFFD, three bytes.
-    EXPECT_EQ(Utf8Length(QString(QChar(0xD800)) + u'x'), 4);
+    EXPECT_EQ(TEditorText(QString(QChar(0xD800)) + u'x').BytePosition(2), 4);
 }
 
 } // namespace

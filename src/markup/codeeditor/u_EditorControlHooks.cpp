@@ -138,13 +138,14 @@ QAction *TMethodHolderObject::MakeAction(const char *name, const char *caption, 
     action->setShortcutVisibleInContextMenu(true);
     if (handler)
         connect(action, &QAction::triggered, this, handler);
+    m_actions.append(action);
     return action;
 }
 
 void TMethodHolderObject::ApplyImages()
 {
     const TImageList *images = MenuImages();
-    for (QAction *action : findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
+    for (QAction *action : std::as_const(m_actions))
         action->setIcon(ImageListIcon(images, action->property(kImageIndexProperty).toInt()));
 }
 
@@ -227,7 +228,7 @@ bool TMethodHolderObject::IsOwnShortcut(const QKeyEvent &event) const
     const QKeySequence pressed(event.keyCombination());
     if (pressed == RecordMacroKey() || pressed == PlayMacroKey())
         return true;
-    for (const QAction *action : findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (const QAction *action : m_actions) {
         if (action->isVisible() && !action->shortcut().isEmpty() && action->shortcut() == pressed)
             return true;
     }
@@ -245,7 +246,7 @@ bool TMethodHolderObject::RunShortcut(const QKeyEvent &event)
         PlayMacro();
         return true;
     }
-    for (QAction *action : findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QAction *action : std::as_const(m_actions)) {
         if (!action->isVisible() || action->shortcut().isEmpty() || action->shortcut() != pressed)
             continue;
         if (action->isEnabled())

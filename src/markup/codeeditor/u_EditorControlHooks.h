@@ -9,6 +9,7 @@
 // so a form hooks its editor again whenever another may have taken them.
 
 #include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -104,6 +105,7 @@ private:
     void ToggleMacroRecording();
     void PlayMacro();
 
+    QList<QAction *> m_actions; // in the order of their making
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<TEditorCompletion> m_completion;
     std::unique_ptr<TEditorSearch> m_search;

@@ -11,7 +11,7 @@ TEditorText TEditorText::Of(const QsciScintilla &editor)
     return TEditorText(editor.text());
 }
 
-int TEditorText::Utf8Length(int index) const
+int TEditorText::UnitBytes(int index) const
 {
     const char16_t unit = m_text[index].unicode();
     if (unit < 0x80)
@@ -32,9 +32,9 @@ void TEditorText::MoveTo(int index) const
         m_byte = 0;
     }
     for (; m_index < index; ++m_index)
-        m_byte += Utf8Length(m_index);
+        m_byte += UnitBytes(m_index);
     for (; m_index > index; --m_index)
-        m_byte -= Utf8Length(m_index - 1);
+        m_byte -= UnitBytes(m_index - 1);
 }
 
 int TEditorText::BytePosition(int index) const
@@ -50,16 +50,11 @@ int TEditorText::CharIndex(int bytePosition) const
         m_index = 0;
         m_byte = 0;
     }
-    while (m_index < Size() && m_byte + Utf8Length(m_index) <= bytePosition)
-        m_byte += Utf8Length(m_index++);
+    while (m_index < Size() && m_byte + UnitBytes(m_index) <= bytePosition)
+        m_byte += UnitBytes(m_index++);
     while (m_index > 0 && m_byte > bytePosition)
-        m_byte -= Utf8Length(--m_index);
+        m_byte -= UnitBytes(--m_index);
     return m_index;
-}
-
-int Utf8Length(const QString &text)
-{
-    return TEditorText(text).BytePosition(static_cast<int>(text.size()));
 }
 
 } // namespace qv

@@ -29,7 +29,7 @@ private:
     // UTF-8 bytes of the UTF-16 unit at the index: a surrogate pair counts
     // 4 at its first unit and 0 at its second, a lone surrogate 3 (it
     // becomes U+FFFD).
-    int Utf8Length(int index) const;
+    int UnitBytes(int index) const;
     void MoveTo(int index) const;
 
     QString m_text;
@@ -38,8 +38,5 @@ private:
     mutable int m_index = 0;
     mutable int m_byte = 0;
 };
-
-// The byte length of a text as UTF-8 (the same count TEditorText makes).
-int Utf8Length(const QString &text);
 
 } // namespace qv
