@@ -1,7 +1,8 @@
 #pragma once
 // The main of the report model's benchmark programs: offscreen, with a
-// private configuration folder, the application's and the model's units, the
-// shipped schema and property mappings.
+// private configuration folder, the application's and the model's units (and
+// those of a higher subsystem when given), the shipped schema and property
+// mappings.
 
 #include "u_AppUnits.h"
 #include "u_DTDParser.h"
@@ -15,7 +16,7 @@
 
 namespace qv::bench {
 
-inline int RunModelBenchmarks(int argc, char *argv[])
+inline int RunModelBenchmarks(int argc, char *argv[], const TUnitList &higherUnits = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -23,8 +24,8 @@ inline int RunModelBenchmarks(int argc, char *argv[])
     qputenv("QVRB_CONFIG_DIR", config.path().toUtf8());
     QApplication application(argc, argv);
     TUnitList units = AppUnits();
-    for (const TUnit &unit : ModelUnits())
-        units.push_back(unit);
+    for (const TUnitList &more : {ModelUnits(), higherUnits})
+        units.insert(units.end(), more.begin(), more.end());
     InitialiseUnits(units);
     ParseDtdFile(ProgramFolder() + QStringLiteral("/QVReport.dtd"), DTDElementList());
     LoadComponentPropertyMappings();

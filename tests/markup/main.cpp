@@ -1,6 +1,7 @@
 #include "QvTestMain.h"
 #include "u_AppUnits.h"
 #include "u_MarkupUnits.h"
+#include "u_ModelUnits.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -20,8 +21,8 @@ public:
 int main(int argc, char *argv[])
 {
     qv::TUnitList units = qv::AppUnits();
-    for (const qv::TUnit &unit : qv::MarkupUnits())
-        units.push_back(unit);
+    for (const qv::TUnitList &more : {qv::ModelUnits(), qv::MarkupUnits()})
+        units.insert(units.end(), more.begin(), more.end());
     ::testing::AddGlobalTestEnvironment(new TemporaryCurrentFolder);
     return qv::test::RunAllTests(argc, argv, units);
 }

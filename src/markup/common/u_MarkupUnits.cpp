@@ -1,5 +1,6 @@
 #include "u_MarkupUnits.h"
 
+#include "u_EditorControlHooks.h"
 #include "u_ExpressionParser.h"
 
 namespace qv {
@@ -8,6 +9,7 @@ TUnitList MarkupUnits()
 {
     return {
         {"ExpressionParser", InitialiseExpressionParser, FinaliseExpressionParser},
+        {"u_EditorControlHooks", nullptr, FreeEditorHookObjects},
     };
 }
 

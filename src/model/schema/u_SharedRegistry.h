@@ -37,6 +37,7 @@ class QsciLexer;
 namespace qv {
 
 class TEnhancedImage;
+class TImageList;
 class TQVReport;
 class TReportGraph;
 class TReportSubReport;
@@ -93,6 +94,17 @@ using TAttachReportHandler = std::function<void(TQVReport *report)>;
 // Makes a new syntax highlighter for one code editor (a lexer serves one
 // editor only); the editor owns it. Empty: the editor shows plain text.
 using TLexerFactory = std::function<QsciLexer *(QObject *parent)>;
+// What the preferences dialog gives back: whether the author confirmed, and
+// whether the display language changed.
+struct TPreferencesResult
+{
+    bool Ok = false;
+    bool LanguageChanged = false;
+};
+// Shows the preferences dialog with the pictures of its groups, taken from
+// the image list at the given indexes, and stores the settings on OK.
+using TShowPreferencesHandler =
+    std::function<TPreferencesResult(const TImageList *images, const QList<int> &imageIndexes)>;
 
 struct TSharedRegistry
 {
@@ -151,7 +163,7 @@ struct TSharedRegistry
     TXMLDocument *ReportXMLDocument = nullptr;
     QPointer<QStatusBar> MainStatusBar;
     QPointer<QObject> ZoomImages;
-    QPointer<QObject> MenuImagesSmall;
+    QPointer<TImageList> MenuImagesSmall;
     TLexerFactory QVMLHighlighter;
     TLexerFactory JavaScriptHighlighter;
     TLexerFactory SQLHighlighter;
@@ -204,6 +216,7 @@ struct TSharedRegistry
     TCreateReportWindowHandler OnCreateReportWindow;
     TAttachReportHandler OnAttachReportToDesigner;
     std::function<TQVReport *()> OnGetActiveReport; // answers ActiveReport
+    TShowPreferencesHandler ShowPreferences;
     // The component text of the open report whose file name is exactly that
     // name; none when no document window holds it.
     std::function<std::optional<QString>(const QString &fileName)> OpenReportComponentText;

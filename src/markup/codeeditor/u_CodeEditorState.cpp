@@ -1,0 +1,28 @@
+#include "u_CodeEditorState.h"
+
+#include "u_BracketHighlight.h"
+#include "u_Scintilla.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kBracketHighlightMs = 1000;
+
+} // namespace
+
+TCodeEditorState::TCodeEditorState(QsciScintilla &editor) : QObject(&editor)
+{
+    BracketTimer.setSingleShot(true);
+    BracketTimer.setInterval(kBracketHighlightMs);
+    connect(&BracketTimer, &QTimer::timeout, &editor, [&editor] { HideBracketHighlight(editor); });
+}
+
+TCodeEditorState &TCodeEditorState::Of(QsciScintilla &editor)
+{
+    if (auto *state = editor.findChild<TCodeEditorState *>(QString(), Qt::FindDirectChildrenOnly))
+        return *state;
+    return *new TCodeEditorState(editor);
+}
+
+} // namespace qv
