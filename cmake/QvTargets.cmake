@@ -26,12 +26,17 @@ function(qv_target_flags target)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
 endfunction()
 
-# qv_add_library(<name> LINKS <libs...> [WIDGETS])
+# qv_add_library(<name> LINKS <libs...> [WIDGETS] [EXCLUDE <files...>])
+# EXCLUDE names files of the folder that are not the library's (a program's
+# entry point).
 function(qv_add_library name)
-  cmake_parse_arguments(ARG "WIDGETS" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "LINKS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
                                               ${CMAKE_CURRENT_SOURCE_DIR}/*.h
                                               ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   add_library(${name} STATIC ${sources})
   # Units include each other by bare file name: the folder and every folder
   # below it are on the include path.

@@ -16,6 +16,27 @@ TModalResponder &Responder()
     return responder;
 }
 
+int &ModalDepthCounter()
+{
+    static int depth = 0;
+    return depth;
+}
+
+// Counts one modal for as long as it is open, also when it ends by an
+// exception.
+class TModalCount
+{
+public:
+    TModalCount() { ++ModalDepthCounter(); }
+    ~TModalCount()
+    {
+        if (--ModalDepthCounter() == 0)
+            Q_EMIT ModalWatch().OutermostClosed();
+    }
+    TModalCount(const TModalCount &) = delete;
+    TModalCount &operator=(const TModalCount &) = delete;
+};
+
 int FromStandardButton(int button)
 {
     switch (button) {
@@ -82,6 +103,23 @@ void LogModal(const TModalRequest &request, int answer)
     log.write(line.toUtf8());
 }
 
+// Runs the dialog for real and maps how it closed to a modal result.
+int RunModal(QDialog &dialog, QMessageBox *box)
+{
+    QPointer<QDialog> guard(&dialog);
+    const int code = dialog.exec();
+    if (box && guard) {
+        QAbstractButton *clicked = box->clickedButton();
+        const QVariant own = clicked ? clicked->property(kModalResultProperty) : QVariant();
+        if (own.isValid())
+            return own.toInt();
+        if (clicked)
+            return FromStandardButton(box->standardButton(clicked));
+        return mrCancel;
+    }
+    return code == QDialog::Rejected ? mrCancel : code;
+}
+
 } // namespace
 
 TModalResponder SetModalResponder(TModalResponder responder)
@@ -100,29 +138,25 @@ int ExecModal(QDialog &dialog, const QString &text)
     request.Text = box ? box->text() : text;
     request.Buttons = ButtonTexts(dialog);
 
+    const TModalCount open;
     std::optional<int> answer;
     if (Responder())
         answer = Responder()(request);
-    if (!answer) {
-        QPointer<QDialog> guard(&dialog);
-        const int code = dialog.exec();
-        int result = code;
-        if (box && guard) {
-            QAbstractButton *clicked = box->clickedButton();
-            const QVariant own = clicked ? clicked->property(kModalResultProperty) : QVariant();
-            if (own.isValid())
-                result = own.toInt();
-            else if (clicked)
-                result = FromStandardButton(box->standardButton(clicked));
-            else
-                result = mrCancel;
-        } else if (code == QDialog::Rejected) {
-            result = mrCancel;
-        }
-        answer = result;
-    }
+    if (!answer)
+        answer = RunModal(dialog, box);
     LogModal(request, *answer);
     return *answer;
+}
+
+int ModalDepth()
+{
+    return ModalDepthCounter();
+}
+
+TModalWatch &ModalWatch()
+{
+    static TModalWatch watch;
+    return watch;
 }
 
 } // namespace qv

@@ -3,6 +3,7 @@
 // responder that answers in place of the user; with QVRB_UI_LOG=<file> every
 // modal shown appends one line (title, text, buttons, answer) to that file.
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -55,5 +56,21 @@ TModalResponder SetModalResponder(TModalResponder responder);
 // button mapped to the platform's number. `text` names what the dialog asks
 // for the log and the responder; a QMessageBox supplies its own.
 int ExecModal(QDialog &dialog, const QString &text = QString());
+
+// How many modals are open: those ExecModal runs and those a responder is
+// answering alike, nested ones counted each.
+int ModalDepth();
+
+// Tells when the outermost modal has closed (the depth is back at 0), as
+// ExecModal returns from it.
+class TModalWatch : public QObject
+{
+    Q_OBJECT
+
+Q_SIGNALS:
+    void OutermostClosed();
+};
+
+TModalWatch &ModalWatch();
 
 } // namespace qv

@@ -87,6 +87,46 @@ TEST_F(ModalTest, ADialogRunForRealMapsItsResult)
     EXPECT_EQ(LogLines().size(), 2);
 }
 
+TEST_F(ModalTest, TheDepthCountsAnsweredAndRunModalsAndTellsWhenTheOutermostCloses)
+{
+    int closed = 0;
+    const QMetaObject::Connection connection =
+        QObject::connect(&ModalWatch(), &TModalWatch::OutermostClosed, [&closed] { ++closed; });
+    QDialog outer;
+    QDialog inner;
+    QList<int> depths;
+    int closedInside = -1;
+    SetModalResponder([&](const TModalRequest &request) -> std::optional<int> {
+        depths << ModalDepth();
+        if (request.Dialog == &inner) {
+            // Runs for real, nested in the answered one.
+            QMetaObject::invokeMethod(
+                &inner,
+                [&] {
+                    depths << ModalDepth();
+                    inner.accept();
+                },
+                Qt::QueuedConnection);
+            return std::nullopt;
+        }
+        EXPECT_EQ(ExecModal(inner), mrOk);
+        closedInside = closed;
+        return mrOk;
+    });
+    EXPECT_EQ(ModalDepth(), 0);
+    EXPECT_EQ(ExecModal(outer), mrOk);
+    EXPECT_EQ(depths, (QList<int>{1, 2, 2}));
+    EXPECT_EQ(closedInside, 0);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(ModalDepth(), 0);
+
+    SetModalResponder([](const TModalRequest &) -> std::optional<int> { throw std::runtime_error("no answer"); });
+    EXPECT_THROW(ExecModal(outer), std::runtime_error);
+    EXPECT_EQ(ModalDepth(), 0);
+    EXPECT_EQ(closed, 2);
+    QObject::disconnect(connection);
+}
+
 namespace {
 
 [[gnu::noinline]] void RaiseFromANamedFunction()

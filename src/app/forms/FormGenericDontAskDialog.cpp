@@ -21,19 +21,6 @@ namespace qv {
 
 namespace {
 
-struct TButtonKind
-{
-    const char *Caption;
-    int Result;
-};
-
-// By TMsgDlgBtn. Help does not close the dialog.
-constexpr TButtonKind kButtonKinds[] = {
-    {"Yes", mrYes},     {"No", mrNo},         {"OK", mrOk},   {"Cancel", mrCancel},     {"Abort", mrAbort},
-    {"Retry", mrRetry}, {"Ignore", mrIgnore}, {"All", mrAll}, {"No To All", mrNoToAll}, {"Yes To All", mrYesToAll},
-    {"Help", mrNone},
-};
-
 constexpr QSize kButtonSize(75, 25);
 constexpr int kButtonGap = 10;
 constexpr int kManyLines = 8;
@@ -128,9 +115,9 @@ void TfrmGenericDontAskDialog::SetQuestion(const QString &caption, const QString
     for (int kind = mbYes; kind <= mbHelp; ++kind) {
         if (!buttons.Contains(TMsgDlgBtn(kind)))
             continue;
-        auto *button = new TDazurBitBtn(TranslateText(QLatin1String(kButtonKinds[kind].Caption)), this);
+        auto *button = new TDazurBitBtn(TranslateText(QLatin1String(MsgDlgButtonCaption(TMsgDlgBtn(kind)))), this);
         button->setGeometry(QRect(QPoint(0, top), kButtonSize));
-        button->SetModalResult(kButtonKinds[kind].Result);
+        button->SetModalResult(MsgDlgButtonResult(TMsgDlgBtn(kind)));
         button->setDefault(m_buttons.isEmpty());
         m_buttons << button;
     }

@@ -5,36 +5,15 @@
 // while it is set the question is not asked and its default answer stands.
 
 #include "FormQVDialogBase.h"
+#include "OKDialog.h"
 
 #include <QList>
-
-#include <initializer_list>
 
 class QCheckBox;
 class QLabel;
 class QTextEdit;
 
 namespace qv {
-
-// The button kinds, in the order the dialog shows them.
-enum TMsgDlgBtn : int { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
-
-// A set of button kinds.
-class TMsgDlgButtons
-{
-public:
-    constexpr TMsgDlgButtons() = default;
-    constexpr TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> kinds)
-    {
-        for (const TMsgDlgBtn kind : kinds)
-            m_bits |= 1u << kind;
-    }
-    constexpr bool Contains(TMsgDlgBtn kind) const { return (m_bits >> kind) & 1u; }
-    constexpr bool IsEmpty() const { return m_bits == 0; }
-
-private:
-    unsigned m_bits = 0;
-};
 
 // "\Software\Varnholt\QVReportBuilder\8\DontAsk" in the current user's hive.
 QString DontAskRegistryKey();

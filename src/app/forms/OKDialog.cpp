@@ -3,6 +3,8 @@
 #include "u_Localization.h"
 #include "u_Modal.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -67,26 +69,134 @@ void ShowOkDialog(const QString &message, const QString &caption)
     ExecModal(*dialog, message);
 }
 
+QString ApplicationTitle()
+{
+    return QStringLiteral("Quavindrel 10 Report Builder");
+}
+
 namespace {
 
-void ShowMessageBox(QMessageBox::Icon icon, const QString &title, const QString &message)
+struct TMsgDlgButtonKind
 {
-    QMessageBox box(icon, TranslateText(title), message, QMessageBox::NoButton);
-    box.addButton(TranslateText(QStringLiteral("OK")), QMessageBox::AcceptRole)
-        ->setProperty(kModalResultProperty, mrOk);
-    ExecModal(box);
+    const char *Caption;
+    int Result;
+};
+
+// By TMsgDlgBtn.
+constexpr TMsgDlgButtonKind kMsgDlgButtonKinds[] = {
+    {"Yes", mrYes},     {"No", mrNo},         {"OK", mrOk},   {"Cancel", mrCancel},     {"Abort", mrAbort},
+    {"Retry", mrRetry}, {"Ignore", mrIgnore}, {"All", mrAll}, {"No To All", mrNoToAll}, {"Yes To All", mrYesToAll},
+    {"Help", mrNone},
+};
+
+QMessageBox::Icon MsgDlgIcon(TMsgDlgType type)
+{
+    switch (type) {
+    case mtWarning:
+        return QMessageBox::Warning;
+    case mtError:
+        return QMessageBox::Critical;
+    case mtInformation:
+        return QMessageBox::Information;
+    case mtConfirmation:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
+    }
 }
+
+QString MsgDlgCaption(TMsgDlgType type)
+{
+    switch (type) {
+    case mtWarning:
+        return TranslateText(QStringLiteral("Warning"));
+    case mtError:
+        return TranslateText(QStringLiteral("Error"));
+    case mtInformation:
+        return TranslateText(QStringLiteral("Information"));
+    case mtConfirmation:
+        return TranslateText(QStringLiteral("Confirm"));
+    default:
+        return ApplicationTitle();
+    }
+}
+
+// A message box that Escape and the close box end with no button when it has
+// no button for them, which the modal seam reads as mrCancel.
+class TMsgDlgBox : public QMessageBox
+{
+public:
+    TMsgDlgBox(Icon icon, const QString &title, const QString &text) : QMessageBox(icon, title, text, NoButton) {}
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!escapeButton() && event->matches(QKeySequence::Cancel)) {
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (escapeButton())
+            QMessageBox::closeEvent(event);
+        else
+            QDialog::closeEvent(event);
+    }
+};
 
 } // namespace
 
+const char *MsgDlgButtonCaption(TMsgDlgBtn kind)
+{
+    return kMsgDlgButtonKinds[kind].Caption;
+}
+
+int MsgDlgButtonResult(TMsgDlgBtn kind)
+{
+    return kMsgDlgButtonKinds[kind].Result;
+}
+
+int MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons, const QString &caption)
+{
+    QString text = message;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    TMsgDlgBox box(MsgDlgIcon(type), caption.isEmpty() ? MsgDlgCaption(type) : caption, text);
+    box.setTextFormat(Qt::PlainText);
+    QList<TMsgDlgBtn> kinds;
+    for (int kind = mbYes; kind < mbHelp; ++kind)
+        if (buttons.Contains(TMsgDlgBtn(kind)))
+            kinds << TMsgDlgBtn(kind);
+    if (kinds.isEmpty())
+        kinds << mbOK;
+    QPushButton *escape = nullptr;
+    QPushButton *preferred = nullptr;
+    for (const TMsgDlgBtn kind : kinds) {
+        // One role for all keeps the buttons in their order and makes no
+        // button the escape button by its role.
+        QPushButton *button =
+            box.addButton(TranslateText(QLatin1String(kMsgDlgButtonKinds[kind].Caption)), QMessageBox::ActionRole);
+        button->setProperty(kModalResultProperty, kMsgDlgButtonKinds[kind].Result);
+        if (kind == mbCancel || kinds.size() == 1)
+            escape = button;
+        if (kind == mbOK || !preferred)
+            preferred = button;
+    }
+    box.setEscapeButton(escape);
+    box.setDefaultButton(preferred);
+    return ExecModal(box);
+}
+
 void ShowErrorBox(const QString &message)
 {
-    ShowMessageBox(QMessageBox::Critical, QStringLiteral("Error"), message);
+    MessageDlg(message, mtError, {mbOK});
 }
 
 void ShowWarningBox(const QString &message)
 {
-    ShowMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), message);
+    MessageDlg(message, mtWarning, {mbOK});
 }
 
 } // namespace qv

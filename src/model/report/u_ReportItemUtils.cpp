@@ -98,16 +98,23 @@ double RulerMinorUnit()
     return RulerUnitSize() / 10.0;
 }
 
-void ApplyRulerUnits()
+QList<TQVReport *> OpenReports()
 {
+    QList<TQVReport *> reports;
     const QTabBar *tabs = HasSharedRegistry() ? SharedRegistry().MDITabSet.data() : nullptr;
     if (!tabs)
-        return;
+        return reports;
     for (int i = 0; i < tabs->count(); ++i) {
         const QObject *window = tabs->tabData(i).value<QObject *>();
-        TQVReport *report = window ? window->findChild<TQVReport *>() : nullptr;
-        if (!report)
-            continue;
+        if (TQVReport *report = window ? window->findChild<TQVReport *>() : nullptr)
+            reports << report;
+    }
+    return reports;
+}
+
+void ApplyRulerUnits()
+{
+    for (TQVReport *report : OpenReports()) {
         report->SetGridX(RulerMinorUnit());
         report->SetGridY(RulerMinorUnit());
         const double unitSize = RulerUnitSize() * report->Zoom();

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QLatin1StringView>
+#include <QList>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -31,7 +32,10 @@ class TXMLElement;
 int RulerUnitSize();
 // A tenth of RulerUnitSize: the grid spacing of the design surfaces.
 double RulerMinorUnit();
-// Every open report (the reports of the document tabs) takes RulerMinorUnit
+// The open reports: those of the document tabs, in tab order. None before
+// the main window publishes its document tabs.
+QList<TQVReport *> OpenReports();
+// Every open report takes RulerMinorUnit
 // as its grid spacing and RulerUnitSize times its zoom as the unit size of
 // its rulers and of every band's ruler. Nothing before the main window
 // publishes its document tabs.

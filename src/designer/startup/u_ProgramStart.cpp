@@ -1,0 +1,170 @@
+#include "u_ProgramStart.h"
+
+#include "FormSplashAboutScreen.h"
+#include "OKDialog.h"
+#include "u_AppUnits.h"
+#include "u_Application.h"
+#include "u_Exception.h"
+#include "u_ExceptionGrabber.h"
+#include "u_FileUtils.h"
+#include "u_InspectorUnits.h"
+#include "u_Localization.h"
+#include "u_MarkupUnits.h"
+#include "u_ModelUnits.h"
+#include "u_QVReport.h"
+#include "u_QueryBuilderUnits.h"
+#include "u_Registry.h"
+#include "u_ServerUnits.h"
+#include "u_Settings.h"
+#include "u_SingleInstance.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+namespace qv {
+
+namespace {
+
+// How long a start waits to reach the running instance, and for each
+// acknowledgement.
+constexpr std::chrono::seconds kHandOverWait(10);
+
+const QString kProductKey = QStringLiteral("\\Software\\Varnholt\\QVReportBuilder\\");
+const QString kMakerKey = QStringLiteral("\\Software\\Varnholt\\");
+
+QPointer<TSingleInstanceServer> &InstanceServerSlot()
+{
+    static QPointer<TSingleInstanceServer> server;
+    return server;
+}
+
+void WriteErrorLine(const QString &line)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(line));
+}
+
+// Deletes the key when it exists and has no subkeys left.
+void DeleteKeyWithoutSubKeys(TRegistry &registry, const QString &key)
+{
+    if (!registry.OpenKey(key, false))
+        return;
+    const bool empty = !registry.HasSubKeys();
+    registry.CloseKey();
+    if (empty)
+        registry.DeleteKey(key);
+}
+
+int HandOverToRunningInstance()
+{
+    QStringList messages;
+    for (const QString &argument : ProgramArguments())
+        messages << (argument == UntitledReportName ? argument : CanonicalizeFilePath(argument));
+    if (messages.isEmpty())
+        messages << QString(); // raises the running instance
+    if (SendToServingInstance(messages, kHandOverWait))
+        return 0;
+    WriteErrorLine(ApplicationTitle() + QStringLiteral(": the running instance does not answer."));
+    return 1;
+}
+
+int RunDesigner(const TMainWindowFactory &createMainWindow)
+{
+    const TExceptionGrabber grabber;
+    std::unique_ptr<QWidget> window;
+    try {
+        ShowSplashWindow();
+        window = createMainWindow();
+        if (!window)
+            throw std::runtime_error("The main window was not made");
+    } catch (const std::exception &error) {
+        CloseSplashWindow();
+        HandleException(nullptr, error);
+        return 1;
+    }
+    window->show();
+    // The main window's first show closes the splash; it never outlives the
+    // start.
+    CloseSplashWindow();
+    return QApplication::exec();
+}
+
+} // namespace
+
+TUnitList ProgramUnits()
+{
+    TUnitList units;
+    for (const TUnitList &list :
+         {AppUnits(), ModelUnits(), InspectorUnits(), ServerUnits(), MarkupUnits(), QueryBuilderUnits()})
+        units.insert(units.end(), list.begin(), list.end());
+    return units;
+}
+
+bool IsCommandLineSwitch(const QString &argument, const QString &name)
+{
+    static const QString kIntroducers = QStringLiteral("-/\\");
+    return argument.size() == name.size() + 1 && kIntroducers.contains(argument.front()) &&
+           QStringView(argument).mid(1).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+bool FindCmdLineSwitch(const QString &name)
+{
+    const QStringList arguments = ProgramArguments();
+    return std::any_of(arguments.begin(), arguments.end(),
+                       [&name](const QString &argument) { return IsCommandLineSwitch(argument, name); });
+}
+
+void RemoveRegistryEntries()
+{
+    TRegistry registry(HKEY_CURRENT_USER);
+    if (registry.KeyExists(SettingsRegistryKey()))
+        registry.DeleteKey(SettingsRegistryKey());
+    if (!registry.KeyExists(kProductKey))
+        return;
+    DeleteKeyWithoutSubKeys(registry, kProductKey);
+    if (!registry.KeyExists(kProductKey))
+        DeleteKeyWithoutSubKeys(registry, kMakerKey);
+}
+
+TSingleInstanceServer *InstanceServer()
+{
+    return InstanceServerSlot();
+}
+
+int StartProgram(const TMainWindowFactory &createMainWindow)
+{
+    if (FindCmdLineSwitch(QStringLiteral("removeRegistryEntries"))) {
+        try {
+            RemoveRegistryEntries();
+        } catch (const std::exception &error) {
+            WriteErrorLine(ApplicationTitle() + QStringLiteral(": ") + ExceptionMessage(error));
+            return 1;
+        }
+        return 0;
+    }
+    if (FindCmdLineSwitch(QStringLiteral("DoFooTranslation")))
+        SetTranslationDumpMode(true);
+
+    TSingleInstanceServer server;
+    QString error;
+    switch (server.Serve(&error)) {
+    case TServeResult::AnotherInstance:
+        return HandOverToRunningInstance();
+    case TServeResult::Unavailable:
+        // Without the channel the designer still runs, as an instance of
+        // its own.
+        WriteErrorLine(ApplicationTitle() + QStringLiteral(": no single-instance channel: ") + error);
+        break;
+    case TServeResult::Serving:
+        InstanceServerSlot() = &server;
+        break;
+    }
+    const int result = RunDesigner(createMainWindow);
+    InstanceServerSlot() = nullptr;
+    return result;
+}
+
+} // namespace qv

@@ -1,0 +1,51 @@
+#pragma once
+// The program's course once its units have started: the registry clean-up,
+// the hand-over to an instance that runs already, or the designer with its
+// splash, main window and event loop.
+
+#include "u_Units.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace qv {
+
+class TSingleInstanceServer;
+
+// The units of every subsystem, in the order the subsystems build on each
+// other.
+TUnitList ProgramUnits();
+
+// Whether the argument is that switch: exactly the name after one "-", "/"
+// or "\", in any case.
+bool IsCommandLineSwitch(const QString &argument, const QString &name);
+// Whether any of the program's arguments is that switch.
+bool FindCmdLineSwitch(const QString &name);
+
+// The clean-up switch: deletes the program's key from the current user's
+// store, then the product key and the maker key, each only when no subkeys
+// are left in it (values do not count).
+void RemoveRegistryEntries();
+
+// The serving end of the single-instance channel while the designer runs;
+// none when this process does not serve.
+TSingleInstanceServer *InstanceServer();
+
+// Makes the main window (it is shown by the caller).
+using TMainWindowFactory = std::function<std::unique_ptr<QWidget>()>;
+
+// Runs the program's course and gives its exit code:
+// - with the switch "removeRegistryEntries": the clean-up, 0, nothing shown
+//   (1 with one line on standard error when the store cannot be written);
+// - when another instance serves the same store: the arguments go to it
+//   (each made absolute but "NewQuavindrelReport"; none raises it), 0, or
+//   1 with one line on standard error when it does not answer;
+// - otherwise the designer: the first exception handler, the splash, the
+//   main window and the event loop, whose result it gives. A main window
+//   that cannot be made is reported through the handler and gives 1.
+// The switch "DoFooTranslation" turns every translated text into "foo".
+int StartProgram(const TMainWindowFactory &createMainWindow);
+
+} // namespace qv

@@ -1,0 +1,94 @@
+#include "FormSplashAboutScreen.h"
+#include "QvTestMain.h"
+#include "u_Modal.h"
+#include "u_VersionInfo.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace qv;
+
+TEST(AboutBox, ShowsTheBuildNumberOnlyWhenThereIsOne)
+{
+    const std::unique_ptr<TfrmSplashAbout> about = CreateForm<TfrmSplashAbout>();
+    about->ShowBuildNumber(QStringLiteral("1234"));
+    EXPECT_EQ(about->lblBuild->text(), QStringLiteral("Build:  1234"));
+    EXPECT_TRUE(about->lblBuild->isVisibleTo(about.get()));
+
+    const std::unique_ptr<TfrmSplashAbout> without = CreateForm<TfrmSplashAbout>();
+    without->ShowBuildNumber(QString());
+    EXPECT_FALSE(without->lblBuild->isVisibleTo(without.get()));
+}
+
+TEST(VersionInfo, OnlyTheProgramFileHasIt)
+{
+    const TVersion other(test::TempFolder());
+    EXPECT_FALSE(other.Valid());
+    for (int index = 0; index < VersionStringCount; ++index)
+        EXPECT_EQ(other.GetString(index), QString()) << index;
+    EXPECT_EQ(TVersion(QStringLiteral("/no/such/file")).GetString(vsBuildNumber), QString());
+
+    const TVersion own(QCoreApplication::applicationFilePath());
+    EXPECT_TRUE(own.Valid());
+    EXPECT_EQ(own.GetString(vsProductName), QStringLiteral("Quavindrel 10 Report Builder"));
+    EXPECT_EQ(own.GetString(VersionStringCount), QString());
+    EXPECT_EQ(own.GetString(-1), QString());
+}
+
+TEST(AboutBox, AClickOrTheReleaseOfEscCloses)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::function<void(TfrmSplashAbout &)> Act;
+    };
+    const TCase cases[] = {
+        {"click on the picture", [](TfrmSplashAbout &about) { QTest::mouseClick(about.imgSplash, Qt::LeftButton); }},
+        {"click on the build line",
+         [](TfrmSplashAbout &about) { QTest::mouseClick(about.lblBuild, Qt::LeftButton, {}, QPoint(2, 2)); }},
+        {"Esc pressed and released",
+         [](TfrmSplashAbout &about) {
+             QTest::keyPress(&about, Qt::Key_Escape);
+             EXPECT_TRUE(about.isVisible()) << "pressing alone keeps the box open";
+             QTest::keyRelease(&about, Qt::Key_Escape);
+         }},
+    };
+    const test::TScopedResponder runForReal([](const TModalRequest &) -> std::optional<int> { return std::nullopt; });
+    for (const TCase &c : cases) {
+        const std::unique_ptr<TfrmSplashAbout> about = CreateForm<TfrmSplashAbout>();
+        about->ShowBuildNumber(QStringLiteral("77"));
+        QTimer::singleShot(0, about.get(), [&c, &about] {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(about.get()));
+            c.Act(*about);
+        });
+        // A box that stays open would hang the test: close it late instead.
+        QTimer::singleShot(10000, about.get(), [&about] { about->done(mrOk); });
+        EXPECT_EQ(ExecModal(*about), mrCancel) << c.Name;
+    }
+}
+
+TEST(Splash, IsAFramelessPictureWithoutTheBuildLineThatClicksDoNotClose)
+{
+    ShowSplashWindow();
+    TfrmSplashAbout *splash = SplashWindow();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(splash->size(), QSize(340, 340));
+    EXPECT_EQ(splash->imgSplash->pixmap().size(), QSize(340, 340));
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_FALSE(splash->lblBuild->isVisible());
+    EXPECT_FALSE(splash->isModal());
+
+    QTest::mouseClick(splash->imgSplash, Qt::LeftButton);
+    QTest::keyClick(splash, Qt::Key_Escape);
+    EXPECT_TRUE(splash->isVisible());
+
+    CloseSplashWindow();
+    EXPECT_EQ(SplashWindow(), nullptr);
+}
