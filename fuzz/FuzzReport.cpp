@@ -13,6 +13,9 @@
 #include "u_SharedRegistry.h"
 #include "u_XMLDocument.h"
 
+#include <QCoreApplication>
+#include <QFile>
+
 #include <memory>
 
 using namespace qv;
@@ -23,7 +26,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     for (const TUnit &unit : ModelUnits())
         units.push_back(unit);
     fuzz::StartFuzzing(units);
-    ParseDtdFile(ProgramFolder() + QStringLiteral("/QVReport.dtd"), DTDElementList());
+    // The shipped schema, copied beside the executable by the build.
+    const QString schema = ProgramFolder() + QStringLiteral("/QVReport.dtd");
+    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/QVReport.dtd"), schema);
+    ParseDtdFile(schema, DTDElementList());
     return 0;
 }
 

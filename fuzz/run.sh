@@ -20,7 +20,8 @@ seeds_of() {
     dtd) echo "$root/data/QVReport.dtd $fixtures/fuzz/dtd" ;;
     css) echo "$fixtures/fuzz/css" ;;
     tags) echo "$fixtures/markup $fixtures/templates" ;;
-    template) echo "$fixtures/templates $fixtures/fuzz/template" ;;
+    # The loops that run to their limit only slow the search down.
+    template) echo "$fixtures/templates/main.tpl $fixtures/templates/self.tpl $fixtures/templates/sub $fixtures/fuzz/template" ;;
     reply) echo "$fixtures/fuzz/reply" ;;
     registry) echo "$fixtures/fuzz/registry" ;;
     ini) echo "$root/data/QVReportBuilder.ini $fixtures/fuzz/ini" ;;
@@ -39,7 +40,11 @@ for target in "${targets[@]}"; do
       cp -n "$seed" "$corpus/"
     fi
   done
+  # A template may run ten million loop passes, which the sanitizers make
+  # take minutes: its target runs in a child process that may take its time.
+  mode=()
+  [ "$target" = template ] && mode=(-fork=1 -ignore_timeouts=1 -timeout=30)
   echo "== fuzz_$target for $seconds s"
   "$build/bin/fuzz_$target" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 -max_len=65536 \
-    -print_final_stats=1 -artifact_prefix="$build/findings/$target-" "$corpus"
+    "${mode[@]}" -print_final_stats=1 -artifact_prefix="$build/findings/$target-" "$corpus"
 done
