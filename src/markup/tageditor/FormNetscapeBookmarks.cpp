@@ -174,8 +174,9 @@ bool TfrmNetscapeBookmarks::LoadBookmarks()
 {
     const QString fileName = FindBookmarkFile();
     if (fileName.isEmpty()) {
-        ShowErrorBox(ApplicationTitle() +
-                     TranslateText(QStringLiteral(" was unable to locate your Netscape bookmark file.")));
+        // The translation loses the blank that joins the two.
+        ShowErrorBox(ApplicationTitle() + QLatin1Char(' ') +
+                     TranslateText(QStringLiteral("was unable to locate your Netscape bookmark file.")));
         return false;
     }
     ReadBookmarks(fileName);

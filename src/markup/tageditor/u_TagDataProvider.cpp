@@ -217,7 +217,8 @@ std::unique_ptr<TTag> TTagDataProvider::ParseTagDefFile(const QString &file) con
     } catch (const TTagParseException &error) {
         MessageDlg(error.GetTitle() + QStringLiteral("\r\n") + error.GetMessages().join(QStringLiteral("\r\n")) +
                        QStringLiteral("\r\n") + file + QStringLiteral("\r\n") +
-                       TranslateText(QStringLiteral("Line Number: ")) + QString::number(error.GetLine()),
+                       TranslateText(QStringLiteral("Line Number:")) + QLatin1Char(' ') +
+                       QString::number(error.GetLine()),
                    mtCustom, {mbOK});
         throw;
     }
