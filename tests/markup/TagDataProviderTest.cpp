@@ -1,4 +1,5 @@
 #include "QvTestMain.h"
+#include "u_Paths.h"
 #include "u_TagDataProvider.h"
 #include "u_TagParseException.h"
 
@@ -66,6 +67,11 @@ TEST_F(TagDataProviderTest, SetsAreTheFoldersButImagesAndDocsInNameOrder)
     EXPECT_EQ(m_provider->TagDefPrecedenceList, QStringList({"A", "B"}));
     EXPECT_TRUE(m_provider->TagDefDisabledList.isEmpty());
     EXPECT_TRUE(m_provider->DefaultNameSpace.isEmpty());
+}
+
+TEST(SharedTagDataProviderTest, ReadsTheProgramFoldersTagDefinitions)
+{
+    EXPECT_EQ(TagDataProvider().RootFolder(), ProgramFolder() + QStringLiteral("/Extensions/TagDefs/"));
 }
 
 TEST_F(TagDataProviderTest, CandidatesFollowTheSetOrder)
