@@ -1,6 +1,7 @@
 #include "u_ServerUnits.h"
 
 #include "u_CorePVX.h"
+#include "u_RemoteGraphingProvider.h"
 
 namespace qv {
 
@@ -8,6 +9,7 @@ TUnitList ServerUnits()
 {
     return {
         {"u_CorePVX", InitialiseCorePVX, FinaliseCorePVX},
+        {"u_RemoteGraphingProvider", InitialiseRemoteGraphing, FinaliseRemoteGraphing},
     };
 }
 
