@@ -210,15 +210,18 @@ QString RenameQueryFunction(const QString &text, const QString &name)
     return result;
 }
 
-bool EditReportQuery(QStringList &queryFunction, const TQueryBuilderRequest &passOn, QStringList *sql)
+bool EditReportQuery(QStringList &queryFunction, TQueryBuilderRequest &passOn, QStringList *sql)
 {
     TQueryBuilderRequest request = passOn;
     request.Values = TQueryFunctionValues();
     request.Values.ServerName = GetSetting(siDefaultPVXServer).toString();
     request.Values.QueryName = QStringLiteral("ReportQuery");
+    request.MetadataRetrieved = false;
     if (!queryFunction.isEmpty())
         ReadQueryFunction(LinesText(queryFunction), request.Values);
-    if (!ShowQueryBuilder(request))
+    const bool confirmed = ShowQueryBuilder(request);
+    passOn.MetadataRetrieved = confirmed && request.MetadataRetrieved;
+    if (!confirmed)
         return false;
     const TQueryFunctionValues &values = request.Values;
     if (sql)
