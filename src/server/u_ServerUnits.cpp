@@ -1,5 +1,6 @@
 #include "u_ServerUnits.h"
 
+#include "FormSeriesEditor.h"
 #include "u_CorePVX.h"
 #include "u_RemoteGraphingProvider.h"
 
@@ -10,6 +11,7 @@ TUnitList ServerUnits()
     return {
         {"u_CorePVX", InitialiseCorePVX, FinaliseCorePVX},
         {"u_RemoteGraphingProvider", InitialiseRemoteGraphing, FinaliseRemoteGraphing},
+        {"FormSeriesEditor", InitialiseSeriesEditor, FinaliseSeriesEditor},
     };
 }
 

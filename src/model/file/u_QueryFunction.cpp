@@ -16,13 +16,6 @@ namespace qv {
 namespace {
 
 constexpr QLatin1StringView kReturnMarker("<!--- Generated return value for function ---> ");
-QString LinesText(const QStringList &lines)
-{
-    QString text;
-    for (const QString &line : lines)
-        text += line + kCrLf;
-    return text;
-}
 
 QString CachedWithinAttribute(int days, int hours, int minutes, int seconds)
 {
