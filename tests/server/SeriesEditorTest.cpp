@@ -120,7 +120,8 @@ TEST_F(SeriesEditorTest, WrittenSeriesComesBackUnchanged)
     series.SetAttributes(QStringLiteral("x=1"));
     EXPECT_FALSE(Edit(series, [](TfrmSeriesEditor &) { return mrCancel; }));
     EXPECT_EQ(series.GetAttributes(), QStringLiteral("x=1"));
-    EXPECT_FALSE(EditChartSeries(true, *new QString, nullptr, 0));
+    QString label;
+    EXPECT_FALSE(EditChartSeries(true, label, nullptr, 0));
 }
 
 TEST_F(SeriesEditorTest, ChoicesAreReadWithoutRegardToCase)
@@ -246,7 +247,6 @@ TEST_F(SeriesEditorTest, CharactersThatWouldBreakTheStringAreRefused)
             << label << value;
         EXPECT_EQ(values->focusWidget(), field) << label << value;
     }
-    values->cbLabel->setEditText(QStringLiteral("x=y"));
     values->cbLabel->setEditText(QStringLiteral("a"));
     values->cbValue->setEditText(QStringLiteral("b=c"));
     values->btnOK->click();

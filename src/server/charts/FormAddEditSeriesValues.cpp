@@ -74,7 +74,7 @@ void TfrmAddEditSeriesValues::btnOKClick()
 bool AddEditSeriesValue(bool adding, QString &label, QString &value)
 {
     const std::unique_ptr<TfrmAddEditSeriesValues> form = CreateForm<TfrmAddEditSeriesValues>();
-    const QStringList items = ReportExpressions(HasSharedRegistry() ? ActiveReport() : nullptr);
+    const QStringList items = ReportExpressions(ActiveReport());
     form->cbLabel->addItems(items);
     form->cbValue->addItems(items);
     if (adding) {

@@ -322,10 +322,12 @@ void TfrmSeriesEditor::btnOKClick()
                                       {cbValueColumn, cbValueColumn->currentText()}})
         if (!CheckSeriesText(field, text, QStringLiteral(";")))
             return;
-    if (Trim(edSeriesName->text()).isEmpty() &&
-        MessageDlg(TranslateText(QStringLiteral("Are you sure you want this series to not have a label?")),
-                   mtConfirmation, {mbYes, mbNo}) != mrYes) {
-        edSeriesName->setFocus();
+    if (Trim(edSeriesName->text()).isEmpty()) {
+        if (MessageDlg(TranslateText(QStringLiteral("Are you sure you want this series to not have a label?")),
+                       mtConfirmation, {mbYes, mbNo}) == mrYes)
+            done(mrOk);
+        else
+            edSeriesName->setFocus();
         return;
     }
     if (rgDataFrom->checkedId() == 1) {
