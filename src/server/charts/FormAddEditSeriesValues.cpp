@@ -55,7 +55,7 @@ TfrmAddEditSeriesValues::TfrmAddEditSeriesValues(QWidget *parent) : TfrmQVDialog
     cbValue = AddValueCombo(*lblValue, "cbValue", 38);
 
     btnHelp = Named(new TDazurBitBtn(QStringLiteral("&Help"), this), "btnHelp");
-    btnHelp->setGeometry(btnCancel->x() + 78, btnCancel->y(), 75, 25);
+    btnHelp->setGeometry(btnCancel->geometry());
     btnCancel->move(btnOK->pos());
     btnOK->move(btnOK->x() - 78, btnOK->y());
     connect(btnHelp, &QPushButton::clicked, this, [] { TApplication::HelpContext(kValueHelpContext); });

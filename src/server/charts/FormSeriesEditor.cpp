@@ -20,6 +20,7 @@
 #include "u_SharedRegistry.h"
 #include "u_Text.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QRadioButton>
 
@@ -156,6 +157,14 @@ TfrmSeriesEditor::TfrmSeriesEditor(QWidget *parent) : TQVForm<QDialog>(parent)
     vtValues->setRootIsDecorated(false);
     vtValues->SetColumns({QStringLiteral("Label"), QStringLiteral("Value")});
     vtValues->setColumnWidth(0, 150);
+    // A plain list: the rows in the window's colours, the selection in the
+    // highlight colours.
+    vtValues->SetColumnColor(0, QColor());
+    vtValues->SetColumnColor(1, QColor());
+    QPalette colours = vtValues->palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        colours.setColor(role, QApplication::palette().color(role));
+    vtValues->setPalette(colours);
     vtValues->setGeometry(0, 0, 420, 237);
     vtValues->OnGetText = [this](PVirtualNode node, int column, TVSTTextType, QString &text) {
         if (const auto *row = vtValues->GetNodeData<TSeriesValueRow>(node))
