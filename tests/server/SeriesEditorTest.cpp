@@ -9,6 +9,7 @@
 #include "u_DTDParser.h"
 #include "u_GraphSeries.h"
 #include "u_QueryBuilderServices.h"
+#include "u_QueryFunction.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_UndoJournal.h"
 
@@ -122,6 +123,46 @@ TEST_F(SeriesEditorTest, WrittenSeriesComesBackUnchanged)
     EXPECT_EQ(series.GetAttributes(), QStringLiteral("x=1"));
     QString label;
     EXPECT_FALSE(EditChartSeries(true, label, nullptr, 0));
+}
+
+TEST_F(SeriesEditorTest, StoredAdvancedQueryShowsCodeHighlightingAndFreeColumns)
+{
+    SharedRegistry().SQLHighlighter = [](QObject *parent) { return new QsciLexerSQL(parent); };
+    SharedRegistry().QVMLHighlighter = [](QObject *parent) { return new QsciLexerHTML(parent); };
+    TQueryFunctionValues advanced;
+    advanced.Advanced = true;
+    advanced.AdvancedCode = QStringLiteral("<qvquery name=\"q\"/>");
+    advanced.QueryDefinition = QStringLiteral("<querydef isadvanced=\"1\" variable=\"q\"/>");
+    struct TCase
+    {
+        QString Metadata;
+        bool Advanced;
+    };
+    const TCase cases[] = {
+        {WriteQueryFunction(advanced).join(QStringLiteral("\r\n")), true},
+        {QString(), false},
+        {QStringLiteral("<not well-formed"), false},
+    };
+    for (const TCase &c : cases) {
+        TGraphSeriesObject series;
+        series.SetAttributes(QStringLiteral("serieslabel=s;type=bar;paintstyle=shade;markerStyle=rectangle;"
+                                            "itemcolumn=FREE;valuecolumn=TOTAL;datalabelstyle=none"));
+        series.ColumnList = QStringLiteral("TOTAL\r\n");
+        series.QueryMetadata = c.Metadata;
+        series.DataFrom = 1;
+        const QString before = series.GetAttributes();
+        EXPECT_TRUE(Edit(series, [&](TfrmSeriesEditor &editor) {
+            EXPECT_EQ(editor.cbNameColumn->isEditable(), c.Advanced);
+            EXPECT_EQ(qobject_cast<QsciLexerHTML *>(editor.seQuery->lexer()) != nullptr, c.Advanced);
+            EXPECT_EQ(qobject_cast<QsciLexerSQL *>(editor.seQuery->lexer()) != nullptr, !c.Advanced);
+            return mrOk;
+        }));
+        // A free-text column survives; a list-only one is not offered.
+        EXPECT_EQ(series.GetAttributes() == before, c.Advanced) << c.Metadata.toStdString();
+        EXPECT_EQ(series.QueryMetadata, c.Metadata);
+    }
+    SharedRegistry().SQLHighlighter = nullptr;
+    SharedRegistry().QVMLHighlighter = nullptr;
 }
 
 TEST_F(SeriesEditorTest, ChoicesAreReadWithoutRegardToCase)
