@@ -362,7 +362,12 @@ TEST_F(ReportRoundTripTest, PageGeometrySurvivesASave)
     }
     // A page break spans the band it stands on.
     TQVReport *report = Open(Cycle(Fixture(QStringLiteral("landscape-break.xml")), QStringLiteral("break.qvr")));
-    EXPECT_EQ(XmlValue(Element(report, "PageBreak"), "width"), QStringLiteral("782"));
+    for (const char *key : {"PageBreak", "GroupBreak"}) {
+        const TReportComponent *pageBreak = Element(report, key);
+        ASSERT_TRUE(pageBreak) << key;
+        EXPECT_EQ(XmlValue(pageBreak, "width"), QStringLiteral("782")) << key;
+        EXPECT_EQ(pageBreak->Width(), 782 * report->Zoom()) << key;
+    }
 }
 
 // Moving a font's report font to the element's style keeps the element's

@@ -220,6 +220,14 @@ void ShiftElement(TReportComponent *element, QPoint offset)
             attribute->Value = QString::number(attribute->Value.toInt() + delta);
 }
 
+// The width of the report's bands as its page gives it, the page less its
+// side margins: the bands themselves take it only once they are laid out.
+int PageContentWidth(const TQVReport *report)
+{
+    const auto [left, right] = report->GetSideMargins();
+    return (OwnAttributeValue(report->Element(), QStringLiteral("pageWidth")).toInt() - left - right) * report->Zoom();
+}
+
 // The wizard's tokens: false when the element is to go.
 bool ReplaceToken(TReportComponent *element, const TReplaceTokens &tokens)
 {
@@ -298,7 +306,9 @@ TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, con
     ReadElementProperties(element, false, false, true, false);
     const bool pageBreak = dynamic_cast<TReportPageBreak *>(element);
     if (pageBreak) {
-        element->SetBounds(0, element->Top(), GetControlWidth(band), element->Height());
+        // While a file is read its bands are not yet laid out to its page.
+        const int width = registry.ReportReadInProgress ? PageContentWidth(report) : GetControlWidth(band);
+        element->SetBounds(0, element->Top(), width, element->Height());
         element->SetOutlineColor(clRed);
     }
     if (!element->GetStyleName().isEmpty() || pageBreak) {
