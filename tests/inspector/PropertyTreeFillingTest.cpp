@@ -5,6 +5,7 @@
 #include "u_PropertySync.h"
 
 #include <QDir>
+#include <QTest>
 
 namespace qv::test {
 
@@ -364,28 +365,37 @@ TEST_F(RefreshingTheInspector, GroupRowsStayUnlessAlphabeticalRowsAreCleared)
 }
 
 // Rows point into the shown element's XML: once it is freed no row is
-// left, and an edit still open is dropped instead of being posted.
+// left, and an edit still open (and focused) is dropped: neither handed to
+// the owner nor posted.
 TEST_F(RefreshingTheInspector, AFreedElementLeavesNoRowBehind)
 {
+    Tree->show();
+    Tree->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Tree.get()));
     Tree->OnGetDataType = [](PVirtualNode, TValueDataType &type) { type = vtString; };
     Tree->OnGetText = [this](PVirtualNode node, int, TVSTTextType, QString &text) {
         const TPropertyRowData *row = Data(node);
         if (row && row->Attribute)
             text = row->Attribute->Value; // would read freed memory after the element went
     };
-    int posted = 0;
+    int posted = 0, handed = 0;
     Tree->OnPostData = [&](PVirtualNode, const QString &, const QString &) { ++posted; };
+    Tree->OnSetValue = [&](PVirtualNode, const QString &) { ++handed; };
     for (const bool postOnExit : {true, false}) {
         TReportComponent *element = Make<TReportStaticText>();
         Fill(element);
         Focus(QStringLiteral("Position.x"));
-        Tree->ShowEditorForNode(Tree->FocusedNode());
+        Tree->FocusEditor();
+        ASSERT_TRUE(Tree->MainEdit()->hasFocus());
         Tree->MainEdit()->setText(QStringLiteral("99"));
         Tree->SetPostOnExit(postOnExit);
+        handed = 0;
         delete element;
         EXPECT_EQ(Tree->TotalCount(), 0) << postOnExit;
         EXPECT_EQ(HeldPropertyComponent(), nullptr);
         EXPECT_TRUE(Tree->MainEdit()->isHidden());
+        EXPECT_EQ(handed, 0) << postOnExit;
+        EXPECT_EQ(Tree->PostOnExit(), postOnExit);
         Tree->SetPostOnExit(true);
     }
     EXPECT_EQ(posted, 0);
