@@ -63,13 +63,22 @@ TEST_F(PropertyGrouping, ForeColorIsGroupedByTheElementKind)
     }
 }
 
+// A missing initialisation file, or one that cannot be read, groups nothing.
 TEST_F(PropertyGrouping, WithoutTheInitialisationFileEveryRowIsUngrouped)
 {
-    UseGrouping(nullptr);
-    Fill(Make<TReportStaticText>());
-    ASSERT_EQ(Tree->ChildCount(nullptr), 1);
-    EXPECT_EQ(Name(Tree->GetFirstChild(nullptr)), QLatin1String("Unknown Grouping"));
-    EXPECT_GT(Tree->ChildCount(Tree->GetFirstChild(nullptr)), 10);
+    for (const bool unreadable : {false, true}) {
+        UseGrouping(nullptr);
+        if (unreadable) {
+            ASSERT_TRUE(QDir(HomeFolder()).mkdir(QStringLiteral("QVReportBuilder.ini")));
+            LoadPropertyGrouping();
+        }
+        Fill(Make<TReportStaticText>());
+        ASSERT_EQ(Tree->ChildCount(nullptr), 1);
+        EXPECT_EQ(Name(Tree->GetFirstChild(nullptr)), QLatin1String("Unknown Grouping"));
+        EXPECT_GT(Tree->ChildCount(Tree->GetFirstChild(nullptr)), 10);
+        EXPECT_TRUE(GroupingLabels.isEmpty());
+        QDir(HomeFolder()).rmdir(QStringLiteral("QVReportBuilder.ini"));
+    }
 }
 
 TEST_F(PropertyGrouping, NothingToShowLeavesTheInspectorEmpty)
