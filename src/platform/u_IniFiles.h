@@ -4,6 +4,7 @@
 // starting with ";" are comments. The whole file is held in memory; writes
 // reach the disk through UpdateFile().
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -51,14 +52,21 @@ private:
     {
         QString name;
         std::vector<TEntry> entries;
+        QHash<QString, size_t> keyIndex; // case-folded key -> its first keyed entry
+
+        void Append(const TEntry &entry);
+        void Reindex();
     };
 
     const TSection *FindSection(const QString &section) const;
     TSection *FindSection(const QString &section);
+    TSection &AddSection(const QString &section);
+    void ReindexSections();
     static const TEntry *FindEntry(const TSection &section, const QString &key);
 
     QString m_fileName;
     std::vector<TSection> m_sections;
+    QHash<QString, size_t> m_sectionIndex; // case-folded name -> its first section
 };
 
 } // namespace qv
