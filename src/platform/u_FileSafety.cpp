@@ -133,10 +133,8 @@ TFileReadResult ReadWholeFile(const QString &fileName, QByteArray &bytes, QStrin
     const QByteArray path = QFile::encodeName(fileName);
     TFileDescriptor file{::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.Fd < 0) {
-        if (errno == ENOENT)
-            return TFileReadResult::Missing;
         error = SystemErrorText(errno);
-        return TFileReadResult::Failed;
+        return errno == ENOENT ? TFileReadResult::Missing : TFileReadResult::Failed;
     }
     struct stat info;
     if (::fstat(file.Fd, &info) != 0) {

@@ -15,8 +15,8 @@ namespace qv {
 enum class TFileReadResult { Read, Missing, Failed };
 
 // Reads the whole file into bytes. Missing when no file has that name;
-// Failed (with the system's reason in error) when it cannot be opened or
-// read, or is not a regular file, so that no pipe or device is ever opened.
+// Failed when it cannot be opened or read, or is not a regular file, so that
+// no pipe or device is ever read. Either gives the reason in error.
 TFileReadResult ReadWholeFile(const QString &fileName, QByteArray &bytes, QString &error);
 
 // Replaces the file with the bytes: they go to a temporary file beside it,

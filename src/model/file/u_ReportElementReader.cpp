@@ -428,23 +428,44 @@ TReportComponent *ReadElements(TQVReport *report, const pugi::xml_node &first, T
 {
     TSharedRegistry &registry = SharedRegistry();
     TReportComponent *last = nullptr;
-    for (pugi::xml_node node = first; node; node = siblings ? node.next_sibling() : pugi::xml_node()) {
-        if (node.type() != pugi::node_element)
+    // The wrappers being walked, outermost first: a stack of our own, so that
+    // any depth of nesting reads without deepening the calls.
+    struct TWrapper
+    {
+        pugi::xml_node Node;
+        bool Group;
+    };
+    std::vector<TWrapper> open;
+    const auto next = [&](const pugi::xml_node &node) {
+        return siblings || !open.empty() ? node.next_sibling() : pugi::xml_node();
+    };
+    for (pugi::xml_node node = first;;) {
+        if (!node) {
+            if (open.empty())
+                break;
+            const TWrapper done = open.back();
+            open.pop_back();
+            if (done.Group)
+                CloseElementGroup(report);
+            node = next(done.Node);
             continue;
+        }
+        if (node.type() != pugi::node_element) {
+            node = next(node);
+            continue;
+        }
         const QString tag = ElementTagOfNode(node);
         if (!tag.isEmpty()) {
             if (TReportComponent *element = ReadElement(report, node, tag, band, tokens))
                 last = element;
+            node = next(node);
             continue;
         }
         const bool group = NodeName(node) == ElementTagElementGroup;
         if (group)
             registry.OpenElementGroups.append(QStringList());
-        if (const pugi::xml_node child = FirstElementChild(node))
-            if (TReportComponent *element = ReadElements(report, child, band, tokens, true))
-                last = element;
-        if (group)
-            CloseElementGroup(report);
+        open.push_back({node, group});
+        node = FirstElementChild(node);
     }
     return last;
 }
