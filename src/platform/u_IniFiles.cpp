@@ -44,16 +44,16 @@ TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName)
 void TIniFile::TSection::Append(const TEntry &entry)
 {
     if (entry.keyed)
-        keyIndex.insert(entry.key.toCaseFolded(), entries.size());
+        keyIndex.emplace(entry.key.toCaseFolded(), entries.size());
     entries.push_back(entry);
 }
 
 void TIniFile::TSection::Reindex()
 {
     keyIndex.clear();
-    for (size_t i = entries.size(); i-- > 0;)
+    for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].keyed)
-            keyIndex.insert(entries[i].key.toCaseFolded(), i);
+            keyIndex.emplace(entries[i].key.toCaseFolded(), i);
 }
 
 const TIniFile::TSection *TIniFile::FindSection(const QString &section) const
@@ -83,8 +83,8 @@ TIniFile::TSection *TIniFile::FindSection(const QString &section)
 
 const TIniFile::TEntry *TIniFile::FindEntry(const TSection &section, const QString &key)
 {
-    const auto found = section.keyIndex.constFind(key.toCaseFolded());
-    return found == section.keyIndex.constEnd() ? nullptr : &section.entries[*found];
+    const auto found = section.keyIndex.find(key.toCaseFolded());
+    return found == section.keyIndex.end() ? nullptr : &section.entries[found->second];
 }
 
 QStringList TIniFile::ReadSections() const
@@ -158,9 +158,9 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
     TSection *s = FindSection(section);
     if (!s)
         s = &AddSection(section);
-    const auto found = s->keyIndex.constFind(key.toCaseFolded());
-    if (found != s->keyIndex.constEnd())
-        s->entries[*found].value = value;
+    const auto found = s->keyIndex.find(key.toCaseFolded());
+    if (found != s->keyIndex.end())
+        s->entries[found->second].value = value;
     else
         s->Append({key, value, true});
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <unordered_map>
 #include <vector>
 
 namespace qv {
@@ -52,7 +53,9 @@ private:
     {
         QString name;
         std::vector<TEntry> entries;
-        QHash<QString, size_t> keyIndex; // case-folded key -> its first keyed entry
+        // Case-folded key -> its first keyed entry; a standard map, as it
+        // costs little for the many sections that hold one key.
+        std::unordered_map<QString, size_t> keyIndex;
 
         void Append(const TEntry &entry);
         void Reindex();

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <vector>
 
 namespace qv {
@@ -42,31 +43,32 @@ struct TNode
     std::vector<TValue> values;
     std::vector<std::unique_ptr<TNode>> keys;
     // Case-folded names to positions, so that a store of many keys reads in
-    // linear time.
-    QHash<QString, size_t> keyIndex;
-    QHash<QString, size_t> valueIndex;
+    // linear time; standard maps, as they cost little for the many keys that
+    // hold one value.
+    std::unordered_map<QString, size_t> keyIndex;
+    std::unordered_map<QString, size_t> valueIndex;
 
     TNode *Child(const QString &childName) const
     {
-        const auto found = keyIndex.constFind(childName.toCaseFolded());
-        return found == keyIndex.constEnd() ? nullptr : keys[*found].get();
+        const auto found = keyIndex.find(childName.toCaseFolded());
+        return found == keyIndex.end() ? nullptr : keys[found->second].get();
     }
     TNode *AddChild(const QString &childName)
     {
-        keyIndex.insert(childName.toCaseFolded(), keys.size());
+        keyIndex.emplace(childName.toCaseFolded(), keys.size());
         keys.push_back(std::make_unique<TNode>());
         keys.back()->name = childName;
         return keys.back().get();
     }
     TValue *Value(const QString &valueName)
     {
-        const auto found = valueIndex.constFind(valueName.toCaseFolded());
-        return found == valueIndex.constEnd() ? nullptr : &values[*found];
+        const auto found = valueIndex.find(valueName.toCaseFolded());
+        return found == valueIndex.end() ? nullptr : &values[found->second];
     }
     const TValue *Value(const QString &valueName) const { return const_cast<TNode *>(this)->Value(valueName); }
     void AddValue(const TValue &value)
     {
-        valueIndex.insert(value.name.toCaseFolded(), values.size());
+        valueIndex.emplace(value.name.toCaseFolded(), values.size());
         values.push_back(value);
     }
     TNode *Find(const QStringList &path) const
@@ -90,24 +92,24 @@ struct TNode
     }
     bool RemoveChild(const QString &childName)
     {
-        const auto found = keyIndex.constFind(childName.toCaseFolded());
-        if (found == keyIndex.constEnd())
+        const auto found = keyIndex.find(childName.toCaseFolded());
+        if (found == keyIndex.end())
             return false;
-        keys.erase(keys.begin() + qsizetype(*found));
+        keys.erase(keys.begin() + qsizetype(found->second));
         keyIndex.clear();
         for (size_t i = 0; i < keys.size(); ++i)
-            keyIndex.insert(keys[i]->name.toCaseFolded(), i);
+            keyIndex.emplace(keys[i]->name.toCaseFolded(), i);
         return true;
     }
     void RemoveValue(const QString &valueName)
     {
-        const auto found = valueIndex.constFind(valueName.toCaseFolded());
-        if (found == valueIndex.constEnd())
+        const auto found = valueIndex.find(valueName.toCaseFolded());
+        if (found == valueIndex.end())
             return;
-        values.erase(values.begin() + qsizetype(*found));
+        values.erase(values.begin() + qsizetype(found->second));
         valueIndex.clear();
         for (size_t i = 0; i < values.size(); ++i)
-            valueIndex.insert(values[i].name.toCaseFolded(), i);
+            valueIndex.emplace(values[i].name.toCaseFolded(), i);
     }
     // Key paths are at most RegistryMaxKeyDepth deep, so the copy's depth
     // of calls is bounded.
