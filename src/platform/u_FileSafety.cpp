@@ -163,12 +163,15 @@ TFileReadResult ReadWholeFile(const QString &fileName, QByteArray &bytes, QStrin
 
 QString ReplaceFileContents(const QString &fileName, const QByteArray &bytes, std::optional<mode_t> mode)
 {
-    const QFileInfo target(fileName);
+    // A link is kept: the file it points to is replaced.
+    const QFileInfo named(fileName);
+    const QFileInfo target(named.isSymLink() && !named.canonicalFilePath().isEmpty() ? named.canonicalFilePath()
+                                                                                     : fileName);
     const QString folder = target.absolutePath();
     RemoveStaleTemporaryFiles(folder);
 
     struct stat old;
-    const bool exists = ::stat(QFile::encodeName(fileName).constData(), &old) == 0;
+    const bool exists = ::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
         return QStringLiteral("not a regular file");
 

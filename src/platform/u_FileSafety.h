@@ -21,7 +21,8 @@ TFileReadResult ReadWholeFile(const QString &fileName, QByteArray &bytes, QStrin
 
 // Replaces the file with the bytes: they go to a temporary file beside it,
 // which is flushed and synced to the disk, renamed over the old file, and the
-// folder is synced after the rename. An existing file keeps its permissions;
+// folder is synced after the rename; a symbolic link stays and the file it
+// points to is replaced. An existing file keeps its permissions;
 // a new one gets `mode` when given, else the default of the user's umask.
 // Temporary files that an earlier, interrupted save of this program left in
 // the folder are removed first. Returns the system's reason of a failure,

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
 #include <gtest/gtest.h>
@@ -154,7 +155,7 @@ TEST_F(FileFailures, FailedSyncsAndWritesKeepTheOldFileAndName)
     }
 }
 
-TEST_F(FileFailures, ReplacingKeepsPermissionsAndClearsStaleTemporaryFiles)
+TEST_F(FileFailures, ReplacingKeepsPermissionsAndLinksAndClearsStaleTemporaryFiles)
 {
     const QString report = m_folder + QStringLiteral("/report.qvr");
     WriteBytes(report, "old");
@@ -171,8 +172,11 @@ TEST_F(FileFailures, ReplacingKeepsPermissionsAndClearsStaleTemporaryFiles)
     for (const QString &name : {stale, longer, other})
         Touch(name, 24 * 3600);
 
-    EXPECT_EQ(ReplaceFileContents(report, "new"), QString());
+    const QString link = m_folder + QStringLiteral("/link.qvr");
+    ASSERT_TRUE(QFile::link(report, link));
+    EXPECT_EQ(ReplaceFileContents(link, "new"), QString());
     EXPECT_EQ(Bytes(report), "new");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
     struct stat info;
     ASSERT_EQ(::stat(QFile::encodeName(report).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
