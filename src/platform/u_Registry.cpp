@@ -393,12 +393,14 @@ void RememberHive(const QString &fileName, const std::optional<TFileStamp> &stam
 }
 
 // The hive as its file holds it now. A missing file is an empty hive; a file
-// that cannot be read raises, so that no write ever replaces it.
-THive LoadHive(THKey hive)
+// that cannot be read raises, so that no write ever replaces it. A write
+// reads the file itself: a stamp cannot tell two versions written within one
+// tick of the file system's clock apart.
+THive LoadHive(THKey hive, bool forWrite = false)
 {
     const QString fileName = RegistryFilePath(hive);
     const std::optional<TFileStamp> stamp = StampOf(fileName);
-    if (stamp) {
+    if (stamp && !forWrite) {
         THiveCache &cache = HiveCache();
         const std::lock_guard guard(cache.lock);
         const auto found = cache.hives.constFind(fileName);
@@ -639,7 +641,7 @@ void TRegistry::Flush()
     QDir().mkpath(ConfigFolder());
     QLockFile lock(path + QStringLiteral(".lock"));
     LockRegistryFile(lock, path);
-    const THive fresh = LoadHive(m_root);
+    const THive fresh = LoadHive(m_root, true);
     std::shared_ptr<TNode> updated = fresh.root->Clone();
     for (const TChange &change : d->changes)
         Apply(*updated, change);
