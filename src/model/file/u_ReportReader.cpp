@@ -256,6 +256,7 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
     const bool body = NodeName(root) == ElementTagJasperReport;
     if (root && !body && NodeName(root).toLower() != QLatin1String("qvcomponent"))
         throw EInvalidReportFile(TranslateText(QStringLiteral("The file is not a report.")));
+    const TInspectorFillHold fillOnce;
     if (report)
         ResetReport(report);
     else

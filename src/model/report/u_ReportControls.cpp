@@ -288,11 +288,6 @@ QString TReportDynamicArea::ElementTag() const
 
 TReportSubReport::TReportSubReport(TComponent *owner, QWidget *parent) : TReportComponent(owner, parent)
 {
-    m_nested = new TQVReport(nullptr);
-    m_nested->SetVisible(false);
-    m_nested->SetParent(parent);
-    m_nested->HideFrame();
-    m_nested->SetLoadSubReports(false);
     SetBounds(Left(), Top(), 300, 75);
     SetBackColor(clWhite);
 }

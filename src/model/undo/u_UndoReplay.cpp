@@ -420,6 +420,7 @@ void ApplyUndoGroup(TQVReport *report, const QString &groupText, bool backwards)
 {
     if (!report)
         return;
+    const TInspectorFillHold fillOnce;
     TXMLDocument localDocument;
     TXMLDocument *document = SharedRegistry().ReportXMLDocument;
     if (!document)
