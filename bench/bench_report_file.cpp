@@ -109,34 +109,43 @@ template <class F> double BestMilliseconds(F &&work)
     return best;
 }
 
-// As many bare widgets as the report has elements, on one parent.
-std::unique_ptr<QWidget> MakeBareWidgets(int count)
+// As many bare widgets as the report has elements, spread over ten parents
+// as the elements are over the bands.
+std::vector<std::unique_ptr<QWidget>> MakeBareWidgets(int count)
 {
-    auto parent = std::make_unique<QWidget>();
+    std::vector<std::unique_ptr<QWidget>> parents;
+    for (int i = 0; i < 10; ++i)
+        parents.push_back(std::make_unique<QWidget>());
     for (int i = 0; i < count; ++i)
-        new QWidget(parent.get());
-    return parent;
+        new QWidget(parents[size_t(i) % parents.size()].get());
+    return parents;
 }
 
 double OpenFloor(const QString &fileName, int elements)
 {
-    return BestMilliseconds([&] {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        const qv::TDecodedReportContainer container = qv::DecodeReportContainer(file.readAll());
-        pugi::xml_document document;
-        document.load_buffer(container.Payload.constData(), size_t(container.Payload.size()));
-        benchmark::DoNotOptimize(MakeBareWidgets(elements));
-    });
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        std::vector<std::unique_ptr<QWidget>> widgets;
+        const double time = Milliseconds([&] {
+            QFile file(fileName);
+            if (!file.open(QIODevice::ReadOnly))
+                return;
+            const qv::TDecodedReportContainer container = qv::DecodeReportContainer(file.readAll());
+            pugi::xml_document document;
+            document.load_buffer(container.Payload.constData(), size_t(container.Payload.size()));
+            widgets = MakeBareWidgets(elements);
+        });
+        best = run == 0 ? time : std::min(best, time);
+    }
+    return best;
 }
 
 double CloseFloor(int elements)
 {
     double best = 0;
     for (int run = 0; run < 3; ++run) {
-        std::unique_ptr<QWidget> parent = MakeBareWidgets(elements);
-        const double time = Milliseconds([&] { parent.reset(); });
+        std::vector<std::unique_ptr<QWidget>> widgets = MakeBareWidgets(elements);
+        const double time = Milliseconds([&] { widgets.clear(); });
         best = run == 0 ? time : std::min(best, time);
     }
     return best;
@@ -154,6 +163,13 @@ double SaveFloor(qv::TQVReport *report)
         const QStringList written = QString::fromStdString(serialised.str()).split(QLatin1StringView("\r\n"));
         benchmark::DoNotOptimize(qv::EncodeReportContainer(written, "abcd", "efgh"));
     });
+}
+
+// The sizes measured: each four times the one before.
+void ElementCounts(benchmark::internal::Benchmark *benchmark)
+{
+    for (const int elements : {500, 2000, 8000, 32000})
+        benchmark->Arg(elements);
 }
 
 // Times the work as the iteration's time; returns the milliseconds.
@@ -233,12 +249,7 @@ void BM_OpenReportFile(benchmark::State &state)
     SetFloorCounters(state, total, OpenFloor(fileName, elements), elements);
     state.counters["bytes"] = double(QFileInfo(fileName).size());
 }
-BENCHMARK(BM_OpenReportFile)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->RangeMultiplier(4)
-    ->Range(500, 32000);
+BENCHMARK(BM_OpenReportFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(ElementCounts);
 
 void BM_CloseReport(benchmark::State &state)
 {
@@ -258,12 +269,7 @@ void BM_CloseReport(benchmark::State &state)
     state.counters["open_ms"] = open / double(state.iterations());
     state.counters["x_open"] = total / open;
 }
-BENCHMARK(BM_CloseReport)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->RangeMultiplier(4)
-    ->Range(500, 32000);
+BENCHMARK(BM_CloseReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(ElementCounts);
 
 void BM_SaveReportFile(benchmark::State &state)
 {
@@ -277,12 +283,7 @@ void BM_SaveReportFile(benchmark::State &state)
         total += TimeIteration(state, [&] { qv::SaveReportFile(report.get(), savedName); });
     SetFloorCounters(state, total, SaveFloor(report.get()), ElementCount(report.get()));
 }
-BENCHMARK(BM_SaveReportFile)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->RangeMultiplier(4)
-    ->Range(500, 32000);
+BENCHMARK(BM_SaveReportFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(ElementCounts);
 
 } // namespace
 

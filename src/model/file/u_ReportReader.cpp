@@ -293,6 +293,10 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
     else
         reader.ReadComponent(root);
     reader.ReadCharts();
+    for (int i = 0; i < report->BandCount(); ++i)
+        for (TReportComponent *element : report->GetBand(i)->Elements())
+            if (auto *chart = dynamic_cast<TReportGraph *>(element))
+                chart->RefreshStalePicture();
     return report;
 }
 

@@ -225,7 +225,8 @@ private:
 };
 
 // A chart: its picture is rendered by the server from the chart's
-// attributes and series, and refreshed whenever its size changes.
+// attributes and series, and refreshed whenever its size changes (while a
+// report file is read, once its reading is done).
 class TReportGraph : public TReportImage
 {
     Q_OBJECT
@@ -236,6 +237,11 @@ public:
     QString ElementTag() const override;
 
     void SetBounds(int left, int top, int width, int height) override;
+    // Renders the picture.
+    void RefreshPicture();
+    // Renders the picture when a size change left it behind while the
+    // report was read.
+    void RefreshStalePicture();
 
     // Frees every series and clears the three texts.
     void ClearSeries();
@@ -247,6 +253,9 @@ public:
 
 protected:
     void ElementBound() override;
+
+private:
+    bool m_pictureStale = false;
 };
 
 // Constructs an element of class T on `parent`, owned by `owner`, and
