@@ -60,6 +60,8 @@ void AssignEditorGlyph(QPixmap &bitmap, int index)
         bitmap = QPixmap::fromImage(g_glyphs[size_t(index)]);
 }
 
+void RefreshPropertyTree(bool, bool) {}
+
 void InitialiseReportPropertyEditors()
 {
     g_glyphs = {DrawGlyph(0), DrawGlyph(1)};

@@ -45,6 +45,11 @@ extern QStringList GroupingLabels;
 extern bool PropertiesAlphabetical;
 extern bool PropertyTreeFilling;
 
+// Posts the inspector's pending change to its element and closes its
+// editors; the rows stay when keepRows is set. The inspector holds no
+// pending change yet: it does nothing.
+void RefreshPropertyTree(bool keepPending = false, bool keepRows = false);
+
 // Glyph 0 is a downward triangle (7 x 4), glyph 1 an ellipsis (10 x 10).
 void AssignEditorGlyph(QPixmap &bitmap, int index);
 

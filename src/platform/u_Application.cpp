@@ -70,4 +70,6 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
+void TApplication::HelpContext(int) {}
+
 } // namespace qv

@@ -35,6 +35,10 @@ public:
     TApplication(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
+
+    // Shows the help page of that context number. There is no help viewer
+    // yet: it does nothing.
+    static void HelpContext(int context);
 };
 
 } // namespace qv
