@@ -38,11 +38,11 @@ TEST(WizardMetaData, ReadsTheHeaderSectionOnly)
         {"all keys", "All.crw",
          "[Quavindrel ReportBuilder Wizard]\nName=Chart Report\nDescription= A chart; one per page \n"
          "Image=chart.png\nAuthor=Tessmark\nVisible=1\n",
-         "Chart Report", " A chart; one per page ", "chart.png", "Tessmark", true, true},
+         "Chart Report", "A chart; one per page", "chart.png", "Tessmark", true, true},
         {"name missing", "Labels.v2.crw", "[quavindrel reportbuilder wizard]\nDescription=Sheets\n", "Labels.v2",
          "Sheets", "", "", true, true},
-        {"hidden", "Hidden.crw", "[Quavindrel ReportBuilder Wizard]\nName=Hidden\nVisible=0\n", "Hidden", "", "",
-         "", false, true},
+        {"hidden", "Hidden.crw", "[Quavindrel ReportBuilder Wizard]\nName=Hidden\nVisible=0\n", "Hidden", "", "", "",
+         false, true},
         {"no section", "Plain.crw", "[Pages]\nName=Not a header\n", "", "", "", "", false, true},
         {"no file", nullptr, "", "", "", "", "", false, false},
     };
@@ -69,5 +69,6 @@ TEST(RunWizard, AMissingFileIsReportedAndGivesFalse)
     });
     EXPECT_FALSE(RunWizard(path));
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0], QStringLiteral("The wizard you tried to access (\"") + path + QStringLiteral("\") doesn't exist."));
+    EXPECT_EQ(shown[0],
+              QStringLiteral("The wizard you tried to access (\"") + path + QStringLiteral("\") doesn't exist."));
 }

@@ -1,11 +1,11 @@
 #include "FormMain.h"
 
+#include "FormSearch.h"
 #include "FormSplashAboutScreen.h"
 #include "Handles.h"
 #include "OKDialog.h"
 #include "PopulateTables.h"
 #include "RSSettingUtils.h"
-#include "FormSearch.h"
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
 #include "u_ExceptionGrabber.h"
@@ -76,19 +76,21 @@ QString SubKey(const QString &name)
     return SettingsRegistryKey() + name;
 }
 
-// An icon of the theme, else a picture of the style, else a small tile with
-// the caption's first letter.
-QIcon MakeIcon(const char *themeName, QStyle::StandardPixmap standard, const QString &caption)
+// An icon of the theme, else a small tile with the caption's first letter.
+// (The style's own pictures cost more to load than the whole window.)
+QIcon MakeIcon(const char *themeName, const QString &caption, QHash<QChar, QIcon> &tiles)
 {
     if (themeName) {
         const QIcon icon = QIcon::fromTheme(QLatin1String(themeName));
         if (!icon.isNull())
             return icon;
     }
-    if (standard != QStyle::SP_CustomBase)
-        return QApplication::style()->standardIcon(standard);
     QString letter = caption;
     letter.remove(QLatin1Char('&'));
+    const QChar key = letter.isEmpty() ? QChar() : letter.front().toUpper();
+    // One tile per letter: many commands share one.
+    if (const auto found = tiles.constFind(key); found != tiles.constEnd())
+        return *found;
     QPixmap tile(16, 16);
     tile.fill(Qt::transparent);
     QPainter painter(&tile);
@@ -100,8 +102,9 @@ QIcon MakeIcon(const char *themeName, QStyle::StandardPixmap standard, const QSt
     font.setPixelSize(10);
     font.setBold(true);
     painter.setFont(font);
-    painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, letter.left(1).toUpper());
-    return QIcon(tile);
+    painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(key));
+    painter.end();
+    return tiles.insert(key, QIcon(tile)).value();
 }
 
 void SetDockColour(QWidget *widget, QRgb colour, bool useColour)
@@ -257,9 +260,8 @@ QAction *TfrmQVReportBuilder::AddAction(const char *name, const char *category, 
     QString hint = action->text();
     hint.remove(QLatin1Char('&'));
     action->setStatusTip(hint);
-    const QIcon shown = icon.isNull() ? MakeIcon(nullptr, QStyle::SP_CustomBase, action->text()) : icon;
-    action->setIcon(shown);
-    action->setProperty("imageIndex", ilMenuSmall->Add(shown));
+    action->setIcon(icon);
+    action->setProperty("imageIndex", ilMenuSmall->Add(icon));
     // Every command waits for the unit that carries it out.
     action->setEnabled(false);
     alMain << action;
@@ -269,7 +271,6 @@ QAction *TfrmQVReportBuilder::AddAction(const char *name, const char *category, 
 
 void TfrmQVReportBuilder::CreateActions()
 {
-    using SP = QStyle::StandardPixmap;
     struct TRow
     {
         const char *Name;
@@ -277,156 +278,148 @@ void TfrmQVReportBuilder::CreateActions()
         const char *Caption;
         QKeySequence Shortcut;
         const char *Theme;
-        SP Standard;
     };
-    const SP none = QStyle::SP_CustomBase;
     const TRow rows[] = {
-        {"acNew", "File", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), "document-new", QStyle::SP_FileIcon},
-        {"acOpen", "File", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), "document-open",
-         QStyle::SP_DialogOpenButton},
-        {"acReloadReport", "File", "Re&load Active Report from Disk", {}, "document-revert", QStyle::SP_BrowserReload},
-        {"acSave", "File", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), "document-save", QStyle::SP_DialogSaveButton},
-        {"acSaveAs", "File", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "document-save-as", none},
-        {"acClose", "File", "&Close Active Report", QKeySequence(Qt::CTRL | Qt::Key_W), "document-close",
-         QStyle::SP_DialogCloseButton},
-        {"acHiddenClose", "File", "Hidden Close", QKeySequence(Qt::CTRL | Qt::Key_F4), nullptr, none},
-        {"acCloseAll", "File", "Close A&ll", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), nullptr, none},
-        {"acPreview", "File", "&Preview", QKeySequence(Qt::Key_F12), "document-print-preview", none},
-        {"acPublish", "File", "Co&de Snippet", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12), nullptr, none},
-        {"acClearRecent", "File", "Clear Recent Files", {}, nullptr, none},
-        {"acExit", "File", "E&xit", {}, "application-exit", none},
-        {"acFileTabCloseFile", "FileTabs", "File Tab Close File", {}, nullptr, none},
-        {"acCloseAllExcept", "FileTabs", "Close All Files except %s", {}, nullptr, none},
-        {"acRevertToSaved", "FileTabs", "&Reload %s from disk", {}, nullptr, none},
-        {"acCut", "Edit", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), "edit-cut", none},
-        {"acCopy", "Edit", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), "edit-copy", none},
-        {"acPaste", "Edit", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), "edit-paste", none},
-        {"acPasteOnBand", "Edit", "&Paste", {}, "edit-paste", none},
-        {"acDuplicate", "Edit", "&Duplicate", QKeySequence(Qt::CTRL | Qt::Key_D), nullptr, none},
-        {"acDeleteObject", "Edit", "Delete Object", {}, "edit-delete", QStyle::SP_TrashIcon},
-        {"acUndo", "Edit", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), "edit-undo", QStyle::SP_ArrowBack},
-        {"acRedo", "Edit", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "edit-redo",
-         QStyle::SP_ArrowForward},
-        {"acSelectAll", "Edit", "Select All on Current Band", QKeySequence(Qt::CTRL | Qt::Key_A), "edit-select-all",
-         none},
-        {"acFind", "Search", "&Find ...", QKeySequence(Qt::CTRL | Qt::Key_F), "edit-find", none},
-        {"acPVXServer", "Edit", "Confi&gure PVX Servers...", {}, nullptr, QStyle::SP_DriveNetIcon},
-        {"acPreferences", "Edit", "P&references...", {}, "preferences-system", none},
-        {"acCustomize", "Edit", "Customi&ze...", {}, nullptr, none},
-        {"acInsertImage", "Insert", "&Image", {}, nullptr, none},
-        {"acInsertRectangle", "Insert", "&Rectangle", {}, nullptr, none},
-        {"acInsertLabel", "Insert", "&Label", {}, nullptr, none},
-        {"acInsertElipse", "Insert", "&Ellipse", {}, nullptr, none},
-        {"acInsertField", "Insert", "&Field", {}, nullptr, none},
-        {"acInsertLine", "Insert", "Li&ne", {}, nullptr, none},
-        {"acInsertSubReport", "Insert", "&Subreport", {}, nullptr, none},
-        {"acInsertGraph", "Insert", "&Chart", {}, nullptr, none},
-        {"acInsertPageBreak", "Insert", "Page &Break", {}, nullptr, none},
-        {"acInsertDynamicArea", "Insert", "Dynamic Area", {}, nullptr, none},
-        {"acInsertContainer", "Insert", "Container", {}, nullptr, none},
-        {"acInsertCrossTab", "Insert", "Crosstab", {}, nullptr, none},
-        {"acQuickCurrentDate", "Insert", "&Current Date", {}, nullptr, none},
+        {"acNew", "File", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), "document-new"},
+        {"acOpen", "File", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), "document-open"},
+        {"acReloadReport", "File", "Re&load Active Report from Disk", {}, "document-revert"},
+        {"acSave", "File", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), "document-save"},
+        {"acSaveAs", "File", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "document-save-as"},
+        {"acClose", "File", "&Close Active Report", QKeySequence(Qt::CTRL | Qt::Key_W), "document-close"},
+        {"acHiddenClose", "File", "Hidden Close", QKeySequence(Qt::CTRL | Qt::Key_F4), nullptr},
+        {"acCloseAll", "File", "Close A&ll", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), nullptr},
+        {"acPreview", "File", "&Preview", QKeySequence(Qt::Key_F12), "document-print-preview"},
+        {"acPublish", "File", "Co&de Snippet", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12), nullptr},
+        {"acClearRecent", "File", "Clear Recent Files", {}, nullptr},
+        {"acExit", "File", "E&xit", {}, "application-exit"},
+        {"acFileTabCloseFile", "FileTabs", "File Tab Close File", {}, nullptr},
+        {"acCloseAllExcept", "FileTabs", "Close All Files except %s", {}, nullptr},
+        {"acRevertToSaved", "FileTabs", "&Reload %s from disk", {}, nullptr},
+        {"acCut", "Edit", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), "edit-cut"},
+        {"acCopy", "Edit", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), "edit-copy"},
+        {"acPaste", "Edit", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), "edit-paste"},
+        {"acPasteOnBand", "Edit", "&Paste", {}, "edit-paste"},
+        {"acDuplicate", "Edit", "&Duplicate", QKeySequence(Qt::CTRL | Qt::Key_D), nullptr},
+        {"acDeleteObject", "Edit", "Delete Object", {}, "edit-delete"},
+        {"acUndo", "Edit", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), "edit-undo"},
+        {"acRedo", "Edit", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "edit-redo"},
+        {"acSelectAll", "Edit", "Select All on Current Band", QKeySequence(Qt::CTRL | Qt::Key_A), "edit-select-all"},
+        {"acFind", "Search", "&Find ...", QKeySequence(Qt::CTRL | Qt::Key_F), "edit-find"},
+        {"acPVXServer", "Edit", "Confi&gure PVX Servers...", {}, nullptr},
+        {"acPreferences", "Edit", "P&references...", {}, "preferences-system"},
+        {"acCustomize", "Edit", "Customi&ze...", {}, nullptr},
+        {"acInsertImage", "Insert", "&Image", {}, nullptr},
+        {"acInsertRectangle", "Insert", "&Rectangle", {}, nullptr},
+        {"acInsertLabel", "Insert", "&Label", {}, nullptr},
+        {"acInsertElipse", "Insert", "&Ellipse", {}, nullptr},
+        {"acInsertField", "Insert", "&Field", {}, nullptr},
+        {"acInsertLine", "Insert", "Li&ne", {}, nullptr},
+        {"acInsertSubReport", "Insert", "&Subreport", {}, nullptr},
+        {"acInsertGraph", "Insert", "&Chart", {}, nullptr},
+        {"acInsertPageBreak", "Insert", "Page &Break", {}, nullptr},
+        {"acInsertDynamicArea", "Insert", "Dynamic Area", {}, nullptr},
+        {"acInsertContainer", "Insert", "Container", {}, nullptr},
+        {"acInsertCrossTab", "Insert", "Crosstab", {}, nullptr},
+        {"acQuickCurrentDate", "Insert", "&Current Date", {}, nullptr},
         {"acQuickPageXofY", "Insert", "&Page X of Y", QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_H),
-         nullptr, none},
-        {"acQuickPageX", "Insert", "Page &X", {}, nullptr, none},
-        {"acZoomOut", "View", "Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus), "zoom-out", none},
-        {"acZoomIn", "View", "Zoom &In", QKeySequence(Qt::CTRL | Qt::Key_Plus), "zoom-in", none},
-        {"acZoom1", "View", "100%", QKeySequence(Qt::CTRL | Qt::Key_1), "zoom-original", none},
-        {"acZoom2", "View", "200%", QKeySequence(Qt::CTRL | Qt::Key_2), nullptr, none},
-        {"acZoom4", "View", "400%", QKeySequence(Qt::CTRL | Qt::Key_4), nullptr, none},
-        {"acPageUp", "Hidden", "Page Up", QKeySequence(Qt::Key_PageUp), nullptr, none},
-        {"acPageDown", "Hidden", "Page Down", QKeySequence(Qt::Key_PageDown), nullptr, none},
-        {"acSkinDotNET", "View", "Microsoft .NET", {}, nullptr, none},
-        {"acSkinOffice11", "View", "Microsoft Office 11", {}, nullptr, none},
-        {"acSkinTessmark", "View", "Tessmark", {}, nullptr, none},
-        {"acSkinOfficeXP", "View", "Microsoft Office XP", {}, nullptr, none},
-        {"acAlignment", "Alignment", "Alignment", {}, nullptr, none},
-        {"acAlignToStage", "Alignment", "&Align to Band", {}, nullptr, none},
-        {"acBringToFront", "Modify", "Bring to &Front", {}, nullptr, none},
-        {"acSendToBack", "Modify", "Send to &Back", {}, nullptr, none},
-        {"acBringForward1", "Modify", "Bring For&ward", {}, nullptr, none},
-        {"acSendBack1", "Modify", "Send Bac&kward", {}, nullptr, none},
-        {"acZOrder", "Modify", "Adjust &Z-Order...", {}, nullptr, none},
-        {"acGroup", "Modify", "&Group", QKeySequence(Qt::CTRL | Qt::Key_G), nullptr, none},
-        {"acUngroup", "Modify", "&Ungroup", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), nullptr, none},
-        {"acLockUnlock", "Modify", "&Lock", {}, nullptr, none},
-        {"acElementProperties", "Modify", "Pr&operties", QKeySequence(Qt::ALT | Qt::Key_Return), "document-properties",
-         none},
-        {"acBandProperties", "Modify", "B&and Properties", {}, nullptr, none},
-        {"acGroupManagement", "Report", "&Group Management...", {}, nullptr, none},
-        {"acReportProperties", "Report", "&Report Properties...", {}, nullptr, none},
-        {"acReportQuery", "Report", "Report &Query...", {}, nullptr, none},
-        {"acReportFunctions", "Report", "Report &Functions...", {}, nullptr, none},
-        {"acRerunReportWizard", "Report", "Report &Wizard for this report", {}, nullptr, none},
-        {"acPageBreakHeader", "Report", "Page Break after Report Header", {}, nullptr, none},
-        {"acPageBreakFooter", "Report", "Page Break before Report Footer", {}, nullptr, none},
-        {"acFieldAdd", "Fields", "Add &Query Field", {}, nullptr, none},
-        {"acFieldEdit", "Fields", "&Edit Query Field", {}, nullptr, none},
-        {"acFieldDelete", "Fields", "&Delete Query Field", {}, nullptr, none},
-        {"acVariableAdd", "Variables", "Add &Calculated Field", {}, nullptr, none},
-        {"acVariableEdit", "Variables", "&Edit Calculated Field", {}, nullptr, none},
-        {"acVariableDelete", "Variables", "&Delete Calculated Field", {}, nullptr, none},
-        {"acParameterAdd", "Parameters", "Add &Parameter", {}, nullptr, none},
-        {"acParameterEdit", "Parameters", "&Edit Parameter", {}, nullptr, none},
-        {"acParameterDelete", "Parameters", "&Delete Parameter", {}, nullptr, none},
-        {"acGroupOnThisField", "Fields", "&Group on this field", {}, nullptr, none},
-        {"acDragLabel", "Fields", "Label", {}, nullptr, none},
-        {"acDragField", "Fields", "Field", {}, nullptr, none},
-        {"acDragBoth", "Fields", "Label && Field", {}, nullptr, none},
-        {"acFontsAdd", "Styles", "&Add Report Style", {}, nullptr, none},
-        {"acFontsEdit", "Styles", "&Edit Report Style", {}, nullptr, none},
-        {"acFontsDelete", "Styles", "&Delete Report Style", {}, nullptr, none},
-        {"acImportStyle", "Styles", "Import Styles", {}, nullptr, none},
-        {"acExportStyle", "Styles", "Export Styles", {}, nullptr, none},
-        {"acSelectPropertiesInspector", "Window", "&Properties Inspector", {}, nullptr, none},
-        {"acSelectFieldsAndParams", "Window", "&Fields and Parameters", {}, nullptr, none},
-        {"acSelectTextStyles", "Window", "&Report Styles", {}, nullptr, none},
-        {"acSelectElements", "Window", "Select Elements", QKeySequence(Qt::ALT | Qt::Key_L), nullptr, none},
-        {"acCascade", "Window", "&Cascade", {}, nullptr, none},
-        {"acTileHorizontal", "Window", "Tile &Horizontally", {}, nullptr, none},
-        {"acTileVertical", "Window", "Tile &Vertically", {}, nullptr, none},
-        {"acPropertiesAlphabetical", "Inspector", "Sort Properties Inspector Alphabetically", {}, nullptr, none},
-        {"acPropertiesGrouped", "Inspector", "Sort Properties Inspector into Groups", {}, nullptr, none},
-        {"acFontBold", "Format", "&Bold", QKeySequence(Qt::CTRL | Qt::Key_B), "format-text-bold", none},
-        {"acFontItalic", "Format", "&Italic", QKeySequence(Qt::CTRL | Qt::Key_I), "format-text-italic", none},
-        {"acFontUnderline", "Format", "&Underline", QKeySequence(Qt::CTRL | Qt::Key_U), "format-text-underline",
-         none},
-        {"acFontStrikethrough", "Format", "&Strikethrough", {}, "format-text-strikethrough", none},
-        {"acJustifyLeft", "Format", "&Left Justify", QKeySequence(Qt::CTRL | Qt::Key_L), "format-justify-left", none},
-        {"acJustifyCenter", "Format", "&Center", QKeySequence(Qt::CTRL | Qt::Key_E), "format-justify-center", none},
-        {"acJustifyRight", "Format", "&Right Justify", QKeySequence(Qt::CTRL | Qt::Key_R), "format-justify-right",
-         none},
-        {"acJustifyFull", "Format", "&Justify", QKeySequence(Qt::CTRL | Qt::Key_J), "format-justify-fill", none},
-        {"acForeColor", "Tools", "&Font Color", {}, nullptr, none},
-        {"acBackColor", "Tools", "&Background Color", {}, nullptr, none},
-        {"acTransparent", "Format", "Transparent", {}, nullptr, none},
-        {"acToolSelection", "Toolbox", "Select Pointer", {}, nullptr, none},
-        {"acToolImage", "Toolbox", "Image", {}, nullptr, none},
-        {"acToolRectangle", "Toolbox", "Rectangle", {}, nullptr, none},
-        {"acToolStaticText", "Toolbox", "Label", {}, nullptr, none},
-        {"acToolElipse", "Toolbox", "Ellipse", {}, nullptr, none},
-        {"acToolText", "Toolbox", "Field", {}, nullptr, none},
-        {"acToolLine", "Toolbox", "Line", {}, nullptr, none},
-        {"acToolSubReport", "Toolbox", "Subreport", {}, nullptr, none},
-        {"acToolGraph", "Toolbox", "Chart", {}, nullptr, none},
-        {"acToolPageBreak", "Toolbox", "Page Break", {}, nullptr, none},
-        {"acToolDynamicArea", "Toolbox", "Dynamic Area", {}, nullptr, none},
-        {"acToolContainer", "Toolbox", "Container", {}, nullptr, none},
-        {"acToolCrossTab", "Toolbox", "Crosstab", {}, nullptr, none},
-        {"acPopupChartWizard", "Popup", "C&hart Wizard...", {}, nullptr, none},
-        {"acPopupSubReport", "Popup", "&Edit Subreport", {}, nullptr, none},
+         nullptr},
+        {"acQuickPageX", "Insert", "Page &X", {}, nullptr},
+        {"acZoomOut", "View", "Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus), "zoom-out"},
+        {"acZoomIn", "View", "Zoom &In", QKeySequence(Qt::CTRL | Qt::Key_Plus), "zoom-in"},
+        {"acZoom1", "View", "100%", QKeySequence(Qt::CTRL | Qt::Key_1), "zoom-original"},
+        {"acZoom2", "View", "200%", QKeySequence(Qt::CTRL | Qt::Key_2), nullptr},
+        {"acZoom4", "View", "400%", QKeySequence(Qt::CTRL | Qt::Key_4), nullptr},
+        {"acPageUp", "Hidden", "Page Up", QKeySequence(Qt::Key_PageUp), nullptr},
+        {"acPageDown", "Hidden", "Page Down", QKeySequence(Qt::Key_PageDown), nullptr},
+        {"acSkinDotNET", "View", "Microsoft .NET", {}, nullptr},
+        {"acSkinOffice11", "View", "Microsoft Office 11", {}, nullptr},
+        {"acSkinTessmark", "View", "Tessmark", {}, nullptr},
+        {"acSkinOfficeXP", "View", "Microsoft Office XP", {}, nullptr},
+        {"acAlignment", "Alignment", "Alignment", {}, nullptr},
+        {"acAlignToStage", "Alignment", "&Align to Band", {}, nullptr},
+        {"acBringToFront", "Modify", "Bring to &Front", {}, nullptr},
+        {"acSendToBack", "Modify", "Send to &Back", {}, nullptr},
+        {"acBringForward1", "Modify", "Bring For&ward", {}, nullptr},
+        {"acSendBack1", "Modify", "Send Bac&kward", {}, nullptr},
+        {"acZOrder", "Modify", "Adjust &Z-Order...", {}, nullptr},
+        {"acGroup", "Modify", "&Group", QKeySequence(Qt::CTRL | Qt::Key_G), nullptr},
+        {"acUngroup", "Modify", "&Ungroup", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), nullptr},
+        {"acLockUnlock", "Modify", "&Lock", {}, nullptr},
+        {"acElementProperties", "Modify", "Pr&operties", QKeySequence(Qt::ALT | Qt::Key_Return), "document-properties"},
+        {"acBandProperties", "Modify", "B&and Properties", {}, nullptr},
+        {"acGroupManagement", "Report", "&Group Management...", {}, nullptr},
+        {"acReportProperties", "Report", "&Report Properties...", {}, nullptr},
+        {"acReportQuery", "Report", "Report &Query...", {}, nullptr},
+        {"acReportFunctions", "Report", "Report &Functions...", {}, nullptr},
+        {"acRerunReportWizard", "Report", "Report &Wizard for this report", {}, nullptr},
+        {"acPageBreakHeader", "Report", "Page Break after Report Header", {}, nullptr},
+        {"acPageBreakFooter", "Report", "Page Break before Report Footer", {}, nullptr},
+        {"acFieldAdd", "Fields", "Add &Query Field", {}, nullptr},
+        {"acFieldEdit", "Fields", "&Edit Query Field", {}, nullptr},
+        {"acFieldDelete", "Fields", "&Delete Query Field", {}, nullptr},
+        {"acVariableAdd", "Variables", "Add &Calculated Field", {}, nullptr},
+        {"acVariableEdit", "Variables", "&Edit Calculated Field", {}, nullptr},
+        {"acVariableDelete", "Variables", "&Delete Calculated Field", {}, nullptr},
+        {"acParameterAdd", "Parameters", "Add &Parameter", {}, nullptr},
+        {"acParameterEdit", "Parameters", "&Edit Parameter", {}, nullptr},
+        {"acParameterDelete", "Parameters", "&Delete Parameter", {}, nullptr},
+        {"acGroupOnThisField", "Fields", "&Group on this field", {}, nullptr},
+        {"acDragLabel", "Fields", "Label", {}, nullptr},
+        {"acDragField", "Fields", "Field", {}, nullptr},
+        {"acDragBoth", "Fields", "Label && Field", {}, nullptr},
+        {"acFontsAdd", "Styles", "&Add Report Style", {}, nullptr},
+        {"acFontsEdit", "Styles", "&Edit Report Style", {}, nullptr},
+        {"acFontsDelete", "Styles", "&Delete Report Style", {}, nullptr},
+        {"acImportStyle", "Styles", "Import Styles", {}, nullptr},
+        {"acExportStyle", "Styles", "Export Styles", {}, nullptr},
+        {"acSelectPropertiesInspector", "Window", "&Properties Inspector", {}, nullptr},
+        {"acSelectFieldsAndParams", "Window", "&Fields and Parameters", {}, nullptr},
+        {"acSelectTextStyles", "Window", "&Report Styles", {}, nullptr},
+        {"acSelectElements", "Window", "Select Elements", QKeySequence(Qt::ALT | Qt::Key_L), nullptr},
+        {"acCascade", "Window", "&Cascade", {}, nullptr},
+        {"acTileHorizontal", "Window", "Tile &Horizontally", {}, nullptr},
+        {"acTileVertical", "Window", "Tile &Vertically", {}, nullptr},
+        {"acPropertiesAlphabetical", "Inspector", "Sort Properties Inspector Alphabetically", {}, nullptr},
+        {"acPropertiesGrouped", "Inspector", "Sort Properties Inspector into Groups", {}, nullptr},
+        {"acFontBold", "Format", "&Bold", QKeySequence(Qt::CTRL | Qt::Key_B), "format-text-bold"},
+        {"acFontItalic", "Format", "&Italic", QKeySequence(Qt::CTRL | Qt::Key_I), "format-text-italic"},
+        {"acFontUnderline", "Format", "&Underline", QKeySequence(Qt::CTRL | Qt::Key_U), "format-text-underline"},
+        {"acFontStrikethrough", "Format", "&Strikethrough", {}, "format-text-strikethrough"},
+        {"acJustifyLeft", "Format", "&Left Justify", QKeySequence(Qt::CTRL | Qt::Key_L), "format-justify-left"},
+        {"acJustifyCenter", "Format", "&Center", QKeySequence(Qt::CTRL | Qt::Key_E), "format-justify-center"},
+        {"acJustifyRight", "Format", "&Right Justify", QKeySequence(Qt::CTRL | Qt::Key_R), "format-justify-right"},
+        {"acJustifyFull", "Format", "&Justify", QKeySequence(Qt::CTRL | Qt::Key_J), "format-justify-fill"},
+        {"acForeColor", "Tools", "&Font Color", {}, nullptr},
+        {"acBackColor", "Tools", "&Background Color", {}, nullptr},
+        {"acTransparent", "Format", "Transparent", {}, nullptr},
+        {"acToolSelection", "Toolbox", "Select Pointer", {}, nullptr},
+        {"acToolImage", "Toolbox", "Image", {}, nullptr},
+        {"acToolRectangle", "Toolbox", "Rectangle", {}, nullptr},
+        {"acToolStaticText", "Toolbox", "Label", {}, nullptr},
+        {"acToolElipse", "Toolbox", "Ellipse", {}, nullptr},
+        {"acToolText", "Toolbox", "Field", {}, nullptr},
+        {"acToolLine", "Toolbox", "Line", {}, nullptr},
+        {"acToolSubReport", "Toolbox", "Subreport", {}, nullptr},
+        {"acToolGraph", "Toolbox", "Chart", {}, nullptr},
+        {"acToolPageBreak", "Toolbox", "Page Break", {}, nullptr},
+        {"acToolDynamicArea", "Toolbox", "Dynamic Area", {}, nullptr},
+        {"acToolContainer", "Toolbox", "Container", {}, nullptr},
+        {"acToolCrossTab", "Toolbox", "Crosstab", {}, nullptr},
+        {"acPopupChartWizard", "Popup", "C&hart Wizard...", {}, nullptr},
+        {"acPopupSubReport", "Popup", "&Edit Subreport", {}, nullptr},
         {"acPopupExpressionBuilder", "Popup", "&Expression Builder...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
-         nullptr, none},
-        {"acPopupEditText", "Popup", "&Edit Text...", QKeySequence(Qt::Key_F2), nullptr, none},
-        {"acHelp", "Help", "&Help", QKeySequence(Qt::Key_F1), "help-contents", QStyle::SP_DialogHelpButton},
-        {"acHelpQuickStart", "Help", "&Quick Start", {}, nullptr, none},
-        {"acHelpFirstReport", "Help", "&Creating Your First Report", {}, nullptr, none},
-        {"acHelpAbout", "Help", "&About", {}, "help-about", QStyle::SP_MessageBoxInformation},
-        {"acThrowError", "", "Throw Error", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_BracketRight), nullptr, none},
+         nullptr},
+        {"acPopupEditText", "Popup", "&Edit Text...", QKeySequence(Qt::Key_F2), nullptr},
+        {"acHelp", "Help", "&Help", QKeySequence(Qt::Key_F1), "help-contents"},
+        {"acHelpQuickStart", "Help", "&Quick Start", {}, nullptr},
+        {"acHelpFirstReport", "Help", "&Creating Your First Report", {}, nullptr},
+        {"acHelpAbout", "Help", "&About", {}, "help-about"},
+        {"acThrowError", "", "Throw Error", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_BracketRight), nullptr},
     };
+    QHash<QChar, QIcon> tiles;
     for (const TRow &row : rows) {
         const QString caption = QString::fromUtf8(row.Caption);
-        AddAction(row.Name, row.Category, row.Caption, row.Shortcut, MakeIcon(row.Theme, row.Standard, caption));
+        AddAction(row.Name, row.Category, row.Caption, row.Shortcut, MakeIcon(row.Theme, caption, tiles));
     }
 
     for (const char *hidden : {"acHiddenClose", "acPageUp", "acPageDown", "acSkinOfficeXP", "acPopupChartWizard",
@@ -553,15 +546,15 @@ void TfrmQVReportBuilder::CreateToolbars()
     lblFontName = label(tbFormatting, "lblFontName", "Font:");
     cbFontName = combo("cbFontName", "Font Name", 125);
     cbFontSize = combo("cbFontSize", "Font Size", 40);
-    cbFontSize->addItems({"6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36",
-                          "48", "72"});
-    add(tbFormatting, {"acFontBold", "acFontItalic", "acFontUnderline", "acFontStrikethrough", nullptr,
-                       "acJustifyLeft", "acJustifyCenter", "acJustifyRight", "acJustifyFull", nullptr});
+    cbFontSize->addItems(
+        {"6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"});
+    add(tbFormatting, {"acFontBold", "acFontItalic", "acFontUnderline", "acFontStrikethrough", nullptr, "acJustifyLeft",
+                       "acJustifyCenter", "acJustifyRight", "acJustifyFull", nullptr});
 
+    addToolBarBreak(Qt::TopToolBarArea);
     tbToolBoxPalette = makeToolbar("tbToolBoxPalette", "Toolbox");
     add(tbToolBoxPalette, {"acToolSelection", "acToolImage", "acToolStaticText", "acToolText", "acToolRectangle",
                            "acToolLine", "acToolElipse", "acToolSubReport", "acToolGraph", "acToolPageBreak"});
-    addToolBarBreak(Qt::TopToolBarArea);
     tbAlignment = makeToolbar("tbAlignment", "Align Palette");
     label(tbAlignment, "lblAlignment", "Alignment");
     label(tbAlignment, "lblAlignToBand", "Align to Band");
@@ -699,8 +692,8 @@ void TfrmQVReportBuilder::CreateMenus()
                  "acVariableDelete", nullptr, "acParameterAdd", "acParameterEdit", "acParameterDelete"});
 
     QMenu *window = menu(bar, "miWindow", "&Window");
-    add(window, {"acSelectPropertiesInspector", "acSelectFieldsAndParams", "acSelectTextStyles", nullptr,
-                 "acCascade", "acTileHorizontal", "acTileVertical"});
+    add(window, {"acSelectPropertiesInspector", "acSelectFieldsAndParams", "acSelectTextStyles", nullptr, "acCascade",
+                 "acTileHorizontal", "acTileVertical"});
 
     QMenu *help = menu(bar, "miHelp", "&Help");
     add(help, {"acHelp", "acHelpQuickStart", "acHelpFirstReport", nullptr, "acHelpAbout"});
@@ -735,10 +728,17 @@ void TfrmQVReportBuilder::CreateColourPickers()
 
 void TfrmQVReportBuilder::FillAlignmentMenu()
 {
-    static const char *const kAlignments[] = {
-        "Align Left Edges", "Align Vertical Centers", "Align Right Edges",       "Align Top Edges",
-        "Align Horizontal Centers", "Align Bottom Edges", "Same Widths",     "Same Heights",
-        "Same Heights and Widths", "Space Equally, Vertically", "Space Equally, Horizontally"};
+    static const char *const kAlignments[] = {"Align Left Edges",
+                                              "Align Vertical Centers",
+                                              "Align Right Edges",
+                                              "Align Top Edges",
+                                              "Align Horizontal Centers",
+                                              "Align Bottom Edges",
+                                              "Same Widths",
+                                              "Same Heights",
+                                              "Same Heights and Widths",
+                                              "Space Equally, Vertically",
+                                              "Space Equally, Horizontally"};
     groupAlignment->clear();
     for (int index = 0; index < int(std::size(kAlignments)); ++index) {
         QAction *item = groupAlignment->addAction(TranslateText(QString::fromUtf8(kAlignments[index])));
@@ -765,8 +765,8 @@ QAction *TfrmQVReportBuilder::Action(const QString &name) const
 void TfrmQVReportBuilder::FormCreate()
 {
     // The hand-over receiver opens what later starts of the program pass on.
-    auto *receiver = new THandOverReceiver([this](const QString &fileName) { return LoadReportFromFile(fileName); },
-                                           [] {}, this);
+    auto *receiver =
+        new THandOverReceiver([this](const QString &fileName) { return LoadReportFromFile(fileName); }, [] {}, this);
     if (TSingleInstanceServer *server = InstanceServer())
         receiver->Listen(*server);
 
@@ -800,6 +800,9 @@ void TfrmQVReportBuilder::FormCreate()
 
     dpToolbox->hide();
     cbFontName->addItems(ListFontNames(false, false) + SharedRegistry().ExtraFontNames);
+    // Nothing is shown until a selection gives the combo boxes a value.
+    cbFontName->setCurrentIndex(-1);
+    cbFontSize->setCurrentIndex(-1);
     ApplySkin(Action(QStringLiteral("acSkinTessmark")));
 
     LoadDesignerSettings();
@@ -816,7 +819,8 @@ void TfrmQVReportBuilder::PublishControls()
 {
     TSharedRegistry &registry = SharedRegistry();
     registry.ElementMouseDownHandler = [this](QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
-                                              int x, int y) { AttachStretchHandleMouseDown(sender, button, shift, x, y); };
+                                              int x,
+                                              int y) { AttachStretchHandleMouseDown(sender, button, shift, x, y); };
     registry.DesignerStretchHandle = shReport;
     registry.QVMLHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerHTML(parent); };
     registry.JavaScriptHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerJavaScript(parent); };
@@ -850,8 +854,8 @@ void TfrmQVReportBuilder::PublishControls()
     registry.UndoListStrings = ulUndo;
     registry.RedoListStrings = ulRedo;
     registry.ReportXMLDocument = ReportXML.get();
-    registry.ElementMouseUpHandler = [this](QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
-                                            int x, int y) { InternalDblClickSetupMouseUp(sender, button, shift, x, y); };
+    registry.ElementMouseUpHandler = [this](QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                            int y) { InternalDblClickSetupMouseUp(sender, button, shift, x, y); };
     registry.ElementMouseMoveHandler = [this](QObject *sender, Qt::KeyboardModifiers shift, int x, int y) {
         TrackRulersMouseMove(sender, shift, x, y);
     };
@@ -909,8 +913,7 @@ void TfrmQVReportBuilder::LoadDesignerSettings()
     TRegistry registry(HKEY_CURRENT_USER);
     if (registry.KeyExists(SettingsRegistryKey())) {
         if (registry.OpenKeyReadOnly(SubKey(QStringLiteral("ToolWindows")))) {
-            ReadIfPresent(registry, kLayoutValue,
-                          [&] { restoreState(registry.ReadBinaryData(kLayoutValue)); });
+            ReadIfPresent(registry, kLayoutValue, [&] { restoreState(registry.ReadBinaryData(kLayoutValue)); });
             registry.CloseKey();
         }
         if (dockWidgetArea(dpFind) == Qt::NoDockWidgetArea)
@@ -983,8 +986,8 @@ void TfrmQVReportBuilder::SetupHelpFile()
     const QString language = QString::fromUtf8(GetSetting(siDisplayLanguage).toByteArray());
     QString file;
     if (language != QLatin1String("English")) {
-        const QString candidate = ProgramFolder() + QStringLiteral("/Help/") + UntranslateText(language) +
-                                  QLatin1Char('/') + kHelpFile;
+        const QString candidate =
+            ProgramFolder() + QStringLiteral("/Help/") + UntranslateText(language) + QLatin1Char('/') + kHelpFile;
         if (QFileInfo::exists(candidate))
             file = candidate;
     }
@@ -1267,13 +1270,9 @@ TQVReport *TfrmQVReportBuilder::CreateReportWindow(TXMLDocument *, const QString
 
 void TfrmQVReportBuilder::AttachReportToDesigner(TQVReport *) {}
 
-void TfrmQVReportBuilder::AttachStretchHandleMouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
-{
-}
+void TfrmQVReportBuilder::AttachStretchHandleMouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
 
-void TfrmQVReportBuilder::InternalDblClickSetupMouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
-{
-}
+void TfrmQVReportBuilder::InternalDblClickSetupMouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
 
 void TfrmQVReportBuilder::TrackRulersMouseMove(QObject *, Qt::KeyboardModifiers, int, int) {}
 

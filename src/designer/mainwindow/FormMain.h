@@ -182,7 +182,7 @@ protected:
 
 private:
     QAction *AddAction(const char *name, const char *category, const char *caption, const QKeySequence &shortcut,
-                       const QIcon &icon = QIcon());
+                       const QIcon &icon);
     void CreateActions();
     void CreateMenus();
     void CreateToolbars();
