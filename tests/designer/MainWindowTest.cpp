@@ -1,35 +1,42 @@
 #include "FormMain.h"
+#include "FormSearch.h"
 #include "Handles.h"
+#include "OKDialog.h"
 #include "PopulateTables.h"
 #include "QvTestMain.h"
 #include "u_CorePVX.h"
-#include "u_ImageList.h"
 #include "u_DTDParser.h"
 #include "u_ExceptionLog.h"
+#include "u_ImageList.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
 #include "u_ProgramStart.h"
+#include "u_QVReport.h"
 #include "u_Registry.h"
+#include "u_ReportHelpers.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_ZQColorPicker.h"
-#include "FormSearch.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStringListModel>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -156,8 +163,8 @@ TEST_F(MainWindowTest, TheMenuBarHoldsTheDesignersMenus)
           "Insert Quick Field"}},
         {"View", {"Zoom Out", "Zoom In", "Magnification", "Toolbars", "Panels"}},
         {"Modify",
-         {"Alignment", "Bring to Front", "Send to Back", "Bring Forward", "Send Backward", "Adjust Z-Order...",
-          "Group", "Ungroup", "Properties"}},
+         {"Alignment", "Bring to Front", "Send to Back", "Bring Forward", "Send Backward", "Adjust Z-Order...", "Group",
+          "Ungroup", "Properties"}},
         {"Report",
          {"Group Management...", "Report Properties...", "Report Query...", "Report Functions...",
           "Report Wizard for this report", "Page Break after Report Header", "Page Break before Report Footer",
@@ -203,47 +210,46 @@ TEST_F(MainWindowTest, PublicationsAreSetWhileTheWindowLivesAndGoneAfterwards)
     SeedFirstRunDone();
     auto window = Create();
     TSharedRegistry &registry = SharedRegistry();
-    const QList<const QObject *> published = {
-        registry.DesignerStretchHandle.data(),
-        registry.PropertyTree.data(),
-        registry.FontPropertyTree.data(),
-        registry.MDITabSet.data(),
-        registry.MainStatusBar.data(),
-        registry.ZoomImages.data(),
-        registry.MenuImagesSmall.data(),
-        registry.ReportFontLabel.data(),
-        registry.ReportFontCombo.data(),
-        registry.FontNameLabel.data(),
-        registry.FontNameCombo.data(),
-        registry.FontSizeCombo.data(),
-        registry.FontBoldAction.data(),
-        registry.FontItalicAction.data(),
-        registry.FontUnderlineAction.data(),
-        registry.FontStrikethroughAction.data(),
-        registry.JustifyLeftAction.data(),
-        registry.JustifyCenterAction.data(),
-        registry.JustifyRightAction.data(),
-        registry.JustifyFullAction.data(),
-        registry.ForeColorAction.data(),
-        registry.BackColorAction.data(),
-        registry.TransparentAction.data(),
-        registry.UndoAction.data(),
-        registry.RedoAction.data(),
-        registry.SaveAction.data(),
-        registry.UndoListStrings.data(),
-        registry.RedoListStrings.data(),
-        registry.ToolSelectionAction.data(),
-        registry.ToolRectangleAction.data(),
-        registry.ToolLineAction.data(),
-        registry.ToolEllipseAction.data(),
-        registry.ToolTextAction.data(),
-        registry.ToolStaticTextAction.data(),
-        registry.ToolImageAction.data(),
-        registry.ToolSubReportAction.data(),
-        registry.ToolGraphAction.data(),
-        registry.ToolPageBreakAction.data(),
-        registry.ToolDynamicAreaAction.data(),
-        registry.GraphQueueTimer.data()};
+    const QList<const QObject *> published = {registry.DesignerStretchHandle.data(),
+                                              registry.PropertyTree.data(),
+                                              registry.FontPropertyTree.data(),
+                                              registry.MDITabSet.data(),
+                                              registry.MainStatusBar.data(),
+                                              registry.ZoomImages.data(),
+                                              registry.MenuImagesSmall.data(),
+                                              registry.ReportFontLabel.data(),
+                                              registry.ReportFontCombo.data(),
+                                              registry.FontNameLabel.data(),
+                                              registry.FontNameCombo.data(),
+                                              registry.FontSizeCombo.data(),
+                                              registry.FontBoldAction.data(),
+                                              registry.FontItalicAction.data(),
+                                              registry.FontUnderlineAction.data(),
+                                              registry.FontStrikethroughAction.data(),
+                                              registry.JustifyLeftAction.data(),
+                                              registry.JustifyCenterAction.data(),
+                                              registry.JustifyRightAction.data(),
+                                              registry.JustifyFullAction.data(),
+                                              registry.ForeColorAction.data(),
+                                              registry.BackColorAction.data(),
+                                              registry.TransparentAction.data(),
+                                              registry.UndoAction.data(),
+                                              registry.RedoAction.data(),
+                                              registry.SaveAction.data(),
+                                              registry.UndoListStrings.data(),
+                                              registry.RedoListStrings.data(),
+                                              registry.ToolSelectionAction.data(),
+                                              registry.ToolRectangleAction.data(),
+                                              registry.ToolLineAction.data(),
+                                              registry.ToolEllipseAction.data(),
+                                              registry.ToolTextAction.data(),
+                                              registry.ToolStaticTextAction.data(),
+                                              registry.ToolImageAction.data(),
+                                              registry.ToolSubReportAction.data(),
+                                              registry.ToolGraphAction.data(),
+                                              registry.ToolPageBreakAction.data(),
+                                              registry.ToolDynamicAreaAction.data(),
+                                              registry.GraphQueueTimer.data()};
     for (int i = 0; i < published.size(); ++i)
         EXPECT_NE(published[i], nullptr) << "publication " << i;
     EXPECT_EQ(registry.ToolEllipseAction, window->Action(QStringLiteral("acToolElipse")));
@@ -266,10 +272,14 @@ TEST_F(MainWindowTest, PublicationsAreSetWhileTheWindowLivesAndGoneAfterwards)
 
     const QWidget *former = window.get();
     window.reset();
-    const QList<const QObject *> withdrawn = {registry.DesignerStretchHandle.data(), registry.PropertyTree.data(),
-                                              registry.MDITabSet.data(),             registry.UndoAction.data(),
-                                              registry.MenuImagesSmall.data(),       registry.UndoListStrings.data(),
-                                              registry.GraphQueueTimer.data(),       UndoAction.data()};
+    const QList<const QObject *> withdrawn = {registry.DesignerStretchHandle.data(),
+                                              registry.PropertyTree.data(),
+                                              registry.MDITabSet.data(),
+                                              registry.UndoAction.data(),
+                                              registry.MenuImagesSmall.data(),
+                                              registry.UndoListStrings.data(),
+                                              registry.GraphQueueTimer.data(),
+                                              UndoAction.data()};
     for (const QObject *object : withdrawn)
         EXPECT_EQ(object, nullptr);
     EXPECT_EQ(registry.ReportXMLDocument, nullptr);
@@ -376,7 +386,8 @@ TEST_F(MainWindowTest, StoredStateSurvivesARoundTrip)
     EXPECT_EQ(recent.last(), QStringLiteral("Recent17"));
     {
         TRegistry registry(HKEY_CURRENT_USER);
-        ASSERT_TRUE(registry.OpenKeyReadOnly(QStringLiteral("\\Software\\Tessmark\\Loomcraft ZR 2004\\QVReportBuilder")));
+        ASSERT_TRUE(
+            registry.OpenKeyReadOnly(QStringLiteral("\\Software\\Tessmark\\Loomcraft ZR 2004\\QVReportBuilder")));
         EXPECT_EQ(registry.ReadString(QStringLiteral("InstallPath")), test::HomeFolder() + QLatin1Char('/'));
     }
 
@@ -572,6 +583,47 @@ TEST_F(MainWindowTest, ACreationThatCannotReadTheSchemaShowsOneMessageAndEndsWit
             EXPECT_EQ(qobject_cast<TfrmQVReportBuilder *>(widget), nullptr) << c.Label;
         EXPECT_EQ(SharedRegistry().MDITabSet, nullptr) << c.Label;
     }
+}
+
+TEST_F(MainWindowTest, AWheelNotchOverTheActiveReportScrollsItUnlessAModalIsUp)
+{
+    SeedFirstRunDone();
+    auto window = Create();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto owner = std::make_unique<TComponent>(nullptr);
+    auto *report = new TQVReport(owner.get());
+    QMdiSubWindow *document = window->mdiArea->addSubWindow(report);
+    document->resize(700, 400);
+    document->show();
+    window->mdiArea->setActiveSubWindow(document);
+    ASSERT_EQ(ActiveReport(), report);
+    ASSERT_GT(report->ScrollBox()->verticalScrollBar()->maximum(), 240);
+
+    // Sent to the report itself, which does not scroll on its own: only the
+    // window's wheel handling moves it.
+    auto turn = [report](int delta) {
+        const QPointF point = QPointF(report->rect().center());
+        QWheelEvent event(point, QPointF(report->mapToGlobal(point.toPoint())), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(report, &event);
+    };
+    turn(-120);
+    EXPECT_EQ(report->VerticalPosition(), 120);
+    turn(-120);
+    EXPECT_EQ(report->VerticalPosition(), 240);
+    turn(120);
+    EXPECT_EQ(report->VerticalPosition(), 120);
+
+    int whileModal = -1;
+    test::TScopedResponder responder([&](const TModalRequest &) -> std::optional<int> {
+        turn(-120);
+        whileModal = report->VerticalPosition();
+        return mrOk;
+    });
+    MessageDlg(QStringLiteral("Busy"), mtInformation, {mbOK});
+    EXPECT_EQ(whileModal, 120);
+    owner.reset();
 }
 
 TEST(RecentFiles, KeepEighteenNamesEachOnceMostRecentFirst)
