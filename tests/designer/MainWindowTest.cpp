@@ -203,6 +203,10 @@ TEST_F(MainWindowTest, TheMenuBarHoldsTheDesignersMenus)
     EXPECT_FALSE(window->Action(QStringLiteral("acOpen"))->isEnabled());
     EXPECT_TRUE(window->Action(QStringLiteral("acExit"))->isEnabled());
     EXPECT_TRUE(window->Action(QStringLiteral("acSkinTessmark"))->isChecked());
+    EXPECT_EQ(window->mdiArea->background().color(), QColor(96, 119, 140));
+    window->Action(QStringLiteral("acSkinDotNET"))->trigger();
+    EXPECT_FALSE(window->Action(QStringLiteral("acSkinTessmark"))->isChecked());
+    EXPECT_EQ(window->mdiArea->background().color(), QApplication::palette().color(QPalette::Dark));
 }
 
 TEST_F(MainWindowTest, PublicationsAreSetWhileTheWindowLivesAndGoneAfterwards)
@@ -542,6 +546,9 @@ TEST_F(MainWindowTest, AColourPickerFollowsItsCommand)
     EXPECT_TRUE(window->ForeColorPicker->isEnabled());
     action->setEnabled(false);
     EXPECT_FALSE(window->ForeColorPicker->isEnabled());
+    EXPECT_EQ(window->ForeColorPicker->ImageIndex(), action->property("imageIndex").toInt());
+    action->setStatusTip(QStringLiteral("Text colour"));
+    EXPECT_EQ(window->ForeColorPicker->toolTip(), QStringLiteral("Text colour"));
     EXPECT_EQ(SharedRegistry().ForeColorPicker, window->ForeColorPicker);
     EXPECT_EQ(SharedRegistry().BackColorPicker, window->BackColorPicker);
 }

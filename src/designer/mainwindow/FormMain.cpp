@@ -702,17 +702,20 @@ void TfrmQVReportBuilder::CreateMenus()
 void TfrmQVReportBuilder::CreateColourPickers()
 {
     tbFormatting->addSeparator();
-    auto makePicker = [this](const char *name, const char *actionName, TColor none) {
+    QList<QPixmap> images;
+    for (int index = 0; index < ilMenuSmall->Count(); ++index)
+        images << ilMenuSmall->Icon(index).pixmap(16, 16);
+    auto makePicker = [this, &images](const char *name, const char *actionName, TColor none) {
         QAction *action = Action(QLatin1String(actionName));
         auto *picker = Named(new TZQColorPicker(tbFormatting), name);
-        picker->SetImageIndex(-1);
+        picker->SetImages(images);
         picker->SetOnGetDefaultColor([](TColor &color) { color = clNone; });
         picker->SetOnGetNoneColor([none](TColor &color) { color = none; });
         // The picker follows its action: enabled state, hint and image.
         auto follow = [picker, action] {
             picker->setEnabled(action->isEnabled());
             picker->setToolTip(action->statusTip());
-            picker->setVisible(action->isVisible());
+            picker->SetImageIndex(action->property("imageIndex").toInt());
         };
         connect(action, &QAction::changed, picker, follow);
         follow();
