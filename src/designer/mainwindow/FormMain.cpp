@@ -530,6 +530,13 @@ void TfrmQVReportBuilder::CreateToolbars()
     add(tbEdit, {"acCut", "acCopy", "acPaste", "acDuplicate", "acDeleteObject", nullptr, "acUndo", "acRedo", nullptr,
                  "acFind"});
 
+    tbToolBoxPalette = makeToolbar("tbToolBoxPalette", "Toolbox");
+    add(tbToolBoxPalette, {"acToolSelection", "acToolImage", "acToolStaticText", "acToolText", "acToolRectangle",
+                           "acToolLine", "acToolElipse", "acToolSubReport", "acToolGraph", "acToolPageBreak"});
+    tbPosition = makeToolbar("tbPosition", "Position");
+    label(tbPosition, "lblPosition", "Position");
+    add(tbPosition, {"acLockUnlock", "acBringToFront", "acSendToBack"});
+    addToolBarBreak(Qt::TopToolBarArea);
     tbFormatting = makeToolbar("tbFormatting", "Formatting");
     lblReportFont = label(tbFormatting, "lblReportFont", "Style:");
     auto combo = [this](const char *name, const char *hint, int width) {
@@ -551,17 +558,10 @@ void TfrmQVReportBuilder::CreateToolbars()
     add(tbFormatting, {"acFontBold", "acFontItalic", "acFontUnderline", "acFontStrikethrough", nullptr, "acJustifyLeft",
                        "acJustifyCenter", "acJustifyRight", "acJustifyFull", nullptr});
 
-    addToolBarBreak(Qt::TopToolBarArea);
-    tbToolBoxPalette = makeToolbar("tbToolBoxPalette", "Toolbox");
-    add(tbToolBoxPalette, {"acToolSelection", "acToolImage", "acToolStaticText", "acToolText", "acToolRectangle",
-                           "acToolLine", "acToolElipse", "acToolSubReport", "acToolGraph", "acToolPageBreak"});
     tbAlignment = makeToolbar("tbAlignment", "Align Palette");
     label(tbAlignment, "lblAlignment", "Alignment");
     label(tbAlignment, "lblAlignToBand", "Align to Band");
     add(tbAlignment, {"acAlignToStage"});
-    tbPosition = makeToolbar("tbPosition", "Position");
-    label(tbPosition, "lblPosition", "Position");
-    add(tbPosition, {"acLockUnlock", "acBringToFront", "acSendToBack"});
 }
 
 void TfrmQVReportBuilder::CreatePanels()
