@@ -294,6 +294,7 @@ TEST_F(MainWindowTest, PublicationsAreSetWhileTheWindowLivesAndGoneAfterwards)
                  registry.JavaScriptHighlighter || registry.SQLHighlighter);
     EXPECT_TRUE(DTDElementList().empty());
     EXPECT_NE(MainWindow(), former);
+    EXPECT_FALSE(SetHasDocumentWindowsSlot(nullptr));
 }
 
 TEST_F(MainWindowTest, StoredPreferencesTakeEffectAndAWrongTypedValueIsIgnored)
@@ -598,6 +599,14 @@ TEST_F(MainWindowTest, AWheelNotchOverTheActiveReportScrollsItUnlessAModalIsUp)
     auto window = Create();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // The find dialog's question whether any document window is open.
+    auto hasDocuments = [] {
+        THasDocumentWindowsSlot slot = SetHasDocumentWindowsSlot(nullptr);
+        const bool answer = slot && slot();
+        SetHasDocumentWindowsSlot(slot);
+        return answer;
+    };
+    EXPECT_FALSE(hasDocuments());
     auto owner = std::make_unique<TComponent>(nullptr);
     auto *report = new TQVReport(owner.get());
     QMdiSubWindow *document = window->mdiArea->addSubWindow(report);
@@ -605,6 +614,7 @@ TEST_F(MainWindowTest, AWheelNotchOverTheActiveReportScrollsItUnlessAModalIsUp)
     document->show();
     window->mdiArea->setActiveSubWindow(document);
     ASSERT_EQ(ActiveReport(), report);
+    EXPECT_TRUE(hasDocuments());
     ASSERT_GT(report->ScrollBox()->verticalScrollBar()->maximum(), 240);
 
     // Sent to the report itself, which does not scroll on its own: only the
