@@ -36,8 +36,7 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // Shows the help page of that context number. There is no help viewer
-    // yet: it does nothing.
+    // Opens the help at the topic of that context number.
     static void HelpContext(int context);
 };
 
