@@ -69,6 +69,8 @@ public:
             return {};
         case Qt::SizeHintRole:
             return QSize(-1, m_tree->m_defaultNodeHeight);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(m_tree->ColumnAlignment(index.column()) | Qt::AlignVCenter);
         default:
             return {};
         }
@@ -175,6 +177,21 @@ void TStringTree::SetColumnColor(int column, const QColor &color)
         m_columnColors.append(QColor());
     m_columnColors[column] = color;
     viewport()->update();
+}
+
+void TStringTree::SetColumnAlignment(int column, Qt::Alignment alignment)
+{
+    if (column < 0)
+        return;
+    while (m_columnAlignments.size() <= column)
+        m_columnAlignments.append(Qt::AlignLeft);
+    m_columnAlignments[column] = alignment & Qt::AlignHorizontal_Mask;
+    viewport()->update();
+}
+
+Qt::Alignment TStringTree::ColumnAlignment(int column) const
+{
+    return column >= 0 && column < m_columnAlignments.size() ? m_columnAlignments.at(column) : Qt::AlignLeft;
 }
 
 void TStringTree::SetDefaultNodeHeight(int height)

@@ -18,6 +18,7 @@
 #include "u_Paths.h"
 #include "u_ProgramStart.h"
 #include "u_PropertyEditing.h"
+#include "u_PropertyTreeFilling.h"
 #include "u_QVReport.h"
 #include "u_Registry.h"
 #include "u_ReportPropertyEditors.h"
@@ -1212,7 +1213,7 @@ void TfrmQVReportBuilder::FormDestroy()
     ClearElementRegistry(DTDElementList());
     if (HasSharedRegistry())
         SharedRegistry().LastUndoStateReport = nullptr;
-    RefreshPropertyTree();
+    RefreshPropertyTree(false, false);
     GraphQueue.clear();
 }
 
