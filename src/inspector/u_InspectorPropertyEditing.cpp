@@ -1,6 +1,8 @@
 #include "u_InspectorPropertyEditing.h"
 
+#include "u_FormattingToolbar.h"
 #include "u_PropertyEditing.h"
+#include "u_PropertyTreeFilling.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_SharedRegistry.h"
 
@@ -16,6 +18,16 @@ public:
         if (auto *tree = qobject_cast<TVTPropertyTree *>(SharedRegistry().PropertyTree.data()))
             tree->RefreshEditorText();
     }
+    void FillPropertyTree(TStretchHandle *handle, TReportBand *band, TQVReport *report) override
+    {
+        qv::FillPropertyTree(handle, band, report);
+    }
+    void SyncFormattingControl(TReportComponent *component, int number, TXMLAttribute *attribute, bool disable) override
+    {
+        qv::SyncFormattingControl(component, number, attribute, disable);
+    }
+    void ResetFormattingToolbar() override { qv::ResetFormattingToolbar(); }
+    void EnableFormattingActions(TReportComponent *element) override { qv::EnableFormattingActions(element); }
 };
 
 } // namespace

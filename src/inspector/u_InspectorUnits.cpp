@@ -1,6 +1,7 @@
 #include "u_InspectorUnits.h"
 
 #include "u_InspectorPropertyEditing.h"
+#include "u_PropertyTreeFilling.h"
 #include "u_ReportPropertyEditors.h"
 
 namespace qv {
@@ -9,6 +10,7 @@ TUnitList InspectorUnits()
 {
     return {
         {"u_ReportPropertyEditors", InitialiseReportPropertyEditors, FinaliseReportPropertyEditors},
+        {"u_PropertyTreeFilling", LoadPropertyGrouping, FinalisePropertyGrouping},
         {"u_InspectorPropertyEditing", InitialiseInspectorPropertyEditing, FinaliseInspectorPropertyEditing},
     };
 }

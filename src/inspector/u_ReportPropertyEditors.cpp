@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <array>
 
 namespace qv {
@@ -24,6 +25,20 @@ bool PropertyTreeFilling = false;
 namespace {
 
 std::array<QImage, 2> g_glyphs;
+
+struct TTreeExpandedItem
+{
+    QPointer<TVTPropertyTree> Tree;
+    TExpandedArray Items;
+};
+QList<TTreeExpandedItem> g_expandedStates;
+
+template <class Items> auto FindExpandedPath(Items &items, const QString &path)
+{
+    const auto found =
+        std::find_if(items.begin(), items.end(), [&](const TExpandedItem &item) { return item.Path == path; });
+    return found == items.end() ? nullptr : &*found;
+}
 
 QImage DrawGlyph(int index)
 {
@@ -54,6 +69,39 @@ bool Shown(const QWidget *editor)
 
 } // namespace
 
+void SetTreeExpandedState(TVTPropertyTree *tree, const QString &path, bool expanded)
+{
+    if (!tree)
+        return;
+    auto entry = std::find_if(g_expandedStates.begin(), g_expandedStates.end(),
+                              [tree](const TTreeExpandedItem &item) { return item.Tree == tree; });
+    if (entry == g_expandedStates.end())
+        entry = g_expandedStates.insert(g_expandedStates.end(), {tree, {}});
+    if (TExpandedItem *item = FindExpandedPath(entry->Items, path))
+        item->Expanded = expanded;
+    else
+        entry->Items.append({path, expanded});
+}
+
+TExpandedArray GetTreeExpandedStates(const TVTPropertyTree *tree)
+{
+    for (const TTreeExpandedItem &entry : std::as_const(g_expandedStates))
+        if (tree && entry.Tree == tree)
+            return entry.Items;
+    return {};
+}
+
+bool IsPathExpanded(const TExpandedArray &items, const QString &path)
+{
+    const TExpandedItem *item = FindExpandedPath(items, path);
+    return item && item->Expanded;
+}
+
+bool HasExpandedPath(const TExpandedArray &items, const QString &path)
+{
+    return FindExpandedPath(items, path) != nullptr;
+}
+
 void AssignEditorGlyph(QPixmap &bitmap, int index)
 {
     if (index >= 0 && index < int(g_glyphs.size()))
@@ -73,6 +121,7 @@ void InitialiseReportPropertyEditors()
 void FinaliseReportPropertyEditors()
 {
     g_glyphs = {};
+    g_expandedStates.clear();
 }
 
 TVTPropertyTree::TVTPropertyTree(QWidget *parent)
@@ -529,12 +578,18 @@ void TVTPropertyTree::PaintColorCell(QPainter &painter, PVirtualNode node, const
     painter.drawRect(swatch.adjusted(0, 0, -1, -1));
     QRect textRect = cellRect;
     textRect.setLeft(cellRect.left() + cellRect.height() + 2);
+    // A text too long for the cell is shortened and then right-aligned only
+    // in a right-aligned column; one that fits follows the column.
     const QFontMetrics metrics(painter.font());
-    const QString shown =
-        metrics.elidedText(text, layoutDirection() == Qt::RightToLeft ? Qt::ElideLeft : Qt::ElideRight,
-                           std::max(0, textRect.width() - 2 * TextMargin));
+    const int room = std::max(0, textRect.width() - 2 * TextMargin);
+    Qt::Alignment alignment = ColumnAlignment(1);
+    QString shown = text;
+    if (metrics.horizontalAdvance(text) > room) {
+        shown = metrics.elidedText(text, layoutDirection() == Qt::RightToLeft ? Qt::ElideLeft : Qt::ElideRight, room);
+        alignment = alignment & Qt::AlignRight ? Qt::AlignRight : Qt::AlignLeft;
+    }
     painter.setPen(ToQColor(clWindowText));
-    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+    painter.drawText(textRect.adjusted(0, 0, -TextMargin, 0), Qt::AlignVCenter | alignment | Qt::TextSingleLine, shown);
 }
 
 void TVTPropertyTree::DoChange(PVirtualNode node)

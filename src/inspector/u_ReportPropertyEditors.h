@@ -45,6 +45,27 @@ extern QStringList GroupingLabels;
 extern bool PropertiesAlphabetical;
 extern bool PropertyTreeFilling;
 
+// Which rows of each tree the author expanded or collapsed, by dotted path,
+// kept for the next fill. A tree's entry is keyed by a guarded pointer, so a
+// later tree at the same address never finds it.
+struct TExpandedItem
+{
+    QString Path;
+    bool Expanded = false;
+};
+using TExpandedArray = QList<TExpandedItem>;
+
+class TVTPropertyTree;
+
+// Finds or appends the tree's entry, then the path (exact comparison), and
+// stores the flag.
+void SetTreeExpandedState(TVTPropertyTree *tree, const QString &path, bool expanded);
+// A copy of the tree's stored paths; empty when it has none.
+TExpandedArray GetTreeExpandedStates(const TVTPropertyTree *tree);
+// The stored flag of the path; false when absent.
+bool IsPathExpanded(const TExpandedArray &items, const QString &path);
+bool HasExpandedPath(const TExpandedArray &items, const QString &path);
+
 // Glyph 0 is a downward triangle (7 x 4), glyph 1 an ellipsis (10 x 10).
 void AssignEditorGlyph(QPixmap &bitmap, int index);
 

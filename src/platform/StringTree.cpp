@@ -15,10 +15,12 @@ int TStringTreeNode::Index() const
     if (!Parent)
         return 0;
     const auto &siblings = Parent->Children;
+    if (m_index >= 0 && size_t(m_index) < siblings.size() && siblings[size_t(m_index)].get() == this)
+        return m_index;
+    m_index = -1;
     for (size_t i = 0; i < siblings.size(); ++i)
-        if (siblings[i].get() == this)
-            return int(i);
-    return -1;
+        siblings[i]->m_index = int(i);
+    return m_index;
 }
 
 // The item model over the tree's own rows; every text comes from the tree.
@@ -69,6 +71,8 @@ public:
             return {};
         case Qt::SizeHintRole:
             return QSize(-1, m_tree->m_defaultNodeHeight);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(m_tree->ColumnAlignment(index.column()) | Qt::AlignVCenter);
         default:
             return {};
         }
@@ -175,6 +179,21 @@ void TStringTree::SetColumnColor(int column, const QColor &color)
         m_columnColors.append(QColor());
     m_columnColors[column] = color;
     viewport()->update();
+}
+
+void TStringTree::SetColumnAlignment(int column, Qt::Alignment alignment)
+{
+    if (column < 0)
+        return;
+    while (m_columnAlignments.size() <= column)
+        m_columnAlignments.append(Qt::AlignLeft);
+    m_columnAlignments[column] = alignment & Qt::AlignHorizontal_Mask;
+    viewport()->update();
+}
+
+Qt::Alignment TStringTree::ColumnAlignment(int column) const
+{
+    return column >= 0 && column < m_columnAlignments.size() ? m_columnAlignments.at(column) : Qt::AlignLeft;
 }
 
 void TStringTree::SetDefaultNodeHeight(int height)

@@ -31,7 +31,15 @@ struct TStringTreeNode
     TStringTreeNode *Parent = nullptr;
     std::vector<std::unique_ptr<TStringTreeNode>> Children;
     std::unique_ptr<TNodeData> Data;
+    // The position among the parent's children (0 for the root, -1 when the
+    // parent does not hold it).
     int Index() const;
+
+private:
+    // The position when last known: a change of the siblings makes it stale,
+    // and the first look at a stale one numbers all siblings again, so that
+    // a walk over the tree stays linear.
+    mutable int m_index = -1;
 };
 
 using PVirtualNode = TStringTreeNode *;
@@ -81,6 +89,9 @@ public:
     QList<QIcon> Images;
     // The background of a column's cells; none gives the view's own.
     void SetColumnColor(int column, const QColor &color);
+    // The horizontal alignment of a column's texts; left until set.
+    void SetColumnAlignment(int column, Qt::Alignment alignment);
+    Qt::Alignment ColumnAlignment(int column) const;
 
     // Rows. A null parent stands for the top level.
     PVirtualNode AddChild(PVirtualNode parent, std::unique_ptr<TNodeData> data = {});
@@ -170,6 +181,7 @@ private:
     std::unique_ptr<TStringTreeNode> m_root;
     QString m_defaultText;
     QList<QColor> m_columnColors;
+    QList<Qt::Alignment> m_columnAlignments;
     int m_defaultNodeHeight = 18;
     int m_updateCount = 0;
     // The last row and selected state OnChange was fired for, so that one

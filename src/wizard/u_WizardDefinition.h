@@ -12,7 +12,7 @@
 
 namespace qv {
 
-// The section that makes an initialisation file a wizard.
+// The header section every wizard file carries.
 inline constexpr QLatin1StringView WizardHeaderSection("Quavindrel ReportBuilder Wizard");
 
 // Include passes a script gets at most, and the length (in characters) past

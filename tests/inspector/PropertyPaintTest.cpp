@@ -1,5 +1,6 @@
 #include "InspectorFixture.h"
 
+#include <QHeaderView>
 #include <QImage>
 
 using namespace qv;
@@ -67,4 +68,50 @@ TEST_F(PropertyPaint, ModifiedRowsArePaintedBold)
     Row(changed)->Modified = false;
     Render();
     EXPECT_FALSE(bold[changed]);
+}
+
+// A colour row's text follows the column's alignment; shortened, it is
+// right-aligned only in a right-aligned column.
+TEST_F(PropertyPaint, ColourTextsFollowTheColumnAlignment)
+{
+    tree->header()->resizeSection(0, 150);
+    const PVirtualNode colour = Add(QStringLiteral("colour"), QStringLiteral("#0000FF"), vtColor);
+    const PVirtualNode other = Add(QStringLiteral("name"), QStringLiteral("abc"), vtString);
+    Select(other);
+    struct Case
+    {
+        Qt::Alignment alignment;
+        bool longText;
+        const char *where; // where the ink of the text lies in the cell
+    };
+    const Case cases[] = {
+        {Qt::AlignLeft, false, "left"}, {Qt::AlignRight, false, "right"}, {Qt::AlignHCenter, false, "middle"},
+        {Qt::AlignLeft, true, "whole"}, {Qt::AlignRight, true, "whole"},  {Qt::AlignHCenter, true, "whole"},
+    };
+    for (const Case &c : cases) {
+        tree->SetColumnAlignment(1, c.alignment);
+        Row(colour)->Value = c.longText ? QStringLiteral("#0000FF and a text far too long for its cell, shortened")
+                                        : QStringLiteral("#0000FF");
+        const QImage image = Render();
+        const QRect cell = tree->GetDisplayRect(colour, 1);
+        const int textLeft = cell.left() + cell.height() + 2;
+        int first = -1, last = -1;
+        for (int x = textLeft; x <= cell.right(); ++x)
+            for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+                if (qGray(image.pixel(x, y)) < 100) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+        ASSERT_GE(first, 0);
+        const int width = cell.right() - textLeft;
+        const std::string where = c.where;
+        if (where == "left")
+            EXPECT_LT(first - textLeft, 10) << c.alignment;
+        else if (where == "right")
+            EXPECT_LT(cell.right() - last, 12) << c.alignment;
+        else if (where == "middle")
+            EXPECT_TRUE(first - textLeft > 10 && cell.right() - last > 10) << first << " " << last;
+        else // shortened: the whole width is used from the left
+            EXPECT_TRUE(first - textLeft < 10 && last - textLeft > width / 2) << first << " " << last;
+    }
 }

@@ -1,7 +1,11 @@
 #include "InspectorFixture.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 using namespace qv;
 using qv::test::InspectorFixture;
@@ -317,4 +321,36 @@ TEST_F(PropertyTree, RefreshedTextIsTheOwnersAndPostsNothingOnClose)
     EXPECT_EQ(edit->text(), QStringLiteral("abc"));
     tree->CloseEditors();
     EXPECT_TRUE(log.isEmpty()); // no edit would bring the undone value back
+}
+
+// While a combo's list is open the wheel scrolls the list, never the rows
+// under it; with the list closed it scrolls the rows.
+TEST_F(PropertyTree, TheWheelScrollsAnOpenComboListInsteadOfTheTree)
+{
+    for (int i = 0; i < 60; ++i)
+        Add(QStringLiteral("row%1").arg(i), QString::number(i), vtString);
+    const PVirtualNode list = Add(QStringLiteral("list"), QStringLiteral("v0"), vtCombo);
+    for (int i = 0; i < 80; ++i)
+        Row(list)->Items << QStringLiteral("v%1").arg(i);
+    Select(list);
+    tree->scrollToTop();
+    const auto wheel = [](QWidget *target) {
+        const QPoint at = target->rect().center();
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    TVTPropertyCombo *combo = tree->Combo();
+    combo->showPopup();
+    ASSERT_TRUE(combo->view()->isVisible());
+    combo->view()->scrollToTop();
+    wheel(tree->viewport());
+    EXPECT_EQ(tree->verticalScrollBar()->value(), 0);
+    wheel(combo->view()->viewport());
+    EXPECT_EQ(tree->verticalScrollBar()->value(), 0);
+    EXPECT_GT(combo->view()->verticalScrollBar()->value(), 0);
+
+    combo->hidePopup();
+    wheel(tree->viewport());
+    EXPECT_GT(tree->verticalScrollBar()->value(), 0);
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace qv;
 
@@ -199,10 +200,35 @@ TEST_F(TagParserTest, TextPiecesAndTheTagsACallerRecognises)
     const TTagList tags = parser.ParseText(QStringLiteral("<A>1<b>2</b></A>"));
     EXPECT_EQ(Shape(tags), QStringLiteral("A[\"1<b>2</b>\"]"));
     EXPECT_EQ(Shape(parser.ParseText(QStringLiteral("<b\r\nx</b x<a-b >"))), QStringLiteral("\"<b\r\nx</b x<a-b >\""));
+}
 
-    parser.SetRecognizedTags({});
-    parser.SetTrimText(false);
-    EXPECT_EQ(Shape(parser.ParseText(QStringLiteral(" x <<A> 2<3 <"))), QStringLiteral("\" x <\" A \" 2<3 <\""));
+// A recognised-tag list, once set, is the whole of what is read as tags,
+// an empty one included; "<" and the character after it are text unless
+// they open a tag or a comment, so "<<" never lets the second "<" open one.
+TEST_F(TagParserTest, OnlyRecognisedNamesAfterALessThanSignOpenTags)
+{
+    struct TCase
+    {
+        const char *name;
+        std::optional<QStringList> recognised;
+        const char *text;
+        const char *shape;
+    };
+    const TCase cases[] = {
+        {"EveryNameWithoutAList", std::nullopt, "<A><B>", "A B"},
+        {"OnlyListedNames", QStringList{"a"}, "<A><B>", "A \"<B>\""},
+        {"AnEmptyListAcceptsNone", QStringList{}, "<A>x</A>", "\"<A>x</A>\""},
+        {"DoubledLessThanIsText", std::nullopt, " x <<A> 2<3 <", "\" x <<A> 2<3 <\""},
+        {"ThirdLessThanOpensATag", std::nullopt, "<<<A>", "\"<<\" A"},
+        {"LessThanBeforeAnEndTag", std::nullopt, "<A><</A>", "A \"<</A>\""},
+    };
+    for (const TCase &c : cases) {
+        TTagParser parser = TextKeepingParser();
+        parser.SetTrimText(false);
+        if (c.recognised)
+            parser.SetRecognizedTags(*c.recognised);
+        EXPECT_EQ(Shape(parser.ParseText(QString::fromUtf8(c.text))), QString::fromUtf8(c.shape)) << c.name;
+    }
 }
 
 TEST_F(TagParserTest, TextOnlyTagsAndComments)

@@ -3,6 +3,7 @@
 
 #include "ModelTestUtils.h"
 #include "u_DTDParser.h"
+#include "u_FileUtils.h"
 #include "u_Paths.h"
 #include "u_SharedRegistry.h"
 
@@ -193,5 +194,47 @@ TEST_F(ShippedDataTest, NameMappingsUseSchemaNamesAndDistinctDisplayNames)
         names.insert(name.toLower());
         displayNames.insert(displayName);
         EXPECT_EQ(DisplayNameToDtdName(displayName), name);
+    }
+}
+
+// The inspector's grouping sections: bare names of the schema (or one of
+// the three names that stand for a forecolor), each label once, and
+// subgroups that join two labels.
+TEST_F(ShippedDataTest, GroupingSectionsNameSchemaNamesAndKnownLabels)
+{
+    const QString ini = ProgramFolder() + QStringLiteral("/QVReportBuilder.ini");
+    QStringList labels;
+    ReadIniSectionLines(ini, QStringLiteral("GroupingLabels"), labels, true);
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size()) << labels.join(',').toStdString();
+
+    QSet<QString> schemaNames = {QStringLiteral("fontColor"), QStringLiteral("lineColor"),
+                                 QStringLiteral("borderColor")};
+    for (const auto &definition : DTDElementList()) {
+        schemaNames.insert(definition->Name);
+        for (const auto &attribute : definition->Attributes)
+            schemaNames.insert(attribute->Name);
+    }
+    QSet<QString> grouped;
+    for (const QString &label : labels) {
+        EXPECT_FALSE(label.trimmed().isEmpty());
+        QStringList names;
+        ReadIniSectionLines(ini, QStringLiteral("Group:") + label, names, true);
+        EXPECT_FALSE(names.isEmpty()) << label.toStdString();
+        for (const QString &name : names) {
+            EXPECT_TRUE(schemaNames.contains(name)) << label.toStdString() << ": '" << name.toStdString() << "'";
+            EXPECT_FALSE(grouped.contains(name.toLower())) << "in two groups: " << name.toStdString();
+            grouped.insert(name.toLower());
+        }
+    }
+
+    QStringList subgroups;
+    ReadIniSectionLines(ini, QStringLiteral("Subgroups"), subgroups, true);
+    for (const QString &line : subgroups) {
+        const QStringList parts = line.split(QLatin1Char(':'));
+        ASSERT_EQ(parts.size(), 2) << line.toStdString();
+        EXPECT_TRUE(labels.contains(parts[0])) << line.toStdString();
+        EXPECT_TRUE(labels.contains(parts[1])) << line.toStdString();
+        EXPECT_NE(parts[0], parts[1]) << line.toStdString();
     }
 }

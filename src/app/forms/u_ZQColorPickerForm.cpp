@@ -1,10 +1,9 @@
 #include "u_ZQColorPickerForm.h"
 
 #include "DazurButton.h"
+#include "u_ColorDialog.h"
 #include "u_ColorUtils.h"
-#include "u_Modal.h"
 
-#include <QColorDialog>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -129,15 +128,6 @@ bool ParseColorEntry(const QString &text, TColor &color)
     if (ok)
         color = TColor(value);
     return ok;
-}
-
-// The system colour dialog's list of custom colours.
-QList<TColor> CustomColors()
-{
-    QList<TColor> colors;
-    for (int i = 0; i < QColorDialog::customCount(); ++i)
-        colors << FromQColor(QColorDialog::customColor(i));
-    return colors;
 }
 
 const QScreen *ScreenNearest(const QPoint &point)
@@ -409,21 +399,16 @@ void TfrmZQColorPicker::btnDefaultClick()
 void TfrmZQColorPicker::btnDefaultColorPickerClick()
 {
     close();
-    QColorDialog dialog(this);
-    dialog.setOption(QColorDialog::DontUseNativeDialog);
-    if (OnGetCustomColors) {
-        QList<TColor> colors = CustomColors();
+    QList<TColor> colors = ColorDialogCustomColors();
+    if (OnGetCustomColors)
         OnGetCustomColors(colors);
-        for (int i = 0; i < std::min<int>(QColorDialog::customCount(), int(colors.size())); ++i)
-            QColorDialog::setCustomColor(i, ToQColor(colors.at(i)));
-    }
-    dialog.setCurrentColor(ToQColor(m_previewColor, palette()));
-    if (ExecModal(dialog) != mrOk)
+    QColor color = ToQColor(m_previewColor, palette());
+    if (!ExecuteColorDialog(this, color, colors))
         return;
     if (OnSetCustomColors)
-        OnSetCustomColors(CustomColors());
+        OnSetCustomColors(colors);
     if (OnSelect && !QCoreApplication::closingDown())
-        OnSelect(FromQColor(dialog.currentColor()));
+        OnSelect(FromQColor(color));
 }
 
 void TfrmZQColorPicker::FormShow()

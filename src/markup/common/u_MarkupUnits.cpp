@@ -2,6 +2,8 @@
 
 #include "u_EditorControlHooks.h"
 #include "u_ExpressionParser.h"
+#include "u_StyleEditorIntegration.h"
+#include "u_TagDataProvider.h"
 
 namespace qv {
 
@@ -10,6 +12,8 @@ TUnitList MarkupUnits()
     return {
         {"ExpressionParser", InitialiseExpressionParser, FinaliseExpressionParser},
         {"u_EditorControlHooks", nullptr, FreeEditorHookObjects},
+        {"u_TagDataProvider", InitialiseTagDataProvider, FinaliseTagDataProvider},
+        {"u_StyleEditorIntegration", nullptr, UnloadStyleEditorHook},
     };
 }
 

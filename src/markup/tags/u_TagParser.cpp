@@ -176,10 +176,7 @@ TTagList TTagReader::Read()
             continue;
         }
 
-        // A second "<" may open a tag of its own.
-        if (c2 == '<')
-            m_buffer.PutBack();
-        AppendText(c2 < 0 || c2 == '<' ? QStringLiteral("<") : QLatin1Char('<') + CharText(c2));
+        AppendText(c2 < 0 ? QStringLiteral("<") : QLatin1Char('<') + CharText(c2));
     }
     FlushText();
     return Nest();
@@ -412,6 +409,7 @@ TTagList TTagReader::Nest()
 void TTagParser::SetRecognizedTags(const QStringList &names)
 {
     m_recognizedTags.clear();
+    m_hasRecognizedTags = true;
     for (const QString &name : names)
         m_recognizedTags.insert(UpperCaseAscii(name));
 }
@@ -432,7 +430,7 @@ void TTagParser::SetIgnoreErrors(bool on)
 
 bool TTagParser::AcceptTag(const QString &upperName) const
 {
-    return m_recognizedTags.isEmpty() || m_recognizedTags.contains(upperName);
+    return !m_hasRecognizedTags || m_recognizedTags.contains(upperName);
 }
 
 TTagList TTagParser::ParseText(const QString &text) const
@@ -516,6 +514,7 @@ void TTagParser::ExpandIncludes(QString &text, const QString &fileName, TStringS
     // their paths is a separator, not an escape.
     TTagParser tagReader(*this);
     tagReader.m_recognizedTags.clear();
+    tagReader.m_hasRecognizedTags = false;
     tagReader.m_textOnlyTags.clear();
     tagReader.m_skipText = true;
     tagReader.m_backslashEscapes = false;

@@ -30,8 +30,8 @@ public:
     // TStringObj items, trimmed when TrimText is on (the default).
     void SetSkipText(bool on) { m_skipText = on; }
     void SetTrimText(bool on) { m_trimText = on; }
-    // When a list is given, only these names (any letter case) are read as
-    // tags; an empty list accepts every name.
+    // Once a list is given, only these names (any letter case) are read as
+    // tags, so an empty list accepts none; without one every name is.
     void SetRecognizedTags(const QStringList &names);
     // Tags of these names keep their text up to ">" raw.
     void SetTextOnlyTags(const QStringList &names);
@@ -66,6 +66,7 @@ private:
     bool m_skipText = true;
     bool m_trimText = true;
     QSet<QString> m_recognizedTags;
+    bool m_hasRecognizedTags = false;
     QSet<QString> m_textOnlyTags;
     bool m_ignoreInvalidTagFormat = false;
     bool m_ignoreUnmatchedEndTag = false;

@@ -14,7 +14,7 @@ class TQVReport;
 class TReportBand;
 class TReportComponent;
 class TStretchHandle;
-struct TXMLAttribute;
+class TXMLAttribute;
 
 class TPropertyEditing
 {

@@ -208,14 +208,19 @@ void TReportImage::SetImageFile(const QString &name)
     bool loaded = false;
     const QString fileName = ToSlashes(RemoveQuoteChars(name));
     if (report && !fileName.isEmpty()) {
-        QString path = QFileInfo(report->FileName()).path() + QLatin1Char('/') + fileName;
-        if (!QFileInfo(path).isFile())
-            path = fileName;
-        QImageReader reader(path);
-        const QImage picture = reader.read();
-        if (!picture.isNull()) {
-            SetImage(picture);
-            loaded = true;
+        // The name beside the report first, then as it stands; only a
+        // regular file is read, never a pipe or a device a report names.
+        const QString beside = QFileInfo(report->FileName()).path() + QLatin1Char('/') + fileName;
+        for (const QString &path : {beside, fileName}) {
+            if (!QFileInfo(path).isFile())
+                continue;
+            QImageReader reader(path);
+            const QImage picture = reader.read();
+            if (!picture.isNull()) {
+                SetImage(picture);
+                loaded = true;
+            }
+            break;
         }
     }
     SetDrawCaption(!loaded);
@@ -288,11 +293,6 @@ QString TReportDynamicArea::ElementTag() const
 
 TReportSubReport::TReportSubReport(TComponent *owner, QWidget *parent) : TReportComponent(owner, parent)
 {
-    m_nested = new TQVReport(nullptr);
-    m_nested->SetVisible(false);
-    m_nested->SetParent(parent);
-    m_nested->HideFrame();
-    m_nested->SetLoadSubReports(false);
     SetBounds(Left(), Top(), 300, 75);
     SetBackColor(clWhite);
 }
@@ -330,8 +330,25 @@ void TReportGraph::SetBounds(int left, int top, int width, int height)
 {
     const QSize before = size();
     TReportImage::SetBounds(left, top, width, height);
-    if (size() != before)
+    if (size() == before)
+        return;
+    // Reading sets the size a few times over: the picture is made once, at the end.
+    if (SharedRegistry().ReportReadInProgress)
+        m_pictureStale = true;
+    else
         RefreshChartImage(this);
+}
+
+void TReportGraph::RefreshPicture()
+{
+    m_pictureStale = false;
+    RefreshChartImage(this);
+}
+
+void TReportGraph::RefreshStalePicture()
+{
+    if (m_pictureStale)
+        RefreshPicture();
 }
 
 void TReportGraph::ClearSeries()
