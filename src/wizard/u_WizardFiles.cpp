@@ -1,8 +1,6 @@
 #include "u_WizardFiles.h"
 
-#include "OKDialog.h"
 #include "u_IniFiles.h"
-#include "u_Localization.h"
 
 #include <QFileInfo>
 
@@ -27,9 +25,7 @@ TWizardMetaData::TWizardMetaData(const QString &fileName)
 bool RunWizard(const QString &fileName)
 {
     if (!QFileInfo(fileName).isFile()) {
-        MessageDlg(TranslateText(QStringLiteral("The wizard you tried to access (\"%s\") doesn't exist."))
-                       .replace(QLatin1String("%s"), fileName),
-                   mtError, {mbOK});
+        ShowWizardMissing(fileName);
         return false;
     }
     // The wizard window is not built yet: an existing file runs nothing.

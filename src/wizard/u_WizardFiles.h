@@ -2,12 +2,11 @@
 // Wizard definition files: the description the new-report gallery shows of
 // each, and running one.
 
+#include "u_WizardDefinition.h"
+
 #include <QString>
 
 namespace qv {
-
-// The header section every wizard file carries.
-inline constexpr QLatin1StringView WizardHeaderSection("Quavindrel ReportBuilder Wizard");
 
 // What the gallery shows of one wizard file, read from its header section
 // only. A missing file or a file without the section leaves every text
