@@ -1,0 +1,30 @@
+#include "u_PVX_DatabaseUtils.h"
+
+#include <QHash>
+
+namespace qv {
+
+QString JavaClassToSqlType(const QString &javaClass)
+{
+    static const QHash<QString, QString> types = {
+        {QStringLiteral("java.lang.Object"), QStringLiteral("QV_SQL_BLOB")},
+        {QStringLiteral("java.lang.Boolean"), QStringLiteral("QV_SQL_BIT")},
+        {QStringLiteral("java.lang.Byte"), QStringLiteral("QV_SQL_INTEGER")},
+        {QStringLiteral("java.util.Date"), QStringLiteral("QV_SQL_DATE")},
+        {QStringLiteral("java.sql.Timestamp"), QStringLiteral("QV_SQL_TIMESTAMP")},
+        {QStringLiteral("java.sql.Time"), QStringLiteral("QV_SQL_TIME")},
+        {QStringLiteral("java.lang.Double"), QStringLiteral("QV_SQL_DOUBLE")},
+        {QStringLiteral("java.lang.Float"), QStringLiteral("QV_SQL_FLOAT")},
+        {QStringLiteral("java.lang.Integer"), QStringLiteral("QV_SQL_INTEGER")},
+        {QStringLiteral("java.io.InputStream"), QStringLiteral("QV_SQL_BLOB")},
+        {QStringLiteral("java.lang.Long"), QStringLiteral("QV_SQL_LONG")},
+        {QStringLiteral("java.lang.Short"), QStringLiteral("QV_SQL_SHORT")},
+        {QStringLiteral("java.math.BigDecimal"), QStringLiteral("QV_SQL_DECIMAL")},
+        {QStringLiteral("java.awt.Image"), QStringLiteral("QV_SQL_BLOB")},
+        {QStringLiteral("java.lang.String"), QStringLiteral("QV_SQL_STRING")},
+        {QStringLiteral("java.sql.Date"), QStringLiteral("QV_SQL_DATE")},
+    };
+    return types.value(javaClass, QStringLiteral("QV_SQL_STRING"));
+}
+
+} // namespace qv
