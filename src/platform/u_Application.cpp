@@ -70,4 +70,9 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
+void TApplication::HelpContext(int)
+{
+    // The program has no help viewer yet: the topic opens nothing.
+}
+
 } // namespace qv

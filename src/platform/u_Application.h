@@ -35,6 +35,9 @@ public:
     TApplication(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
+
+    // Opens the help at the topic of that context number.
+    static void HelpContext(int context);
 };
 
 } // namespace qv

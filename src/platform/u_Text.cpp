@@ -42,6 +42,14 @@ QStringList SplitLines(const QString &text)
     return lines;
 }
 
+QString LinesText(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QLatin1String("\r\n");
+    return text;
+}
+
 QString FormatText(const QString &text, const QStringList &values)
 {
     QString result;

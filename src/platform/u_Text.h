@@ -15,6 +15,8 @@ QString TrimRight(const QString &text);
 // The lines of a text broken at CR LF, CR or LF; a break at the very end
 // starts no further line, so an empty text has no lines.
 QStringList SplitLines(const QString &text);
+// Each line followed by CR LF: the text SplitLines reads back as the lines.
+QString LinesText(const QStringList &lines);
 
 // Fills the placeholders of a (translated) message in order: each "%s" or
 // "%d" takes the next value; "%%" stands for "%". Placeholders without a

@@ -3,19 +3,11 @@
 // XORed with the shared key, written as upper-case hexadecimal. The registry
 // keeps profile passwords in the same form.
 
-#include "u_Exception.h"
+#include "u_TextUtils.h"
 
 #include <QString>
 
 namespace qv {
-
-// A text that is not a scrambled password (odd length, a pair that is not
-// hexadecimal).
-class EConvertError : public Exception
-{
-public:
-    using Exception::Exception;
-};
 
 QString EncodePvxPassword(const QString &password);
 // Raises EConvertError for text that EncodePvxPassword cannot have made.

@@ -96,29 +96,45 @@ QString PVXReplyText(const QByteArray &bytes)
     return IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : DecodeWindows1252(bytes);
 }
 
-void ParsePVXReply(const QByteArray &reply, QStringList &list)
+int SplitPVXReply(const QByteArray &reply, QList<TPVXReplyEntry> &entries)
 {
-    list.clear();
-    const qsizetype size = reply.size();
-    const qsizetype colon = reply.indexOf(':');
-    qsizetype pos = colon < 0 ? size : colon + 1;
+    entries.clear();
     const int count = PVXReplyCount(reply);
-    if (count < 0)
-        throw Exception(PVXReplyText(reply.mid(pos)));
+    const qsizetype size = reply.size();
+    qsizetype pos = reply.indexOf(':') + 1;
+    if (pos == 0)
+        return count;
     for (int i = 0; i < count; ++i) {
         const qsizetype end = reply.indexOf(':', pos);
         if (end < 0)
             break;
-        const int length = NumberAt(reply, pos, end);
+        bool isNumber = false;
+        const qsizetype length = QByteArrayView(reply.constData() + pos, end - pos).toLongLong(&isNumber, 10);
         pos = end + 1;
-        if (length <= 0) {
-            list << QString();
-            continue;
+        TPVXReplyEntry entry;
+        if (!isNumber || length < 0) {
+            entry.Whole = false;
+        } else if (length > 0) {
+            const qsizetype taken = std::min<qsizetype>(length, size - pos);
+            entry.Bytes = reply.mid(pos, taken);
+            entry.Whole = taken == length;
+            pos += taken;
         }
-        const qsizetype taken = std::min<qsizetype>(length, size - pos);
-        list << PVXReplyText(QByteArray::fromRawData(reply.constData() + pos, taken));
-        pos += taken;
+        entries << entry;
     }
+    return count;
+}
+
+void ParsePVXReply(const QByteArray &reply, QStringList &list)
+{
+    list.clear();
+    QList<TPVXReplyEntry> entries;
+    if (SplitPVXReply(reply, entries) < 0) {
+        const qsizetype colon = reply.indexOf(':');
+        throw Exception(colon < 0 ? QString() : PVXReplyText(reply.mid(colon + 1)));
+    }
+    for (const TPVXReplyEntry &entry : entries)
+        list << PVXReplyText(entry.Bytes);
 }
 
 void StripJavaStackTrace(QString &text)

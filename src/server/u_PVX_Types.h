@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QFlags>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -75,6 +76,22 @@ int PVXReplyCount(const QByteArray &reply);
 
 // A reply's text: UTF-8, else Windows-1252.
 QString PVXReplyText(const QByteArray &bytes);
+
+// One entry of a reply as its bytes. Whole is false when its length was no
+// number (the bytes are then empty) or ran past the end of the reply (the
+// bytes are what was left).
+struct TPVXReplyEntry
+{
+    QByteArray Bytes;
+    bool Whole = true;
+};
+
+// Cuts a reply into its entries: the count before the first ":", then each
+// entry's decimal length in bytes, ":" and the bytes. Returns the count (0
+// when it is no number); a negative count is the server's error code and
+// gives no entries. Splitting stops where the bytes run out, so a reply may
+// hold fewer entries than its count.
+int SplitPVXReply(const QByteArray &reply, QList<TPVXReplyEntry> &entries);
 
 // Fills the list with the reply's entries. A negative count raises an
 // Exception with the rest of the reply as its message. Entries are counted

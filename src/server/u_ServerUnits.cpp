@@ -1,6 +1,8 @@
 #include "u_ServerUnits.h"
 
+#include "FormSeriesEditor.h"
 #include "u_CorePVX.h"
+#include "u_RemoteGraphingProvider.h"
 
 namespace qv {
 
@@ -8,6 +10,8 @@ TUnitList ServerUnits()
 {
     return {
         {"u_CorePVX", InitialiseCorePVX, FinaliseCorePVX},
+        {"u_RemoteGraphingProvider", InitialiseRemoteGraphing, FinaliseRemoteGraphing},
+        {"FormSeriesEditor", InitialiseSeriesEditor, FinaliseSeriesEditor},
     };
 }
 

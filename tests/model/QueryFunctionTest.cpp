@@ -245,6 +245,7 @@ protected:
         SetSetting(siDefaultPVXServer, QStringLiteral("Default server"));
         m_previous = SetShowQueryBuilder([this](TQueryBuilderRequest &request) {
             Shown = request;
+            request.MetadataRetrieved = true;
             if (!Confirm)
                 return false;
             request.Values = Answer;
@@ -270,10 +271,10 @@ private:
 TEST_F(EditReportQueryTest, StartsFromDefaultsOrTheStoredFunction)
 {
     QStringList function;
-    const QStringList callerList{QStringLiteral("x")};
+    QStringList fieldList{QStringLiteral("x")};
     TQueryBuilderRequest passOn;
     passOn.Flag = true;
-    passOn.CallerList = &callerList;
+    passOn.FieldList = &fieldList;
     passOn.Values.Sql = QStringLiteral("not passed on");
     Confirm = false;
     EXPECT_FALSE(EditReportQuery(function, passOn));
@@ -281,7 +282,8 @@ TEST_F(EditReportQueryTest, StartsFromDefaultsOrTheStoredFunction)
     EXPECT_EQ(Shown.Values.QueryName, QStringLiteral("ReportQuery"));
     EXPECT_TRUE(Shown.Values.Sql.isEmpty());
     EXPECT_TRUE(Shown.Flag);
-    EXPECT_EQ(Shown.CallerList, &callerList);
+    EXPECT_EQ(Shown.FieldList, &fieldList);
+    EXPECT_FALSE(passOn.MetadataRetrieved);
 
     TQueryFunctionValues stored;
     stored.ServerName = QStringLiteral("Stored server");
@@ -307,14 +309,16 @@ TEST_F(EditReportQueryTest, ConfirmedBuilderRewritesTheFunction)
     Answer.QueryName = QStringLiteral("ReportQuery");
     Answer.DataSource = QStringLiteral("ds");
     Answer.Sql = QStringLiteral("select 1\r\nfrom t");
-    EXPECT_TRUE(EditReportQuery(function, TQueryBuilderRequest(), &sql));
+    TQueryBuilderRequest request;
+    EXPECT_TRUE(EditReportQuery(function, request, &sql));
+    EXPECT_TRUE(request.MetadataRetrieved);
     EXPECT_EQ(sql, (QStringList{QStringLiteral("select 1"), QStringLiteral("from t")}));
     EXPECT_EQ(function, WriteQueryFunction(Answer));
 
     Answer.Advanced = true;
     Answer.Sql.clear();
     Answer.AdvancedCode = QStringLiteral("code");
-    EXPECT_FALSE(EditReportQuery(function, TQueryBuilderRequest(), &sql));
+    EXPECT_FALSE(EditReportQuery(function, request, &sql));
     EXPECT_TRUE(sql.isEmpty());
     EXPECT_EQ(function, WriteQueryFunction(Answer));
 }
@@ -324,7 +328,8 @@ TEST_F(EditReportQueryTest, BuilderReturningNothingEmptiesTheFunction)
     TQueryFunctionValues stored;
     stored.Sql = QStringLiteral("select 1");
     QStringList function = WriteQueryFunction(stored);
-    EXPECT_TRUE(EditReportQuery(function, TQueryBuilderRequest()));
+    TQueryBuilderRequest request;
+    EXPECT_TRUE(EditReportQuery(function, request));
     EXPECT_TRUE(function.isEmpty());
 }
 
@@ -335,7 +340,8 @@ TEST_F(EditReportQueryTest, NoBuilderLeavesTheFunctionAlone)
     stored.Sql = QStringLiteral("select 1");
     QStringList function = WriteQueryFunction(stored);
     const QStringList before = function;
-    EXPECT_FALSE(EditReportQuery(function, TQueryBuilderRequest()));
+    TQueryBuilderRequest request;
+    EXPECT_FALSE(EditReportQuery(function, request));
     EXPECT_EQ(function, before);
 }
 

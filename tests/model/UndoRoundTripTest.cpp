@@ -8,6 +8,7 @@
 #include "u_QueryFunction.h"
 #include "u_ReportComponentText.h"
 #include "u_ReportGroup.h"
+#include "u_ReportItemUtils.h"
 #include "u_ReportWriter.h"
 #include "u_UndoJournal.h"
 
@@ -358,6 +359,48 @@ TEST_F(UndoRoundTripTest, AddedReportItemGoesAndComesBack)
     Report->Redo();
     ASSERT_EQ(Report->ReportElementCount(rkParameter), 1);
     EXPECT_EQ(ItemXml(Report->GetReportElement(rkParameter, 0)), before);
+}
+
+TEST_F(UndoRoundTripTest, ReplacedReportListComesBackWithOneUndo)
+{
+    const auto names = [this] {
+        QStringList list;
+        for (int i = 0; i < Report->ReportElementCount(rkParameter); ++i)
+            list << OwnAttribute(Report->GetReportElement(rkParameter, i), QStringLiteral("name"))->Value;
+        return list;
+    };
+    for (const char *name : {"A", "B", "C"})
+        SetElementAttribute(Report->GetReportElement(rkParameter, Report->AddReportElement(rkParameter)),
+                            QStringLiteral("name"), QLatin1String(name));
+    const std::string itemB = ItemXml(Report->GetReportElement(rkParameter, 1));
+
+    std::vector<std::unique_ptr<TXMLElement>> copies = CopyReportElements(Report.get(), rkParameter);
+    ASSERT_EQ(copies.size(), 3u);
+    SetElementAttribute(copies[0].get(), QStringLiteral("name"), QStringLiteral("Z"));
+    EXPECT_EQ(names(), QStringList({"A", "B", "C"})); // copies, not the report's own
+    copies.erase(copies.begin() + 2);
+
+    // Without an open group the replacement gets one of its own.
+    ReplaceReportElements(Report.get(), rkParameter, std::move(copies), QStringLiteral("Own Group"));
+    EXPECT_EQ(names(), QStringList({"Z", "B"}));
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Own Group"));
+    for (int round = 0; round < 2; ++round) {
+        Report->Undo();
+        EXPECT_EQ(names(), QStringList({"A", "B", "C"}));
+        EXPECT_EQ(ItemXml(Report->GetReportElement(rkParameter, 1)), itemB);
+        Report->Redo();
+        EXPECT_EQ(names(), QStringList({"Z", "B"}));
+    }
+
+    // Inside an open group it records into that group.
+    Recorded(QStringLiteral("Outer"),
+             [&] { ReplaceReportElements(Report.get(), rkParameter, {}, QStringLiteral("Inner")); });
+    EXPECT_TRUE(names().isEmpty());
+    ASSERT_EQ(Report->UndoCount(), 2);
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Outer"));
+    Report->Undo();
+    EXPECT_EQ(names(), QStringList({"Z", "B"}));
 }
 
 // The group management writes a group's record around the group text that

@@ -151,6 +151,39 @@ TEST(PVXWireTest, RepliesParseByBytes)
     }
 }
 
+TEST(PVXWireTest, EntriesSplitAsBytesAndSayWhetherTheyAreWhole)
+{
+    struct TCase
+    {
+        QByteArray Reply;
+        int Count;
+        QList<QByteArray> Bytes;
+        QList<bool> Whole;
+    };
+    const TCase cases[] = {
+        {QByteArray("1:4:\x89P\0N", 8), 1, {QByteArray("\x89P\0N", 4)}, {true}},
+        {"2:1:a1:b", 2, {"a", "b"}, {true, true}},
+        {"1:999:abc", 1, {"abc"}, {false}},
+        {"1:x:", 1, {""}, {false}},
+        {"1:0:", 1, {""}, {true}},
+        {"3:1:a", 3, {"a"}, {true}},
+        {"-1:Err", -1, {}, {}},
+        {"7", 7, {}, {}},
+    };
+    for (const TCase &c : cases) {
+        QList<TPVXReplyEntry> entries{TPVXReplyEntry{"left over"}};
+        EXPECT_EQ(SplitPVXReply(c.Reply, entries), c.Count) << c.Reply.toStdString();
+        QList<QByteArray> bytes;
+        QList<bool> whole;
+        for (const TPVXReplyEntry &entry : entries) {
+            bytes << entry.Bytes;
+            whole << entry.Whole;
+        }
+        EXPECT_EQ(bytes, c.Bytes) << c.Reply.toStdString();
+        EXPECT_EQ(whole, c.Whole) << c.Reply.toStdString();
+    }
+}
+
 TEST(PVXWireTest, NegativeCountRaisesWithTheRestOfTheReply)
 {
     QStringList entries;

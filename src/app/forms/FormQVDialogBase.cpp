@@ -40,13 +40,19 @@ void TfrmQVDialogBase::SetClientSize(int width, int height)
 
 void TfrmQVDialogBase::FormShow()
 {
-    if (!btnOK)
-        return;
-    const int top = pnlDialog->y() + pnlDialog->height() + 10;
-    TfrmQVReportBase::SetClientSize(width(), top + btnOK->height() + 10);
-    const QList<TDazurBitBtn *> buttons = findChildren<TDazurBitBtn *>(QString(), Qt::FindDirectChildrenOnly);
-    for (TDazurBitBtn *button : buttons)
+    if (btnOK)
+        PlaceButtonsBelow(*this, *pnlDialog, findChildren<TDazurBitBtn *>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+void PlaceButtonsBelow(TfrmQVReportBase &form, const QWidget &panel, const QList<TDazurBitBtn *> &buttons)
+{
+    const int top = panel.y() + panel.height() + 10;
+    int height = 0;
+    for (TDazurBitBtn *button : buttons) {
         button->move(button->x(), top);
+        height = std::max(height, button->height());
+    }
+    form.TfrmQVReportBase::SetClientSize(form.Form().width(), top + height + 10);
 }
 
 } // namespace qv

@@ -36,4 +36,8 @@ protected:
     void FormShow() override;
 };
 
+// Moves the buttons 10 pixels below the panel and fits the form's client
+// height to them, with 10 pixels below.
+void PlaceButtonsBelow(TfrmQVReportBase &form, const QWidget &panel, const QList<TDazurBitBtn *> &buttons);
+
 } // namespace qv

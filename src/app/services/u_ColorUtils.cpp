@@ -1,5 +1,9 @@
 #include "u_ColorUtils.h"
 
+#include "u_Localization.h"
+#include "u_Text.h"
+#include "u_TextUtils.h"
+
 #include <algorithm>
 #include <array>
 
@@ -88,6 +92,15 @@ QString ColorNameToHex(const QString &text, bool resolveNames)
     if (result.size() != 6 || !IsHexDigits(result))
         return result;
     return result.mid(4, 2) + result.mid(2, 2) + result.left(2);
+}
+
+TColor ColorFromHex(const QString &hex)
+{
+    bool ok = false;
+    const uint value = hex.toUInt(&ok, 16);
+    if (!ok)
+        throw EConvertError(FormatText(TranslateText(QStringLiteral("'%s' is not a valid colour")), {hex}));
+    return TColor(value);
 }
 
 TColor ShiftColorChannels(TColor color, int delta)

@@ -24,6 +24,11 @@ TColor HexToColor(const QString &text);
 // result read as a colour value; any other text comes back as it was.
 QString ColorNameToHex(const QString &text, bool resolveNames);
 
+// The colour value six hexadecimal digits blue-green-red stand for (as
+// ColorNameToHex gives them); raises EConvertError "'<text>' is not a valid
+// colour" for any other text.
+TColor ColorFromHex(const QString &hex);
+
 // The colour (system colours resolved) with delta added to each of its red,
 // green and blue channels, each kept to 0..255.
 TColor ShiftColorChannels(TColor color, int delta);

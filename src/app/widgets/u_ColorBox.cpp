@@ -30,6 +30,20 @@ TColorBox::TColorBox(QWidget *parent) : QComboBox(parent)
     setCurrentIndex(-1);
 }
 
+void TColorBox::AddExtendedColors()
+{
+    static const std::pair<TColor, const char *> extendedColors[] = {
+        {0xC0DCC0, "Money Green"}, {0xF0CAA6, "Sky Blue"}, {0xF0FBFF, "Cream"}, {0xA4A0A0, "Medium Gray"}};
+    for (const auto &[color, name] : extendedColors)
+        addItem(Swatch(color), TranslateText(QString::fromLatin1(name)), QVariant::fromValue(color));
+}
+
+void TColorBox::AddDefaultEntry(TColor shownColor)
+{
+    insertItem(0, Swatch(shownColor), TranslateText(QStringLiteral("Default")), QVariant::fromValue(clDefault));
+    setCurrentIndex(0);
+}
+
 TColor TColorBox::Selected() const
 {
     return currentIndex() < 0 ? clNone : currentData().value<TColor>();

@@ -6,10 +6,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace qv {
 
 class TQVReport;
+class TXMLElement;
 
 // Double quote, "&", "<", ">" become "&quot;", "&amp;", "&lt;", "&gt;";
 // a backslash becomes two.
@@ -35,12 +38,16 @@ struct TQueryFunctionValues
     QString OptionAttributes; // read from a query function, never written back
 };
 
+// What the builder window is given and, when the author confirms, gives
+// back through the lists.
 struct TQueryBuilderRequest
 {
     TQueryFunctionValues Values; // in, and out when confirmed
     bool Flag = false;
-    const QStringList *Parameters = nullptr; // the report's parameter list
-    const QStringList *CallerList = nullptr;
+    // In: copies of the report's parameters; out: the builder's parameters.
+    std::vector<std::unique_ptr<TXMLElement>> *Parameters = nullptr;
+    QStringList *FieldList = nullptr; // receives the result columns
+    bool MetadataRetrieved = false;   // out: the result columns came from the server
     TQVReport *Report = nullptr;
 };
 

@@ -16,13 +16,6 @@ namespace qv {
 namespace {
 
 constexpr QLatin1StringView kReturnMarker("<!--- Generated return value for function ---> ");
-QString LinesText(const QStringList &lines)
-{
-    QString text;
-    for (const QString &line : lines)
-        text += line + kCrLf;
-    return text;
-}
 
 QString CachedWithinAttribute(int days, int hours, int minutes, int seconds)
 {
@@ -210,15 +203,18 @@ QString RenameQueryFunction(const QString &text, const QString &name)
     return result;
 }
 
-bool EditReportQuery(QStringList &queryFunction, const TQueryBuilderRequest &passOn, QStringList *sql)
+bool EditReportQuery(QStringList &queryFunction, TQueryBuilderRequest &passOn, QStringList *sql)
 {
     TQueryBuilderRequest request = passOn;
     request.Values = TQueryFunctionValues();
     request.Values.ServerName = GetSetting(siDefaultPVXServer).toString();
     request.Values.QueryName = QStringLiteral("ReportQuery");
+    request.MetadataRetrieved = false;
     if (!queryFunction.isEmpty())
         ReadQueryFunction(LinesText(queryFunction), request.Values);
-    if (!ShowQueryBuilder(request))
+    const bool confirmed = ShowQueryBuilder(request);
+    passOn.MetadataRetrieved = confirmed && request.MetadataRetrieved;
+    if (!confirmed)
         return false;
     const TQueryFunctionValues &values = request.Values;
     if (sql)

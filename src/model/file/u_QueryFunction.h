@@ -36,11 +36,11 @@ QString RenameQueryFunction(const QString &text, const QString &name);
 
 // Opens the query builder on the report's query function, starting from the
 // default server and the query name "ReportQuery" with what the function
-// holds; the request's other members are passed on. When the author
-// confirms, the SQL list (when given) receives the SQL text and the function
-// is rewritten, or emptied when it would hold neither SQL nor code. True
-// only for a confirmed visual query.
-bool EditReportQuery(QStringList &queryFunction, const TQueryBuilderRequest &passOn, QStringList *sql = nullptr);
+// holds; the request's other members are passed on, and its metadata flag
+// comes back. When the author confirms, the SQL list (when given) receives
+// the SQL text and the function is rewritten, or emptied when it would hold
+// neither SQL nor code. True only for a confirmed visual query.
+bool EditReportQuery(QStringList &queryFunction, TQueryBuilderRequest &passOn, QStringList *sql = nullptr);
 
 // The stored function trimmed, with the misspellings older versions wrote
 // ("catasource", "QVReportDataQtery") corrected.

@@ -74,6 +74,22 @@ void WriteReportXmlTail(QStringList &lines)
           << QStringLiteral("\t\t]]>") << QStringLiteral("\t</qvfunction>");
 }
 
+// A text as a string of the server's markup in single quotes: a quote
+// inside is doubled, and so is "#", which would open an expression.
+QString QuotedKey(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(u'#', QLatin1String("##")).replace(u'\'', QLatin1String("''"));
+    return u'\'' + quoted + u'\'';
+}
+
+// Letters, digits and underscores, not starting with a digit.
+bool IsPlainIdentifier(const QString &name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return identifier.match(name).hasMatch();
+}
+
 void WriteDefaultParameters(QStringList &lines, const std::vector<TXMLElement *> &parameters)
 {
     if (parameters.empty())
@@ -85,8 +101,8 @@ void WriteDefaultParameters(QStringList &lines, const std::vector<TXMLElement *>
         const TXMLElement *expression = FindElementByName(QStringLiteral("defaultValueExpression"), parameter);
         if (!HasAttribute(parameter, QStringLiteral("name")) || !expression)
             continue;
-        lines << QStringLiteral("\t\tParameterStruct['%1']=%2;")
-                     .arg(EscapeCData(OwnAttributeValue(parameter, QStringLiteral("name"))),
+        lines << QStringLiteral("\t\tParameterStruct[%1]=%2;")
+                     .arg(EscapeCData(QuotedKey(OwnAttributeValue(parameter, QStringLiteral("name")))),
                           expression->Text.isEmpty() ? QStringLiteral("\"\"")
                                                      : EscapeCData(WithCrLf(expression->Text)));
     }
@@ -94,10 +110,17 @@ void WriteDefaultParameters(QStringList &lines, const std::vector<TXMLElement *>
     for (TXMLElement *parameter : parameters) {
         if (!HasAttribute(parameter, QStringLiteral("name")))
             continue;
-        const QString name = EscapeCData(OwnAttributeValue(parameter, QStringLiteral("name")));
-        lines << QStringLiteral("\t\t<qvif isDefined(\"url.%1\")>").arg(name)
-              << QStringLiteral("\t\t\t<qvset ParameterStruct['%1']=url.%1>").arg(name)
-              << QStringLiteral("\t\t</qvif>");
+        const QString name = OwnAttributeValue(parameter, QStringLiteral("name"));
+        const QString key = EscapeCData(QuotedKey(name));
+        // A name that is no plain identifier is reached in the URL's
+        // structure by key: "url." and the name would not parse.
+        if (IsPlainIdentifier(name))
+            lines << QStringLiteral("\t\t<qvif isDefined(\"url.%1\")>").arg(name)
+                  << QStringLiteral("\t\t\t<qvset ParameterStruct[%1]=url.%2>").arg(key, name);
+        else
+            lines << QStringLiteral("\t\t<qvif StructKeyExists(url, %1)>").arg(key)
+                  << QStringLiteral("\t\t\t<qvset ParameterStruct[%1]=url[%1]>").arg(key);
+        lines << QStringLiteral("\t\t</qvif>");
     }
     lines << QStringLiteral("\t\t<qvreturn ParameterStruct>") << QStringLiteral("\t\t]]>")
           << QStringLiteral("\t</qvfunction>");

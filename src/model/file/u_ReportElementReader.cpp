@@ -188,6 +188,46 @@ QString MoveLegacyFontReference(TReportComponent *element)
     return style->Value;
 }
 
+// The element keeps the key its file gives it, whether or not that key is a
+// name a component can have, unless another element already goes by it.
+void KeepFileKey(TQVReport *report, TReportComponent *element, const pugi::xml_node &reportElement)
+{
+    const pugi::xml_attribute key = reportElement.attribute("key");
+    TXMLAttribute *target =
+        OwnAttribute(FindElementByName(QStringLiteral("reportElement"), element->Element()), QStringLiteral("key"));
+    if (!key || !target)
+        return;
+    // A key that became the element's name is its own; any other is looked
+    // up, which the few keys that are no component names need.
+    const QString value = QString::fromUtf8(key.value());
+    if (value.compare(element->Name(), Qt::CaseInsensitive) == 0) {
+        target->Value = value;
+        return;
+    }
+    const TComponent *holder = value.isEmpty() ? nullptr : report->FindComponent(value);
+    target->Value = holder && holder != element ? element->Name() : value;
+}
+
+// Moves the element's position in its XML by the offset of the frames it
+// stood in: a frame's children are placed relative to the frame.
+void ShiftElement(TReportComponent *element, QPoint offset)
+{
+    if (offset.isNull())
+        return;
+    const TXMLElement *reportElement = FindElementByName(QStringLiteral("reportElement"), element->Element());
+    for (const auto &[name, delta] : {std::pair{"x", offset.x()}, std::pair{"y", offset.y()}})
+        if (TXMLAttribute *attribute = OwnAttribute(reportElement, QString::fromLatin1(name)))
+            attribute->Value = QString::number(attribute->Value.toInt() + delta);
+}
+
+// The width of the report's bands as its page gives it, the page less its
+// side margins: the bands themselves take it only once they are laid out.
+int PageContentWidth(const TQVReport *report)
+{
+    const auto [left, right] = report->GetSideMargins();
+    return (OwnAttributeValue(report->Element(), QStringLiteral("pageWidth")).toInt() - left - right) * report->Zoom();
+}
+
 // The wizard's tokens: false when the element is to go.
 bool ReplaceToken(TReportComponent *element, const TReplaceTokens &tokens)
 {
@@ -240,7 +280,7 @@ void BindElementEvents(TReportComponent *element)
 // Creates the element of one node on the band; none when the token
 // replacement removes it.
 TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, const QString &tag, TReportBand *band,
-                              const TReplaceTokens *tokens)
+                              const TReplaceTokens *tokens, QPoint offset)
 {
     TSharedRegistry &registry = SharedRegistry();
     TReportComponent *element = CreateReportElementForTag(tag, report, band);
@@ -248,7 +288,11 @@ TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, con
         return nullptr;
     ReadElementAttributes(node, element->Element());
     const pugi::xml_node reportElement = node.child("reportElement");
-    if (reportElement.attribute("style"))
+    // The font reference becomes the style before the element's own values
+    // are read again, as they are for an element that names its style.
+    if (const QString style = MoveLegacyFontReference(element); !style.isEmpty())
+        SetElementPropertyQuietly(element, 2, style, "style");
+    else if (reportElement.attribute("style"))
         SetElementPropertyQuietly(element, 2, NodeAttribute(reportElement, "style"), "style");
     else if (reportElement.attribute("reportFont"))
         SetElementPropertyQuietly(element, 1, NodeAttribute(reportElement, "reportFont"), "reportFont");
@@ -256,12 +300,15 @@ TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, con
         SetElementPropertyQuietly(element, 19, NodeAttribute(graphic, "pen"), "pen");
     auto *subreport = dynamic_cast<TReportSubReport *>(element);
     ReadElementAttributes(node, element->Element(), subreport ? &subreport->Parameters : nullptr);
-    if (const QString style = MoveLegacyFontReference(element); !style.isEmpty())
-        SetElementPropertyQuietly(element, 2, style, "style");
+    // The second reading gave the font its reference back.
+    MoveLegacyFontReference(element);
+    ShiftElement(element, offset);
     ReadElementProperties(element, false, false, true, false);
     const bool pageBreak = dynamic_cast<TReportPageBreak *>(element);
     if (pageBreak) {
-        element->SetBounds(0, element->Top(), GetControlWidth(band), element->Height());
+        // While a file is read its bands are not yet laid out to its page.
+        const int width = registry.ReportReadInProgress ? PageContentWidth(report) : GetControlWidth(band);
+        element->SetBounds(0, element->Top(), width, element->Height());
         element->SetOutlineColor(clRed);
     }
     if (!element->GetStyleName().isEmpty() || pageBreak) {
@@ -277,6 +324,7 @@ TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, con
         registry.ReportReadInProgress = reading;
         RestoreOwnStyleValues(element, ownValues, false);
     }
+    KeepFileKey(report, element, reportElement);
     if (tokens && !ReplaceToken(element, *tokens)) {
         delete element;
         return nullptr;
@@ -285,6 +333,73 @@ TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, con
     if (!registry.OpenElementGroups.isEmpty())
         registry.OpenElementGroups.last() << element->Name() + QStringLiteral("=-1");
     return element;
+}
+
+// The chart families of other designers: the designer keeps the chart
+// box inside each and drops its plot and dataset.
+bool IsChartFamily(const QString &name)
+{
+    static const QStringList families = {
+        QStringLiteral("areaChart"),       QStringLiteral("area3DChart"),       QStringLiteral("barChart"),
+        QStringLiteral("bar3DChart"),      QStringLiteral("bubbleChart"),       QStringLiteral("candlestickChart"),
+        QStringLiteral("ganttChart"),      QStringLiteral("highLowChart"),      QStringLiteral("lineChart"),
+        QStringLiteral("meterChart"),      QStringLiteral("multiAxisChart"),    QStringLiteral("pieChart"),
+        QStringLiteral("pie3DChart"),      QStringLiteral("scatterChart"),      QStringLiteral("stackedAreaChart"),
+        QStringLiteral("stackedBarChart"), QStringLiteral("stackedBar3DChart"), QStringLiteral("thermometerChart"),
+        QStringLiteral("timeSeriesChart"), QStringLiteral("xyAreaChart"),       QStringLiteral("xyBarChart"),
+        QStringLiteral("xyLineChart")};
+    return families.contains(name);
+}
+
+// The position of a frame's reportElement.
+QPoint FramePosition(const pugi::xml_node &frame)
+{
+    const pugi::xml_node reportElement = frame.child("reportElement");
+    return {NodeAttribute(reportElement, "x").toInt(), NodeAttribute(reportElement, "y").toInt()};
+}
+
+TReportComponent *ReadElementsAt(TQVReport *report, const pugi::xml_node &first, TReportBand *band,
+                                 const TReplaceTokens *tokens, bool siblings, QPoint offset)
+{
+    TSharedRegistry &registry = SharedRegistry();
+    TReportComponent *last = nullptr;
+    for (pugi::xml_node node = first; node; node = siblings ? node.next_sibling() : pugi::xml_node()) {
+        if (node.type() != pugi::node_element)
+            continue;
+        const QString tag = ElementTagOfNode(node);
+        if (!tag.isEmpty()) {
+            if (TReportComponent *element = ReadElement(report, node, tag, band, tokens, offset))
+                last = element;
+            continue;
+        }
+        const QString name = NodeName(node);
+        // A crosstab's cells are laid out by the crosstab, not on the band.
+        if (name == QLatin1String("crosstab")) {
+            report->UnkeptParts << QStringLiteral("crosstab");
+            continue;
+        }
+        QPoint childOffset = offset;
+        pugi::xml_node child = FirstElementChild(node);
+        if (name == QLatin1String("frame")) {
+            report->UnkeptParts << QStringLiteral("frame");
+            childOffset += FramePosition(node);
+        } else if (IsChartFamily(name)) {
+            report->UnkeptParts << QStringLiteral("chart plot and dataset");
+            if (const pugi::xml_node chart = node.child("chart"))
+                if (TReportComponent *element = ReadElement(report, chart, ElementTagChart, band, tokens, offset))
+                    last = element;
+            continue;
+        }
+        const bool group = name == ElementTagElementGroup;
+        if (group)
+            registry.OpenElementGroups.append(QStringList());
+        if (child)
+            if (TReportComponent *element = ReadElementsAt(report, child, band, tokens, true, childOffset))
+                last = element;
+        if (group)
+            CloseElementGroup(report);
+    }
+    return last;
 }
 
 // ---- chart data functions ----
@@ -426,27 +541,7 @@ void ReadBandNode(TQVReport *report, const pugi::xml_node &node, TReportBand *ba
 TReportComponent *ReadElements(TQVReport *report, const pugi::xml_node &first, TReportBand *band,
                                const TReplaceTokens *tokens, bool siblings)
 {
-    TSharedRegistry &registry = SharedRegistry();
-    TReportComponent *last = nullptr;
-    for (pugi::xml_node node = first; node; node = siblings ? node.next_sibling() : pugi::xml_node()) {
-        if (node.type() != pugi::node_element)
-            continue;
-        const QString tag = ElementTagOfNode(node);
-        if (!tag.isEmpty()) {
-            if (TReportComponent *element = ReadElement(report, node, tag, band, tokens))
-                last = element;
-            continue;
-        }
-        const bool group = NodeName(node) == ElementTagElementGroup;
-        if (group)
-            registry.OpenElementGroups.append(QStringList());
-        if (const pugi::xml_node child = FirstElementChild(node))
-            if (TReportComponent *element = ReadElements(report, child, band, tokens, true))
-                last = element;
-        if (group)
-            CloseElementGroup(report);
-    }
-    return last;
+    return ReadElementsAt(report, first, band, tokens, siblings, QPoint());
 }
 
 TReportGroup *ReadGroupNode(TQVReport *report, const pugi::xml_node &node, int position)

@@ -1,12 +1,12 @@
 #include "u_ReportReader.h"
 
+#include "OKDialog.h"
 #include "u_Localization.h"
 #include "u_PropertySync.h"
 #include "u_ReportBand.h"
 #include "u_ReportContainer.h"
 #include "u_ReportControls.h"
 #include "u_ReportGroup.h"
-#include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_Text.h"
 #include "u_XMLDocument.h"
@@ -66,6 +66,10 @@ public:
             {QStringLiteral("parameter"), rkParameter}, {QStringLiteral("queryString"), rkQueryString},
             {QStringLiteral("field"), rkField},         {QStringLiteral("variable"), rkVariable},
             {QStringLiteral("style"), rkStyle},         {QStringLiteral("reportFont"), rkStyle}};
+        // Parts of other designers' reports that this one cannot hold.
+        static const QHash<QString, QString> unkept = {
+            {QStringLiteral("lastPageFooter"), QStringLiteral("last-page footer")},
+            {QStringLiteral("subDataset"), QStringLiteral("sub-dataset")}};
         for (const pugi::xml_node &child : root.children()) {
             if (child.type() != pugi::node_element)
                 continue;
@@ -77,6 +81,13 @@ public:
             } else if (const auto list = lists.constFind(name); list != lists.constEnd()) {
                 const int index = m_report->AddReportElement(*list);
                 ReadElementAttributes(child, m_report->GetReportElement(*list, index));
+            } else if (RowItemNames().contains(name)) {
+                if (std::unique_ptr<TXMLElement> item = CreateElementInstance(name)) {
+                    ReadElementAttributes(child, item.get());
+                    m_report->RowItems.push_back(std::move(item));
+                }
+            } else if (const auto part = unkept.constFind(name); part != unkept.constEnd()) {
+                m_report->UnkeptParts << *part;
             }
         }
     }
@@ -177,6 +188,8 @@ void ResetReport(TQVReport *report)
     report->ClearReportLists();
     report->ClearUserFunctions();
     report->ElementGroups().clear();
+    report->UnkeptParts.clear();
+    report->RowItems.clear();
 }
 
 TReportDocumentLoad LoadReportDocument(TXMLDocument &document, const QString &fileName, bool fromMemory)
@@ -264,7 +277,10 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
         SetBlankLayout(report);
         return report;
     }
-    SetPageSetupAttributes(report->Element(), PreferredPageSetup(GetSettingDefault));
+    // An attribute the file leaves out has its vocabulary default, as in every
+    // other tool that reads these files; the preferences seed new reports only.
+    for (const auto &attribute : report->Element()->Attributes)
+        attribute->Value = attribute->DefaultValue();
     if (!fileName.isEmpty())
         report->SetFileName(fileName);
     for (int i = 0; i < report->BandCount(); ++i)
@@ -295,8 +311,25 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
     return report;
 }
 
-TQVReport *OpenReportFile(TXMLDocument &document, const QString &fileName, TComponent *owner, TQVReport *report,
-                          bool fromMemory)
+QString UnkeptPartsMessage(const QStringList &parts)
+{
+    QStringList kinds;
+    for (const QString &part : parts)
+        if (!kinds.contains(part))
+            kinds << part;
+    QString lines;
+    for (const QString &kind : kinds)
+        lines += QStringLiteral("\n") + FormatText(TranslateText(QStringLiteral("%s: %d")),
+                                                   {TranslateText(kind), QString::number(parts.count(kind))});
+    return TranslateText(QStringLiteral("This report holds parts that the designer cannot keep. Saving the report "
+                                        "leaves them out:")) +
+           lines;
+}
+
+namespace {
+
+TQVReport *OpenReport(TXMLDocument &document, const QString &fileName, TComponent *owner, TQVReport *report,
+                      bool fromMemory)
 {
     struct TDocumentGuard
     {
@@ -321,13 +354,24 @@ TQVReport *OpenReportFile(TXMLDocument &document, const QString &fileName, TComp
     return report;
 }
 
+} // namespace
+
+TQVReport *OpenReportFile(TXMLDocument &document, const QString &fileName, TComponent *owner, TQVReport *report,
+                          bool fromMemory)
+{
+    report = OpenReport(document, fileName, owner, report, fromMemory);
+    if (!report->UnkeptParts.isEmpty())
+        ShowWarningBox(UnkeptPartsMessage(report->UnkeptParts));
+    return report;
+}
+
 bool ReadReportFileInto(TQVReport *report, const QString &fileName)
 {
     // A document of its own: a sub-report is read while its master's
     // document may still be walked.
     TXMLDocument document;
     try {
-        OpenReportFile(document, fileName, nullptr, report, true);
+        OpenReport(document, fileName, nullptr, report, true);
         return true;
     } catch (const std::exception &) {
         return false;

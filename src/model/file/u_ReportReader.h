@@ -63,9 +63,14 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
 // The open sequence: load, activate (cutting the declaration when the text
 // does not parse), build, and store the container's header strings. A file
 // that is too short raises EInvalidReportFile; the document is deactivated
-// and emptied afterwards in every case.
+// and emptied afterwards in every case. When the file holds parts the
+// designer cannot keep, the author is told once, before anything is saved.
 TQVReport *OpenReportFile(TXMLDocument &document, const QString &fileName, TComponent *owner, TQVReport *report,
                           bool fromMemory = false);
+
+// The warning that names each kind of part the designer cannot keep and
+// how many of it the file held.
+QString UnkeptPartsMessage(const QStringList &parts);
 
 // Reads the report file into the report, which is emptied first; false when
 // the file cannot be read or is no report. An open report of that file

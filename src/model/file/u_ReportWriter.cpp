@@ -42,6 +42,19 @@ QString Attribute(const QString &name, const QString &value)
     return u' ' + name + QLatin1StringView("=\"") + EscapeXmlAttribute(value) + u'"';
 }
 
+// A style or font without an encoding of its own is written with the
+// preferred PDF encoding, unless the element's style gives it one.
+bool TakesDefaultEncoding(const TXMLElement *element, const TXMLAttribute &attribute)
+{
+    return attribute.Name == u"pdfEncoding" && attribute.Value.isEmpty() &&
+           (element->Name == u"style" || element->Name == u"font");
+}
+
+QString DefaultEncoding()
+{
+    return GetSetting(siPDFDefaultEncoding).toString();
+}
+
 // The value the element's style gives the attribute, when the element is
 // written for a control whose style (or the report's default style) has
 // that attribute.
@@ -64,7 +77,11 @@ std::optional<QString> StyleValue(const TReportComponent *control, const QString
     const TXMLAttribute *styleAttribute = style->GetAttribute(style->IndexOfAttribute(name));
     if (!styleAttribute)
         return std::nullopt;
-    return styleAttribute->Value.isEmpty() ? styleAttribute->DefaultValue() : styleAttribute->Value;
+    const QString value = styleAttribute->Value.isEmpty() ? styleAttribute->DefaultValue() : styleAttribute->Value;
+    // A style without an encoding of its own is written with the default one.
+    if (value.isEmpty() && TakesDefaultEncoding(style, *styleAttribute))
+        return DefaultEncoding();
+    return value;
 }
 
 // A box writes a side's border colour only while that side has a border.
@@ -83,19 +100,51 @@ bool BorderColorLeftOut(const TXMLElement *element, const QString &attribute)
     return false;
 }
 
+// The page geometry of a report is written whole, so that a file reopens
+// with the geometry it was saved with whatever defaults the reader assumes.
+bool IsPageGeometry(const TXMLElement *element, const QString &attribute)
+{
+    static const QStringList names = {QStringLiteral("pageWidth"),   QStringLiteral("pageHeight"),
+                                      QStringLiteral("columnWidth"), QStringLiteral("leftMargin"),
+                                      QStringLiteral("rightMargin"), QStringLiteral("topMargin"),
+                                      QStringLiteral("bottomMargin")};
+    return element->Name == ElementTagJasperReport && names.contains(attribute);
+}
+
 // The attribute as the opening tag carries it; empty when it is left out.
 QString AttributeText(const TXMLElement *element, const TXMLAttribute &attribute, const TReportComponent *control)
 {
+    const std::optional<QString> inherited = StyleValue(control, attribute.Name);
+    if (TakesDefaultEncoding(element, attribute))
+        return inherited ? QString() : Attribute(attribute.Name, DefaultEncoding());
     const QString text = attribute.Value.isEmpty() ? attribute.DefaultValue() : attribute.Value;
     if (text.isEmpty() || BorderColorLeftOut(element, attribute.Name))
         return QString();
-    const std::optional<QString> inherited = StyleValue(control, attribute.Name);
     if (inherited)
         return *inherited == text ? QString() : Attribute(attribute.Name, text);
-    const bool alwaysWritten = attribute.Name == u"name" || attribute.Name == u"isStyledText";
+    const bool alwaysWritten =
+        attribute.Name == u"name" || attribute.Name == u"isStyledText" || IsPageGeometry(element, attribute.Name);
     if (attribute.Value == attribute.DefaultValue() && !alwaysWritten)
         return QString();
     return Attribute(attribute.Name, text);
+}
+
+// An element with attributes that has nothing to write anywhere in its
+// tree: no value or default in any attribute, no text. Such an element is
+// left out whole, as the sides of a box or graphic element the author never
+// drew.
+bool IsBlankTree(const TXMLElement *element)
+{
+    if (element->Attributes.empty() || HasTextValue(element) || element->Name == u"style" || element->Name == u"font")
+        return false;
+    for (const auto &attribute : element->Attributes)
+        if (!attribute->Value.isEmpty() || !attribute->DefaultValue().isEmpty())
+            return false;
+    return std::all_of(element->Children.begin(), element->Children.end(), [](const TXMLChild &child) {
+        const TXMLElement *inner = child.Element.get();
+        return !inner || IsBlankTree(inner) ||
+               (inner->Attributes.empty() && !HasChildInstances(inner) && !HasTextValue(inner));
+    });
 }
 
 bool IsBlankOrBreak(QChar c)
@@ -294,13 +343,13 @@ bool WriteElementXml(QStringList &lines, TXMLElement *element, int depth, TRepor
             return true;
         }
     }
+    if (IsBlankTree(element))
+        return false;
 
     const QString start = Indent(depth) + u'<' + element->Name;
     QString opening = start;
     for (const auto &attribute : element->Attributes)
         opening += AttributeText(element, *attribute, control);
-    if ((element->Name == u"style" || element->Name == u"font") && !opening.contains(u"pdfEncoding"))
-        opening += Attribute(QStringLiteral("pdfEncoding"), GetSetting(siPDFDefaultEncoding).toString());
     if (opening == start && !hasChildren && !HasTextValue(element))
         return true;
 
@@ -379,6 +428,10 @@ void WriteReportBody(QStringList &lines, TQVReport *report)
     for (int kind = rkParameter; kind <= rkStyle; ++kind)
         for (int i = 0; i < std::max(report->ReportElementCount(kind), 0); ++i)
             WriteElementXml(lines, report->GetReportElement(kind, i), reportDepth + 1, nullptr, true);
+    for (const QString &name : RowItemNames())
+        for (const auto &item : report->RowItems)
+            if (item->Name == name)
+                WriteElementXml(lines, item.get(), reportDepth + 1, nullptr, true);
     for (int i = 0; i < report->GroupCount(); ++i) {
         TReportGroup *group = report->GetGroup(i);
         WriteElementXml(lines, group->Element(), reportDepth + 1, nullptr, false);

@@ -109,12 +109,7 @@ QString FormatHundredths(int value)
 void LoadControl(QWidget *control, const QString &value)
 {
     if (auto *colorBox = qobject_cast<TColorBox *>(control)) {
-        bool ok = false;
-        const QString hex = ColorNameToHex(value.mid(1), true);
-        const uint color = hex.toUInt(&ok, 16);
-        if (!ok)
-            throw EConvertError(FormatText(TranslateText(QStringLiteral("'%s' is not a valid colour")), {value}));
-        colorBox->SetSelected(TColor(color));
+        colorBox->SetSelected(ColorFromHex(ColorNameToHex(value.mid(1), true)));
     } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
         combo->setCurrentIndex(combo->findText(value));
         if (combo->isEditable())

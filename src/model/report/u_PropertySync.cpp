@@ -31,6 +31,17 @@ bool RepeatsDefault(const TReportComponent *element, int number, const QString &
            (number == 16 && value == QLatin1String("Left"));
 }
 
+// Values the control cannot show keep their own: it draws justified text
+// left-aligned, and images in their natural size keep their shape.
+bool IsShownAs(const QString &value, const QString &shown)
+{
+    if (value == QLatin1String("Justified"))
+        return shown == QLatin1String("Left");
+    if (value == QLatin1String("RealHeight") || value == QLatin1String("RealSize"))
+        return shown == QLatin1String("RetainShape");
+    return false;
+}
+
 void StoreComponent(TReportComponent *element, bool recordUndo)
 {
     TXMLElement *xml = element->Element();
@@ -56,7 +67,7 @@ void StoreComponent(TReportComponent *element, bool recordUndo)
         QString newValue = value;
         if (attribute->Value.isEmpty() && RepeatsDefault(element, number, value))
             newValue.clear();
-        if (attribute->Value == QLatin1String("Justified") && value == QLatin1String("Left"))
+        if (IsShownAs(attribute->Value, value))
             newValue = attribute->Value;
         record(mapping.Name, attribute->Value, newValue);
         attribute->Value = newValue;

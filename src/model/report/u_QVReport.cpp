@@ -39,6 +39,12 @@ QString ReportElementTag(int kind)
     return index < 0 ? QString() : QString(tags[size_t(index)]);
 }
 
+const QStringList &RowItemNames()
+{
+    static const QStringList names = {QStringLiteral("sortField"), QStringLiteral("filterExpression")};
+    return names;
+}
+
 TPageSetup PreferredPageSetup(QVariant (*setting)(int))
 {
     TPageSetup setup;

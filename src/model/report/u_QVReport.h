@@ -272,6 +272,12 @@ public:
     QString LocalRoot;
     QString WebRoot;
     QString Theme;
+    // The parts of the file last read that the designer cannot hold (one
+    // entry per part, named as the author is told); a save drops them.
+    QStringList UnkeptParts;
+    // Report-level items the designer keeps as the file gives them without
+    // editing them: the sort fields and the filter of the report's rows.
+    TReportElementList RowItems;
 
     // ---- the frame ----
 
@@ -386,6 +392,9 @@ private:
     bool m_ignoreSplitterDown = false;
 };
 
+// The tags of the report's row items, in the order a file holds them: the
+// sort fields, then the filter.
+const QStringList &RowItemNames();
 // The tag of a report-level kind; empty for a kind without list.
 QString ReportElementTag(int kind);
 

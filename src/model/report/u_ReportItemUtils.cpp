@@ -13,6 +13,7 @@
 #include "u_ReportGroup.h"
 #include "u_SharedRegistry.h"
 #include "u_Text.h"
+#include "u_UndoJournal.h"
 
 #include <QAction>
 #include <QDataStream>
@@ -442,6 +443,40 @@ void RenameReportItemReferences(TQVReport *report, int kind, const QString &oldN
             readProperties(element);
         }
     }
+}
+
+std::vector<std::unique_ptr<TXMLElement>> CopyReportElements(const TQVReport *report, int kind)
+{
+    std::vector<std::unique_ptr<TXMLElement>> copies;
+    const TReportElementList *list = report ? report->GetElementList(kind) : nullptr;
+    if (!list)
+        return copies;
+    copies.reserve(list->size());
+    for (const std::unique_ptr<TXMLElement> &element : *list)
+        copies.push_back(CloneElement(element.get(), {}, false));
+    return copies;
+}
+
+void ReplaceReportElements(TQVReport *report, int kind, std::vector<std::unique_ptr<TXMLElement>> elements,
+                           const QString &message)
+{
+    if (!report || !report->GetElementList(kind))
+        return;
+    const bool ownGroup = report->UndoGroupClosed();
+    if (ownGroup)
+        report->BeginUndoGroup(message);
+    // From the last, so that undo puts them back at their positions in order.
+    for (int index = report->ReportElementCount(kind) - 1; index >= 0; --index) {
+        WriteDeleteAuxiliaryRecord(report, kind, index);
+        report->DeleteReportElement(kind, index);
+    }
+    for (std::unique_ptr<TXMLElement> &element : elements) {
+        if (!element)
+            continue;
+        WriteAddAuxiliaryRecord(report, kind, report->AddReportElement(kind, std::move(element)));
+    }
+    if (ownGroup)
+        report->EndUndoGroup();
 }
 
 } // namespace qv

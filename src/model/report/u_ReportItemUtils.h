@@ -16,6 +16,7 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QMimeData;
@@ -129,6 +130,16 @@ bool ReportItemReference(int kind, TReportItemReference &reference);
 // delimited by its brace. A plain name (group, style) must also not follow a
 // letter, digit, "_" or ".", so renaming "Region" leaves "query.Region".
 int ReplaceReportItemReferences(QString &text, const QString &oldText, const QString &newText, bool plainName);
+
+// Copies of the report's elements of a report-level kind (none for a kind
+// without list).
+std::vector<std::unique_ptr<TXMLElement>> CopyReportElements(const TQVReport *report, int kind);
+// Puts the elements in place of the report's list of that kind and records
+// it as a delete record for every old element and an add record for every
+// new one: into the open undo group, or without one into a group of its own
+// named by `message`.
+void ReplaceReportElements(TQVReport *report, int kind, std::vector<std::unique_ptr<TXMLElement>> elements,
+                           const QString &message);
 
 // An element that uses a renamed style, with the style name it had.
 struct TStyledElement

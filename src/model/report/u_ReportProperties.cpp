@@ -132,17 +132,6 @@ QString BoolText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-// A colour from a text in the platform's byte order (as ColorNameToHex and
-// GetStyleValue give it).
-TColor ColorFromHex(const QString &hex)
-{
-    bool ok = false;
-    const uint value = hex.toUInt(&ok, 16);
-    if (!ok)
-        throw EConvertError(FormatText(TranslateText(QStringLiteral("'%s' is not a valid colour")), {hex}));
-    return TColor(value);
-}
-
 // The width of a pen or border word: Thin, 1Point, 2Point; `other` for any
 // other text.
 int LineWidthOf(const QString &text, int zoom, int other)
