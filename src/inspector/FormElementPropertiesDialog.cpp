@@ -44,9 +44,6 @@ namespace {
 
 QPointer<TfrmElementPropertiesDialog> g_dialog;
 
-constexpr int kStyleKind = 9;
-constexpr int kGroupKind = 5;
-
 const char *const kSideNames[4] = {"top", "bottom", "left", "right"};
 const char *const kLineStyleNames[6] = {"None", "Thin", "1 Point", "2 Point", "4 Point", "Dotted"};
 // The schema's border style names by line style index.
@@ -114,12 +111,17 @@ int PenIndexOfName(const QString &name)
     return 0;
 }
 
-TColor ReadColorValue(const QString &value)
+// A colour name or "#RRGGBB"; none for a value that is no colour.
+std::optional<TColor> ReadColorValue(const QString &value)
 {
     QString text = value;
     if (text.startsWith(QLatin1Char('#')))
         text.remove(0, 1);
-    return HexToColor(ColorNameToHex(text, true));
+    bool ok = false;
+    const uint color = ColorNameToHex(text, true).toUInt(&ok, 16);
+    if (!ok)
+        return std::nullopt;
+    return TColor(color);
 }
 
 QString WriteColorValue(TColor color)
@@ -816,7 +818,7 @@ QString DisplayOf(const QComboBox *combo)
 TXMLElement *TfrmElementPropertiesDialog::SourceElement() const
 {
     if (m_styleMode)
-        return m_report ? m_report->GetReportElement(kStyleKind, m_styleIndex) : nullptr;
+        return m_report ? m_report->GetReportElement(rkStyle, m_styleIndex) : nullptr;
     return m_selection.empty() ? nullptr : m_selection.front()->Element();
 }
 
@@ -865,11 +867,11 @@ void TfrmElementPropertiesDialog::PrepareElementDialog(TQVReport *report, int st
     cbTextStyle->clear();
     cbTextStyle->addItem(QString());
     if (m_report) {
-        for (int i = 0; i < m_report->ReportElementCount(kGroupKind); ++i)
+        for (int i = 0; i < m_report->ReportElementCount(rkGroup); ++i)
             cbPrintWhenGroupChanges->addItem(
-                OwnAttributeValue(m_report->GetReportElement(kGroupKind, i), QStringLiteral("name")));
-        for (int i = 0; i < m_report->ReportElementCount(kStyleKind); ++i)
-            cbTextStyle->addItem(OwnAttributeValue(m_report->GetReportElement(kStyleKind, i), QStringLiteral("name")));
+                OwnAttributeValue(m_report->GetReportElement(rkGroup, i), QStringLiteral("name")));
+        for (int i = 0; i < m_report->ReportElementCount(rkStyle); ++i)
+            cbTextStyle->addItem(OwnAttributeValue(m_report->GetReportElement(rkStyle, i), QStringLiteral("name")));
     }
     cbTextStyle->blockSignals(false);
     SetPageShown(tsOther, false);
@@ -936,7 +938,10 @@ void TfrmElementPropertiesDialog::LoadAttributeIntoDialog(const QString &name, c
 {
     const auto check = [&](QCheckBox *box) { box->setChecked(value == QLatin1String("true")); };
     const auto readColor = [&](TZQColorPicker *picker) {
-        picker->SetColor(value.isEmpty() ? clNone : ReadColorValue(value));
+        if (value.isEmpty())
+            picker->SetColor(clNone);
+        else if (const std::optional<TColor> color = ReadColorValue(value))
+            picker->SetColor(*color);
     };
     int side = -1;
     if (name == QLatin1String("style")) {
@@ -1001,7 +1006,10 @@ void TfrmElementPropertiesDialog::LoadAttributeIntoDialog(const QString &name, c
         ShowDisplayName(cbScaleImage, value.isEmpty() ? defaultValue : value);
     } else if ((side = SideOfAttribute(name, QStringLiteral("BorderColor"))) >= 0 ||
                name == QLatin1String("borderColor")) {
-        const TColor color = value.isEmpty() ? clNone : ReadColorValue(value);
+        const std::optional<TColor> read = value.isEmpty() ? std::optional<TColor>(clNone) : ReadColorValue(value);
+        if (!read)
+            return;
+        const TColor color = *read;
         for (int s = 0; s < 4; ++s)
             if (side < 0 || s == side)
                 BorderPreview->SetBorderColor(TPreviewSide(s), color);
@@ -1299,7 +1307,7 @@ void TfrmElementPropertiesDialog::SetDialogAttribute(TXMLElement *element, const
         if (WriteModifyRecord(control, name, attribute->Value, value, false, !recorded, false, m_report))
             recorded = true;
     } else if (m_editFlag == 1) {
-        if (WriteModifyRecord(m_report, kStyleKind, styleIndex, name, attribute->Value, value, false, !recorded, false))
+        if (WriteModifyRecord(m_report, rkStyle, styleIndex, name, attribute->Value, value, false, !recorded, false))
             recorded = true;
     }
     attribute->Value = value;
@@ -1388,12 +1396,11 @@ bool TfrmElementPropertiesDialog::btnOKClick()
     if (newName.isEmpty()) {
         error = TranslateText(QStringLiteral("You must choose a name before continuing."));
     } else {
-        for (int i = 0; i < m_report->ReportElementCount(kStyleKind); ++i)
+        for (int i = 0; i < m_report->ReportElementCount(rkStyle); ++i)
             if (i != m_styleIndex &&
-                OwnAttributeValue(m_report->GetReportElement(kStyleKind, i), QStringLiteral("name")) == newName)
-                error = TranslateText(QStringLiteral("There is already a %s with the same name (%s)."))
-                            .replace(QStringLiteral("%s"), QStringLiteral("%1"))
-                            .arg(TranslateText(QStringLiteral("report style")), newName);
+                OwnAttributeValue(m_report->GetReportElement(rkStyle, i), QStringLiteral("name")) == newName)
+                error = FormatText(TranslateText(QStringLiteral("There is already a %s with the same name (%s).")),
+                                   {TranslateText(QStringLiteral("report style")), newName});
     }
     if (!error.isEmpty()) {
         m_report->CancelUndoGroup();
@@ -1401,12 +1408,12 @@ bool TfrmElementPropertiesDialog::btnOKClick()
         return false;
     }
     if (chkIsDefault->isChecked()) {
-        for (int i = 0; i < m_report->ReportElementCount(kStyleKind); ++i) {
+        for (int i = 0; i < m_report->ReportElementCount(rkStyle); ++i) {
             TXMLAttribute *isDefault =
-                OwnAttribute(m_report->GetReportElement(kStyleKind, i), QStringLiteral("isDefault"));
+                OwnAttribute(m_report->GetReportElement(rkStyle, i), QStringLiteral("isDefault"));
             if (i == m_styleIndex || !isDefault || isDefault->Value != QLatin1String("true"))
                 continue;
-            WriteModifyRecord(m_report, kStyleKind, i, QStringLiteral("isDefault"), QStringLiteral("true"),
+            WriteModifyRecord(m_report, rkStyle, i, QStringLiteral("isDefault"), QStringLiteral("true"),
                               QStringLiteral("false"), false, true, true);
             isDefault->Value = QStringLiteral("false");
         }
@@ -1421,7 +1428,7 @@ bool TfrmElementPropertiesDialog::btnOKClick()
             if (index >= 0)
                 combo->setItemText(index, newName);
         }
-        RenameReportItemReferences(m_report, kStyleKind, oldName, false, &styled, style, newName);
+        RenameReportItemReferences(m_report, rkStyle, oldName, false, &styled, style, newName);
         m_report->SuspendUndo(false);
     }
     bool recorded = false;
@@ -1456,10 +1463,11 @@ bool RunElementPropertiesDialog(const std::function<bool(TfrmElementPropertiesDi
     g_dialog = dialog.get();
     if (!load(*dialog))
         return false;
-    QObject::disconnect(dialog->btnOK, nullptr, dialog.get(), nullptr);
+    // OK closes the dialog only once the values are written.
+    dialog->btnOK->SetModalResult(mrNone);
     QObject::connect(dialog->btnOK, &QPushButton::clicked, dialog.get(), [form = dialog.get()] {
         if (form->btnOKClick())
-            form->accept();
+            form->done(mrOk);
     });
     const bool accepted = ExecModal(*dialog) == QDialog::Accepted;
     dialog->SaveSettings();
@@ -1494,7 +1502,7 @@ bool EditSelection(int page)
 bool EditReportStyle(int styleIndex, int editFlag)
 {
     TQVReport *report = ActiveReport();
-    if (!report || !report->GetReportElement(kStyleKind, styleIndex))
+    if (!report || !report->GetReportElement(rkStyle, styleIndex))
         return false;
     return RunElementPropertiesDialog([&](TfrmElementPropertiesDialog &dialog) {
         dialog.PrepareElementDialog(report, styleIndex, {});
