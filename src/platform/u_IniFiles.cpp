@@ -1,19 +1,18 @@
 #include "u_IniFiles.h"
 
+#include "u_FileSafety.h"
 #include "u_Text.h"
 #include "u_TextEncoding.h"
-
-#include <QFile>
-#include <QSaveFile>
 
 namespace qv {
 
 TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    QString error;
+    if (ReadWholeFile(fileName, bytes, error) != TFileReadResult::Read)
         return;
-    const QString text = DecodeFileText(file.readAll());
+    const QString text = DecodeFileText(bytes);
     TSection *current = nullptr;
     const QStringList lines = SplitLines(text);
     for (const QString &raw : lines) {
@@ -23,10 +22,8 @@ TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName)
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             const QString name = Trim(line.mid(1, line.size() - 2));
             current = FindSection(name);
-            if (!current) {
-                m_sections.push_back({name, {}});
-                current = &m_sections.back();
-            }
+            if (!current)
+                current = &AddSection(name);
             continue;
         }
         if (!current)
@@ -40,16 +37,43 @@ TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName)
             entry.key = Trim(line.left(eq));
             entry.value = Trim(line.mid(eq + 1));
         }
-        current->entries.push_back(entry);
+        current->Append(entry);
     }
+}
+
+void TIniFile::TSection::Append(const TEntry &entry)
+{
+    if (entry.keyed)
+        keyIndex.emplace(entry.key.toCaseFolded(), entries.size());
+    entries.push_back(entry);
+}
+
+void TIniFile::TSection::Reindex()
+{
+    keyIndex.clear();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].keyed)
+            keyIndex.emplace(entries[i].key.toCaseFolded(), i);
 }
 
 const TIniFile::TSection *TIniFile::FindSection(const QString &section) const
 {
-    for (const TSection &s : m_sections)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
+    const auto found = m_sectionIndex.constFind(section.toCaseFolded());
+    return found == m_sectionIndex.constEnd() ? nullptr : &m_sections[*found];
+}
+
+TIniFile::TSection &TIniFile::AddSection(const QString &section)
+{
+    m_sectionIndex.insert(section.toCaseFolded(), m_sections.size());
+    m_sections.push_back({section, {}, {}});
+    return m_sections.back();
+}
+
+void TIniFile::ReindexSections()
+{
+    m_sectionIndex.clear();
+    for (size_t i = m_sections.size(); i-- > 0;)
+        m_sectionIndex.insert(m_sections[i].name.toCaseFolded(), i);
 }
 
 TIniFile::TSection *TIniFile::FindSection(const QString &section)
@@ -59,10 +83,8 @@ TIniFile::TSection *TIniFile::FindSection(const QString &section)
 
 const TIniFile::TEntry *TIniFile::FindEntry(const TSection &section, const QString &key)
 {
-    for (const TEntry &entry : section.entries)
-        if (entry.keyed && entry.key.compare(key, Qt::CaseInsensitive) == 0)
-            return &entry;
-    return nullptr;
+    const auto found = section.keyIndex.find(key.toCaseFolded());
+    return found == section.keyIndex.end() ? nullptr : &section.entries[found->second];
 }
 
 QStringList TIniFile::ReadSections() const
@@ -134,17 +156,13 @@ bool TIniFile::ReadBool(const QString &section, const QString &key, bool default
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
     TSection *s = FindSection(section);
-    if (!s) {
-        m_sections.push_back({section, {}});
-        s = &m_sections.back();
-    }
-    for (TEntry &entry : s->entries) {
-        if (entry.keyed && entry.key.compare(key, Qt::CaseInsensitive) == 0) {
-            entry.value = value;
-            return;
-        }
-    }
-    s->entries.push_back({key, value, true});
+    if (!s)
+        s = &AddSection(section);
+    const auto found = s->keyIndex.find(key.toCaseFolded());
+    if (found != s->keyIndex.end())
+        s->entries[found->second].value = value;
+    else
+        s->Append({key, value, true});
 }
 
 void TIniFile::WriteInteger(const QString &section, const QString &key, int value)
@@ -162,21 +180,17 @@ void TIniFile::DeleteKey(const QString &section, const QString &key)
     TSection *s = FindSection(section);
     if (!s)
         return;
-    for (auto it = s->entries.begin(); it != s->entries.end(); ++it) {
-        if (it->keyed && it->key.compare(key, Qt::CaseInsensitive) == 0) {
-            s->entries.erase(it);
-            return;
-        }
+    if (const TEntry *entry = FindEntry(*s, key)) {
+        s->entries.erase(s->entries.begin() + (entry - s->entries.data()));
+        s->Reindex();
     }
 }
 
 void TIniFile::EraseSection(const QString &section)
 {
-    for (auto it = m_sections.begin(); it != m_sections.end(); ++it) {
-        if (it->name.compare(section, Qt::CaseInsensitive) == 0) {
-            m_sections.erase(it);
-            return;
-        }
+    if (const TSection *s = FindSection(section)) {
+        m_sections.erase(m_sections.begin() + (s - m_sections.data()));
+        ReindexSections();
     }
 }
 
@@ -189,11 +203,7 @@ bool TIniFile::UpdateFile() const
             text += (entry.keyed ? entry.key + QLatin1Char('=') + entry.value : entry.key) + QStringLiteral("\r\n");
         text += QStringLiteral("\r\n");
     }
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
+    return ReplaceFileContents(m_fileName, text.toUtf8()).isEmpty();
 }
 
 } // namespace qv

@@ -4,8 +4,10 @@
 // starting with ";" are comments. The whole file is held in memory; writes
 // reach the disk through UpdateFile().
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <unordered_map>
 #include <vector>
 
 namespace qv {
@@ -51,14 +53,23 @@ private:
     {
         QString name;
         std::vector<TEntry> entries;
+        // Case-folded key -> its first keyed entry; a standard map, as it
+        // costs little for the many sections that hold one key.
+        std::unordered_map<QString, size_t> keyIndex;
+
+        void Append(const TEntry &entry);
+        void Reindex();
     };
 
     const TSection *FindSection(const QString &section) const;
     TSection *FindSection(const QString &section);
+    TSection &AddSection(const QString &section);
+    void ReindexSections();
     static const TEntry *FindEntry(const TSection &section, const QString &key);
 
     QString m_fileName;
     std::vector<TSection> m_sections;
+    QHash<QString, size_t> m_sectionIndex; // case-folded name -> its first section
 };
 
 } // namespace qv

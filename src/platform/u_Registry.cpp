@@ -1,14 +1,25 @@
 #include "u_Registry.h"
 
+#include "u_FileSafety.h"
 #include "u_Paths.h"
+#include "u_PlatformLimits.h"
 #include "u_TextEncoding.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLockFile>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QScopeGuard>
+#include <QSysInfo>
 
+#include <cerrno>
+#include <csignal>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <unordered_map>
 #include <vector>
 
 namespace qv {
@@ -31,30 +42,38 @@ struct TNode
     QString name;
     std::vector<TValue> values;
     std::vector<std::unique_ptr<TNode>> keys;
+    // Case-folded names to positions, so that a store of many keys reads in
+    // linear time; standard maps, as they cost little for the many keys that
+    // hold one value.
+    std::unordered_map<QString, size_t> keyIndex;
+    std::unordered_map<QString, size_t> valueIndex;
 
     TNode *Child(const QString &childName) const
     {
-        for (const auto &key : keys)
-            if (key->name.compare(childName, Qt::CaseInsensitive) == 0)
-                return key.get();
-        return nullptr;
+        const auto found = keyIndex.find(childName.toCaseFolded());
+        return found == keyIndex.end() ? nullptr : keys[found->second].get();
     }
     TNode *AddChild(const QString &childName)
     {
+        keyIndex.emplace(childName.toCaseFolded(), keys.size());
         keys.push_back(std::make_unique<TNode>());
         keys.back()->name = childName;
         return keys.back().get();
     }
     TValue *Value(const QString &valueName)
     {
-        for (auto &value : values)
-            if (value.name.compare(valueName, Qt::CaseInsensitive) == 0)
-                return &value;
-        return nullptr;
+        const auto found = valueIndex.find(valueName.toCaseFolded());
+        return found == valueIndex.end() ? nullptr : &values[found->second];
     }
-    TNode *Find(const QStringList &path)
+    const TValue *Value(const QString &valueName) const { return const_cast<TNode *>(this)->Value(valueName); }
+    void AddValue(const TValue &value)
     {
-        TNode *node = this;
+        valueIndex.emplace(value.name.toCaseFolded(), values.size());
+        values.push_back(value);
+    }
+    TNode *Find(const QStringList &path) const
+    {
+        auto *node = const_cast<TNode *>(this);
         for (const QString &part : path) {
             node = node->Child(part);
             if (!node)
@@ -73,13 +92,38 @@ struct TNode
     }
     bool RemoveChild(const QString &childName)
     {
-        for (auto it = keys.begin(); it != keys.end(); ++it) {
-            if ((*it)->name.compare(childName, Qt::CaseInsensitive) == 0) {
-                keys.erase(it);
-                return true;
-            }
-        }
-        return false;
+        const auto found = keyIndex.find(childName.toCaseFolded());
+        if (found == keyIndex.end())
+            return false;
+        keys.erase(keys.begin() + qsizetype(found->second));
+        keyIndex.clear();
+        for (size_t i = 0; i < keys.size(); ++i)
+            keyIndex.emplace(keys[i]->name.toCaseFolded(), i);
+        return true;
+    }
+    void RemoveValue(const QString &valueName)
+    {
+        const auto found = valueIndex.find(valueName.toCaseFolded());
+        if (found == valueIndex.end())
+            return;
+        values.erase(values.begin() + qsizetype(found->second));
+        valueIndex.clear();
+        for (size_t i = 0; i < values.size(); ++i)
+            valueIndex.emplace(values[i].name.toCaseFolded(), i);
+    }
+    // Key paths are at most RegistryMaxKeyDepth deep, so the copy's depth
+    // of calls is bounded.
+    std::unique_ptr<TNode> Clone() const
+    {
+        auto copy = std::make_unique<TNode>();
+        copy->name = name;
+        copy->values = values;
+        copy->valueIndex = valueIndex;
+        copy->keyIndex = keyIndex;
+        copy->keys.reserve(keys.size());
+        for (const auto &key : keys)
+            copy->keys.push_back(key->Clone());
+        return copy;
     }
 };
 
@@ -248,50 +292,184 @@ bool ParseValueLine(const QString &line, TValue &value)
     return false;
 }
 
-std::unique_ptr<TNode> Parse(const QString &text, THKey hive)
+// A hive as read from its file: the keys, and how many lines of the file
+// could not be read (they are lost at the next write unless kept aside).
+struct THive
 {
-    auto root = std::make_unique<TNode>();
+    std::shared_ptr<const TNode> root;
+    int unreadLines = 0;
+};
+
+THive Parse(const QString &text, THKey hive)
+{
+    auto root = std::make_shared<TNode>();
+    int unread = 0;
     TNode *current = nullptr;
     const QString rootName = RootName(hive);
-    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
         // Continued lines of long hex data end in "\".
-        while (line.endsWith(QLatin1Char('\\')) && !line.startsWith(QLatin1Char('[')) && i + 1 < lines.size() &&
-               line.contains(QLatin1String("=hex"), Qt::CaseInsensitive)) {
-            line.chop(1);
-            line += lines[++i].trimmed();
+        if (line.endsWith(QLatin1Char('\\')) && !line.startsWith(QLatin1Char('[')) &&
+            line.contains(QLatin1String("=hex"), Qt::CaseInsensitive)) {
+            while (line.endsWith(QLatin1Char('\\')) && i + 1 < lines.size()) {
+                line.chop(1);
+                line += lines[++i].trimmed();
+            }
         }
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char(';')) ||
+            (i == 0 &&
+             (line.startsWith(QLatin1String("Windows Registry Editor Version")) || line == QLatin1String("REGEDIT4"))))
+            continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             const QString path = line.mid(1, line.size() - 2);
             QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-            if (parts.isEmpty() || parts.first().compare(rootName, Qt::CaseInsensitive) != 0) {
-                current = nullptr;
+            current = nullptr;
+            if (parts.isEmpty() || parts.first().compare(rootName, Qt::CaseInsensitive) != 0 ||
+                parts.size() - 1 > RegistryMaxKeyDepth) {
+                ++unread;
                 continue;
             }
             parts.removeFirst();
             current = root->FindOrCreate(parts);
             continue;
         }
-        if (!current)
-            continue;
         TValue value;
-        if (ParseValueLine(line, value)) {
-            if (TValue *existing = current->Value(value.name))
-                *existing = value;
-            else
-                current->values.push_back(value);
+        if (!current || !ParseValueLine(line, value)) {
+            ++unread;
+            continue;
         }
+        if (TValue *existing = current->Value(value.name))
+            *existing = value;
+        else
+            current->AddValue(value);
     }
-    return root;
+    return {root, unread};
 }
 
-std::unique_ptr<TNode> LoadHive(THKey hive)
+// The identity of one version of a file: a rename or a change gives another.
+struct TFileStamp
 {
-    QFile file(RegistryFilePath(hive));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::make_unique<TNode>();
-    return Parse(DecodeUtf8Or1252(file.readAll()), hive);
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modified = 0; // nanoseconds
+    qint64 changed = 0;  // nanoseconds
+    bool operator==(const TFileStamp &) const = default;
+};
+
+std::optional<TFileStamp> StampOf(const QString &fileName)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+        return std::nullopt;
+    return TFileStamp{info.st_dev, info.st_ino, info.st_size,
+                      qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                      qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+}
+
+// The hives last read or written by this process, so that a file that has
+// not changed is not read again at every open key.
+struct THiveCache
+{
+    std::mutex lock;
+    QHash<QString, std::pair<TFileStamp, THive>> hives; // by file name
+};
+
+THiveCache &HiveCache()
+{
+    static THiveCache cache;
+    return cache;
+}
+
+void RememberHive(const QString &fileName, const std::optional<TFileStamp> &stamp, const THive &hive)
+{
+    THiveCache &cache = HiveCache();
+    const std::lock_guard guard(cache.lock);
+    if (stamp)
+        cache.hives.insert(fileName, {*stamp, hive});
+    else
+        cache.hives.remove(fileName);
+}
+
+// The hive as its file holds it now. A missing file is an empty hive; a file
+// that cannot be read raises, so that no write ever replaces it. A write
+// reads the file itself: a stamp cannot tell two versions written within one
+// tick of the file system's clock apart.
+THive LoadHive(THKey hive, bool forWrite = false)
+{
+    const QString fileName = RegistryFilePath(hive);
+    const std::optional<TFileStamp> stamp = StampOf(fileName);
+    if (stamp && !forWrite) {
+        THiveCache &cache = HiveCache();
+        const std::lock_guard guard(cache.lock);
+        const auto found = cache.hives.constFind(fileName);
+        if (found != cache.hives.constEnd() && found->first == *stamp)
+            return found->second;
+    }
+    QByteArray bytes;
+    QString error;
+    THive loaded;
+    switch (ReadWholeFile(fileName, bytes, error)) {
+    case TFileReadResult::Missing:
+        loaded.root = std::make_shared<TNode>();
+        break;
+    case TFileReadResult::Failed:
+        throw ERegistryException(QStringLiteral("Cannot read the registry file %1: %2").arg(fileName, error));
+    case TFileReadResult::Read:
+        loaded = Parse(DecodeFileText(bytes), hive);
+        break;
+    }
+    RememberHive(fileName, stamp, loaded);
+    return loaded;
+}
+
+// Keeps a copy of a store file with lines that could not be read before a
+// write drops them.
+void KeepUnreadableCopy(const QString &fileName, int unreadLines)
+{
+    QByteArray bytes;
+    QString error;
+    const QString copy = fileName + QStringLiteral(".bad");
+    if (ReadWholeFile(fileName, bytes, error) != TFileReadResult::Read ||
+        !(error = ReplaceFileContents(copy, bytes, 0600)).isEmpty())
+        throw ERegistryException(
+            QStringLiteral("Cannot keep the unreadable lines of the registry file %1: %2").arg(fileName, error));
+    qWarning("The registry file %s had %d lines that could not be read; the file is kept as %s.", qPrintable(fileName),
+             unreadLines, qPrintable(copy));
+}
+
+// Whether the lock's owner is a process of this machine that has ended,
+// including one killed and not yet reaped by its parent.
+bool RegistryLockOwnerIsGone(const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&pid, &host, &application) || pid <= 0)
+        return false;
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return false;
+    if (::kill(pid_t(pid), 0) != 0)
+        return errno == ESRCH;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && line.mid(close + 2, 1) == "Z";
+}
+
+void LockRegistryFile(QLockFile &lock, const QString &fileName)
+{
+    lock.setStaleLockTime(RegistryStaleLockMs);
+    const QDeadlineTimer deadline(RegistryLockWaitMs);
+    while (!lock.tryLock(100)) {
+        if (RegistryLockOwnerIsGone(lock))
+            lock.removeStaleLockFile();
+        else if (deadline.hasExpired())
+            throw ERegistryException(QStringLiteral("The registry file %1 is locked.").arg(fileName));
+    }
 }
 
 // ---- the changes of one open key ----
@@ -316,20 +494,13 @@ void Apply(TNode &root, const TChange &change)
             *existing = change.value;
             existing->name = keptName;
         } else {
-            node->values.push_back(change.value);
+            node->AddValue(change.value);
         }
         break;
     }
     case TChange::DeleteValue:
-        if (TNode *node = root.Find(change.path)) {
-            auto &values = node->values;
-            for (auto it = values.begin(); it != values.end(); ++it) {
-                if (it->name.compare(change.value.name, Qt::CaseInsensitive) == 0) {
-                    values.erase(it);
-                    break;
-                }
-            }
-        }
+        if (TNode *node = root.Find(change.path))
+            node->RemoveValue(change.value.name);
         break;
     case TChange::DeleteKey: {
         if (change.path.isEmpty())
@@ -347,12 +518,28 @@ void Apply(TNode &root, const TChange &change)
 
 struct TRegistry::Impl
 {
-    std::unique_ptr<TNode> snapshot;
+    // The hive as last read, shared with the cache until this object changes
+    // something; then a copy of its own with the changes applied.
+    std::shared_ptr<const TNode> shared;
+    std::unique_ptr<TNode> own;
     std::vector<TChange> changes;
 
+    const TNode *Tree() const { return own ? own.get() : shared.get(); }
+    void Load(THKey root)
+    {
+        own.reset();
+        shared = LoadHive(root).root;
+    }
+    void Reset()
+    {
+        own.reset();
+        shared.reset();
+    }
     void Record(const TChange &change)
     {
-        Apply(*snapshot, change);
+        if (!own)
+            own = shared->Clone();
+        Apply(*own, change);
         changes.push_back(change);
     }
 };
@@ -381,7 +568,7 @@ void TRegistry::SetRootKey(THKey root)
         return;
     CloseKey();
     m_root = root;
-    d->snapshot.reset();
+    d->Reset();
 }
 
 QString TRegistry::CurrentPath() const
@@ -400,16 +587,20 @@ QStringList TRegistry::ResolvePath(const QString &key) const
 
 void TRegistry::EnsureSnapshot()
 {
-    if (!d->snapshot)
-        d->snapshot = LoadHive(m_root);
+    if (!d->Tree())
+        d->Load(m_root);
 }
 
 bool TRegistry::OpenKey(const QString &key, bool canCreate)
 {
     const QStringList path = ResolvePath(key);
+    if (path.size() > RegistryMaxKeyDepth)
+        throw ERegistryException(QStringLiteral("The registry key %1 is more than %2 levels deep.")
+                                     .arg(path.join(QLatin1Char('\\')).left(200) + QStringLiteral("..."))
+                                     .arg(RegistryMaxKeyDepth));
     CloseKey();
-    d->snapshot = LoadHive(m_root);
-    if (!d->snapshot->Find(path)) {
+    d->Load(m_root);
+    if (!d->Tree()->Find(path)) {
         if (!canCreate)
             return false;
         d->Record({TChange::CreateKey, path, {}});
@@ -434,10 +625,14 @@ void TRegistry::CloseKey()
     m_open = false;
     m_readOnly = false;
     m_path.clear();
+    // The changes are dropped even when the write fails: the next key reads
+    // the file as it is.
+    const auto reset = qScopeGuard([this] {
+        d->changes.clear();
+        d->Reset();
+    });
     if (hadChanges)
         Flush();
-    d->changes.clear();
-    d->snapshot.reset();
 }
 
 void TRegistry::Flush()
@@ -445,25 +640,23 @@ void TRegistry::Flush()
     const QString path = RegistryFilePath(m_root);
     QDir().mkpath(ConfigFolder());
     QLockFile lock(path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(30000);
-    if (!lock.tryLock(30000))
-        throw ERegistryException(QStringLiteral("The registry file %1 is locked.").arg(path));
-    std::unique_ptr<TNode> fresh = LoadHive(m_root);
+    LockRegistryFile(lock, path);
+    const THive fresh = LoadHive(m_root, true);
+    std::shared_ptr<TNode> updated = fresh.root->Clone();
     for (const TChange &change : d->changes)
-        Apply(*fresh, change);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw ERegistryException(QStringLiteral("Cannot write the registry file %1.").arg(path));
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(Serialise(*fresh, m_root).toUtf8());
-    if (!file.commit())
-        throw ERegistryException(QStringLiteral("Cannot write the registry file %1.").arg(path));
+        Apply(*updated, change);
+    if (fresh.unreadLines > 0)
+        KeepUnreadableCopy(path, fresh.unreadLines);
+    const QString error = ReplaceFileContents(path, Serialise(*updated, m_root).toUtf8(), 0600);
+    if (!error.isEmpty())
+        throw ERegistryException(QStringLiteral("Cannot write the registry file %1: %2").arg(path, error));
+    RememberHive(path, StampOf(path), {updated, 0});
 }
 
 bool TRegistry::KeyExists(const QString &key)
 {
     EnsureSnapshot();
-    return d->snapshot->Find(ResolvePath(key)) != nullptr;
+    return d->Tree()->Find(ResolvePath(key)) != nullptr;
 }
 
 bool TRegistry::DeleteKey(const QString &key)
@@ -472,7 +665,7 @@ bool TRegistry::DeleteKey(const QString &key)
     if (path.isEmpty())
         return false;
     EnsureSnapshot();
-    if (!d->snapshot->Find(path))
+    if (!d->Tree()->Find(path))
         return false;
     const bool standalone = !m_open;
     d->Record({TChange::DeleteKey, path, {}});
@@ -486,7 +679,7 @@ bool TRegistry::DeleteKey(const QString &key)
 bool TRegistry::ValueExists(const QString &name)
 {
     EnsureSnapshot();
-    TNode *node = d->snapshot->Find(m_open ? m_path : QStringList());
+    TNode *node = d->Tree()->Find(m_open ? m_path : QStringList());
     return node && node->Value(name);
 }
 
@@ -503,7 +696,7 @@ bool TRegistry::DeleteValue(const QString &name)
 TRegDataType TRegistry::GetDataType(const QString &name)
 {
     EnsureSnapshot();
-    TNode *node = d->snapshot->Find(m_open ? m_path : QStringList());
+    TNode *node = d->Tree()->Find(m_open ? m_path : QStringList());
     const TValue *value = node ? node->Value(name) : nullptr;
     return value ? value->type : TRegDataType::rdUnknown;
 }
@@ -511,7 +704,7 @@ TRegDataType TRegistry::GetDataType(const QString &name)
 bool TRegistry::HasSubKeys()
 {
     EnsureSnapshot();
-    TNode *node = d->snapshot->Find(m_open ? m_path : QStringList());
+    TNode *node = d->Tree()->Find(m_open ? m_path : QStringList());
     return node && !node->keys.empty();
 }
 
@@ -519,7 +712,7 @@ QStringList TRegistry::GetKeyNames()
 {
     EnsureSnapshot();
     QStringList names;
-    if (TNode *node = d->snapshot->Find(m_open ? m_path : QStringList()))
+    if (TNode *node = d->Tree()->Find(m_open ? m_path : QStringList()))
         for (const auto &key : node->keys)
             names << key->name;
     return names;
@@ -529,7 +722,7 @@ QStringList TRegistry::GetValueNames()
 {
     EnsureSnapshot();
     QStringList names;
-    if (TNode *node = d->snapshot->Find(m_open ? m_path : QStringList()))
+    if (TNode *node = d->Tree()->Find(m_open ? m_path : QStringList()))
         for (const TValue &value : node->values)
             names << value.name;
     return names;
@@ -537,9 +730,9 @@ QStringList TRegistry::GetValueNames()
 
 namespace {
 
-const TValue *FindValue(TNode *snapshot, const QStringList &path, const QString &name)
+const TValue *FindValue(const TNode *snapshot, const QStringList &path, const QString &name)
 {
-    TNode *node = snapshot->Find(path);
+    const TNode *node = snapshot->Find(path);
     return node ? node->Value(name) : nullptr;
 }
 
@@ -553,7 +746,7 @@ const TValue *FindValue(TNode *snapshot, const QStringList &path, const QString 
 QString TRegistry::ReadString(const QString &name)
 {
     EnsureSnapshot();
-    const TValue *value = FindValue(d->snapshot.get(), m_open ? m_path : QStringList(), name);
+    const TValue *value = FindValue(d->Tree(), m_open ? m_path : QStringList(), name);
     if (!value)
         return QString();
     if (value->type != TRegDataType::rdString)
@@ -564,7 +757,7 @@ QString TRegistry::ReadString(const QString &name)
 int TRegistry::ReadInteger(const QString &name)
 {
     EnsureSnapshot();
-    const TValue *value = FindValue(d->snapshot.get(), m_open ? m_path : QStringList(), name);
+    const TValue *value = FindValue(d->Tree(), m_open ? m_path : QStringList(), name);
     if (!value)
         throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(name));
     if (value->type != TRegDataType::rdInteger)
@@ -580,7 +773,7 @@ bool TRegistry::ReadBool(const QString &name)
 QByteArray TRegistry::ReadBinaryData(const QString &name)
 {
     EnsureSnapshot();
-    const TValue *value = FindValue(d->snapshot.get(), m_open ? m_path : QStringList(), name);
+    const TValue *value = FindValue(d->Tree(), m_open ? m_path : QStringList(), name);
     if (!value)
         throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(name));
     if (value->type != TRegDataType::rdBinary)

@@ -1,5 +1,6 @@
 #include "ModelTestUtils.h"
 #include "u_DTDParser.h"
+#include "u_ModelLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -155,4 +156,50 @@ TEST(DTDParser, ReadsUtf8AndWindows1252)
     const TDTDElementList ansi = Parse("<!ELEMENT a EMPTY>\n<!ATTLIST a label CDATA \"caf\xE9\">\n");
     EXPECT_EQ(utf8[0]->GetAttribute(0)->DefaultValue(), QStringLiteral("caf\u00E9"));
     EXPECT_EQ(ansi[0]->GetAttribute(0)->DefaultValue(), QStringLiteral("caf\u00E9"));
+}
+
+TEST(DTDParser, ExpansionIsBoundedByInstancesAndDepth)
+{
+    // Each level repeats the next twice: 25 levels would make 2^25 elements.
+    QByteArray doubling;
+    for (int i = 0; i < 25; ++i)
+        doubling += "<!ELEMENT e" + QByteArray::number(i) + " (e" + QByteArray::number(i + 1) + ", e" +
+                    QByteArray::number(i + 1) + ")>\n";
+    doubling += "<!ELEMENT e25 EMPTY>\n";
+    // A chain of distinct names deeper than any report.
+    QByteArray chain;
+    for (int i = 0; i < DtdMaxDepth + 10; ++i)
+        chain += "<!ELEMENT c" + QByteArray::number(i) + " (c" + QByteArray::number(i + 1) + ")>\n";
+    const struct
+    {
+        const char *Name;
+        QByteArray Text;
+        const char *Top;
+        const char *Message;
+    } cases[] = {
+        {"doubling", doubling, "e0", "The definition of \"e0\" makes more than 100000 elements."},
+        {"chain", chain, "c0", "The definition of \"c0\" nests deeper than 256 levels."},
+    };
+    for (const auto &c : cases) {
+        const TDTDElementList registry = Parse(c.Text);
+        auto top = CloneElement(&Definition(registry, c.Top), {}, false);
+        try {
+            ExpandElementChildren(top.get(), registry);
+            ADD_FAILURE() << c.Name << ": expanded without limit";
+        } catch (const EDTDException &error) {
+            EXPECT_EQ(error.Message(), QString::fromLatin1(c.Message)) << c.Name;
+        }
+    }
+
+    // Well inside both bounds the whole tree is made.
+    const TDTDElementList registry = Parse(doubling.mid(doubling.indexOf("<!ELEMENT e15 ")));
+    auto top = CloneElement(&Definition(registry, "e15"), {}, false);
+    ExpandElementChildren(top.get(), registry);
+    const TXMLElement *leaf = top.get();
+    for (int level = 15; level < 25; ++level) {
+        ASSERT_EQ(leaf->Children.size(), 2u);
+        ASSERT_NE(leaf->Children[1].Element, nullptr);
+        leaf = leaf->Children[1].Element.get();
+    }
+    EXPECT_EQ(leaf->Name, QStringLiteral("e25"));
 }

@@ -122,6 +122,9 @@ TEST(ReportContainerTest, DamagedFilesRaiseInvalidFormat)
         {"length beyond the data", WithLength(good, length + 8)},
         {"huge length", WithLength(good, 0x7FFFFFF8)},
         {"payload cut short", good.left(good.size() - 1)},
+        {"zero length with data following", WithLength(good, 0)},
+        {"length shorter than the data", WithLength(good, length - 8)},
+        {"data beyond the length", good + QByteArray(8, ' ')},
     };
     for (const auto &c : cases) {
         try {

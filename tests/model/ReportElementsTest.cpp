@@ -3,8 +3,15 @@
 #include "u_PropertySync.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
+
+#include <atomic>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace qv;
 using qv::test::XmlValue;
@@ -349,6 +356,46 @@ TEST_F(ReportElementsTest, PicturesBesideTheReportWin)
             EXPECT_TRUE(image->Image().isNull());
         }
     }
+    QDir::setCurrent(previous);
+}
+
+TEST_F(ReportElementsTest, PipesNamedAsPicturesAreNeverOpened)
+{
+    const QString reportFolder = qv::test::TempFolder();
+    const QString workFolder = qv::test::TempFolder();
+    Report->SetFileName(reportFolder + QStringLiteral("/report.qvr"));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(workFolder);
+    const QString pipes[] = {workFolder + QStringLiteral("/relative.png"), workFolder + QStringLiteral("/absolute.png"),
+                             reportFolder + QStringLiteral("/beside.png")};
+    for (const QString &pipe : pipes)
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    // Only catches a hang: a reader blocked on a pipe is let go by opening
+    // its other end, and the test fails.
+    std::atomic<bool> done = false;
+    std::atomic<bool> blocked = false;
+    std::thread watchdog([&] {
+        for (int i = 0; i < 1000 && !done; ++i) {
+            for (const QString &pipe : pipes) {
+                const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    blocked = true;
+                    ::close(fd);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    for (const QString &name : {QStringLiteral("relative.png"), pipes[1], QStringLiteral("beside.png")}) {
+        auto *image = Make<TReportImage>();
+        EXPECT_TRUE(Set(image, 23, name));
+        EXPECT_TRUE(image->Image().isNull()) << name.toStdString();
+        EXPECT_TRUE(image->DrawCaption());
+    }
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(blocked);
     QDir::setCurrent(previous);
 }
 

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace qv::test {
 namespace {
 
@@ -118,6 +120,9 @@ TEST_F(ReportReaderTest, RefusedFilesLeaveTheReportAlone)
         QByteArray Bytes;
     } cases[] = {
         {"damaged container", (header + QStringLiteral("\x1A broken payload of no use at all")).toLatin1()},
+        {"container of length zero",
+         EncodeReportContainer({QStringLiteral("<jasperReport name=\"Lost\"/>")}, "abcd", "efgh")
+             .replace(ReportContainerHeaderSize + 1, 4, QByteArray(4, '\0'))},
         {"foreign root", QByteArrayLiteral("<?xml version=\"1.0\"?><html><body>not a report</body></html>")},
         {"no XML", QByteArrayLiteral("This is a letter and no report file, by any measure.")},
     };
@@ -383,6 +388,35 @@ TEST_F(ReportReaderTest, PageBreakTemplateAndUnknownNames)
     EXPECT_EQ(pageBreak->ClassName(), QStringLiteral("TReportPageBreak"));
     EXPECT_EQ(pageBreak->Left(), 0);
     EXPECT_EQ(ChildText(QStringLiteral("Inside"), "text"), QStringLiteral("kept"));
+}
+
+TEST_F(ReportReaderTest, WrappersNestedFarDeeperThanTheStackRead)
+{
+    // Unknown wrappers and element groups, 30,000 deep, around one element
+    // and with one beside the innermost.
+    const int depth = 30000;
+    QString detail;
+    for (int i = 0; i < depth; ++i)
+        detail += i % 2 ? QStringLiteral("<w>") : QStringLiteral("<elementGroup>");
+    detail += QStringLiteral("<staticText><reportElement key=\"Deep\" x=\"1\" y=\"1\" width=\"9\" height=\"9\"/>"
+                             "<text><![CDATA[deep]]></text></staticText>");
+    for (int i = depth; i-- > 0;)
+        detail += i % 2 ? QStringLiteral("</w>") : QStringLiteral("</elementGroup>");
+    detail += QStringLiteral("<staticText><reportElement key=\"After\" x=\"1\" y=\"20\" width=\"9\" "
+                             "height=\"9\"/><text><![CDATA[after]]></text></staticText>");
+    Open(WriteBody(QStringLiteral("deep.xml"), detail));
+    EXPECT_EQ(ChildText(QStringLiteral("Deep"), "text"), QStringLiteral("deep"));
+    EXPECT_EQ(ChildText(QStringLiteral("After"), "text"), QStringLiteral("after"));
+    EXPECT_EQ(Element(QStringLiteral("After"))->ElementGroupId(), -1);
+}
+
+TEST_F(ReportReaderTest, APipeNamedAsTheReportIsRefusedWithoutWaiting)
+{
+    OpenFixture("groups.qvr");
+    const QString pipe = TempFolder() + QStringLiteral("/pipe.qvr");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_THROW(Open(pipe), EInvalidReportFile);
+    EXPECT_EQ(Report->GroupCount(), 2);
 }
 
 TEST_F(ReportReaderTest, TokenReplacement)

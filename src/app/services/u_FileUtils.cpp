@@ -1,6 +1,7 @@
 #include "u_FileUtils.h"
 
 #include "u_Exception.h"
+#include "u_FileSafety.h"
 #include "u_IniFiles.h"
 #include "u_Localization.h"
 #include "u_Paths.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryFile>
 
@@ -262,11 +262,9 @@ QByteArray ReadFileBytes(const QString &fileName)
 
 void WriteFileBytes(const QString &fileName, const QByteArray &bytes)
 {
-    // Unbuffered, so that a failing write (a full disk) fails the commit: the
-    // buffer's own flush would lose the error and commit a cut file.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Exception(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+    const QString error = ReplaceFileContents(fileName, bytes);
+    if (!error.isEmpty())
+        throw Exception(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, error));
 }
 
 void ReadIniSectionLines(const QString &fileName, const QString &section, QStringList &lines, bool loadFirst)

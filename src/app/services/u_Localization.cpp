@@ -1,6 +1,7 @@
 #include "u_Localization.h"
 
 #include "u_Exception.h"
+#include "u_FileSafety.h"
 #include "u_FileUtils.h"
 #include "u_Paths.h"
 #include "u_Settings.h"
@@ -22,7 +23,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -417,15 +417,11 @@ void MergeTranslationTemplate(const QStringList &texts)
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
 
     QDir().mkpath(QFileInfo(fileName).path());
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        QString text;
-        for (const QString &line : std::as_const(lines))
-            text += line + QStringLiteral("\r\n");
-        file.write(text.toUtf8());
-        if (file.commit())
-            return;
-    }
+    QString text;
+    for (const QString &line : std::as_const(lines))
+        text += line + QStringLiteral("\r\n");
+    if (ReplaceFileContents(fileName, text.toUtf8()).isEmpty())
+        return;
     throw Exception(FormatText(TranslateText(QStringLiteral("Cannot create file \"%s\"")), {fileName}));
 }
 

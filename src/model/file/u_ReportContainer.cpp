@@ -93,8 +93,12 @@ TDecodedReportContainer DecodeReportContainer(const QByteArray &file)
     const qint32 length = qFromLittleEndian<qint32>(file.constData() + kLengthOffset);
     if (length < 0 || length % 8 != 0)
         Invalid(QStringLiteral("the length %1 is damaged.").arg(length));
-    if (length > file.size() - ReportContainerPrefixSize)
-        Invalid(QStringLiteral("the length %1 exceeds the data that follows.").arg(length));
+    // A length that does not match the data would open a cut or empty
+    // report, and saving it would overwrite the real content.
+    if (length != file.size() - ReportContainerPrefixSize)
+        Invalid(QStringLiteral("the length %1 does not match the %2 bytes of data that follow.")
+                    .arg(length)
+                    .arg(file.size() - ReportContainerPrefixSize));
 
     TDecodedReportContainer result;
     result.FirstHeader = UpToZero(file.mid(kHeaderStringsOffset, ReportHeaderStringSize));

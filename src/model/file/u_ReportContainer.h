@@ -56,7 +56,8 @@ void SaveReportContainerFile(const QString &fileName, const QStringList &lines, 
 
 // Reads a whole container file. Raises EInvalidReportContainer when it does
 // not start with the header text, is shorter than the fixed prefix, or its
-// length is negative, not a multiple of 8 or beyond the bytes that follow.
+// length is negative, not a multiple of 8 or not the number of bytes that
+// follow.
 TDecodedReportContainer DecodeReportContainer(const QByteArray &file);
 
 } // namespace qv

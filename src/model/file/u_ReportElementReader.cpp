@@ -363,41 +363,68 @@ TReportComponent *ReadElementsAt(TQVReport *report, const pugi::xml_node &first,
 {
     TSharedRegistry &registry = SharedRegistry();
     TReportComponent *last = nullptr;
-    for (pugi::xml_node node = first; node; node = siblings ? node.next_sibling() : pugi::xml_node()) {
-        if (node.type() != pugi::node_element)
+    // The wrappers being walked, outermost first: a stack of our own, so that
+    // any depth of nesting reads without deepening the calls. Each keeps the
+    // offset of the level it was found on.
+    struct TWrapper
+    {
+        pugi::xml_node Node;
+        bool Group;
+        QPoint Offset;
+    };
+    std::vector<TWrapper> open;
+    const auto next = [&](const pugi::xml_node &node) {
+        return siblings || !open.empty() ? node.next_sibling() : pugi::xml_node();
+    };
+    for (pugi::xml_node node = first;;) {
+        if (!node) {
+            if (open.empty())
+                break;
+            const TWrapper done = open.back();
+            open.pop_back();
+            if (done.Group)
+                CloseElementGroup(report);
+            offset = done.Offset;
+            node = next(done.Node);
             continue;
+        }
+        if (node.type() != pugi::node_element) {
+            node = next(node);
+            continue;
+        }
         const QString tag = ElementTagOfNode(node);
         if (!tag.isEmpty()) {
             if (TReportComponent *element = ReadElement(report, node, tag, band, tokens, offset))
                 last = element;
+            node = next(node);
             continue;
         }
         const QString name = NodeName(node);
         // A crosstab's cells are laid out by the crosstab, not on the band.
         if (name == QLatin1String("crosstab")) {
             report->UnkeptParts << QStringLiteral("crosstab");
+            node = next(node);
             continue;
         }
-        QPoint childOffset = offset;
-        pugi::xml_node child = FirstElementChild(node);
-        if (name == QLatin1String("frame")) {
-            report->UnkeptParts << QStringLiteral("frame");
-            childOffset += FramePosition(node);
-        } else if (IsChartFamily(name)) {
+        if (IsChartFamily(name)) {
             report->UnkeptParts << QStringLiteral("chart plot and dataset");
             if (const pugi::xml_node chart = node.child("chart"))
                 if (TReportComponent *element = ReadElement(report, chart, ElementTagChart, band, tokens, offset))
                     last = element;
+            node = next(node);
             continue;
+        }
+        QPoint childOffset = offset;
+        if (name == QLatin1String("frame")) {
+            report->UnkeptParts << QStringLiteral("frame");
+            childOffset += FramePosition(node);
         }
         const bool group = name == ElementTagElementGroup;
         if (group)
             registry.OpenElementGroups.append(QStringList());
-        if (child)
-            if (TReportComponent *element = ReadElementsAt(report, child, band, tokens, true, childOffset))
-                last = element;
-        if (group)
-            CloseElementGroup(report);
+        open.push_back({node, group, offset});
+        offset = childOffset;
+        node = FirstElementChild(node);
     }
     return last;
 }

@@ -1,6 +1,7 @@
 #include "u_ReportReader.h"
 
 #include "OKDialog.h"
+#include "u_FileSafety.h"
 #include "u_Localization.h"
 #include "u_PropertySync.h"
 #include "u_ReportBand.h"
@@ -11,8 +12,6 @@
 #include "u_Text.h"
 #include "u_XMLDocument.h"
 #include "u_XmlText.h"
-
-#include <QFile>
 
 namespace qv {
 
@@ -207,10 +206,10 @@ TReportDocumentLoad LoadReportDocument(TXMLDocument &document, const QString &fi
             load.Loaded = true;
             return load;
         }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInvalidReportFile(file.errorString());
-    QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    QString error;
+    if (ReadWholeFile(fileName, bytes, error) != TFileReadResult::Read)
+        throw EInvalidReportFile(error);
     if (bytes.size() < MinimumReportFileSize)
         return load;
     if (bytes.startsWith(QByteArrayView(ReportContainerHeader, ReportContainerHeaderSize))) {

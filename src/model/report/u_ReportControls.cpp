@@ -208,14 +208,19 @@ void TReportImage::SetImageFile(const QString &name)
     bool loaded = false;
     const QString fileName = ToSlashes(RemoveQuoteChars(name));
     if (report && !fileName.isEmpty()) {
-        QString path = QFileInfo(report->FileName()).path() + QLatin1Char('/') + fileName;
-        if (!QFileInfo(path).isFile())
-            path = fileName;
-        QImageReader reader(path);
-        const QImage picture = reader.read();
-        if (!picture.isNull()) {
-            SetImage(picture);
-            loaded = true;
+        // The name beside the report first, then as it stands; only a
+        // regular file is read, never a pipe or a device a report names.
+        const QString beside = QFileInfo(report->FileName()).path() + QLatin1Char('/') + fileName;
+        for (const QString &path : {beside, fileName}) {
+            if (!QFileInfo(path).isFile())
+                continue;
+            QImageReader reader(path);
+            const QImage picture = reader.read();
+            if (!picture.isNull()) {
+                SetImage(picture);
+                loaded = true;
+            }
+            break;
         }
     }
     SetDrawCaption(!loaded);

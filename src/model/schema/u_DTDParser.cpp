@@ -2,6 +2,7 @@
 
 #include "u_CommaText.h"
 #include "u_Localization.h"
+#include "u_ModelLimits.h"
 #include "u_Text.h"
 #include "u_TextEncoding.h"
 
@@ -73,52 +74,58 @@ QStringList SplitLineAtBreaks(const QString &text)
     return lines;
 }
 
-// Makes lines[i] the whole declaration that starts there, up to and including
-// the first terminator, joining the lines it spans with blanks; what follows
-// the terminator becomes the next line. False when the text ends first.
-bool JoinDeclarationLines(QStringList &lines, qsizetype i, QLatin1StringView terminator)
-{
-    const qsizetype start = i;
-    QString text = lines[i];
-    qsizetype end;
-    while ((end = text.indexOf(terminator)) < 0) {
-        if (++i >= lines.size())
-            return false;
-        text += QLatin1Char(' ') + lines[i];
-    }
-    end += terminator.size();
-    lines[start] = NormalizeBlanks(text.left(end));
-    lines.remove(start + 1, i - start);
-    const QString rest = Trim(text.mid(end));
-    if (!rest.isEmpty())
-        lines.insert(start + 1, rest);
-    return true;
-}
-
-// Keeps only the ELEMENT and ATTLIST declarations, one per line. Comments,
-// processing instructions, ENTITY and NOTATION declarations, and text before
-// a declaration on its line, are dropped.
+// Keeps only the ELEMENT and ATTLIST declarations, one per line. Each
+// declaration runs from the start of its (trimmed) line, or from the end of
+// the declaration before it on that line, to its first terminator, joining
+// the lines it spans with blanks. Comments, processing instructions, ENTITY
+// and NOTATION declarations, and lines without a declaration are dropped.
+// One pass over the text, however the declarations are spread over lines.
 void KeepDeclarations(QStringList &lines, const QString &fileName)
 {
-    qsizetype i = 0;
-    while (i < lines.size()) {
-        const qsizetype instruction = lines[i].indexOf(QLatin1String("<?"));
-        const qsizetype declaration = lines[i].indexOf(QLatin1String("<!"));
+    QStringList kept;
+    QString text;
+    qsizetype pos = 0;
+    qsizetype next = 0;
+    for (;;) {
+        while (pos < text.size() && text[pos].unicode() <= 0x20)
+            ++pos;
+        if (pos >= text.size()) {
+            if (next >= lines.size())
+                break;
+            text = lines[next++];
+            pos = 0;
+            continue;
+        }
+        const qsizetype instruction = text.indexOf(QLatin1String("<?"), pos);
+        const qsizetype declaration = text.indexOf(QLatin1String("<!"), pos);
         if (instruction < 0 && declaration < 0) {
-            lines.removeAt(i);
+            pos = text.size();
             continue;
         }
         const bool isInstruction = instruction >= 0 && (declaration < 0 || instruction < declaration);
-        const QString opening = lines[i];
-        if (!JoinDeclarationLines(lines, i, QLatin1StringView(isInstruction ? "?>" : ">")))
-            throw EDTDException(FormatText(TranslateText(QStringLiteral("The document type definition %s ends "
-                                                                        "inside the declaration \"%s\".")),
-                                           {fileName, opening}));
-        if (!isInstruction && (lines[i].startsWith(kElementKeyword) || lines[i].startsWith(kAttlistKeyword)))
-            ++i;
-        else
-            lines.removeAt(i);
+        const QLatin1StringView terminator(isInstruction ? "?>" : ">");
+        qsizetype end = text.indexOf(terminator, pos);
+        if (end < 0) {
+            const QString opening = text.mid(pos);
+            text = opening;
+            pos = 0;
+            while (end < 0) {
+                if (next >= lines.size())
+                    throw EDTDException(FormatText(TranslateText(QStringLiteral("The document type definition %s "
+                                                                                "ends inside the declaration \"%s\".")),
+                                                   {fileName, opening}));
+                const qsizetype searchFrom = text.size();
+                text += QLatin1Char(' ') + lines[next++];
+                end = text.indexOf(terminator, searchFrom);
+            }
+        }
+        end += terminator.size();
+        const QString found = NormalizeBlanks(text.mid(pos, end - pos));
+        if (!isInstruction && (found.startsWith(kElementKeyword) || found.startsWith(kAttlistKeyword)))
+            kept << found;
+        pos = end;
     }
+    lines = kept;
 }
 
 struct TDeclarationHead
@@ -250,21 +257,41 @@ void ReadAttributeList(TXMLElement &element, QString text)
 
 // ---- Trees -----------------------------------------------------------------
 
-void ExpandOnPath(TXMLElement &element, const TDTDElementList &registry, const QStringList &skipNames,
-                  QStringList &path)
+// One expansion of an element: the names on the path from its top and the
+// instances made so far, both bounded so that a hostile definition (children
+// that repeat at every level multiply) fails rather than exhausts the memory
+// or the stack.
+struct TExpansion
 {
-    if (!skipNames.isEmpty())
-        std::erase_if(element.Children, [&](const TXMLChild &child) { return ContainsName(skipNames, child.Name); });
-    path << element.Name;
+    const TDTDElementList &Registry;
+    const QStringList &SkipNames;
+    QStringList Path;
+    int Instances = 0;
+};
+
+void ExpandOnPath(TXMLElement &element, TExpansion &expansion)
+{
+    if (!expansion.SkipNames.isEmpty())
+        std::erase_if(element.Children,
+                      [&](const TXMLChild &child) { return ContainsName(expansion.SkipNames, child.Name); });
+    if (expansion.Path.size() >= DtdMaxDepth)
+        throw EDTDException(
+            FormatText(TranslateText(QStringLiteral("The definition of \"%s\" nests deeper than %s levels.")),
+                       {expansion.Path.value(0, element.Name), QString::number(DtdMaxDepth)}));
+    expansion.Path << element.Name;
     for (TXMLChild &child : element.Children) {
-        const TXMLElement *definition = FindElementDefinition(registry, child.Name);
-        if (!definition || ContainsName(path, child.Name))
+        const TXMLElement *definition = FindElementDefinition(expansion.Registry, child.Name);
+        if (!definition || ContainsName(expansion.Path, child.Name))
             continue;
+        if (++expansion.Instances > DtdMaxInstances)
+            throw EDTDException(
+                FormatText(TranslateText(QStringLiteral("The definition of \"%s\" makes more than %s elements.")),
+                           {expansion.Path.first(), QString::number(DtdMaxInstances)}));
         child.Element = CloneElement(definition, {}, false);
         child.Element->Occurrence = child.Code;
-        ExpandOnPath(*child.Element, registry, skipNames, path);
+        ExpandOnPath(*child.Element, expansion);
     }
-    path.removeLast();
+    expansion.Path.removeLast();
 }
 
 // False on the first position the target lacks, which ends the whole copy.
@@ -353,18 +380,21 @@ void ParseDtdFile(const QString &fileName, TDTDElementList &registry)
     // backward walk defines each element before its attributes are read.
     std::stable_sort(lines.begin(), lines.end(),
                      [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    QHash<QString, TXMLElement *> byName; // case-folded name -> the first definition
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
         const QString &declaration = lines[i];
         if (declaration.startsWith(kElementKeyword)) {
             const TDeclarationHead head = SplitDeclarationHead(declaration, kElementKeyword);
             auto element = std::make_unique<TXMLElement>(head.Name);
             ReadContentModel(*element, head.Rest);
+            if (!byName.contains(head.Name.toCaseFolded()))
+                byName.insert(head.Name.toCaseFolded(), element.get());
             registry.push_back(std::move(element));
         } else if (declaration.startsWith(kAttlistKeyword)) {
             const TDeclarationHead head = SplitDeclarationHead(declaration, kAttlistKeyword);
             if (head.Rest.isEmpty())
                 continue;
-            if (TXMLElement *element = FindElementDefinition(registry, head.Name))
+            if (TXMLElement *element = byName.value(head.Name.toCaseFolded()))
                 ReadAttributeList(*element, head.Rest);
         }
     }
@@ -410,8 +440,8 @@ void ExpandElementChildren(TXMLElement *element, const TDTDElementList &registry
 {
     if (!element)
         return;
-    QStringList path;
-    ExpandOnPath(*element, registry, skipNames, path);
+    TExpansion expansion{registry, skipNames, {}};
+    ExpandOnPath(*element, expansion);
 }
 
 TXMLAttribute *OwnAttribute(const TXMLElement *element, const QString &name)

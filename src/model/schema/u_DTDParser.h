@@ -129,7 +129,9 @@ std::unique_ptr<TXMLElement> CloneElement(const TXMLElement *source, const QStri
 
 // Gives every child name that has a definition its own instance, recursively.
 // A child whose name is already on the path from the top is left as it is,
-// so that a content model that contains itself ends.
+// so that a content model that contains itself ends. A definition that would
+// make more than DtdMaxInstances elements or nest deeper than DtdMaxDepth
+// raises EDTDException.
 void ExpandElementChildren(TXMLElement *element, const TDTDElementList &registry, const QStringList &skipNames = {});
 
 // The first attribute of exactly that name: the element's own, then each

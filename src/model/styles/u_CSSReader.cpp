@@ -6,16 +6,29 @@ namespace qv {
 
 namespace {
 
+// The text without the blanks and control characters at either end.
+QStringView CssTrimmedView(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start].unicode() <= 0x20)
+        ++start;
+    while (end > start && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.mid(start, end - start);
+}
+
 // Splits at the separator: each piece (before the next separator) goes to
 // `take`, the remainder is trimmed before the next split; a trailing
-// separator adds nothing.
+// separator adds nothing. Pieces are views, so a long list splits in
+// linear time.
 template <typename Take> void SplitTrimmed(const QString &text, QChar separator, Take take)
 {
-    QString rest = Trim(text);
+    QStringView rest = CssTrimmedView(text);
     while (!rest.isEmpty()) {
         const qsizetype at = rest.indexOf(separator);
-        take(at < 0 ? rest : rest.left(at));
-        rest = at < 0 ? QString() : Trim(rest.mid(at + 1));
+        take((at < 0 ? rest : rest.left(at)).toString());
+        rest = at < 0 ? QStringView() : CssTrimmedView(rest.mid(at + 1));
     }
 }
 
@@ -32,61 +45,68 @@ QString LettersAndDigits(const QString &text)
     return result;
 }
 
-// The line with every character between two single quotes blanked; the
-// quotes stay, so positions found in it hold for the line itself. An
-// unclosed quote blanks the rest of the line.
-QString MaskQuoted(const QString &line)
+// Cuts line and block comments out of one line; inComment carries a block
+// comment over to the next line. Markers inside single quotes do not count,
+// and the quote state starts afresh after each comment that is cut out. One
+// pass over the line, however many comments it holds.
+void CutLineComments(QString &line, bool &inComment)
 {
-    QString masked = line;
+    const qsizetype size = line.size();
+    const auto at = [&line, size](qsizetype k) { return k < size ? line[k].unicode() : char16_t(0); };
+    QString kept;
+    qsizetype segment = 0; // the start of the text not yet kept or cut
+    qsizetype open = -1;   // a "/*" of this line whose end is sought
     bool quoted = false;
-    for (QChar &c : masked) {
-        if (c == QLatin1Char('\''))
+    for (qsizetype k = 0; k < size; ++k) {
+        const char16_t c = at(k);
+        if (c == u'\'') {
             quoted = !quoted;
-        else if (quoted)
-            c = QLatin1Char(' ');
+            continue;
+        }
+        if (quoted)
+            continue;
+        const bool lineComment = c == u'/' && at(k + 1) == u'/';
+        const bool close = c == u'*' && at(k + 1) == u'/';
+        if (inComment || open >= 0) {
+            // In "*//" the line comment comes first and hides the close.
+            if (close && at(k + 2) != u'/') {
+                if (open >= 0)
+                    kept += QStringView(line).mid(segment, open - segment);
+                inComment = false;
+                open = -1;
+                segment = k + 2;
+                quoted = false;
+                ++k;
+            } else if (lineComment || close) {
+                break;
+            }
+            continue;
+        }
+        if (lineComment) {
+            line = kept + QStringView(line).mid(segment, k - segment);
+            return;
+        }
+        if (c == u'/' && at(k + 1) == u'*') {
+            open = k;
+            ++k; // "/*/" does not close itself
+        }
     }
-    return masked;
+    if (open >= 0) {
+        kept += QStringView(line).mid(segment, open - segment);
+        inComment = true;
+    } else if (!inComment) {
+        kept += QStringView(line).mid(segment);
+    }
+    line = kept;
 }
 
 // Cuts line and block comments out of the lines; a block comment may run
 // over several lines.
 void RemoveComments(QStringList &lines)
 {
-    const QString lineComment = QStringLiteral("//");
-    const QString open = QStringLiteral("/*");
-    const QString close = QStringLiteral("*/");
     bool inComment = false;
-    for (QString &line : lines) {
-        for (;;) {
-            const qsizetype slashes = MaskQuoted(line).indexOf(lineComment);
-            if (slashes >= 0)
-                line.truncate(slashes);
-            const QString masked = MaskQuoted(line);
-            if (inComment) {
-                const qsizetype end = masked.indexOf(close);
-                if (end < 0) {
-                    line.clear();
-                    break;
-                }
-                line = line.mid(end + close.size());
-                inComment = false;
-                continue;
-            }
-            const qsizetype start = masked.indexOf(open);
-            if (start < 0)
-                break;
-            const qsizetype end = masked.indexOf(close, start + open.size());
-            if (end >= 0) {
-                line.remove(start, end + close.size() - start);
-            } else {
-                // The text before the comment stays; the comment goes on
-                // in the next line.
-                line.truncate(start);
-                inComment = true;
-                break;
-            }
-        }
-    }
+    for (QString &line : lines)
+        CutLineComments(line, inComment);
 }
 
 } // namespace
@@ -104,13 +124,15 @@ bool TCSSStyles::Parse(QStringList &lines)
     QString text;
     for (const QString &line : lines)
         text += Trim(line);
-    for (qsizetype end = text.indexOf(QLatin1Char('}')); end >= 0; end = text.indexOf(QLatin1Char('}'))) {
-        const QString chunk = text.left(end);
-        text = text.mid(end + 1);
+    // The chunks are views into the text: no copy of the rest at each "}".
+    const QStringView all(text);
+    for (qsizetype start = 0, end = all.indexOf(QLatin1Char('}')); end >= 0;
+         start = end + 1, end = all.indexOf(QLatin1Char('}'), start)) {
+        const QStringView chunk = all.mid(start, end - start);
         const qsizetype brace = chunk.indexOf(QLatin1Char('{'));
         if (brace < 0)
             continue;
-        TCSSStyle style(chunk.left(brace), chunk.mid(brace + 1));
+        TCSSStyle style(chunk.left(brace).toString(), chunk.mid(brace + 1).toString());
         if (!style.Selectors.isEmpty())
             Styles.push_back(std::move(style));
     }

@@ -20,7 +20,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSet>
 #include <map>
+#include <optional>
 
 namespace qv {
 
@@ -43,22 +45,63 @@ bool HasDefaultStyle(const TQVReport *report)
     return false;
 }
 
-// Every element on every band that uses the style of that name.
-std::vector<TReportComponent *> ElementsWithStyle(const TQVReport *report, const QString &styleName)
+// What an import looks up for every rule, gathered once, so that a sheet of
+// many rules imports in linear time: the names of the report's styles and
+// the elements by the style they use (an import changes no element's style
+// name).
+class TStyleImport
 {
-    std::vector<TReportComponent *> elements;
-    for (int b = 0; b < report->BandCount(); ++b)
-        for (TReportComponent *element : report->GetBand(b)->Elements())
-            if (element->GetStyleName() == styleName)
-                elements.push_back(element);
-    return elements;
-}
+public:
+    explicit TStyleImport(TQVReport *report) : m_report(report)
+    {
+        for (int i = 0; i < report->ReportElementCount(rkStyle); ++i)
+            m_styleNames.insert(OwnAttributeValue(report->GetReportElement(rkStyle, i), QStringLiteral("name")));
+        for (int b = 0; b < report->BandCount(); ++b)
+            for (TReportComponent *element : report->GetBand(b)->Elements())
+                m_elements[element->GetStyleName()].push_back(element);
+    }
+
+    TQVReport *Report() const { return m_report; }
+    // The position of the first style of that name, or -1.
+    int FindStyle(const QString &name) const
+    {
+        return m_styleNames.contains(name) ? qv::FindStyle(m_report, name) : -1;
+    }
+    const std::vector<TReportComponent *> &ElementsWithStyle(const QString &styleName) const
+    {
+        static const std::vector<TReportComponent *> none;
+        const auto found = m_elements.constFind(styleName);
+        return found == m_elements.constEnd() ? none : *found;
+    }
+    bool HasDefaultStyle()
+    {
+        if (!m_hasDefault)
+            m_hasDefault = qv::HasDefaultStyle(m_report);
+        return *m_hasDefault;
+    }
+    void StyleDeleted(const QString &name)
+    {
+        if (qv::FindStyle(m_report, name) < 0)
+            m_styleNames.remove(name);
+        m_hasDefault.reset();
+    }
+    void StyleAdded(const QString &name) { m_styleNames.insert(name); }
+    void DefaultStyleSet() { m_hasDefault = true; }
+
+private:
+    TQVReport *m_report;
+    QSet<QString> m_styleNames;
+    QHash<QString, std::vector<TReportComponent *>> m_elements;
+    std::optional<bool> m_hasDefault;
+};
 
 // The elements of the old style drop every value that only repeats the old
 // style's, so that they take the new style's value.
-void DetachElementsFromStyle(TQVReport *report, const TXMLElement *oldStyle, const QString &styleName, bool recordUndo)
+void DetachElementsFromStyle(const TStyleImport &import, const TXMLElement *oldStyle, const QString &styleName,
+                             bool recordUndo)
 {
-    for (TReportComponent *element : ElementsWithStyle(report, styleName)) {
+    TQVReport *report = import.Report();
+    for (TReportComponent *element : import.ElementsWithStyle(styleName)) {
         bool objectRecord = false;
         for (const auto &attribute : oldStyle->Attributes) {
             if (attribute->Value.isEmpty())
@@ -84,26 +127,29 @@ void DetachElementsFromStyle(TQVReport *report, const TXMLElement *oldStyle, con
 }
 
 // Sets the style's attributes from a rule's declarations.
-void ApplyCSSRule(const TQVReport *report, TXMLElement *style, const QStringList &declarations)
+void ApplyCSSRule(TStyleImport &import, TXMLElement *style, const QStringList &declarations)
 {
     for (const TStyleValue &value :
          CSSRuleToStyleValues(declarations, OwnAttributeValue(style, QStringLiteral("fontSize")))) {
         TXMLAttribute *attribute = style->GetAttribute(style->IndexOfAttribute(value.Attribute));
         if (!attribute || value.Value.isEmpty())
             continue;
-        if (attribute->Name == QLatin1String("isDefault") && HasDefaultStyle(report))
+        const bool isDefault = attribute->Name == QLatin1String("isDefault");
+        if (isDefault && import.HasDefaultStyle())
             continue;
         attribute->Value = value.Value;
+        if (isDefault && value.Value == QLatin1String("true"))
+            import.DefaultStyleSet();
     }
 }
 
 // The values in which the elements of the old style differ from what it
 // sets: they stand when the new style is applied.
 std::map<TReportComponent *, std::vector<TOwnStyleValue>>
-ElementsOwnValues(const TQVReport *report, const QString &styleName, const TXMLElement *oldStyle)
+ElementsOwnValues(const TStyleImport &import, const QString &styleName, const TXMLElement *oldStyle)
 {
     std::map<TReportComponent *, std::vector<TOwnStyleValue>> values;
-    for (TReportComponent *element : ElementsWithStyle(report, styleName))
+    for (TReportComponent *element : import.ElementsWithStyle(styleName))
         values[element] =
             OwnStyleValues(element, oldStyle, [](const QString &, const QString &value, const QString &styleValue) {
                 return !styleValue.isEmpty() && value != styleValue;
@@ -113,28 +159,31 @@ ElementsOwnValues(const TQVReport *report, const QString &styleName, const TXMLE
 
 // Each selector of the rule becomes a style of that name in place of the
 // style of the same name.
-void ImportCSSStyle(TQVReport *report, const TCSSStyle &rule, bool recordUndo)
+void ImportCSSStyle(TStyleImport &import, const TCSSStyle &rule, bool recordUndo)
 {
+    TQVReport *report = import.Report();
     for (const QString &selector : rule.Selectors) {
         std::map<TReportComponent *, std::vector<TOwnStyleValue>> ownValues;
-        const int old = FindStyle(report, selector);
+        const int old = import.FindStyle(selector);
         if (old >= 0) {
             const TXMLElement *oldStyle = report->GetReportElement(rkStyle, old);
-            ownValues = ElementsOwnValues(report, selector, oldStyle);
+            ownValues = ElementsOwnValues(import, selector, oldStyle);
             if (recordUndo)
                 WriteDeleteAuxiliaryRecord(report, rkStyle, old);
-            DetachElementsFromStyle(report, oldStyle, selector, recordUndo);
+            DetachElementsFromStyle(import, oldStyle, selector, recordUndo);
             report->DeleteReportElement(rkStyle, old);
+            import.StyleDeleted(selector);
         }
         const int index = report->AddReportElement(rkStyle);
         TXMLElement *style = report->GetReportElement(rkStyle, index);
         SetElementAttribute(style, QStringLiteral("name"), selector);
-        ApplyCSSRule(report, style, rule.Properties);
+        ApplyCSSRule(import, style, rule.Properties);
+        import.StyleAdded(selector);
         if (recordUndo)
             WriteAddAuxiliaryRecord(report, rkStyle, index);
 
         // The elements take the new style; their own values stand.
-        for (TReportComponent *element : ElementsWithStyle(report, selector)) {
+        for (TReportComponent *element : import.ElementsWithStyle(selector)) {
             bool objectRecord = false;
             ApplyStyleToElement(element, style, objectRecord, recordUndo, true);
             if (recordUndo && objectRecord)
@@ -188,8 +237,9 @@ void ImportReportStyles(const QString &fileName, bool recordUndo, TQVReport *rep
             RefreshUndoState(report);
         }
     });
+    TStyleImport import(report);
     for (const TCSSStyle &rule : sheet.Styles)
-        ImportCSSStyle(report, rule, recordUndo);
+        ImportCSSStyle(import, rule, recordUndo);
 }
 
 bool RunStyleFileDialog(const QString &initialFolder, TStyleFileMode mode)

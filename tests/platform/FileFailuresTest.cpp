@@ -1,0 +1,308 @@
+// What the store, the ini files and whole-file writes do when the disk fails,
+// a file is hostile or another writer died: nothing is lost, nothing hangs,
+// and the message names the system's reason.
+
+#include "FaultInjection.h"
+#include "QvTestMain.h"
+#include "u_FileSafety.h"
+#include "u_IniFiles.h"
+#include "u_PlatformLimits.h"
+#include "u_Registry.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSysInfo>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+QByteArray Bytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Gives a file another modification time, as another writer would.
+void Touch(const QString &fileName, int secondsAgo = 0)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+}
+
+QString SystemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QStringList TemporaryFiles(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*") + QLatin1String(TemporaryFileInfix) + QStringLiteral("*")},
+                                  QDir::Files);
+}
+
+// Every test gets a store folder of its own.
+class FileFailures : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previous = qgetenv("QVRB_CONFIG_DIR");
+        m_folder = TempFolder();
+        qputenv("QVRB_CONFIG_DIR", QFile::encodeName(m_folder));
+    }
+    void TearDown() override { qputenv("QVRB_CONFIG_DIR", m_previous); }
+
+    static void WriteValues(const QString &key, int count)
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(key, true));
+        for (int i = 0; i < count; ++i)
+            reg.WriteInteger(QStringLiteral("Value%1").arg(i), i);
+    }
+    static int ValueCount(const QString &key)
+    {
+        TRegistry reg;
+        return reg.OpenKeyReadOnly(key) ? int(reg.GetValueNames().size()) : -1;
+    }
+
+    QString StoreFile() const { return m_folder + QStringLiteral("/user.reg"); }
+
+    QString m_folder;
+    QByteArray m_previous;
+};
+
+} // namespace
+
+TEST_F(FileFailures, AStoreThatCannotBeReadIsNeverReplaced)
+{
+    const QString key = QStringLiteral("\\Software\\Test\\Fifty");
+    WriteValues(key, 50);
+    const QByteArray before = Bytes(StoreFile());
+    // An I/O error, or a process out of file handles.
+    for (const int error : {EIO, EMFILE}) {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(key, false));
+        reg.WriteString(QStringLiteral("Extra"), QStringLiteral("x"));
+        Touch(StoreFile()); // the file changed since it was read
+        {
+            const TInjectedFault fault(TFaultCall::Read, "/user.reg", error);
+            try {
+                reg.CloseKey();
+                ADD_FAILURE() << "a write after a failed read succeeded";
+            } catch (const ERegistryException &failure) {
+                EXPECT_TRUE(failure.Message().contains(SystemText(error))) << failure.Message().toStdString();
+            }
+        }
+        EXPECT_EQ(Bytes(StoreFile()), before);
+        EXPECT_EQ(ValueCount(key), 50);
+    }
+}
+
+TEST_F(FileFailures, FailedSyncsAndWritesKeepTheOldFileAndName)
+{
+    const QString key = QStringLiteral("\\Software\\Test\\Sync");
+    WriteValues(key, 3);
+    const QByteArray before = Bytes(StoreFile());
+    const struct
+    {
+        TFaultCall Call;
+        int Error;
+    } cases[] = {{TFaultCall::DataSync, EIO}, {TFaultCall::Write, ENOSPC}, {TFaultCall::Write, EFBIG}};
+    for (const auto &c : cases) {
+        const QString reason = SystemText(c.Error);
+        {
+            const TInjectedFault fault(c.Call, TemporaryFileInfix, c.Error);
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey(key, false));
+            reg.WriteInteger(QStringLiteral("Value0"), 99);
+            try {
+                reg.CloseKey();
+                ADD_FAILURE() << reason.toStdString() << ": reported as saved";
+            } catch (const ERegistryException &failure) {
+                EXPECT_TRUE(failure.Message().contains(reason)) << failure.Message().toStdString();
+            }
+
+            TIniFile ini(m_folder + QStringLiteral("/options.ini"));
+            ini.WriteString(QStringLiteral("Section"), QStringLiteral("Key"), QStringLiteral("value"));
+            EXPECT_FALSE(ini.UpdateFile()) << reason.toStdString();
+
+            EXPECT_EQ(ReplaceFileContents(m_folder + QStringLiteral("/report.qvr"), "bytes"), reason);
+        }
+        EXPECT_EQ(Bytes(StoreFile()), before) << reason.toStdString();
+        EXPECT_FALSE(QFile::exists(m_folder + QStringLiteral("/options.ini")));
+        EXPECT_FALSE(QFile::exists(m_folder + QStringLiteral("/report.qvr")));
+        EXPECT_TRUE(TemporaryFiles(m_folder).isEmpty()) << TemporaryFiles(m_folder).join(' ').toStdString();
+    }
+}
+
+TEST_F(FileFailures, ReplacingKeepsPermissionsAndLinksAndClearsStaleTemporaryFiles)
+{
+    const QString report = m_folder + QStringLiteral("/report.qvr");
+    WriteBytes(report, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(report).constData(), 0640), 0);
+
+    // Left by a save killed at the rename, by one still running, and files
+    // that only look alike.
+    const QString stale = report + QLatin1String(TemporaryFileInfix) + QStringLiteral("Ab12Cd");
+    const QString running = report + QLatin1String(TemporaryFileInfix) + QStringLiteral("Ef34Gh");
+    const QString longer = report + QLatin1String(TemporaryFileInfix) + QStringLiteral("Ij56Kl7");
+    const QString other = m_folder + QStringLiteral("/report.qvr.bak");
+    for (const QString &name : {stale, running, longer, other})
+        WriteBytes(name, "x");
+    for (const QString &name : {stale, longer, other})
+        Touch(name, 24 * 3600);
+
+    const QString link = m_folder + QStringLiteral("/link.qvr");
+    ASSERT_TRUE(QFile::link(report, link));
+    EXPECT_EQ(ReplaceFileContents(link, "new"), QString());
+    EXPECT_EQ(Bytes(report), "new");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(report).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_FALSE(QFile::exists(stale));
+    for (const QString &name : {running, longer, other})
+        EXPECT_TRUE(QFile::exists(name)) << name.toStdString();
+}
+
+TEST_F(FileFailures, PipesAndFoldersAreNeverOpenedAsFiles)
+{
+    const QString pipe = m_folder + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QByteArray bytes;
+    QString error;
+    EXPECT_EQ(ReadWholeFile(pipe, bytes, error), TFileReadResult::Failed);
+    EXPECT_EQ(ReadWholeFile(m_folder, bytes, error), TFileReadResult::Failed);
+    EXPECT_EQ(ReadWholeFile(m_folder + QStringLiteral("/none"), bytes, error), TFileReadResult::Missing);
+    EXPECT_FALSE(ReplaceFileContents(pipe, "x").isEmpty());
+
+    // An ini file that is a pipe reads as empty rather than waiting forever.
+    EXPECT_TRUE(TIniFile(pipe).ReadSections().isEmpty());
+}
+
+TEST_F(FileFailures, UnreadableStoreLinesAreKeptAsideBeforeAWrite)
+{
+    const QByteArray header = "Windows Registry Editor Version 5.00\r\n";
+    const QByteArray body = "\r\n[HKEY_CURRENT_USER\\Software\\Test]\r\n\"Kept\"=\"yes\"\r\n";
+    QByteArray utf16Line;
+    for (const char c : QByteArray("\"Wide\"=\"text\""))
+        utf16Line += QByteArray(1, c) + '\0';
+    const struct
+    {
+        const char *Name;
+        QByteArray Lines;
+    } cases[] = {
+        {"binary junk", QByteArray("\x01\x02\xff\xfe garbage \x80\r\n", 19)},
+        {"UTF-16 line", utf16Line + "\r\n"},
+        {"another hive", "[HKEY_LOCAL_MACHINE\\Software]\r\n\"Other\"=\"x\"\r\n"},
+        {"value before any key", "\"Loose\"=\"x\"\r\n"},
+        {"key too deep",
+         "[HKEY_CURRENT_USER" + QByteArray("\\k").repeated(RegistryMaxKeyDepth + 1) + "]\r\n\"Deep\"=dword:1\r\n"},
+    };
+    for (const auto &c : cases) {
+        const QByteArray original = header + c.Lines + body;
+        WriteBytes(StoreFile(), original);
+        QFile::remove(StoreFile() + QStringLiteral(".bad"));
+        {
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Test"), false)) << c.Name;
+            EXPECT_EQ(reg.ReadString(QStringLiteral("Kept")), QStringLiteral("yes")) << c.Name;
+            reg.WriteString(QStringLiteral("New"), QStringLiteral("value"));
+        }
+        EXPECT_EQ(Bytes(StoreFile() + QStringLiteral(".bad")), original) << c.Name;
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Test"))) << c.Name;
+        EXPECT_EQ(reg.GetValueNames(), QStringList({QStringLiteral("Kept"), QStringLiteral("New")})) << c.Name;
+    }
+
+    // A store read in full gets no copy.
+    QFile::remove(StoreFile() + QStringLiteral(".bad"));
+    WriteValues(QStringLiteral("\\Software\\Test"), 1);
+    EXPECT_FALSE(QFile::exists(StoreFile() + QStringLiteral(".bad")));
+}
+
+TEST_F(FileFailures, DeepKeyPathsReadWithoutCrashAndAreRefused)
+{
+    // Far deeper than any stack would hold as recursion.
+    QByteArray file = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER" +
+                      QByteArray("\\a").repeated(300000) + "]\r\n\"Deep\"=\"x\"\r\n";
+    WriteBytes(StoreFile(), file);
+    {
+        TRegistry reg;
+        EXPECT_FALSE(reg.KeyExists(QStringLiteral("\\a")));
+    }
+
+    const QString deepest = QStringLiteral("\\k").repeated(RegistryMaxKeyDepth);
+    WriteValues(deepest, 1);
+    EXPECT_EQ(ValueCount(deepest), 1);
+    TRegistry reg;
+    EXPECT_THROW(reg.OpenKey(deepest + QStringLiteral("\\k"), true), ERegistryException);
+}
+
+TEST_F(FileFailures, ALockLeftByAWriterThatDiedIsTakenOverAtOnce)
+{
+    const QString key = QStringLiteral("\\Software\\Test\\Lock");
+    for (const bool reaped : {false, true}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            _exit(0);
+        if (reaped)
+            waitpid(child, nullptr, 0);
+        else // killed and not yet reaped: its number still answers
+            while (QFile(QStringLiteral("/proc/%1/stat").arg(child)).open(QIODevice::ReadOnly) &&
+                   !Bytes(QStringLiteral("/proc/%1/stat").arg(child)).contains(") Z "))
+                usleep(1000);
+        WriteBytes(StoreFile() + QStringLiteral(".lock"),
+                   QByteArray::number(child) + "\nqv_platform_tests\n" + QSysInfo::machineHostName().toUtf8() + "\n" +
+                       QSysInfo::machineUniqueId() + "\n" + QSysInfo::bootUniqueId() + "\n");
+
+        QElapsedTimer watchdog;
+        watchdog.start();
+        WriteValues(key, 2);
+        EXPECT_LT(watchdog.elapsed(), RegistryStaleLockMs / 2) << "reaped " << reaped;
+        EXPECT_EQ(ValueCount(key), 2);
+        if (!reaped)
+            waitpid(child, nullptr, 0);
+    }
+}
+
+TEST_F(FileFailures, AWriteWaitsForALiveWriter)
+{
+    const QString lockName = StoreFile() + QStringLiteral(".lock");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QLockFile held(lockName);
+        held.tryLock(0);
+        usleep(500000);
+        held.unlock();
+        _exit(0);
+    }
+    while (!QFile::exists(lockName))
+        usleep(1000);
+    WriteValues(QStringLiteral("\\Software\\Test\\Wait"), 1);
+    EXPECT_FALSE(QFile::exists(lockName));
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(ValueCount(QStringLiteral("\\Software\\Test\\Wait")), 1);
+}
