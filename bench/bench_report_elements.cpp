@@ -1,5 +1,5 @@
-// Time and heap memory per report element: 2,000 text fields made on one
-// band of a report, each with its XML element from the shipped schema.
+// Time and heap memory per report element: 2,000 elements of one kind made
+// on one band of a report, each with its XML element from the shipped schema.
 
 #include "ModelBenchMain.h"
 #include "u_QVReport.h"
@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kElements = 2000;
 
-void BM_CreateTextFields(benchmark::State &state)
+template <class T> void BM_CreateElements(benchmark::State &state)
 {
     size_t heapBytes = 0;
     for (auto _ : state) {
@@ -24,8 +24,8 @@ void BM_CreateTextFields(benchmark::State &state)
         const size_t before = mallinfo2().uordblks;
         state.ResumeTiming();
         for (int i = 0; i < kElements; ++i) {
-            auto *field = qv::CreateReportElement<qv::TReportTextField>(report.get(), band);
-            field->SetBounds((i % 4) * 130, (i / 4) * 4, 121, 17);
+            auto *element = qv::CreateReportElement<T>(report.get(), band);
+            element->SetBounds((i % 4) * 130, (i / 4) * 4, 121, 17);
         }
         state.PauseTiming();
         heapBytes = mallinfo2().uordblks - before;
@@ -37,7 +37,9 @@ void BM_CreateTextFields(benchmark::State &state)
         benchmark::Counter(kElements, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["bytes_per_element"] = double(heapBytes) / kElements;
 }
-BENCHMARK(BM_CreateTextFields)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateElements<qv::TReportTextField>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateElements<qv::TReportImage>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateElements<qv::TReportSubReport>)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

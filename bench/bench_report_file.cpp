@@ -1,20 +1,33 @@
-// Time to open and to save a report file of 2,000 elements of every kind
-// over ten bands (the standard bands and one group's header and footer).
+// Time to open, save and close report files of 500 to 32,000 elements of
+// every kind over ten bands (the standard bands and one group's header and
+// footer), each beside its floor measured in the same run:
+// - open: deciphering the file, pugixml parsing the same bytes and making as
+//   many bare widgets;
+// - save: serialising the same XML and enciphering it;
+// - close: deleting as many bare widgets.
+// A fresh process opens the files too, for the first open's time against a
+// later one and the peak memory per element; it runs first, while this
+// process is still small.
 
 #include "ModelBenchMain.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
+#include "u_ReportComponentText.h"
+#include "u_ReportContainer.h"
 #include "u_ReportControls.h"
 #include "u_ReportReader.h"
 #include "u_ReportSave.h"
 #include "u_XMLDocument.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <sys/resource.h>
+
+#include <map>
+#include <sstream>
 
 namespace {
-
-constexpr int kElements = 2000;
 
 template <class T> qv::TReportComponent *Make(qv::TQVReport *report, qv::TReportBand *band)
 {
@@ -22,7 +35,7 @@ template <class T> qv::TReportComponent *Make(qv::TQVReport *report, qv::TReport
 }
 
 // A report with its elements spread over all bands, kind after kind.
-std::unique_ptr<qv::TQVReport> MakeReport(qv::TComponent *owner)
+std::unique_ptr<qv::TQVReport> MakeReport(qv::TComponent *owner, int elements)
 {
     auto report = std::make_unique<qv::TQVReport>(owner);
     report->resize(900, 600);
@@ -38,7 +51,7 @@ std::unique_ptr<qv::TQVReport> MakeReport(qv::TComponent *owner)
         Make<qv::TReportPageBreak>,  Make<qv::TReportDynamicArea>, Make<qv::TReportSubReport>,
         Make<qv::TReportGraph>,
     };
-    for (int i = 0; i < kElements; ++i) {
+    for (int i = 0; i < elements; ++i) {
         qv::TReportBand *band = report->GetBand(i % report->BandCount());
         qv::TReportComponent *element = makers[(i / report->BandCount()) % std::size(makers)](report.get(), band);
         element->SetName(QStringLiteral("Element%1").arg(i));
@@ -50,19 +63,25 @@ std::unique_ptr<qv::TQVReport> MakeReport(qv::TComponent *owner)
     return report;
 }
 
-struct TBenchFile
+// The child: saves a generated report of that many elements under the name.
+void GenerateChild(const QStringList &arguments)
 {
-    QTemporaryDir Folder;
-    QString FileName = Folder.filePath(QStringLiteral("bench.qvr"));
-};
+    qv::SaveReportFile(MakeReport(nullptr, arguments.value(0).toInt()).get(), arguments.value(1));
+}
 
-// The generated report, saved once.
-const TBenchFile &BenchFile()
+// The generated reports, each saved once, by element count. A child makes
+// them, so that this process stays small for the children that measure the
+// peak memory (a child starts with the peak of its parent).
+QString BenchFile(int elements)
 {
-    static TBenchFile file;
-    if (!QFile::exists(file.FileName))
-        qv::SaveReportFile(MakeReport(nullptr).get(), file.FileName);
-    return file;
+    static QTemporaryDir folder;
+    static std::map<int, QString> files;
+    QString &fileName = files[elements];
+    if (fileName.isEmpty()) {
+        fileName = folder.filePath(QStringLiteral("bench%1.qvr").arg(elements));
+        qv::bench::RunBenchChild(QStringLiteral("generate"), {QString::number(elements), fileName});
+    }
+    return fileName;
 }
 
 int ElementCount(qv::TQVReport *report)
@@ -73,41 +92,204 @@ int ElementCount(qv::TQVReport *report)
     return elements;
 }
 
+template <class F> double Milliseconds(F &&work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The best of three runs of the work.
+template <class F> double BestMilliseconds(F &&work)
+{
+    double best = Milliseconds(work);
+    for (int run = 1; run < 3; ++run)
+        best = std::min(best, Milliseconds(work));
+    return best;
+}
+
+// As many bare widgets as the report has elements, spread over ten parents
+// as the elements are over the bands.
+std::vector<std::unique_ptr<QWidget>> MakeBareWidgets(int count)
+{
+    std::vector<std::unique_ptr<QWidget>> parents;
+    for (int i = 0; i < 10; ++i)
+        parents.push_back(std::make_unique<QWidget>());
+    for (int i = 0; i < count; ++i)
+        new QWidget(parents[size_t(i) % parents.size()].get());
+    return parents;
+}
+
+double OpenFloor(const QString &fileName, int elements)
+{
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        std::vector<std::unique_ptr<QWidget>> widgets;
+        const double time = Milliseconds([&] {
+            QFile file(fileName);
+            if (!file.open(QIODevice::ReadOnly))
+                return;
+            const qv::TDecodedReportContainer container = qv::DecodeReportContainer(file.readAll());
+            pugi::xml_document document;
+            document.load_buffer(container.Payload.constData(), size_t(container.Payload.size()));
+            widgets = MakeBareWidgets(elements);
+        });
+        best = run == 0 ? time : std::min(best, time);
+    }
+    return best;
+}
+
+double CloseFloor(int elements)
+{
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        std::vector<std::unique_ptr<QWidget>> widgets = MakeBareWidgets(elements);
+        const double time = Milliseconds([&] { widgets.clear(); });
+        best = run == 0 ? time : std::min(best, time);
+    }
+    return best;
+}
+
+double SaveFloor(qv::TQVReport *report)
+{
+    const QStringList lines = qv::WriteReportComponent(report);
+    pugi::xml_document document;
+    const QByteArray text = lines.join(QLatin1StringView("\r\n")).toUtf8();
+    document.load_buffer(text.constData(), size_t(text.size()));
+    return BestMilliseconds([&] {
+        std::ostringstream serialised;
+        document.save(serialised, "", pugi::format_raw);
+        const QStringList written = QString::fromStdString(serialised.str()).split(QLatin1StringView("\r\n"));
+        benchmark::DoNotOptimize(qv::EncodeReportContainer(written, "abcd", "efgh"));
+    });
+}
+
+// The sizes measured: each four times the one before.
+void ElementCounts(benchmark::internal::Benchmark *benchmark)
+{
+    for (const int elements : {500, 2000, 8000, 32000})
+        benchmark->Arg(elements);
+}
+
+// Times the work as the iteration's time; returns the milliseconds.
+template <class F> double TimeIteration(benchmark::State &state, F &&work)
+{
+    const double time = Milliseconds(work);
+    state.SetIterationTime(time / 1e3);
+    return time;
+}
+
+void SetFloorCounters(benchmark::State &state, double total, double floor, int elements)
+{
+    const double mean = total / double(state.iterations());
+    state.counters["elements"] = elements;
+    state.counters["floor_ms"] = floor;
+    state.counters["x_floor"] = mean / floor;
+    state.counters["us_per_element"] = mean * 1e3 / elements;
+}
+
+long PeakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The child: opens the file twice and prints the first open's time, the
+// second's, and the peak memory the first open added, in KiB.
+void OpenTwiceChild(const QStringList &arguments)
+{
+    qv::TComponent window(nullptr);
+    qv::TXMLDocument document;
+    const long before = PeakKiB();
+    qv::TQVReport *report = nullptr;
+    const double first =
+        Milliseconds([&] { report = qv::OpenReportFile(document, arguments.value(0), &window, nullptr); });
+    const long peak = PeakKiB() - before;
+    delete report;
+    const double later =
+        Milliseconds([&] { report = qv::OpenReportFile(document, arguments.value(0), &window, nullptr); });
+    delete report;
+    std::printf("%f\n%f\n%ld\n", first, later, peak);
+}
+
+void BM_OpenInFreshProcess(benchmark::State &state)
+{
+    const int elements = int(state.range(0));
+    const QString fileName = BenchFile(elements);
+    QStringList figures;
+    for (auto _ : state)
+        figures = qv::bench::RunBenchChild(QStringLiteral("open-twice"), {fileName});
+    if (figures.size() != 3) {
+        state.SkipWithError("the child failed");
+        return;
+    }
+    state.counters["elements"] = elements;
+    state.counters["first_ms"] = figures.at(0).toDouble();
+    state.counters["later_ms"] = figures.at(1).toDouble();
+    state.counters["x_later"] = figures.at(0).toDouble() / figures.at(1).toDouble();
+    state.counters["peak_KiB_per_element"] = figures.at(2).toDouble() / elements;
+}
+BENCHMARK(BM_OpenInFreshProcess)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(2000)->Arg(32000);
+
 void BM_OpenReportFile(benchmark::State &state)
 {
-    const QString fileName = BenchFile().FileName;
+    const QString fileName = BenchFile(int(state.range(0)));
     qv::TComponent window(nullptr);
     qv::TXMLDocument document;
     int elements = 0;
+    double total = 0;
     for (auto _ : state) {
-        auto *report = qv::OpenReportFile(document, fileName, &window, nullptr);
-        state.PauseTiming();
+        qv::TQVReport *report = nullptr;
+        total += TimeIteration(state, [&] { report = qv::OpenReportFile(document, fileName, &window, nullptr); });
         elements = ElementCount(report);
-        state.counters["bands"] = report->BandCount();
         delete report;
-        state.ResumeTiming();
     }
-    state.counters["elements"] = elements;
+    SetFloorCounters(state, total, OpenFloor(fileName, elements), elements);
     state.counters["bytes"] = double(QFileInfo(fileName).size());
 }
-BENCHMARK(BM_OpenReportFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenReportFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(ElementCounts);
+
+void BM_CloseReport(benchmark::State &state)
+{
+    const QString fileName = BenchFile(int(state.range(0)));
+    qv::TComponent window(nullptr);
+    qv::TXMLDocument document;
+    int elements = 0;
+    double open = 0;
+    double total = 0;
+    for (auto _ : state) {
+        qv::TQVReport *report = nullptr;
+        open += Milliseconds([&] { report = qv::OpenReportFile(document, fileName, &window, nullptr); });
+        elements = ElementCount(report);
+        total += TimeIteration(state, [&] { delete report; });
+    }
+    SetFloorCounters(state, total, CloseFloor(elements), elements);
+    state.counters["open_ms"] = open / double(state.iterations());
+    state.counters["x_open"] = total / open;
+}
+BENCHMARK(BM_CloseReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(ElementCounts);
 
 void BM_SaveReportFile(benchmark::State &state)
 {
+    const QString fileName = BenchFile(int(state.range(0)));
     qv::TComponent window(nullptr);
     qv::TXMLDocument document;
-    qv::TQVReport *report = qv::OpenReportFile(document, BenchFile().FileName, &window, nullptr);
-    const QString fileName = BenchFile().Folder.filePath(QStringLiteral("saved.qvr"));
+    std::unique_ptr<qv::TQVReport> report(qv::OpenReportFile(document, fileName, &window, nullptr));
+    const QString savedName = fileName + QStringLiteral(".saved.qvr");
+    double total = 0;
     for (auto _ : state)
-        qv::SaveReportFile(report, fileName);
-    state.counters["elements"] = ElementCount(report);
-    state.counters["bands"] = report->BandCount();
+        total += TimeIteration(state, [&] { qv::SaveReportFile(report.get(), savedName); });
+    SetFloorCounters(state, total, SaveFloor(report.get()), ElementCount(report.get()));
 }
-BENCHMARK(BM_SaveReportFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveReportFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(ElementCounts);
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    qv::bench::BenchChildren()[QStringLiteral("generate")] = GenerateChild;
+    qv::bench::BenchChildren()[QStringLiteral("open-twice")] = OpenTwiceChild;
     return qv::bench::RunModelBenchmarks(argc, argv);
 }

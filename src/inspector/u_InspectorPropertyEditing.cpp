@@ -1,5 +1,6 @@
 #include "u_InspectorPropertyEditing.h"
 
+#include "FormGroupManagement.h"
 #include "u_FormattingToolbar.h"
 #include "u_PropertyEditing.h"
 #include "u_PropertyTreeFilling.h"
@@ -28,6 +29,11 @@ public:
     }
     void ResetFormattingToolbar() override { qv::ResetFormattingToolbar(); }
     void EnableFormattingActions(TReportComponent *element) override { qv::EnableFormattingActions(element); }
+    bool ShowGroupManagement(TQVReport *report, const QString &expression, bool useExpression, const QString &focusItem,
+                             int index) override
+    {
+        return qv::ShowGroupManagement(report, expression, useExpression, focusItem, index);
+    }
 };
 
 } // namespace

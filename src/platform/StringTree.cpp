@@ -15,10 +15,12 @@ int TStringTreeNode::Index() const
     if (!Parent)
         return 0;
     const auto &siblings = Parent->Children;
+    if (m_index >= 0 && size_t(m_index) < siblings.size() && siblings[size_t(m_index)].get() == this)
+        return m_index;
+    m_index = -1;
     for (size_t i = 0; i < siblings.size(); ++i)
-        if (siblings[i].get() == this)
-            return int(i);
-    return -1;
+        siblings[i]->m_index = int(i);
+    return m_index;
 }
 
 // The item model over the tree's own rows; every text comes from the tree.

@@ -31,7 +31,15 @@ struct TStringTreeNode
     TStringTreeNode *Parent = nullptr;
     std::vector<std::unique_ptr<TStringTreeNode>> Children;
     std::unique_ptr<TNodeData> Data;
+    // The position among the parent's children (0 for the root, -1 when the
+    // parent does not hold it).
     int Index() const;
+
+private:
+    // The position when last known: a change of the siblings makes it stale,
+    // and the first look at a stale one numbers all siblings again, so that
+    // a walk over the tree stays linear.
+    mutable int m_index = -1;
 };
 
 using PVirtualNode = TStringTreeNode *;

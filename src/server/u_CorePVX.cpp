@@ -6,6 +6,7 @@
 #include "u_PVXPasswordSupport.h"
 #include "u_Paths.h"
 #include "u_Registry.h"
+#include "u_SharedRegistry.h"
 #include "u_Text.h"
 
 #include <QFile>
@@ -258,6 +259,20 @@ bool FindServerByName(const QString &name, std::shared_ptr<TServerRecord> &recor
 {
     record = ServerRecordManager() ? ServerRecordManager()->FindRecord(name) : nullptr;
     return record != nullptr;
+}
+
+bool SelectPreferredServer(const QString &name)
+{
+    std::shared_ptr<TServerRecord> record;
+    if (!FindServerByName(name, record))
+        return false;
+    TSharedRegistry &registry = SharedRegistry();
+    registry.PreferredServerHost = record->Host;
+    registry.PreferredServerUser = record->UserName;
+    registry.PreferredServerPassword = record->Password;
+    registry.PreferredServerPort = record->Port;
+    registry.PreferredServerSecure = record->IsSecure;
+    return true;
 }
 
 bool ListServerNames(TServerTypes types, QStringList &list)

@@ -69,6 +69,10 @@ TServerRecordManager *ServerRecordManager();
 void SaveListedProfile(const TServerRecord &record);
 
 bool FindServerByName(const QString &name, std::shared_ptr<TServerRecord> &record);
+// Copies host, user name, password, port and secure flag of the profile of
+// that name into the shared registry's preferred-server values; false, and
+// the values kept, when there is no such profile.
+bool SelectPreferredServer(const QString &name);
 // The trimmed names of the profiles of the given types, blank names left
 // out; true when there is any.
 bool ListServerNames(TServerTypes types, QStringList &list);

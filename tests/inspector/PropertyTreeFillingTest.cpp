@@ -362,7 +362,7 @@ TEST_F(RefreshingTheInspector, GroupRowsStayUnlessAlphabeticalRowsAreCleared)
         {false, false, "Font Position Text Unknown Grouping"},
         {false, true, "Font Position Text Unknown Grouping"},
         {true, false, ""},
-        {true, true, "<textElement>"},
+        {true, true, "<box> <textElement>"},
     };
     for (const Case &c : cases) {
         PropertiesAlphabetical = c.alphabetical;

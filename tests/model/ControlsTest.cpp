@@ -89,6 +89,36 @@ TEST(ComponentNames, AreUniqueAmongTheOwnersComponentsRegardlessOfCase)
     EXPECT_EQ(owner.FindComponent(QString()), nullptr);
 }
 
+// The owner finds its components by name, in any case, as names come and go:
+// a renamed, unnamed or freed component gives its old name up for reuse.
+TEST(ComponentNames, LookupFollowsRenamesAndFrees)
+{
+    TControl owner(nullptr, true);
+    auto *first = new TControl(&owner, false);
+    auto *second = new TControl(&owner, false);
+    first->SetName(QStringLiteral("Header"));
+    second->SetName(QStringLiteral("Footer"));
+
+    first->SetName(QStringLiteral("Banner"));
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("header")), nullptr);
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("BANNER")), first);
+    EXPECT_NO_THROW(second->SetName(QStringLiteral("HEADER")));
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("Header")), second);
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("Footer")), nullptr);
+
+    second->SetName(QString());
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("header")), nullptr);
+    delete first;
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("Banner")), nullptr);
+    auto *third = new TControl(&owner, false);
+    EXPECT_NO_THROW(third->SetName(QStringLiteral("banner")));
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("Banner")), third);
+    // A refused name leaves the lookup as it was.
+    EXPECT_THROW(second->SetName(QStringLiteral("BANNER")), EComponentError);
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("banner")), third);
+    EXPECT_EQ(second->Name(), QString());
+}
+
 TEST(ComponentOwnership, OwnerAndQtParentFreeEachControlOnce)
 {
     auto *owner = new TControl(nullptr, true);

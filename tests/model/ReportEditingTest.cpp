@@ -285,6 +285,43 @@ TEST_F(EditingTest, StoringRefreshesTheInspectorOrTheToolbar)
     EXPECT_EQ(FindElementAttribute(QStringLiteral("x"), element->Element())->Value, QLatin1String("0"));
 }
 
+// Within a hold the inspector is filled once, when the outermost hold ends,
+// and only when some refill was asked for.
+TEST_F(EditingTest, InspectorFillHoldFillsOnceAtItsEnd)
+{
+    auto *first = Make<TReportStaticText>(Band(sbDetail));
+    auto *second = Make<TReportTextField>(Band(sbDetail));
+    TStretchHandle handle(nullptr);
+    handle.SetParent(Report->BandSurface());
+    SharedRegistry().DesignerStretchHandle = &handle;
+    handle.Attach(first);
+    const auto fills = [this] { return Calls.count(QStringLiteral("FillPropertyTree:1")); };
+
+    Calls.clear();
+    {
+        const TInspectorFillHold outer;
+        {
+            const TInspectorFillHold inner;
+            for (TReportComponent *element :
+                 {static_cast<TReportComponent *>(first), static_cast<TReportComponent *>(second)}) {
+                StoreElementProperties(element, false, true);
+                ReadElementProperties(element, true, false, true, false);
+            }
+        }
+        EXPECT_EQ(fills(), 0);
+    }
+    EXPECT_EQ(fills(), 1);
+
+    Calls.clear();
+    {
+        const TInspectorFillHold idle;
+    }
+    EXPECT_EQ(fills(), 0);
+    ReadElementProperties(second, true, false, true, false);
+    EXPECT_GE(fills(), 1);
+    SharedRegistry().DesignerStretchHandle = nullptr;
+}
+
 TEST_F(EditingTest, ReadingPropertiesAppliesTheXmlWithinTheOpenGroup)
 {
     auto *element = Make<TReportStaticText>(Band(sbDetail));
@@ -362,6 +399,28 @@ TEST_F(EditingTest, SubReportNestsAHiddenReportThatFollowsTheElement)
     QPointer<TQVReport> guard(nested);
     delete subReport;
     EXPECT_TRUE(guard.isNull());
+}
+
+// The nested report is made when first asked for: it must then stand where
+// the element was moved, on the band it went to, at the zoom it was given.
+TEST_F(EditingTest, SubReportNestedLaterTakesWhatTheElementWasGiven)
+{
+    auto *subReport = Make<TReportSubReport>(Band(sbDetail));
+    subReport->SetBounds(10, 5, 120, 60);
+    subReport->SetParent(Band(sbTitle));
+    Report->SetZoom(2);
+    bool objectRecord = false;
+    EXPECT_TRUE(SetElementProperty(subReport, 27, QStringLiteral("\"missing.qvr\""), 0, objectRecord, false, false));
+    TQVReport *nested = subReport->NestedReport();
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->Zoom(), 2);
+    EXPECT_EQ(nested->geometry(), subReport->geometry());
+    EXPECT_EQ(nested->parentWidget(), Band(sbTitle));
+    EXPECT_FALSE(nested->isVisible());
+    EXPECT_FALSE(nested->LoadSubReports());
+    EXPECT_EQ(subReport->LoadedFileName(), QLatin1String("missing.qvr"));
+    EXPECT_EQ(subReport->NestedReport(), nested);
+    Report->SetZoom(1);
 }
 
 TEST_F(EditingTest, SubReportPreviewFitsTheNestedPageAndItsSplitters)

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <map>
 #include <pugixml.hpp>
 #include <set>
@@ -251,6 +252,38 @@ TEST_F(ReportRoundTripTest, EveryFixtureReachesAFixedPoint)
         EXPECT_TRUE(SameText(ReadFileBytes(second + QStringLiteral(".xml")),
                              ReadFileBytes(fromSideFile + QStringLiteral(".xml"))));
     }
+}
+
+// A report of over 20,000 elements of every kind, each fixture element
+// repeated under new names, reaches its fixed point like the small ones.
+TEST_F(ReportRoundTripTest, LargeReportReachesAFixedPoint)
+{
+    const QString text = QString::fromUtf8(ReadFileBytes(Fixture(QStringLiteral("elements.qvr"))));
+    const QString bandStart = QStringLiteral("<band height=\"200\">");
+    const qsizetype start = text.indexOf(bandStart) + bandStart.size();
+    const qsizetype end = text.indexOf(QStringLiteral("</band>"), start);
+    ASSERT_GT(end, start);
+    const QString elements = text.mid(start, end - start);
+    const qsizetype perCopy = elements.count(QStringLiteral("<reportElement "));
+    QString band;
+    int copies = 0;
+    for (; copies * perCopy < 20000; ++copies)
+        band += QString(elements).replace(QRegularExpression(QStringLiteral("key=\"(\\w+)\"")),
+                                          QStringLiteral("key=\"\\1_%1\"").arg(copies));
+    const QString path = Folder + QStringLiteral("/large.qvr");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((text.left(start) + band + text.mid(end)).toUtf8());
+    file.close();
+
+    TQVReport *report = Open(path);
+    EXPECT_EQ(report->GetStandardBand(sbDetail)->Elements().size(), size_t(copies * perCopy));
+    EXPECT_TRUE(Element(report, "Sub1_0"));
+    const QString first = Save(report, QStringLiteral("large.a.qvr"));
+    const QString second = Cycle(first, QStringLiteral("large.b.qvr"));
+    EXPECT_TRUE(
+        SameText(ReadFileBytes(first + QStringLiteral(".xml")), ReadFileBytes(second + QStringLiteral(".xml"))));
+    EXPECT_TRUE(ReadFileBytes(first) == ReadFileBytes(second));
 }
 
 TEST_F(ReportRoundTripTest, MultiLineUserFunctionSurvivesThreeCycles)

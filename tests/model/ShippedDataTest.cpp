@@ -4,6 +4,7 @@
 #include "ModelTestUtils.h"
 #include "u_DTDParser.h"
 #include "u_FileUtils.h"
+#include "u_IniFiles.h"
 #include "u_Paths.h"
 #include "u_SharedRegistry.h"
 
@@ -237,4 +238,37 @@ TEST_F(ShippedDataTest, GroupingSectionsNameSchemaNamesAndKnownLabels)
         EXPECT_TRUE(labels.contains(parts[1])) << line.toStdString();
         EXPECT_NE(parts[0], parts[1]) << line.toStdString();
     }
+}
+
+// The element editor's layout sections: every row names an attribute or a
+// child of that element, and every group that opens closes.
+TEST_F(ShippedDataTest, ElementLayoutSectionsNameTheElementsItems)
+{
+    const QString ini = ProgramFolder() + QStringLiteral("/QVReportBuilder.ini");
+    int sections = 0;
+    for (const QString &section : TIniFile(ini).ReadSections()) {
+        if (!section.startsWith(QLatin1String("Element:")))
+            continue;
+        ++sections;
+        const TXMLElement *definition = FindElementDefinition(DTDElementList(), section.mid(8));
+        ASSERT_NE(definition, nullptr) << section.toStdString();
+        QStringList lines;
+        ReadIniSectionLines(ini, section, lines, true);
+        int depth = 0;
+        for (const QString &line : lines) {
+            if (line.startsWith(QLatin1String("*begingroup"))) {
+                ++depth;
+                continue;
+            }
+            if (line.startsWith(QLatin1String("*endgroup"))) {
+                EXPECT_GT(depth--, 0) << section.toStdString();
+                continue;
+            }
+            const QString name = line.section(QLatin1Char(':'), 0, 0);
+            EXPECT_TRUE(definition->IndexOfAttribute(name) >= 0 || definition->IndexOfChild(name) >= 0)
+                << section.toStdString() << ": " << name.toStdString();
+        }
+        EXPECT_EQ(depth, 0) << section.toStdString();
+    }
+    EXPECT_GE(sections, 1);
 }

@@ -1,6 +1,7 @@
 #include "StringTree.h"
 
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -66,6 +67,40 @@ TEST_F(StringTreeTest, RowsKeepTheirHandlesAndPayloadThroughInsertsAndMoves)
     EXPECT_EQ(tree.GetLastChild(nullptr), a);
     EXPECT_EQ(tree.GetFirstChild(nullptr), b);
     EXPECT_EQ(tree.model()->rowCount({}), 3);
+}
+
+// Each row knows its position among its siblings; the positions are read
+// after every kind of change of the siblings, so that one kept from before
+// the change would show.
+TEST_F(StringTreeTest, RowPositionsFollowEveryChangeOfTheSiblings)
+{
+    PVirtualNode rows[4];
+    for (int i = 0; i < 4; ++i)
+        rows[i] = Add(nullptr, "row");
+    const auto checkPositions = [this](const char *step) {
+        int position = 0;
+        for (PVirtualNode node = tree.GetFirstChild(nullptr); node; node = tree.GetNextSibling(node), ++position) {
+            EXPECT_EQ(tree.IndexOf(node).row(), position) << step;
+            EXPECT_EQ(tree.NodeOf(tree.model()->index(position, 0, {})), node) << step;
+        }
+        EXPECT_EQ(position, tree.ChildCount(nullptr)) << step;
+    };
+    checkPositions("added");
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"inserted first", [&] { tree.InsertNode(rows[0], amInsertBefore); }},
+        {"inserted inside", [&] { tree.InsertNode(rows[2], amInsertAfter); }},
+        {"first deleted", [&] { tree.DeleteNode(tree.GetFirstChild(nullptr)); }},
+        {"moved to the end", [&] { tree.MoveTo(rows[0], rows[3], amInsertAfter); }},
+        {"moved to the front", [&] { tree.MoveTo(rows[3], rows[1], amInsertBefore); }},
+        {"moved below another", [&] { tree.MoveTo(rows[2], rows[1], amAddChildFirst); }},
+        {"sorted", [&] { tree.SortTree(0, Qt::DescendingOrder); }},
+    };
+    for (const auto &[step, change] : steps) {
+        change();
+        checkPositions(step);
+    }
+    EXPECT_EQ(tree.IndexOf(rows[2]).row(), 0);
+    EXPECT_EQ(tree.IndexOf(rows[2]).parent(), tree.IndexOf(rows[1]));
 }
 
 TEST_F(StringTreeTest, VisibleNavigationFollowsExpansion)

@@ -3,6 +3,7 @@
 #include "u_PVXPasswordSupport.h"
 #include "u_Paths.h"
 #include "u_Registry.h"
+#include "u_SharedRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -302,3 +303,28 @@ TEST_F(ServerProfilesTest, SiteFileSitesAreListedReadOnly)
 }
 
 } // namespace
+
+TEST_F(ServerProfilesTest, APreferredServerIsCopiedFromItsProfileAndKeptWhenNoneMatches)
+{
+    TServerRecordManager &manager = *ServerRecordManager();
+    const std::shared_ptr<TServerRecord> profile = manager.GetRecord(manager.Add());
+    profile->Name = QStringLiteral("Staging");
+    profile->Host = QStringLiteral("staging.example");
+    profile->UserName = QStringLiteral("ada");
+    profile->Password = QStringLiteral("s3cret");
+    profile->Port = 8443;
+    profile->IsSecure = true;
+
+    TSharedRegistry &registry = SharedRegistry();
+    ASSERT_TRUE(SelectPreferredServer(QStringLiteral("Staging")));
+    EXPECT_EQ(registry.PreferredServerHost, QStringLiteral("staging.example"));
+    EXPECT_EQ(registry.PreferredServerUser, QStringLiteral("ada"));
+    EXPECT_EQ(registry.PreferredServerPassword, QStringLiteral("s3cret"));
+    EXPECT_EQ(registry.PreferredServerPort, 8443);
+    EXPECT_TRUE(registry.PreferredServerSecure);
+
+    EXPECT_FALSE(SelectPreferredServer(QStringLiteral("staging")));
+    EXPECT_EQ(registry.PreferredServerHost, QStringLiteral("staging.example"));
+    EXPECT_EQ(registry.PreferredServerPort, 8443);
+    manager.ClearAll();
+}

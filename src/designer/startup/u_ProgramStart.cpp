@@ -17,6 +17,7 @@
 #include "u_ServerUnits.h"
 #include "u_Settings.h"
 #include "u_SingleInstance.h"
+#include "u_WizardUnits.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -98,7 +99,7 @@ TUnitList ProgramUnits()
 {
     TUnitList units;
     for (const TUnitList &list :
-         {AppUnits(), ModelUnits(), InspectorUnits(), ServerUnits(), MarkupUnits(), QueryBuilderUnits()})
+         {AppUnits(), ModelUnits(), InspectorUnits(), ServerUnits(), MarkupUnits(), QueryBuilderUnits(), WizardUnits()})
         units.insert(units.end(), list.begin(), list.end());
     return units;
 }

@@ -53,11 +53,6 @@ const QKeySequence &PlayMacroKey()
     return key;
 }
 
-const TImageList *MenuImages()
-{
-    return HasSharedRegistry() ? SharedRegistry().MenuImagesSmall.data() : nullptr;
-}
-
 } // namespace
 
 TEditCurrentTagHandler SetEditCurrentTagHandler(TEditCurrentTagHandler handler)
@@ -144,7 +139,7 @@ QAction *TMethodHolderObject::MakeAction(const char *name, const char *caption, 
 
 void TMethodHolderObject::ApplyImages()
 {
-    const TImageList *images = MenuImages();
+    const TImageList *images = MenuImagesSmall();
     for (QAction *action : std::as_const(m_actions))
         action->setIcon(ImageListIcon(images, action->property(kImageIndexProperty).toInt()));
 }
@@ -349,7 +344,7 @@ void TMethodHolderObject::acPreferencesExecute()
     QList<int> images{acPreferences->property(kImageIndexProperty).toInt()};
     for (int index : kPreferencesGroupImages)
         images.append(index);
-    const TPreferencesResult result = SharedRegistry().ShowPreferences(MenuImages(), images);
+    const TPreferencesResult result = SharedRegistry().ShowPreferences(MenuImagesSmall(), images);
     // The editor keeps the extras it was hooked with: the expression
     // builder's own editor gets no second builder.
     if (result.Ok && editor)

@@ -633,7 +633,7 @@ void ReadChartFunction(const std::vector<pugi::xml_node> &functions, const std::
         }
         if (registry.GraphQueue)
             registry.GraphQueue->removeAll(chart);
-        RefreshChartImage(chart);
+        chart->RefreshPicture();
     }
 }
 

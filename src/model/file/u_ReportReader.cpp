@@ -268,6 +268,7 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
     const bool body = NodeName(root) == ElementTagJasperReport;
     if (root && !body && NodeName(root).toLower() != QLatin1String("qvcomponent"))
         throw EInvalidReportFile(TranslateText(QStringLiteral("The file is not a report.")));
+    const TInspectorFillHold fillOnce;
     if (report)
         ResetReport(report);
     else
@@ -307,6 +308,10 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
     else
         reader.ReadComponent(root);
     reader.ReadCharts();
+    for (int i = 0; i < report->BandCount(); ++i)
+        for (TReportComponent *element : report->GetBand(i)->Elements())
+            if (auto *chart = dynamic_cast<TReportGraph *>(element))
+                chart->RefreshStalePicture();
     return report;
 }
 

@@ -9,6 +9,9 @@
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
 
+#include <exception>
+#include <utility>
+
 namespace qv {
 
 namespace {
@@ -89,13 +92,25 @@ bool DesignerHandleHasChildren()
     return handle && handle->HasChildren();
 }
 
+// The open inspector fill holds, and whether a fill waits for the last.
+int InspectorFillHolds = 0;
+bool InspectorFillWaiting = false;
+
+void FillInspector()
+{
+    if (InspectorFillHolds > 0)
+        InspectorFillWaiting = true;
+    else
+        PropertyEditing().FillPropertyTree(SharedRegistry().DesignerStretchHandle, nullptr, nullptr);
+}
+
 // The inspector follows the selection; without one, an element's
 // formatting toolbar follows the element.
 void RefreshInspector(TReportComponent *element)
 {
     TPropertyEditing &editing = PropertyEditing();
     if (DesignerHandleHasChildren()) {
-        editing.FillPropertyTree(SharedRegistry().DesignerStretchHandle, nullptr, nullptr);
+        FillInspector();
     } else if (element) {
         editing.ResetFormattingToolbar();
         editing.EnableFormattingActions(element);
@@ -212,7 +227,27 @@ void ReadElementProperties(TControl *control, bool refresh, bool includeStyle, b
     if (refresh)
         RefreshInspector(element);
     if (DesignerHandleHasChildren())
-        PropertyEditing().FillPropertyTree(SharedRegistry().DesignerStretchHandle, nullptr, nullptr);
+        FillInspector();
+}
+
+TInspectorFillHold::TInspectorFillHold() : m_exceptions(std::uncaught_exceptions())
+{
+    ++InspectorFillHolds;
+}
+
+TInspectorFillHold::~TInspectorFillHold() noexcept(false)
+{
+    if (--InspectorFillHolds > 0 || !std::exchange(InspectorFillWaiting, false))
+        return;
+    if (std::uncaught_exceptions() == m_exceptions) {
+        FillInspector();
+        return;
+    }
+    // Unwinding already: the failure on its way is the one the user sees.
+    try {
+        FillInspector();
+    } catch (...) {
+    }
 }
 
 bool SetBandPropertyByIndex(TReportBand *band, int number, const QString &text, int mappingIndex)

@@ -21,6 +21,21 @@ TXMLElement *FindElementByName(const QString &name, TXMLElement *element);
 // report file is read; other controls are left alone.
 void StoreElementProperties(TControl *control, bool recordUndo, bool refresh);
 
+// Holds back the inspector's refills while it lives: a loop over many
+// elements (reading, undo replay, styles) fills the inspector once, when the
+// outermost hold ends, and only when a refill was asked for meanwhile.
+class TInspectorFillHold
+{
+public:
+    TInspectorFillHold();
+    ~TInspectorFillHold() noexcept(false);
+    TInspectorFillHold(const TInspectorFillHold &) = delete;
+    TInspectorFillHold &operator=(const TInspectorFillHold &) = delete;
+
+private:
+    int m_exceptions; // in flight when the hold began
+};
+
 // Applies the XML element's values to the control inside an undo group
 // "Update Properties" (the report's open group when there is one).
 void ReadElementProperties(TControl *control, bool refresh, bool includeStyle, bool keepMode, bool recordUndo);

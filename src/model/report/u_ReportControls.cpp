@@ -293,11 +293,6 @@ QString TReportDynamicArea::ElementTag() const
 
 TReportSubReport::TReportSubReport(TComponent *owner, QWidget *parent) : TReportComponent(owner, parent)
 {
-    m_nested = new TQVReport(nullptr);
-    m_nested->SetVisible(false);
-    m_nested->SetParent(parent);
-    m_nested->HideFrame();
-    m_nested->SetLoadSubReports(false);
     SetBounds(Left(), Top(), 300, 75);
     SetBackColor(clWhite);
 }
@@ -335,8 +330,25 @@ void TReportGraph::SetBounds(int left, int top, int width, int height)
 {
     const QSize before = size();
     TReportImage::SetBounds(left, top, width, height);
-    if (size() != before)
+    if (size() == before)
+        return;
+    // Reading sets the size a few times over: the picture is made once, at the end.
+    if (SharedRegistry().ReportReadInProgress)
+        m_pictureStale = true;
+    else
         RefreshChartImage(this);
+}
+
+void TReportGraph::RefreshPicture()
+{
+    m_pictureStale = false;
+    RefreshChartImage(this);
+}
+
+void TReportGraph::RefreshStalePicture()
+{
+    if (m_pictureStale)
+        RefreshPicture();
 }
 
 void TReportGraph::ClearSeries()

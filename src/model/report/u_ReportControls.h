@@ -186,7 +186,9 @@ protected:
 };
 
 // A sub-report: it owns a hidden report of its own, read from the file its
-// expression names, and shows a darkened picture of it.
+// expression names, and shows a darkened picture of it. The nested report is
+// made the first time it is needed (asked for, read into or painted), so an
+// element costs what any other element costs until then.
 class TReportSubReport : public TReportComponent
 {
     Q_OBJECT
@@ -196,7 +198,7 @@ public:
     ~TReportSubReport() override;
     QString ElementTag() const override;
 
-    TQVReport *NestedReport() const { return m_nested; }
+    TQVReport *NestedReport() const;
     QString LoadedFileName() const { return m_loadedFileName; }
     // Reads the file into the nested report (an empty name takes the
     // subreportExpression text; a name that is no file is looked up beside
@@ -217,12 +219,14 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    QPointer<TQVReport> m_nested;
+    mutable QPointer<TQVReport> m_nested;
+    int m_zoom = 1; // the nested report's zoom
     QString m_loadedFileName;
 };
 
 // A chart: its picture is rendered by the server from the chart's
-// attributes and series, and refreshed whenever its size changes.
+// attributes and series, and refreshed whenever its size changes (while a
+// report file is read, once its reading is done).
 class TReportGraph : public TReportImage
 {
     Q_OBJECT
@@ -233,6 +237,11 @@ public:
     QString ElementTag() const override;
 
     void SetBounds(int left, int top, int width, int height) override;
+    // Renders the picture.
+    void RefreshPicture();
+    // Renders the picture when a size change left it behind while the
+    // report was read.
+    void RefreshStalePicture();
 
     // Frees every series and clears the three texts.
     void ClearSeries();
@@ -244,6 +253,9 @@ public:
 
 protected:
     void ElementBound() override;
+
+private:
+    bool m_pictureStale = false;
 };
 
 // Constructs an element of class T on `parent`, owned by `owner`, and

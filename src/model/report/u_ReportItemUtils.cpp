@@ -418,6 +418,7 @@ void RenameReportItemReferences(TQVReport *report, int kind, const QString &oldN
     rename.PlainName = reference.Pattern == QLatin1String("%s");
     rename.CountEmptyAttributes = isDefault && isDefault->Value == QLatin1String("true");
 
+    const TInspectorFillHold fillOnce;
     const auto readProperties = [](TControl *control) { ReadElementProperties(control, false, false, true, false); };
     if (rename.Rewrite(report->Element()))
         readProperties(report);

@@ -319,9 +319,11 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
             return true;
         }
         default: {
-            const int value = StrToInt(text);
+            const std::optional<int> value = TryStrToInt(text);
+            if (!value)
+                return false;
             write.Record(old, text);
-            element->SetLineBuffer(side, zoom * value);
+            element->SetLineBuffer(side, zoom * *value);
             return true;
         }
         }
@@ -339,17 +341,22 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
         return true;
     case 3:
     case 4: {
-        const int value = StrToInt(text);
+        const std::optional<int> value = TryStrToInt(text);
+        if (!value)
+            return false;
         write.Record(old, text);
         if (number == 3)
-            element->SetLeft(zoom * value);
+            element->SetLeft(zoom * *value);
         else
-            element->SetTop(zoom * value);
+            element->SetTop(zoom * *value);
         return true;
     }
     case 5:
     case 6: {
-        const int value = std::max(0, StrToInt(text));
+        const std::optional<int> given = TryStrToInt(text);
+        if (!given)
+            return false;
+        const int value = std::max(0, *given);
         if (QString::number(value) == old)
             return true;
         write.Record(old, text);
@@ -369,12 +376,12 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
         element->SetPdfFontName(text);
         return true;
     case 13: {
-        const int value = StrToInt(text);
-        if (value <= 0)
-            throw EConvertError(FormatText(TranslateText(QStringLiteral("'%s' is not a valid font size")), {text}));
+        const std::optional<int> value = TryStrToInt(text);
+        if (!value || *value <= 0)
+            return false;
         write.Record(old, text);
         QFont shown = element->font();
-        shown.setPixelSize(zoom * value);
+        shown.setPixelSize(zoom * *value);
         element->setFont(shown);
         return true;
     }
@@ -415,7 +422,10 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
             SetPen(write, text, old);
         return true;
     case 21: {
-        const int value = StrToInt(text);
+        const std::optional<int> given = TryStrToInt(text);
+        if (!given)
+            return false;
+        const int value = *given;
         write.Record(old, text);
         element->SetRoundPerc(value);
         if (element->Shape() == gstRectangle || element->Shape() == gstRoundRect)

@@ -36,6 +36,21 @@ TReportSubReport::~TReportSubReport()
     delete m_nested.data();
 }
 
+TQVReport *TReportSubReport::NestedReport() const
+{
+    if (!m_nested) {
+        m_nested = new TQVReport(nullptr);
+        m_nested->SetVisible(false);
+        m_nested->SetParent(parentWidget());
+        m_nested->HideFrame();
+        m_nested->SetLoadSubReports(false);
+        m_nested->SetBounds(Left(), Top(), Width(), Height());
+        if (m_zoom != 1)
+            m_nested->SetZoom(m_zoom);
+    }
+    return m_nested;
+}
+
 void TReportSubReport::LoadSubReport(const QString &name, bool force)
 {
     QString fileName = name;
@@ -51,26 +66,35 @@ void TReportSubReport::LoadSubReport(const QString &name, bool force)
     }
     const bool exists = QFileInfo(fileName).isFile();
     const bool changed = fileName != m_loadedFileName;
-    const int zoom = m_nested->Zoom();
-    m_nested->SetZoom(1);
-    if ((force || (exists && changed)) && master && master->LoadSubReports()) {
+    const bool read = (force || (exists && changed)) && master && master->LoadSubReports();
+    if (read || changed || !exists)
         m_loadedFileName = fileName;
-        ResetReport(m_nested);
-        if (!ReadReportFileInto(m_nested, fileName))
-            ResetReport(m_nested);
+    // A report not made yet is empty already: only reading needs it.
+    if (!read && !m_nested) {
+        update();
+        return;
+    }
+    TQVReport *nested = NestedReport();
+    const int zoom = nested->Zoom();
+    nested->SetZoom(1);
+    if (read) {
+        ResetReport(nested);
+        if (!ReadReportFileInto(nested, fileName))
+            ResetReport(nested);
     } else if (changed || !exists) {
         // The same file stays as it was read; another name empties the report.
-        m_loadedFileName = fileName;
-        ResetReport(m_nested);
+        ResetReport(nested);
     }
-    m_nested->SetZoom(zoom);
-    m_nested->SetVisible(false);
+    nested->SetZoom(zoom);
+    nested->SetVisible(false);
     update();
 }
 
 void TReportSubReport::SetZoom(int factor)
 {
-    m_nested->SetZoom(factor);
+    m_zoom = factor;
+    if (m_nested)
+        m_nested->SetZoom(factor);
 }
 
 void TReportSubReport::SetBounds(int left, int top, int width, int height)
@@ -91,13 +115,12 @@ QImage TReportSubReport::PreviewImage() const
 {
     QImage preview(size(), QImage::Format_ARGB32_Premultiplied);
     preview.fill(Qt::white);
-    if (m_nested) {
-        m_nested->FitPreviewPage();
-        try {
-            m_nested->render(&preview);
-        } catch (const std::exception &) {
-            // The picture stays as it was.
-        }
+    TQVReport *nested = NestedReport();
+    nested->FitPreviewPage();
+    try {
+        nested->render(&preview);
+    } catch (const std::exception &) {
+        // The picture stays as it was.
     }
     Darken(preview, 14);
     QPainter painter(&preview);

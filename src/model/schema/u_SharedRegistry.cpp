@@ -1,6 +1,7 @@
 #include "u_SharedRegistry.h"
 
 #include "u_FontUtils.h"
+#include "u_ImageList.h"
 
 #include "u_IniFiles.h"
 #include "u_Localization.h"
@@ -102,6 +103,11 @@ TSharedRegistry &SharedRegistry()
 bool HasSharedRegistry()
 {
     return Instance().has_value();
+}
+
+const TImageList *MenuImagesSmall()
+{
+    return HasSharedRegistry() ? SharedRegistry().MenuImagesSmall.data() : nullptr;
 }
 
 TQVReport *ActiveReport()

@@ -225,6 +225,8 @@ struct TSharedRegistry
 TSharedRegistry &SharedRegistry();
 // Whether the registry exists, for objects that may outlive it.
 bool HasSharedRegistry();
+// The published small menu images; none without a registry or a list.
+const TImageList *MenuImagesSmall();
 
 // The report of the main window's active document window; none before the
 // main window has set OnGetActiveReport.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace qv {
 
@@ -36,36 +37,47 @@ bool IsValidIdent(const QString &name)
 
 TComponent::TComponent(TComponent *owner) : m_owner(owner)
 {
-    if (m_owner)
-        m_owner->m_components.push_back(this);
+    if (m_owner) {
+        m_number = m_owner->m_nextNumber++;
+        m_owner->m_components.emplace(m_number, this);
+    }
 }
 
 TComponent::~TComponent()
 {
     DestroyComponents();
-    if (m_owner)
-        std::erase(m_owner->m_components, this);
+    if (m_owner) {
+        m_owner->m_components.erase(m_number);
+        if (!m_name.isEmpty())
+            m_owner->m_names.remove(m_name.toCaseFolded());
+    }
 }
 
 void TComponent::DestroyComponents()
 {
     // A component may free others of this owner (its Qt children) as it goes.
     while (!m_components.empty()) {
-        TComponent *component = m_components.back();
-        m_components.pop_back();
+        const auto newest = std::prev(m_components.end());
+        TComponent *component = newest->second;
+        m_components.erase(newest);
         component->m_owner = nullptr;
         delete component;
     }
+    m_names.clear();
+}
+
+TComponent *TComponent::Component(int index) const
+{
+    if (index < 0 || index >= ComponentCount())
+        throw std::out_of_range("component index");
+    return std::next(m_components.begin(), index)->second;
 }
 
 TComponent *TComponent::FindComponent(const QString &name) const
 {
     if (name.isEmpty())
         return nullptr;
-    for (TComponent *component : m_components)
-        if (component->m_name.compare(name, Qt::CaseInsensitive) == 0)
-            return component;
-    return nullptr;
+    return m_names.value(name.toCaseFolded());
 }
 
 void TComponent::SetName(const QString &name)
@@ -79,6 +91,10 @@ void TComponent::SetName(const QString &name)
         if (other && other != this)
             throw EComponentError(
                 FormatText(TranslateText(QStringLiteral("A component named %s already exists")), {name}));
+        if (!m_name.isEmpty())
+            m_owner->m_names.remove(m_name.toCaseFolded());
+        if (!name.isEmpty())
+            m_owner->m_names.insert(name.toCaseFolded(), this);
     }
     m_name = name;
 }
@@ -334,14 +350,23 @@ bool IsWindowed(const QWidget *widget)
     return true;
 }
 
+// Every control enters its parent on top of its kind (SetParent), so the
+// windowed siblings stand in one run at the top of the z-order: the lowest
+// of them is found from the top, past the windowed ones only, and a control
+// added on top of many elements costs what it costs on an empty band.
 QWidget *LowestWindowedSibling(const QWidget *widget)
 {
-    for (QObject *child : widget->parentWidget()->children()) {
-        auto *sibling = qobject_cast<QWidget *>(child);
-        if (sibling && sibling != widget && !sibling->isWindow() && IsWindowed(sibling))
-            return sibling;
+    const QObjectList &children = widget->parentWidget()->children();
+    QWidget *lowest = nullptr;
+    for (auto child = children.crbegin(); child != children.crend(); ++child) {
+        auto *sibling = qobject_cast<QWidget *>(*child);
+        if (!sibling || sibling == widget || sibling->isWindow())
+            continue;
+        if (!IsWindowed(sibling))
+            break;
+        lowest = sibling;
     }
-    return nullptr;
+    return lowest;
 }
 
 } // namespace

@@ -35,12 +35,14 @@
 
 #include <QCursor>
 #include <QFlags>
+#include <QHash>
 #include <QMenu>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <vector>
 
 class QPainter;
@@ -98,7 +100,8 @@ public:
 
     TComponent *Owner() const { return m_owner; }
     int ComponentCount() const { return int(m_components.size()); }
-    TComponent *Component(int index) const { return m_components.at(std::size_t(index)); }
+    // The owned components in the order they were made.
+    TComponent *Component(int index) const;
     // The owned component of that name, regardless of case; none for "".
     TComponent *FindComponent(const QString &name) const;
 
@@ -116,7 +119,13 @@ protected:
 private:
     TComponent *m_owner;
     QString m_name;
-    std::vector<TComponent *> m_components;
+    // The owned components by the number of their making, and the named
+    // ones by their case-folded name: a lookup, an insertion and a removal
+    // stay cheap however many components an owner has.
+    std::map<quint64, TComponent *> m_components;
+    QHash<QString, TComponent *> m_names;
+    quint64 m_nextNumber = 0;
+    quint64 m_number = 0; // under the owner
 };
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };

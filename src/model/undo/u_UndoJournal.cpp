@@ -446,6 +446,16 @@ bool WriteDeleteAuxiliaryRecord(TQVReport *report, int kind, int position)
     return WriteAuxiliaryRecord(QStringLiteral("delete"), report, kind, position);
 }
 
+bool WriteGroupOrderRecord(TQVReport *report, const QStringList &oldOrder, const QStringList &newOrder)
+{
+    if (oldOrder == newOrder || !(report = RecordingReport(report)))
+        return false;
+    report->AppendUndoText(QLatin1String("<grouporder oldorder=\"") + oldOrder.join(QLatin1Char(',')).toHtmlEscaped() +
+                           QLatin1String("\" neworder=\"") + newOrder.join(QLatin1Char(',')).toHtmlEscaped() +
+                           QLatin1String("\"/>"));
+    return true;
+}
+
 QString GetChartInfoText(TReportGraph *chart)
 {
     QStringList lines;

@@ -193,6 +193,10 @@ bool WriteDeleteRecord(TControl *target);
 //   <add type="Auxiliary" name="{kind}|{position}" band="0">{content}</add>
 bool WriteAddAuxiliaryRecord(TQVReport *report, int kind, int position);
 bool WriteDeleteAuxiliaryRecord(TQVReport *report, int kind, int position);
+// The new order of the report's groups, by name, to the report's open group
+// while it records; false when nothing was written (equal orders too):
+//   <grouporder oldorder="{names, comma-separated}" neworder="{names}"/>
+bool WriteGroupOrderRecord(TQVReport *report, const QStringList &oldOrder, const QStringList &newOrder);
 // The chart's data function (numbered 0) in the content form above.
 QString GetChartInfoText(TReportGraph *chart);
 // The subreport's parameter elements (no control, closed) in the content

@@ -105,11 +105,14 @@ private:
 
     void NoteChanged(TControl *control, bool style)
     {
-        for (TChanged &changed : m_changed)
-            if (changed.Control == control) {
-                changed.Style = changed.Style || style;
-                return;
-            }
+        // A control freed meanwhile leaves a null entry behind, which another
+        // control made at its address does not take over.
+        const auto known = m_changedIndex.constFind(control);
+        if (known != m_changedIndex.constEnd() && m_changed[*known].Control == control) {
+            m_changed[*known].Style = m_changed[*known].Style || style;
+            return;
+        }
+        m_changedIndex.insert(control, m_changed.size());
         m_changed.push_back({control, style});
     }
 
@@ -353,6 +356,7 @@ private:
     TQVReport *m_report;
     bool m_backwards;
     std::vector<TChanged> m_changed;
+    QHash<const TControl *, size_t> m_changedIndex; // the entry of each control in m_changed
     bool m_createdOrDeleted = false;
     std::vector<QPointer<TReportComponent>> m_created;
 };
@@ -420,6 +424,7 @@ void ApplyUndoGroup(TQVReport *report, const QString &groupText, bool backwards)
 {
     if (!report)
         return;
+    const TInspectorFillHold fillOnce;
     TXMLDocument localDocument;
     TXMLDocument *document = SharedRegistry().ReportXMLDocument;
     if (!document)

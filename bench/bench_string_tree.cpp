@@ -1,0 +1,81 @@
+// A full walk over a tree of 16,000 rows (4 parents of 3,999 children each):
+// the string tree's rows in order, with the model index of each, beside the
+// same walk over a QStandardItemModel of the same shape.
+
+#include "StringTree.h"
+
+#include <QApplication>
+#include <QStandardItemModel>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kParents = 4;
+constexpr int kChildren = 3999;
+
+void BM_WalkStringTree(benchmark::State &state)
+{
+    qv::TStringTree tree;
+    for (int i = 0; i < kParents; ++i) {
+        const qv::PVirtualNode parent = tree.AddChild(nullptr);
+        for (int j = 0; j < kChildren; ++j)
+            tree.AddChild(parent);
+    }
+    int rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (qv::PVirtualNode node = tree.GetFirst(); node; node = tree.GetNext(node)) {
+            benchmark::DoNotOptimize(tree.IndexOf(node).parent());
+            ++rows;
+        }
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_WalkStringTree)->Unit(benchmark::kMillisecond);
+
+// The next item in pre-order, as GetNext walks the string tree.
+QStandardItem *NextItem(const QStandardItemModel &model, QStandardItem *item)
+{
+    if (item->hasChildren())
+        return item->child(0);
+    for (; item; item = item->parent()) {
+        QStandardItem *parent = item->parent() ? item->parent() : model.invisibleRootItem();
+        if (item->row() + 1 < parent->rowCount())
+            return parent->child(item->row() + 1);
+    }
+    return nullptr;
+}
+
+void BM_WalkStandardItemModel(benchmark::State &state)
+{
+    QStandardItemModel model;
+    for (int i = 0; i < kParents; ++i) {
+        auto *parent = new QStandardItem;
+        for (int j = 0; j < kChildren; ++j)
+            parent->appendRow(new QStandardItem);
+        model.appendRow(parent);
+    }
+    int rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (QStandardItem *item = model.item(0); item; item = NextItem(model, item)) {
+            benchmark::DoNotOptimize(model.indexFromItem(item).parent());
+            ++rows;
+        }
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_WalkStandardItemModel)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,1308 @@
+#include "FormMain.h"
+
+#include "FormSearch.h"
+#include "FormSplashAboutScreen.h"
+#include "Handles.h"
+#include "OKDialog.h"
+#include "PopulateTables.h"
+#include "RSSettingUtils.h"
+#include "u_CorePVX.h"
+#include "u_DTDParser.h"
+#include "u_ExceptionGrabber.h"
+#include "u_FontUtils.h"
+#include "u_HandOverReceiver.h"
+#include "u_ImageList.h"
+#include "u_Localization.h"
+#include "u_MeasurementUnit.h"
+#include "u_Modal.h"
+#include "u_Paths.h"
+#include "u_ProgramStart.h"
+#include "u_PropertyEditing.h"
+#include "u_PropertyTreeFilling.h"
+#include "u_QVReport.h"
+#include "u_Registry.h"
+#include "u_ReportPropertyEditors.h"
+#include "u_Scintilla.h"
+#include "u_Settings.h"
+#include "u_SharedRegistry.h"
+#include "u_VirtualVCLDragTree.h"
+#include "u_WizardFiles.h"
+#include "u_XMLDocument.h"
+#include "u_ZQColorPicker.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+#include <QStringListModel>
+#include <QStyle>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace qv {
+
+namespace {
+
+constexpr QSize kDesignedClientSize(991, 680);
+constexpr int kFirstUpDelay = 100;
+const QString kLoomcraftKey = QStringLiteral("\\Software\\Tessmark\\Loomcraft ZR 2004\\");
+const QString kLayoutValue = QStringLiteral("Layout");
+// The document area's colours of the Tessmark skin.
+constexpr QRgb kTessmarkWorkspace = qRgb(96, 119, 140);
+constexpr QRgb kTessmarkTabStrip = qRgb(157, 172, 191);
+
+const QDate kDateTimeEpoch(1899, 12, 30);
+constexpr double kMsecsPerDay = 86400000.0;
+
+QString SubKey(const QString &name)
+{
+    return SettingsRegistryKey() + name;
+}
+
+// An icon of the theme, else a small tile with the caption's first letter.
+// (The style's own pictures cost more to load than the whole window.)
+QIcon MakeIcon(const char *themeName, const QString &caption, QHash<QChar, QIcon> &tiles)
+{
+    if (themeName) {
+        const QIcon icon = QIcon::fromTheme(QLatin1String(themeName));
+        if (!icon.isNull())
+            return icon;
+    }
+    QString letter = caption;
+    letter.remove(QLatin1Char('&'));
+    const QChar key = letter.isEmpty() ? QChar() : letter.front().toUpper();
+    // One tile per letter: many commands share one.
+    if (const auto found = tiles.constFind(key); found != tiles.constEnd())
+        return *found;
+    QPixmap tile(16, 16);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(70, 90, 120));
+    painter.setBrush(QColor(220, 228, 240));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(key));
+    painter.end();
+    return tiles.insert(key, QIcon(tile)).value();
+}
+
+void SetDockColour(QWidget *widget, QRgb colour, bool useColour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, useColour ? QColor(colour) : QApplication::palette().color(QPalette::Window));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(useColour);
+}
+
+// A value of the settings key read when present; a value of another type
+// counts as absent.
+template <class TRead> void ReadIfPresent(TRegistry &registry, const QString &name, TRead read)
+{
+    if (!registry.ValueExists(name))
+        return;
+    try {
+        read();
+    } catch (const ERegistryException &) {
+        // A value of the wrong type keeps the default.
+    }
+}
+
+} // namespace
+
+QByteArray DateTimeToRegistryValue(const QDateTime &moment)
+{
+    const double days =
+        double(kDateTimeEpoch.daysTo(moment.date())) + moment.time().msecsSinceStartOfDay() / kMsecsPerDay;
+    QByteArray bytes(sizeof(double), '\0');
+    qToLittleEndian(days, bytes.data());
+    return bytes;
+}
+
+QDateTime RegistryValueToDateTime(const QByteArray &value)
+{
+    if (value.size() != int(sizeof(double)))
+        return QDateTime();
+    const double days = qFromLittleEndian<double>(value.constData());
+    if (!std::isfinite(days) || std::abs(days) > 3e6)
+        return QDateTime();
+    const double whole = std::floor(days);
+    return QDateTime(kDateTimeEpoch.addDays(qint64(whole)),
+                     QTime::fromMSecsSinceStartOfDay(int(std::lround((days - whole) * kMsecsPerDay)) % 86400000));
+}
+
+// ---------------------------------------------------------------------------
+// Recent files
+
+void TRecentFiles::Add(const QString &fileName)
+{
+    m_items.removeAll(fileName);
+    m_items.prepend(fileName);
+    while (m_items.size() > MaxCount)
+        m_items.removeLast();
+}
+
+void TRecentFiles::Remove(const QString &fileName)
+{
+    m_items.removeAll(fileName);
+}
+
+void TRecentFiles::Load()
+{
+    m_items.clear();
+    TRegistry registry(HKEY_CURRENT_USER);
+    if (!registry.OpenKeyReadOnly(SubKey(QStringLiteral("RecentFiles"))))
+        return;
+    QStringList names = registry.GetValueNames();
+    names.sort();
+    // From the last name to the first, so that "Recent00" ends up first.
+    for (auto name = names.crbegin(); name != names.crend(); ++name) {
+        if (registry.GetDataType(*name) != TRegDataType::rdString)
+            continue;
+        const QString fileName = registry.ReadString(*name);
+        if (!fileName.isEmpty())
+            Add(fileName);
+    }
+}
+
+void TRecentFiles::Save() const
+{
+    TRegistry registry(HKEY_CURRENT_USER);
+    const QString key = SubKey(QStringLiteral("RecentFiles"));
+    registry.DeleteKey(key);
+    if (!registry.OpenKey(key, true))
+        return;
+    for (int i = 0; i < m_items.size(); ++i)
+        registry.WriteString(QStringLiteral("Recent%1").arg(i, 2, 10, QLatin1Char('0')), m_items[i]);
+    registry.CloseKey();
+}
+
+// ---------------------------------------------------------------------------
+// The window as it is laid out
+
+TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>(parent)
+{
+    setObjectName(QStringLiteral("frmQVReportBuilder"));
+    setWindowTitle(QStringLiteral("Quavindrel Report Builder"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+    resize(kDesignedClientSize);
+
+    ilMenuSmall = Named(new TImageList(this), "ilMenuSmall");
+    ilZoom = Named(new TImageList(this), "ilZoom");
+    ulUndo = Named(new QStringListModel(this), "ulUndo");
+    ulRedo = Named(new QStringListModel(this), "ulRedo");
+    ReportXML = std::make_unique<TXMLDocument>();
+
+    auto makeTimer = [this](const char *name, int interval) {
+        auto *timer = Named(new QTimer(this), name);
+        timer->setInterval(interval);
+        return timer;
+    };
+    FirstUpTimer = makeTimer("FirstUpTimer", kFirstUpDelay);
+    FirstUpTimer->setSingleShot(true);
+    connect(FirstUpTimer, &QTimer::timeout, this, &TfrmQVReportBuilder::FirstUpTimerTimer);
+    timerDoubleClick = makeTimer("timerDoubleClick", 500);
+    timerFieldRefresh = makeTimer("timerFieldRefresh", 50);
+    timerGraphQueue = makeTimer("timerGraphQueue", 50);
+
+    CreateActions();
+    CreateDocumentArea();
+    CreateToolbars();
+    CreatePanels();
+    CreateMenus();
+
+    auto *status = Named(new QStatusBar(this), "sbMain");
+    setStatusBar(status);
+    qApp->installEventFilter(this);
+}
+
+TfrmQVReportBuilder::~TfrmQVReportBuilder()
+{
+    qApp->removeEventFilter(this);
+    try {
+        FormDestroy();
+    } catch (const std::exception &) {
+        // Nothing of a failing clean-up may escape a destructor.
+    }
+    WithdrawPublications();
+    if (m_exceptionHandlerInstalled)
+        SetExceptionHandler(std::move(m_previousExceptionHandler));
+    delete shReport.data();
+}
+
+QAction *TfrmQVReportBuilder::AddAction(const char *name, const char *category, const char *caption,
+                                        const QKeySequence &shortcut, const QIcon &icon)
+{
+    auto *action = Named(new QAction(QString::fromUtf8(caption), this), name);
+    action->setProperty("category", QString::fromLatin1(category));
+    action->setShortcut(shortcut);
+    QString hint = action->text();
+    hint.remove(QLatin1Char('&'));
+    action->setStatusTip(hint);
+    action->setIcon(icon);
+    action->setProperty("imageIndex", ilMenuSmall->Add(icon));
+    // Every command waits for the unit that carries it out.
+    action->setEnabled(false);
+    alMain << action;
+    addAction(action);
+    return action;
+}
+
+void TfrmQVReportBuilder::CreateActions()
+{
+    struct TRow
+    {
+        const char *Name;
+        const char *Category;
+        const char *Caption;
+        QKeySequence Shortcut;
+        const char *Theme;
+    };
+    const TRow rows[] = {
+        {"acNew", "File", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), "document-new"},
+        {"acOpen", "File", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), "document-open"},
+        {"acReloadReport", "File", "Re&load Active Report from Disk", {}, "document-revert"},
+        {"acSave", "File", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), "document-save"},
+        {"acSaveAs", "File", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "document-save-as"},
+        {"acClose", "File", "&Close Active Report", QKeySequence(Qt::CTRL | Qt::Key_W), "document-close"},
+        {"acHiddenClose", "File", "Hidden Close", QKeySequence(Qt::CTRL | Qt::Key_F4), nullptr},
+        {"acCloseAll", "File", "Close A&ll", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), nullptr},
+        {"acPreview", "File", "&Preview", QKeySequence(Qt::Key_F12), "document-print-preview"},
+        {"acPublish", "File", "Co&de Snippet", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12), nullptr},
+        {"acClearRecent", "File", "Clear Recent Files", {}, nullptr},
+        {"acExit", "File", "E&xit", {}, "application-exit"},
+        {"acFileTabCloseFile", "FileTabs", "File Tab Close File", {}, nullptr},
+        {"acCloseAllExcept", "FileTabs", "Close All Files except %s", {}, nullptr},
+        {"acRevertToSaved", "FileTabs", "&Reload %s from disk", {}, nullptr},
+        {"acCut", "Edit", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), "edit-cut"},
+        {"acCopy", "Edit", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), "edit-copy"},
+        {"acPaste", "Edit", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), "edit-paste"},
+        {"acPasteOnBand", "Edit", "&Paste", {}, "edit-paste"},
+        {"acDuplicate", "Edit", "&Duplicate", QKeySequence(Qt::CTRL | Qt::Key_D), nullptr},
+        {"acDeleteObject", "Edit", "Delete Object", {}, "edit-delete"},
+        {"acUndo", "Edit", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), "edit-undo"},
+        {"acRedo", "Edit", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "edit-redo"},
+        {"acSelectAll", "Edit", "Select All on Current Band", QKeySequence(Qt::CTRL | Qt::Key_A), "edit-select-all"},
+        {"acFind", "Search", "&Find ...", QKeySequence(Qt::CTRL | Qt::Key_F), "edit-find"},
+        {"acPVXServer", "Edit", "Confi&gure PVX Servers...", {}, nullptr},
+        {"acPreferences", "Edit", "P&references...", {}, "preferences-system"},
+        {"acCustomize", "Edit", "Customi&ze...", {}, nullptr},
+        {"acInsertImage", "Insert", "&Image", {}, nullptr},
+        {"acInsertRectangle", "Insert", "&Rectangle", {}, nullptr},
+        {"acInsertLabel", "Insert", "&Label", {}, nullptr},
+        {"acInsertElipse", "Insert", "&Ellipse", {}, nullptr},
+        {"acInsertField", "Insert", "&Field", {}, nullptr},
+        {"acInsertLine", "Insert", "Li&ne", {}, nullptr},
+        {"acInsertSubReport", "Insert", "&Subreport", {}, nullptr},
+        {"acInsertGraph", "Insert", "&Chart", {}, nullptr},
+        {"acInsertPageBreak", "Insert", "Page &Break", {}, nullptr},
+        {"acInsertDynamicArea", "Insert", "Dynamic Area", {}, nullptr},
+        {"acInsertContainer", "Insert", "Container", {}, nullptr},
+        {"acInsertCrossTab", "Insert", "Crosstab", {}, nullptr},
+        {"acQuickCurrentDate", "Insert", "&Current Date", {}, nullptr},
+        {"acQuickPageXofY", "Insert", "&Page X of Y", QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_H),
+         nullptr},
+        {"acQuickPageX", "Insert", "Page &X", {}, nullptr},
+        {"acZoomOut", "View", "Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus), "zoom-out"},
+        {"acZoomIn", "View", "Zoom &In", QKeySequence(Qt::CTRL | Qt::Key_Plus), "zoom-in"},
+        {"acZoom1", "View", "100%", QKeySequence(Qt::CTRL | Qt::Key_1), "zoom-original"},
+        {"acZoom2", "View", "200%", QKeySequence(Qt::CTRL | Qt::Key_2), nullptr},
+        {"acZoom4", "View", "400%", QKeySequence(Qt::CTRL | Qt::Key_4), nullptr},
+        {"acPageUp", "Hidden", "Page Up", QKeySequence(Qt::Key_PageUp), nullptr},
+        {"acPageDown", "Hidden", "Page Down", QKeySequence(Qt::Key_PageDown), nullptr},
+        {"acSkinDotNET", "View", "Microsoft .NET", {}, nullptr},
+        {"acSkinOffice11", "View", "Microsoft Office 11", {}, nullptr},
+        {"acSkinTessmark", "View", "Tessmark", {}, nullptr},
+        {"acSkinOfficeXP", "View", "Microsoft Office XP", {}, nullptr},
+        {"acAlignment", "Alignment", "Alignment", {}, nullptr},
+        {"acAlignToStage", "Alignment", "&Align to Band", {}, nullptr},
+        {"acBringToFront", "Modify", "Bring to &Front", {}, nullptr},
+        {"acSendToBack", "Modify", "Send to &Back", {}, nullptr},
+        {"acBringForward1", "Modify", "Bring For&ward", {}, nullptr},
+        {"acSendBack1", "Modify", "Send Bac&kward", {}, nullptr},
+        {"acZOrder", "Modify", "Adjust &Z-Order...", {}, nullptr},
+        {"acGroup", "Modify", "&Group", QKeySequence(Qt::CTRL | Qt::Key_G), nullptr},
+        {"acUngroup", "Modify", "&Ungroup", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), nullptr},
+        {"acLockUnlock", "Modify", "&Lock", {}, nullptr},
+        {"acElementProperties", "Modify", "Pr&operties", QKeySequence(Qt::ALT | Qt::Key_Return), "document-properties"},
+        {"acBandProperties", "Modify", "B&and Properties", {}, nullptr},
+        {"acGroupManagement", "Report", "&Group Management...", {}, nullptr},
+        {"acReportProperties", "Report", "&Report Properties...", {}, nullptr},
+        {"acReportQuery", "Report", "Report &Query...", {}, nullptr},
+        {"acReportFunctions", "Report", "Report &Functions...", {}, nullptr},
+        {"acRerunReportWizard", "Report", "Report &Wizard for this report", {}, nullptr},
+        {"acPageBreakHeader", "Report", "Page Break after Report Header", {}, nullptr},
+        {"acPageBreakFooter", "Report", "Page Break before Report Footer", {}, nullptr},
+        {"acFieldAdd", "Fields", "Add &Query Field", {}, nullptr},
+        {"acFieldEdit", "Fields", "&Edit Query Field", {}, nullptr},
+        {"acFieldDelete", "Fields", "&Delete Query Field", {}, nullptr},
+        {"acVariableAdd", "Variables", "Add &Calculated Field", {}, nullptr},
+        {"acVariableEdit", "Variables", "&Edit Calculated Field", {}, nullptr},
+        {"acVariableDelete", "Variables", "&Delete Calculated Field", {}, nullptr},
+        {"acParameterAdd", "Parameters", "Add &Parameter", {}, nullptr},
+        {"acParameterEdit", "Parameters", "&Edit Parameter", {}, nullptr},
+        {"acParameterDelete", "Parameters", "&Delete Parameter", {}, nullptr},
+        {"acGroupOnThisField", "Fields", "&Group on this field", {}, nullptr},
+        {"acDragLabel", "Fields", "Label", {}, nullptr},
+        {"acDragField", "Fields", "Field", {}, nullptr},
+        {"acDragBoth", "Fields", "Label && Field", {}, nullptr},
+        {"acFontsAdd", "Styles", "&Add Report Style", {}, nullptr},
+        {"acFontsEdit", "Styles", "&Edit Report Style", {}, nullptr},
+        {"acFontsDelete", "Styles", "&Delete Report Style", {}, nullptr},
+        {"acImportStyle", "Styles", "Import Styles", {}, nullptr},
+        {"acExportStyle", "Styles", "Export Styles", {}, nullptr},
+        {"acSelectPropertiesInspector", "Window", "&Properties Inspector", {}, nullptr},
+        {"acSelectFieldsAndParams", "Window", "&Fields and Parameters", {}, nullptr},
+        {"acSelectTextStyles", "Window", "&Report Styles", {}, nullptr},
+        {"acSelectElements", "Window", "Select Elements", QKeySequence(Qt::ALT | Qt::Key_L), nullptr},
+        {"acCascade", "Window", "&Cascade", {}, nullptr},
+        {"acTileHorizontal", "Window", "Tile &Horizontally", {}, nullptr},
+        {"acTileVertical", "Window", "Tile &Vertically", {}, nullptr},
+        {"acPropertiesAlphabetical", "Inspector", "Sort Properties Inspector Alphabetically", {}, nullptr},
+        {"acPropertiesGrouped", "Inspector", "Sort Properties Inspector into Groups", {}, nullptr},
+        {"acFontBold", "Format", "&Bold", QKeySequence(Qt::CTRL | Qt::Key_B), "format-text-bold"},
+        {"acFontItalic", "Format", "&Italic", QKeySequence(Qt::CTRL | Qt::Key_I), "format-text-italic"},
+        {"acFontUnderline", "Format", "&Underline", QKeySequence(Qt::CTRL | Qt::Key_U), "format-text-underline"},
+        {"acFontStrikethrough", "Format", "&Strikethrough", {}, "format-text-strikethrough"},
+        {"acJustifyLeft", "Format", "&Left Justify", QKeySequence(Qt::CTRL | Qt::Key_L), "format-justify-left"},
+        {"acJustifyCenter", "Format", "&Center", QKeySequence(Qt::CTRL | Qt::Key_E), "format-justify-center"},
+        {"acJustifyRight", "Format", "&Right Justify", QKeySequence(Qt::CTRL | Qt::Key_R), "format-justify-right"},
+        {"acJustifyFull", "Format", "&Justify", QKeySequence(Qt::CTRL | Qt::Key_J), "format-justify-fill"},
+        {"acForeColor", "Tools", "&Font Color", {}, nullptr},
+        {"acBackColor", "Tools", "&Background Color", {}, nullptr},
+        {"acTransparent", "Format", "Transparent", {}, nullptr},
+        {"acToolSelection", "Toolbox", "Select Pointer", {}, nullptr},
+        {"acToolImage", "Toolbox", "Image", {}, nullptr},
+        {"acToolRectangle", "Toolbox", "Rectangle", {}, nullptr},
+        {"acToolStaticText", "Toolbox", "Label", {}, nullptr},
+        {"acToolElipse", "Toolbox", "Ellipse", {}, nullptr},
+        {"acToolText", "Toolbox", "Field", {}, nullptr},
+        {"acToolLine", "Toolbox", "Line", {}, nullptr},
+        {"acToolSubReport", "Toolbox", "Subreport", {}, nullptr},
+        {"acToolGraph", "Toolbox", "Chart", {}, nullptr},
+        {"acToolPageBreak", "Toolbox", "Page Break", {}, nullptr},
+        {"acToolDynamicArea", "Toolbox", "Dynamic Area", {}, nullptr},
+        {"acToolContainer", "Toolbox", "Container", {}, nullptr},
+        {"acToolCrossTab", "Toolbox", "Crosstab", {}, nullptr},
+        {"acPopupChartWizard", "Popup", "C&hart Wizard...", {}, nullptr},
+        {"acPopupSubReport", "Popup", "&Edit Subreport", {}, nullptr},
+        {"acPopupExpressionBuilder", "Popup", "&Expression Builder...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+         nullptr},
+        {"acPopupEditText", "Popup", "&Edit Text...", QKeySequence(Qt::Key_F2), nullptr},
+        {"acHelp", "Help", "&Help", QKeySequence(Qt::Key_F1), "help-contents"},
+        {"acHelpQuickStart", "Help", "&Quick Start", {}, nullptr},
+        {"acHelpFirstReport", "Help", "&Creating Your First Report", {}, nullptr},
+        {"acHelpAbout", "Help", "&About", {}, "help-about"},
+        {"acThrowError", "", "Throw Error", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_BracketRight), nullptr},
+    };
+    QHash<QChar, QIcon> tiles;
+    for (const TRow &row : rows) {
+        const QString caption = QString::fromUtf8(row.Caption);
+        AddAction(row.Name, row.Category, row.Caption, row.Shortcut, MakeIcon(row.Theme, caption, tiles));
+    }
+
+    for (const char *hidden : {"acHiddenClose", "acPageUp", "acPageDown", "acSkinOfficeXP", "acPopupChartWizard",
+                               "acInsertDynamicArea", "acInsertContainer", "acInsertCrossTab", "acAlignment"})
+        Action(QLatin1String(hidden))->setVisible(false);
+    Action(QStringLiteral("acPasteOnBand"))->setStatusTip(QStringLiteral("Paste (Ctrl+V)"));
+    Action(QStringLiteral("acRerunReportWizard"))->setStatusTip(QStringLiteral("(Re)-Run Report Wizard..."));
+    Action(QStringLiteral("acImportStyle"))->setStatusTip(QStringLiteral("Import Report Styles"));
+    Action(QStringLiteral("acExportStyle"))->setStatusTip(QStringLiteral("Export Report Styles"));
+    Action(QStringLiteral("acPropertiesAlphabetical"))->setStatusTip(QStringLiteral("Sort Alphabetically"));
+    Action(QStringLiteral("acPropertiesGrouped"))->setStatusTip(QStringLiteral("Sort into Groups"));
+
+    auto exclusive = [this](std::initializer_list<const char *> names) {
+        auto *group = new QActionGroup(this);
+        for (const char *name : names) {
+            QAction *action = Action(QLatin1String(name));
+            action->setCheckable(true);
+            group->addAction(action);
+        }
+        return group;
+    };
+    exclusive({"acPropertiesAlphabetical", "acPropertiesGrouped"});
+    Action(QStringLiteral("acPropertiesGrouped"))->setChecked(true);
+    exclusive({"acDragLabel", "acDragField", "acDragBoth"});
+    Action(QStringLiteral("acDragField"))->setChecked(true);
+    exclusive({"acJustifyLeft", "acJustifyCenter", "acJustifyRight", "acJustifyFull"})
+        ->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    m_skins = exclusive({"acSkinDotNET", "acSkinOffice11", "acSkinTessmark", "acSkinOfficeXP"});
+    Action(QStringLiteral("acSkinOffice11"))->setChecked(true);
+    for (const char *name : {"acFontBold", "acFontItalic", "acFontUnderline", "acFontStrikethrough", "acTransparent",
+                             "acAlignToStage", "acPageBreakHeader", "acPageBreakFooter", "acLockUnlock"})
+        Action(QLatin1String(name))->setCheckable(true);
+
+    // The commands this window carries out itself.
+    auto enable = [this](const char *name, auto handler) {
+        QAction *action = Action(QLatin1String(name));
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, this, handler);
+    };
+    enable("acExit", [this] { close(); });
+    enable("acHelp", [] { TApplication::HelpContext(1); });
+    enable("acHelpQuickStart", [] { TApplication::HelpContext(2); });
+    enable("acHelpFirstReport", [] { TApplication::HelpContext(15); });
+    enable("acHelpAbout", [] { ShowAboutBox(); });
+    for (QAction *skin : m_skins->actions()) {
+        skin->setEnabled(true);
+        connect(skin, &QAction::triggered, this, [this, skin] { ApplySkin(skin); });
+    }
+    enable("acThrowError", [] {
+        const QStringList arguments = ProgramArguments();
+        if (!arguments.isEmpty() && arguments.first() == QLatin1String("-allowThrowError"))
+            throw std::runtime_error("Throw Error here");
+    });
+    // The colour pickers carry out the colour commands.
+    for (const char *name : {"acForeColor", "acBackColor"})
+        connect(Action(QLatin1String(name)), &QAction::triggered, this, [] {});
+}
+
+void TfrmQVReportBuilder::CreateDocumentArea()
+{
+    auto *central = Named(new QWidget(this), "pnlDocuments");
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    pnlTabs = Named(new QWidget(central), "pnlTabs");
+    auto *tabsLayout = new QVBoxLayout(pnlTabs);
+    tabsLayout->setContentsMargins(2, 2, 2, 0);
+    tsMDITabs = Named(new QTabBar(pnlTabs), "tsMDITabs");
+    tsMDITabs->setExpanding(false);
+    tsMDITabs->setDocumentMode(true);
+    tabsLayout->addWidget(tsMDITabs);
+    pnlTabs->hide();
+
+    mdiArea = Named(new QMdiArea(central), "mdiArea");
+    mdiArea->setViewMode(QMdiArea::SubWindowView);
+    layout->addWidget(pnlTabs);
+    layout->addWidget(mdiArea, 1);
+    setCentralWidget(central);
+}
+
+void TfrmQVReportBuilder::CreateToolbars()
+{
+    auto makeToolbar = [this](const char *name, const char *caption) {
+        auto *toolbar = Named(new QToolBar(QString::fromUtf8(caption), this), name);
+        toolbar->setIconSize(QSize(16, 16));
+        addToolBar(Qt::TopToolBarArea, toolbar);
+        return toolbar;
+    };
+    auto add = [this](QToolBar *toolbar, std::initializer_list<const char *> names) {
+        for (const char *name : names) {
+            if (!name)
+                toolbar->addSeparator();
+            else
+                toolbar->addAction(Action(QLatin1String(name)));
+        }
+    };
+    auto label = [](QToolBar *toolbar, const char *name, const char *text) {
+        auto *shown = Named(new QLabel(QString::fromUtf8(text), toolbar), name);
+        shown->setContentsMargins(4, 0, 4, 0);
+        toolbar->addWidget(shown);
+        return shown;
+    };
+
+    tbFile = makeToolbar("tbFile", "File");
+    add(tbFile, {"acNew", "acOpen", "acSave", nullptr, "acPreview", "acPublish"});
+    tbEdit = makeToolbar("tbEdit", "Edit");
+    add(tbEdit, {"acCut", "acCopy", "acPaste", "acDuplicate", "acDeleteObject", nullptr, "acUndo", "acRedo", nullptr,
+                 "acFind"});
+
+    tbToolBoxPalette = makeToolbar("tbToolBoxPalette", "Toolbox");
+    add(tbToolBoxPalette, {"acToolSelection", "acToolImage", "acToolStaticText", "acToolText", "acToolRectangle",
+                           "acToolLine", "acToolElipse", "acToolSubReport", "acToolGraph", "acToolPageBreak"});
+    tbPosition = makeToolbar("tbPosition", "Position");
+    label(tbPosition, "lblPosition", "Position");
+    add(tbPosition, {"acLockUnlock", "acBringToFront", "acSendToBack"});
+    addToolBarBreak(Qt::TopToolBarArea);
+    tbFormatting = makeToolbar("tbFormatting", "Formatting");
+    lblReportFont = label(tbFormatting, "lblReportFont", "Style:");
+    auto combo = [this](const char *name, const char *hint, int width) {
+        auto *box = Named(new QComboBox(tbFormatting), name);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setToolTip(QString::fromUtf8(hint));
+        box->setMinimumWidth(width);
+        box->setEnabled(false);
+        tbFormatting->addWidget(box);
+        return box;
+    };
+    cbReportFont = combo("cbReportFont", "Report Font", 110);
+    lblFontName = label(tbFormatting, "lblFontName", "Font:");
+    cbFontName = combo("cbFontName", "Font Name", 125);
+    cbFontSize = combo("cbFontSize", "Font Size", 40);
+    cbFontSize->addItems(
+        {"6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"});
+    add(tbFormatting, {"acFontBold", "acFontItalic", "acFontUnderline", "acFontStrikethrough", nullptr, "acJustifyLeft",
+                       "acJustifyCenter", "acJustifyRight", "acJustifyFull", nullptr});
+
+    tbAlignment = makeToolbar("tbAlignment", "Align Palette");
+    label(tbAlignment, "lblAlignment", "Alignment");
+    label(tbAlignment, "lblAlignToBand", "Align to Band");
+    add(tbAlignment, {"acAlignToStage"});
+}
+
+void TfrmQVReportBuilder::CreatePanels()
+{
+    auto makePanel = [this](const char *name, const char *caption, Qt::DockWidgetArea area) {
+        auto *panel = Named(new QDockWidget(QString::fromUtf8(caption), this), name);
+        panel->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                           QDockWidget::DockWidgetFloatable);
+        addDockWidget(area, panel);
+        return panel;
+    };
+    auto panelToolbar = [](QWidget *owner, const char *name, const char *caption) {
+        auto *toolbar = Named(new QToolBar(QString::fromUtf8(caption), owner), name);
+        toolbar->setIconSize(QSize(16, 16));
+        toolbar->setMovable(false);
+        return toolbar;
+    };
+    auto content = [](QDockWidget *panel, std::initializer_list<QWidget *> widgets) {
+        auto *frame = new QWidget(panel);
+        auto *layout = new QVBoxLayout(frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        for (QWidget *widget : widgets) {
+            widget->setParent(frame);
+            layout->addWidget(widget, widget->inherits("QAbstractScrollArea") ? 1 : 0);
+        }
+        panel->setWidget(frame);
+    };
+
+    dpToolbox = makePanel("dpToolbox", "Toolbox", Qt::LeftDockWidgetArea);
+    content(dpToolbox, {Named(new QWidget, "sbToolbox")});
+
+    dpProperties = makePanel("dpProperties", "Properties", Qt::RightDockWidgetArea);
+    tbPropertiesInspector = panelToolbar(dpProperties, "tbPropertiesInspector", "Properties Inspector");
+    tbPropertiesInspector->addAction(Action(QStringLiteral("acPropertiesAlphabetical")));
+    tbPropertiesInspector->addAction(Action(QStringLiteral("acPropertiesGrouped")));
+    cbPropertyItems = Named(new QComboBox, "cbPropertyItems");
+    cbPropertyItems->setEnabled(false);
+    vstProperties = Named(new TVTPropertyTree, "vstProperties");
+    content(dpProperties, {tbPropertiesInspector, cbPropertyItems, vstProperties});
+
+    dpAllFields = makePanel("dpAllFields", "Fields and Parameters", Qt::RightDockWidgetArea);
+    tbFieldsAndParams = panelToolbar(dpAllFields, "tbFieldsAndParams", "Fields and Parameters");
+    for (const char *name : {"acFieldAdd", "acFieldEdit", "acFieldDelete"})
+        tbFieldsAndParams->addAction(Action(QLatin1String(name)));
+    tbFieldsAndParams->addSeparator();
+    tbFieldsAndParams->addWidget(Named(new QLabel(QStringLiteral("Drag and Drop:")), "lblDragAndDrop"));
+    for (const char *name : {"acDragLabel", "acDragField", "acDragBoth"})
+        tbFieldsAndParams->addAction(Action(QLatin1String(name)));
+    vstAllFields = Named(new TVirtualVCLDragTree, "vstAllFields");
+    content(dpAllFields, {tbFieldsAndParams, vstAllFields});
+
+    dpReportFonts = makePanel("dpReportFonts", "Report Styles", Qt::RightDockWidgetArea);
+    tbFonts = panelToolbar(dpReportFonts, "tbFonts", "Report Fonts");
+    for (const char *name : {"acFontsAdd", "acFontsEdit", "acFontsDelete", "", "acImportStyle", "acExportStyle"}) {
+        if (!*name)
+            tbFonts->addSeparator();
+        else
+            tbFonts->addAction(Action(QLatin1String(name)));
+    }
+    vstFonts = Named(new TVTPropertyTree, "vstFonts");
+    content(dpReportFonts, {tbFonts, vstFonts});
+    splitDockWidget(dpProperties, dpAllFields, Qt::Vertical);
+    tabifyDockWidget(dpAllFields, dpReportFonts);
+    dpAllFields->raise();
+
+    dpFind = makePanel("dpFind", "Find Results", Qt::BottomDockWidgetArea);
+    content(dpFind, {});
+    dpFind->hide();
+}
+
+void TfrmQVReportBuilder::CreateMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("tbMenu"));
+    auto menu = [](QWidget *parent, const char *name, const char *title) {
+        auto *shown = Named(new QMenu(QString::fromUtf8(title), parent), name);
+        if (auto *owner = qobject_cast<QMenuBar *>(parent))
+            owner->addMenu(shown);
+        else
+            static_cast<QMenu *>(parent)->addMenu(shown);
+        return shown;
+    };
+    auto add = [this](QMenu *target, std::initializer_list<const char *> names) {
+        for (const char *name : names) {
+            if (!name)
+                target->addSeparator();
+            else
+                target->addAction(Action(QLatin1String(name)));
+        }
+    };
+
+    QMenu *file = menu(bar, "miFile", "&File");
+    add(file, {"acOpen"});
+    groupRecentFiles = menu(file, "groupRecentFiles", "Recent Files");
+    add(file, {"acReloadReport", nullptr, "acNew", "acSave", "acSaveAs", nullptr, "acClose", "acCloseAll", nullptr,
+               "acPreview", "acPublish", nullptr, "acExit"});
+
+    QMenu *edit = menu(bar, "miEdit", "&Edit");
+    add(edit, {"acCut", "acCopy", "acPaste", "acDuplicate", "acDeleteObject", nullptr, "acUndo", "acRedo", nullptr,
+               "acSelectAll", "acFind", nullptr, "acPVXServer", "acPreferences", "acCustomize"});
+
+    QMenu *insert = menu(bar, "miInsert", "&Insert");
+    add(insert, {"acInsertImage", "acInsertRectangle", "acInsertLabel", "acInsertElipse", "acInsertField",
+                 "acInsertLine", "acInsertSubReport", "acInsertGraph", "acInsertPageBreak", "acInsertDynamicArea",
+                 "acInsertContainer", "acInsertCrossTab", nullptr});
+    QMenu *quick = menu(insert, "miInsertQuickField", "Insert Quick Field");
+    add(quick, {"acQuickCurrentDate", "acQuickPageXofY", "acQuickPageX"});
+
+    QMenu *view = menu(bar, "miView", "&View");
+    add(view, {"acZoomOut", "acZoomIn"});
+    QMenu *magnification = menu(view, "miMagnification", "Magnification");
+    add(magnification, {"acZoom1", "acZoom2", "acZoom4"});
+    view->addSeparator();
+    groupToolbars = menu(view, "groupToolbars", "Toolbars");
+    groupToolWindows = menu(view, "groupToolWindows", "Panels");
+
+    QMenu *modify = menu(bar, "miModify", "&Modify");
+    groupAlignment = menu(modify, "groupAlignment", "&Alignment");
+    add(modify, {nullptr, "acBringToFront", "acSendToBack", "acBringForward1", "acSendBack1", "acZOrder", nullptr,
+                 "acGroup", "acUngroup", nullptr, "acElementProperties"});
+
+    QMenu *report = menu(bar, "miReport", "&Report");
+    add(report, {"acGroupManagement", "acReportProperties", "acReportQuery", "acReportFunctions", nullptr,
+                 "acRerunReportWizard", nullptr, "acPageBreakHeader", "acPageBreakFooter", nullptr});
+    QMenu *fields = menu(report, "miFieldsAndParameters", "Fields and Parameters");
+    add(fields, {"acFieldAdd", "acFieldEdit", "acFieldDelete", nullptr, "acVariableAdd", "acVariableEdit",
+                 "acVariableDelete", nullptr, "acParameterAdd", "acParameterEdit", "acParameterDelete"});
+
+    QMenu *window = menu(bar, "miWindow", "&Window");
+    add(window, {"acSelectPropertiesInspector", "acSelectFieldsAndParams", "acSelectTextStyles", nullptr, "acCascade",
+                 "acTileHorizontal", "acTileVertical"});
+
+    QMenu *help = menu(bar, "miHelp", "&Help");
+    add(help, {"acHelp", "acHelpQuickStart", "acHelpFirstReport", nullptr, "acHelpAbout"});
+}
+
+void TfrmQVReportBuilder::CreateColourPickers()
+{
+    tbFormatting->addSeparator();
+    QList<QPixmap> images;
+    for (int index = 0; index < ilMenuSmall->Count(); ++index)
+        images << ilMenuSmall->Icon(index).pixmap(16, 16);
+    auto makePicker = [this, &images](const char *name, const char *actionName, TColor none) {
+        QAction *action = Action(QLatin1String(actionName));
+        auto *picker = Named(new TZQColorPicker(tbFormatting), name);
+        picker->SetImages(images);
+        picker->SetOnGetDefaultColor([](TColor &color) { color = clNone; });
+        picker->SetOnGetNoneColor([none](TColor &color) { color = none; });
+        // The picker follows its action: enabled state, hint and image.
+        auto follow = [picker, action] {
+            picker->setEnabled(action->isEnabled());
+            picker->setToolTip(action->statusTip());
+            picker->SetImageIndex(action->property("imageIndex").toInt());
+        };
+        connect(action, &QAction::changed, picker, follow);
+        follow();
+        tbFormatting->addWidget(picker);
+        return picker;
+    };
+    ForeColorPicker = makePicker("ForeColorPicker", "acForeColor", clBlack);
+    tbFormatting->addSeparator();
+    BackColorPicker = makePicker("BackColorPicker", "acBackColor", clWhite);
+    SharedRegistry().ForeColorPicker = ForeColorPicker;
+    SharedRegistry().BackColorPicker = BackColorPicker;
+}
+
+void TfrmQVReportBuilder::FillAlignmentMenu()
+{
+    static const char *const kAlignments[] = {"Align Left Edges",
+                                              "Align Vertical Centers",
+                                              "Align Right Edges",
+                                              "Align Top Edges",
+                                              "Align Horizontal Centers",
+                                              "Align Bottom Edges",
+                                              "Same Widths",
+                                              "Same Heights",
+                                              "Same Heights and Widths",
+                                              "Space Equally, Vertically",
+                                              "Space Equally, Horizontally"};
+    groupAlignment->clear();
+    for (int index = 0; index < int(std::size(kAlignments)); ++index) {
+        QAction *item = groupAlignment->addAction(TranslateText(QString::fromUtf8(kAlignments[index])));
+        item->setObjectName(QStringLiteral("miAlignment%1").arg(index));
+        item->setStatusTip(item->text());
+        item->setProperty("imageIndex", index);
+        item->setEnabled(false);
+    }
+    groupAlignment->addSeparator();
+    groupAlignment->addAction(Action(QStringLiteral("acAlignToStage")));
+}
+
+QAction *TfrmQVReportBuilder::Action(const QString &name) const
+{
+    for (QAction *action : alMain)
+        if (action->objectName() == name)
+            return action;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+void TfrmQVReportBuilder::FormCreate()
+{
+    // The hand-over receiver opens what later starts of the program pass on.
+    auto *receiver =
+        new THandOverReceiver([this](const QString &fileName) { return LoadReportFromFile(fileName); }, [] {}, this);
+    if (TSingleInstanceServer *server = InstanceServer())
+        receiver->Listen(*server);
+
+    if (TServerRecordManager *profiles = ServerRecordManager())
+        profiles->LoadProfiles();
+    CurrentDateFormat.clear();
+    CurrentNumberFormat.clear();
+
+    shReport = Named(new TStretchHandle(nullptr), "shReport");
+    SetHandleGrid(*shReport, 1);
+    ActiveFileName = QString(UntitledReportName);
+    QueryBuilderOpen = false;
+    FirstActivationDone = false;
+    vstProperties->UseHTMLColors = true;
+
+    LoadComponentPropertyMappings();
+    PublishControls();
+    RegisterSettingHandlers();
+    m_previousExceptionHandler = SetExceptionHandler(TExceptionGrabber::ApplicationException);
+    m_exceptionHandlerInstalled = true;
+    SharedRegistry().UpdatingElements = false;
+    SharedRegistry().BandSelectedByEscape = false;
+
+    QLineEdit probe;
+    QFont font = probe.font();
+    SetUIFont(font, true);
+    probe.setFont(font);
+    PropertyRowHeight = probe.sizeHint().height() - 1;
+
+    ParseDtdFile(ProgramFolder() + QStringLiteral("/QVReport.dtd"), DTDElementList());
+
+    dpToolbox->hide();
+    cbFontName->addItems(ListFontNames(false, false) + SharedRegistry().ExtraFontNames);
+    // Nothing is shown until a selection gives the combo boxes a value.
+    cbFontName->setCurrentIndex(-1);
+    cbFontSize->setCurrentIndex(-1);
+    ApplySkin(Action(QStringLiteral("acSkinTessmark")));
+
+    LoadDesignerSettings();
+    BuildToolbarsMenu();
+    BuildPanelsMenu();
+    PropertyEditing().ResetFormattingToolbar();
+    SetupHelpFile();
+    FillAlignmentMenu();
+    CreateColourPickers();
+    Localize();
+}
+
+void TfrmQVReportBuilder::PublishControls()
+{
+    TSharedRegistry &registry = SharedRegistry();
+    registry.ElementMouseDownHandler = [this](QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                                              int x,
+                                              int y) { AttachStretchHandleMouseDown(sender, button, shift, x, y); };
+    registry.DesignerStretchHandle = shReport;
+    registry.QVMLHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerHTML(parent); };
+    registry.JavaScriptHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerJavaScript(parent); };
+    registry.SQLHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerSQL(parent); };
+    registry.GraphQueue = &GraphQueue;
+    registry.GraphQueueTimer = timerGraphQueue;
+
+    registry.PropertyTree = vstProperties;
+    registry.FontPropertyTree = vstFonts;
+    registry.ReportFontLabel = lblReportFont;
+    registry.ReportFontCombo = cbReportFont;
+    registry.FontNameLabel = lblFontName;
+    registry.FontNameCombo = cbFontName;
+    registry.FontSizeCombo = cbFontSize;
+    auto action = [this](const char *name) { return QPointer<QAction>(Action(QLatin1String(name))); };
+    registry.FontBoldAction = action("acFontBold");
+    registry.FontItalicAction = action("acFontItalic");
+    registry.FontUnderlineAction = action("acFontUnderline");
+    registry.FontStrikethroughAction = action("acFontStrikethrough");
+    registry.JustifyLeftAction = action("acJustifyLeft");
+    registry.JustifyCenterAction = action("acJustifyCenter");
+    registry.JustifyRightAction = action("acJustifyRight");
+    registry.JustifyFullAction = action("acJustifyFull");
+    registry.ForeColorAction = action("acForeColor");
+    registry.BackColorAction = action("acBackColor");
+    registry.TransparentAction = action("acTransparent");
+    registry.UndoAction = action("acUndo");
+    registry.SaveAction = action("acSave");
+    registry.RedoAction = action("acRedo");
+    registry.MDITabSet = tsMDITabs;
+    registry.UndoListStrings = ulUndo;
+    registry.RedoListStrings = ulRedo;
+    registry.ReportXMLDocument = ReportXML.get();
+    registry.ElementMouseUpHandler = [this](QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                            int y) { InternalDblClickSetupMouseUp(sender, button, shift, x, y); };
+    registry.ElementMouseMoveHandler = [this](QObject *sender, Qt::KeyboardModifiers shift, int x, int y) {
+        TrackRulersMouseMove(sender, shift, x, y);
+    };
+    registry.ToolSelectionAction = action("acToolSelection");
+    registry.ToolRectangleAction = action("acToolRectangle");
+    registry.ToolLineAction = action("acToolLine");
+    registry.ToolEllipseAction = action("acToolElipse");
+    registry.ToolTextAction = action("acToolText");
+    registry.ToolStaticTextAction = action("acToolStaticText");
+    registry.ToolImageAction = action("acToolImage");
+    registry.ToolSubReportAction = action("acToolSubReport");
+    registry.ToolGraphAction = action("acToolGraph");
+    registry.ToolPageBreakAction = action("acToolPageBreak");
+    registry.ToolDynamicAreaAction = action("acToolDynamicArea");
+    registry.OnAttachReportToDesigner = [this](TQVReport *report) { AttachReportToDesigner(report); };
+    registry.OnCreateReportWindow = [this](TXMLDocument *document, const QString &fileName, QWidget *window) {
+        return CreateReportWindow(document, fileName, window);
+    };
+    registry.OnGetActiveReport = [this] { return ActiveDocumentReport(); };
+    registry.MainStatusBar = statusBar();
+    registry.ZoomImages = ilZoom;
+    registry.MenuImagesSmall = ilMenuSmall;
+
+    qv::UndoAction = action("acUndo");
+    SetMainWindowSlot([this]() -> QWidget * { return this; });
+    SetHasDocumentWindowsSlot([this] { return HasDocumentWindows(); });
+}
+
+void TfrmQVReportBuilder::WithdrawPublications()
+{
+    if (HasSharedRegistry()) {
+        TSharedRegistry &registry = SharedRegistry();
+        registry.ElementMouseDownHandler = nullptr;
+        registry.ElementMouseUpHandler = nullptr;
+        registry.ElementMouseMoveHandler = nullptr;
+        registry.OnAttachReportToDesigner = nullptr;
+        registry.OnCreateReportWindow = nullptr;
+        registry.OnGetActiveReport = nullptr;
+        registry.QVMLHighlighter = nullptr;
+        registry.JavaScriptHighlighter = nullptr;
+        registry.SQLHighlighter = nullptr;
+        registry.ReportXMLDocument = nullptr;
+        registry.GraphQueue = nullptr;
+    }
+    SetMainWindowSlot(nullptr);
+    SetHasDocumentWindowsSlot(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Stored state
+
+void TfrmQVReportBuilder::LoadDesignerSettings()
+{
+    bool firstRun = true;
+    TRegistry registry(HKEY_CURRENT_USER);
+    if (registry.KeyExists(SettingsRegistryKey())) {
+        if (registry.OpenKeyReadOnly(SubKey(QStringLiteral("ToolWindows")))) {
+            ReadIfPresent(registry, kLayoutValue, [&] { restoreState(registry.ReadBinaryData(kLayoutValue)); });
+            registry.CloseKey();
+        }
+        if (dockWidgetArea(dpFind) == Qt::NoDockWidgetArea)
+            addDockWidget(Qt::BottomDockWidgetArea, dpFind);
+        mruRecentFiles.Load();
+        if (registry.OpenKeyReadOnly(SettingsRegistryKey())) {
+            ReadIfPresent(registry, QStringLiteral("UnitsOfMeasurement"), [&] {
+                const int unit = registry.ReadInteger(QStringLiteral("UnitsOfMeasurement"));
+                if (unit >= muInches && unit <= muDPI)
+                    GlobalMeasurementUnit = TMeasurementUnit(unit);
+            });
+            ReadIfPresent(registry, QStringLiteral("CurrentDateFormat"),
+                          [&] { CurrentDateFormat = registry.ReadString(QStringLiteral("CurrentDateFormat")); });
+            ReadIfPresent(registry, QStringLiteral("CurrentNumberFormat"),
+                          [&] { CurrentNumberFormat = registry.ReadString(QStringLiteral("CurrentNumberFormat")); });
+            ReadIfPresent(registry, QStringLiteral("GroupedProperties"), [&] {
+                PropertiesAlphabetical = registry.ReadBool(QStringLiteral("GroupedProperties"));
+                Action(PropertiesAlphabetical ? QStringLiteral("acPropertiesAlphabetical")
+                                              : QStringLiteral("acPropertiesGrouped"))
+                    ->setChecked(true);
+            });
+            ReadIfPresent(registry, QStringLiteral("ShowSystemTables"),
+                          [&] { ShowSystemTables = registry.ReadBool(QStringLiteral("ShowSystemTables")); });
+            ReadIfPresent(registry, QStringLiteral("DidFirstRunWizard"),
+                          [&] { firstRun = !registry.ReadBool(QStringLiteral("DidFirstRunWizard")); });
+            registry.CloseKey();
+        }
+        LoadSaveSettings(0);
+    }
+
+    setUpdatesEnabled(false);
+    RestoreWindowPlacement(QString(), true);
+    setUpdatesEnabled(true);
+
+    if (firstRun)
+        RunWizard(ProgramFolder() + QStringLiteral("/Wizards/FirstRun.crw"));
+}
+
+void TfrmQVReportBuilder::SaveDesignerSettings()
+{
+    TRegistry registry(HKEY_CURRENT_USER);
+    if (registry.OpenKey(SubKey(QStringLiteral("ToolWindows")), true)) {
+        registry.WriteBinaryData(kLayoutValue, saveState());
+        registry.CloseKey();
+    }
+    mruRecentFiles.Save();
+    const QString installPath = ProgramFolder() + QLatin1Char('/');
+    if (registry.OpenKey(SettingsRegistryKey(), true)) {
+        registry.WriteBinaryData(QStringLiteral("LastUsed"), DateTimeToRegistryValue(QDateTime::currentDateTime()));
+        registry.WriteInteger(QStringLiteral("UnitsOfMeasurement"), GlobalMeasurementUnit);
+        registry.WriteBool(QStringLiteral("ShowSystemTables"), ShowSystemTables);
+        registry.WriteBool(QStringLiteral("GroupedProperties"), PropertiesAlphabetical);
+        registry.WriteBool(QStringLiteral("DidFirstRunWizard"), true);
+        registry.WriteString(QStringLiteral("InstallPath"), installPath);
+        registry.WriteString(QStringLiteral("CurrentDateFormat"), CurrentDateFormat);
+        registry.WriteString(QStringLiteral("CurrentNumberFormat"), CurrentNumberFormat);
+        registry.CloseKey();
+    }
+    LoadSaveSettings(1);
+    if (registry.KeyExists(kLoomcraftKey) &&
+        registry.OpenKey(kLoomcraftKey + QStringLiteral("QVReportBuilder"), true)) {
+        registry.WriteString(QStringLiteral("InstallPath"), installPath);
+        registry.CloseKey();
+    }
+}
+
+void TfrmQVReportBuilder::SetupHelpFile()
+{
+    static const QString kHelpFile = QStringLiteral("QVReportBuilder.chm");
+    const QString language = QString::fromUtf8(GetSetting(siDisplayLanguage).toByteArray());
+    QString file;
+    if (language != QLatin1String("English")) {
+        const QString candidate =
+            ProgramFolder() + QStringLiteral("/Help/") + UntranslateText(language) + QLatin1Char('/') + kHelpFile;
+        if (QFileInfo::exists(candidate))
+            file = candidate;
+    }
+    if (file.isEmpty())
+        file = ProgramFolder() + QLatin1Char('/') + kHelpFile;
+    m_helpFileName = file;
+}
+
+// ---------------------------------------------------------------------------
+// Toolbars and panels
+
+void TfrmQVReportBuilder::BuildToolbarsMenu()
+{
+    groupToolbars->clear();
+    for (QAction *action : std::as_const(m_toolbarActions))
+        alMain.removeOne(action);
+    qDeleteAll(m_toolbarActions);
+    m_toolbarActions.clear();
+    for (QToolBar *toolbar : {tbFile, tbEdit, tbFormatting, tbToolBoxPalette, tbAlignment, tbPosition}) {
+        auto *action = new QAction(toolbar->windowTitle(), this);
+        action->setObjectName(QStringLiteral("acToolbar_") + toolbar->objectName());
+        action->setProperty("category", QStringLiteral("Toolbars"));
+        action->setProperty("imageIndex", -1);
+        action->setStatusTip(toolbar->windowTitle());
+        action->setCheckable(true);
+        action->setChecked(!toolbar->isHidden());
+        connect(action, &QAction::triggered, toolbar, [toolbar](bool on) { toolbar->setVisible(on); });
+        connect(toolbar->toggleViewAction(), &QAction::toggled, action, &QAction::setChecked);
+        groupToolbars->addAction(action);
+        m_toolbarActions << action;
+        alMain << action;
+    }
+}
+
+QAction *TfrmQVReportBuilder::BindPanelAction(QDockWidget *panel)
+{
+    auto *action = new QAction(panel->windowTitle(), this);
+    action->setObjectName(QStringLiteral("acPanel_") + panel->objectName());
+    action->setProperty("category", QStringLiteral("Tool Windows"));
+    action->setProperty("imageIndex", -1);
+    action->setStatusTip(panel->windowTitle());
+    action->setCheckable(true);
+    action->setChecked(IsPanelShown(panel));
+    connect(action, &QAction::triggered, this, [this, panel, action] {
+        TogglePanel(panel);
+        action->setChecked(IsPanelShown(panel));
+    });
+    // The close box hides the panel; its action follows.
+    connect(panel->toggleViewAction(), &QAction::toggled, action, &QAction::setChecked);
+    return action;
+}
+
+void TfrmQVReportBuilder::BuildPanelsMenu()
+{
+    groupToolWindows->clear();
+    for (QAction *action : std::as_const(m_panelActions))
+        alMain.removeOne(action);
+    qDeleteAll(m_panelActions);
+    m_panelActions.clear();
+    for (QDockWidget *panel : {dpProperties, dpAllFields, dpReportFonts, dpFind}) {
+        QAction *action = BindPanelAction(panel);
+        groupToolWindows->addAction(action);
+        m_panelActions << action;
+        alMain << action;
+    }
+}
+
+bool TfrmQVReportBuilder::IsPanelShown(const QDockWidget *panel)
+{
+    // Behind another tab a panel is still shown; only a closed one is not.
+    return panel->toggleViewAction()->isChecked();
+}
+
+void TfrmQVReportBuilder::TogglePanel(QDockWidget *panel)
+{
+    if (Closing)
+        return;
+    const bool show = !IsPanelShown(panel);
+    panel->setVisible(show);
+    if (show)
+        panel->raise();
+}
+
+void TfrmQVReportBuilder::ApplySkin(QAction *skin)
+{
+    skin->setChecked(true);
+    const bool tessmark = skin->objectName() == QLatin1String("acSkinTessmark");
+    mdiArea->setBackground(tessmark ? QBrush(QColor(kTessmarkWorkspace))
+                                    : QApplication::palette().brush(QPalette::Dark));
+    SetDockColour(pnlTabs, kTessmarkTabStrip, tessmark);
+    tsMDITabs->setDrawBase(!tessmark);
+}
+
+// ---------------------------------------------------------------------------
+// Showing, the first-up work and closing
+
+void TfrmQVReportBuilder::FormShow()
+{
+    if (!FirstActivationDone) {
+        FirstActivationDone = true;
+        FirstUpTimer->start();
+    }
+    if (SplashWindow())
+        CloseSplashWindow();
+    if (FindCmdLineSwitch(QStringLiteral("ThrowException")))
+        throw std::runtime_error("An Exception Is Thrown Here");
+}
+
+void TfrmQVReportBuilder::FormActivate()
+{
+    if (!FirstActivationDone) {
+        FirstActivationDone = true;
+        FirstUpTimer->start();
+    }
+}
+
+void TfrmQVReportBuilder::changeEvent(QEvent *event)
+{
+    TQVForm<QMainWindow>::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TfrmQVReportBuilder::FirstUpTimerTimer()
+{
+    FirstUpTimer->stop();
+    if (m_firstUpDone)
+        return;
+    m_firstUpDone = true;
+
+    bool opened = false;
+    if (GetSetting(siRestoreFiles).toBool()) {
+        TRegistry registry(HKEY_CURRENT_USER);
+        if (registry.OpenKeyReadOnly(SubKey(QStringLiteral("FileList")))) {
+            QStringList files;
+            for (const QString &name : registry.GetValueNames())
+                if (registry.GetDataType(name) == TRegDataType::rdString)
+                    files << registry.ReadString(name);
+            registry.CloseKey();
+            for (const QString &file : files) {
+                if (QFileInfo(file).isFile() && LoadReportFromFile(file)) {
+                    ActiveFileName = file;
+                    opened = true;
+                }
+            }
+        }
+    }
+    if (tsMDITabs->count() > 0)
+        tsMDITabs->setCurrentIndex(0);
+    for (const QString &argument : ProgramArguments()) {
+        if ((argument == UntitledReportName || QFileInfo(argument).isFile()) && LoadReportFromFile(argument)) {
+            ActiveFileName = argument;
+            opened = true;
+        }
+    }
+    SelectPreferredServer(GetSetting(siDefaultPVXServer).toString());
+    if (!opened)
+        ShowNewReportGallery(true);
+}
+
+void TfrmQVReportBuilder::closeEvent(QCloseEvent *event)
+{
+    // A close query that fails keeps the window.
+    event->ignore();
+    if (FormCloseQuery())
+        event->accept();
+}
+
+bool TfrmQVReportBuilder::FormCloseQuery()
+{
+    if (!DocumentWindowsCloseQuery())
+        return false;
+    if (QueryBuilderOpen) {
+        MessageDlg(TranslateText(QStringLiteral(
+                       "You cannot close the Report Builder while the query builder is open or trying to contact a "
+                       "server.\n\nPlease shut down the query builder before trying to exit the program.")),
+                   mtError, {mbOK});
+        return false;
+    }
+    StoreOpenFileList();
+    SaveDesignerSettings();
+    SaveWindowPlacement(QString());
+    Closing = true;
+    try {
+        vstProperties->Clear();
+    } catch (const std::exception &) {
+        // An inspector that cannot be cleared does not stop the close.
+    }
+    return true;
+}
+
+void TfrmQVReportBuilder::StoreOpenFileList()
+{
+    TRegistry registry(HKEY_CURRENT_USER);
+    const QString key = SubKey(QStringLiteral("FileList"));
+    registry.DeleteKey(key);
+    if (!registry.OpenKey(key, true))
+        return;
+    // Index 0 is the active window, older activations follow.
+    QList<QMdiSubWindow *> windows = mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    std::reverse(windows.begin(), windows.end());
+    for (int index = int(windows.size()) - 1; index >= 0; --index) {
+        try {
+            const TQVReport *report = windows[index]->findChild<TQVReport *>();
+            const QString fileName = report ? report->FileName() : QString();
+            if (fileName.isEmpty() || fileName == UntitledReportName || !QFileInfo(fileName).isFile())
+                continue;
+            mruRecentFiles.Add(fileName);
+            registry.WriteString(QStringLiteral("File%1").arg(index), fileName);
+        } catch (const std::exception &) {
+            // A window that cannot be inspected is left out.
+        }
+    }
+    registry.CloseKey();
+}
+
+void TfrmQVReportBuilder::FormDestroy()
+{
+    ClearElementRegistry(DTDElementList());
+    if (HasSharedRegistry())
+        SharedRegistry().LastUndoStateReport = nullptr;
+    RefreshPropertyTree(false, false);
+    GraphQueue.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Documents
+
+TQVReport *TfrmQVReportBuilder::ActiveDocumentReport() const
+{
+    const QMdiSubWindow *window = mdiArea->currentSubWindow();
+    return window ? window->findChild<TQVReport *>() : nullptr;
+}
+
+bool TfrmQVReportBuilder::HasDocumentWindows() const
+{
+    return !mdiArea->subWindowList().isEmpty();
+}
+
+bool TfrmQVReportBuilder::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Wheel || !watched->isWidgetType())
+        return false;
+    if (ModalDepth() > 0 || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget->window() != this)
+        return false;
+    TQVReport *report = ActiveDocumentReport();
+    if (!report)
+        return false;
+    const auto *wheel = static_cast<QWheelEvent *>(event);
+    const QPoint point = report->mapFromGlobal(wheel->globalPosition().toPoint());
+    if (!report->rect().contains(point))
+        return false;
+    const int delta = wheel->angleDelta().y();
+    if (delta > 0)
+        report->ScrollPageUp(delta);
+    else if (delta < 0)
+        report->ScrollPageDown(-delta);
+    return true;
+}
+
+bool TfrmQVReportBuilder::LoadReportFromFile(const QString &)
+{
+    return false;
+}
+
+bool TfrmQVReportBuilder::DocumentWindowsCloseQuery()
+{
+    return true;
+}
+
+void TfrmQVReportBuilder::ShowNewReportGallery(bool) {}
+
+TQVReport *TfrmQVReportBuilder::CreateReportWindow(TXMLDocument *, const QString &, QWidget *)
+{
+    return nullptr;
+}
+
+void TfrmQVReportBuilder::AttachReportToDesigner(TQVReport *) {}
+
+void TfrmQVReportBuilder::AttachStretchHandleMouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+
+void TfrmQVReportBuilder::InternalDblClickSetupMouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+
+void TfrmQVReportBuilder::TrackRulersMouseMove(QObject *, Qt::KeyboardModifiers, int, int) {}
+
+// ---------------------------------------------------------------------------
+// The base form's operations
+
+void TfrmQVReportBuilder::Localize()
+{
+    // The window's own title is the program's name in every language.
+    SetTranslateSelf(false);
+    TfrmQVReportBase::Localize();
+    for (QWidget *tree : {static_cast<QWidget *>(vstAllFields), static_cast<QWidget *>(vstProperties),
+                          static_cast<QWidget *>(vstFonts)})
+        tree->update();
+}
+
+void TfrmQVReportBuilder::Unlocalize()
+{
+    SetTranslateSelf(false);
+    TfrmQVReportBase::Unlocalize();
+}
+
+void TfrmQVReportBuilder::AdjustListBoxItemHeights()
+{
+    TfrmQVReportBase::AdjustListBoxItemHeights();
+    tsMDITabs->setFixedHeight(qRound(0.22916667 * logicalDpiY()));
+}
+
+} // namespace qv

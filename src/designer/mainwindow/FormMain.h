@@ -1,0 +1,218 @@
+#pragma once
+// The designer's main window: the document area (a tab strip over the
+// document windows), the menu bar, the toolbars, the tool panels and the
+// status bar. It publishes its controls and handler slots into the shared
+// registry when it is created, restores and stores the window state and the
+// recent-files list in the registry, runs the first-up work once it is
+// shown, and refuses to close while the query builder is open.
+
+#include "FormQVReportBase.h"
+#include "u_Application.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QStringListModel;
+class QTabBar;
+class QTimer;
+class QToolBar;
+class QDockWidget;
+
+namespace qv {
+
+class TImageList;
+class TQVReport;
+class TReportGraph;
+class TStretchHandle;
+class TVTPropertyTree;
+class TVirtualVCLDragTree;
+class TXMLDocument;
+class TZQColorPicker;
+
+// The recent-files list: most recent first, at most MaxCount names, each
+// name once (compared exactly).
+class TRecentFiles
+{
+public:
+    static constexpr int MaxCount = 18;
+
+    const QStringList &Items() const { return m_items; }
+    // Puts the name first, dropping an earlier entry of it and the oldest
+    // beyond the limit.
+    void Add(const QString &fileName);
+    void Remove(const QString &fileName);
+    void Clear() { m_items.clear(); }
+
+    // "RecentFiles\" under the settings key: values "Recent00" (the most
+    // recent) onwards, each a name in UTF-8. Loading replaces the list; a
+    // value that is not text is skipped.
+    void Load();
+    void Save() const;
+
+private:
+    QStringList m_items;
+};
+
+// The moment as the platform's date-time value: days since 1899-12-30,
+// the time of day as the fraction; stored as an 8-byte little-endian double.
+QByteArray DateTimeToRegistryValue(const QDateTime &moment);
+QDateTime RegistryValueToDateTime(const QByteArray &value);
+
+class TfrmQVReportBuilder : public TQVForm<QMainWindow>
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmQVReportBuilder(QWidget *parent = nullptr);
+    ~TfrmQVReportBuilder() override;
+
+    // The action of that component name, or none.
+    QAction *Action(const QString &name) const;
+    // Every action of the window, in creation order (the customizer and the
+    // menus read their "category" and "imageIndex" properties).
+    const QList<QAction *> &Actions() const { return alMain; }
+
+    TQVReport *ActiveDocumentReport() const;
+    bool HasDocumentWindows() const;
+
+    void LoadDesignerSettings();
+    void SaveDesignerSettings();
+    // The help file for the display language: the language's own under
+    // "Help/<language>/" when it exists, else the one in the program folder.
+    void SetupHelpFile();
+    QString HelpFileName() const { return m_helpFileName; }
+
+    void BuildToolbarsMenu();
+    void BuildPanelsMenu();
+    // Shows a hidden panel (raising it among its tabs) or hides a shown one;
+    // ignored once the close was accepted.
+    void TogglePanel(QDockWidget *panel);
+    static bool IsPanelShown(const QDockWidget *panel);
+    void ApplySkin(QAction *skin);
+
+    // The first-up work, once, after the first show.
+    void FirstUpTimerTimer();
+
+    // The handler slots the window publishes. Document windows and the
+    // design surface's mouse handling are carried out by their own units;
+    // until these exist no report window is made and the mouse does nothing.
+    TQVReport *CreateReportWindow(TXMLDocument *document, const QString &fileName, QWidget *window);
+    void AttachReportToDesigner(TQVReport *report);
+    void AttachStretchHandleMouseDown(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                      int y);
+    void InternalDblClickSetupMouseUp(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                      int y);
+    void TrackRulersMouseMove(QObject *sender, Qt::KeyboardModifiers shift, int x, int y);
+
+    // Window state.
+    bool FirstActivationDone = false;
+    bool Closing = false;
+    bool QueryBuilderOpen = false;
+    QString ActiveFileName;
+    QString CurrentDateFormat;
+    QString CurrentNumberFormat;
+    TRecentFiles mruRecentFiles;
+
+    // Components.
+    QList<QAction *> alMain;
+    TImageList *ilMenuSmall = nullptr;
+    TImageList *ilZoom = nullptr;
+    QMenu *groupToolbars = nullptr;
+    QMenu *groupToolWindows = nullptr;
+    QMenu *groupAlignment = nullptr;
+    QMenu *groupRecentFiles = nullptr;
+    QToolBar *tbFile = nullptr;
+    QToolBar *tbEdit = nullptr;
+    QToolBar *tbFormatting = nullptr;
+    QToolBar *tbToolBoxPalette = nullptr;
+    QToolBar *tbAlignment = nullptr;
+    QToolBar *tbPosition = nullptr;
+    QToolBar *tbPropertiesInspector = nullptr;
+    QToolBar *tbFieldsAndParams = nullptr;
+    QToolBar *tbFonts = nullptr;
+    QWidget *pnlTabs = nullptr;
+    QTabBar *tsMDITabs = nullptr;
+    QMdiArea *mdiArea = nullptr;
+    QDockWidget *dpProperties = nullptr;
+    QDockWidget *dpToolbox = nullptr;
+    QDockWidget *dpAllFields = nullptr;
+    QDockWidget *dpReportFonts = nullptr;
+    QDockWidget *dpFind = nullptr;
+    QComboBox *cbPropertyItems = nullptr;
+    TVTPropertyTree *vstProperties = nullptr;
+    TVTPropertyTree *vstFonts = nullptr;
+    TVirtualVCLDragTree *vstAllFields = nullptr;
+    QLabel *lblReportFont = nullptr;
+    QComboBox *cbReportFont = nullptr;
+    QLabel *lblFontName = nullptr;
+    QComboBox *cbFontName = nullptr;
+    QComboBox *cbFontSize = nullptr;
+    TZQColorPicker *ForeColorPicker = nullptr;
+    TZQColorPicker *BackColorPicker = nullptr;
+    QStringListModel *ulUndo = nullptr;
+    QStringListModel *ulRedo = nullptr;
+    QTimer *FirstUpTimer = nullptr;
+    QTimer *timerDoubleClick = nullptr;
+    QTimer *timerFieldRefresh = nullptr;
+    QTimer *timerGraphQueue = nullptr;
+    QPointer<TStretchHandle> shReport;
+    std::unique_ptr<TXMLDocument> ReportXML;
+    QList<QPointer<TReportGraph>> GraphQueue;
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    void Localize() override;
+    void Unlocalize() override;
+    void AdjustListBoxItemHeights() override;
+
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QAction *AddAction(const char *name, const char *category, const char *caption, const QKeySequence &shortcut,
+                       const QIcon &icon);
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolbars();
+    void CreateDocumentArea();
+    void CreatePanels();
+    void CreateColourPickers();
+    void FillAlignmentMenu();
+    void PublishControls();
+    void WithdrawPublications();
+    void FormActivate();
+    bool FormCloseQuery();
+    void FormDestroy();
+    // Writes "FileList\" anew with the document windows' saved files.
+    void StoreOpenFileList();
+    void ScrollReportByWheel(int delta);
+    QAction *BindPanelAction(QDockWidget *panel);
+
+    // The document windows' part of the start and the close; until their
+    // units exist, nothing opens and no window is asked.
+    bool LoadReportFromFile(const QString &fileName);
+    bool DocumentWindowsCloseQuery();
+    void ShowNewReportGallery(bool withRecentFiles);
+
+    QString m_helpFileName;
+    TExceptionHandler m_previousExceptionHandler;
+    bool m_exceptionHandlerInstalled = false;
+    bool m_firstUpDone = false;
+    QList<QAction *> m_toolbarActions;
+    QList<QAction *> m_panelActions;
+    QActionGroup *m_skins = nullptr;
+};
+
+} // namespace qv

@@ -1,0 +1,7 @@
+#include "PopulateTables.h"
+
+namespace qv {
+
+bool ShowSystemTables = false;
+
+} // namespace qv

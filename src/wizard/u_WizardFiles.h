@@ -1,0 +1,33 @@
+#pragma once
+// Wizard definition files: the description the new-report gallery shows of
+// each, and running one.
+
+#include "u_WizardDefinition.h"
+
+#include <QString>
+
+namespace qv {
+
+// What the gallery shows of one wizard file, read from its header section
+// only. A missing file or a file without the section leaves every text
+// empty and Visible false; otherwise Name defaults to the file's base name
+// and Visible to true, and the texts are taken as they stand.
+class TWizardMetaData
+{
+public:
+    explicit TWizardMetaData(const QString &fileName);
+
+    QString FileName;
+    QString Name;
+    QString Description;
+    QString Image;
+    QString Author;
+    bool Visible = false;
+};
+
+// Runs the wizard of that file modally; true when it was closed with OK or
+// finished. A missing file shows the error "The wizard you tried to access
+// ("<file>") doesn't exist." and gives false.
+bool RunWizard(const QString &fileName);
+
+} // namespace qv

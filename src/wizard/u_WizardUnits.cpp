@@ -1,0 +1,10 @@
+#include "u_WizardUnits.h"
+
+namespace qv {
+
+TUnitList WizardUnits()
+{
+    return {};
+}
+
+} // namespace qv
