@@ -3,6 +3,7 @@
 #include "FormElementPropertiesDialog.h"
 #include "u_Modal.h"
 #include "u_PropertyEditors.h"
+#include "u_PropertySync.h"
 #include "u_Registry.h"
 #include "u_Settings.h"
 #include "u_ZQColorPicker.h"
@@ -418,4 +419,44 @@ TEST_F(ElementDialog, PageAndLineSettingsAreKeptBetweenOpenings)
     Run([](TfrmElementPropertiesDialog &d) { EXPECT_EQ(d.pcProperties->currentWidget(), d.tsFont); }, false, 1);
     ASSERT_TRUE(registry.OpenKeyReadOnly(SettingsRegistryKey() + QStringLiteral("ElementsEditor")));
     EXPECT_EQ(registry.ReadInteger(QStringLiteral("TabPosition")), 4);
+}
+
+TEST_F(ElementDialog, RenamingAStyleMovesItsElementsAndOneUndoRestoresTheOldName)
+{
+    AddStyle({QStringLiteral("name=Plain")});
+    AddStyle({QStringLiteral("name=Heading"), QStringLiteral("forecolor=#FF0000")});
+    // The elements sit in a band of the report's own, where renames look.
+    TReportBand *detail = Report->GetStandardBand(sbDetail);
+    TReportComponent *heading = CreateReportElement<TReportStaticText>(Report.get(), detail);
+    FindElementByName(QStringLiteral("text"), heading->Element())->Text = QStringLiteral("Heading text");
+    ReadElementProperties(heading, false, false, true, false);
+    heading->SetStyleName(QStringLiteral("Heading"));
+    TReportComponent *plain = CreateReportElement<TReportStaticText>(Report.get(), detail);
+    plain->SetStyleName(QStringLiteral("Plain"));
+    QComboBox combo;
+    combo.addItems({QStringLiteral("Plain"), QStringLiteral("Heading")});
+    SharedRegistry().ReportFontCombo = &combo;
+    const int groups = Report->UndoCount();
+
+    ASSERT_TRUE(RunStyle(1, 1, [](TfrmElementPropertiesDialog &d) { d.edtStyle->setText(QStringLiteral("Title")); }));
+    EXPECT_EQ(OwnAttributeValue(Report->GetReportElement(rkStyle, 1), QStringLiteral("name")), QStringLiteral("Title"));
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("Title"));
+    EXPECT_EQ(heading->GetStyleName(), QStringLiteral("Title"));
+    EXPECT_EQ(Value(heading, "style"), QStringLiteral("Title"));
+    EXPECT_EQ(GetElementProperty(heading, 14), QStringLiteral("#FF0000"));
+    EXPECT_EQ(plain->GetStyleName(), QStringLiteral("Plain"));
+    EXPECT_EQ(FindElementByName(QStringLiteral("text"), heading->Element())->Text, QStringLiteral("Heading text"))
+        << "a style rename touches style references only";
+    ASSERT_EQ(Report->UndoCount(), groups + 1);
+
+    Report->Undo();
+    EXPECT_EQ(OwnAttributeValue(Report->GetReportElement(rkStyle, 1), QStringLiteral("name")),
+              QStringLiteral("Heading"));
+    EXPECT_EQ(heading->GetStyleName(), QStringLiteral("Heading"));
+    EXPECT_EQ(Value(heading, "style"), QStringLiteral("Heading"));
+    EXPECT_EQ(GetElementProperty(heading, 14), QStringLiteral("#FF0000"));
+    Report->Redo();
+    EXPECT_EQ(heading->GetStyleName(), QStringLiteral("Title"));
+    EXPECT_EQ(Value(heading, "style"), QStringLiteral("Title"));
+    SharedRegistry().ReportFontCombo = nullptr;
 }
