@@ -1290,8 +1290,10 @@ void TfrmElementPropertiesDialog::cbTextStyleChange()
     if (!style)
         return;
     TReportComponent *control = m_selection.empty() ? nullptr : m_selection.front();
+    // The style's own name and the style it builds on are no values of the
+    // element: loading them would take the chosen style out of the combo.
     for (const auto &attribute : style->Attributes)
-        if (attribute->Name != QLatin1String("name"))
+        if (attribute->Name != QLatin1String("name") && attribute->Name != QLatin1String("style"))
             LoadAttributeIntoDialog(attribute->Name, attribute->Value, attribute->DefaultValue(), control);
 }
 

@@ -5,6 +5,7 @@
 #include "u_PropertyEditors.h"
 #include "u_PropertySync.h"
 #include "u_Registry.h"
+#include "u_ReportWriter.h"
 #include "u_Settings.h"
 #include "u_ZQColorPicker.h"
 
@@ -78,6 +79,21 @@ protected:
             Handle->Attach(element);
     }
 
+    // The element as it is written to a report file.
+    static QStringList Xml(TReportComponent *element)
+    {
+        QStringList lines;
+        WriteElementXml(lines, element->Element(), 0, element, true);
+        return lines;
+    }
+    static std::vector<QStringList> Xml(const std::vector<TReportComponent *> &elements)
+    {
+        std::vector<QStringList> written;
+        for (TReportComponent *element : elements)
+            written.push_back(Xml(element));
+        return written;
+    }
+
     static QString Value(TReportComponent *element, const char *name)
     {
         const TXMLAttribute *attribute = FindElementAttribute(QLatin1String(name), element->Element());
@@ -128,6 +144,7 @@ TEST_F(ElementDialog, ChangingOnlyTheSizeWritesOnlyTheSizeToEverySelectedElement
             values << Value(text, "pdfFontName") << Value(text, "forecolor");
         return values;
     }();
+    const std::vector<QStringList> writtenBefore = Xml(texts);
     const int groups = Report->UndoCount();
     ASSERT_TRUE(Run([](TfrmElementPropertiesDialog &dialog) {
         EXPECT_EQ(dialog.edFontName->currentText(), QStringLiteral("Arial"));
@@ -143,12 +160,17 @@ TEST_F(ElementDialog, ChangingOnlyTheSizeWritesOnlyTheSizeToEverySelectedElement
     ASSERT_EQ(Report->UndoCount(), groups + 1);
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().front()), QStringLiteral("Update Properties"));
 
+    const std::vector<QStringList> writtenAfter = Xml(texts);
+    ASSERT_NE(writtenAfter, writtenBefore);
+
     Report->Undo();
     for (TReportComponent *text : texts)
         EXPECT_EQ(Value(text, "size"), QStringLiteral("10"));
+    EXPECT_EQ(Xml(texts), writtenBefore) << "undo gives back the elements exactly as they were written";
     Report->Redo();
     for (TReportComponent *text : texts)
         EXPECT_EQ(Value(text, "size"), QStringLiteral("14"));
+    EXPECT_EQ(Xml(texts), writtenAfter);
 }
 
 TEST_F(ElementDialog, OkWithoutChangesRecordsNothing)
@@ -459,4 +481,36 @@ TEST_F(ElementDialog, RenamingAStyleMovesItsElementsAndOneUndoRestoresTheOldName
     EXPECT_EQ(heading->GetStyleName(), QStringLiteral("Title"));
     EXPECT_EQ(Value(heading, "style"), QStringLiteral("Title"));
     SharedRegistry().ReportFontCombo = nullptr;
+}
+
+TEST_F(ElementDialog, ChoosingATextStyleShowsItsValuesAndOkGivesTheElementThatStyle)
+{
+    AddStyle({QStringLiteral("name=Plain")});
+    AddStyle({QStringLiteral("name=Heading"), QStringLiteral("forecolor=#FF0000"), QStringLiteral("fontSize=20")});
+    TReportComponent *text = Make<TReportStaticText>();
+    SetValue(text, "size", QStringLiteral("10"));
+    Select(text);
+    const int groups = Report->UndoCount();
+
+    ASSERT_TRUE(Run([](TfrmElementPropertiesDialog &d) {
+        EXPECT_EQ(d.cbTextStyle->currentText(), QString());
+        EXPECT_EQ(d.edFontSize->currentText(), QStringLiteral("10"));
+        d.show();
+        d.cbTextStyle->setCurrentText(QStringLiteral("Heading"));
+        EXPECT_EQ(d.edFontSize->currentText(), QStringLiteral("20"));
+        EXPECT_EQ(d.FontColor->Color(), clRed);
+    }));
+    EXPECT_EQ(text->GetStyleName(), QStringLiteral("Heading"));
+    EXPECT_EQ(Value(text, "style"), QStringLiteral("Heading"));
+    ASSERT_EQ(Report->UndoCount(), groups + 1) << "the style and the values it brought are one step";
+
+    Report->Undo();
+    EXPECT_EQ(text->GetStyleName(), QString());
+    EXPECT_EQ(Value(text, "style"), QString());
+
+    // Opened again, the dialog shows the element's style.
+    Report->Redo();
+    ASSERT_TRUE(Run(
+        [](TfrmElementPropertiesDialog &d) { EXPECT_EQ(d.cbTextStyle->currentText(), QStringLiteral("Heading")); }));
+    EXPECT_EQ(Report->UndoCount(), groups + 1);
 }
