@@ -1372,6 +1372,9 @@ bool TfrmElementPropertiesDialog::btnOKClick()
                     if (WriteModifyRecord(element, QStringLiteral("style"), element->GetStyleName(), styleName, false,
                                           true, false, m_report))
                         recorded = true;
+                    // The values the style brings go into the same record,
+                    // so that undo takes them back with the style.
+                    ApplyStyleToElement(element, FindReportStyle(m_report, styleName), recorded, true, true);
                     element->SetStyleName(styleName);
                 }
                 WriteDialogIntoElement(element->Element(), element, -1, recorded);

@@ -490,6 +490,7 @@ TEST_F(ElementDialog, ChoosingATextStyleShowsItsValuesAndOkGivesTheElementThatSt
     TReportComponent *text = Make<TReportStaticText>();
     SetValue(text, "size", QStringLiteral("10"));
     Select(text);
+    const QString colourBefore = GetElementProperty(text, 14);
     const int groups = Report->UndoCount();
 
     ASSERT_TRUE(Run([](TfrmElementPropertiesDialog &d) {
@@ -507,6 +508,8 @@ TEST_F(ElementDialog, ChoosingATextStyleShowsItsValuesAndOkGivesTheElementThatSt
     Report->Undo();
     EXPECT_EQ(text->GetStyleName(), QString());
     EXPECT_EQ(Value(text, "style"), QString());
+    EXPECT_EQ(Value(text, "size"), QStringLiteral("10")) << "the style's values go back with it";
+    EXPECT_EQ(GetElementProperty(text, 14), colourBefore);
 
     // Opened again, the dialog shows the element's style.
     Report->Redo();
