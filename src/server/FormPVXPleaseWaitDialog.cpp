@@ -112,8 +112,13 @@ QString THTTPPostThread::ErrorText() const
                                             "webserver was unreachable."));
     case TPostFailure::SSL:
         return TranslateText(QStringLiteral("The PVX server could not be contacted using SSL."));
+    case TPostFailure::TooLarge:
+        return TranslateText(QStringLiteral("The reply of the PVX Server is larger than %1 MB."))
+            .arg(kMaxReplyBytes / (1024 * 1024));
     case TPostFailure::Other:
-        return m_result.Detail;
+        // The client's own texts say little to a user; they follow ours.
+        return TranslateText(QStringLiteral("The request to the PVX Server failed.")) + QStringLiteral("\n\n") +
+               m_result.Detail;
     case TPostFailure::None:
         break;
     }

@@ -45,15 +45,23 @@ TPostFailure FailureOf(CURLcode code)
     case CURLE_SSL_CLIENTCERT:
     case CURLE_USE_SSL_FAILED:
         return TPostFailure::SSL;
+    case CURLE_FILESIZE_EXCEEDED:
+    case CURLE_WRITE_ERROR: // only the body's size makes WriteBody refuse
+        return TPostFailure::TooLarge;
     default:
         return TPostFailure::Other;
     }
 }
 
+// Taking less than the whole piece makes the client fail the post.
 size_t WriteBody(char *data, size_t size, size_t count, void *result)
 {
-    static_cast<TPostResult *>(result)->Response.append(data, qsizetype(size * count));
-    return size * count;
+    QByteArray &response = static_cast<TPostResult *>(result)->Response;
+    const size_t length = size * count;
+    if (length > size_t(kMaxReplyBytes - response.size()))
+        return 0;
+    response.append(data, qsizetype(length));
+    return length;
 }
 
 // Keeps the status line of the last response: after a demand for
@@ -104,6 +112,7 @@ TPostResult TPVXHTTP::Post(const QByteArray &url, const QByteArray &body) const
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, TimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxReplyBytes));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result);
@@ -113,6 +122,8 @@ TPostResult TPVXHTTP::Post(const QByteArray &url, const QByteArray &body) const
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.StatusCode);
     result.Failure = FailureOf(code);
+    if (result.Failure == TPostFailure::TooLarge)
+        result.Response.clear();
     if (result.Failure == TPostFailure::Other)
         result.Detail = QString::fromUtf8(error[0] ? error : curl_easy_strerror(code));
     return result;

@@ -14,8 +14,12 @@ enum class TPostFailure {
     None,
     Unreachable, // connect, resolve, time-out, send or receive
     SSL,         // the TLS layer
+    TooLarge,    // the reply is longer than kMaxReplyBytes
     Other,       // any other failure; Detail holds the client's message
 };
+
+// Replies longer than this fail the post.
+inline constexpr qsizetype kMaxReplyBytes = 64 * 1024 * 1024;
 
 struct TPostResult
 {

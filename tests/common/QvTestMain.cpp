@@ -1,5 +1,6 @@
 #include "QvTestMain.h"
 
+#include "SanitizerDefaults.h"
 #include "u_Application.h"
 #include "u_Modal.h"
 

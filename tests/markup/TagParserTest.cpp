@@ -116,7 +116,7 @@ TEST_F(TagParserTest, AttributeValuesAreReadAndWrittenBack)
     EXPECT_TRUE(attributes.GetBoolDef(QStringLiteral("z"), false));
     EXPECT_EQ(attributes.GetIntDef(QStringLiteral("x"), -1), 7);
     EXPECT_EQ(TTagParser::TagsToText(tags),
-              QStringLiteral("\r\n<A x=\"7\" y=\"1\" z=\"\" N=\"1.2345679E8\" w=\"100%\" q=\"1.5\" v='say \"hi\"'>"));
+              QStringLiteral("\r\n<A x=\"7\" y=\"1\" z=\"\" N=\"123456789\" w=\"100%\" q=\"1.5\" v='say \"hi\"'>"));
 }
 
 TEST_F(TagParserTest, AttributeSpellingsAndValueForms)
@@ -140,6 +140,10 @@ TEST_F(TagParserTest, AttributeSpellingsAndValueForms)
         {"self-closing", QStringLiteral("<A x=\"1\" />"), QStringLiteral("<A x=\"1\"/>")},
         {"word characters of names", QStringLiteral("<A #x_y:(z)=1 \u00E9=2 \u4E2D=3>"),
          QStringLiteral("<A #x_y:(z)=\"1\" \u00E9=\"2\" \u4E2D=\"3\">")},
+        {"numbers in general format", QStringLiteral("<A x=1.50 y=-007 z=.5>"),
+         QStringLiteral("<A x=\"1.5\" y=\"-7\" z=\"0.5\">")},
+        {"numbers of more than 8 digits as written", QStringLiteral("<A x=2147483647 y=-0.123456789>"),
+         QStringLiteral("<A x=\"2147483647\" y=\"-0.123456789\">")},
     };
     for (const TCase &c : cases)
         EXPECT_EQ(TTagParser::TagsToText(TTagParser().ParseText(c.text)), QStringLiteral("\r\n") + c.expected)
@@ -424,4 +428,34 @@ TEST_F(TagParserTest, IncludesAreReadWhateverTheParserRecognises)
     parser.SetRecognizedTags({"MAIN", "PART"});
     const TTagList tags = parser.ParseFile(test::FixturesFolder() + QStringLiteral("/markup/case_main.vtm"));
     EXPECT_EQ(Shape(tags), QStringLiteral("MAIN[PART]"));
+}
+
+// Depth of a tree whose every tag holds at most one child tag.
+int ChainDepth(const TTagList &list)
+{
+    int depth = 0;
+    for (const TTagList *level = &list; !level->empty(); level = &level->front()->AsTag()->GetChildren())
+        ++depth;
+    return depth;
+}
+
+QString NestedText(int depth)
+{
+    return QStringLiteral("<A>").repeated(depth) + QStringLiteral("</A>").repeated(depth);
+}
+
+TEST_F(TagParserTest, DeepTreesAreReadWrittenAndFreedWithoutUsingTheStack)
+{
+    {
+        const TTagList deep = TTagParser().ParseText(NestedText(300000));
+        EXPECT_EQ(ChainDepth(deep), 300000);
+    }
+    // Written and read back whole; indents stop growing, so the text stays
+    // in proportion to the tree.
+    const TTagList tree = TTagParser().ParseText(NestedText(20000));
+    const QString text = TTagParser::TagsToText(tree);
+    EXPECT_LT(text.size(), 20000 * 2 * (64 * 3 + 12));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n") + QString(64 * 3, QLatin1Char(' ')) + QStringLiteral("<A>")));
+    EXPECT_FALSE(text.contains(QString(64 * 3 + 1, QLatin1Char(' '))));
+    EXPECT_EQ(ChainDepth(TTagParser().ParseText(text)), 20000);
 }

@@ -141,6 +141,56 @@ TEST(TemplateParser, CountedLoopRefusesTooManyPassesBeforeTheFirst)
     EXPECT_EQ(run.symbols.GetValue(QStringLiteral("i")), QStringLiteral("1000000"));
 }
 
+TEST(TemplateParser, BoundsWhatOneRunMayDo)
+{
+    const std::string tooLarge = "Template output too large|The template produced more than 67108864 characters.";
+    const std::string valueTooLarge =
+        "Value too large|An expression would make a text of more than 16777216 characters.";
+    const QString deepest =
+        QStringLiteral("<WIZIF 1>").repeated(1000) + QStringLiteral("x") + QStringLiteral("</WIZIF>").repeated(1000);
+    const QString tooDeep =
+        QStringLiteral("<WIZIF 1>").repeated(60000) + QStringLiteral("x") + QStringLiteral("</WIZIF>").repeated(60000);
+    struct TCase
+    {
+        const char *Name;
+        QString Text;
+        std::string Expected; // the result, or the start of the failure
+    };
+    const TCase cases[] = {
+        {"nested loops",
+         QStringLiteral("<WIZLOOP INDEX=i FROM=1 TO=1000><WIZLOOP INDEX=j FROM=1 TO=10000>"
+                        "</WIZLOOP></WIZLOOP>"),
+         "Loop limit exceeded|The loops of the template ran more than 10000000 passes in all."},
+        {"output",
+         QStringLiteral("<WIZSET x = RepeatString('a', 1000000)>"
+                        "<WIZLOOP INDEX=i FROM=1 TO=100>$$x</WIZLOOP>"),
+         tooLarge},
+        {"one text's expressions",
+         QStringLiteral("<WIZSET x = RepeatString('a', 10000000)>") + QStringLiteral("$$x ").repeated(7), tooLarge},
+        {"a string function", QStringLiteral("$${RepeatString('abcd', 400000000)}"), valueTooLarge},
+        {"joining", QStringLiteral("<WIZSET x = 'ab'><WIZLOOP INDEX=i FROM=1 TO=40><WIZSET x = x & x></WIZLOOP>"),
+         valueTooLarge},
+        {"an expression evaluating itself", QStringLiteral("<WIZSET x = 'Evaluate(x)'>$${Evaluate(x)}"),
+         "Invalid expression passed to Evaluate function"},
+        {"element tags nested 1000 deep", deepest, "x"},
+        {"element tags nested deeper", tooDeep,
+         "Template nesting too deep|Element tags are nested more than 1000 deep."},
+        {"a bound too large for a loop", QStringLiteral("<WIZLOOP INDEX=i FROM=1 TO=2147483647>x</WIZLOOP>"),
+         "Loop limit exceeded|The loop ran more than 1000000 passes."},
+        {"a bound that is no integer, as written", QStringLiteral("<WIZLOOP INDEX=i FROM=1 TO=99999999999></WIZLOOP>"),
+         "Non-numeric index used in loop tag|'99999999999' is not a valid integer value"},
+    };
+    for (const TCase &c : cases) {
+        TTemplateRun run;
+        const std::string result = test::ResultOf([&] { return run.Run(c.Text); });
+        EXPECT_EQ(result.substr(0, c.Expected.size()), c.Expected) << c.Name << ": " << result.substr(0, 300);
+        // The bounds are those of one run: the next starts afresh.
+        EXPECT_EQ(test::ResultOf([&] { return run.Run(QStringLiteral("<WIZLOOP INDEX=k FROM=1 TO=3>$$k</WIZLOOP>")); }),
+                  "123")
+            << c.Name;
+    }
+}
+
 TEST(TemplateParser, RunsListsOfADerivedSymbolTable)
 {
     struct TListTable : TSymbolTable
@@ -267,6 +317,16 @@ TEST_F(TemplateFileTest, StopsATemplateThatIncludesItself)
     }
     // Nothing is left on the path stack: a named run can include again.
     EXPECT_EQ(ErrorOf([&] { RunFile("main.tpl"); }), QStringLiteral("no error"));
+}
+
+TEST_F(TemplateFileTest, StopsTemplatesThatIncludeTooManyInAll)
+{
+    // Each level includes the next twice, 20 levels deep.
+    m_run.symbols.SetValue(QStringLiteral("d"), QStringLiteral("0"));
+    const QString error = ErrorOf([&] { RunFile("twice.tpl"); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Too many includes|The template included more than 10000 templates "
+                                                "in all.")))
+        << error.toStdString();
 }
 
 TEST_F(TemplateFileTest, EndsEndlessLoopsAtTheLimit)

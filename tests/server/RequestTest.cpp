@@ -281,6 +281,39 @@ TEST_F(PVXRequestTest, FailuresGiveTheirTexts)
     }
 }
 
+TEST_F(PVXRequestTest, MalformedAndOversizedRepliesFailWithOurOwnTexts)
+{
+    const QString failed = QStringLiteral("The request to the PVX Server failed.\n\n");
+    const QString tooLarge = QStringLiteral("The reply of the PVX Server is larger than 64 MB.");
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+    struct TCase
+    {
+        const char *Name;
+        QByteArray Raw;
+        QString Expected; // the whole text, or its start when it ends with a line break
+    };
+    const TCase cases[] = {
+        {"no status line", "1:2:ok", failed},
+        {"header without colon", head + "Broken header\r\nContent-Length: 6\r\n\r\n1:2:ok", failed},
+        {"claimed length over the cap", head + "Content-Length: 67108865\r\n\r\n1:2:ok", tooLarge},
+        {"body over the cap", head + "Connection: close\r\n\r\n" + QByteArray(kMaxReplyBytes + 1, 'x'), tooLarge},
+    };
+    for (const TCase &c : cases) {
+        TPVXTestReply raw;
+        raw.Raw = c.Raw;
+        m_server.SetReply(QStringLiteral("DBFUNCS"), raw);
+        QByteArray reply = "stale";
+        const QString error = Send(m_profile, &reply);
+        if (c.Expected.endsWith(QLatin1Char('\n'))) {
+            EXPECT_TRUE(error.startsWith(c.Expected)) << c.Name << ": " << error.toStdString();
+            EXPECT_GT(error.size(), c.Expected.size()) << c.Name << ": the client's detail follows";
+        } else {
+            EXPECT_EQ(error, c.Expected) << c.Name;
+        }
+        EXPECT_TRUE(reply.isEmpty()) << c.Name;
+    }
+}
+
 TEST_F(PVXRequestTest, HttpAuthenticationIsMetAndOnlyTheSecondResponseCounts)
 {
     TPVXTestReply guarded = TPVXTestReply::Entries({QStringLiteral("ok")});

@@ -177,6 +177,7 @@ void TStreamTokenizer::ReadNumber(int ch)
             return;
         }
         negative = true;
+        m_string.append(QLatin1Char('-'));
     }
     double value = 0;
     int decimals = 0;
@@ -191,6 +192,7 @@ void TStreamTokenizer::ReadNumber(int ch)
         } else {
             break;
         }
+        m_string.append(QChar(char16_t(ch)));
     }
     if (decimals > 0) {
         double divisor = 10;

@@ -47,6 +47,7 @@ public:
     void PushBack() { m_pushedBack = true; }
 
     int TokenType() const { return m_type; }
+    // A word, a quoted string, or a number as it was written.
     const QString &StringValue() const { return m_string; }
     double NumberValue() const { return m_number; }
     int LineNumber() const { return m_line; }

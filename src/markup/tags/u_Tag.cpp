@@ -1,5 +1,7 @@
 #include "u_Tag.h"
 
+#include <iterator>
+
 namespace qv {
 
 QString TagNamePrefix(const QString &name)
@@ -12,6 +14,19 @@ QString TagLocalName(const QString &name)
 {
     const qsizetype colon = name.indexOf(QLatin1Char(':'));
     return colon < 0 ? name : name.mid(colon + 1);
+}
+
+TTag::~TTag()
+{
+    TTagList pending = std::move(m_children);
+    while (!pending.empty()) {
+        const std::unique_ptr<TTagItem> item = std::move(pending.back());
+        pending.pop_back();
+        if (TTag *tag = item->AsTag()) {
+            std::move(tag->m_children.begin(), tag->m_children.end(), std::back_inserter(pending));
+            tag->m_children.clear();
+        }
+    }
 }
 
 void TTag::SetName(const QString &name)

@@ -20,6 +20,11 @@ class TTag : public TTagItem
 {
 public:
     TTag() = default;
+    // Frees the children level by level, so that a tree of any depth is
+    // freed without recursion.
+    ~TTag() override;
+    TTag(const TTag &) = delete;
+    TTag &operator=(const TTag &) = delete;
 
     TTag *AsTag() override { return this; }
     const TTag *AsTag() const override { return this; }

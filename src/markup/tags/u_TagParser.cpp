@@ -35,6 +35,14 @@ QString CharText(int ch)
     return QString(QChar(char16_t(ch)));
 }
 
+// A number value in general format, or as written when that format would
+// lose some of its digits.
+QString NumberValueText(const TStreamTokenizer &tokens)
+{
+    const QString text = FormatGeneral(tokens.NumberValue(), kAttributeDigits);
+    return text.toDouble() == tokens.NumberValue() ? text : tokens.StringValue();
+}
+
 } // namespace
 
 // Reads one text into the flat list of tags, end tags and text pieces, then
@@ -332,7 +340,7 @@ void TTagReader::ReadTag(TTag &tag)
                 lastQuoted = pending;
                 hasLastQuoted = true;
             }
-            tag.GetAttributes().SetValue(pending, number ? FormatGeneral(tokens.NumberValue(), kAttributeDigits)
+            tag.GetAttributes().SetValue(pending, number           ? NumberValueText(tokens)
                                                   : word || quoted ? tokens.StringValue()
                                                                    : QString());
             pending.clear();
@@ -576,29 +584,65 @@ QString QuoteValue(const QString &value)
     return text;
 }
 
+void WriteStartTag(const TTag &tag, const QString &indent, QString &out)
+{
+    out += QLatin1String("\r\n") + indent + QLatin1Char('<') + tag.GetLocalName();
+    if (tag.IsTextOnly()) {
+        out += QLatin1Char(' ') + tag.GetRawText();
+    } else {
+        const TTagAttributes &attributes = tag.GetAttributes();
+        for (const QString &attribute : attributes.GetNames())
+            out += QLatin1Char(' ') + attribute + QLatin1Char('=') + QuoteValue(attributes.GetValue(attribute));
+    }
+    out += tag.IsEmpty() ? QLatin1String("/>") : QLatin1String(">");
+}
+
+void WriteEndTag(const TTag &tag, const QString &indent, QString &out)
+{
+    if (tag.HasChildren() || tag.HasEndTag())
+        out += QLatin1String("\r\n") + indent + QLatin1String("</") + tag.GetLocalName() + QLatin1String(">\r\n");
+}
+
+// Indents stop growing here, so that the text of a deep tree stays in
+// proportion to the tree.
+constexpr int kMaxIndentLevel = 64;
+
+QString IndentOf(int level)
+{
+    return QString(std::min(level, kMaxIndentLevel) * 3, QLatin1Char(' '));
+}
+
+// Walks the tree with a stack of its own: a tree may be nested deeper than
+// the thread's stack could follow.
 void WriteTagList(const TTagList &list, int level, QString &out)
 {
-    const QString indent(level * 3, QLatin1Char(' '));
-    for (const auto &item : list) {
-        const TTag *tag = item->AsTag();
-        if (!tag) {
-            out += indent + item->AsText()->GetValue();
+    struct TFrame
+    {
+        const TTagList *List;
+        size_t Next;
+        const TTag *Owner; // whose children the list is; null at the top
+    };
+    std::vector<TFrame> stack{{&list, 0, nullptr}};
+    while (!stack.empty()) {
+        TFrame &frame = stack.back();
+        const int depth = level + int(stack.size()) - 1;
+        if (frame.Next == frame.List->size()) {
+            if (frame.Owner)
+                WriteEndTag(*frame.Owner, IndentOf(depth - 1), out);
+            stack.pop_back();
             continue;
         }
-        const QString name = tag->GetLocalName();
-        out += QLatin1String("\r\n") + indent + QLatin1Char('<') + name;
-        if (tag->IsTextOnly()) {
-            out += QLatin1Char(' ') + tag->GetRawText();
-        } else {
-            const TTagAttributes &attributes = tag->GetAttributes();
-            for (const QString &attribute : attributes.GetNames())
-                out += QLatin1Char(' ') + attribute + QLatin1Char('=') + QuoteValue(attributes.GetValue(attribute));
+        const TTagItem &item = *(*frame.List)[frame.Next++];
+        const TTag *tag = item.AsTag();
+        if (!tag) {
+            out += IndentOf(depth) + item.AsText()->GetValue();
+            continue;
         }
-        out += tag->IsEmpty() ? QLatin1String("/>") : QLatin1String(">");
+        WriteStartTag(*tag, IndentOf(depth), out);
         if (tag->HasChildren())
-            WriteTagList(tag->GetChildren(), level + 1, out);
-        if (tag->HasChildren() || tag->HasEndTag())
-            out += QLatin1String("\r\n") + indent + QLatin1String("</") + name + QLatin1String(">\r\n");
+            stack.push_back({&tag->GetChildren(), 0, tag});
+        else
+            WriteEndTag(*tag, IndentOf(depth), out);
     }
 }
 

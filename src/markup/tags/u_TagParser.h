@@ -50,7 +50,8 @@ public:
     // name reads as "/" and names are found without regard to letter case.
     TTagList ParseFile(const QString &fileName) const;
 
-    // The list as text, from an indent level (three blanks a level).
+    // The list as text, from an indent level (three blanks a level; indents
+    // stop growing at 64 levels).
     static QString TagsToText(const TTagList &list, int level = 0);
 
     // Whether an upper-cased name is read as a tag.

@@ -5,6 +5,7 @@
 #include "u_RuntimeFunctionLibrary.h"
 #include "u_StringFunctionLibrary.h"
 #include "u_TemplateException.h"
+#include "u_TemplateLimits.h"
 
 #include <memory>
 
@@ -25,7 +26,12 @@ TExpressionException ExpressionError(const char *title, const char *format, cons
 class TExpressionReader
 {
 public:
-    TExpressionReader(TExpressionParser &parser, const QString &text) : m_parser(parser), m_lexer(text) {}
+    // The depth is the evaluator's, so that expressions evaluated inside
+    // one another (the function "Evaluate") nest into the same count.
+    TExpressionReader(TExpressionParser &parser, const QString &text, int &depth)
+        : m_parser(parser), m_lexer(text), m_depth(depth)
+    {
+    }
 
     TTypelessValue Expression();
     const TToken &Peek() { return m_lexer.Peek(); }
@@ -58,18 +64,15 @@ private:
 
     TExpressionParser &m_parser;
     TExpressionLexer m_lexer;
-    int m_depth = 0;
+    int &m_depth;
 };
-
-// Parentheses, signs and function calls nest through Primary; a written
-// expression deeper than this would only exhaust the stack.
-constexpr int kMaxExpressionDepth = 256;
 
 TTypelessValue TExpressionReader::Expression()
 {
     TTypelessValue value = Or();
     while (Take('&')) {
         const TTypelessValue right = Or();
+        CheckValueLength(qint64(value.AsString().size()) + right.AsString().size());
         value = TTypelessValue(value.AsString() + right.AsString());
     }
     return value;
@@ -275,7 +278,7 @@ QString TExpressionParser::Evaluate(const QString &text)
     if (text.isEmpty())
         return QString();
     try {
-        TExpressionReader reader(*this, text);
+        TExpressionReader reader(*this, text, m_depth);
         const TTypelessValue value = reader.Expression();
         if (reader.Peek().Kind != tkEnd)
             throw ExpressionError("Invalid expression token",

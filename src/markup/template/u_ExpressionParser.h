@@ -37,6 +37,8 @@ public:
 private:
     TTemplateRuntimeContext &m_context;
     TMap<const TFunctionLibrary *> m_libraries = TMap<const TFunctionLibrary *>::CreateUpperCase();
+    // Of the expressions being read, through all their nested evaluations.
+    int m_depth = 0;
 };
 
 // The two libraries every evaluator shares, made at start-up.

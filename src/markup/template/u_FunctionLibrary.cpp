@@ -2,6 +2,7 @@
 
 #include "u_Localization.h"
 #include "u_TemplateException.h"
+#include "u_TemplateLimits.h"
 
 #include <algorithm>
 
@@ -33,7 +34,9 @@ TFunctionInfo FixedSignature(const char *name, std::initializer_list<TArgumentTy
 TTypelessValue TFunction::Invoke(TTemplateRuntimeContext &context, const TValueList &arguments) const
 {
     CheckArguments(arguments);
-    return Execute(context, arguments);
+    TTypelessValue result = Execute(context, arguments);
+    CheckValueLength(result.AsString().size());
+    return result;
 }
 
 TTypelessValue TFunction::Execute(TTemplateRuntimeContext &, const TValueList &arguments) const

@@ -2,6 +2,7 @@
 
 #include "u_MarkupText.h"
 #include "u_TagCase.h"
+#include "u_TemplateLimits.h"
 #include "u_Text.h"
 
 #include <cmath>
@@ -148,7 +149,10 @@ TTypelessValue Mid(const TValueList &a)
 TTypelessValue RepeatString(const TValueList &a)
 {
     const int count = Integer(a, 1);
-    return Result(count > 0 ? Text(a, 0).repeated(count) : QString());
+    if (count <= 0)
+        return Result(QString());
+    CheckValueLength(qint64(Text(a, 0).size()) * count);
+    return Result(Text(a, 0).repeated(count));
 }
 
 TTypelessValue DefaultCase(const TValueList &a)

@@ -4,10 +4,13 @@
 #include "u_Localization.h"
 #include "u_Tag.h"
 #include "u_TemplateException.h"
+#include "u_TemplateLimits.h"
 #include "u_TemplateParser.h"
 #include "u_TemplateRuntimeContext.h"
 #include "u_Text.h"
 #include "u_TypelessValue.h"
+
+#include <QScopeGuard>
 
 namespace qv {
 
@@ -56,6 +59,8 @@ QString TTemplateTagElement::ExpandedAttribute(const QString &name) const
 
 void TTemplateTagElement::ExecuteChildren(size_t first, size_t last, TTemplateOutput &output)
 {
+    m_parser.EnterElement();
+    const auto leave = qScopeGuard([this] { m_parser.LeaveElement(); });
     for (size_t i = first; i < last && i < m_children.size(); ++i)
         m_children[i]->Execute(output);
 }
@@ -78,6 +83,7 @@ void TSetElement::Execute(TTemplateOutput &)
 
 void TIncludeElement::Execute(TTemplateOutput &output)
 {
+    m_parser.CountInclude();
     m_parser.ProcessFile(m_parser.IncludeFileName(ExpandedAttribute(QStringLiteral("TEMPLATE"))), output);
 }
 
@@ -148,6 +154,7 @@ void TLoopElement::TrimBody()
 
 bool TLoopElement::ExecutePass(TTemplateOutput &output)
 {
+    m_parser.CountLoopPass();
     try {
         ExecuteChildren(0, GetChildren().size(), output);
     } catch (const TLoopContinueException &) {

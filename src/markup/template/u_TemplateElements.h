@@ -158,7 +158,4 @@ public:
     QString GetCondition() const override { return QStringLiteral("1"); }
 };
 
-// Passes above which a loop raises "Loop limit exceeded".
-inline constexpr long long kMaxLoopPasses = 1000000;
-
 } // namespace qv

@@ -9,6 +9,7 @@
 #include "u_Text.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 namespace qv {
 
@@ -106,7 +107,7 @@ void TTemplateParser::RegisterStandardElements(const QString &prefix, bool textO
             m_textOnlyTags << prefix + QLatin1String(name);
 }
 
-TTemplateElementList TTemplateParser::BuildElements(const TTagList &items)
+TTemplateElementList TTemplateParser::BuildElements(const TTagList &items, int nesting)
 {
     TTemplateElementList elements;
     const auto isTag = [&items](size_t index) { return index < items.size() && items[index]->AsTag(); };
@@ -115,8 +116,12 @@ TTemplateElementList TTemplateParser::BuildElements(const TTagList &items)
             const TElementFactory factory = m_registry.Lookup(tag->GetLocalName());
             if (!factory)
                 continue;
+            if (nesting >= kMaxElementNesting)
+                throw TTemplateException(
+                    TranslateText(QStringLiteral("Template nesting too deep")),
+                    MarkupMessage("Element tags are nested more than %s deep.", {QString::number(kMaxElementNesting)}));
             std::unique_ptr<TTemplateTagElement> element = factory(*this, *tag);
-            for (auto &child : BuildElements(tag->GetChildren()))
+            for (auto &child : BuildElements(tag->GetChildren(), nesting + 1))
                 element->AddChild(std::move(child));
             elements.push_back(std::move(element));
             continue;
@@ -137,8 +142,16 @@ void TTemplateParser::ProcessText(const QString &text, TTemplateOutput &output)
     reader.SetTrimText(false);
     reader.SetHandleComments(m_handleComments);
     reader.SetCommentDashes(m_commentDashes);
+    // The outermost call starts a run.
+    if (m_runDepth == 0) {
+        m_runPasses = 0;
+        m_runIncludes = 0;
+        m_nesting = 0;
+    }
+    ++m_runDepth;
+    const auto leave = qScopeGuard([this] { --m_runDepth; });
     const TTagList tags = reader.ParseText(text);
-    const TTemplateElementList elements = BuildElements(tags);
+    const TTemplateElementList elements = BuildElements(tags, m_nesting);
 
     TTemplateOutput result;
     for (const auto &element : elements)
@@ -150,8 +163,25 @@ void TTemplateParser::PushPath(const QString &name)
 {
     if (m_pathStack.GetList().size() >= kMaxIncludeDepth)
         throw TTemplateException(TranslateText(QStringLiteral("Include nesting too deep")),
-                                 MarkupMessage("The template \"%s\" is nested more than 32 includes deep.", {name}));
+                                 MarkupMessage("The template \"%s\" is nested more than %s includes deep.",
+                                               {name, QString::number(kMaxIncludeDepth)}));
     m_pathStack.Push(name);
+}
+
+void TTemplateParser::CountLoopPass()
+{
+    if (++m_runPasses > kMaxRunPasses)
+        throw TTemplateException(TranslateText(QStringLiteral("Loop limit exceeded")),
+                                 MarkupMessage("The loops of the template ran more than %s passes in all.",
+                                               {QString::number(kMaxRunPasses)}));
+}
+
+void TTemplateParser::CountInclude()
+{
+    if (++m_runIncludes > kMaxRunIncludes)
+        throw TTemplateException(
+            TranslateText(QStringLiteral("Too many includes")),
+            MarkupMessage("The template included more than %s templates in all.", {QString::number(kMaxRunIncludes)}));
 }
 
 void TTemplateParser::ProcessNamedText(const QString &text, TTemplateOutput &output, const QString &name)
@@ -199,10 +229,10 @@ QString TTemplateParser::ExpandText(const QString &text)
     // Only "$$" starts an expression.
     if (!text.contains(QLatin1String("$$")))
         return text;
-    QString result;
+    TTemplateOutput result;
     for (const TFilterPiece &piece : m_filter.Split(text))
-        result += piece.Kind == TFilterPiece::Literal ? piece.Text : EvaluateExpression(piece.Text);
-    return result;
+        result.Append(piece.Kind == TFilterPiece::Literal ? piece.Text : EvaluateExpression(piece.Text));
+    return result.GetText();
 }
 
 QString TTemplateParser::IncludeFileName(const QString &templateName) const

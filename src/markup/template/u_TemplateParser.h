@@ -7,6 +7,7 @@
 #include "u_ClassMap.h"
 #include "u_Stack.h"
 #include "u_TemplateElements.h"
+#include "u_TemplateLimits.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,12 @@ class TTemplateRuntimeContext;
 class TTemplateOutput
 {
 public:
-    void Append(const QString &text) { m_text += text; }
+    // Raises when the text would grow past kMaxOutputLength.
+    void Append(const QString &text)
+    {
+        CheckOutputLength(qint64(m_text.size()) + text.size());
+        m_text += text;
+    }
     const QString &GetText() const { return m_text; }
 
 private:
@@ -75,9 +81,19 @@ public:
     // processed, a "\" when it does not end with one, and the name.
     QString IncludeFileName(const QString &templateName) const;
 
+    // The bounds of one run: a loop counts each pass, INCLUDE each template
+    // it runs; past kMaxRunPasses or kMaxRunIncludes they raise. An element
+    // tag enters while its children run, so that templates it includes are
+    // built at the nesting they run at.
+    void CountLoopPass();
+    void CountInclude();
+    void EnterElement() { ++m_nesting; }
+    void LeaveElement() { --m_nesting; }
+
 private:
-    TTemplateElementList BuildElements(const std::vector<std::unique_ptr<TTagItem>> &items);
-    // Pushes a name on the path stack, refusing more than 32.
+    // Element tags at `nesting` and deeper; raises past kMaxElementNesting.
+    TTemplateElementList BuildElements(const std::vector<std::unique_ptr<TTagItem>> &items, int nesting);
+    // Pushes a name on the path stack, refusing more than kMaxIncludeDepth.
     void PushPath(const QString &name);
 
     TTemplateRuntimeContext &m_context;
@@ -90,6 +106,12 @@ private:
     int m_commentDashes = 2;
     bool m_trimOutput = true;
     bool m_skipBlankText = false;
+    // The run in progress: how deep ProcessText is entered, what it has
+    // counted so far, and the element tags open at this point.
+    int m_runDepth = 0;
+    long long m_runPasses = 0;
+    int m_runIncludes = 0;
+    int m_nesting = 0;
 };
 
 // What processes the pending window messages after each file and named text
@@ -98,8 +120,5 @@ private:
 using TProcessMessagesHook = void (*)();
 // Returns the hook it replaces; none restores the default.
 TProcessMessagesHook SetProcessMessagesHook(TProcessMessagesHook hook);
-
-// Names deeper than this on the path stack raise "Include nesting too deep".
-inline constexpr int kMaxIncludeDepth = 32;
 
 } // namespace qv

@@ -1,0 +1,40 @@
+// The SQL clause splitter and the report's query function: the input is
+// both the statement and the function's text.
+
+#include "FuzzSupport.h"
+#include "u_AppUnits.h"
+#include "u_Exception.h"
+#include "u_ModelUnits.h"
+#include "u_QueryBuilderUnits.h"
+#include "u_QueryFunction.h"
+#include "u_SqlClauses.h"
+
+using namespace qv;
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    TUnitList units = AppUnits();
+    for (const TUnitList &more : {ModelUnits(), QueryBuilderUnits()})
+        units.insert(units.end(), more.begin(), more.end());
+    fuzz::StartFuzzing(units);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = fuzz::InputText(data, size);
+    (void)SplitSqlClauses(text);
+    (void)RepairQueryFunctionText(text);
+    (void)RenameQueryFunction(text, QStringLiteral("GetChartData"));
+    try {
+        (void)ReadGeneratedSql(text);
+    } catch (const Exception &) {
+    }
+    try {
+        TQueryFunctionValues values;
+        ReadQueryFunction(text, values);
+        (void)WriteQueryFunction(values);
+    } catch (const Exception &) {
+    }
+    return 0;
+}
