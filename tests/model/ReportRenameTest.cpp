@@ -137,6 +137,9 @@ TEST_F(ReportRename, AStyleRenameMovesItsElementsToTheNewName)
     styled->SetStyleName(QStringLiteral("B"));
     TReportComponent *other = AddText(QStringLiteral("y"));
     other->SetStyleName(QStringLiteral("BB"));
+    // A style's name is no reference where it stands as a word of a text.
+    TReportComponent *words = AddText(QStringLiteral("B and BB"));
+    TReportComponent *expression = AddField(QStringLiteral("B + 1"));
 
     SetElementAttribute(bold, QStringLiteral("name"), QStringLiteral("Bold"));
     RenameReportItemReferences(Report.get(), rkStyle, QStringLiteral("B"), false, nullptr, bold,
@@ -147,6 +150,9 @@ TEST_F(ReportRename, AStyleRenameMovesItsElementsToTheNewName)
     EXPECT_EQ(GetElementProperty(styled, 14), QStringLiteral("#FF0000"));
     EXPECT_EQ(other->GetStyleName(), QStringLiteral("BB"));
     EXPECT_EQ(XmlValue(other, "style"), QStringLiteral("BB"));
+    EXPECT_EQ(Text(words->Element(), "text"), QStringLiteral("B and BB"));
+    EXPECT_EQ(GetElementProperty(words, 7), QStringLiteral("B and BB"));
+    EXPECT_EQ(Text(expression->Element(), "textFieldExpression"), QStringLiteral("B + 1"));
 }
 
 TEST_F(ReportRename, RenamingTheDefaultStyleCollectsElementsWithoutStyle)

@@ -374,6 +374,9 @@ struct TReferenceRename
     QString AttributeWord;
     bool PlainName = false;
     bool CountEmptyAttributes = false;
+    // Whether element texts can hold references: a style is named only by
+    // attributes, so its name as a word of a text stays as it is.
+    bool RewriteTexts = true;
 
     // Whether anything in the element or below it was rewritten.
     bool Rewrite(TXMLElement *element) const
@@ -388,7 +391,8 @@ struct TReferenceRename
                 (CountEmptyAttributes && attribute->Value.isEmpty()))
                 changed = true;
         }
-        if (element->HasText && ReplaceReportItemReferences(element->Text, OldText, NewText, PlainName) > 0)
+        if (RewriteTexts && element->HasText &&
+            ReplaceReportItemReferences(element->Text, OldText, NewText, PlainName) > 0)
             changed = true;
         for (const TXMLChild &child : element->Children)
             changed = Rewrite(child.Element.get()) || changed;
@@ -417,6 +421,7 @@ void RenameReportItemReferences(TQVReport *report, int kind, const QString &oldN
     rename.AttributeWord = reference.AttributeWord;
     rename.PlainName = reference.Pattern == QLatin1String("%s");
     rename.CountEmptyAttributes = isDefault && isDefault->Value == QLatin1String("true");
+    rename.RewriteTexts = kind != rkStyle;
 
     const TInspectorFillHold fillOnce;
     const auto readProperties = [](TControl *control) { ReadElementProperties(control, false, false, true, false); };
