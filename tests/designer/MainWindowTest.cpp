@@ -17,6 +17,8 @@
 #include "u_ReportPropertyEditors.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_UndoJournal.h"
+#include "u_XMLDocument.h"
 #include "u_ZQColorPicker.h"
 
 #include <QAction>
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -670,3 +673,226 @@ TEST(LastUsedValue, IsDaysSinceTheEpochOfThePlatformAsALittleEndianDouble)
 }
 
 } // namespace
+
+namespace {
+
+// Opens a report of that name in a new document window the way the report
+// wizard hands one over; the document is blank when none is given.
+TQVReport *OpenDocument(const QString &fileName, TXMLDocument *document = nullptr)
+{
+    return SharedRegistry().OnCreateReportWindow(document, fileName, nullptr);
+}
+
+void MarkModified(TQVReport *report)
+{
+    report->BeginUndoGroup(QStringLiteral("Edit"));
+    ASSERT_TRUE(WriteModifyRecord(report, QStringLiteral("name"), QStringLiteral("Report"), QStringLiteral("Report"),
+                                  true, true, true, report));
+    report->EndUndoGroup();
+    RefreshUndoState(report);
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, ADocumentWindowHasItsTabAndTheTabsFollowTheActiveWindow)
+{
+    SeedFirstRunDone();
+    auto window = Create();
+    window->show();
+    QAction *close = window->Action(QStringLiteral("acClose"));
+    EXPECT_FALSE(close->isEnabled());
+
+    TQVReport *blank = OpenDocument(QString());
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(blank->FileName(), UntitledReportName);
+    EXPECT_EQ(blank->BandCount(), 8);
+    QMdiSubWindow *first = window->mdiArea->currentSubWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->windowTitle(), UntitledReportName);
+    EXPECT_TRUE(first->isMaximized());
+    EXPECT_TRUE(window->pnlTabs->isVisible());
+    EXPECT_TRUE(close->isEnabled());
+
+    // The tab strip shows one "&" for the doubled one of its caption.
+    TQVReport *named = OpenDocument(QStringLiteral("/t/a&b.qvr"));
+    ASSERT_NE(named, nullptr);
+    QMdiSubWindow *second = window->mdiArea->currentSubWindow();
+    EXPECT_EQ(second->windowTitle(), QStringLiteral("/t/a&b.qvr"));
+    ASSERT_EQ(window->tsMDITabs->count(), 2);
+    EXPECT_EQ(window->tsMDITabs->tabText(0), QStringLiteral(" NewQuavindrelReport  "));
+    EXPECT_EQ(window->tsMDITabs->tabText(1), QStringLiteral(" a&&b  "));
+    EXPECT_EQ(window->tsMDITabs->currentIndex(), 1);
+    EXPECT_EQ(window->ActiveFileName, QStringLiteral("/t/a&b.qvr"));
+
+    // An edit marks caption and tab; choosing a tab activates its window.
+    MarkModified(named);
+    EXPECT_EQ(second->windowTitle(), QStringLiteral("/t/a&b.qvr *"));
+    EXPECT_EQ(window->tsMDITabs->tabText(1), QStringLiteral(" a&&b *  "));
+    window->tsMDITabs->setCurrentIndex(0);
+    EXPECT_EQ(window->mdiArea->currentSubWindow(), first);
+    EXPECT_EQ(window->ActiveFileName, UntitledReportName);
+    window->mdiArea->setActiveSubWindow(second);
+    EXPECT_EQ(window->tsMDITabs->currentIndex(), 1);
+
+    // A tab goes with its window however the window ends.
+    delete first;
+    ASSERT_EQ(window->tsMDITabs->count(), 1);
+    EXPECT_EQ(window->DocumentWindow(0), second);
+    EXPECT_TRUE(close->isEnabled());
+    window->tsMDITabs->setCurrentIndex(0);
+    EXPECT_EQ(window->mdiArea->currentSubWindow(), second);
+}
+
+TEST_F(MainWindowTest, AReportThatCannotBeBuiltGivesTheFormatMessageAndLeavesARebuiltWindowAsItWas)
+{
+    SeedFirstRunDone();
+    auto window = Create();
+    window->show();
+    TQVReport *kept = OpenDocument(QStringLiteral("/t/kept.qvr"));
+    ASSERT_NE(kept, nullptr);
+    QMdiSubWindow *document = window->mdiArea->currentSubWindow();
+
+    TXMLDocument foreign;
+    foreign.SetText(QStringLiteral("<html><body/></html>"));
+    foreign.Activate();
+    for (QWidget *given : {static_cast<QWidget *>(nullptr), static_cast<QWidget *>(document)}) {
+        SCOPED_TRACE(given ? "rebuild" : "new window");
+        Shown.clear();
+        test::TScopedResponder responder([this](const TModalRequest &request) -> std::optional<int> {
+            Shown << request.Text;
+            return mrOk;
+        });
+        EXPECT_EQ(SharedRegistry().OnCreateReportWindow(&foreign, QStringLiteral("/t/page.qvr"), given), nullptr);
+        ASSERT_EQ(Shown.size(), 1);
+        EXPECT_TRUE(Shown[0].startsWith(QStringLiteral("The file \"/t/page.qvr\" is an invalid file format.\n\n")))
+            << Shown[0].toStdString();
+        ASSERT_EQ(window->tsMDITabs->count(), 1);
+        EXPECT_EQ(window->DocumentWindow(0), document);
+        EXPECT_EQ(document->widget(), kept);
+        EXPECT_EQ(document->windowTitle(), QStringLiteral("/t/kept.qvr"));
+    }
+
+    // A rebuild that works swaps the report and renames the tab.
+    TXMLDocument empty;
+    TQVReport *rebuilt = SharedRegistry().OnCreateReportWindow(&empty, QStringLiteral("/t/new.qvr"), document);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(document->widget(), rebuilt);
+    EXPECT_EQ(window->tsMDITabs->count(), 1);
+    EXPECT_EQ(window->tsMDITabs->tabText(0), QStringLiteral(" new  "));
+    EXPECT_EQ(window->ActiveFileName, QStringLiteral("/t/new.qvr"));
+}
+
+TEST_F(MainWindowTest, ClosingAModifiedReportAsksAndOnlyTheAnswerDecides)
+{
+    SeedFirstRunDone();
+    struct Case
+    {
+        const char *name;
+        QString fileName;
+        bool modified;
+        int answer;
+        bool closes;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"unmodified closes unasked", QStringLiteral("/t/x *.qvr"), false, mrCancel, true, false},
+        {"No closes without saving", QString(), true, mrNo, true, true},
+        {"Cancel keeps it", QString(), true, mrCancel, false, true},
+        {"Yes on an untitled one needs a name first", QString(), true, mrYes, false, true},
+        {"a failing save keeps it", QStringLiteral("/missing/folder/r.qvr"), true, mrYes, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = Create();
+        window->show();
+        TXMLDocument document;
+        document.SetText(QStringLiteral("<jasperReport name=\"Report\"/>"));
+        document.Activate();
+        TQVReport *report = OpenDocument(c.fileName, &document);
+        ASSERT_NE(report, nullptr);
+        if (c.modified)
+            MarkModified(report);
+        QStringList asked;
+        {
+            test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+                asked << request.Text;
+                return c.answer;
+            });
+            window->Action(QStringLiteral("acClose"))->trigger();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        const bool failing = c.fileName.startsWith(QLatin1String("/missing/"));
+        EXPECT_EQ(asked.size(), (c.asked ? 1 : 0) + (failing ? 1 : 0)) << asked.join(QLatin1Char('|')).toStdString();
+        if (failing) {
+            EXPECT_TRUE(asked.value(1).startsWith(QStringLiteral("Failed to save.\n\n")));
+        }
+        if (c.asked) {
+            EXPECT_EQ(asked.value(0), QStringLiteral("\"%1\" was modified.\n\nDo you want to save it?")
+                                          .arg(c.fileName.isEmpty() ? QString(UntitledReportName) : c.fileName));
+        }
+        EXPECT_EQ(window->tsMDITabs->count(), c.closes ? 0 : 1);
+        EXPECT_EQ(window->Action(QStringLiteral("acClose"))->isEnabled(), !c.closes);
+        EXPECT_EQ(window->pnlTabs->isVisible(), !c.closes);
+        // The store of the next case starts empty.
+        test::TScopedResponder no([](const TModalRequest &) -> std::optional<int> { return mrNo; });
+        window.reset();
+    }
+}
+
+TEST_F(MainWindowTest, CloseAllClosesNewestFirstAndARefusalKeepsTheRestWorking)
+{
+    SeedFirstRunDone();
+    auto window = Create();
+    window->show();
+    ASSERT_NE(OpenDocument(QStringLiteral("/t/a.qvr")), nullptr);
+    TQVReport *untitled = OpenDocument(QString());
+    ASSERT_NE(untitled, nullptr);
+    MarkModified(untitled);
+    ASSERT_NE(OpenDocument(QStringLiteral("/t/c.qvr")), nullptr);
+    {
+        test::TScopedResponder responder([](const TModalRequest &) -> std::optional<int> { return mrCancel; });
+        window->Action(QStringLiteral("acCloseAll"))->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_EQ(window->tsMDITabs->count(), 1);
+    EXPECT_EQ(window->DocumentWindow(0)->widget(), untitled);
+    EXPECT_TRUE(window->Action(QStringLiteral("acClose"))->isEnabled());
+    EXPECT_TRUE(window->pnlTabs->isVisible());
+    window->tsMDITabs->setCurrentIndex(0);
+    EXPECT_EQ(window->ActiveDocumentReport(), untitled);
+    test::TScopedResponder no([](const TModalRequest &) -> std::optional<int> { return mrNo; });
+    window.reset();
+}
+
+TEST_F(MainWindowTest, ArrangingHidesTheTabStripAndTheNextWindowOpensMaximisedAgain)
+{
+    SeedFirstRunDone();
+    auto window = Create();
+    window->show();
+    window->resize(1000, 800);
+    for (const QString &name : {QStringLiteral("/t/a.qvr"), QStringLiteral("/t/b.qvr")})
+        ASSERT_NE(OpenDocument(name), nullptr);
+    const QRect area = window->mdiArea->viewport()->rect();
+    struct Case
+    {
+        const char *action;
+        bool sideBySide;
+    };
+    for (const Case &c : {Case{"acTileHorizontal", false}, Case{"acTileVertical", true}}) {
+        SCOPED_TRACE(c.action);
+        window->Action(QLatin1String(c.action))->trigger();
+        EXPECT_FALSE(window->pnlTabs->isVisible());
+        const QRect a = window->DocumentWindow(0)->geometry();
+        const QRect b = window->DocumentWindow(1)->geometry();
+        EXPECT_FALSE(a.intersects(b));
+        EXPECT_EQ(c.sideBySide ? a.height() : a.width(), c.sideBySide ? area.height() : area.width());
+        EXPECT_EQ(c.sideBySide ? a.width() + b.width() : a.height() + b.height(),
+                  c.sideBySide ? area.width() : area.height());
+    }
+    window->Action(QStringLiteral("acCascade"))->trigger();
+    EXPECT_FALSE(window->pnlTabs->isVisible());
+    EXPECT_EQ(window->TabsMode, 2);
+    ASSERT_NE(OpenDocument(QStringLiteral("/t/c.qvr")), nullptr);
+    EXPECT_TRUE(window->mdiArea->currentSubWindow()->isMaximized());
+    EXPECT_TRUE(window->pnlTabs->isVisible());
+}

@@ -229,6 +229,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
 
     CreateActions();
     CreateDocumentArea();
+    ConnectDocumentWindows();
     CreateToolbars();
     CreatePanels();
     CreateMenus();
@@ -241,6 +242,12 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
 TfrmQVReportBuilder::~TfrmQVReportBuilder()
 {
     qApp->removeEventFilter(this);
+    // The document windows go with the document area, after this window's
+    // own part: nothing of theirs may reach it any more.
+    for (QMdiSubWindow *window : mdiArea->subWindowList())
+        disconnect(window, nullptr, this, nullptr);
+    disconnect(mdiArea, nullptr, this, nullptr);
+    disconnect(tsMDITabs, nullptr, this, nullptr);
     try {
         FormDestroy();
     } catch (const std::exception &) {
@@ -1260,19 +1267,7 @@ bool TfrmQVReportBuilder::LoadReportFromFile(const QString &)
     return false;
 }
 
-bool TfrmQVReportBuilder::DocumentWindowsCloseQuery()
-{
-    return true;
-}
-
 void TfrmQVReportBuilder::ShowNewReportGallery(bool) {}
-
-TQVReport *TfrmQVReportBuilder::CreateReportWindow(TXMLDocument *, const QString &, QWidget *)
-{
-    return nullptr;
-}
-
-void TfrmQVReportBuilder::AttachReportToDesigner(TQVReport *) {}
 
 void TfrmQVReportBuilder::AttachStretchHandleMouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
 

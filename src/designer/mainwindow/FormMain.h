@@ -21,6 +21,7 @@ class QActionGroup;
 class QComboBox;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QStringListModel;
 class QTabBar;
@@ -33,6 +34,7 @@ namespace qv {
 class TImageList;
 class TQVReport;
 class TReportGraph;
+class TReportWindow;
 class TStretchHandle;
 class TVTPropertyTree;
 class TVirtualVCLDragTree;
@@ -103,11 +105,37 @@ public:
     // The first-up work, once, after the first show.
     void FirstUpTimerTimer();
 
-    // The handler slots the window publishes. Document windows and the
-    // design surface's mouse handling are carried out by their own units;
-    // until these exist no report window is made and the mouse does nothing.
+    // Builds the report from the document (a blank one without document or
+    // root) into a new document window, or into the given one, whose report
+    // is swapped only once the new one was built. None, after the "invalid
+    // file format" message, when nothing could be built.
     TQVReport *CreateReportWindow(TXMLDocument *document, const QString &fileName, QWidget *window);
+    // Wires a built report into the designer: grid, band layout, selection.
     void AttachReportToDesigner(TQVReport *report);
+
+    // Document windows and their tabs, one tab per window in creation order.
+    QMdiSubWindow *DocumentWindow(int tabIndex) const;
+    int DocumentTabIndex(const QObject *window) const;
+    void AddDocumentTab(QMdiSubWindow *window);
+    void RemoveDocumentTab(QObject *window);
+    // With record, TabsMode follows whether the tab strip is shown.
+    void LayoutReportMargins(bool record);
+    void ChildActivate(QMdiSubWindow *window);
+    void CloseDocumentWindow(QMdiSubWindow *window);
+    // Closes every window but the one given, newest first; each may refuse.
+    void CloseAllDocumentWindows(QMdiSubWindow *except = nullptr);
+    void tsMDITabsChange(int index);
+    // A modified report asks whether to save it first; false keeps it open.
+    bool MDIChildCloseQuery(TReportWindow *window);
+    void MDIChildClose(TReportWindow *window);
+    // Cascade (0), or tile with the windows one above another (1) or side by
+    // side (2); the tab strip hides.
+    void ArrangeDocumentWindows(int kind);
+    // 2: new windows open maximised under the tab strip; 0: in the normal state.
+    int TabsMode = 2;
+    bool TabChangeGuard = false;
+    bool CreatingWindow = false;
+    bool SuppressTabsOnResize = false;
     void AttachStretchHandleMouseDown(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                       int y);
     void InternalDblClickSetupMouseUp(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
@@ -187,6 +215,8 @@ private:
     void CreateMenus();
     void CreateToolbars();
     void CreateDocumentArea();
+    void ConnectDocumentWindows();
+    void UpdateDocumentActions();
     void CreatePanels();
     void CreateColourPickers();
     void FillAlignmentMenu();
