@@ -9,8 +9,8 @@ int main(int argc, char *argv[])
 {
     qv::TApplication application(argc, argv);
     qv::InitialiseUnits(qv::ProgramUnits());
-    const int result = qv::StartProgram(
-        [] { return std::unique_ptr<QWidget>(qv::CreateForm<qv::TfrmQVReportBuilder>().release()); });
+    const int result =
+        qv::StartProgram([] { return std::unique_ptr<QWidget>(qv::CreateForm<qv::TfrmQVReportBuilder>().release()); });
     qv::FinaliseUnits();
     return result;
 }
