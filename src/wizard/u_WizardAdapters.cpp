@@ -3,6 +3,7 @@
 #include "u_PropertyEditors.h"
 #include "u_Text.h"
 
+#include <QJSEngine>
 #include <QMetaProperty>
 #include <QVariant>
 
@@ -239,13 +240,17 @@ QObject *TControlAdapter::Lines() const
 {
     QWidget *widget = m_widget;
     const char *property = LinesProperty(widget);
-    return new TScriptStringList(
+    auto *lines = new TScriptStringList(
         widget,
         [widget, property] { return property ? SplitLines(widget->property(property).toString()) : QStringList(); },
         [widget, property](const QStringList &lines) {
             if (property)
                 widget->setProperty(property, lines.join(QLatin1Char('\n')));
         });
+    // A property's object is not the engine's unless it says so: the list
+    // goes with the script's last reference to it.
+    QJSEngine::setObjectOwnership(lines, QJSEngine::JavaScriptOwnership);
+    return lines;
 }
 
 } // namespace qv

@@ -104,7 +104,8 @@ public:
     void SetChecked(bool checked);
     double Value() const;
     void SetValue(double value);
-    // A new wrapper over the widget's text as lines (owned by the script).
+    // A new wrapper over the widget's text as lines, owned by the script
+    // engine that asks for it.
     QObject *Lines() const;
 
 private:
