@@ -532,6 +532,18 @@ TEST_F(ReportReaderTest, EmptyDocumentGivesTheBlankLayout)
     EXPECT_EQ(Report->GetStandardBand(sbColumnHeader)->BandHeight(), 25);
     EXPECT_EQ(Report->GetStandardBand(sbPageHeader)->BandHeight(), 0);
     EXPECT_TRUE(Report->Loaded());
+
+    // The blank layout saves, and reads back as it was; so does a report
+    // that names nothing but itself.
+    Open(Save(QStringLiteral("blank.qvr")));
+    EXPECT_EQ(Report->GroupCount(), 0);
+    EXPECT_EQ(Report->GetStandardBand(sbTitle)->BandHeight(), 50);
+    EXPECT_EQ(Report->GetStandardBand(sbColumnHeader)->BandHeight(), 25);
+    Open(WriteTemp(QStringLiteral("bare.xml"),
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- a report that names nothing but itself "
+                   "-->\n<jasperReport name=\"Report\"></jasperReport>\n"));
+    Open(Save(QStringLiteral("bare.qvr")));
+    EXPECT_EQ(Report->GroupCount(), 0);
 }
 
 TEST(XMLDocumentEncoding, MarksAndDeclarations)
