@@ -78,8 +78,8 @@ void TfrmQVReportBuilder::ConnectDocumentWindows()
 void TfrmQVReportBuilder::UpdateDocumentActions()
 {
     const bool any = tsMDITabs->count() > 0;
-    for (const char *name : {"acClose", "acHiddenClose", "acCloseAll", "acCascade", "acTileHorizontal",
-                             "acTileVertical"})
+    for (const char *name :
+         {"acClose", "acHiddenClose", "acCloseAll", "acCascade", "acTileHorizontal", "acTileVertical"})
         Action(QLatin1String(name))->setEnabled(any);
 }
 
@@ -108,8 +108,8 @@ TQVReport *TfrmQVReportBuilder::CreateReportWindow(TXMLDocument *document, const
         reason = QString::fromUtf8(error.what());
     }
     if (!built) {
-        QString message =
-            TranslateText(QStringLiteral("The file \"%s\" is an invalid file format.")).replace(QLatin1String("%s"), name);
+        QString message = TranslateText(QStringLiteral("The file \"%s\" is an invalid file format."))
+                              .replace(QLatin1String("%s"), name);
         if (!reason.isEmpty())
             message += QLatin1String("\n\n") + reason;
         MessageDlg(message, mtError, {mbOK});
@@ -269,10 +269,9 @@ bool TfrmQVReportBuilder::MDIChildCloseQuery(TReportWindow *window)
     if (!report || !report->IsModified())
         return true;
     const QString name = report->FileName();
-    const int answer = MessageDlg(
-        TranslateText(QStringLiteral("\"%s\" was modified.\n\nDo you want to save it?")).replace(QLatin1String("%s"),
-                                                                                                 name),
-        mtConfirmation, {mbYes, mbNo, mbCancel});
+    const int answer = MessageDlg(TranslateText(QStringLiteral("\"%s\" was modified.\n\nDo you want to save it?"))
+                                      .replace(QLatin1String("%s"), name),
+                                  mtConfirmation, {mbYes, mbNo, mbCancel});
     if (answer == mrNo)
         return true;
     if (answer != mrYes)
@@ -283,8 +282,8 @@ bool TfrmQVReportBuilder::MDIChildCloseQuery(TReportWindow *window)
     try {
         SaveReportFile(report, name);
     } catch (const Exception &error) {
-        MessageDlg(TranslateText(QStringLiteral("Failed to save.")) + QLatin1String("\n\n") + error.Message(),
-                   mtError, {mbOK});
+        MessageDlg(TranslateText(QStringLiteral("Failed to save.")) + QLatin1String("\n\n") + error.Message(), mtError,
+                   {mbOK});
         return false;
     }
     return true;
