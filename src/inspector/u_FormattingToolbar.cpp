@@ -364,26 +364,30 @@ void ApplyStyleToFormattingToolbar(TXMLElement *style)
     }
 }
 
-void ResetFormattingToolbar()
+// The controls that format text: font, size, styles and alignments.
+static QList<QObject *> TextFormattingControls()
 {
     const TSharedRegistry &registry = SharedRegistry();
     const std::array<QAction *, 4> alignments = AlignmentActions();
-    const QList<QObject *> controls = {registry.ReportFontLabel,
-                                       registry.ReportFontCombo,
-                                       registry.FontNameLabel,
-                                       registry.FontNameCombo,
-                                       registry.FontSizeCombo,
-                                       registry.FontBoldAction,
-                                       registry.FontItalicAction,
-                                       registry.FontUnderlineAction,
-                                       registry.FontStrikethroughAction,
-                                       alignments[0],
-                                       alignments[1],
-                                       alignments[2],
-                                       alignments[3],
-                                       registry.ForeColorAction,
-                                       registry.BackColorAction,
-                                       registry.TransparentAction};
+    return {registry.FontNameLabel,
+            registry.FontNameCombo,
+            registry.FontSizeCombo,
+            registry.FontBoldAction,
+            registry.FontItalicAction,
+            registry.FontUnderlineAction,
+            registry.FontStrikethroughAction,
+            alignments[0],
+            alignments[1],
+            alignments[2],
+            alignments[3]};
+}
+
+void ResetFormattingToolbar()
+{
+    const TSharedRegistry &registry = SharedRegistry();
+    const QList<QObject *> controls =
+        QList<QObject *>{registry.ReportFontLabel, registry.ReportFontCombo} + TextFormattingControls() +
+        QList<QObject *>{registry.ForeColorAction, registry.BackColorAction, registry.TransparentAction};
     for (QObject *control : controls) {
         if (control != registry.TransparentAction.data())
             SetEnabled(control, false);
@@ -465,19 +469,7 @@ void EnableFormattingActions(TReportComponent *element)
                              static_cast<QObject *>(registry.ReportFontCombo.data())})
         SetEnabled(control, !pageBreak);
     if (!pageBreak) {
-        const std::array<QAction *, 4> alignments = AlignmentActions();
-        const QList<QObject *> textControls = {registry.FontNameLabel,
-                                               registry.FontNameCombo,
-                                               registry.FontSizeCombo,
-                                               registry.FontBoldAction,
-                                               registry.FontItalicAction,
-                                               registry.FontUnderlineAction,
-                                               registry.FontStrikethroughAction,
-                                               alignments[0],
-                                               alignments[1],
-                                               alignments[2],
-                                               alignments[3]};
-        for (QObject *control : textControls)
+        for (QObject *control : TextFormattingControls())
             SetEnabled(control, text);
     }
     SetEnabled(registry.ForeColorAction, !pageBreak);
