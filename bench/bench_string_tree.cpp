@@ -3,6 +3,7 @@
 // same walk over a QStandardItemModel of the same shape.
 
 #include "StringTree.h"
+#include "WidgetBenchMain.h"
 
 #include <QApplication>
 #include <QStandardItemModel>
@@ -71,11 +72,5 @@ BENCHMARK(BM_WalkStandardItemModel)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }
