@@ -9,6 +9,7 @@
 #include "u_Paths.h"
 #include "u_Registry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFrame>
