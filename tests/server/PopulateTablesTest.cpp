@@ -150,6 +150,31 @@ TEST_F(PopulateTablesTest, RefreshAsksAgainAndEachDataSourceHasItsOwnEntry)
     EXPECT_EQ(TableRequests(), 3u);
 }
 
+TEST_F(PopulateTablesTest, EntriesAreReadByTheCommaTextRule)
+{
+    struct
+    {
+        const char *Entry;
+        const char *Delivered; // empty when skipped
+    } cases[] = {
+        {",dbo,\"Order Details\",TABLE", "dbo.Order Details/0"},
+        {",dbo,Order Details,TABLE", ""}, // the blank ends the name: type "Details"
+        {",,\"Say \"\"hi\"\"\",VIEW", "Say \"hi\"/1"},
+        {",,Trailing,TABLE,", "Trailing/0"},
+        {"  ,  ,Spaced , TABLE", "Spaced/0"},
+        {",,,TABLE", ""},
+        {",,Short", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Entry);
+        OverrideTables({QString::fromUtf8(c.Entry)});
+        TRecordingHolder holder;
+        ASSERT_TRUE(Populate(holder, true));
+        EXPECT_EQ(holder.Tables, *c.Delivered ? QStringList{QString::fromUtf8(c.Delivered)} : QStringList());
+    }
+}
+
 TEST_F(PopulateTablesTest, ProgressFollowsEveryBatch)
 {
     QStringList entries;
