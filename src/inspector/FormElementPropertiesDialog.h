@@ -116,6 +116,7 @@ public:
 
     // top, bottom, left, right
     std::array<TVTPropertyMeasurement *, 4> edMargin{};
+    std::array<QLabel *, 4> lblMargin{};
     TVTPropertyMeasurement *edRadius = nullptr;
     TZQColorPicker *BorderLineColor = nullptr;
     TZQColorPicker *FontColor = nullptr;
@@ -159,6 +160,8 @@ protected:
 
 private:
     void BuildPages();
+    // The controls a group places itself rather than through a layout.
+    void PlaceInGroups();
     void UpdatePresetButtons();
     void SetPreviewsFont();
     void ApplyVisibilityForElement(TReportComponent *element);
