@@ -995,7 +995,7 @@ void TfrmElementPropertiesDialog::LoadAttributeIntoDialog(const QString &name, c
     } else if (name == QLatin1String("fontSize") || name == QLatin1String("size")) {
         edFontSize->setCurrentText(!value.isEmpty() ? value
                                    : m_styleMode    ? defaultValue
-                                   : control        ? QString::number(control->font().pointSize())
+                                   : control        ? GetElementProperty(control, 13)
                                                     : QString());
     } else if (name == QLatin1String("isBold")) {
         check(cbBold);

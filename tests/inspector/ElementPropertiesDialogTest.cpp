@@ -196,9 +196,14 @@ TEST_F(ElementDialog, OkWithoutChangesRecordsNothing)
 {
     TReportComponent *text = Make<TReportTextField>();
     SetValue(text, "forecolor", QStringLiteral("Red"));
+    SetValue(text, "size", QString());
     Select(text);
     const int groups = Report->UndoCount();
-    ASSERT_TRUE(Run([](TfrmElementPropertiesDialog &) {}));
+    ASSERT_TRUE(Run([&](TfrmElementPropertiesDialog &d) {
+        // An element without its own size shows the size it is drawn in.
+        EXPECT_EQ(d.edFontSize->currentText(), GetElementProperty(text, 13));
+        EXPECT_GT(d.edFontSize->currentText().toInt(), 0);
+    }));
     EXPECT_EQ(Report->UndoCount(), groups);
     EXPECT_EQ(Value(text, "forecolor"), QStringLiteral("Red"));
 }
