@@ -290,14 +290,45 @@ TEST_F(ElementDialog, VisibilityFollowsTheFirstSelectedElement)
 TEST_F(ElementDialog, StyleModeHidesPrintControlAndRelabels)
 {
     AddStyle({QStringLiteral("name=Plain")});
-    ASSERT_TRUE(RunStyle(0, 1, [](TfrmElementPropertiesDialog &d) {
-        EXPECT_FALSE(d.IsPageShown(d.tsPrintControl));
-        EXPECT_TRUE(d.IsPageShown(d.tsOther));
-        EXPECT_TRUE(d.gbTextStyles->isHidden());
-        EXPECT_TRUE(d.windowTitle().startsWith(QStringLiteral("Edit ")));
-        EXPECT_EQ(d.edtStyle->text(), QStringLiteral("Plain"));
-        EXPECT_TRUE(d.chkIsDefault->text().startsWith(QStringLiteral("This is the default style")));
+    struct Case
+    {
+        int flag;
+        const char *caption;
+    };
+    for (const Case &c : {Case{1, "Edit "}, Case{0, "Add "}}) {
+        const int groups = Report->UndoCount();
+        ASSERT_TRUE(RunStyle(0, c.flag, [&](TfrmElementPropertiesDialog &d) {
+            EXPECT_FALSE(d.IsPageShown(d.tsPrintControl));
+            EXPECT_TRUE(d.IsPageShown(d.tsOther));
+            EXPECT_TRUE(d.gbTextStyles->isHidden());
+            EXPECT_TRUE(d.windowTitle().startsWith(QLatin1String(c.caption))) << d.windowTitle().toStdString();
+            EXPECT_EQ(d.lblStyleName->text(), DtdNameToDisplayName(QStringLiteral("name")));
+            EXPECT_EQ(d.edtStyle->text(), QStringLiteral("Plain"));
+            EXPECT_TRUE(d.chkIsDefault->text().startsWith(QStringLiteral("This is the default style")));
+            EXPECT_TRUE(d.chkisBlankWhenNull->text().startsWith(QStringLiteral("Print as an empty string")));
+        }));
+        EXPECT_EQ(Report->UndoCount(), groups) << "OK without changes records nothing";
+    }
+}
+
+// Without a "box" the border page is hidden, and what only it writes, the
+// alignments, stays as the element has it.
+TEST_F(ElementDialog, WithoutABoxTheAlignmentsAreNotWritten)
+{
+    TReportComponent *text = Make<TReportTextField>();
+    SetValue(text, "textAlignment", QStringLiteral("Left"));
+    const int box = text->Element()->IndexOfChild(QStringLiteral("box"));
+    ASSERT_GE(box, 0);
+    text->Element()->Children.erase(text->Element()->Children.begin() + box);
+    Select(text);
+    ASSERT_TRUE(Run([](TfrmElementPropertiesDialog &d) {
+        EXPECT_FALSE(d.IsPageShown(d.tsBorder));
+        EXPECT_EQ(d.HelpTopic(), 146);
+        d.cbHorizontal->setCurrentText(DtdNameToDisplayName(QStringLiteral("Right")));
+        d.edFontSize->setCurrentText(QStringLiteral("30"));
     }));
+    EXPECT_EQ(Value(text, "textAlignment"), QStringLiteral("Left"));
+    EXPECT_EQ(Value(text, "size"), QStringLiteral("30"));
 }
 
 TEST_F(ElementDialog, StyleNamesMustBeGivenAndUnique)
