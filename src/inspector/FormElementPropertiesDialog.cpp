@@ -1362,21 +1362,33 @@ void TfrmElementPropertiesDialog::SetDialogAttribute(TXMLElement *element, const
         SyncFormattingControl(control, number, attribute, false);
 }
 
-bool TfrmElementPropertiesDialog::WriteDialogIntoElement(TXMLElement *element, TReportComponent *control,
-                                                         int styleIndex, bool &recorded)
+QMap<QString, QString> TfrmElementPropertiesDialog::ChangedValues() const
 {
-    if (!element)
-        return false;
+    QMap<QString, QString> changed;
     const bool backgroundChanged =
         DialogValue(QStringLiteral("backcolor")) != m_baseline.value(QStringLiteral("backcolor"));
-    for (std::size_t i = 0; i < element->Attributes.size(); ++i) {
-        const QString name = element->Attributes[i]->Name;
+    for (const QString &name : WrittenNames()) {
         const std::optional<QString> value = DialogValue(name);
         if (!value)
             continue;
-        const bool changed = name == QLatin1String("mode") && !IsPageShown(tsColors) ? backgroundChanged
+        const bool differs = name == QLatin1String("mode") && !IsPageShown(tsColors) ? backgroundChanged
                                                                                      : *value != m_baseline.value(name);
-        if (changed)
+        if (differs)
+            changed.insert(name, *value);
+    }
+    return changed;
+}
+
+bool TfrmElementPropertiesDialog::WriteDialogIntoElement(TXMLElement *element, TReportComponent *control,
+                                                         int styleIndex, const QMap<QString, QString> &changed,
+                                                         bool &recorded)
+{
+    if (!element)
+        return false;
+    for (std::size_t i = 0; i < element->Attributes.size(); ++i) {
+        const QString name = element->Attributes[i]->Name;
+        const auto value = changed.constFind(name);
+        if (value != changed.constEnd())
             SetDialogAttribute(element, name, *value, control, styleIndex, recorded);
     }
     if (m_styleMode)
@@ -1385,15 +1397,15 @@ bool TfrmElementPropertiesDialog::WriteDialogIntoElement(TXMLElement *element, T
         if (!child.Element)
             continue;
         if (child.Name != QLatin1String("printWhenExpression")) {
-            WriteDialogIntoElement(child.Element.get(), control, styleIndex, recorded);
+            WriteDialogIntoElement(child.Element.get(), control, styleIndex, changed, recorded);
             continue;
         }
-        const QString text = edPrintWhen->text();
-        if (text == m_baseline.value(child.Name) || text == child.Element->Text)
+        const auto text = changed.constFind(child.Name);
+        if (text == changed.constEnd() || *text == child.Element->Text)
             continue;
-        if (WriteModifyRecord(control, child.Name, child.Element->Text, text, false, !recorded, false, m_report))
+        if (WriteModifyRecord(control, child.Name, child.Element->Text, *text, false, !recorded, false, m_report))
             recorded = true;
-        child.Element->Text = text;
+        child.Element->Text = *text;
     }
     return true;
 }
@@ -1406,6 +1418,7 @@ bool TfrmElementPropertiesDialog::btnOKClick()
         m_report->BeginUndoGroup(QStringLiteral("Update Properties"));
         try {
             const QString styleName = cbTextStyle->currentText();
+            const QMap<QString, QString> changed = ChangedValues();
             for (TReportComponent *element : m_selection) {
                 bool recorded = false;
                 if (styleName != m_baselineStyle && element->GetStyleName() != styleName) {
@@ -1415,7 +1428,7 @@ bool TfrmElementPropertiesDialog::btnOKClick()
                                       true, m_report);
                     element->SetStyleName(styleName);
                 }
-                WriteDialogIntoElement(element->Element(), element, -1, recorded);
+                WriteDialogIntoElement(element->Element(), element, -1, changed, recorded);
                 if (recorded)
                     EndObjectRecord(element, m_report);
                 ReadElementProperties(element, false, false, false, false);
@@ -1470,7 +1483,7 @@ bool TfrmElementPropertiesDialog::btnOKClick()
         m_report->SuspendUndo(false);
     }
     bool recorded = false;
-    WriteDialogIntoElement(style, nullptr, m_styleIndex, recorded);
+    WriteDialogIntoElement(style, nullptr, m_styleIndex, ChangedValues(), recorded);
     if (editing && recorded)
         EndObjectRecord(nullptr, m_report);
     for (const TStyledElement &entry : styled)

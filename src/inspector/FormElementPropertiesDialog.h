@@ -173,7 +173,11 @@ private:
     // attribute is not written in the present mode and pages.
     std::optional<QString> DialogValue(const QString &name) const;
     void TakeBaseline(const TXMLElement *element);
-    bool WriteDialogIntoElement(TXMLElement *element, TReportComponent *control, int styleIndex, bool &recorded);
+    // The values of the controls that differ from what they showed after
+    // loading, by attribute name: what OK writes.
+    QMap<QString, QString> ChangedValues() const;
+    bool WriteDialogIntoElement(TXMLElement *element, TReportComponent *control, int styleIndex,
+                                const QMap<QString, QString> &changed, bool &recorded);
     void SetDialogAttribute(TXMLElement *element, const QString &name, const QString &value, TReportComponent *control,
                             int styleIndex, bool &recorded);
     void StyleNameExit();
