@@ -140,6 +140,14 @@ void TUndoJournal::ClearUndoList(TUndoList which)
     DecUndoDepth();
 }
 
+void TUndoJournal::DropNewestRedo()
+{
+    if (m_lists[ulRedo].isEmpty())
+        return;
+    m_lists[ulRedo].removeFirst();
+    UndoStateChanged();
+}
+
 bool TUndoJournal::IsModified() const
 {
     return State(ulUndo) != m_saved[ulUndo];
@@ -502,6 +510,42 @@ void WriteCommandRecord(TQVReport *report, const QString &command, const QString
     if ((report = RecordingReport(report)))
         report->AppendUndoText(QLatin1String("<command name=\"") + command.toHtmlEscaped() +
                                QLatin1String("\" component=\"") + elementNames.toHtmlEscaped() + QLatin1String("\"/>"));
+}
+
+namespace {
+
+QString ElementGroupSide(const char *tag, const TElementGroupState &state)
+{
+    QString text = QLatin1Char('<') + QLatin1String(tag) + QLatin1Char('>');
+    for (const QString &entry : state.Entries)
+        text += QLatin1String("<entry text=\"") + entry.toHtmlEscaped() + QLatin1String("\"/>");
+    for (const auto &[name, id] : state.Members)
+        text += QLatin1String("<member name=\"") + name.toHtmlEscaped() + QLatin1String("\" id=\"") +
+                QString::number(id) + QLatin1String("\"/>");
+    return text + QLatin1String("</") + QLatin1String(tag) + QLatin1Char('>');
+}
+
+} // namespace
+
+TElementGroupState CaptureElementGroups(const TQVReport *report, const std::vector<TReportComponent *> &members)
+{
+    TElementGroupState state;
+    if (report)
+        state.Entries = report->ElementGroups();
+    for (const TReportComponent *element : members)
+        state.Members.emplace_back(element->Name(), element->ElementGroupId());
+    return state;
+}
+
+bool WriteElementGroupRecord(TQVReport *report, const TElementGroupState &before, const TElementGroupState &after)
+{
+    if (!(report = RecordingReport(report)))
+        return false;
+    if (before.Entries == after.Entries && before.Members == after.Members)
+        return false;
+    report->AppendUndoText(QLatin1String("<elementgroups>") + ElementGroupSide("before", before) +
+                           ElementGroupSide("after", after) + QLatin1String("</elementgroups>"));
+    return true;
 }
 
 } // namespace qv

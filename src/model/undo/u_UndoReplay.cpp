@@ -70,6 +70,7 @@ public:
             {QStringLiteral("object"), &TUndoReplay::ObjectRecord},
             {QStringLiteral("changeBands"), &TUndoReplay::ChangeBandsRecord},
             {QStringLiteral("grouporder"), &TUndoReplay::GroupOrderRecord},
+            {QStringLiteral("elementgroups"), &TUndoReplay::ElementGroupsRecord},
             {QStringLiteral("zorder"), &TUndoReplay::ZOrderRecord},
             {QStringLiteral("command"), &TUndoReplay::CommandRecord},
             {QStringLiteral("add"), &TUndoReplay::AddRecord},
@@ -203,6 +204,18 @@ private:
             if (group)
                 m_report->AddGroup(group.release(), false);
         m_report->RestackBands();
+    }
+
+    void ElementGroupsRecord(const pugi::xml_node &record)
+    {
+        const pugi::xml_node side = record.child(m_backwards ? "before" : "after");
+        QStringList entries;
+        for (const pugi::xml_node &entry : side.children("entry"))
+            entries << NodeAttribute(entry, "text");
+        m_report->ElementGroups() = entries;
+        for (const pugi::xml_node &member : side.children("member"))
+            if (auto *element = dynamic_cast<TReportComponent *>(m_report->FindComponent(NodeAttribute(member, "name"))))
+                element->SetElementGroupId(NodeAttribute(member, "id").toInt());
     }
 
     void ZOrderRecord(const pugi::xml_node &record)
