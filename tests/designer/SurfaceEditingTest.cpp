@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
@@ -59,6 +60,7 @@ protected:
         QDir().mkpath(test::HomeFolder());
         test::UseShippedData();
         ResetSettingsToDefaults();
+        SetSetting(siSnapToGrid, false);
         SetProgramArguments(QStringList());
         GlobalMeasurementUnit = muInches;
         TRegistry registry(HKEY_CURRENT_USER);
@@ -78,7 +80,8 @@ protected:
         ResetSettingsToDefaults();
     }
 
-    // Opens the report text in a document window, unsnapped, at the zoom.
+    // Opens the report text in a document window at the zoom; the handle
+    // follows the zoom as the zoom command makes it.
     void Open(const char *text = kSurfaceReport, int zoom = 1)
     {
         TXMLDocument document;
@@ -88,7 +91,7 @@ protected:
         ASSERT_NE(Report, nullptr);
         SharedRegistry().OnAttachReportToDesigner(Report);
         Report->SetZoom(zoom);
-        Handle()->SetSnapToGrid(false);
+        Handle()->SetZoom(zoom);
         QApplication::processEvents();
     }
 
@@ -112,6 +115,8 @@ protected:
     }
     QString ReportXml() const
     {
+        SharedRegistry().ChartFunctionCounter = 0;
+        SharedRegistry().NumberedCharts.clear();
         QStringList lines;
         WriteReportBody(lines, Report);
         return lines.join(QLatin1Char('\n'));
@@ -231,34 +236,36 @@ TEST_F(SurfaceEditingTest, ArrowKeysCommitEachStepAndAnUpPastTheTopIsCorrectedOn
 TEST_F(SurfaceEditingTest, DraggingAcrossBandsChangesTheBandAndAPageBreakIsRefusedOnThePageHeader)
 {
     Open();
+    // A refused break leaves the report, its undo and its redo as they were.
+    const QString before = ReportXml();
+    TReportBand *pageHeader = Report->GetStandardBand(sbPageHeader);
+    ASSERT_NE(pageHeader, nullptr);
+    QStringList shown;
+    {
+        test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+            shown << request.Text;
+            return mrOk;
+        });
+        Select({"P"});
+        const QPoint toHeader = Element("P")->mapFromGlobal(pageHeader->mapToGlobal(QPoint(20, 2)));
+        DragElement(Element("P"), toHeader - Element("P")->rect().center());
+    }
+    EXPECT_EQ(shown,
+              QStringList{QStringLiteral("Page breaks are not allowed on the Page Header or Column Header bands.")});
+    EXPECT_EQ(ReportXml(), before);
+    EXPECT_EQ(Report->UndoCount(), 0);
+    EXPECT_EQ(Report->RedoCount(), 0);
+    EXPECT_EQ(BandOf("P"), BandOf("B"));
+
     TReportBand *title = BandOf("A");
     Select({"B"});
     const QPoint toTitle = Element("B")->mapFromGlobal(title->mapToGlobal(QPoint(20, 20)));
     DragElement(Element("B"), toTitle - Element("B")->rect().center());
     EXPECT_EQ(BandOf("B"), title);
-    ASSERT_GE(Report->UndoCount(), 1);
+    ASSERT_EQ(Report->UndoCount(), 1);
     EXPECT_TRUE(Report->UndoList().first().contains(QLatin1String("<changeBands")));
     Report->Undo();
     EXPECT_EQ(BandOf("B"), BandOf("C"));
-
-    // A refused break leaves the report, its undo and its redo as they were.
-    const QString before = ReportXml();
-    const QStringList undo = Report->UndoList();
-    const QStringList redo = Report->RedoList();
-    TReportBand *pageHeader = Report->GetStandardBand(sbPageHeader);
-    ASSERT_NE(pageHeader, nullptr);
-    QStringList shown;
-    test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
-        shown << request.Text;
-        return mrOk;
-    });
-    Select({"P"});
-    const QPoint toHeader = Element("P")->mapFromGlobal(pageHeader->mapToGlobal(QPoint(20, 2)));
-    DragElement(Element("P"), toHeader - Element("P")->rect().center());
-    EXPECT_EQ(shown, QStringList{QStringLiteral("Page breaks are not allowed on the Page Header or Column Header bands.")});
-    EXPECT_EQ(ReportXml(), before);
-    EXPECT_EQ(Report->UndoList(), undo);
-    EXPECT_EQ(Report->RedoList(), redo);
 }
 
 TEST_F(SurfaceEditingTest, ARefusedReleaseThatRecordedNothingLeavesTheEarlierEditNewest)
@@ -499,7 +506,8 @@ TEST_F(SurfaceEditingTest, ActionStatesFollowTheSelection)
             QTest::mouseClick(Element(name), Qt::LeftButton, modifiers, Element(name)->rect().center());
             modifiers = Qt::ShiftModifier;
         }
-        const std::string label = std::to_string(test.Selected.size()) + (test.Selected.empty() ? "" : test.Selected[0]);
+        const std::string label =
+            std::to_string(test.Selected.size()) + (test.Selected.empty() ? "" : test.Selected[0]);
         EXPECT_EQ(Window->Action(QStringLiteral("acCut"))->isEnabled(), test.Cut) << label;
         EXPECT_EQ(Window->Action(QStringLiteral("acCopy"))->isEnabled(), test.Cut) << label;
         EXPECT_EQ(Window->Action(QStringLiteral("acDeleteObject"))->isEnabled(), test.Cut) << label;
@@ -551,6 +559,9 @@ TEST_F(SurfaceEditingTest, AFieldDroppedOnTheSelectionLandsOnTheBandOfItsPrimary
     QMimeData data;
     SetReportItemMimeData(data, rkField, Report->GetReportElement(rkField, Report->AddReportElement(rkField)));
     const QPoint point = Handle()->mapFromGlobal(Element("B")->mapToGlobal(QPoint(5, 5)));
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Handle(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Handle(), &drop);
     EXPECT_EQ(target, BandOf("B"));

@@ -188,13 +188,12 @@ void TfrmQVReportBuilder::BindStretchHandle()
     for (const char *name : {"acCut", "acCopy", "acDeleteObject"})
         pmStretchHandle->addAction(Action(QLatin1String(name)));
     pmStretchHandle->addSeparator();
-    for (const char *name : {"acBringToFront", "acSendToBack", "acBringForward1", "acSendBack1", "acGroup", "acUngroup",
-                             "acLockUnlock"})
+    for (const char *name :
+         {"acBringToFront", "acSendToBack", "acBringForward1", "acSendBack1", "acGroup", "acUngroup", "acLockUnlock"})
         pmStretchHandle->addAction(Action(QLatin1String(name)));
     pmStretchHandle->addMenu(pmiLayering);
     connect(pmStretchHandle, &QMenu::aboutToShow, this, [this] {
-        pmStretchHandlePopup(shReport && shReport->underMouse() ? std::optional<QPoint>(QCursor::pos())
-                                                                 : std::nullopt);
+        pmStretchHandlePopup(shReport && shReport->underMouse() ? std::optional<QPoint>(QCursor::pos()) : std::nullopt);
     });
     handle.SetPopupMenu(pmStretchHandle);
 
@@ -272,8 +271,7 @@ void TfrmQVReportBuilder::AttachStretchHandleMouseDown(QObject *sender, Qt::Mous
         RepaintAfterAttach << child;
     for (int i = 0; i < handle->GetParentCount(); ++i)
         RepaintAfterAttach << handle->GetParentControl(i);
-    const bool adding =
-        button == Qt::LeftButton && (shift == Qt::ShiftModifier || shift == Qt::ControlModifier);
+    const bool adding = button == Qt::LeftButton && (shift == Qt::ShiftModifier || shift == Qt::ControlModifier);
     if (!adding)
         handle->DetachAll();
 
@@ -585,9 +583,9 @@ void TfrmQVReportBuilder::shReportDblClick(TControl *sender)
         ReadElementProperties(element, false, false, true, false);
         element->update();
         for (TReportComponent *selected : SelectedElements(*handle)) {
-            const TXMLAttribute *autoSize = FindElementAttribute(QStringLiteral("designerAutoSize"),
-                                                                 FindElementByName(QStringLiteral("reportElement"),
-                                                                                   selected->Element()));
+            const TXMLAttribute *autoSize =
+                FindElementAttribute(QStringLiteral("designerAutoSize"),
+                                     FindElementByName(QStringLiteral("reportElement"), selected->Element()));
             if (qobject_cast<TReportStaticText *>(selected) && autoSize && autoSize->Value == QLatin1String("true"))
                 FitTextWidth(selected);
         }
@@ -764,6 +762,12 @@ void TfrmQVReportBuilder::ChangeSelectionBand(TQVReport *report, QPoint corner, 
     point.setY(std::max(point.y(), handle->MinTop()));
     const std::vector<TControl *> children = handle->Children();
     TReportBand *oldBand = SurfaceBandOf(children.front());
+    std::vector<int> oldPositions;
+    if (oldBand) {
+        const std::vector<TControl *> stacked = ControlsOf(oldBand);
+        for (const TReportComponent *element : elements)
+            oldPositions.push_back(int(std::find(stacked.begin(), stacked.end(), element) - stacked.begin()));
+    }
     int smallestTop = INT_MAX;
     for (const TControl *child : children)
         smallestTop = std::min(smallestTop, child->Top());
@@ -779,7 +783,7 @@ void TfrmQVReportBuilder::ChangeSelectionBand(TQVReport *report, QPoint corner, 
         }
     }
     if (oldBand != target)
-        WriteChangeBandsRecord(report, oldBand, target, elements);
+        WriteChangeBandsRecord(report, oldBand, target, elements, oldPositions);
     CommitMoveOrResize();
     if (RefillElementList)
         RefillElementList();
@@ -995,8 +999,8 @@ void TfrmQVReportBuilder::StretchHandleBeforeMoved(TStretchHandle *sender)
 // ---------------------------------------------------------------------------
 // Operations
 
-void TfrmQVReportBuilder::ShowInInspector(TControl *element, TStretchHandle *handle, bool skipFill,
-                                          TQVReport *report, TReportBand *band)
+void TfrmQVReportBuilder::ShowInInspector(TControl *element, TStretchHandle *handle, bool skipFill, TQVReport *report,
+                                          TReportBand *band)
 {
     {
         const QSignalBlocker blocker(cbPropertyItems);
@@ -1141,11 +1145,32 @@ void TfrmQVReportBuilder::UpdateActionStates(bool hasSelection, bool blocked, TQ
         report = ActiveDocumentReport();
     const bool open = report && !blocked;
     auto enable = [this](const char *name, bool enabled) { EnableNamedCommand(*this, name, enabled); };
-    for (const char *name : {"acSave", "acReloadReport", "acSaveAs", "acClose", "acCloseAll", "acInsertPageBreak",
-                             "acQuickCurrentDate", "acQuickPageX", "acQuickPageXofY", "acZoom1", "acZoom2", "acZoom4",
-                             "acZoomIn", "acZoomOut", "acZOrder", "acRerunReportWizard", "acCascade",
-                             "acTileHorizontal", "acTileVertical", "acSelectAll", "acToolPageBreak", "palToolbox",
-                             "lblSelect", "lblControls", "lblAlignToBand", "acAlignToStage"})
+    for (const char *name : {"acSave",
+                             "acReloadReport",
+                             "acSaveAs",
+                             "acClose",
+                             "acCloseAll",
+                             "acInsertPageBreak",
+                             "acQuickCurrentDate",
+                             "acQuickPageX",
+                             "acQuickPageXofY",
+                             "acZoom1",
+                             "acZoom2",
+                             "acZoom4",
+                             "acZoomIn",
+                             "acZoomOut",
+                             "acZOrder",
+                             "acRerunReportWizard",
+                             "acCascade",
+                             "acTileHorizontal",
+                             "acTileVertical",
+                             "acSelectAll",
+                             "acToolPageBreak",
+                             "palToolbox",
+                             "lblSelect",
+                             "lblControls",
+                             "lblAlignToBand",
+                             "acAlignToStage"})
         enable(name, open);
     if (open)
         RefreshUndoState(report);
@@ -1172,10 +1197,10 @@ void TfrmQVReportBuilder::UpdateActionStates(bool hasSelection, bool blocked, TQ
         item->setEnabled(index < 3 ? horizontal : index < 6 ? vertical : resize);
     }
     if (!open)
-        for (const char *name : {"acFieldAdd", "acFieldEdit", "acFieldDelete", "acVariableAdd", "acVariableEdit",
-                                 "acVariableDelete", "acParameterAdd", "acParameterEdit", "acParameterDelete",
-                                 "acGroupOnThisField", "acFontsAdd", "acFontsEdit", "acFontsDelete", "acImportStyle",
-                                 "acExportStyle"})
+        for (const char *name :
+             {"acFieldAdd", "acFieldEdit", "acFieldDelete", "acVariableAdd", "acVariableEdit", "acVariableDelete",
+              "acParameterAdd", "acParameterEdit", "acParameterDelete", "acGroupOnThisField", "acFontsAdd",
+              "acFontsEdit", "acFontsDelete", "acImportStyle", "acExportStyle"})
             enable(name, false);
     UpdateZOrderActions();
 }
@@ -1190,7 +1215,8 @@ void TfrmQVReportBuilder::UpdateZOrderActions()
 
 void TfrmQVReportBuilder::UpdateGroupActions()
 {
-    const std::vector<TReportComponent *> elements = shReport ? SelectedElements(*shReport) : std::vector<TReportComponent *>();
+    const std::vector<TReportComponent *> elements =
+        shReport ? SelectedElements(*shReport) : std::vector<TReportComponent *>();
     const int children = shReport ? shReport->GetChildCount() : 0;
     const bool oneBand = shReport && shReport->GetParentCount() == 1;
     const int firstGroup = elements.empty() ? -1 : elements.front()->ElementGroupId();
@@ -1206,7 +1232,8 @@ void TfrmQVReportBuilder::UpdateGroupActions()
 void TfrmQVReportBuilder::UpdateLockAction()
 {
     QAction *lock = Action(QStringLiteral("acLockUnlock"));
-    const std::vector<TReportComponent *> elements = shReport ? SelectedElements(*shReport) : std::vector<TReportComponent *>();
+    const std::vector<TReportComponent *> elements =
+        shReport ? SelectedElements(*shReport) : std::vector<TReportComponent *>();
     lock->setEnabled(!elements.empty());
     const bool locked = !elements.empty() && elements.front()->Locked();
     const bool several = shReport && shReport->GetChildCount() > 1;
@@ -1236,7 +1263,8 @@ void TfrmQVReportBuilder::acLockUnlockExecute()
     TQVReport *report = elements.empty() ? nullptr : FindOwnerReport(elements.front());
     if (!report)
         return UpdateLockAction();
-    report->BeginUndoGroup(TranslateText(locking ? QStringLiteral("Lock Controls") : QStringLiteral("Unlock Controls")));
+    report->BeginUndoGroup(
+        TranslateText(locking ? QStringLiteral("Lock Controls") : QStringLiteral("Unlock Controls")));
     {
         const auto endGroup = qScopeGuard([report] {
             report->EndUndoGroup();

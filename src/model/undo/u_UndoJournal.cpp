@@ -490,7 +490,7 @@ void WriteSubReportInfoRecord(TReportComponent *subreport, const QString &before
 }
 
 void WriteChangeBandsRecord(TQVReport *report, TReportBand *oldBand, TReportBand *newBand,
-                            const std::vector<TReportComponent *> &elements)
+                            const std::vector<TReportComponent *> &elements, const std::vector<int> &oldPositions)
 {
     if (!(report = RecordingReport(report)))
         return;
@@ -500,8 +500,12 @@ void WriteChangeBandsRecord(TQVReport *report, TReportBand *oldBand, TReportBand
         return;
     QString text = QLatin1String("<changeBands oldIndex=\"") + QString::number(oldIndex) +
                    QLatin1String("\" newIndex=\"") + QString::number(newIndex) + QLatin1String("\">");
-    for (const TReportComponent *element : elements)
-        text += QLatin1String("<reportComponent name=\"") + element->Name().toHtmlEscaped() + QLatin1String("\"/>");
+    for (size_t i = 0; i < elements.size(); ++i) {
+        text += QLatin1String("<reportComponent name=\"") + elements[i]->Name().toHtmlEscaped() + QLatin1Char('"');
+        if (i < oldPositions.size())
+            text += QLatin1String(" oldPosition=\"") + QString::number(oldPositions[i]) + QLatin1Char('"');
+        text += QLatin1String("/>");
+    }
     report->AppendUndoText(text + QLatin1String("</changeBands>"));
 }
 

@@ -216,9 +216,11 @@ void WriteChartInfoRecord(TReportComponent *chart, const QString &before, const 
 // GetSubReportInfoText's texts.
 void WriteSubReportInfoRecord(TReportComponent *subreport, const QString &before, const QString &after);
 // Records the elements moved from one band to another (positions in the
-// report's band list); nothing when either band is not in the list.
+// report's band list); nothing when either band is not in the list. With
+// their stacking positions on the old band given (one per element), undo
+// puts each back at its place in the old band's z-order.
 void WriteChangeBandsRecord(TQVReport *report, TReportBand *oldBand, TReportBand *newBand,
-                            const std::vector<TReportComponent *> &elements);
+                            const std::vector<TReportComponent *> &elements, const std::vector<int> &oldPositions = {});
 // A command record naming the elements (comma text).
 void WriteCommandRecord(TQVReport *report, const QString &command, const QString &elementNames);
 
@@ -234,7 +236,8 @@ TElementGroupState CaptureElementGroups(const TQVReport *report, const std::vect
 // Records a change of the table and of its members' numbers, to the report's
 // open group while it records; false when nothing was written (equal
 // states too):
-//   <elementgroups><before><entry text="..."/>...<member name="..." id="N"/>...</before><after>...</after></elementgroups>
+//   <elementgroups><before><entry text="..."/>...<member name="..."
+//   id="N"/>...</before><after>...</after></elementgroups>
 // The replay sets the table and the numbers of the named elements that
 // exist to the side it goes to. Write it before the records that delete
 // members, so that undo finds them made again.
