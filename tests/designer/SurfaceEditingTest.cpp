@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -472,6 +473,65 @@ TEST_F(SurfaceEditingTest, AChangedTextIsOneModifyTextGroupAndAnUnchangedOneWrit
     EXPECT_EQ(FindElementByName(QStringLiteral("text"), Element("B")->Element())->Text, QStringLiteral("Surname"));
     Report->Undo();
     EXPECT_EQ(FindElementByName(QStringLiteral("text"), Element("B")->Element())->Text, QStringLiteral("Name"));
+}
+
+TEST_F(SurfaceEditingTest, ADoubleClickOnAFieldEditsItsExpressionAndOnAChartRunsItsWizard)
+{
+    Open();
+    QString shownExpression;
+    QString typed = QStringLiteral("query.name");
+    const TShowExpressionBuilder previous =
+        SetShowExpressionBuilder([&](QString &expression, TXMLAttribute *, const QString &, bool) {
+            shownExpression = expression;
+            expression = typed;
+            return true;
+        });
+    const auto restore = qScopeGuard([&] { SetShowExpressionBuilder(previous); });
+    // The report lists no fields: the unknown reference is pointed out.
+    test::TScopedResponder responder([](const TModalRequest &) -> std::optional<int> { return mrOk; });
+    Select({"F"});
+    Window->shReportDblClick(Element("F"));
+    EXPECT_EQ(shownExpression, QStringLiteral("query.name"));
+    EXPECT_EQ(Report->UndoCount(), 0);
+    typed = QStringLiteral("1 + 2");
+    Window->shReportDblClick(Element("F"));
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Modify Text"));
+
+    TReportComponent *launched = nullptr;
+    Window->RunChartWizard = [&](TReportComponent *chart) { launched = chart; };
+    Select({"G"});
+    Window->shReportDblClick(Element("G"));
+    EXPECT_EQ(launched, Element("G"));
+    EXPECT_EQ(SharedRegistry().WizardChart.data(), Element("G"));
+}
+
+TEST_F(SurfaceEditingTest, ADoubleClickOnTheRightGripOfALabelFitsItsWidth)
+{
+    Open();
+    Select({"A"});
+    const int half = Handle()->HalfHandleSize();
+    const QPoint grip(Handle()->width() - half - 1, Handle()->height() / 2);
+    QTest::mouseMove(Handle(), grip);
+    ASSERT_EQ(Handle()->Cursor(), crSizeWE);
+    Window->shReportDblClick(Handle());
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Update Property"));
+    EXPECT_NE(Value("A", "width"), QStringLiteral("99"));
+    EXPECT_GT(Value("A", "width").toInt(), 4);
+}
+
+TEST_F(SurfaceEditingTest, ATitleThatGrowsRecordsOneHeightAndTheLowerBandsKeepTheirElements)
+{
+    Open();
+    Select({"A"});
+    DragElement(Element("A"), {0, 35});
+    EXPECT_EQ(Value("A", "y"), QStringLiteral("45"));
+    EXPECT_EQ(BandOf("A"), Report->GetStandardBand(sbTitle));
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_EQ(Report->UndoList().first().count(QLatin1String("attrib=\"height\"")), 1);
+    EXPECT_EQ(Value("B", "y"), QStringLiteral("10"));
+    EXPECT_EQ(Value("C", "y"), QStringLiteral("40"));
 }
 
 TEST(FittedTextWidth, AddsFourPerWholeHundredAndFour)
