@@ -59,6 +59,8 @@ struct TSurface
         qv::SharedRegistry().OnAttachReportToDesigner(Report);
         Window->shReport->SetSnapToGrid(false);
         Window->CurrentBand = Report->GetStandardBand(qv::sbDetail);
+        // The commands of an open report are enabled, Ctrl+A among them.
+        Window->UpdateActionStates(false, false, Report);
         Window->Action(QStringLiteral("acSelectAll"))->trigger();
         QApplication::processEvents();
     }

@@ -169,7 +169,8 @@ public:
     bool AttachingGroupMembers = false;
     QList<QPointer<QWidget>> RepaintAfterAttach;
     QPoint SavedScrollPosition;
-    QPoint HandlePointer; // where the pointer last was over the handle
+    QPoint HandlePointer;         // where the pointer last was over the handle
+    bool SelectionLocked = false; // an element of the selection is locked
     QMenu *pmStretchHandle = nullptr;
     QMenu *pmiLayering = nullptr;
 
@@ -247,7 +248,6 @@ private:
     bool PointerOnRightGrabEdge() const;
 
 public:
-
     // Window state.
     bool FirstActivationDone = false;
     bool Closing = false;

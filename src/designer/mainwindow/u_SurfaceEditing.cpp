@@ -413,8 +413,9 @@ void TfrmQVReportBuilder::shReportAttach(TControl *control)
                 shReport->Attach(member, true);
     }
     CurrentBand = element ? band : nullptr;
-    UpdateGroupActions();
+    // Commands that attach many elements refresh the commands once, after.
     if (!registry.UpdatingElements) {
+        UpdateGroupActions();
         UpdateSelectionRulers();
         UpdateActionStates(true, false, ActiveDocumentReport());
         UpdateZOrderActions();
@@ -473,6 +474,13 @@ void TfrmQVReportBuilder::CheckCursor(TStretchHandle *sender, TControl *hoverCon
 
 void TfrmQVReportBuilder::GetDragLocations(TControl *child, TDragLocations &locations, QRect &rect, bool &primary)
 {
+    // The handle asks for every child in turn, the primary one first: the
+    // locked state of the selection is looked up once per round.
+    if (child == shReport->GetChild(0)) {
+        const std::vector<TReportComponent *> selected = SelectedElements(*shReport);
+        SelectionLocked =
+            std::any_of(selected.begin(), selected.end(), [](const TReportComponent *e) { return e->Locked(); });
+    }
     static constexpr TDragLocations corners = dlTopLeft | dlTopRight | dlBottomRight | dlBottomLeft;
     shReport->SetStretchStates(AllStretchStates);
     auto *element = dynamic_cast<TReportComponent *>(child);
@@ -487,8 +495,7 @@ void TfrmQVReportBuilder::GetDragLocations(TControl *child, TDragLocations &loca
         shReport->SetStretchStates(ssCanMoveY);
         locations = dlTopLeft | dlTopRight | dlNoSizeMiddleTop;
     }
-    const std::vector<TReportComponent *> selected = SelectedElements(*shReport);
-    if (std::any_of(selected.begin(), selected.end(), [](const TReportComponent *e) { return e->Locked(); })) {
+    if (SelectionLocked) {
         shReport->SetStretchStates({});
         locations = corners;
     }
@@ -785,6 +792,7 @@ void TfrmQVReportBuilder::ChangeSelectionBand(TQVReport *report, QPoint corner, 
     if (oldBand != target)
         WriteChangeBandsRecord(report, oldBand, target, elements, oldPositions);
     CommitMoveOrResize();
+    UpdateGroupActions();
     if (RefillElementList)
         RefillElementList();
     vstProperties->viewport()->update();
@@ -867,6 +875,7 @@ void TfrmQVReportBuilder::TabToElement(bool backwards)
         handle->DetachAll();
         handle->Attach(found);
     }
+    UpdateGroupActions();
     ShowInInspector(found, handle, false, report, SurfaceBandOf(found));
 }
 
@@ -1043,6 +1052,7 @@ void TfrmQVReportBuilder::CommitMoveOrResize()
     {
         const auto endGroup = qScopeGuard([report] { report->EndUndoGroup(); });
         const TUpdatingElements updating;
+        const TInspectorFillHold fillOnce;
         handle->SortParentsByTop();
         std::vector<TReportBand *> bands;
         for (int i = 0; i < handle->GetParentCount(); ++i)
@@ -1055,7 +1065,8 @@ void TfrmQVReportBuilder::CommitMoveOrResize()
                     continue;
                 if (growth != 0)
                     child->SetTop(child->Top() - growth);
-                StoreElementProperties(child, true, true);
+                // The inspector and the formatting toolbar show the primary one.
+                StoreElementProperties(child, true, child == children.front());
             }
             const int before = band->Height();
             // The band writes its own "height" record as it grows.
@@ -1286,8 +1297,14 @@ void TfrmQVReportBuilder::acSelectAllExecute()
         if (!band)
             return;
         shReport->DetachAll();
-        for (TReportComponent *element : band->Elements())
-            shReport->Attach(element, true);
+        {
+            const TUpdatingElements updating;
+            for (TReportComponent *element : band->Elements())
+                shReport->Attach(element, true);
+        }
+        UpdateGroupActions();
+        UpdateSelectionRulers();
+        UpdateActionStates(shReport->HasChildren(), false, band->Report());
         if (RefillElementList)
             RefillElementList();
         ShowInInspector(shReport->GetChild(0), shReport, false, band->Report(), band);
@@ -1365,6 +1382,8 @@ void TfrmQVReportBuilder::PerformUndoRedo(bool undo)
     // A replay that leaves nothing selected tells nobody: the commands follow here.
     if (!shReport->HasChildren())
         RefreshAfterDetach();
+    else
+        UpdateGroupActions();
     PropertyEditing().FillPropertyTree(shReport, CurrentBand, report);
 }
 
