@@ -45,7 +45,7 @@ TDTDParserState &RequireState()
 // Case-insensitive comparison folds one code unit at a time, so names of
 // different lengths never match: checking that first spares the comparison
 // on nearly every name of a list.
-bool SameNameIgnoringCase(const QString &a, const QString &b)
+template <class TName> bool SameNameIgnoringCase(const QString &a, const TName &b)
 {
     return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -339,12 +339,26 @@ TXMLAttribute *TXMLElement::GetAttribute(int index) const
     return Attributes[size_t(index)].get();
 }
 
-int TXMLElement::IndexOfAttribute(const QString &name) const
+namespace {
+
+template <class TName> int IndexOfAttributeNamed(const TXMLElement &element, const TName &name)
 {
-    for (size_t i = 0; i < Attributes.size(); ++i)
-        if (SameNameIgnoringCase(Attributes[i]->Name, name))
+    for (size_t i = 0; i < element.Attributes.size(); ++i)
+        if (SameNameIgnoringCase(element.Attributes[i]->Name, name))
             return int(i);
     return -1;
+}
+
+} // namespace
+
+int TXMLElement::IndexOfAttribute(const QString &name) const
+{
+    return IndexOfAttributeNamed(*this, name);
+}
+
+int TXMLElement::IndexOfAttribute(QLatin1StringView name) const
+{
+    return IndexOfAttributeNamed(*this, name);
 }
 
 int TXMLElement::IndexOfChild(const QString &name) const
