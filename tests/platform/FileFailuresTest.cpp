@@ -212,7 +212,7 @@ TEST_F(FileFailures, UnreadableStoreLinesAreKeptAsideBeforeAWrite)
         const char *Name;
         QByteArray Lines;
     } cases[] = {
-        {"binary junk", QByteArray("\x01\x02\xff\xfe garbage \x80\r\n", 19)},
+        {"binary junk", "\x01\x02\xff\xfe garbage \x80\r\n"},
         {"UTF-16 line", utf16Line + "\r\n"},
         {"another hive", "[HKEY_LOCAL_MACHINE\\Software]\r\n\"Other\"=\"x\"\r\n"},
         {"value before any key", "\"Loose\"=\"x\"\r\n"},

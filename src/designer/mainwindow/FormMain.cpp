@@ -461,11 +461,19 @@ void TfrmQVReportBuilder::CreateActions()
                              "acAlignToStage", "acPageBreakHeader", "acPageBreakFooter", "acLockUnlock"})
         Action(QLatin1String(name))->setCheckable(true);
 
-    // The commands this window carries out itself.
+    // The commands this window carries out itself. A failure goes to the
+    // application's handler from here: it must not unwind through Qt's
+    // action code, which frees nothing on the way.
     auto enable = [this](const char *name, auto handler) {
         QAction *action = Action(QLatin1String(name));
         action->setEnabled(true);
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, [this, handler] {
+            try {
+                handler();
+            } catch (const std::exception &error) {
+                HandleException(this, error);
+            }
+        });
     };
     enable("acExit", [this] { close(); });
     enable("acHelp", [] { TApplication::HelpContext(1); });
