@@ -597,7 +597,8 @@ void TfrmWizardTemplate::PlaceBrowseButton(QLineEdit *edit, TDazurBitBtn *button
 void TfrmWizardTemplate::ApplyCommonAttributes(QWidget *control, QWidget *container, const QStringList &attributes)
 {
     auto attribute = [&](const char *name) { return GetTagAttribute(attributes, QLatin1String(name)); };
-    const bool tabSheet = qobject_cast<QTabWidget *>(container) != nullptr;
+    const auto *tabs = qobject_cast<QTabWidget *>(container);
+    const bool tabSheet = tabs && tabs->indexOf(control) >= 0;
     control->installEventFilter(this);
     if (!tabSheet) {
         if (control->parentWidget() != container)

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -577,6 +578,17 @@ TEST_F(WizardWindow, FolderBrowsingAsksAgainWhileNotValid)
     EXPECT_TRUE(Form->ScriptVariables.IsValid);
 }
 
+TEST_F(WizardWindow, ControlsFireEnterAndExit)
+{
+    QWidget *edit = First(QStringLiteral("<EDITBOX NAME=first/>"));
+    ASSERT_NE(edit, nullptr);
+    for (const QEvent::Type type : {QEvent::FocusIn, QEvent::FocusOut}) {
+        QFocusEvent event(type);
+        QCoreApplication::sendEvent(edit, &event);
+    }
+    EXPECT_EQ(Events, QStringList({QStringLiteral("FIRST:ONENTER"), QStringLiteral("FIRST:ONEXIT")}));
+}
+
 TEST_F(WizardWindow, IntegerEditsTakeOnlyDigitsAndMinus)
 {
     auto *edit = qobject_cast<QLineEdit *>(First(QStringLiteral("<EDITBOX NUMERICTYPE=INTEGER/>")));
@@ -641,7 +653,7 @@ TEST_F(WizardWindow, AFailingTagEndsThePageWithItsMessage)
 
 namespace {
 
-class WizardChartPage : public WizardWindow
+class WizardWithReport : public WizardWindow
 {
 protected:
     void SetUp() override
@@ -667,7 +679,7 @@ protected:
 
 } // namespace
 
-TEST_F(WizardChartPage, SettingsPagesLoadAndStoreUnchanged)
+TEST_F(WizardWithReport, SettingsPagesLoadAndStoreUnchanged)
 {
     auto *tabs = qobject_cast<QTabWidget *>(First(QStringLiteral(
         "<TABCONTROL><TABSHEET CAPTION=General><EDITBOX NAME=\"edTitle\"/><COMBOBOX NAME=\"cbLegendPos\">"
@@ -691,4 +703,34 @@ TEST_F(WizardChartPage, SettingsPagesLoadAndStoreUnchanged)
     QString key, stored;
     StoreChartSettings(tabs, key, stored);
     EXPECT_EQ(stored, attributes);
+}
+
+TEST_F(WizardWithReport, FileBrowsingMakesPathsRelativeToTheReport)
+{
+    const QString chosen = Write(QStringLiteral("sub/b.qvr"), QString());
+    const QString folder = QFileInfo(m_folder).canonicalFilePath();
+    Report->SetFileName(folder + QStringLiteral("/a.qvr"));
+    SharedRegistry().OnGetActiveReport = [this] { return Report.get(); };
+    QWidget *page = Build(QStringLiteral("<PAGE><BROWSEEDITBOX NAME=rel RELATIVEPATHS=TRUE/><BROWSEEDITBOX NAME=full/>"
+                                         "</PAGE>"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(Form->BrowseButtons.size(), 2u);
+    auto *relative = qobject_cast<QLineEdit *>(Form->FindWizardControl(QStringLiteral("rel")));
+    relative->setText(folder + QStringLiteral("/sub/old.qvr"));
+    QStringList startedIn;
+    Answer = [&](const TModalRequest &request) -> std::optional<int> {
+        auto &dialog = dynamic_cast<QFileDialog &>(*request.Dialog);
+        startedIn << dialog.directory().absolutePath();
+        dialog.selectFile(chosen);
+        return mrOk;
+    };
+    for (const auto &[edit, button] : Form->BrowseButtons)
+        button->click();
+    SharedRegistry().OnGetActiveReport = nullptr;
+    ASSERT_EQ(startedIn.size(), 2);
+    EXPECT_EQ(startedIn.first(), folder + QStringLiteral("/sub"));
+    EXPECT_EQ(relative->text(), QLatin1String("sub/b.qvr"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(Form->FindWizardControl(QStringLiteral("full")))->text(),
+              QFileInfo(chosen).canonicalFilePath());
+    EXPECT_EQ(Events, QStringList({QStringLiteral("REL:ONVALIDATE"), QStringLiteral("FULL:ONVALIDATE")}));
 }
