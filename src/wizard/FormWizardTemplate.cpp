@@ -52,7 +52,9 @@ namespace {
 // events.
 enum class TWizardRole { None, IntegerEdit, UrlLabel, ClickImage };
 
-const char *const kTagProperty = "tag";
+// The index of a page's or control's tag text in TagTexts; scripts keep
+// their own number in "tag".
+const char *const kTagProperty = "qvWizardTagText";
 const char *const kRoleProperty = "qvWizardRole";
 const char *const kAlignProperty = "qvWizardAlign";
 const char *const kAlignsChildrenProperty = "qvWizardAlignsChildren";
@@ -274,7 +276,6 @@ QWidget *TfrmWizardTemplate::BuildWizardPage(const QString &wizardFile, const QS
         }
         QWidget *control = nullptr;
         try {
-            m_page = page;
             control = CreateWizardControl(page, containers.back().second, itemsTarget, tag.Attributes, tag.Name);
         } catch (const std::exception &error) {
             const auto *own = dynamic_cast<const Exception *>(&error);
@@ -291,7 +292,6 @@ QWidget *TfrmWizardTemplate::BuildWizardPage(const QString &wizardFile, const QS
         if (!tag.SelfClosing && opensContainer)
             containers.emplace_back(tag.Name, control);
     }
-    m_page = nullptr;
     return nullptr;
 }
 

@@ -56,8 +56,8 @@ public:
     TFolderDialog *fdWizard = nullptr;
     TXMLDocument WizardXML;
 
-    // The tag text of every page and control as split; a page's or
-    // control's "tag" property is its index here.
+    // The tag text of every page and control as split, indexed by the
+    // page's or control's own entry.
     QStringList TagTexts;
     // The attributes of the tag whose event fires.
     QStringList EventAttributes;
@@ -104,6 +104,9 @@ public:
     QList<QWidget *> PageControls(const QWidget *page) const;
     // The page's help context; 0 for none.
     static int PageHelpContext(const QWidget *page);
+    // The attributes of the tag a page or control was made from; none for
+    // other widgets.
+    QStringList TagAttributes(const QWidget *control) const;
 
     // Runs the script section the control's tag names for the event.
     void FireControlEvent(QWidget *control, const QString &eventName);
@@ -130,7 +133,6 @@ protected:
 
 private:
     int AddTagText(const QString &item);
-    QStringList TagAttributes(const QWidget *control) const;
     void ApplyCommonAttributes(QWidget *control, QWidget *container, const QStringList &attributes);
     void ApplyFontAttributes(QWidget *control, const QStringList &attributes);
     void ApplyFontSize(QFont &font, const QString &size);
@@ -141,8 +143,7 @@ private:
     bool BrowseLoop(QLineEdit *edit, const std::function<bool(QString &chosen)> &choose);
     void LayoutFrame();
 
-    QWidget *m_page = nullptr; // the page being built
-    QString m_supplyingFile;   // the file whose markup is being built
+    QString m_supplyingFile; // the file whose markup is being built
     bool m_defaultPageUsed = false;
     QHash<const QWidget *, QList<QPointer<QWidget>>> m_pageControls;
 };

@@ -2,6 +2,7 @@
 #include "QvTestMain.h"
 #include "ReportTestSupport.h"
 #include "SendEvents.h"
+#include "u_WizardMarkup.h"
 
 #include "DazurButton.h"
 #include "FoldrDlg.h"
@@ -387,8 +388,9 @@ TEST_F(WizardWindow, EveryTagMakesItsControl)
         QWidget *control = First(QString::fromLatin1(c.Markup));
         ASSERT_NE(control, nullptr);
         EXPECT_STREQ(control->metaObject()->className(), c.Class);
-        EXPECT_EQ(Form->TagTexts.value(control->property("tag").toInt()).left(4),
-                  QString::fromLatin1(c.Markup).left(4).toUpper());
+        EXPECT_EQ(
+            Form->TagAttributes(control),
+            ParseWizardTag(SplitPageMarkup({QString::fromLatin1(c.Markup)}, QString(), false).first()).Attributes);
         if (c.Check)
             c.Check(control);
         Events.clear();
@@ -587,6 +589,9 @@ TEST_F(WizardWindow, ControlsFireEnterAndExit)
         QCoreApplication::sendEvent(edit, &event);
     }
     EXPECT_EQ(Events, QStringList({QStringLiteral("FIRST:ONENTER"), QStringLiteral("FIRST:ONEXIT")}));
+    // A script's own number in Tag leaves the tag the control was made from.
+    edit->setProperty("tag", 99);
+    EXPECT_EQ(Form->TagAttributes(edit), QStringList(QStringLiteral("NAME=FIRST")));
 }
 
 TEST_F(WizardWindow, IntegerEditsTakeOnlyDigitsAndMinus)
