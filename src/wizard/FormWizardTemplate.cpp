@@ -485,7 +485,6 @@ QWidget *TfrmWizardTemplate::CreateWizardControl(QWidget *page, QWidget *contain
             path = ResolveWizardPath(MainWizardFile(WizardFiles), fileName);
         if (!fileName.isEmpty() && QFileInfo(path).isFile())
             image->setPixmap(QPixmap(path));
-        image->setAttribute(Qt::WA_TranslucentBackground);
         image->setProperty(kRoleProperty, int(TWizardRole::ClickImage));
         control = image;
         carriesText = false;
