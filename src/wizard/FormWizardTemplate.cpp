@@ -1,5 +1,6 @@
 #include "FormWizardTemplate.h"
 
+#include "CorbentServerCombo.h"
 #include "DazurButton.h"
 #include "FoldrDlg.h"
 #include "FrameDualList.h"
@@ -477,6 +478,11 @@ QWidget *TfrmWizardTemplate::CreateWizardControl(QWidget *page, QWidget *contain
         combo->setCurrentIndex(-1);
         connectEvent(combo, &QComboBox::currentIndexChanged, &TfrmWizardTemplate::PublicOnChange);
         control = combo;
+    } else if (tagName == QLatin1String("PVXCOMBOBOX")) {
+        auto *servers = new TCorbentServerCombo(container);
+        servers->SetServerTypes(TServerTypes(stPVX));
+        connect(servers, &TCorbentServerCombo::ServerChanged, this, [this, servers] { PublicOnChange(servers); });
+        control = servers;
     } else if (tagName == QLatin1String("IMAGE")) {
         auto *image = new QLabel(container);
         const QString fileName = text("FILENAME");
@@ -565,6 +571,8 @@ QWidget *TfrmWizardTemplate::CreateWizardControl(QWidget *page, QWidget *contain
             label->setWordWrap(false);
             label->adjustSize();
         }
+    } else if (tagName == QLatin1String("PVXCOMBOBOX")) {
+        PlaceProfileButtons(static_cast<TCorbentServerCombo *>(control));
     } else if (tagName == QLatin1String("BROWSEEDITBOX")) {
         auto *edit = static_cast<QLineEdit *>(control);
         auto *button = new TDazurBitBtn(QStringLiteral("..."), edit->parentWidget());
@@ -591,6 +599,45 @@ void TfrmWizardTemplate::PlaceBrowseButton(QLineEdit *edit, TDazurBitBtn *button
     button->setGeometry(edit->geometry().right() + 2, rect.top(), side, side);
     button->setEnabled(edit->isEnabled());
     button->setVisible(!edit->isHidden());
+}
+
+void TfrmWizardTemplate::PlaceProfileButtons(TCorbentServerCombo *combo)
+{
+    const QRect rect = combo->geometry();
+    const int side = rect.height() - 1;
+    combo->resize(rect.width() - 3 * side, rect.height());
+    const std::tuple<const char *, int, void (TfrmWizardTemplate::*)(TCorbentServerCombo *)> buttons[] = {
+        {"Add PVX Server", 2, &TfrmWizardTemplate::PVXAddClick},
+        {"Edit PVX Server", 0, &TfrmWizardTemplate::PVXEditClick},
+        {"Delete PVX Server", 1, &TfrmWizardTemplate::PVXDeleteClick}};
+    int left = rect.x() + combo->width();
+    for (const auto &[hint, glyph, click] : buttons) {
+        auto *button = new TDazurBitBtn(combo->parentWidget());
+        button->setToolTip(TranslateText(QLatin1String(hint)));
+        SetButtonGlyph(*button, glyph, true);
+        button->setGeometry(left, rect.y() - 1, side, side);
+        button->setEnabled(combo->isEnabled());
+        button->setVisible(!combo->isHidden());
+        connect(button, &QAbstractButton::clicked, this, [this, combo, click] { (this->*click)(combo); });
+        left += side;
+    }
+}
+
+void TfrmWizardTemplate::PVXAddClick(TCorbentServerCombo *combo)
+{
+    combo->AddRecord();
+}
+
+void TfrmWizardTemplate::PVXEditClick(TCorbentServerCombo *combo)
+{
+    if (!combo->CurrentServer().isEmpty())
+        combo->EditCurrentRecord();
+}
+
+void TfrmWizardTemplate::PVXDeleteClick(TCorbentServerCombo *combo)
+{
+    if (!combo->CurrentServer().isEmpty())
+        combo->DeleteCurrentRecord();
 }
 
 void TfrmWizardTemplate::ApplyCommonAttributes(QWidget *control, QWidget *container, const QStringList &attributes)

@@ -24,6 +24,7 @@ class QStackedWidget;
 
 namespace qv {
 
+class TCorbentServerCombo;
 class TDazurBitBtn;
 class TFolderDialog;
 class TReportBevel;
@@ -125,6 +126,11 @@ public:
     void PublicBrowseFile(QLineEdit *edit);
     void nbWizardPageChanged();
     void btnHelpClick();
+    // The profile buttons beside a server combo box: Add adds a profile,
+    // Edit and Delete change the selected one, when there is one.
+    void PVXAddClick(TCorbentServerCombo *combo);
+    void PVXEditClick(TCorbentServerCombo *combo);
+    void PVXDeleteClick(TCorbentServerCombo *combo);
 
 protected:
     void FormCreate() override;
@@ -137,6 +143,7 @@ private:
     void ApplyFontAttributes(QWidget *control, const QStringList &attributes);
     void ApplyFontSize(QFont &font, const QString &size);
     void PlaceBrowseButton(QLineEdit *edit, TDazurBitBtn *button);
+    void PlaceProfileButtons(TCorbentServerCombo *combo);
     void AlignChildren(QWidget *container);
     // Asks `choose` for a path until the edit's ONVALIDATE leaves IsValid
     // true or the user cancels; true when the edit's text was set.

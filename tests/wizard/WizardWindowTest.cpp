@@ -4,6 +4,7 @@
 #include "SendEvents.h"
 #include "u_WizardMarkup.h"
 
+#include "CorbentServerCombo.h"
 #include "DazurButton.h"
 #include "FoldrDlg.h"
 #include "FrameDualList.h"
@@ -537,6 +538,39 @@ TEST_F(WizardWindow, BrowseButtonSitsBesideItsEdit)
     EXPECT_EQ(button->parentWidget(), edit->parentWidget());
     EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(button->toolTip(), QLatin1String("Browse for Directory"));
+}
+
+TEST_F(WizardWindow, ProfileButtonsFollowTheServerCombo)
+{
+    auto *combo = qobject_cast<TCorbentServerCombo *>(
+        First(QStringLiteral("<PVXCOMBOBOX NAME=srv LEFT=10 TOP=30 WIDTH=200 ONCHANGE=changed/>")));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->ServerTypes(), TServerTypes(stPVX));
+    QList<TDazurBitBtn *> buttons;
+    for (QObject *child : combo->parentWidget()->children())
+        if (auto *button = qobject_cast<TDazurBitBtn *>(child))
+            buttons << button;
+    ASSERT_EQ(buttons.size(), 3);
+    const int side = combo->height() - 1;
+    EXPECT_EQ(combo->geometry(), QRect(10, 30, 200 - 3 * side, side + 1));
+    const char *hints[] = {"Add PVX Server", "Edit PVX Server", "Delete PVX Server"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(buttons[i]->geometry(), QRect(10 + 200 - 3 * side + i * side, 29, side, side)) << i;
+        EXPECT_EQ(buttons[i]->toolTip(), QLatin1String(hints[i]));
+        EXPECT_FALSE(buttons[i]->Glyph().isNull());
+    }
+
+    // Without a selected profile Edit and Delete ask nothing; Add opens the
+    // profile dialog.
+    buttons[1]->click();
+    buttons[2]->click();
+    EXPECT_TRUE(Shown.isEmpty());
+    Answer = [](const TModalRequest &) -> std::optional<int> { return mrCancel; };
+    buttons[0]->click();
+    EXPECT_EQ(Shown.size(), 1);
+
+    Q_EMIT combo->ServerChanged();
+    EXPECT_EQ(Events, QStringList(QStringLiteral("SRV:ONCHANGE")));
 }
 
 TEST_F(WizardWindow, FolderBrowsingAsksAgainWhileNotValid)
