@@ -28,6 +28,7 @@
 #include "u_WizardDefinition.h"
 #include "u_WizardMarkup.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -44,6 +45,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace qv {
 
@@ -60,6 +62,7 @@ const char *const kRoleProperty = "qvWizardRole";
 const char *const kAlignProperty = "qvWizardAlign";
 const char *const kAlignsChildrenProperty = "qvWizardAlignsChildren";
 const char *const kHelpContextProperty = "qvHelpContext";
+const char *const kCaptionProperty = "qvWizardCaption";
 
 const QLatin1String kDefaultPageCaption("Quavindrel Report Builder Wizard");
 
@@ -158,7 +161,6 @@ TfrmWizardTemplate::TfrmWizardTemplate(QWidget *parent) : TQVForm<QDialog>(paren
     btnHelp->hide();
     connect(btnHelp, &QAbstractButton::clicked, this, &TfrmWizardTemplate::btnHelpClick);
     btnWizardNavCancel = NavigationButton(this, "btnWizardNavCancel", "&Cancel");
-    btnWizardNavCancel->SetModalResult(mrCancel);
     btnWizardNavPrevious = NavigationButton(this, "btnWizardNavPrevious", "< &Previous");
     btnWizardNavPrevious->setEnabled(false);
     btnWizardNavNext = NavigationButton(this, "btnWizardNavNext", "&Next >");
@@ -166,7 +168,11 @@ TfrmWizardTemplate::TfrmWizardTemplate(QWidget *parent) : TQVForm<QDialog>(paren
     btnWizardNavNext->setEnabled(false);
     btnWizardNavOK = NavigationButton(this, "btnWizardNavOK", "&Finish");
     btnWizardNavOK->setDefault(true);
-    btnWizardNavOK->SetModalResult(mrOk);
+    // Finish and Cancel close the window themselves once their scripts ran.
+    connect(btnWizardNavCancel, &QAbstractButton::clicked, this, &TfrmWizardTemplate::btnWizardNavCancelClick);
+    connect(btnWizardNavPrevious, &QAbstractButton::clicked, this, &TfrmWizardTemplate::btnWizardNavPreviousClick);
+    connect(btnWizardNavNext, &QAbstractButton::clicked, this, &TfrmWizardTemplate::btnWizardNavNextClick);
+    connect(btnWizardNavOK, &QAbstractButton::clicked, this, &TfrmWizardTemplate::btnWizardNavOKClick);
 
     odWizard.Title = QStringLiteral("Open File");
     odWizard.Filter = QStringLiteral("Quavindrel Report Templates (*.qvr, *.xml)|*.qvr;*.xml|All Files (*.*)|*.*");
@@ -208,7 +214,8 @@ void TfrmWizardTemplate::LayoutFrame()
     nbWizard->setGeometry(0, 0, 442 + dx, 229 + dy);
     Bevel1->setGeometry(5, 236 + dy, 433 + dx, 13);
     const std::pair<TDazurBitBtn *, int> buttons[] = {{btnHelp, 40},
-                                                      {btnWizardNavCancel, 120},
+                                                      // A dialog's Cancel takes Next's place.
+                                                      {btnWizardNavCancel, btnWizardNavNext->isHidden() ? 280 : 120},
                                                       {btnWizardNavPrevious, 200},
                                                       {btnWizardNavNext, 280},
                                                       {btnWizardNavOK, 360}};
@@ -328,6 +335,7 @@ QWidget *TfrmWizardTemplate::AddWizardPage(const QString &pageName, const QStrin
         nbWizard->addWidget(page);
     }
     m_defaultPageUsed = true;
+    page->setProperty(kCaptionProperty, caption);
     page->setGeometry(nbWizard->rect());
     nbWizard->setCurrentWidget(page);
     if (!btnWizardNavNext->isHidden()) {
@@ -786,10 +794,66 @@ bool TfrmWizardTemplate::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void TfrmWizardTemplate::FireControlEvent(QWidget *control, const QString &eventName)
+bool TfrmWizardTemplate::FireControlEvent(QWidget *control, const QString &eventName)
 {
     if (ControlEventRecorder)
         ControlEventRecorder(control, eventName);
+    if (!EventsEnabled || ScriptRunning || !control)
+        return true;
+    if (auto *sort = qobject_cast<TfrmSortList *>(control->parentWidget()); sort && control == sort->lbItems)
+        control = sort;
+    else if (qobject_cast<TDualListBox *>(control)) {
+        QWidget *owner = control->parentWidget();
+        while (owner && !qobject_cast<TfrmDualList *>(owner))
+            owner = owner->parentWidget();
+        if (auto *dual = qobject_cast<TfrmDualList *>(owner)) {
+            ScriptVariables.SelectedListBox = control == dual->lbSelected;
+            control = dual;
+        }
+    }
+    ScriptVariables.CallingControlName = control->objectName();
+    EventAttributes = TagAttributes(control);
+    const std::optional<QString> section = GetTagAttribute(EventAttributes, eventName);
+    return !section || RunScriptSection(*section, 0);
+}
+
+bool TfrmWizardTemplate::RunScriptSection(const QString &section, int fromFile, TWizardScriptHost *scripter)
+{
+    return RunScript(FindScriptSection(WizardFiles, section, fromFile), scripter);
+}
+
+bool TfrmWizardTemplate::RunHeaderEvent(const QString &key)
+{
+    return RunScript(FindHeaderEvent(WizardFiles, key), nullptr);
+}
+
+bool TfrmWizardTemplate::RunScript(const TWizardScript &script, TWizardScriptHost *scripter)
+{
+    if (script.FileIndex < 0)
+        return true;
+    CurrentScriptSection = script.Section;
+    CurrentScriptFile = script.FileIndex;
+    QString errorText;
+    bool ran = false;
+    {
+        // Cleared however the run ends; an enclosing run (inherited) keeps
+        // its own flag.
+        const bool wasRunning = std::exchange(ScriptRunning, true);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ran = (scripter ? *scripter : psWizard).Run(script.Source, errorText);
+        QApplication::restoreOverrideCursor();
+        ScriptRunning = wasRunning;
+    }
+    for (const auto &[edit, button] : BrowseButtons)
+        if (edit && button)
+            button->setEnabled(edit->isEnabled());
+    if (ran)
+        return true;
+    btnWizardNavPrevious->setEnabled(SavedPreviousEnabled);
+    btnWizardNavNext->setEnabled(SavedNextEnabled);
+    btnWizardNavCancel->setEnabled(SavedCancelEnabled);
+    HandleException(this, Exception(errorText));
+    return false;
 }
 
 void TfrmWizardTemplate::PublicOnChange(QWidget *sender)
@@ -879,6 +943,144 @@ void TfrmWizardTemplate::PublicBrowseFile(QLineEdit *edit)
 void TfrmWizardTemplate::nbWizardPageChanged()
 {
     btnHelp->setVisible(PageHelpContext(nbWizard->currentWidget()) != 0);
+}
+
+int TfrmWizardTemplate::PageIndex(const QString &name) const
+{
+    for (int i = 0; i < nbWizard->count(); ++i)
+        if (nbWizard->widget(i)->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TfrmWizardTemplate::ShowPage(int index)
+{
+    nbWizard->setCurrentIndex(index);
+    NextPageName = index + 1 < nbWizard->count() ? nbWizard->widget(index + 1)->objectName() : QString();
+    setWindowTitle(nbWizard->currentWidget()->property(kCaptionProperty).toString());
+}
+
+void TfrmWizardTemplate::UpdateButtons()
+{
+    const bool last = nbWizard->currentIndex() == nbWizard->count() - 1;
+    btnWizardNavCancel->setEnabled(SavedCancelEnabled);
+    btnWizardNavNext->setEnabled(!last && SavedNextEnabled);
+    btnWizardNavOK->setEnabled(last && SavedNextEnabled);
+}
+
+void TfrmWizardTemplate::SetNavigationEnabled(bool enabled)
+{
+    for (QWidget *button : {btnWizardNavPrevious, btnWizardNavNext, btnWizardNavCancel, btnWizardNavOK})
+        button->setEnabled(enabled);
+}
+
+bool TfrmWizardTemplate::CloseWhenAborted()
+{
+    if (Aborted)
+        done(mrCancel);
+    return Aborted;
+}
+
+void TfrmWizardTemplate::btnWizardNavNextClick()
+{
+    SavedPreviousEnabled = btnWizardNavPrevious->isEnabled();
+    SavedNextEnabled = btnWizardNavNext->isEnabled();
+    SavedCancelEnabled = btnWizardNavCancel->isEnabled();
+    for (QWidget *button : {btnWizardNavPrevious, btnWizardNavNext, btnWizardNavCancel})
+        button->setEnabled(false);
+    ScriptVariables.AllowNext = true;
+    // A failing ONNEXT keeps the page, as AllowNext false does.
+    const bool ran = FireControlEvent(nbWizard->currentWidget(), QStringLiteral("ONNEXT"));
+    const int next = PageIndex(NextPageName);
+    if (ran && ScriptVariables.AllowNext && next >= 0) {
+        PageHistory << nbWizard->currentWidget()->objectName();
+        ShowPage(next);
+        UpdateButtons();
+        btnWizardNavPrevious->setEnabled(true);
+        FireControlEvent(nbWizard->currentWidget(), QStringLiteral("ONSHOW"));
+    } else {
+        btnWizardNavPrevious->setEnabled(SavedPreviousEnabled);
+        btnWizardNavNext->setEnabled(SavedNextEnabled);
+        btnWizardNavCancel->setEnabled(SavedCancelEnabled);
+    }
+    UpdateButtons();
+    CloseWhenAborted();
+}
+
+void TfrmWizardTemplate::btnWizardNavPreviousClick()
+{
+    for (QWidget *button : {btnWizardNavNext, btnWizardNavCancel, btnWizardNavOK})
+        button->setEnabled(false);
+    const int previous = PageHistory.isEmpty() ? 0 : std::max(PageIndex(PageHistory.last()), 0);
+    ShowPage(previous);
+    FireControlEvent(nbWizard->currentWidget(), QStringLiteral("ATTRIBRESET"));
+    if (!PageHistory.isEmpty())
+        PageHistory.removeLast();
+    btnWizardNavNext->setEnabled(true);
+    btnWizardNavCancel->setEnabled(true);
+    btnWizardNavPrevious->setEnabled(previous != 0);
+    CloseWhenAborted();
+}
+
+void TfrmWizardTemplate::btnWizardNavOKClick()
+{
+    FinishPressed = true;
+    SetNavigationEnabled(false);
+    const bool dialog = btnWizardNavNext->isHidden();
+    const bool ran = RunHeaderEvent(dialog ? QStringLiteral("ONOK") : QStringLiteral("ONFINISH"));
+    if (CloseWhenAborted())
+        return;
+    if (ran) {
+        done(mrOk);
+        return;
+    }
+    // The change the script began is not finished: the window stays for
+    // the user to mend it or cancel.
+    FinishPressed = false;
+    UpdateButtons();
+    btnWizardNavOK->setEnabled(true);
+}
+
+void TfrmWizardTemplate::btnWizardNavCancelClick()
+{
+    CancelPressed = true;
+    SetNavigationEnabled(false);
+    RunHeaderEvent(QStringLiteral("ONCANCEL"));
+    done(mrCancel);
+}
+
+bool TfrmWizardTemplate::CanClose() const
+{
+    return btnWizardNavCancel->isEnabled() || btnWizardNavOK->isEnabled() || CancelPressed || FinishPressed;
+}
+
+void TfrmWizardTemplate::done(int result)
+{
+    if (!CanClose())
+        return;
+    if (!m_ended && nbWizard->count() > 0) {
+        m_ended = true;
+        FireControlEvent(nbWizard->widget(0), QStringLiteral("ONEND"));
+    }
+    TQVForm<QDialog>::done(result);
+}
+
+void TfrmWizardTemplate::reject()
+{
+    if (btnWizardNavCancel->isEnabled())
+        btnWizardNavCancel->click();
+    else
+        done(mrCancel);
+}
+
+void TfrmWizardTemplate::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (btnWizardNavCancel->isEnabled())
+            btnWizardNavCancel->click();
+        return;
+    }
+    TQVForm<QDialog>::keyPressEvent(event);
 }
 
 void TfrmWizardTemplate::btnHelpClick()

@@ -6,6 +6,7 @@
 // FireControlEvent.
 
 #include "FormQVReportBase.h"
+#include "u_WizardDefinition.h"
 #include "u_WizardScriptHost.h"
 #include "u_XMLDocument.h"
 
@@ -81,6 +82,8 @@ public:
     bool CancelPressed = false;
     bool FinishPressed = false;
     TWizardScriptVariables ScriptVariables;
+    // The window's own script engine, on ScriptVariables.
+    TWizardScriptHost psWizard{ScriptVariables, this};
 
     // Each browse edit with its button.
     std::vector<std::pair<QPointer<QLineEdit>, QPointer<TDazurBitBtn>>> BrowseButtons;
@@ -109,8 +112,20 @@ public:
     // other widgets.
     QStringList TagAttributes(const QWidget *control) const;
 
-    // Runs the script section the control's tag names for the event.
-    void FireControlEvent(QWidget *control, const QString &eventName);
+    // Runs the first non-blank copy of the section in the chain from file
+    // `fromFile` on, in `scripter` (the window's engine when null); a section
+    // no file has runs nothing. An error restores Previous, Next and Cancel
+    // to their saved states, is reported with its listing and gives false.
+    bool RunScriptSection(const QString &section, int fromFile, TWizardScriptHost *scripter = nullptr);
+    // Runs the section the chain's header names for `key` (ONSTART, ...);
+    // false when it raised an error (reported).
+    bool RunHeaderEvent(const QString &key);
+    // Runs the script section the control's tag names for the event; nothing
+    // before the start nor while a script runs. A list of a sort list stands
+    // for the sort list, one of a dual list for the dual list (setting
+    // SelectedListBox).
+    // False when the section raised an error (reported).
+    bool FireControlEvent(QWidget *control, const QString &eventName);
     // Sees every event handed to FireControlEvent (for tests).
     std::function<void(QWidget *control, const QString &eventName)> ControlEventRecorder;
 
@@ -125,6 +140,25 @@ public:
     void PublicBrowseDirectory(QLineEdit *edit);
     void PublicBrowseFile(QLineEdit *edit);
     void nbWizardPageChanged();
+    // Navigation. Next runs the page's ONNEXT and, while AllowNext holds,
+    // goes to NextPageName; Previous goes back to the page left last (page 0
+    // when none); Finish runs ONFINISH (ONOK in a dialog) and closes with OK
+    // only when it returned normally; Cancel runs ONCANCEL and closes.
+    void btnWizardNavNextClick();
+    void btnWizardNavPreviousClick();
+    void btnWizardNavOKClick();
+    void btnWizardNavCancelClick();
+    // Cancel from the saved state; Next and Finish by the page's place.
+    void UpdateButtons();
+    // Whether the window may close now.
+    bool CanClose() const;
+    // The index of the page of that name, ignoring case; -1 when none.
+    int PageIndex(const QString &name) const;
+    // Every way of closing passes here: the closing rule holds, and page 0's
+    // ONEND fires once.
+    void done(int result) override;
+    // The close box: Cancel while it is enabled, else closing when allowed.
+    void reject() override;
     void btnHelpClick();
     // The profile buttons beside a server combo box: Add adds a profile,
     // Edit and Delete change the selected one, when there is one.
@@ -136,6 +170,8 @@ protected:
     void FormCreate() override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Escape acts as Cancel only while Cancel is enabled.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     int AddTagText(const QString &item);
@@ -149,9 +185,16 @@ private:
     // true or the user cancels; true when the edit's text was set.
     bool BrowseLoop(QLineEdit *edit, const std::function<bool(QString &chosen)> &choose);
     void LayoutFrame();
+    bool RunScript(const TWizardScript &script, TWizardScriptHost *scripter);
+    // Activates the page, NextPageName following it, and its caption.
+    void ShowPage(int index);
+    void SetNavigationEnabled(bool enabled);
+    // Closes with Cancel once the script that called AbortWizard returned.
+    bool CloseWhenAborted();
 
     QString m_supplyingFile; // the file whose markup is being built
     bool m_defaultPageUsed = false;
+    bool m_ended = false; // page 0's ONEND has fired
     QHash<const QWidget *, QList<QPointer<QWidget>>> m_pageControls;
 };
 

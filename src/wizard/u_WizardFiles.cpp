@@ -1,8 +1,13 @@
 #include "u_WizardFiles.h"
 
+#include "DazurButton.h"
+#include "FormWizardTemplate.h"
 #include "u_IniFiles.h"
+#include "u_Localization.h"
+#include "u_Modal.h"
 
 #include <QFileInfo>
+#include <QStackedWidget>
 
 namespace qv {
 
@@ -28,8 +33,42 @@ bool RunWizard(const QString &fileName)
         ShowWizardMissing(fileName);
         return false;
     }
-    // The wizard window is not built yet: an existing file runs nothing.
-    return false;
+    TWizardHeader header;
+    if (!ReadWizardHeader(fileName, header))
+        return false;
+    const std::unique_ptr<TfrmWizardTemplate> form = CreateForm<TfrmWizardTemplate>();
+    form->SetClientSize(header.InitialWidth, header.InitialHeight);
+    form->setMinimumSize(form->size());
+    form->setWindowTitle(TranslateText(header.Name));
+    if (header.IsDialog()) {
+        form->btnWizardNavPrevious->hide();
+        form->btnWizardNavNext->hide();
+        form->btnWizardNavOK->setText(TranslateText(QStringLiteral("&OK")));
+        AddWizardFile(form->WizardFiles, fileName);
+        form->BuildWizardPage(fileName, header.DialogSection, nullptr, false);
+    } else {
+        const TWizardPlan plan = PlanWizardPages(fileName, header);
+        form->WizardFiles = plan.WizardFiles;
+        for (const TWizardPage &page : plan.Pages) {
+            if (page.FileIndex < 0)
+                form->AddWizardPage(page.Section, TranslateText(QStringLiteral("Quavindrel Report Builder Wizard")),
+                                    nullptr);
+            else
+                form->BuildWizardPage(plan.WizardFiles.at(page.FileIndex), page.Section, nullptr, false);
+        }
+    }
+    for (int i = 0; i < form->nbWizard->count(); ++i)
+        for (QWidget *control : form->PageControls(form->nbWizard->widget(i)))
+            form->psWizard.Publish(control);
+    form->EventsEnabled = true;
+    // A start that failed (reported) or aborted shows no window.
+    if (form->nbWizard->count() > 0 && (!form->RunHeaderEvent(QStringLiteral("ONSTART")) || form->Aborted))
+        return false;
+    form->nbWizard->setCurrentIndex(0);
+    form->NextPageName = form->nbWizard->count() > 1 ? form->nbWizard->widget(1)->objectName() : QString();
+    form->UpdateButtons();
+    form->FireControlEvent(form->nbWizard->widget(0), QStringLiteral("ONSHOW"));
+    return ExecModal(*form, form->windowTitle()) == mrOk;
 }
 
 } // namespace qv

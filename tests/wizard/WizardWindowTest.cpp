@@ -9,6 +9,7 @@
 #include "FoldrDlg.h"
 #include "FrameDualList.h"
 #include "FrameSortList.h"
+#include "u_Application.h"
 #include "u_ChartSettings.h"
 #include "u_ColorBox.h"
 #include "u_Exception.h"
@@ -18,6 +19,7 @@
 #include "u_Scintilla.h"
 #include "u_Settings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -134,8 +136,10 @@ TEST_F(WizardWindow, FrameStartsAsLaidOut)
     EXPECT_FALSE(Form->btnWizardNavPrevious->isEnabled());
     EXPECT_EQ(Form->btnWizardNavOK->NumGlyphs(), 1);
     EXPECT_FALSE(Form->btnWizardNavOK->Glyph().isNull());
-    EXPECT_EQ(Form->btnWizardNavOK->ModalResult(), mrOk);
-    EXPECT_EQ(Form->btnWizardNavCancel->ModalResult(), mrCancel);
+    // Finish and Cancel close the window from their handlers, after their
+    // scripts.
+    EXPECT_EQ(Form->btnWizardNavOK->ModalResult(), 0);
+    EXPECT_EQ(Form->btnWizardNavCancel->ModalResult(), 0);
     EXPECT_EQ(Form->ScriptVariables.CallingControlName, QLatin1String("Nothing"));
     EXPECT_TRUE(Form->ScriptVariables.AllowNext && Form->ScriptVariables.IsValid && Form->SavedNextEnabled);
     EXPECT_FALSE(Form->EventsEnabled);
@@ -772,4 +776,280 @@ TEST_F(WizardWithReport, FileBrowsingMakesPathsRelativeToTheReport)
     EXPECT_EQ(qobject_cast<QLineEdit *>(Form->FindWizardControl(QStringLiteral("full")))->text(),
               QFileInfo(chosen).canonicalFilePath());
     EXPECT_EQ(Events, QStringList({QStringLiteral("REL:ONVALIDATE"), QStringLiteral("FULL:ONVALIDATE")}));
+}
+
+namespace {
+
+// A started wizard of one page built from `markup` in file "Run.crw" with
+// the script sections given, its controls published and events enabled;
+// errors the scripts raise are kept in Errors.
+class WizardScriptEvents : public WizardWindow
+{
+protected:
+    void SetUp() override
+    {
+        WizardWindow::SetUp();
+        m_previous =
+            SetExceptionHandler([this](QObject *, const std::exception &error) { Errors << ExceptionMessage(error); });
+    }
+    void TearDown() override { SetExceptionHandler(m_previous); }
+
+    QWidget *Start(const QString &markup, const QString &scripts)
+    {
+        const QString file = Write(QStringLiteral("Run.crw"), QStringLiteral("[Quavindrel ReportBuilder Wizard]\n"
+                                                                             "[Main]\n<PAGE>%1</PAGE>\n%2\n")
+                                                                  .arg(markup, scripts));
+        Form->WizardFiles = {file};
+        Form->BuildWizardPage(file, QStringLiteral("Main"), nullptr, false);
+        QWidget *page = Form->nbWizard->widget(Form->nbWizard->count() - 1);
+        for (QWidget *control : Form->PageControls(page))
+            Form->psWizard.Publish(control);
+        Form->EventsEnabled = true;
+        return page;
+    }
+
+    QStringList Errors;
+
+private:
+    TExceptionHandler m_previous;
+};
+
+} // namespace
+
+TEST_F(WizardScriptEvents, ControlEventsRunTheirSectionOnlyOutsideScripts)
+{
+    Start(QStringLiteral("<EDITBOX NAME=first ONCHANGE=Changed/><EDITBOX NAME=second ONCHANGE=Changed/>"),
+          QStringLiteral("[Changed]\n"
+                         "ValidateText = ValidateText + CallingControlName + ';';\n"
+                         "SECOND.Text = 'set by the script';\n"));
+    auto *first = qobject_cast<QLineEdit *>(Form->FindWizardControl(QStringLiteral("FIRST")));
+    auto *second = qobject_cast<QLineEdit *>(Form->FindWizardControl(QStringLiteral("SECOND")));
+    ASSERT_TRUE(first && second);
+
+    Form->EventsEnabled = false;
+    first->setText(QStringLiteral("before the start"));
+    EXPECT_EQ(Form->ScriptVariables.ValidateText, QString());
+
+    Form->EventsEnabled = true;
+    first->setText(QStringLiteral("typed"));
+    // The script's change of SECOND fires no event of its own.
+    EXPECT_EQ(Form->ScriptVariables.ValidateText, QLatin1String("FIRST;"));
+    EXPECT_EQ(second->text(), QLatin1String("set by the script"));
+    EXPECT_EQ(Form->ScriptVariables.CallingControlName, QLatin1String("FIRST"));
+    EXPECT_EQ(Form->CurrentScriptSection.compare(QLatin1String("Changed"), Qt::CaseInsensitive), 0);
+    EXPECT_EQ(Form->CurrentScriptFile, 0);
+    EXPECT_FALSE(Form->ScriptRunning);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(WizardScriptEvents, ListsOfDualAndSortListsStandForTheirFrame)
+{
+    Start(QStringLiteral("<DUALLIST NAME=fields ONCLICK=Clicked/><SORTLIST NAME=order ONCLICK=Clicked/>"),
+          QStringLiteral("[Clicked]\nValidateText = CallingControlName + ':' + SelectedListBox;\n"));
+    auto *dual = qobject_cast<TfrmDualList *>(Form->FindWizardControl(QStringLiteral("FIELDS")));
+    auto *sort = qobject_cast<TfrmSortList *>(Form->FindWizardControl(QStringLiteral("ORDER")));
+    ASSERT_TRUE(dual && sort);
+    const struct
+    {
+        QWidget *List;
+        const char *Expected;
+    } cases[] = {
+        {dual->lbSelected, "FIELDS:true"}, {dual->lbAvailable, "FIELDS:false"}, {sort->lbItems, "ORDER:false"}};
+    for (const auto &c : cases) {
+        Form->FireControlEvent(c.List, QStringLiteral("ONCLICK"));
+        EXPECT_EQ(Form->ScriptVariables.ValidateText, QLatin1String(c.Expected)) << c.Expected;
+    }
+}
+
+TEST_F(WizardScriptEvents, AnErrorRestoresTheButtonsAndIsReportedWithItsLines)
+{
+    Start(QStringLiteral("<BROWSEEDITBOX NAME=path ONCHANGE=Broken/>"),
+          QStringLiteral("[Broken]\nlet a = 1;\nPATH.Enabled = false;\nnoSuchFunction();\nlet b = 2;\nlet c = 3;"));
+    Form->SavedPreviousEnabled = true;
+    Form->SavedNextEnabled = false;
+    Form->SavedCancelEnabled = true;
+    for (QWidget *button : {Form->btnWizardNavPrevious, Form->btnWizardNavNext, Form->btnWizardNavCancel})
+        button->setEnabled(!button->isEnabled());
+
+    EXPECT_FALSE(Form->RunScriptSection(QStringLiteral("Broken"), 0));
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors.first().endsWith(QStringLiteral("\n\n1: let a = 1;\n2: PATH.Enabled = false;\n"
+                                                       "3: noSuchFunction();\n4: let b = 2;\n5: let c = 3;\n")))
+        << Errors.first().toStdString();
+    EXPECT_TRUE(Form->btnWizardNavPrevious->isEnabled());
+    EXPECT_FALSE(Form->btnWizardNavNext->isEnabled());
+    EXPECT_TRUE(Form->btnWizardNavCancel->isEnabled());
+    // The browse button follows its edit, disabled by the lines that ran.
+    EXPECT_FALSE(Form->BrowseButtons.front().second->isEnabled());
+    EXPECT_FALSE(Form->ScriptRunning);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // A section no file has runs nothing and fails nothing.
+    EXPECT_TRUE(Form->RunScriptSection(QStringLiteral("Absent"), 0));
+    EXPECT_EQ(Errors.size(), 1);
+}
+
+TEST_F(WizardScriptEvents, HeaderEventsRunTheSectionTheChainNames)
+{
+    const QString base = Write(QStringLiteral("Base.crw"), QStringLiteral("[Quavindrel ReportBuilder Wizard]\n"
+                                                                          "ONFINISH=Done\n"
+                                                                          "[Done]\nValidateText = 'base';\n"));
+    Start(QString(), QStringLiteral("[Done]\nValidateText = 'derived';\n"));
+    Form->WizardFiles << base;
+    // The derived file names no ONFINISH: the base's names Done, searched
+    // from the base on.
+    EXPECT_TRUE(Form->RunHeaderEvent(QStringLiteral("ONFINISH")));
+    EXPECT_EQ(Form->ScriptVariables.ValidateText, QLatin1String("base"));
+    EXPECT_EQ(Form->CurrentScriptFile, 1);
+    EXPECT_TRUE(Form->RunHeaderEvent(QStringLiteral("ONCANCEL")));
+    EXPECT_EQ(Form->ScriptVariables.ValidateText, QLatin1String("base"));
+}
+
+namespace {
+
+// Three pages One, Two and Three of "Nav.crw", page One shown; the header,
+// scripts and One's ONNEXT given.
+class WizardNavigation : public WizardScriptEvents
+{
+protected:
+    void StartPages(const QString &header, const QString &scripts,
+                    const QString &leave = QStringLiteral("ValidateText += 'leave;';"))
+    {
+        const QString file = Write(QStringLiteral("Nav.crw"),
+                                   QStringLiteral("[Quavindrel ReportBuilder Wizard]\n%1\n"
+                                                  "[One]\n<PAGE CAPTION=\"Start here\" ONNEXT=Leave ONEND=End/>\n"
+                                                  "[Two]\n<PAGE ONSHOW=Shown ATTRIBRESET=Reset/>\n"
+                                                  "[Three]\n<PAGE ONSHOW=Shown/>\n"
+                                                  "[Leave]\n%3\n"
+                                                  "[Shown]\nValidateText += 'show;';\n"
+                                                  "[Reset]\nValidateText += 'reset;';\n"
+                                                  "[End]\nValidateText += 'end;';\n%2\n")
+                                       .arg(header, scripts, leave));
+        Form->WizardFiles = {file};
+        for (const char *page : {"One", "Two", "Three"})
+            Form->BuildWizardPage(file, QLatin1String(page), nullptr, false);
+        Form->EventsEnabled = true;
+        Form->nbWizard->setCurrentIndex(0);
+        Form->NextPageName = QStringLiteral("Two");
+        Form->UpdateButtons();
+    }
+
+    QString Page() const { return Form->nbWizard->currentWidget()->objectName(); }
+    QString &Log() const { return Form->ScriptVariables.ValidateText; }
+};
+
+} // namespace
+
+TEST_F(WizardNavigation, NextAndPreviousFollowTheWayTaken)
+{
+    StartPages(QString(), QString());
+    EXPECT_TRUE(Form->btnWizardNavNext->isEnabled());
+    EXPECT_FALSE(Form->btnWizardNavOK->isEnabled());
+
+    // A script chose the way: Next goes to Three, Previous back to One.
+    Form->NextPageName = QStringLiteral("three");
+    Form->btnWizardNavNext->click();
+    EXPECT_EQ(Page(), QLatin1String("Three"));
+    EXPECT_EQ(Log(), QLatin1String("leave;show;"));
+    EXPECT_EQ(Form->NextPageName, QString());
+    EXPECT_EQ(Form->PageHistory, QStringList(QStringLiteral("One")));
+    EXPECT_EQ(Form->windowTitle(), QLatin1String("Quavindrel Report Builder Wizard"));
+    EXPECT_TRUE(Form->btnWizardNavPrevious->isEnabled());
+    EXPECT_FALSE(Form->btnWizardNavNext->isEnabled());
+    EXPECT_TRUE(Form->btnWizardNavOK->isEnabled());
+
+    Form->btnWizardNavPrevious->click();
+    EXPECT_EQ(Page(), QLatin1String("One"));
+    EXPECT_EQ(Form->NextPageName, QLatin1String("Two"));
+    EXPECT_EQ(Form->windowTitle(), QLatin1String("Start here"));
+    EXPECT_TRUE(Form->PageHistory.isEmpty());
+    EXPECT_FALSE(Form->btnWizardNavPrevious->isEnabled());
+    EXPECT_TRUE(Form->btnWizardNavNext->isEnabled());
+    EXPECT_FALSE(Form->btnWizardNavOK->isEnabled());
+
+    Log().clear();
+    Form->btnWizardNavNext->click();
+    Form->btnWizardNavNext->click();
+    EXPECT_EQ(Page(), QLatin1String("Three"));
+    Form->btnWizardNavPrevious->click();
+    EXPECT_EQ(Page(), QLatin1String("Two"));
+    EXPECT_EQ(Log(), QLatin1String("leave;show;show;reset;"));
+    EXPECT_TRUE(Form->btnWizardNavPrevious->isEnabled());
+
+    // With nothing left behind, Previous goes to page 0.
+    Form->PageHistory.clear();
+    Form->btnWizardNavPrevious->click();
+    EXPECT_EQ(Page(), QLatin1String("One"));
+    EXPECT_FALSE(Form->btnWizardNavPrevious->isEnabled());
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(WizardNavigation, AStoppedOrFailingNextKeepsThePageAndTheButtons)
+{
+    for (const char *leave : {"AllowNext = false;", "throw new Error('not now');"}) {
+        SCOPED_TRACE(leave);
+        Errors.clear();
+        NewForm(CreateForm<TfrmWizardTemplate>());
+        StartPages(QString(), QString(), QLatin1String(leave));
+        Form->btnWizardNavCancel->setEnabled(false);
+        Form->btnWizardNavNext->click();
+        EXPECT_EQ(Page(), QLatin1String("One"));
+        EXPECT_TRUE(Form->PageHistory.isEmpty());
+        EXPECT_FALSE(Form->btnWizardNavPrevious->isEnabled());
+        EXPECT_TRUE(Form->btnWizardNavNext->isEnabled());
+        EXPECT_FALSE(Form->btnWizardNavCancel->isEnabled());
+        EXPECT_EQ(Errors.size(), QString::fromLatin1(leave).startsWith(QLatin1String("throw")) ? 1 : 0);
+    }
+}
+
+TEST_F(WizardNavigation, AFailingFinishKeepsTheWindowOpenUntilCancel)
+{
+    StartPages(QStringLiteral("ONFINISH=Finish\nONCANCEL=Cancelled"),
+               QStringLiteral("[Finish]\nValidateText += 'finish;';\nif (IsValid) throw new Error('bad value');\n"
+                              "[Cancelled]\nValidateText += 'cancel;';\n"));
+    Form->btnWizardNavNext->click();
+    Form->btnWizardNavNext->click();
+    Log().clear();
+    Form->btnWizardNavOK->click();
+    EXPECT_EQ(Form->result(), 0);
+    EXPECT_EQ(Errors.size(), 1);
+    EXPECT_FALSE(Form->FinishPressed);
+    EXPECT_TRUE(Form->btnWizardNavOK->isEnabled());
+    EXPECT_TRUE(Form->btnWizardNavPrevious->isEnabled());
+    EXPECT_FALSE(Form->btnWizardNavNext->isEnabled());
+    EXPECT_TRUE(Form->btnWizardNavCancel->isEnabled());
+    EXPECT_EQ(Log(), QLatin1String("finish;"));
+
+    Form->btnWizardNavCancel->click();
+    EXPECT_EQ(Form->result(), int(mrCancel));
+    EXPECT_EQ(Log(), QLatin1String("finish;cancel;end;"));
+    // Closed once: page 0's ONEND does not fire again.
+    Form->reject();
+    EXPECT_EQ(Log(), QLatin1String("finish;cancel;end;"));
+    EXPECT_EQ(Errors.size(), 1);
+
+    NewForm(CreateForm<TfrmWizardTemplate>());
+    StartPages(QStringLiteral("ONFINISH=Finish"), QStringLiteral("[Finish]\nValidateText += 'finish;';\n"));
+    Form->btnWizardNavNext->click();
+    Form->btnWizardNavNext->click();
+    Log().clear();
+    Form->btnWizardNavOK->click();
+    EXPECT_EQ(Form->result(), int(mrOk));
+    EXPECT_EQ(Log(), QLatin1String("finish;end;"));
+}
+
+TEST_F(WizardNavigation, EscapeAndTheCloseBoxCancelOnlyWhileCancelIsEnabled)
+{
+    StartPages(QStringLiteral("ONCANCEL=Cancelled"), QStringLiteral("[Cancelled]\nValidateText += 'cancel;';\n"));
+    Form->btnWizardNavCancel->setEnabled(false);
+    qv::test::SendKey(Form.get(), Qt::Key_Escape, Qt::NoModifier);
+    Form->reject();
+    EXPECT_EQ(Form->result(), 0);
+    EXPECT_EQ(Log(), QString());
+
+    Form->btnWizardNavCancel->setEnabled(true);
+    qv::test::SendKey(Form.get(), Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(Form->result(), int(mrCancel));
+    EXPECT_TRUE(Form->CancelPressed);
+    EXPECT_EQ(Log(), QLatin1String("cancel;end;"));
 }
