@@ -1,8 +1,14 @@
+#include "DazurButton.h"
+#include "FormWizardTemplate.h"
 #include "QvTestMain.h"
+#include "u_Application.h"
+#include "u_Exception.h"
 #include "u_WizardFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QStackedWidget>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -71,4 +77,84 @@ TEST(RunWizard, AMissingFileIsReportedAndGivesFalse)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0],
               QStringLiteral("The wizard you tried to access (\"") + path + QStringLiteral("\") doesn't exist."));
+}
+
+TEST(RunWizard, RunsTheStartedWizardUntilItCloses)
+{
+    const QByteArray pages = "[Quavindrel ReportBuilder Wizard]\nONSTART=Start\nONFINISH=Finish\n"
+                             "[PageListSection]\n1=One\n2=Two\n"
+                             "[One]\n<PAGE ONSHOW=Shown><EDITBOX NAME=answer/></PAGE>\n"
+                             "[Two]\n<PAGE/>\n"
+                             "[Shown]\nANSWER.Text = 'shown';\n";
+    struct TCase
+    {
+        const char *Label;
+        QByteArray Text;
+        // What the user does with the window; no window may show when none.
+        std::function<void(TfrmWizardTemplate &)> User;
+        bool Result;
+        QStringList Messages; // starts of the messages shown
+    };
+    const auto finish = [](TfrmWizardTemplate &form) {
+        EXPECT_EQ(form.nbWizard->currentIndex(), 0);
+        EXPECT_EQ(qobject_cast<QLineEdit *>(form.FindWizardControl(QStringLiteral("answer")))->text(),
+                  QLatin1String("shown"));
+        EXPECT_TRUE(form.btnWizardNavNext->isEnabled());
+        form.btnWizardNavNext->click();
+        form.btnWizardNavOK->click();
+    };
+    const TCase cases[] = {
+        {"finished", pages + "[Start]\n[Finish]\n", finish, true, {}},
+        {"cancelled",
+         pages + "[Start]\n[Finish]\n",
+         [](TfrmWizardTemplate &form) { form.btnWizardNavCancel->click(); },
+         false,
+         {}},
+        {"finish fails, then cancel",
+         pages + "[Start]\n[Finish]\nthrow new Error('wrong value');\n",
+         [&](TfrmWizardTemplate &form) {
+             finish(form);
+             // Still open, Finish offered again.
+             EXPECT_EQ(form.result(), 0);
+             EXPECT_TRUE(form.btnWizardNavOK->isEnabled());
+             form.btnWizardNavCancel->click();
+         },
+         false,
+         {QStringLiteral("wrong value\n\n1: throw new Error('wrong value');\n")}},
+        {"start fails",
+         pages + "[Start]\nthrow new Error('no start');\n",
+         nullptr,
+         false,
+         {QStringLiteral("no start\n\n1: throw")}},
+        {"no header",
+         "[PageListSection]\n1=One\n",
+         nullptr,
+         false,
+         {QStringLiteral("The wizard you tried to access (\"")}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Label);
+        const QString path = WriteWizardFile(QStringLiteral("Run.crw"), c.Text);
+        QStringList shown;
+        const TExceptionHandler previous =
+            SetExceptionHandler([&](QObject *, const std::exception &error) { shown << ExceptionMessage(error); });
+        int windows = 0;
+        test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+            auto *form = qobject_cast<TfrmWizardTemplate *>(request.Dialog);
+            if (!form) {
+                shown << request.Text;
+                return mrOk;
+            }
+            ++windows;
+            if (c.User)
+                c.User(*form);
+            return form->result();
+        });
+        EXPECT_EQ(RunWizard(path), c.Result);
+        SetExceptionHandler(previous);
+        EXPECT_EQ(windows, c.User ? 1 : 0);
+        ASSERT_EQ(shown.size(), c.Messages.size()) << shown.join(QLatin1Char('|')).toStdString();
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            EXPECT_TRUE(shown[i].startsWith(c.Messages[i])) << shown[i].toStdString();
+    }
 }
