@@ -28,7 +28,7 @@
 
 namespace qv {
 
-TReportWindow::TReportWindow(QWidget *parent) : QMdiSubWindow(parent)
+TReportWindow::TReportWindow(QWidget *parent) : QMdiSubWindow(parent), TComponent(nullptr)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(250, 100);
@@ -97,11 +97,17 @@ TQVReport *TfrmQVReportBuilder::CreateReportWindow(TXMLDocument *document, const
 
     // A report that cannot be built leaves a rebuilt window as it was.
     const QString name = fileName.isEmpty() ? QString(UntitledReportName) : fileName;
+    const bool isNew = !window;
+    std::unique_ptr<TReportWindow> made;
+    if (isNew) {
+        made = std::make_unique<TReportWindow>();
+        window = made.get();
+    }
     TXMLDocument blank;
     std::unique_ptr<TQVReport> built;
     QString reason;
     try {
-        built.reset(ReadReportFile(document ? document : &blank, nullptr, nullptr, name));
+        built.reset(ReadReportFile(document ? document : &blank, window, nullptr, name));
     } catch (const Exception &error) {
         reason = error.Message();
     } catch (const std::exception &error) {
@@ -123,12 +129,10 @@ TQVReport *TfrmQVReportBuilder::CreateReportWindow(TXMLDocument *document, const
         if (shReport)
             SetHandleGrid(*shReport, sender->Zoom());
     };
-    const bool isNew = !window;
     if (isNew) {
-        window = new TReportWindow;
         window->OnCloseQuery = [this](TReportWindow *closing) { return MDIChildCloseQuery(closing); };
         window->OnClose = [this](TReportWindow *closing) { MDIChildClose(closing); };
-        mdiArea->addSubWindow(window);
+        mdiArea->addSubWindow(made.release());
     } else if (QWidget *old = window->widget()) {
         window->setWidget(nullptr);
         delete old;

@@ -269,12 +269,17 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
     if (root && !body && NodeName(root).toLower() != QLatin1String("qvcomponent"))
         throw EInvalidReportFile(TranslateText(QStringLiteral("The file is not a report.")));
     const TInspectorFillHold fillOnce;
-    if (report)
+    // A report made here goes again when the file cannot be read.
+    std::unique_ptr<TQVReport> made;
+    if (report) {
         ResetReport(report);
-    else
-        report = new TQVReport(owner);
+    } else {
+        made = std::make_unique<TQVReport>(owner);
+        report = made.get();
+    }
     if (!root) {
         SetBlankLayout(report);
+        made.release();
         return report;
     }
     // An attribute the file leaves out has its vocabulary default, as in every
@@ -312,6 +317,7 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
         for (TReportComponent *element : report->GetBand(i)->Elements())
             if (auto *chart = dynamic_cast<TReportGraph *>(element))
                 chart->RefreshStalePicture();
+    made.release();
     return report;
 }
 

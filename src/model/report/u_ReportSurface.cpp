@@ -302,7 +302,13 @@ void TQVReport::UpdateSurfaceSize()
         height += band->Height();
     if (height < 2 * SurfaceMargin)
         height = SurfaceSize;
-    height = std::max(height, m_scroller->height());
+    // The page fills the scroll box; a page wider than the box leaves the
+    // height of the horizontal scroll bar, so that the fill alone never asks
+    // for a vertical one.
+    int fill = m_scroller->height();
+    if (m_pageSurface->Width() > m_scroller->width())
+        fill -= style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    height = std::max(height, fill);
     if (m_pageSurface->Height() > height) {
         m_pageSurface->SetHeight(height);
         LayoutBands(false);
