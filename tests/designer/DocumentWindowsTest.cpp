@@ -114,7 +114,7 @@ TEST_F(DocumentWindowsTest, AReportOfManyBandsLaysOutItsRulersCaptionsAndElement
         const QRect ruler = ShownRectIn(report, report->HorizontalRuler());
         const QRect first = ShownRectIn(report, bands.front());
         EXPECT_LE(ruler.bottom(), first.top()) << "the horizontal ruler runs above the bands";
-        EXPECT_NEAR(ruler.left(), first.left(), 2) << "the ruler's origin is the bands' left edge";
+        EXPECT_EQ(ruler.left(), first.left()) << "the ruler's origin is the bands' left edge";
         EXPECT_GE(ruler.right(), first.right());
 
         int previousBottom = -1;

@@ -288,8 +288,12 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
         attribute->Value = attribute->DefaultValue();
     if (!fileName.isEmpty())
         report->SetFileName(fileName);
-    for (int i = 0; i < report->BandCount(); ++i)
+    // A section the file leaves out has no height, in its XML too: reading
+    // the band's properties again keeps it closed.
+    for (int i = 0; i < report->BandCount(); ++i) {
         report->GetBand(i)->SetBandHeight(0);
+        StoreElementProperties(report->GetBand(i), false, false);
+    }
     // A sub-report read while its master is being read gives the master's
     // reading state back when it is done.
     struct TReadGuard

@@ -88,12 +88,10 @@ void TQVReport::BuildFrame()
     m_frameLeft = MakeSpacer(this, this, alLeft, 1);
 
     m_topPanel = MakePanel(this, this, alTop, 22);
-    MakeSpacer(this, m_topPanel, alLeft, 1);
-    MakeSpacer(this, m_topPanel, alRight, 1);
+    m_topLeftBevel = MakeSpacer(this, m_topPanel, alLeft, 1);
+    m_topRightBevel = MakeSpacer(this, m_topPanel, alRight, 1);
     m_headerArea = MakePanel(this, m_topPanel, alClient, 0);
-    m_headerArea->OnResize = [this](TControl *) {
-        m_horizontalRuler->SetColor2Width(m_horizontalRuler->Width() - GetControlWidth(FirstBand()) + 2);
-    };
+    m_headerArea->OnResize = [this](TControl *) { UpdateRulerPageEnd(); };
     m_headerArea->OnMouseMove = [this](TControl *, TShiftState, int, int) { m_horizontalRuler->SetMousePosition(-2); };
     m_zoomPanel = MakePanel(this, m_headerArea, alLeft, LeftColumnWidth);
     m_zoomToolbar = new QToolBar(m_zoomPanel);
@@ -197,6 +195,21 @@ void TQVReport::HideFrame()
     m_topPanel->SetVisible(false);
     m_leftColumn->SetVisible(false);
     LayoutClientPanel();
+}
+
+void TQVReport::SetFrameSpacers(int top, int side)
+{
+    m_frameTop->SetHeight(top);
+    m_frameBottom->SetHeight(side);
+    for (TReportBevel *spacer : {m_frameLeft, m_frameRight, m_topLeftBevel, m_topRightBevel})
+        spacer->SetWidth(side);
+    m_zoomPanel->SetWidth(LeftColumnWidth - 1 + m_frameLeft->Width() - m_topLeftBevel->Width());
+    UpdateRulerPageEnd();
+}
+
+void TQVReport::UpdateRulerPageEnd()
+{
+    m_horizontalRuler->SetColor2Width(m_horizontalRuler->Width() - GetControlWidth(FirstBand()) + 2);
 }
 
 void TQVReport::ApplyTheme()
