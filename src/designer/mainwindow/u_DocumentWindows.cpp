@@ -317,8 +317,15 @@ void TfrmQVReportBuilder::MDIChildStateChanged(QMdiSubWindow *window, Qt::Window
             return;
         pnlTabs->show();
     } else {
-        // The restore or minimise button of a maximised window.
+        // The restore or minimise button of a maximised window: the others
+        // leave the maximised state too, so that none takes it back when it
+        // is activated next.
         pnlTabs->hide();
+        SuppressTabsOnResize = true;
+        const auto done = qScopeGuard([this] { SuppressTabsOnResize = false; });
+        for (int i = 0; i < tsMDITabs->count(); ++i)
+            if (QMdiSubWindow *other = DocumentWindow(i); other != window && other->isMaximized())
+                other->showNormal();
     }
     LayoutReportMargins(true);
 }
