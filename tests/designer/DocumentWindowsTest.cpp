@@ -1,5 +1,6 @@
 #include "FormMain.h"
 #include "Gpshape.h"
+#include "Handles.h"
 #include "QvTestMain.h"
 #include "Ruler.h"
 #include "u_PropertySync.h"
@@ -124,7 +125,9 @@ TEST_F(DocumentWindowsTest, AReportOfManyBandsLaysOutItsRulersCaptionsAndElement
 
     for (const int zoom : {1, 2}) {
         SCOPED_TRACE(zoom);
-        report->SetZoom(zoom);
+        // The report's own zoom item, as the author clicks it.
+        report->ZoomItemClick(report->ZoomItem(zoom - 1));
+        EXPECT_EQ(Window->shReport->Zoom(), zoom) << "the sizing handle follows the zoom";
         QApplication::processEvents();
         const QString artifact = QDir::currentPath() + QStringLiteral("/document-layout-zoom%1.png").arg(zoom);
         ASSERT_TRUE(Window->grab().save(artifact));

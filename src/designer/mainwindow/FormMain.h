@@ -31,6 +31,11 @@ class QDockWidget;
 
 namespace qv {
 
+class TDragSelect;
+class TEnhancedImage;
+class TReportBand;
+class TReportComponent;
+struct TRect;
 class TImageList;
 class TQVReport;
 class TReportGraph;
@@ -156,6 +161,12 @@ public:
     // Attaching a report: the report-design forms of its names become the
     // plain ones, and every part takes its properties from its XML.
     void NormaliseReportReferences(TQVReport *report);
+    // The sizing handle's grid and grab squares follow the report's zoom.
+    void ApplyZoomToHandle(TQVReport *report);
+    // The report's element creation (a toolbox item or field dropped on a
+    // band) and the end of its rubber band.
+    TReportComponent *CreateElementAt(TQVReport *report, TReportBand *band, TEnhancedImage *item, int x, int y);
+    void RubberBandDone(TDragSelect *sender, const TRect &rect);
     // 2: new windows open maximised under the tab strip; 0: in the normal state.
     int TabsMode = 2;
     bool TabChangeGuard = false;

@@ -3,6 +3,7 @@
 
 #include "u_DocumentWindows.h"
 
+#include "DragSelect.h"
 #include "FormMain.h"
 #include "Handles.h"
 #include "OKDialog.h"
@@ -155,10 +156,11 @@ TQVReport *TfrmQVReportBuilder::CreateReportWindow(TXMLDocument *document, const
     TQVReport *report = built.release();
     report->SetFileName(name);
     report->StretchHandle = shReport;
-    report->OnZoomChanged = [this](TQVReport *sender) {
-        if (shReport)
-            SetHandleGrid(*shReport, sender->Zoom());
+    report->OnZoomChanged = [this](TQVReport *sender) { ApplyZoomToHandle(sender); };
+    report->OnElementDrop = [this](TQVReport *target, TReportBand *band, TEnhancedImage *item, int x, int y) {
+        return CreateElementAt(target, band, item, x, y);
     };
+    report->OnDragSelect = [this](TDragSelect *sender, const TRect &rect) { RubberBandDone(sender, rect); };
     if (isNew) {
         window->OnCloseQuery = [this](TReportWindow *closing) { return MDIChildCloseQuery(closing); };
         window->OnClose = [this](TReportWindow *closing) { MDIChildClose(closing); };
@@ -426,6 +428,7 @@ void TfrmQVReportBuilder::tsMDITabsChange(int index)
     RefreshSubreports();
     ActiveFileName = WindowReport(window)->FileName();
     RestoreFieldsTreeExpansion();
+    ApplyZoomToHandle(WindowReport(window));
 }
 
 void TfrmQVReportBuilder::CloseDocumentWindow(QMdiSubWindow *window)
@@ -525,5 +528,26 @@ void TfrmQVReportBuilder::ArrangeDocumentWindows(int kind)
         }
     }
 }
+
+// ---------------------------------------------------------------------------
+// Calls into the commands of the design surface that a document window's
+// report is wired to. Each does what the program can do so far; the units of
+// those commands fill them in here.
+
+void TfrmQVReportBuilder::ApplyZoomToHandle(TQVReport *report)
+{
+    if (!shReport || !report)
+        return;
+    SetHandleGrid(*shReport, report->Zoom());
+    shReport->SetZoom(report->Zoom());
+    shReport->ReAttachAll();
+}
+
+TReportComponent *TfrmQVReportBuilder::CreateElementAt(TQVReport *, TReportBand *, TEnhancedImage *, int, int)
+{
+    return nullptr;
+}
+
+void TfrmQVReportBuilder::RubberBandDone(TDragSelect *, const TRect &) {}
 
 } // namespace qv
