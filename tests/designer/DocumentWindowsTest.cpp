@@ -129,6 +129,7 @@ TEST_F(DocumentWindowsTest, AReportOfManyBandsLaysOutItsRulersCaptionsAndElement
         report->ZoomItemClick(report->ZoomItem(zoom - 1));
         EXPECT_EQ(Window->shReport->Zoom(), zoom) << "the sizing handle follows the zoom";
         QApplication::processEvents();
+        // The picture to look at, in the test's working folder (build/tests/designer under ctest).
         const QString artifact = QDir::currentPath() + QStringLiteral("/document-layout-zoom%1.png").arg(zoom);
         ASSERT_TRUE(Window->grab().save(artifact));
 
