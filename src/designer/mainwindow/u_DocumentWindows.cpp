@@ -156,6 +156,11 @@ TQVReport *TfrmQVReportBuilder::CreateReportWindow(TXMLDocument *document, const
     TQVReport *report = built.release();
     report->SetFileName(name);
     report->StretchHandle = shReport;
+    report->OnReportMouseUp = [this](TControl *, TMouseButton, TShiftState, int, int) { ReportMouseUp(); };
+    report->BandMouseUpHandler = [this](TControl *band, TMouseButton button, TShiftState shift, int x, int y) {
+        BandMouseUp(band, button, shift, x, y);
+    };
+    report->OnBandSelectAll = [this](TControl *sender) { DoBandSelectAll(sender); };
     report->OnZoomChanged = [this](TQVReport *sender) { ApplyZoomToHandle(sender); };
     report->OnElementDrop = [this](TQVReport *target, TReportBand *band, TEnhancedImage *item, int x, int y) {
         return CreateElementAt(target, band, item, x, y);
