@@ -34,6 +34,11 @@ class QDockWidget;
 
 namespace qv {
 
+class TDragSelect;
+class TEnhancedImage;
+class TReportBand;
+class TReportComponent;
+struct TRect;
 class TImageList;
 class TQVReport;
 class TReportBand;
@@ -145,6 +150,37 @@ public:
     // Cascade (0), or tile with the windows one above another (1) or side by
     // side (2); the tab strip hides.
     void ArrangeDocumentWindows(int kind);
+
+    // ---- Document windows: tab menu, window states, report refreshes
+    // (u_DocumentWindows.cpp) ----
+    QMenu *pmTabs = nullptr;
+    // The tab the tab menu was opened over.
+    int TabContextIndex = -1;
+    // Set while the fields tree takes its stored expanded rows back; its
+    // expand and collapse handlers record nothing meanwhile.
+    bool RestoringFieldsExpansion = false;
+    // Opens the tab menu for the tab at that point of the tab strip; over no
+    // tab nothing opens.
+    void tsMDITabsContextPopup(const QPoint &position);
+    // Names the tab menu's commands after the file of TabContextIndex.
+    void pmTabsPopup();
+    // Maximising a document window shows the tab strip; the restore and
+    // minimise buttons of a maximised one hide it.
+    void MDIChildStateChanged(QMdiSubWindow *window, Qt::WindowStates before, Qt::WindowStates now);
+    void RestoreFieldsTreeExpansion();
+    // Every sub-report element of the active report reads its file again.
+    void RefreshSubreports();
+    // The component text of the open report of exactly that file name.
+    std::optional<QString> OpenReportComponentText(const QString &fileName) const;
+    // Attaching a report: the report-design forms of its names become the
+    // plain ones, and every part takes its properties from its XML.
+    void NormaliseReportReferences(TQVReport *report);
+    // The sizing handle's grid and grab squares follow the report's zoom.
+    void ApplyZoomToHandle(TQVReport *report);
+    // The report's element creation (a toolbox item or field dropped on a
+    // band) and the end of its rubber band.
+    TReportComponent *CreateElementAt(TQVReport *report, TReportBand *band, TEnhancedImage *item, int x, int y);
+    void RubberBandDone(TDragSelect *sender, const TRect &rect);
     // 2: new windows open maximised under the tab strip; 0: in the normal state.
     int TabsMode = 2;
     bool TabChangeGuard = false;
