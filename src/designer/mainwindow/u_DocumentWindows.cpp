@@ -78,8 +78,8 @@ void TfrmQVReportBuilder::ConnectDocumentWindows()
 void TfrmQVReportBuilder::UpdateDocumentActions()
 {
     const bool any = tsMDITabs->count() > 0;
-    for (const char *name :
-         {"acClose", "acHiddenClose", "acCloseAll", "acCascade", "acTileHorizontal", "acTileVertical"})
+    for (const char *name : {"acClose", "acHiddenClose", "acCloseAll", "acCascade", "acTileHorizontal",
+                             "acTileVertical", "acSave", "acSaveAs", "acReloadReport", "acRerunReportWizard"})
         Action(QLatin1String(name))->setEnabled(any);
 }
 
@@ -276,17 +276,11 @@ bool TfrmQVReportBuilder::MDIChildCloseQuery(TReportWindow *window)
         return true;
     if (answer != mrYes)
         return false;
-    // An untitled report needs a name first, which only Save As gives.
+    // The closing report is saved, whichever window is active; an untitled
+    // one needs a name first.
     if (name == UntitledReportName)
-        return false;
-    try {
-        SaveReportFile(report, name);
-    } catch (const Exception &error) {
-        MessageDlg(TranslateText(QStringLiteral("Failed to save.")) + QLatin1String("\n\n") + error.Message(), mtError,
-                   {mbOK});
-        return false;
-    }
-    return true;
+        return SaveReportAs(report);
+    return SaveReportToFile(name, report);
 }
 
 void TfrmQVReportBuilder::MDIChildClose(TReportWindow *window)
