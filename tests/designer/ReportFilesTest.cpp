@@ -8,6 +8,7 @@
 #include "u_DTDParser.h"
 #include "u_FileUtils.h"
 #include "u_HandOverReceiver.h"
+#include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_Registry.h"
 #include "u_ReportBand.h"
@@ -756,4 +757,51 @@ TEST_F(ReportFilesTest, TheReportWizardRerunAsksUnlessSwitchedOff)
     Trigger("acRerunReportWizard", unasked);
     EXPECT_TRUE(unasked.Shown.isEmpty());
     EXPECT_EQ(rerun.size(), 2);
+}
+
+TEST_F(ReportFilesTest, ASubreportOpensBesideItsMasterWhichMustHaveANameFirst)
+{
+    const QString sub = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("sub.qvr"));
+    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    TQVReport *master = Window->ActiveDocumentReport();
+    auto *subreport = CreateReportElement<TReportSubReport>(master, master->GetBand(0));
+    TXMLElement *expression = FindElementByName(QStringLiteral("subreportExpression"), subreport->Element());
+    ASSERT_NE(expression, nullptr);
+    expression->Text = QStringLiteral("\"sub.qvr\"");
+    const QString question = QStringLiteral("The master report must be saved before opening the sub report.  Do you "
+                                            "want to save the master report now?");
+
+    // Cancel at the question, or at Save As, opens nothing.
+    for (const QList<int> &answers : {QList<int>{mrCancel}, QList<int>{mrOk}}) {
+        TScript script;
+        script.Answers = answers;
+        {
+            const auto answering = script.Answer();
+            Window->OpenSubreport(subreport);
+        }
+        EXPECT_EQ(script.Shown.value(0), question);
+        EXPECT_EQ(TabFiles(), QStringList{QString(UntitledReportName)});
+    }
+
+    TScript named;
+    named.Files = {Path(QStringLiteral("master.qvr"))};
+    {
+        const auto answering = named.Answer();
+        Window->OpenSubreport(subreport);
+    }
+    EXPECT_EQ(named.Shown, (QStringList{question, QStringLiteral("[save]")}));
+    EXPECT_EQ(TabFiles(), (QStringList{Path(QStringLiteral("master.qvr")), sub}));
+
+    // A second time only selects its tab; a file that is nowhere says so.
+    Window->tsMDITabs->setCurrentIndex(0);
+    Window->OpenSubreport(subreport);
+    EXPECT_EQ(Window->ActiveFileName, sub);
+    expression->Text = QStringLiteral("'nowhere.qvr'");
+    TScript missing;
+    {
+        const auto answering = missing.Answer();
+        Window->OpenSubreport(subreport);
+    }
+    EXPECT_EQ(missing.Shown, QStringList{QStringLiteral("Subreport definition not found.")});
+    EXPECT_EQ(Window->tsMDITabs->count(), 2);
 }

@@ -455,10 +455,10 @@ void TfrmQVReportBuilder::OpenSubreport(TReportSubReport *subreport)
     if (!subreport)
         return;
     vstProperties->PostEditorValue();
-    const TXMLAttribute *expression = FindElementAttribute(QStringLiteral("subreportExpression"), subreport->Element());
+    const TXMLElement *expression = FindElementByName(QStringLiteral("subreportExpression"), subreport->Element());
     if (!expression)
         return;
-    const QString name = RemoveQuoteChars(expression->Value);
+    const QString name = RemoveQuoteChars(expression->Text);
     if (name.isEmpty()) {
         RunSubreportWizard();
         return;
