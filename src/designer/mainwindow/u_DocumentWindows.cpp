@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QTabBar>
 
@@ -32,6 +33,10 @@ TReportWindow::TReportWindow(QWidget *parent) : QMdiSubWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(250, 100);
+    // The main window's Ctrl+W and Ctrl+F4 close a report; the same keys on
+    // the window's own menu would make both ambiguous.
+    for (QAction *item : systemMenu()->actions())
+        item->setShortcut(QKeySequence());
 }
 
 void TReportWindow::closeEvent(QCloseEvent *event)
