@@ -29,6 +29,7 @@ class QTabBar;
 class QTimer;
 class QToolBar;
 class QDockWidget;
+class QFileDialog;
 
 namespace qv {
 
@@ -172,6 +173,9 @@ public:
     void RerunReportWizard();
     // Runs a wizard file; RunWizard unless replaced.
     std::function<bool(const QString &fileName)> WizardRunner;
+    // The Open and Save As dialogs, made at their first use and kept.
+    QFileDialog *odMainOpen = nullptr;
+    QFileDialog *sdMainSave = nullptr;
 
     void AttachStretchHandleMouseDown(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                       int y);

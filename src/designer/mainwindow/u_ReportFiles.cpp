@@ -66,6 +66,23 @@ void ShowReadOnlyFile(const QString &fileName)
                mtInformation, {mbOK});
 }
 
+// A report file dialog of the window, made at its first use and kept.
+QFileDialog &ReportFileDialog(QFileDialog *&dialog, QWidget *owner, bool save)
+{
+    if (!dialog) {
+        dialog = new QFileDialog(owner);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        // Overwriting is asked by Save As itself, which also gives the name
+        // its extension.
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->setNameFilter(TranslateText(QStringLiteral("Quavindrel Report Files (*.qvr);;All Files (*)")));
+        dialog->setWindowTitle(TranslateText(save ? QStringLiteral("Save As") : QStringLiteral("Open")));
+    }
+    return *dialog;
+}
+
 TQVReport *ReportOfWindow(const QMdiSubWindow *window)
 {
     return window ? qobject_cast<TQVReport *>(window->widget()) : nullptr;
@@ -149,12 +166,7 @@ void TfrmQVReportBuilder::ConnectReportFiles()
         return action;
     };
     handle("acOpen", [this] {
-        QFileDialog dialog(this);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilter(TranslateText(QStringLiteral("Quavindrel Report Files (*.qvr);;All Files (*)")));
-        dialog.setWindowTitle(TranslateText(QStringLiteral("Open")));
+        QFileDialog &dialog = ReportFileDialog(odMainOpen, this, false);
         if (ExecModal(dialog, dialog.windowTitle()) == mrOk && !dialog.selectedFiles().isEmpty())
             OpenReportFile(dialog.selectedFiles().constFirst(), false, true);
     })->setEnabled(true);
@@ -380,13 +392,7 @@ bool TfrmQVReportBuilder::SaveReportAs(TQVReport *report)
     while (target) {
         const QString current = target->FileName();
         const bool untitled = current == UntitledReportName;
-        QFileDialog dialog(this);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setNameFilter(TranslateText(QStringLiteral("Quavindrel Report Files (*.qvr);;All Files (*)")));
-        dialog.setWindowTitle(TranslateText(QStringLiteral("Save As")));
+        QFileDialog &dialog = ReportFileDialog(sdMainSave, this, true);
         if (!untitled)
             dialog.setDirectory(QFileInfo(current).absolutePath());
         dialog.selectFile(untitled ? current : QFileInfo(current).fileName());
