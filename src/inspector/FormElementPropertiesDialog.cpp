@@ -45,6 +45,10 @@ namespace {
 QPointer<TfrmElementPropertiesDialog> g_dialog;
 
 const char *const kSideNames[4] = {"top", "bottom", "left", "right"};
+const Qt::ArrowType kSideArrows[4] = {Qt::UpArrow, Qt::DownArrow, Qt::LeftArrow, Qt::RightArrow};
+// Where the content of a group starts: left of its caption, below it.
+constexpr int kGroupLeft = 10;
+constexpr int kGroupTop = 18;
 const char *const kLineStyleNames[6] = {"None", "Thin", "1 Point", "2 Point", "4 Point", "Dotted"};
 // The schema's border style names by line style index.
 const char *const kBorderStyleNames[6] = {"None", "Thin", "1Point", "2Point", "4Point", "Dotted"};
@@ -325,8 +329,7 @@ void TfrmElementPropertiesDialog::BuildPages()
 
         gbLayoutSample = NewGroup(tsColors, "gbLayoutSample", QStringLiteral("Preview"));
         ColorPreview = new TPaintPanel(gbLayoutSample);
-        ColorPreview->setMinimumSize(160, 90);
-        (new QVBoxLayout(gbLayoutSample))->addWidget(ColorPreview);
+        gbLayoutSample->setMinimumSize(200, 120);
 
         gbTextStyles = NewGroup(tsColors, "gbTextStyles", QStringLiteral("Style"));
         cbTextStyle = NewCombo(gbTextStyles, "cbTextStyle");
@@ -374,8 +377,7 @@ void TfrmElementPropertiesDialog::BuildPages()
         grid->addWidget(chkIsPdfEmbedded, 2, 2);
         gbFontPreview = NewGroup(tsFont, "gbFontPreview", QStringLiteral("Preview"));
         FontPreview = new TPaintPanel(gbFontPreview);
-        FontPreview->setMinimumSize(160, 70);
-        (new QVBoxLayout(gbFontPreview))->addWidget(FontPreview);
+        gbFontPreview->setMinimumSize(200, 110);
         layout->addWidget(gbFont);
         layout->addWidget(gbFontPreview);
     }
@@ -384,17 +386,22 @@ void TfrmElementPropertiesDialog::BuildPages()
     {
         auto *grid = new QGridLayout(tsFormatting);
         gbMargins = NewGroup(tsFormatting, "gbMargins", QStringLiteral("Margins"));
-        auto *margins = new QGridLayout(gbMargins);
-        const char *labels[4] = {"Top:", "Bottom:", "Left:", "Right:"};
+        const char *labels[4] = {"&Top:", "&Bottom:", "&Left:", "&Right:"};
+        int top = kGroupTop;
         for (int side = 0; side < 4; ++side) {
+            auto *label = new QLabel(QString::fromLatin1(labels[side]), gbMargins);
+            label->move(kGroupLeft, top);
+            label->resize(label->sizeHint());
             auto *field = new TVTPropertyMeasurement(gbMargins);
             field->setObjectName(QStringLiteral("edMargin") + QLatin1String(kSideNames[side]));
             field->SetValue(0);
+            label->setBuddy(field);
             edMargin[side] = field;
-            margins->addWidget(new QLabel(QString::fromLatin1(labels[side]), gbMargins), side, 0);
-            margins->addWidget(field, side, 1);
+            lblMargin[side] = label;
             field->installEventFilter(this);
+            top = label->geometry().bottom() + 1 + 4 + field->sizeHint().height() + 6;
         }
+        gbMargins->setMinimumSize(150, top + 4);
         gbTextAlignment = NewGroup(tsFormatting, "gbTextAlignment", QStringLiteral("Alignment"));
         auto *alignment = new QVBoxLayout(gbTextAlignment);
         cbHorizontal = NewCombo(gbTextAlignment, "cbHorizontal");
@@ -406,8 +413,7 @@ void TfrmElementPropertiesDialog::BuildPages()
         alignment->addWidget(cbVertical);
         gbFormattingPreview = NewGroup(tsFormatting, "gbFormattingPreview", QStringLiteral("Preview"));
         FormattingPreview = new TPaintPanel(gbFormattingPreview);
-        FormattingPreview->setMinimumSize(160, 90);
-        (new QVBoxLayout(gbFormattingPreview))->addWidget(FormattingPreview);
+        gbFormattingPreview->setMinimumSize(200, 120);
         gbTextProperties = NewGroup(tsFormatting, "gbTextProperties", QStringLiteral("Text Properties"));
         auto *text = new QVBoxLayout(gbTextProperties);
         cbTextRotation = NewCombo(gbTextProperties, "cbTextRotation");
@@ -444,28 +450,41 @@ void TfrmElementPropertiesDialog::BuildPages()
         connect(btnOutline, &QPushButton::clicked, this, [this] { btnOutlineClick(); });
 
         gbBorder = NewGroup(tsBorder, "gbBorder", QStringLiteral("Preview"));
-        auto *border = new QGridLayout(gbBorder);
         const char *buttonNames[4] = {"btnBorderTop", "btnBorderBottom", "btnBorderLeft", "btnBorderRight"};
         for (int side = 0; side < 4; ++side) {
             auto *button = Named(new QToolButton(gbBorder), buttonNames[side]);
             button->setCheckable(true);
-            button->setText(QString::fromLatin1(kSideNames[side]));
+            button->setArrowType(kSideArrows[side]);
+            button->setToolTip(QString::fromLatin1(kSideNames[side]));
             btnBorder[side] = button;
             connect(button, &QToolButton::clicked, this, [this, side] { BorderButtonClick(TPreviewSide(side)); });
         }
         auto *preview = new TBorderPreview(gbBorder);
         preview->OnLeftDown = [this](const QPoint &position) { CheckBorderMouseDown(position); };
-        preview->setFixedSize(180, 110);
         BorderPreview = preview;
-        border->addWidget(btnBorder[psTop], 0, 1, Qt::AlignHCenter);
-        border->addWidget(btnBorder[psLeft], 1, 0, Qt::AlignVCenter);
-        border->addWidget(BorderPreview, 1, 1);
-        border->addWidget(btnBorder[psRight], 1, 2, Qt::AlignVCenter);
-        border->addWidget(btnBorder[psBottom], 2, 1, Qt::AlignHCenter);
+        // The side buttons frame the preview's area; the preview fills it
+        // and the buttons then sit 10 pixels inwards, on top of it.
+        const QRect area(kGroupLeft, kGroupTop + 4, 240, 150);
+        const int button = 22;
+        const int middleX = area.left() + (area.width() - button) / 2;
+        const int middleY = area.top() + (area.height() - button) / 2;
+        btnBorder[psTop]->setGeometry(middleX, area.top(), button, button);
+        btnBorder[psBottom]->setGeometry(middleX, area.bottom() + 1 - button, button, button);
+        btnBorder[psLeft]->setGeometry(area.left(), middleY, button, button);
+        btnBorder[psRight]->setGeometry(area.right() + 1 - button, middleY, button, button);
+        BorderPreview->setGeometry(
+            QRect(QPoint(btnBorder[psLeft]->x(), btnBorder[psTop]->y()),
+                  QPoint(btnBorder[psRight]->geometry().right(), btnBorder[psBottom]->geometry().bottom())));
+        BorderPreview->lower();
+        btnBorder[psTop]->move(btnBorder[psTop]->pos() + QPoint(0, 10));
+        btnBorder[psBottom]->move(btnBorder[psBottom]->pos() - QPoint(0, 10));
+        btnBorder[psLeft]->move(btnBorder[psLeft]->pos() + QPoint(10, 0));
+        btnBorder[psRight]->move(btnBorder[psRight]->pos() - QPoint(10, 0));
         auto *explanation =
             new QLabel(QStringLiteral("Click on the preview or use the buttons to apply borders."), gbBorder);
         explanation->setWordWrap(true);
-        border->addWidget(explanation, 3, 0, 1, 3);
+        explanation->setGeometry(area.left(), area.bottom() + 7, area.width(), 34);
+        gbBorder->setFixedSize(area.right() + 1 + kGroupLeft, area.bottom() + 1 + 46);
 
         gbLine = NewGroup(tsBorder, "gbLine", QStringLiteral("Border"));
         auto *line = new QVBoxLayout(gbLine);
@@ -574,6 +593,8 @@ void TfrmElementPropertiesDialog::BuildPages()
             panel->SetVAlign(align);
     });
     connect(cbTextStyle, &QComboBox::currentTextChanged, this, [this] { cbTextStyleChange(); });
+    for (QGroupBox *group : {gbLayoutSample, gbFontPreview, gbFormattingPreview, gbMargins})
+        group->installEventFilter(this);
     SetClientSize(560, 470);
 }
 
@@ -703,8 +724,27 @@ bool TfrmElementPropertiesDialog::FormKeyDown(QKeyEvent &event)
     return TfrmQVDialogBase::FormKeyDown(event);
 }
 
+void TfrmElementPropertiesDialog::PlaceInGroups()
+{
+    // A preview keeps 10 pixels to the sides and the bottom of its group.
+    for (auto [group, preview] : {std::pair<QGroupBox *, TPaintPanel *>{gbLayoutSample, ColorPreview},
+                                  {gbFontPreview, FontPreview},
+                                  {gbFormattingPreview, FormattingPreview}})
+        preview->setGeometry(kGroupLeft, kGroupTop, group->width() - 2 * kGroupLeft, group->height() - kGroupTop - 10);
+    // Each margin field sits under its label and ends 10 pixels short of the
+    // group's right edge.
+    for (int side = 0; side < 4; ++side) {
+        const QRect label = lblMargin[side]->geometry();
+        edMargin[side]->setGeometry(label.left(), label.bottom() + 1 + 4, gbMargins->width() - 10 - label.left(),
+                                    edMargin[side]->sizeHint().height());
+    }
+}
+
 bool TfrmElementPropertiesDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && (watched == gbLayoutSample || watched == gbFontPreview ||
+                                            watched == gbFormattingPreview || watched == gbMargins))
+        PlaceInGroups();
     if (watched == edtStyle && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const QString text = key->text();
@@ -955,7 +995,7 @@ void TfrmElementPropertiesDialog::LoadAttributeIntoDialog(const QString &name, c
     } else if (name == QLatin1String("fontSize") || name == QLatin1String("size")) {
         edFontSize->setCurrentText(!value.isEmpty() ? value
                                    : m_styleMode    ? defaultValue
-                                   : control        ? QString::number(control->font().pointSize())
+                                   : control        ? GetElementProperty(control, 13)
                                                     : QString());
     } else if (name == QLatin1String("isBold")) {
         check(cbBold);
@@ -1322,21 +1362,33 @@ void TfrmElementPropertiesDialog::SetDialogAttribute(TXMLElement *element, const
         SyncFormattingControl(control, number, attribute, false);
 }
 
-bool TfrmElementPropertiesDialog::WriteDialogIntoElement(TXMLElement *element, TReportComponent *control,
-                                                         int styleIndex, bool &recorded)
+QMap<QString, QString> TfrmElementPropertiesDialog::ChangedValues() const
 {
-    if (!element)
-        return false;
+    QMap<QString, QString> changed;
     const bool backgroundChanged =
         DialogValue(QStringLiteral("backcolor")) != m_baseline.value(QStringLiteral("backcolor"));
-    for (std::size_t i = 0; i < element->Attributes.size(); ++i) {
-        const QString name = element->Attributes[i]->Name;
+    for (const QString &name : WrittenNames()) {
         const std::optional<QString> value = DialogValue(name);
         if (!value)
             continue;
-        const bool changed = name == QLatin1String("mode") && !IsPageShown(tsColors) ? backgroundChanged
+        const bool differs = name == QLatin1String("mode") && !IsPageShown(tsColors) ? backgroundChanged
                                                                                      : *value != m_baseline.value(name);
-        if (changed)
+        if (differs)
+            changed.insert(name, *value);
+    }
+    return changed;
+}
+
+bool TfrmElementPropertiesDialog::WriteDialogIntoElement(TXMLElement *element, TReportComponent *control,
+                                                         int styleIndex, const QMap<QString, QString> &changed,
+                                                         bool &recorded)
+{
+    if (!element)
+        return false;
+    for (std::size_t i = 0; i < element->Attributes.size(); ++i) {
+        const QString name = element->Attributes[i]->Name;
+        const auto value = changed.constFind(name);
+        if (value != changed.constEnd())
             SetDialogAttribute(element, name, *value, control, styleIndex, recorded);
     }
     if (m_styleMode)
@@ -1345,15 +1397,15 @@ bool TfrmElementPropertiesDialog::WriteDialogIntoElement(TXMLElement *element, T
         if (!child.Element)
             continue;
         if (child.Name != QLatin1String("printWhenExpression")) {
-            WriteDialogIntoElement(child.Element.get(), control, styleIndex, recorded);
+            WriteDialogIntoElement(child.Element.get(), control, styleIndex, changed, recorded);
             continue;
         }
-        const QString text = edPrintWhen->text();
-        if (text == m_baseline.value(child.Name) || text == child.Element->Text)
+        const auto text = changed.constFind(child.Name);
+        if (text == changed.constEnd() || *text == child.Element->Text)
             continue;
-        if (WriteModifyRecord(control, child.Name, child.Element->Text, text, false, !recorded, false, m_report))
+        if (WriteModifyRecord(control, child.Name, child.Element->Text, *text, false, !recorded, false, m_report))
             recorded = true;
-        child.Element->Text = text;
+        child.Element->Text = *text;
     }
     return true;
 }
@@ -1366,18 +1418,17 @@ bool TfrmElementPropertiesDialog::btnOKClick()
         m_report->BeginUndoGroup(QStringLiteral("Update Properties"));
         try {
             const QString styleName = cbTextStyle->currentText();
+            const QMap<QString, QString> changed = ChangedValues();
             for (TReportComponent *element : m_selection) {
                 bool recorded = false;
                 if (styleName != m_baselineStyle && element->GetStyleName() != styleName) {
-                    if (WriteModifyRecord(element, QStringLiteral("style"), element->GetStyleName(), styleName, false,
-                                          true, false, m_report))
-                        recorded = true;
-                    // The values the style brings go into the same record,
-                    // so that undo takes them back with the style.
-                    ApplyStyleToElement(element, FindReportStyle(m_report, styleName), recorded, true, true);
+                    // Applying the style records the values it brings in
+                    // object records of their own, after this one.
+                    WriteModifyRecord(element, QStringLiteral("style"), element->GetStyleName(), styleName, false, true,
+                                      true, m_report);
                     element->SetStyleName(styleName);
                 }
-                WriteDialogIntoElement(element->Element(), element, -1, recorded);
+                WriteDialogIntoElement(element->Element(), element, -1, changed, recorded);
                 if (recorded)
                     EndObjectRecord(element, m_report);
                 ReadElementProperties(element, false, false, false, false);
@@ -1428,16 +1479,11 @@ bool TfrmElementPropertiesDialog::btnOKClick()
     const QString oldName = nameAttribute ? nameAttribute->Value : QString();
     if (editing && nameAttribute && oldName != newName) {
         m_report->SuspendUndo(true);
-        if (QComboBox *combo = SharedRegistry().ReportFontCombo) {
-            const int index = combo->findText(oldName);
-            if (index >= 0)
-                combo->setItemText(index, newName);
-        }
         RenameReportItemReferences(m_report, rkStyle, oldName, false, &styled, style, newName);
         m_report->SuspendUndo(false);
     }
     bool recorded = false;
-    WriteDialogIntoElement(style, nullptr, m_styleIndex, recorded);
+    WriteDialogIntoElement(style, nullptr, m_styleIndex, ChangedValues(), recorded);
     if (editing && recorded)
         EndObjectRecord(nullptr, m_report);
     for (const TStyledElement &entry : styled)

@@ -116,6 +116,7 @@ public:
 
     // top, bottom, left, right
     std::array<TVTPropertyMeasurement *, 4> edMargin{};
+    std::array<QLabel *, 4> lblMargin{};
     TVTPropertyMeasurement *edRadius = nullptr;
     TZQColorPicker *BorderLineColor = nullptr;
     TZQColorPicker *FontColor = nullptr;
@@ -159,6 +160,8 @@ protected:
 
 private:
     void BuildPages();
+    // The controls a group places itself rather than through a layout.
+    void PlaceInGroups();
     void UpdatePresetButtons();
     void SetPreviewsFont();
     void ApplyVisibilityForElement(TReportComponent *element);
@@ -170,7 +173,11 @@ private:
     // attribute is not written in the present mode and pages.
     std::optional<QString> DialogValue(const QString &name) const;
     void TakeBaseline(const TXMLElement *element);
-    bool WriteDialogIntoElement(TXMLElement *element, TReportComponent *control, int styleIndex, bool &recorded);
+    // The values of the controls that differ from what they showed after
+    // loading, by attribute name: what OK writes.
+    QMap<QString, QString> ChangedValues() const;
+    bool WriteDialogIntoElement(TXMLElement *element, TReportComponent *control, int styleIndex,
+                                const QMap<QString, QString> &changed, bool &recorded);
     void SetDialogAttribute(TXMLElement *element, const QString &name, const QString &value, TReportComponent *control,
                             int styleIndex, bool &recorded);
     void StyleNameExit();

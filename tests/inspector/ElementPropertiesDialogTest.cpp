@@ -110,6 +110,20 @@ protected:
     std::function<void(TfrmElementPropertiesDialog &)> Retry;
 };
 
+// Counts the paint events a widget receives.
+class TPaintCounter : public QObject
+{
+public:
+    explicit TPaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+    int Count = 0;
+};
+
 } // namespace
 
 TEST_F(ElementDialog, EntryPointsWithoutSelectionOrStyleShowNothing)
@@ -145,6 +159,10 @@ TEST_F(ElementDialog, ChangingOnlyTheSizeWritesOnlyTheSizeToEverySelectedElement
         return values;
     }();
     const std::vector<QStringList> writtenBefore = Xml(texts);
+    QComboBox toolbarSize;
+    toolbarSize.setEditable(true);
+    toolbarSize.addItems({QStringLiteral("10"), QStringLiteral("12")});
+    SharedRegistry().FontSizeCombo = &toolbarSize;
     const int groups = Report->UndoCount();
     ASSERT_TRUE(Run([](TfrmElementPropertiesDialog &dialog) {
         EXPECT_EQ(dialog.edFontName->currentText(), QStringLiteral("Arial"));
@@ -157,6 +175,7 @@ TEST_F(ElementDialog, ChangingOnlyTheSizeWritesOnlyTheSizeToEverySelectedElement
         after << Value(text, "pdfFontName") << Value(text, "forecolor");
     }
     EXPECT_EQ(after, before) << "untouched values are left as each element had them";
+    EXPECT_EQ(toolbarSize.currentText(), QStringLiteral("14")) << "the formatting toolbar mirrors the new size";
     ASSERT_EQ(Report->UndoCount(), groups + 1);
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().front()), QStringLiteral("Update Properties"));
 
@@ -177,9 +196,14 @@ TEST_F(ElementDialog, OkWithoutChangesRecordsNothing)
 {
     TReportComponent *text = Make<TReportTextField>();
     SetValue(text, "forecolor", QStringLiteral("Red"));
+    SetValue(text, "size", QString());
     Select(text);
     const int groups = Report->UndoCount();
-    ASSERT_TRUE(Run([](TfrmElementPropertiesDialog &) {}));
+    ASSERT_TRUE(Run([&](TfrmElementPropertiesDialog &d) {
+        // An element without its own size shows the size it is drawn in.
+        EXPECT_EQ(d.edFontSize->currentText(), GetElementProperty(text, 13));
+        EXPECT_GT(d.edFontSize->currentText().toInt(), 0);
+    }));
     EXPECT_EQ(Report->UndoCount(), groups);
     EXPECT_EQ(Value(text, "forecolor"), QStringLiteral("Red"));
 }
@@ -213,49 +237,98 @@ TEST_F(ElementDialog, ColoursReadByNameOrHexAndWriteRedFirst)
 
 TEST_F(ElementDialog, VisibilityFollowsTheFirstSelectedElement)
 {
+    AddStyle({QStringLiteral("name=Plain")});
+    // Pages: Other, Colors, Font, Formatting, Border, Print control.
+    // Groups: Colors, Background, Preview (colour page), Style, Rectangle,
+    // Image, Text properties, Margins.
     struct Case
     {
         const char *name;
-        std::function<TReportComponent *()> make;
-        bool border, font, formatting, rectangle, background, colors;
+        std::function<TReportComponent *()> make; // none: style mode
+        const char *pages;
+        const char *groups;
         const char *colorsCaption;
+        int help;
     };
     const Case cases[] = {
-        {"static text", [this] { return Make<TReportStaticText>(); }, true, true, true, false, true, true, "Border"},
-        {"text field", [this] { return Make<TReportTextField>(); }, true, true, true, false, true, true, "Border"},
-        {"rectangle", [this] { return Make<TReportRectangle>(); }, false, false, false, true, true, true, "Border"},
-        {"line", [this] { return Make<TReportLine>(); }, false, false, false, false, false, true, "Line"},
-        {"image", [this] { return Make<TReportImage>(); }, true, false, true, false, true, true, "Line"},
-        {"chart", [this] { return Make<TReportGraph>(); }, true, false, false, false, false, true, "Line"},
+        {"static text", [this] { return Make<TReportStaticText>(); }, "-+++++", "++++--++", "Border", 147},
+        {"text field", [this] { return Make<TReportTextField>(); }, "-+++++", "++++--++", "Border", 147},
+        {"image", [this] { return Make<TReportImage>(); }, "-+-+++", "++++-+--", "Line", 147},
+        {"chart", [this] { return Make<TReportGraph>(); }, "-+--++", "+-++--+-", "Line", 147},
+        {"line", [this] { return Make<TReportLine>(); }, "-+---+", "+-++--++", "Line", 146},
+        {"rectangle", [this] { return Make<TReportRectangle>(); }, "-+---+", "+++++-++", "Border", 146},
+        {"ellipse", [this] { return Make<TReportEllipse>(); }, "-+---+", "++++--++", "Border", 146},
+        {"subreport", [this] { return Make<TReportSubReport>(); }, "-+---+", "---+--++", "Line", 146},
+        {"page break", [this] { return Make<TReportPageBreak>(); }, "-+---+", "+++---++", "Border", 146},
+        {"style mode", nullptr, "+++++-", "+++-++++", "Line", 147},
     };
     for (const Case &c : cases) {
+        const auto check = [&](TfrmElementPropertiesDialog &d) {
+            QString pages, groups;
+            for (QWidget *page : {d.tsOther, d.tsColors, d.tsFont, d.tsFormatting, d.tsBorder, d.tsPrintControl})
+                pages += d.IsPageShown(page) ? QLatin1Char('+') : QLatin1Char('-');
+            for (QWidget *group :
+                 {static_cast<QWidget *>(d.gbColors), static_cast<QWidget *>(d.gbBackground),
+                  static_cast<QWidget *>(d.gbLayoutSample), static_cast<QWidget *>(d.gbTextStyles),
+                  static_cast<QWidget *>(d.gbRectangleProperties), static_cast<QWidget *>(d.gbImageProperties),
+                  static_cast<QWidget *>(d.gbTextProperties), static_cast<QWidget *>(d.gbMargins)})
+                groups += group->isHidden() ? QLatin1Char('-') : QLatin1Char('+');
+            EXPECT_EQ(pages.toStdString(), c.pages) << c.name;
+            EXPECT_EQ(groups.toStdString(), c.groups) << c.name;
+            EXPECT_EQ(d.gbColors->title(), QLatin1String(c.colorsCaption)) << c.name;
+            EXPECT_EQ(d.HelpTopic(), c.help) << c.name;
+        };
+        if (!c.make) {
+            RunStyle(0, 1, check);
+            continue;
+        }
         Select(c.make());
-        Run(
-            [&](TfrmElementPropertiesDialog &d) {
-                EXPECT_FALSE(d.IsPageShown(d.tsOther)) << c.name;
-                EXPECT_EQ(d.IsPageShown(d.tsFont), c.font) << c.name;
-                EXPECT_EQ(d.IsPageShown(d.tsFormatting), c.formatting) << c.name;
-                EXPECT_EQ(!d.gbRectangleProperties->isHidden(), c.rectangle) << c.name;
-                EXPECT_EQ(!d.gbBackground->isHidden(), c.background) << c.name;
-                EXPECT_EQ(!d.gbColors->isHidden(), c.colors) << c.name;
-                EXPECT_EQ(d.gbColors->title(), QLatin1String(c.colorsCaption)) << c.name;
-                EXPECT_EQ(d.HelpTopic(), d.IsPageShown(d.tsBorder) ? 147 : 146) << c.name;
-            },
-            false);
+        Run(check, false);
     }
 }
 
 TEST_F(ElementDialog, StyleModeHidesPrintControlAndRelabels)
 {
     AddStyle({QStringLiteral("name=Plain")});
-    ASSERT_TRUE(RunStyle(0, 1, [](TfrmElementPropertiesDialog &d) {
-        EXPECT_FALSE(d.IsPageShown(d.tsPrintControl));
-        EXPECT_TRUE(d.IsPageShown(d.tsOther));
-        EXPECT_TRUE(d.gbTextStyles->isHidden());
-        EXPECT_TRUE(d.windowTitle().startsWith(QStringLiteral("Edit ")));
-        EXPECT_EQ(d.edtStyle->text(), QStringLiteral("Plain"));
-        EXPECT_TRUE(d.chkIsDefault->text().startsWith(QStringLiteral("This is the default style")));
+    struct Case
+    {
+        int flag;
+        const char *caption;
+    };
+    for (const Case &c : {Case{1, "Edit "}, Case{0, "Add "}}) {
+        const int groups = Report->UndoCount();
+        ASSERT_TRUE(RunStyle(0, c.flag, [&](TfrmElementPropertiesDialog &d) {
+            EXPECT_FALSE(d.IsPageShown(d.tsPrintControl));
+            EXPECT_TRUE(d.IsPageShown(d.tsOther));
+            EXPECT_TRUE(d.gbTextStyles->isHidden());
+            EXPECT_TRUE(d.windowTitle().startsWith(QLatin1String(c.caption))) << d.windowTitle().toStdString();
+            EXPECT_EQ(d.lblStyleName->text(), DtdNameToDisplayName(QStringLiteral("name")));
+            EXPECT_EQ(d.edtStyle->text(), QStringLiteral("Plain"));
+            EXPECT_TRUE(d.chkIsDefault->text().startsWith(QStringLiteral("This is the default style")));
+            EXPECT_TRUE(d.chkisBlankWhenNull->text().startsWith(QStringLiteral("Print as an empty string")));
+        }));
+        EXPECT_EQ(Report->UndoCount(), groups) << "OK without changes records nothing";
+    }
+}
+
+// Without a "box" the border page is hidden, and what only it writes, the
+// alignments, stays as the element has it.
+TEST_F(ElementDialog, WithoutABoxTheAlignmentsAreNotWritten)
+{
+    TReportComponent *text = Make<TReportTextField>();
+    SetValue(text, "textAlignment", QStringLiteral("Left"));
+    const int box = text->Element()->IndexOfChild(QStringLiteral("box"));
+    ASSERT_GE(box, 0);
+    text->Element()->Children.erase(text->Element()->Children.begin() + box);
+    Select(text);
+    ASSERT_TRUE(Run([](TfrmElementPropertiesDialog &d) {
+        EXPECT_FALSE(d.IsPageShown(d.tsBorder));
+        EXPECT_EQ(d.HelpTopic(), 146);
+        d.cbHorizontal->setCurrentText(DtdNameToDisplayName(QStringLiteral("Right")));
+        d.edFontSize->setCurrentText(QStringLiteral("30"));
     }));
+    EXPECT_EQ(Value(text, "textAlignment"), QStringLiteral("Left"));
+    EXPECT_EQ(Value(text, "size"), QStringLiteral("30"));
 }
 
 TEST_F(ElementDialog, StyleNamesMustBeGivenAndUnique)
@@ -477,9 +550,11 @@ TEST_F(ElementDialog, RenamingAStyleMovesItsElementsAndOneUndoRestoresTheOldName
     EXPECT_EQ(heading->GetStyleName(), QStringLiteral("Heading"));
     EXPECT_EQ(Value(heading, "style"), QStringLiteral("Heading"));
     EXPECT_EQ(GetElementProperty(heading, 14), QStringLiteral("#FF0000"));
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("Heading")) << "the toolbar lists the old name again";
     Report->Redo();
     EXPECT_EQ(heading->GetStyleName(), QStringLiteral("Title"));
     EXPECT_EQ(Value(heading, "style"), QStringLiteral("Title"));
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("Title"));
     SharedRegistry().ReportFontCombo = nullptr;
 }
 
@@ -491,6 +566,7 @@ TEST_F(ElementDialog, ChoosingATextStyleShowsItsValuesAndOkGivesTheElementThatSt
     SetValue(text, "size", QStringLiteral("10"));
     Select(text);
     const QString colourBefore = GetElementProperty(text, 14);
+    const QStringList writtenBefore = Xml(text);
     const int groups = Report->UndoCount();
 
     ASSERT_TRUE(Run([](TfrmElementPropertiesDialog &d) {
@@ -510,10 +586,122 @@ TEST_F(ElementDialog, ChoosingATextStyleShowsItsValuesAndOkGivesTheElementThatSt
     EXPECT_EQ(Value(text, "style"), QString());
     EXPECT_EQ(Value(text, "size"), QStringLiteral("10")) << "the style's values go back with it";
     EXPECT_EQ(GetElementProperty(text, 14), colourBefore);
+    EXPECT_EQ(Xml(text), writtenBefore) << "one undo gives back the element exactly as it was written";
 
     // Opened again, the dialog shows the element's style.
     Report->Redo();
     ASSERT_TRUE(Run(
         [](TfrmElementPropertiesDialog &d) { EXPECT_EQ(d.cbTextStyle->currentText(), QStringLiteral("Heading")); }));
     EXPECT_EQ(Report->UndoCount(), groups + 1);
+}
+
+TEST_F(ElementDialog, ALineColourRepaintsOnlyItsStyleList)
+{
+    Select(Make<TReportStaticText>());
+    Run(
+        [](TfrmElementPropertiesDialog &d) {
+            d.resize(700, 560);
+            d.show();
+            d.lbLineStyle->setCurrentRow(1);
+            d.BorderLineColor->SetColor(clBlue);
+            d.btnOutlineClick();
+            // The colour the list draws the "Thin" line in.
+            const auto thinLine = [](QListWidget *list) {
+                const QRect row = list->visualItemRect(list->item(1));
+                const QImage image = list->viewport()->grab().toImage();
+                return image.pixelColor(row.left() + int(std::lround(row.width() * 0.6)) + 10, row.center().y());
+            };
+            TPaintCounter previewPaints(d.BorderPreview);
+            const std::tuple<TZQColorPicker *, QListWidget *, QWidget *> cases[] = {
+                {d.BorderLineColor, d.lbLineStyle, d.tsBorder}, {d.LineColor, d.lbSecondLineStyle, d.tsColors}};
+            for (const auto &[picker, list, page] : cases) {
+                d.pcProperties->setCurrentWidget(page);
+                QCoreApplication::processEvents();
+                previewPaints.Count = 0;
+                picker->SetColor(clRed);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(thinLine(list), QColor(Qt::red)) << list->objectName().toStdString();
+                picker->SetColor(clBlue);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(thinLine(list), QColor(Qt::blue)) << list->objectName().toStdString();
+                EXPECT_EQ(previewPaints.Count, 0) << "the border preview is left as it is";
+            }
+            d.BorderLineColor->SetColor(clRed);
+            EXPECT_EQ(d.BorderPreview->BorderColor(psTop), clBlue) << "the sides keep their colour until applied";
+            d.btnOutlineClick();
+            EXPECT_EQ(d.BorderPreview->BorderColor(psTop), clRed);
+        },
+        false);
+}
+
+TEST_F(ElementDialog, PrintWhenButtonEditsTheExpressionWithTheBuilder)
+{
+    TReportComponent *text = Make<TReportStaticText>();
+    TXMLElement *printWhen = FindElementByName(QStringLiteral("printWhenExpression"), text->Element());
+    ASSERT_NE(printWhen, nullptr);
+    printWhen->Text = QStringLiteral("true");
+    Select(text);
+    const QStringList writtenBefore = Xml(text);
+    struct Opened
+    {
+        QString Expression, Property;
+    };
+    std::vector<Opened> opened;
+    bool accept = false;
+    const TShowExpressionBuilder previous =
+        SetShowExpressionBuilder([&](QString &expression, TXMLAttribute *, const QString &property, bool) {
+            opened.push_back({expression, property});
+            expression = QStringLiteral("1 == 2");
+            return accept;
+        });
+    ASSERT_TRUE(Run([&](TfrmElementPropertiesDialog &d) {
+        d.btnPrintWhen->click();
+        EXPECT_EQ(d.edPrintWhen->text(), QStringLiteral("true")) << "a cancelled builder changes nothing";
+        accept = true;
+        d.btnPrintWhen->click();
+        EXPECT_EQ(d.edPrintWhen->text(), QStringLiteral("1 == 2"));
+    }));
+    SetShowExpressionBuilder(previous);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].Expression, QStringLiteral("true"));
+    EXPECT_EQ(opened[0].Property, QStringLiteral("printWhenExpression"));
+    EXPECT_EQ(printWhen->Text, QStringLiteral("1 == 2"));
+    Report->Undo();
+    EXPECT_EQ(Xml(text), writtenBefore);
+}
+
+TEST_F(ElementDialog, PreviewsAndMarginFieldsKeepTheirPlacesInTheirGroups)
+{
+    Select(Make<TReportStaticText>());
+    Run(
+        [](TfrmElementPropertiesDialog &d) {
+            for (const QSize &size : {QSize(640, 520), QSize(820, 640)}) {
+                d.resize(size);
+                d.show();
+                for (QWidget *page : {d.tsColors, d.tsFont, d.tsFormatting, d.tsBorder}) {
+                    d.pcProperties->setCurrentWidget(page);
+                    QCoreApplication::processEvents();
+                }
+                for (const auto &[group, preview] :
+                     {std::pair<QGroupBox *, TPaintPanel *>{d.gbLayoutSample, d.ColorPreview},
+                      {d.gbFontPreview, d.FontPreview},
+                      {d.gbFormattingPreview, d.FormattingPreview}})
+                    EXPECT_EQ(preview->geometry(), QRect(10, 18, group->width() - 20, group->height() - 28))
+                        << group->objectName().toStdString();
+                for (int side = 0; side < 4; ++side) {
+                    const QRect field = d.edMargin[side]->geometry();
+                    EXPECT_EQ(field.top(), d.lblMargin[side]->geometry().bottom() + 1 + 4) << side;
+                    EXPECT_EQ(field.left(), d.lblMargin[side]->x()) << side;
+                    EXPECT_EQ(field.right() + 1, d.gbMargins->width() - 10) << side;
+                }
+            }
+            // The border preview spans the side buttons' first places; the
+            // buttons then sit 10 pixels inwards.
+            const QRect preview = d.BorderPreview->geometry();
+            EXPECT_EQ(d.btnBorder[psTop]->y(), preview.top() + 10);
+            EXPECT_EQ(d.btnBorder[psBottom]->geometry().bottom(), preview.bottom() - 10);
+            EXPECT_EQ(d.btnBorder[psLeft]->x(), preview.left() + 10);
+            EXPECT_EQ(d.btnBorder[psRight]->geometry().right(), preview.right() - 10);
+        },
+        false);
 }

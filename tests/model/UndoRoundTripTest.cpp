@@ -550,5 +550,34 @@ TEST_F(UndoRoundTripTest, ChartAndSubreportTextsBeforeAndAfter)
     }
 }
 
+// Choosing a style for an element in the inspector records the style, what
+// the style copies into the XML and the values the element then stores;
+// one undo gives back the XML exactly, empty values and absent borders too.
+TEST_F(UndoRoundTripTest, ChoosingAStyleIsUndoneToTheExactXml)
+{
+    AddStyle({QStringLiteral("name=Heading"), QStringLiteral("forecolor=#FF0000"), QStringLiteral("fontSize=20"),
+              QStringLiteral("rotation=Left"), QStringLiteral("isStyledText=true")});
+    TReportComponent *element = MakeElement<TReportStaticText>(Report.get(), Detail);
+    const std::string before = Snapshot(element);
+    Recorded(QStringLiteral("Update Properties"), [&] {
+        bool objectRecord = false;
+        ASSERT_TRUE(SetElementProperty(element, 2, QStringLiteral("Heading"), MappingIndexOf(QStringLiteral("style")),
+                                       objectRecord, true, false));
+        if (objectRecord)
+            EndObjectRecord(element, Report.get());
+    });
+    const std::string after = Snapshot(element);
+    ASSERT_NE(after, before);
+    EXPECT_EQ(XmlValue(element, "rotation"), QStringLiteral("Left"));
+    for (int round = 0; round < 2; ++round) {
+        Report->Undo();
+        EXPECT_EQ(Snapshot(element), before) << round;
+        EXPECT_EQ(element->GetStyleName(), QString()) << round;
+        Report->Redo();
+        EXPECT_EQ(Snapshot(element), after) << round;
+        EXPECT_EQ(element->GetStyleName(), QStringLiteral("Heading")) << round;
+    }
+}
+
 } // namespace
 } // namespace qv::test

@@ -109,6 +109,18 @@ void TReportComponent::SetStyleName(const QString &name)
     const TXMLElement *style = FindReportStyle(FindOwnerReport(this), name);
     if (!style)
         return;
+    // What the style copies into the XML is recorded with the values it
+    // replaces; the properties are recorded as they are stored below.
+    bool copiesRecorded = false;
+    for (const auto &attribute : style->Attributes) {
+        const TXMLAttribute *own =
+            IsCopiedStyleAttribute(attribute->Name) ? FindElementAttribute(attribute->Name, m_element.get()) : nullptr;
+        if (own && WriteModifyRecord(this, attribute->Name, own->Value, attribute->Value, false, !copiesRecorded, false,
+                                     nullptr))
+            copiesRecorded = true;
+    }
+    if (copiesRecorded)
+        EndObjectRecord(this, nullptr);
     bool objectRecord = false;
     ApplyStyleToElement(this, style, objectRecord, false, true);
     TXMLElement *textElement = FindElementByName(QStringLiteral("textElement"), m_element.get());

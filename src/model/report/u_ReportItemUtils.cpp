@@ -16,6 +16,7 @@
 #include "u_UndoJournal.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDataStream>
 #include <QIODevice>
 #include <QMimeData>
@@ -422,6 +423,14 @@ void RenameReportItemReferences(TQVReport *report, int kind, const QString &oldN
     rename.PlainName = reference.Pattern == QLatin1String("%s");
     rename.CountEmptyAttributes = isDefault && isDefault->Value == QLatin1String("true");
     rename.RewriteTexts = kind != rkStyle;
+
+    // The formatting toolbar lists the active report's styles by name.
+    if (kind == rkStyle && report == ActiveReport())
+        if (QComboBox *combo = SharedRegistry().ReportFontCombo) {
+            const int index = combo->findText(oldName);
+            if (index >= 0)
+                combo->setItemText(index, newName);
+        }
 
     const TInspectorFillHold fillOnce;
     const auto readProperties = [](TControl *control) { ReadElementProperties(control, false, false, true, false); };

@@ -154,7 +154,8 @@ struct TStyledElement
 // bands and band elements. With designForms the report-design forms are
 // sought instead of the plain ones and turned into the plain form
 // ("$F{Amount}" becomes "query.Total"), which normalises a report's references.
-// A style is referred to by attributes only: texts are left alone.
+// A style is referred to by attributes only: texts are left alone; in the
+// active report its entry in the formatting toolbar's style list is renamed.
 // For a style (given as `style`) that is the default style, empty style
 // attributes count as references too. Changed report and band elements take
 // their properties from their XML again. A changed band element goes into

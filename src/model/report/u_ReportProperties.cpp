@@ -207,6 +207,15 @@ struct TPropertyWrite
         const bool known = MappingIndex >= 0 && size_t(MappingIndex) < mappings.size();
         Record(known ? mappings[size_t(MappingIndex)].Name : QString(), oldValue, newValue);
     }
+    // Closes the open object record, so that writes that record on their
+    // own do not nest theirs inside it; the next record opens a new one.
+    void CloseObject()
+    {
+        if (!ObjectRecord)
+            return;
+        EndObjectRecord(Element, FindOwnerReport(Element));
+        ObjectRecord = false;
+    }
 };
 
 // Empty: the style's value, else transparent for a plain white caption
@@ -330,13 +339,12 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
     }
     switch (number) {
     case 1:
-        if (text.isEmpty())
+    case 2:
+        if (number == 1 && text.isEmpty())
             return true;
         write.Record(old, text);
-        element->SetStyleName(text);
-        return true;
-    case 2:
-        write.Record(old, text);
+        // Applying the style records what it changes in records of its own.
+        write.CloseObject();
         element->SetStyleName(text);
         return true;
     case 3:
