@@ -597,6 +597,7 @@ TEST_F(ReportFilesTest, TheGalleryListsVisibleWizardsAndCarriesOutTheChoice)
     WriteAll(wizards + QStringLiteral("/A.crw"), "[Quavindrel ReportBuilder Wizard]\nName=Alpha\nDescription=First\n");
     WriteAll(wizards + QStringLiteral("/b.CRW"), "[Quavindrel ReportBuilder Wizard]\nName=Beta\nVisible=0\n");
     WriteAll(wizards + QStringLiteral("/C.crw"), "[Other]\nName=Gamma\n");
+    WriteAll(wizards + QStringLiteral("/D.CRW"), "[Quavindrel ReportBuilder Wizard]\nName=Delta\n");
     QStringList ran;
     Window->WizardRunner = [&ran](const QString &file) {
         ran << QFileInfo(file).fileName();
@@ -636,7 +637,7 @@ TEST_F(ReportFilesTest, TheGalleryListsVisibleWizardsAndCarriesOutTheChoice)
             const auto answering = script.Answer();
             Window->NewReportFromGallery(c.WithRecent);
         }
-        EXPECT_EQ(listed, QStringList{QStringLiteral("Alpha")});
+        EXPECT_EQ(listed, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Delta")}));
         EXPECT_EQ(existingShown, c.WithRecent);
         EXPECT_EQ(script.Shown, c.Expected);
         EXPECT_EQ(Window->tsMDITabs->count(), c.Tabs);

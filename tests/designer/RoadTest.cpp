@@ -189,6 +189,12 @@ TEST_F(RoadTest, ABlankReportAndACopyOfAFixtureSurviveThreeStarts)
                    [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_W, Qt::ControlModifier); }, Exit};
     EXPECT_EQ(Start({}, blank), 0);
     EXPECT_EQ(blank.Shown, (QStringList{QStringLiteral("[gallery]"), QStringLiteral("[file]")}));
+    // The closed file went first into the recent files.
+    {
+        TRegistry registry(HKEY_CURRENT_USER);
+        ASSERT_TRUE(registry.OpenKeyReadOnly(QStringLiteral("\\Software\\Varnholt\\QVReportBuilder\\8\\RecentFiles")));
+        EXPECT_EQ(registry.ReadString(QStringLiteral("Recent00")), first);
+    }
     const QByteArray firstSave = FileBytes(first);
     const QString firstText = ReportText(first);
     ASSERT_FALSE(firstSave.isEmpty());
