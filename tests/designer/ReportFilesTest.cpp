@@ -305,7 +305,8 @@ TEST_F(ReportFilesTest, SaveAsGivesReportNamesAndAsksBeforeOverwriting)
         const char *Typed;
         const char *Written;
     };
-    const TCase cases[] = {{"r1", "r1.qvr"}, {"r2.", "r2.qvr"}, {"r3.xml", "r3.xml"}, {"r4.qvr  ", "r4.qvr"}};
+    const TCase cases[] = {
+        {"r1", "r1.qvr"}, {"r2.", "r2.qvr"}, {"r3.xml", "r3.xml"}, {"r4.qvr  ", "r4.qvr"}, {"r5.tar.", "r5.tar.qvr"}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Typed);
         ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));

@@ -402,10 +402,12 @@ bool TfrmQVReportBuilder::SaveReportAs(TQVReport *report)
         if (name.isEmpty() || QFileInfo(name).fileName().isEmpty())
             continue;
         // A name without extension, or ending in a dot, becomes a report file.
-        if (name.endsWith(QLatin1Char('.')))
+        if (name.endsWith(QLatin1Char('.'))) {
             name.chop(1);
-        if (QFileInfo(name).suffix().isEmpty())
             name += kReportExtension;
+        } else if (QFileInfo(name).suffix().isEmpty()) {
+            name += kReportExtension;
+        }
         name = CanonicalizeFilePath(name);
         if (QFileInfo::exists(name)) {
             if (MessageDlg(FilledIn("The file you are trying to save (%s) already exists.\r\rDo you want to overwrite "
