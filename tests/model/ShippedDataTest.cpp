@@ -181,6 +181,9 @@ TEST_F(ShippedDataTest, NameMappingsUseSchemaNamesAndDistinctDisplayNames)
                 schemaNames.insert(value.toLower());
         }
     }
+    // The expression builder names the two kinds of image expression itself.
+    schemaNames.insert(QStringLiteral("image.filename"));
+    schemaNames.insert(QStringLiteral("image.blob"));
     const QStringList &lines = SharedRegistry().DTDNameMappings;
     ASSERT_FALSE(lines.isEmpty());
     QSet<QString> names, displayNames;
