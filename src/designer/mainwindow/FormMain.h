@@ -190,7 +190,6 @@ public:
     QFileDialog *odMainOpen = nullptr;
     QFileDialog *sdMainSave = nullptr;
 
-
     // ---- Selection, moving, sizing, locking and deleting on the design
     // surface (u_SurfaceEditing.cpp) ----
 
@@ -276,8 +275,6 @@ public:
     std::function<void()> RefillElementList;
     std::function<bool(QString &text)> EditLabelText;
     std::function<void()> acDuplicateExecute;
-    std::function<void(TReportComponent *chart)> RunChartWizard;
-    std::function<void(TXMLElement *subreport)> OpenSubreport;
 
 private:
     void ChangeSelectionBand(TQVReport *report, QPoint corner, bool &pageBreakRefused);
