@@ -31,6 +31,7 @@ class QTabBar;
 class QTimer;
 class QToolBar;
 class QDockWidget;
+class QFileDialog;
 
 namespace qv {
 
@@ -44,6 +45,7 @@ class TQVReport;
 class TReportBand;
 class TReportComponent;
 class TReportGraph;
+class TReportSubReport;
 class TReportWindow;
 class TStretchHandle;
 class TVTPropertyTree;
@@ -186,6 +188,43 @@ public:
     bool TabChangeGuard = false;
     bool CreatingWindow = false;
     bool SuppressTabsOnResize = false;
+    // ---- Report files, the new-report gallery and the wizards ----
+    // Opens the file (canonical name) in a window of its own, or selects its
+    // tab when it is open already. With ask a missing file offers to leave
+    // the recent list; with defer the designer is not refreshed and the
+    // result is true only for a tab that was open.
+    bool OpenReportFile(const QString &fileName, bool defer, bool ask);
+    // Reads the file and makes its window; false after a message.
+    bool LoadReportFromFile(const QString &fileName);
+    // Saves the report (the active one without) under the name; false after
+    // a message, or when the undefined-styles question was cancelled.
+    bool SaveReportToFile(const QString &fileName, TQVReport *report = nullptr);
+    // Asks a name for the report and saves it there; false when nothing was
+    // saved.
+    bool SaveReportAs(TQVReport *report);
+    // Save: the active report under its name, or through Save As.
+    void SaveActiveReport();
+    // Asks about report styles the elements use but the report lacks; false
+    // stops the save.
+    bool CheckUndefinedReportFonts(TQVReport *report);
+    // Rebuilds the window's report from its file, dropping unsaved changes;
+    // a file that cannot be read leaves the window as it was.
+    bool ReloadReportWindow(QMdiSubWindow *window);
+    // Opens the file of a subreport element, or runs the subreport wizard.
+    void OpenSubreport(TReportSubReport *subreport);
+    // Opens dropped files, each as the Open command would.
+    void OpenDroppedFiles(const QStringList &fileNames);
+    void RefreshRecentFilesMenu();
+    // The gallery, then the choice: a blank report, a wizard or a file.
+    void NewReportFromGallery(bool withRecentFiles);
+    void RunChartWizard();
+    void RunSubreportWizard();
+    void RerunReportWizard();
+    // Runs a wizard file; RunWizard unless replaced.
+    std::function<bool(const QString &fileName)> WizardRunner;
+    // The Open and Save As dialogs, made at their first use and kept.
+    QFileDialog *odMainOpen = nullptr;
+    QFileDialog *sdMainSave = nullptr;
 
     // ---- Selection, moving, sizing, locking and deleting on the design
     // surface (u_SurfaceEditing.cpp) ----
@@ -272,8 +311,6 @@ public:
     std::function<void()> RefillElementList;
     std::function<bool(QString &text)> EditLabelText;
     std::function<void()> acDuplicateExecute;
-    std::function<void(TReportComponent *chart)> RunChartWizard;
-    std::function<void(TXMLElement *subreport)> OpenSubreport;
 
 private:
     void ChangeSelectionBand(TQVReport *report, QPoint corner, bool &pageBreakRefused);
@@ -358,6 +395,7 @@ private:
     void CreateToolbars();
     void CreateDocumentArea();
     void ConnectDocumentWindows();
+    void ConnectReportFiles();
     void UpdateDocumentActions();
     void CreatePanels();
     void CreateColourPickers();
@@ -372,11 +410,7 @@ private:
     void ScrollReportByWheel(int delta);
     QAction *BindPanelAction(QDockWidget *panel);
 
-    // The document windows' part of the start and the close; until their
-    // units exist, nothing opens and no window is asked.
-    bool LoadReportFromFile(const QString &fileName);
     bool DocumentWindowsCloseQuery();
-    void ShowNewReportGallery(bool withRecentFiles);
 
     QString m_helpFileName;
     TExceptionHandler m_previousExceptionHandler;

@@ -43,6 +43,10 @@ TReportWindow::TReportWindow(QWidget *parent) : QMdiSubWindow(parent), TComponen
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(250, 100);
+    // The main window's Ctrl+W and Ctrl+F4 close a report; the same keys on
+    // the window's own menu would make both ambiguous.
+    for (QAction *item : systemMenu()->actions())
+        item->setShortcut(QKeySequence());
 }
 
 void TReportWindow::closeEvent(QCloseEvent *event)
@@ -109,8 +113,9 @@ void TfrmQVReportBuilder::UpdateDocumentActions()
     const bool any = tsMDITabs->count() > 0;
     for (const char *name : {"acClose", "acHiddenClose", "acCloseAll", "acCascade", "acTileHorizontal",
                              "acTileVertical", "acFileTabCloseFile", "acCloseAllExcept", "acSave", "acSaveAs",
-                             "acPreview", "acPublish", "acReportProperties", "acGroupManagement", "acReportQuery",
-                             "acReportFunctions", "acPageBreakHeader", "acPageBreakFooter"})
+                             "acReloadReport", "acRerunReportWizard", "acPreview", "acPublish", "acReportProperties",
+                             "acGroupManagement", "acReportQuery", "acReportFunctions", "acPageBreakHeader",
+                             "acPageBreakFooter"})
         Action(QLatin1String(name))->setEnabled(any);
 }
 
@@ -471,17 +476,11 @@ bool TfrmQVReportBuilder::MDIChildCloseQuery(TReportWindow *window)
         return true;
     if (answer != mrYes)
         return false;
-    // An untitled report needs a name first, which only Save As gives.
+    // The closing report is saved, whichever window is active; an untitled
+    // one needs a name first.
     if (name == UntitledReportName)
-        return false;
-    try {
-        SaveReportFile(report, name);
-    } catch (const Exception &error) {
-        MessageDlg(TranslateText(QStringLiteral("Failed to save.")) + QLatin1String("\n\n") + error.Message(), mtError,
-                   {mbOK});
-        return false;
-    }
-    return true;
+        return SaveReportAs(report);
+    return SaveReportToFile(name, report);
 }
 
 void TfrmQVReportBuilder::MDIChildClose(TReportWindow *window)
