@@ -71,6 +71,8 @@ protected:
         test::TScopedResponder responder([](const TModalRequest &) -> std::optional<int> { return mrOk; });
         Window = CreateForm<TfrmQVReportBuilder>();
         Window->show();
+        // No first-up work: its gallery would ask in the middle of a test.
+        Window->FirstUpTimer->stop();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
     }
 
@@ -499,11 +501,14 @@ TEST_F(SurfaceEditingTest, ADoubleClickOnAFieldEditsItsExpressionAndOnAChartRuns
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Modify Text"));
 
     TReportComponent *launched = nullptr;
-    Window->RunChartWizard = [&](TReportComponent *chart) { launched = chart; };
+    Window->WizardRunner = [&](const QString &) {
+        launched = SharedRegistry().WizardChart.data();
+        return false;
+    };
     Select({"G"});
     Window->shReportDblClick(Element("G"));
     EXPECT_EQ(launched, Element("G"));
-    EXPECT_EQ(SharedRegistry().WizardChart.data(), Element("G"));
+    EXPECT_EQ(SharedRegistry().WizardChart.data(), nullptr);
 }
 
 TEST_F(SurfaceEditingTest, ADoubleClickOnTheRightGripOfALabelFitsItsWidth)

@@ -214,6 +214,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     ulUndo = Named(new QStringListModel(this), "ulUndo");
     ulRedo = Named(new QStringListModel(this), "ulRedo");
     ReportXML = std::make_unique<TXMLDocument>();
+    WizardRunner = [](const QString &fileName) { return RunWizard(fileName); };
 
     auto makeTimer = [this](const char *name, int interval) {
         auto *timer = Named(new QTimer(this), name);
@@ -233,6 +234,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     CreateToolbars();
     CreatePanels();
     CreateMenus();
+    ConnectReportFiles();
 
     auto *status = Named(new QStatusBar(this), "sbMain");
     setStatusBar(status);
@@ -785,7 +787,12 @@ void TfrmQVReportBuilder::FormCreate()
 {
     // The hand-over receiver opens what later starts of the program pass on.
     auto *receiver =
-        new THandOverReceiver([this](const QString &fileName) { return LoadReportFromFile(fileName); }, [] {}, this);
+        new THandOverReceiver([this](const QString &fileName) { return OpenReportFile(fileName, true, true); },
+                              [this] {
+                                  if (const TQVReport *report = ActiveDocumentReport())
+                                      ActiveFileName = report->FileName();
+                              },
+                              this);
     if (TSingleInstanceServer *server = InstanceServer())
         receiver->Listen(*server);
 
@@ -1144,7 +1151,17 @@ void TfrmQVReportBuilder::FirstUpTimerTimer()
         return;
     m_firstUpDone = true;
 
+    // Each file on its own: one that fails is reported and the rest still
+    // open; a file named twice opens once.
     bool opened = false;
+    auto open = [this, &opened](const QString &fileName) {
+        try {
+            if (OpenReportFile(fileName, false, false))
+                opened = true;
+        } catch (const std::exception &error) {
+            HandleException(this, error);
+        }
+    };
     if (GetSetting(siRestoreFiles).toBool()) {
         TRegistry registry(HKEY_CURRENT_USER);
         if (registry.OpenKeyReadOnly(SubKey(QStringLiteral("FileList")))) {
@@ -1153,25 +1170,19 @@ void TfrmQVReportBuilder::FirstUpTimerTimer()
                 if (registry.GetDataType(name) == TRegDataType::rdString)
                     files << registry.ReadString(name);
             registry.CloseKey();
-            for (const QString &file : files) {
-                if (QFileInfo(file).isFile() && LoadReportFromFile(file)) {
-                    ActiveFileName = file;
-                    opened = true;
-                }
-            }
+            for (const QString &file : std::as_const(files))
+                if (QFileInfo(file).isFile())
+                    open(file);
         }
     }
     if (tsMDITabs->count() > 0)
-        tsMDITabs->setCurrentIndex(0);
-    for (const QString &argument : ProgramArguments()) {
-        if ((argument == UntitledReportName || QFileInfo(argument).isFile()) && LoadReportFromFile(argument)) {
-            ActiveFileName = argument;
-            opened = true;
-        }
-    }
+        tsMDITabsChange(0);
+    for (const QString &argument : ProgramArguments())
+        if (argument == UntitledReportName || QFileInfo(argument).isFile())
+            open(argument);
     SelectPreferredServer(GetSetting(siDefaultPVXServer).toString());
     if (!opened)
-        ShowNewReportGallery(true);
+        NewReportFromGallery(true);
 }
 
 void TfrmQVReportBuilder::closeEvent(QCloseEvent *event)
@@ -1277,12 +1288,6 @@ bool TfrmQVReportBuilder::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-bool TfrmQVReportBuilder::LoadReportFromFile(const QString &)
-{
-    return false;
-}
-
-void TfrmQVReportBuilder::ShowNewReportGallery(bool) {}
 
 // ---------------------------------------------------------------------------
 // The base form's operations

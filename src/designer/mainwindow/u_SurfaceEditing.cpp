@@ -551,13 +551,11 @@ void TfrmQVReportBuilder::shReportDblClick(TControl *sender)
     };
     if (auto *chart = qobject_cast<TReportGraph *>(element)) {
         SharedRegistry().WizardChart = chart;
-        if (RunChartWizard)
-            RunChartWizard(chart);
+        RunChartWizard();
         return;
     }
-    if (qobject_cast<TReportSubReport *>(element)) {
-        if (OpenSubreport)
-            OpenSubreport(element->Element());
+    if (auto *subreport = qobject_cast<TReportSubReport *>(element)) {
+        OpenSubreport(subreport);
         return;
     }
     if (qobject_cast<TReportTextField *>(element)) {
