@@ -296,11 +296,16 @@ TfrmExpBuilder::~TfrmExpBuilder()
     SaveWindowPlacement(QStringLiteral("Pos_ExpBuilder"));
 }
 
+void TfrmExpBuilder::FormCreate()
+{
+    TfrmHierarchyBrowser::FormCreate();
+    RestoreWindowPlacement(QStringLiteral("Pos_ExpBuilder"), false);
+}
+
 void TfrmExpBuilder::LoadCatalogue()
 {
     AddRootNode = false;
     TfrmHierarchyBrowser::LoadCatalogue();
-    RestoreWindowPlacement(QStringLiteral("Pos_ExpBuilder"), false);
 }
 
 void TfrmExpBuilder::SetExpression(const QString &text)
@@ -431,7 +436,7 @@ void TfrmExpBuilder::InsertText(const QString &text, bool plain)
             SetSelection(start + param, int(selected.size()));
         }
         memoExpression->setFocus();
-        if (TMethodHolderObject *hooks = EditorHooks())
+        if (TMethodHolderObject *hooks = EditorHooks(); hooks && hooks->CurrentEditor() == memoExpression)
             hooks->Completion().ParamHintExecute();
         return;
     }

@@ -88,6 +88,7 @@ public:
     bool QuickFormatChangedFlag = false;
 
 protected:
+    void FormCreate() override;
     void FormShow() override;
     bool FormKeyDown(QKeyEvent &event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
