@@ -105,6 +105,15 @@ void SaveServerProfile(const TServerRecord &record, TRegistry &registry)
     registry.CloseKey();
 }
 
+void RemoveServerProfileKey(const QString &name)
+{
+    TServerRecord gone;
+    gone.Name = name;
+    gone.Deleted = true;
+    TRegistry registry(HKEY_CURRENT_USER);
+    SaveServerProfile(gone, registry);
+}
+
 TServerRecordManager::~TServerRecordManager()
 {
     try {

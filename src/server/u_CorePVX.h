@@ -24,6 +24,9 @@ QString RemoteServersRegistryKey();
 // only removes its key while the profile is being deleted. A name that is
 // empty or holds "\" has no key of its own: nothing is written or removed.
 void SaveServerProfile(const TServerRecord &record, TRegistry &registry);
+// Removes the registry key of a profile name (nothing for a name without a
+// key of its own).
+void RemoveServerProfileKey(const QString &name);
 
 class TServerRecordManager
 {

@@ -105,6 +105,8 @@ TPostResult TPVXHTTP::Post(const QByteArray &url, const QByteArray &body) const
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+    // A proxy from the environment never gets its credentials in the clear.
+    curl_easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_ANY & ~CURLAUTH_BASIC);
     curl_easy_setopt(curl, CURLOPT_USERNAME, PvxHttpUserName);
     curl_easy_setopt(curl, CURLOPT_PASSWORD, PvxHttpPassword);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);

@@ -1,5 +1,9 @@
 #include "u_PVX_DatabaseUtils.h"
 
+#include "FormXMLElementEditor.h"
+#include "u_DTDParser.h"
+#include "u_SharedRegistry.h"
+
 #include <QHash>
 
 namespace qv {
@@ -25,6 +29,31 @@ QString JavaClassToSqlType(const QString &javaClass)
         {QStringLiteral("java.sql.Date"), QStringLiteral("QV_SQL_DATE")},
     };
     return types.value(javaClass, QStringLiteral("QV_SQL_STRING"));
+}
+
+bool EditParameterElement(TParameterRecord &parameter)
+{
+    std::unique_ptr<TXMLElement> made;
+    TXMLElement *element = parameter.Element.get();
+    if (!element) {
+        made = CreateElementInstance(QStringLiteral("parameter"));
+        if (!made)
+            return false;
+        element = made.get();
+    }
+    // An existing parameter belongs to the query, not to the report: its
+    // edits stay out of the report's undo list.
+    const int editMode = made ? emAdd : emEditWithoutUndo;
+    if (!ShowXMLElementEditor(10, -1, element, nullptr, QString(), nullptr, nullptr, false, ActiveReport(), editMode))
+        return false;
+    parameter.Name = OwnAttributeValue(element, QStringLiteral("name"));
+    parameter.SqlType = JavaClassToSqlType(OwnAttributeValue(element, QStringLiteral("class")));
+    const int child = element->IndexOfChild(QStringLiteral("defaultValueExpression"));
+    const TXMLElement *expression = child < 0 ? nullptr : element->Children[size_t(child)].Element.get();
+    parameter.DefaultValueExpression = expression ? expression->Text : QString();
+    if (made)
+        parameter.Element = std::move(made);
+    return true;
 }
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #include "u_ServerUnits.h"
 
 #include "FormSeriesEditor.h"
+#include "PopulateTables.h"
 #include "u_CorePVX.h"
 #include "u_RemoteGraphingProvider.h"
 
@@ -12,6 +13,7 @@ TUnitList ServerUnits()
         {"u_CorePVX", InitialiseCorePVX, FinaliseCorePVX},
         {"u_RemoteGraphingProvider", InitialiseRemoteGraphing, FinaliseRemoteGraphing},
         {"FormSeriesEditor", InitialiseSeriesEditor, FinaliseSeriesEditor},
+        {"PopulateTables", nullptr, FinalisePopulateTables},
     };
 }
 

@@ -1,5 +1,7 @@
 #include "SqliteDb.h"
 
+#include "SqliteDBFuncs.h"
+
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -7,19 +9,6 @@
 namespace qv::test {
 
 namespace {
-
-const char *const kSampleData = R"(
-CREATE TABLE Customers (ID INTEGER PRIMARY KEY, Name TEXT NOT NULL, Age INTEGER);
-INSERT INTO Customers VALUES (1, 'Ann', 34), (2, 'Bob', 17), (3, 'Cid', 15), (4, 'Dee', NULL);
-CREATE TABLE Orders (OrderID INTEGER PRIMARY KEY, CustomerID INTEGER, Total NUMERIC);
-INSERT INTO Orders VALUES (10, 1, 50), (11, 1, 150), (12, 2, 1200), (13, 3, 80), (14, NULL, 500), (15, 2, 30);
-CREATE TABLE Products (ProductID INTEGER PRIMARY KEY, Name TEXT NOT NULL, Price REAL);
-INSERT INTO Products VALUES (100, 'Pen', 1.5), (101, 'Ink', 3.0);
-CREATE TABLE [Order Details] (OrderID INTEGER, ProductID INTEGER, Quantity INTEGER);
-INSERT INTO [Order Details] VALUES (10, 100, 1), (12, 101, 3), (12, 999, 1);
-CREATE TABLE [My Table] ([Order Id] INTEGER, Note TEXT);
-INSERT INTO [My Table] VALUES (11, 'eleven'), (99, 'none');
-)";
 
 QString Attribute(const QString &attributes, const QString &name)
 {
@@ -112,7 +101,7 @@ TSqliteDb::TSqliteDb()
 {
     sqlite3_open(":memory:", &m_db);
     char *error = nullptr;
-    if (sqlite3_exec(m_db, kSampleData, nullptr, nullptr, &error) != SQLITE_OK)
+    if (sqlite3_exec(m_db, SampleDataScript().constData(), nullptr, nullptr, &error) != SQLITE_OK)
         ADD_FAILURE() << "sample data: " << error;
     sqlite3_free(error);
 }

@@ -329,6 +329,26 @@ TEST_F(PVXRequestTest, HttpAuthenticationIsMetAndOnlyTheSecondResponseCounts)
     EXPECT_EQ(requests[1].Body, requests[0].Body);
 }
 
+TEST_F(PVXRequestTest, ProxyCredentialsAreNeverSentInTheClear)
+{
+    // The test server stands in for a proxy that asks for basic credentials.
+    TPVXTestServer proxy;
+    TPVXTestReply demand;
+    demand.Raw = "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"proxy\"\r\n"
+                 "Content-Length: 0\r\nConnection: close\r\n\r\n";
+    proxy.SetReply(QStringLiteral("IDE_DEFAULT"), demand);
+    const QByteArray url = "http://puser:ppass@127.0.0.1:" + QByteArray::number(proxy.Port());
+    qputenv("http_proxy", url);
+    TServerRecord profile = m_profile;
+    profile.Host = QStringLiteral("pvx.example");
+    const QString error = Send(profile);
+    qunsetenv("http_proxy");
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_FALSE(proxy.Requests().empty());
+    for (const TPVXTestRequest &request : proxy.Requests())
+        EXPECT_FALSE(request.HasHeader("Proxy-Authorization")) << request.Header("Proxy-Authorization").toStdString();
+}
+
 TEST_F(PVXRequestTest, UnmetAuthenticationDemandIsPostedOnceMoreInFull)
 {
     TPVXTestReply refused;
