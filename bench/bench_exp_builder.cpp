@@ -12,6 +12,7 @@
 #include "u_Modal.h"
 #include "u_QVReport.h"
 #include "u_ReportItemUtils.h"
+#include "u_Scintilla.h"
 
 #include <QElapsedTimer>
 #include <QListWidget>
