@@ -788,6 +788,7 @@ void TfrmQVReportBuilder::FormCreate()
 
     shReport = Named(new TStretchHandle(nullptr), "shReport");
     SetHandleGrid(*shReport, 1);
+    BindStretchHandle();
     ActiveFileName = QString(UntitledReportName);
     QueryBuilderOpen = false;
     FirstActivationDone = false;
@@ -809,6 +810,7 @@ void TfrmQVReportBuilder::FormCreate()
 
     ParseDtdFile(ProgramFolder() + QStringLiteral("/QVReport.dtd"), DTDElementList());
 
+    shReport->SetRestrictToParent(true);
     dpToolbox->hide();
     cbFontName->addItems(ListFontNames(false, false) + SharedRegistry().ExtraFontNames);
     // Nothing is shown until a selection gives the combo boxes a value.
@@ -823,6 +825,9 @@ void TfrmQVReportBuilder::FormCreate()
     SetupHelpFile();
     FillAlignmentMenu();
     CreateColourPickers();
+    UpdateActionStates(false, false);
+    shReport->OnBeforeAttach = [this](TStretchHandle *sender) { StretchHandleBeforeAttach(sender); };
+    shReport->OnAfterAttach = [this](TStretchHandle *sender) { StretchHandleAfterAttach(sender); };
     Localize();
 }
 
@@ -833,6 +838,8 @@ void TfrmQVReportBuilder::PublishControls()
                                               int x,
                                               int y) { AttachStretchHandleMouseDown(sender, button, shift, x, y); };
     registry.DesignerStretchHandle = shReport;
+    shReport->OnBeforeMoved = [this](TStretchHandle *sender) { StretchHandleBeforeMoved(sender); };
+    shReport->SetDefaultCursor(Action(QStringLiteral("acToolSelection"))->isChecked() ? crCross : crDefault);
     registry.QVMLHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerHTML(parent); };
     registry.JavaScriptHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerJavaScript(parent); };
     registry.SQLHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerSQL(parent); };
@@ -1268,12 +1275,6 @@ bool TfrmQVReportBuilder::LoadReportFromFile(const QString &)
 }
 
 void TfrmQVReportBuilder::ShowNewReportGallery(bool) {}
-
-void TfrmQVReportBuilder::AttachStretchHandleMouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-
-void TfrmQVReportBuilder::InternalDblClickSetupMouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-
-void TfrmQVReportBuilder::TrackRulersMouseMove(QObject *, Qt::KeyboardModifiers, int, int) {}
 
 // ---------------------------------------------------------------------------
 // The base form's operations

@@ -7,6 +7,7 @@
 // shown, and refuses to close while the query builder is open.
 
 #include "FormQVReportBase.h"
+#include "Handles.h"
 #include "u_Application.h"
 
 #include <QList>
@@ -14,7 +15,9 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -33,12 +36,15 @@ namespace qv {
 
 class TImageList;
 class TQVReport;
+class TReportBand;
+class TReportComponent;
 class TReportGraph;
 class TReportWindow;
 class TStretchHandle;
 class TVTPropertyTree;
 class TVirtualVCLDragTree;
 class TXMLDocument;
+class TXMLElement;
 class TZQColorPicker;
 
 // The recent-files list: most recent first, at most MaxCount names, each
@@ -69,6 +75,14 @@ private:
 // the time of day as the fraction; stored as an 8-byte little-endian double.
 QByteArray DateTimeToRegistryValue(const QDateTime &moment);
 QDateTime RegistryValueToDateTime(const QByteArray &value);
+
+// The private clipboard format of report elements.
+inline constexpr QLatin1StringView ReportClipboardMimeType("application/x-qvreport-clipboard");
+bool ClipboardHoldsReportFormat();
+
+// The width in points a text element is fitted to, from its text's measured
+// width in points: 4 more for each whole hundred, and 4.
+int FittedTextWidth(int measuredWidth);
 
 class TfrmQVReportBuilder : public TQVForm<QMainWindow>
 {
@@ -136,12 +150,104 @@ public:
     bool TabChangeGuard = false;
     bool CreatingWindow = false;
     bool SuppressTabsOnResize = false;
+
+    // ---- Selection, moving, sizing, locking and deleting on the design
+    // surface (u_SurfaceEditing.cpp) ----
+
+    // Configures the sizing handle and binds its events to the handlers below.
+    void BindStretchHandle();
+
+    // The editing state.
+    QPointer<TReportBand> CurrentBand;
+    QPoint ContextPoint{-1, -1};
+    bool HandleMoved = false;
+    bool HandleSized = false;
+    bool CommittingKeyboardEdit = false;
+    bool IgnoreNextBandRelease = false;
+    bool KeepSelectionOnBandRelease = false;
+    bool InHandleMouseUp = false;
+    bool AttachingGroupMembers = false;
+    QList<QPointer<QWidget>> RepaintAfterAttach;
+    QPoint SavedScrollPosition;
+    QPoint HandlePointer;         // where the pointer last was over the handle
+    bool SelectionLocked = false; // an element of the selection is locked
+    QMenu *pmStretchHandle = nullptr;
+    QMenu *pmiLayering = nullptr;
+
+    // Element events (the registry's slots) and the surface's own releases.
     void AttachStretchHandleMouseDown(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                       int y);
     void InternalDblClickSetupMouseUp(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                       int y);
     void TrackRulersMouseMove(QObject *sender, Qt::KeyboardModifiers shift, int x, int y);
+    void BandMouseUp(TControl *band, TMouseButton button, TShiftState shift, int x, int y);
+    void ReportMouseUp();
+    // The band's context menu opens at that point of the band (none: not
+    // on a band).
+    void pmBandPopupPopup(TReportBand *band, QPoint point);
+    void DoBandSelectAll(TControl *sender);
 
+    // The sizing handle's events.
+    void shReportMoving(TStretchHandle *sender);
+    void shReportSizing(TStretchHandle *sender);
+    void shReportAttach(TControl *control);
+    void shReportDetach(TControl *control);
+    void AllowMouseEventToOccur(TStretchHandleMouseEvent kind, TMouseButton button, TShiftState shift, int x, int y,
+                                bool &allow);
+    void CheckCursor(TStretchHandle *sender, TControl *hoverControl, TCursor &cursor);
+    void GetDragLocations(TControl *child, TDragLocations &locations, QRect &rect, bool &primary);
+    void shReportClick(TControl *sender);
+    void shReportDblClick(TControl *sender);
+    void shReportMouseDown(TControl *sender, TMouseButton button, TShiftState shift, int x, int y);
+    void shReportMouseMove(TControl *sender, TShiftState shift, int x, int y);
+    void shReportMouseUp(TControl *sender, TMouseButton button, TShiftState shift, int x, int y);
+    void shReportKeyUp(TControl *sender, int &key, TShiftState shift);
+    void shReportGetLineMode(TStretchHandle *sender, TControl *child, TLineMode &lineMode);
+    void setupLineInfo(TStretchHandle *sender, TControl *line, const TRect &ends);
+    void StretchHandleBeforeAttach(TStretchHandle *sender);
+    void StretchHandleAfterAttach(TStretchHandle *sender);
+    void StretchHandleBeforeMoved(TStretchHandle *sender);
+    void timerDoubleClickTimer();
+    // The selection's context menu is about to open at that global point
+    // (none: not on the handle).
+    void pmStretchHandlePopup(std::optional<QPoint> globalPoint);
+
+    // Operations the other commands use.
+    void ShowInInspector(TControl *element, TStretchHandle *handle, bool skipFill, TQVReport *report,
+                         TReportBand *band);
+    void MakePrimarySelection(TControl *control);
+    void CommitMoveOrResize();
+    void ClampSelectionToBandTop();
+    void AutoFitTextWidth(TReportComponent *element);
+    void UpdateActionStates(bool hasSelection, bool blocked, TQVReport *report = nullptr);
+    void UpdateZOrderActions();
+    void UpdateGroupActions();
+    void UpdateLockAction();
+    void UpdateSelectionRulers();
+    void acLockUnlockExecute();
+    void acSelectAllExecute();
+    void acDeleteObjectExecute();
+    // Replays the active report's newest undo (true) or redo group.
+    void PerformUndoRedo(bool undo);
+
+    // Calls into commands other units carry out; until they are set, the
+    // text dialog is cancelled and the others do nothing.
+    std::function<void()> EndInspectorEdit;
+    std::function<void()> RefillElementList;
+    std::function<bool(QString &text)> EditLabelText;
+    std::function<void()> acDuplicateExecute;
+    std::function<void(TReportComponent *chart)> RunChartWizard;
+    std::function<void(TXMLElement *subreport)> OpenSubreport;
+
+private:
+    void ChangeSelectionBand(TQVReport *report, QPoint corner, bool &pageBreakRefused);
+    void TabToElement(bool backwards);
+    void DeleteSelection();
+    void FitTextWidth(TReportComponent *element);
+    void RefreshAfterDetach();
+    bool PointerOnRightGrabEdge() const;
+
+public:
     // Window state.
     bool FirstActivationDone = false;
     bool Closing = false;
