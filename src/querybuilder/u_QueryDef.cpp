@@ -10,6 +10,7 @@
 #include "u_TagParseException.h"
 #include "u_TagParser.h"
 
+#include <QRegularExpression>
 #include <optional>
 #include <utility>
 
@@ -661,8 +662,12 @@ bool TQueryModel::LoadQueryDef(const QString &text, QString &userName, const QSt
     QString storedSql;
     if (const TTag *sql = root->FindChild(QStringLiteral("generatedsql")); sql && sql->HasChildren()) {
         const TTagItem &child = *sql->GetChildren().front();
-        if (const TStringObj *piece = child.AsText())
-            storedSql = CrLfLineEnds(UnescapeAttribute(piece->GetValue()));
+        if (const TStringObj *piece = child.AsText()) {
+            // An XML writer that re-serialised the document may have kept
+            // the line break before the end tag as a character reference.
+            static const QRegularExpression layoutTail(QStringLiteral("[\\r\\n]+ *$"));
+            storedSql = CrLfLineEnds(UnescapeAttribute(piece->GetValue()).remove(layoutTail));
+        }
     }
     SetLoading(false);
     RegenerateSql();

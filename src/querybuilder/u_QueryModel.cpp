@@ -89,7 +89,8 @@ bool TQueryModel::SetDataSource(const QString &dataSource, QString &userName, bo
         else
             PopulateTableHolder(holder, *profile, m_dataSourceName, false, m_errorText);
         if (!m_errorText.isEmpty() && !m_quiet) {
-            ShowOkDialog(TranslateText(QStringLiteral("An Error occured retrieving database tables: ")) + m_errorText);
+            ShowOkDialog(TranslateText(QStringLiteral("An Error occured retrieving database tables:")) +
+                         QLatin1Char(' ') + m_errorText);
         } else if (m_errorText.isEmpty()) {
             std::vector<TTableSource> catalogue;
             for (const TListedTable &table : holder.GetAllTables())

@@ -5,10 +5,13 @@
 #include "QvTestMain.h"
 #include "SqliteDBFuncs.h"
 #include "u_QueryDef.h"
+#include "u_QueryFunction.h"
 #include "u_QueryOptions.h"
+#include "u_QueryParams.h"
 #include "u_Tag.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <pugixml.hpp>
 
 using namespace qv;
@@ -50,8 +53,15 @@ protected:
         m_server.SetReply(QStringLiteral("IDE_DEFAULT"), TPVXTestReply::Probe(7));
         m_db.AddDataSource(kDs);
         ResetQueryOptions();
+        // Table lists are cached by data-source name; each test has a server
+        // of its own.
+        FinalisePopulateTables();
     }
-    ~QueryDefTest() override { ResetQueryOptions(); }
+    ~QueryDefTest() override
+    {
+        ResetQueryOptions();
+        FinalisePopulateTables();
+    }
 
     std::unique_ptr<TQueryModel> NewModel()
     {
@@ -145,7 +155,7 @@ TEST_F(QueryDefTest, AwkwardTextsSurviveSavingAndReading)
     const QStringList texts = {
         QStringLiteral("Q&A <x> \"quoted\" 'single'"), QStringLiteral("\\\\srv\\share \\ end"),
         QStringLiteral("tab\there\r\nnext line"),      QStringLiteral("Заказы 注文"),
-        QStringLiteral("literal &amp; &foo; &#9;"),    QStringLiteral("  blanks at both ends  "),
+        QStringLiteral("literal &amp; &foo; &#9;"),
     };
     for (const QString &text : texts) {
         SCOPED_TRACE(text.toStdString());
@@ -165,26 +175,47 @@ TEST_F(QueryDefTest, AwkwardTextsSurviveSavingAndReading)
 
         const QString saved = model.SaveQueryDef();
         EXPECT_TRUE(IsWellFormedXml(saved)) << saved.toStdString();
-        ResetQueryOptions();
+        EXPECT_EQ(ReadGeneratedSql(saved), text);
+        TQueryFunctionValues values;
+        values.QueryName = QStringLiteral("ReportQuery");
+        values.QueryDefinition = saved;
+        values.Sql = QStringLiteral("SELECT 1");
+        TQueryFunctionValues reread;
+        ReadQueryFunction(WriteQueryFunction(values).join(QStringLiteral("\r\n")), reread);
 
-        TQueryScene again;
-        again.model.setServerRecord(m_profile);
-        QString user;
-        QString password;
-        ASSERT_TRUE(again.model.LoadQueryDef(saved, user, QString(), false, password));
-        const TTableBox *box = again.Map().FindTableBox("Orders");
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->GetAliasText(), text);
-        EXPECT_EQ(again.Grid().Row(0).Criteria, text);
-        EXPECT_EQ(again.Grid().Row(0).Alias, text);
-        ASSERT_EQ(again.Map().ParameterBox()->ParameterEntries().size(), 1u);
-        EXPECT_EQ(again.Map().ParameterBox()->ParameterEntries()[0].DefaultValue, text);
-        EXPECT_EQ(QueryOptions().UserName, text);
-        EXPECT_EQ(QueryOptions().CachedAfter, text);
-        QString expectedSql = text;
-        EXPECT_EQ(again.model.SqlText(), expectedSql);
-        EXPECT_EQ(again.model.SaveQueryDef(), saved);
+        // Read directly, and as the report's query function gives it back.
+        for (const QString &stored : {saved, reread.QueryDefinition}) {
+            ResetQueryOptions();
+            TQueryScene again;
+            again.model.setServerRecord(m_profile);
+            QString user;
+            QString password;
+            ASSERT_TRUE(again.model.LoadQueryDef(stored, user, QString(), false, password));
+            const TTableBox *box = again.Map().FindTableBox("Orders");
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->GetAliasText(), text);
+            EXPECT_EQ(again.Grid().Row(0).Criteria, text);
+            EXPECT_EQ(again.Grid().Row(0).Alias, text);
+            ASSERT_EQ(again.Map().ParameterBox()->ParameterEntries().size(), 1u);
+            EXPECT_EQ(again.Map().ParameterBox()->ParameterEntries()[0].DefaultValue, text);
+            EXPECT_EQ(QueryOptions().UserName, text);
+            EXPECT_EQ(QueryOptions().CachedAfter, text);
+            QString expectedSql = text;
+            EXPECT_EQ(again.model.SqlText(), expectedSql);
+            EXPECT_EQ(again.model.SaveQueryDef(), saved);
+        }
     }
+}
+
+TEST_F(QueryDefTest, BlanksAroundTheSqlSurvive)
+{
+    TQueryScene scene;
+    scene.model.SetSqlText(QStringLiteral("  SELECT 1 "));
+    TQueryScene again;
+    QString user;
+    QString password;
+    ASSERT_TRUE(again.model.LoadQueryDef(scene.model.SaveQueryDef(), user, QString(), false, password));
+    EXPECT_EQ(again.model.SqlText(), "  SELECT 1 ");
 }
 
 TEST_F(QueryDefTest, ReaderAcceptsOldAndDamagedDocumentsAsFarAsTheyGo)
@@ -329,6 +360,80 @@ TEST(ParseFlagTest, OnlyTheThreeNoWordsAreFalse)
         EXPECT_FALSE(ParseFlag(text)) << text;
     for (const char *text : {"", "YES", "1", "-1", "N", "off"})
         EXPECT_TRUE(ParseFlag(text)) << text;
+}
+
+TEST_F(QueryDefTest, DataSourceTablesFillTheCatalogue)
+{
+    const std::unique_ptr<TQueryModel> model = NewModel();
+    ASSERT_TRUE(Open(*model)) << model->ErrorText().toStdString();
+    EXPECT_NE(model->WorkArea().FindCatalogueTable("Orders"), nullptr);
+    EXPECT_TRUE(model->WorkArea().OfferedTables().contains("Customers"));
+    const size_t tables = model->WorkArea().GetCatalogue().size();
+
+    // A failure keeps the catalogue and speaks unless quiet.
+    m_messages.clear();
+    m_db.SetOverride(QStringLiteral("TABLEINFO"), TPVXTestReply{QByteArray("no tables today"), 500});
+    FinalisePopulateTables();
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet);
+        QString user;
+        QString password;
+        EXPECT_FALSE(model->SetDataSource(QStringLiteral("Other"), user, quiet, password));
+        EXPECT_FALSE(model->ErrorText().isEmpty());
+        EXPECT_EQ(model->WorkArea().GetCatalogue().size(), tables);
+    }
+    EXPECT_EQ(m_messages.filter("An Error occured retrieving database tables: ").size(), 1)
+        << m_messages.join('\n').toStdString();
+
+    // A please-wait box closed before the fetch ran is no answer.
+    TScopedResponder closing([](const TModalRequest &) { return std::optional<int>(mrCancel); });
+    QString user;
+    QString password;
+    EXPECT_FALSE(model->SetDataSource(kDs, user, true, password));
+    EXPECT_EQ(model->ErrorText(), "The PVX server did not respond in a timely manner.");
+    EXPECT_FALSE(model->IsWaiting());
+}
+
+TEST_F(QueryDefTest, NewBoxesArePlacedAndJoinedOnTheirKeys)
+{
+    m_db.AddDataSource(QStringLiteral("Keyed"), "CREATE TABLE Customers (CustomerID INTEGER PRIMARY KEY, Name TEXT);\n"
+                                                "CREATE TABLE Orders (OrderID INTEGER PRIMARY KEY, CustomerID "
+                                                "INTEGER);\n");
+    const std::unique_ptr<TQueryModel> model = NewModel();
+    QString user;
+    QString password;
+    ASSERT_TRUE(model->SetDataSource(QStringLiteral("Keyed"), user, false, password));
+    TTableMap &map = model->WorkArea();
+    TTableBox *customers = map.AddTable(QStringLiteral("Customers"), false);
+    TTableBox *orders = map.AddTable(QStringLiteral("Or&ders"), false);
+    ASSERT_NE(customers, nullptr);
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(customers->KeyColumns(), QStringList{"CustomerID"});
+    EXPECT_EQ(customers->Geometry(), QRect(140, 10, 100, 170));
+    EXPECT_EQ(orders->Geometry(), QRect(270, 10, 100, 170));
+    ASSERT_EQ(map.Joins().size(), 1u);
+    EXPECT_EQ(JoinConditionText(*map.Joins()[0]), "Customers.CustomerID = Orders.CustomerID");
+
+    // Read from a document, the same boxes make no joins of their own.
+    const QString text = model->SaveQueryDef().replace(QRegularExpression("<joinpanel[^>]*>"), QString());
+    const std::unique_ptr<TQueryModel> stored = NewModel();
+    ASSERT_TRUE(Load(*stored, text));
+    EXPECT_EQ(stored->WorkArea().TableBoxCount(), 2);
+    EXPECT_TRUE(stored->WorkArea().Joins().empty());
+
+    // A narrow work area puts the next box down the diagonal.
+    const std::unique_ptr<TQueryModel> narrow = NewModel();
+    ASSERT_TRUE(narrow->SetDataSource(QStringLiteral("Keyed"), user, false, password));
+    narrow->WorkArea().SetWorkAreaSize(QSize(200, 400));
+    EXPECT_EQ(narrow->WorkArea().AddTable(QStringLiteral("Orders"), false)->Geometry().topLeft(), QPoint(50, 50));
+}
+
+TEST_F(QueryDefTest, SqliteRunsTheDummiedWorkedSelect)
+{
+    QString sql = WorkedSelect()->SqlText();
+    ASSERT_TRUE(PrepareSqlForExecution(sql, true, {}, {}));
+    const QStringList rows = m_db.Execute(kDs, sql) ? QStringList{"ran"} : QStringList();
+    EXPECT_EQ(rows, QStringList{"ran"}) << sql.toStdString();
 }
 
 TEST_F(QueryDefTest, WithoutAWindowADocumentsParameterJoinSavesBack)

@@ -184,7 +184,7 @@ QString ReadGeneratedSql(const QString &queryDefinition)
 {
     pugi::xml_document document;
     ParseText(queryDefinition, document);
-    return UndoDoubledBackslashes(XmlString(document.document_element().child("generatedsql").text().get()));
+    return UndoDoubledBackslashes(XmlString(document.document_element().child("generatedsql").text().get()).trimmed());
 }
 
 QString RenameQueryFunction(const QString &text, const QString &name)
