@@ -28,7 +28,7 @@ std::array<QImage, 2> g_glyphs;
 
 struct TTreeExpandedItem
 {
-    QPointer<TVTPropertyTree> Tree;
+    QPointer<TStringTree> Tree;
     TExpandedArray Items;
 };
 QList<TTreeExpandedItem> g_expandedStates;
@@ -69,7 +69,7 @@ bool Shown(const QWidget *editor)
 
 } // namespace
 
-void SetTreeExpandedState(TVTPropertyTree *tree, const QString &path, bool expanded)
+void SetTreeExpandedState(TStringTree *tree, const QString &path, bool expanded)
 {
     if (!tree)
         return;
@@ -83,7 +83,7 @@ void SetTreeExpandedState(TVTPropertyTree *tree, const QString &path, bool expan
         entry->Items.append({path, expanded});
 }
 
-TExpandedArray GetTreeExpandedStates(const TVTPropertyTree *tree)
+TExpandedArray GetTreeExpandedStates(const TStringTree *tree)
 {
     for (const TTreeExpandedItem &entry : std::as_const(g_expandedStates))
         if (tree && entry.Tree == tree)

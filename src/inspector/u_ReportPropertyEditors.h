@@ -59,9 +59,9 @@ class TVTPropertyTree;
 
 // Finds or appends the tree's entry, then the path (exact comparison), and
 // stores the flag.
-void SetTreeExpandedState(TVTPropertyTree *tree, const QString &path, bool expanded);
+void SetTreeExpandedState(TStringTree *tree, const QString &path, bool expanded);
 // A copy of the tree's stored paths; empty when it has none.
-TExpandedArray GetTreeExpandedStates(const TVTPropertyTree *tree);
+TExpandedArray GetTreeExpandedStates(const TStringTree *tree);
 // The stored flag of the path; false when absent.
 bool IsPathExpanded(const TExpandedArray &items, const QString &path);
 bool HasExpandedPath(const TExpandedArray &items, const QString &path);

@@ -1,5 +1,6 @@
 #include "u_Exception.h"
 
+#include <algorithm>
 #include <backtrace.h>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -93,6 +94,21 @@ bool IsCaptureFrame(const QString &frame)
     return member == ownerShort && (member.endsWith(QLatin1String("Exception")) || member.startsWith(QLatin1Char('E')));
 }
 
+bool IsCurrentStackTraceFrame(const QString &frame)
+{
+    return frame.startsWith(QLatin1String("qv::CurrentStackTrace("));
+}
+
+// Leaves out the frames of the capture: the first run of frames the test
+// names, and whatever walked the stack above them (a sanitizer's wrapper of
+// backtrace(), say). A trace without such a run stays whole.
+void DropCaptureFrames(QStringList &frames, bool (*isCapture)(const QString &))
+{
+    const auto first = std::find_if(frames.begin(), frames.end(), isCapture);
+    if (first != frames.end())
+        frames.erase(frames.begin(), std::find_if_not(first, frames.end(), isCapture));
+}
+
 } // namespace
 
 Exception::Exception(const QString &message) : m_message(message)
@@ -119,8 +135,7 @@ const char *Exception::what() const noexcept
 QStringList Exception::StackTrace() const
 {
     QStringList frames = Symbolise(m_frames.data(), int(m_frames.size()));
-    while (!frames.isEmpty() && IsCaptureFrame(frames.first()))
-        frames.removeFirst();
+    DropCaptureFrames(frames, IsCaptureFrame);
     return frames;
 }
 
@@ -136,9 +151,8 @@ QStringList CurrentStackTrace(int skipFrames)
     void *frames[kMaxFrames];
     const int count = backtrace(frames, kMaxFrames);
     QStringList result = Symbolise(frames, count);
-    // Leave out this function's own frame as well.
-    for (int i = 0; i <= skipFrames && !result.isEmpty(); ++i)
-        result.removeFirst();
+    DropCaptureFrames(result, IsCurrentStackTraceFrame);
+    result.erase(result.begin(), result.begin() + std::clamp<qsizetype>(skipFrames, 0, result.size()));
     return result;
 }
 

@@ -204,4 +204,12 @@ QString ReplaceFileContents(const QString &fileName, const QByteArray &bytes, st
     return QString();
 }
 
+bool IsReadOnlyFile(const QString &fileName)
+{
+    const QFileInfo file(fileName);
+    if (!file.exists())
+        return false;
+    return !(file.permissions() & QFileDevice::WriteOwner) || !file.isWritable();
+}
+
 } // namespace qv

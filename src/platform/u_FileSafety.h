@@ -29,6 +29,11 @@ TFileReadResult ReadWholeFile(const QString &fileName, QByteArray &bytes, QStrin
 // empty on success; on failure the old file stays as it was.
 QString ReplaceFileContents(const QString &fileName, const QByteArray &bytes, std::optional<mode_t> mode = {});
 
+// Whether the file may not be overwritten: its owner's write permission is
+// off, or this process may not write it. A file chmod'ed 444 counts as
+// read-only for the superuser too. False for a missing file.
+bool IsReadOnlyFile(const QString &fileName);
+
 // The suffix of the temporary files of ReplaceFileContents: the file name,
 // this text and six letters or digits.
 inline constexpr char TemporaryFileInfix[] = ".qvsave-";

@@ -203,7 +203,8 @@ TEST_F(MainWindowTest, TheMenuBarHoldsTheDesignersMenus)
     }
     EXPECT_EQ(window->Action(QStringLiteral("acOpen"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     EXPECT_EQ(window->Action(QStringLiteral("acOpen"))->statusTip(), QStringLiteral("Open..."));
-    EXPECT_FALSE(window->Action(QStringLiteral("acOpen"))->isEnabled());
+    EXPECT_TRUE(window->Action(QStringLiteral("acOpen"))->isEnabled());
+    EXPECT_FALSE(window->Action(QStringLiteral("acSave"))->isEnabled());
     EXPECT_TRUE(window->Action(QStringLiteral("acExit"))->isEnabled());
     EXPECT_TRUE(window->Action(QStringLiteral("acSkinTessmark"))->isChecked());
     EXPECT_EQ(window->mdiArea->background().color(), QColor(96, 119, 140));
@@ -822,7 +823,10 @@ TEST_F(MainWindowTest, ClosingAModifiedReportAsksAndOnlyTheAnswerDecides)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         const bool failing = c.fileName.startsWith(QLatin1String("/missing/"));
-        EXPECT_EQ(asked.size(), (c.asked ? 1 : 0) + (failing ? 1 : 0)) << asked.join(QLatin1Char('|')).toStdString();
+        // Yes on an untitled report goes on to Save As, which a Yes does not confirm.
+        const bool saveAs = c.fileName.isEmpty() && c.answer == mrYes;
+        EXPECT_EQ(asked.size(), (c.asked ? 1 : 0) + (failing || saveAs ? 1 : 0))
+            << asked.join(QLatin1Char('|')).toStdString();
         if (failing) {
             EXPECT_TRUE(asked.value(1).startsWith(QStringLiteral("Failed to save.\n\n")));
         }

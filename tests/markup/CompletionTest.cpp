@@ -213,6 +213,14 @@ TEST_F(Completion, TheListBelongsToTheEditorHookedLast)
     second.reset();
     QTest::keyClick(first.get(), Qt::Key_A);
     EXPECT_FALSE(List().isVisible());
+
+    // The list goes with the editor it belongs to.
+    auto third = MakeHookedEditor(QStringLiteral("x = "));
+    PlaceCaret(*third, 4);
+    QTest::keyClick(third.get(), Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(List().isVisible());
+    third.reset();
+    EXPECT_FALSE(List().isVisible());
 }
 
 } // namespace

@@ -188,6 +188,22 @@ TEST_F(UndoReplayTest, ChangeBandsMovesTheElementsBack)
     EXPECT_EQ(text->parentWidget(), title);
 }
 
+TEST_F(UndoReplayTest, ChangeBandsUndoPutsEachElementBackAtItsPlaceInTheStacking)
+{
+    TReportStaticText *bottom = AddText(QStringLiteral("Bottom"));
+    TReportStaticText *middle = AddText(QStringLiteral("Middle"));
+    TReportStaticText *top = AddText(QStringLiteral("Top"));
+    TReportBand *title = Report->GetStandardBand(sbTitle);
+    Report->BeginUndoGroup(QStringLiteral("Move"));
+    WriteChangeBandsRecord(Report.get(), Detail, title, {bottom, middle}, {0, 1});
+    Report->EndUndoGroup();
+    bottom->SetParent(title);
+    middle->SetParent(title);
+
+    Report->Undo();
+    EXPECT_EQ(ControlsOf(Detail), (std::vector<TControl *>{bottom, middle, top}));
+}
+
 TEST_F(UndoReplayTest, GroupOrderKeepsUnlistedGroupsAfterTheListedOnes)
 {
     for (const char *name : {"A", "B", "C"})

@@ -89,6 +89,33 @@ TEST_F(XMLElementTest, SelfContainingModelsEnd)
     EXPECT_EQ(Child(*a, "b").Children[0].Code, OccursOptional);
 }
 
+TEST_F(XMLElementTest, InstancesStayApartAndFollowTheSchemaRead)
+{
+    // Edits to one instance reach neither a later one nor one made with a
+    // different skip list.
+    auto first = CreateElementInstance(QStringLiteral("sheet"));
+    first->GetAttribute(0)->Value = QStringLiteral("edited");
+    Child(Child(*first, "header"), "note").Text = QStringLiteral("edited");
+    ClearElementChildren(&Child(*first, "block"));
+    const auto second = CreateElementInstance(QStringLiteral("sheet"));
+    EXPECT_EQ(second->GetAttribute(0)->Value, QStringLiteral("s"));
+    EXPECT_TRUE(Child(Child(*second, "header"), "note").Text.isEmpty());
+    EXPECT_EQ(Names(*second), QStringList({"sheet", "header", "note", "block", "note", "header", "note", "note"}));
+    EXPECT_EQ(Names(*CreateElementInstance(QStringLiteral("sheet"), {QStringLiteral("block")})),
+              QStringList({"sheet", "header", "note", "note"}));
+
+    // A schema read again replaces what earlier instances were made from.
+    ParseDtdFile(qv::test::WriteDtd("<!ELEMENT sheet (block)>\n"
+                                    "<!ATTLIST sheet id CDATA \"t\">\n"
+                                    "<!ELEMENT block EMPTY>\n"),
+                 DTDElementList());
+    const auto reread = CreateElementInstance(QStringLiteral("sheet"));
+    EXPECT_EQ(reread->GetAttribute(0)->Value, QStringLiteral("t"));
+    EXPECT_EQ(Names(*reread), QStringList({"sheet", "block"}));
+    ClearElementRegistry(DTDElementList());
+    EXPECT_EQ(CreateElementInstance(QStringLiteral("sheet")), nullptr);
+}
+
 TEST_F(XMLElementTest, AttributeLookupTakesTheFirstMatchInChildOrder)
 {
     const auto sheet = CreateElementInstance(QStringLiteral("sheet"));

@@ -185,6 +185,28 @@ TEST_F(FileFailures, ReplacingKeepsPermissionsAndLinksAndClearsStaleTemporaryFil
         EXPECT_TRUE(QFile::exists(name)) << name.toStdString();
 }
 
+TEST_F(FileFailures, AFileIsReadOnlyByItsOwnerBitOrWhenItCannotBeWritten)
+{
+    struct TCase
+    {
+        const char *Name;
+        mode_t Mode;
+        bool ReadOnly;
+    };
+    // 0444 is read-only even for the superuser, who could still write it;
+    // 0244 is writable by its owner alone.
+    const TCase cases[] = {
+        {"plain.qvr", 0644, false}, {"locked.qvr", 0444, true}, {"owner.qvr", 0244, false}, {"group.qvr", 0464, true}};
+    for (const TCase &c : cases) {
+        const QString name = m_folder + QLatin1Char('/') + QString::fromLatin1(c.Name);
+        WriteBytes(name, "x");
+        ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), c.Mode), 0);
+        EXPECT_EQ(IsReadOnlyFile(name), c.ReadOnly) << c.Name;
+        ::chmod(QFile::encodeName(name).constData(), 0644);
+    }
+    EXPECT_FALSE(IsReadOnlyFile(m_folder + QStringLiteral("/missing.qvr")));
+}
+
 TEST_F(FileFailures, PipesAndFoldersAreNeverOpenedAsFiles)
 {
     const QString pipe = m_folder + QStringLiteral("/pipe");
@@ -212,7 +234,7 @@ TEST_F(FileFailures, UnreadableStoreLinesAreKeptAsideBeforeAWrite)
         const char *Name;
         QByteArray Lines;
     } cases[] = {
-        {"binary junk", QByteArray("\x01\x02\xff\xfe garbage \x80\r\n", 19)},
+        {"binary junk", "\x01\x02\xff\xfe garbage \x80\r\n"},
         {"UTF-16 line", utf16Line + "\r\n"},
         {"another hive", "[HKEY_LOCAL_MACHINE\\Software]\r\n\"Other\"=\"x\"\r\n"},
         {"value before any key", "\"Loose\"=\"x\"\r\n"},

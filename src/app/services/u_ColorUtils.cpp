@@ -45,9 +45,12 @@ bool IsHexDigits(const QString &text)
     return !text.isEmpty();
 }
 
-QString HexPair(int value)
+// The byte's two upper-case hexadecimal digits.
+void AppendHexPair(QString &text, int value)
 {
-    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+    static constexpr char digits[] = "0123456789ABCDEF";
+    text += QLatin1Char(digits[(value >> 4) & 0xF]);
+    text += QLatin1Char(digits[value & 0xF]);
 }
 
 } // namespace
@@ -57,9 +60,16 @@ QString ColorToHex(TColor color, bool blueFirst, bool withHash)
     if (color == clNone)
         return QString();
     const TColor rgb = ColorToRGB(color);
-    const QString red = HexPair(GetRValue(rgb)), green = HexPair(GetGValue(rgb)), blue = HexPair(GetBValue(rgb));
-    const QString hex = blueFirst ? blue + green + red : red + green + blue;
-    return withHash ? QLatin1Char('#') + hex : hex;
+    QString hex;
+    hex.reserve(7);
+    if (withHash)
+        hex += QLatin1Char('#');
+    const int first = blueFirst ? GetBValue(rgb) : GetRValue(rgb);
+    const int last = blueFirst ? GetRValue(rgb) : GetBValue(rgb);
+    AppendHexPair(hex, first);
+    AppendHexPair(hex, GetGValue(rgb));
+    AppendHexPair(hex, last);
+    return hex;
 }
 
 TColor HexToColor(const QString &text)

@@ -1,9 +1,11 @@
 #include "u_ColorBox.h"
 
+#include "u_ColorDialog.h"
 #include "u_ColorUtils.h"
 #include "u_Localization.h"
 
 #include <QPixmap>
+#include <QSignalBlocker>
 
 namespace qv {
 
@@ -28,6 +30,12 @@ TColorBox::TColorBox(QWidget *parent) : QComboBox(parent)
     for (const auto &[color, name] : standardColors)
         addItem(Swatch(color), TranslateText(QString::fromLatin1(name)), QVariant::fromValue(color));
     setCurrentIndex(-1);
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index == m_customIndex && index >= 0)
+            ChooseCustomColor();
+        else
+            m_lastIndex = index;
+    });
 }
 
 void TColorBox::AddExtendedColors()
@@ -41,24 +49,50 @@ void TColorBox::AddExtendedColors()
 void TColorBox::AddDefaultEntry(TColor shownColor)
 {
     insertItem(0, Swatch(shownColor), TranslateText(QStringLiteral("Default")), QVariant::fromValue(clDefault));
+    if (m_customIndex >= 0)
+        ++m_customIndex;
     setCurrentIndex(0);
+}
+
+void TColorBox::AddNoneEntry()
+{
+    const int index = m_customIndex >= 0 ? m_customIndex++ : count();
+    const QSignalBlocker blocker(this);
+    insertItem(index, Swatch(clWhite), TranslateText(QStringLiteral("None")), QVariant::fromValue(clNone));
+}
+
+void TColorBox::AddCustomEntry()
+{
+    if (m_customIndex >= 0)
+        return;
+    const QSignalBlocker blocker(this);
+    addItem(TranslateText(QStringLiteral("Custom...")));
+    m_customIndex = count() - 1;
+}
+
+void TColorBox::ChooseCustomColor()
+{
+    const int previous = m_lastIndex;
+    QColor color = ToQColor(previous >= 0 ? itemData(previous).value<TColor>() : clWhite);
+    QList<TColor> customColors = ColorDialogCustomColors();
+    if (ExecuteColorDialog(this, color, customColors))
+        SetSelected(FromQColor(color));
+    else
+        setCurrentIndex(previous);
 }
 
 TColor TColorBox::Selected() const
 {
-    return currentIndex() < 0 ? clNone : currentData().value<TColor>();
+    return currentIndex() < 0 || currentIndex() == m_customIndex ? clNone : currentData().value<TColor>();
 }
 
 void TColorBox::SetSelected(TColor color)
 {
-    if (color == clNone) {
-        setCurrentIndex(-1);
-        return;
-    }
     int index = findData(QVariant::fromValue(color));
-    if (index < 0) {
-        addItem(Swatch(color), ColorToHex(color, false, true), QVariant::fromValue(color));
-        index = count() - 1;
+    if (index < 0 && color != clNone) {
+        index = m_customIndex >= 0 ? m_customIndex++ : count();
+        const QSignalBlocker blocker(this); // the Custom entry, when current, moves down
+        insertItem(index, Swatch(color), ColorToHex(color, false, true), QVariant::fromValue(color));
     }
     setCurrentIndex(index);
 }

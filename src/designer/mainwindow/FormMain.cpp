@@ -214,6 +214,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     ulUndo = Named(new QStringListModel(this), "ulUndo");
     ulRedo = Named(new QStringListModel(this), "ulRedo");
     ReportXML = std::make_unique<TXMLDocument>();
+    WizardRunner = [](const QString &fileName) { return RunWizard(fileName); };
 
     auto makeTimer = [this](const char *name, int interval) {
         auto *timer = Named(new QTimer(this), name);
@@ -233,6 +234,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     CreateToolbars();
     CreatePanels();
     CreateMenus();
+    ConnectReportFiles();
 
     auto *status = Named(new QStatusBar(this), "sbMain");
     setStatusBar(status);
@@ -461,11 +463,19 @@ void TfrmQVReportBuilder::CreateActions()
                              "acAlignToStage", "acPageBreakHeader", "acPageBreakFooter", "acLockUnlock"})
         Action(QLatin1String(name))->setCheckable(true);
 
-    // The commands this window carries out itself.
+    // The commands this window carries out itself. A failure goes to the
+    // application's handler from here: it must not unwind through Qt's
+    // action code, which frees nothing on the way.
     auto enable = [this](const char *name, auto handler) {
         QAction *action = Action(QLatin1String(name));
         action->setEnabled(true);
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, [this, handler] {
+            try {
+                handler();
+            } catch (const std::exception &error) {
+                HandleException(this, error);
+            }
+        });
     };
     enable("acExit", [this] { close(); });
     enable("acHelp", [] { TApplication::HelpContext(1); });
@@ -777,7 +787,12 @@ void TfrmQVReportBuilder::FormCreate()
 {
     // The hand-over receiver opens what later starts of the program pass on.
     auto *receiver =
-        new THandOverReceiver([this](const QString &fileName) { return LoadReportFromFile(fileName); }, [] {}, this);
+        new THandOverReceiver([this](const QString &fileName) { return OpenReportFile(fileName, true, true); },
+                              [this] {
+                                  if (const TQVReport *report = ActiveDocumentReport())
+                                      ActiveFileName = report->FileName();
+                              },
+                              this);
     if (TSingleInstanceServer *server = InstanceServer())
         receiver->Listen(*server);
 
@@ -788,6 +803,7 @@ void TfrmQVReportBuilder::FormCreate()
 
     shReport = Named(new TStretchHandle(nullptr), "shReport");
     SetHandleGrid(*shReport, 1);
+    BindStretchHandle();
     ActiveFileName = QString(UntitledReportName);
     QueryBuilderOpen = false;
     FirstActivationDone = false;
@@ -809,6 +825,7 @@ void TfrmQVReportBuilder::FormCreate()
 
     ParseDtdFile(ProgramFolder() + QStringLiteral("/QVReport.dtd"), DTDElementList());
 
+    shReport->SetRestrictToParent(true);
     dpToolbox->hide();
     cbFontName->addItems(ListFontNames(false, false) + SharedRegistry().ExtraFontNames);
     // Nothing is shown until a selection gives the combo boxes a value.
@@ -823,6 +840,9 @@ void TfrmQVReportBuilder::FormCreate()
     SetupHelpFile();
     FillAlignmentMenu();
     CreateColourPickers();
+    UpdateActionStates(false, false);
+    shReport->OnBeforeAttach = [this](TStretchHandle *sender) { StretchHandleBeforeAttach(sender); };
+    shReport->OnAfterAttach = [this](TStretchHandle *sender) { StretchHandleAfterAttach(sender); };
     Localize();
 }
 
@@ -833,6 +853,8 @@ void TfrmQVReportBuilder::PublishControls()
                                               int x,
                                               int y) { AttachStretchHandleMouseDown(sender, button, shift, x, y); };
     registry.DesignerStretchHandle = shReport;
+    shReport->OnBeforeMoved = [this](TStretchHandle *sender) { StretchHandleBeforeMoved(sender); };
+    shReport->SetDefaultCursor(Action(QStringLiteral("acToolSelection"))->isChecked() ? crCross : crDefault);
     registry.QVMLHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerHTML(parent); };
     registry.JavaScriptHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerJavaScript(parent); };
     registry.SQLHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerSQL(parent); };
@@ -1129,7 +1151,17 @@ void TfrmQVReportBuilder::FirstUpTimerTimer()
         return;
     m_firstUpDone = true;
 
+    // Each file on its own: one that fails is reported and the rest still
+    // open; a file named twice opens once.
     bool opened = false;
+    auto open = [this, &opened](const QString &fileName) {
+        try {
+            if (OpenReportFile(fileName, false, false))
+                opened = true;
+        } catch (const std::exception &error) {
+            HandleException(this, error);
+        }
+    };
     if (GetSetting(siRestoreFiles).toBool()) {
         TRegistry registry(HKEY_CURRENT_USER);
         if (registry.OpenKeyReadOnly(SubKey(QStringLiteral("FileList")))) {
@@ -1138,25 +1170,19 @@ void TfrmQVReportBuilder::FirstUpTimerTimer()
                 if (registry.GetDataType(name) == TRegDataType::rdString)
                     files << registry.ReadString(name);
             registry.CloseKey();
-            for (const QString &file : files) {
-                if (QFileInfo(file).isFile() && LoadReportFromFile(file)) {
-                    ActiveFileName = file;
-                    opened = true;
-                }
-            }
+            for (const QString &file : std::as_const(files))
+                if (QFileInfo(file).isFile())
+                    open(file);
         }
     }
     if (tsMDITabs->count() > 0)
-        tsMDITabs->setCurrentIndex(0);
-    for (const QString &argument : ProgramArguments()) {
-        if ((argument == UntitledReportName || QFileInfo(argument).isFile()) && LoadReportFromFile(argument)) {
-            ActiveFileName = argument;
-            opened = true;
-        }
-    }
+        tsMDITabsChange(0);
+    for (const QString &argument : ProgramArguments())
+        if (argument == UntitledReportName || QFileInfo(argument).isFile())
+            open(argument);
     SelectPreferredServer(GetSetting(siDefaultPVXServer).toString());
     if (!opened)
-        ShowNewReportGallery(true);
+        NewReportFromGallery(true);
 }
 
 void TfrmQVReportBuilder::closeEvent(QCloseEvent *event)
@@ -1262,18 +1288,6 @@ bool TfrmQVReportBuilder::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-bool TfrmQVReportBuilder::LoadReportFromFile(const QString &)
-{
-    return false;
-}
-
-void TfrmQVReportBuilder::ShowNewReportGallery(bool) {}
-
-void TfrmQVReportBuilder::AttachStretchHandleMouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-
-void TfrmQVReportBuilder::InternalDblClickSetupMouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-
-void TfrmQVReportBuilder::TrackRulersMouseMove(QObject *, Qt::KeyboardModifiers, int, int) {}
 
 // ---------------------------------------------------------------------------
 // The base form's operations

@@ -7,6 +7,7 @@
 // shown, and refuses to close while the query builder is open.
 
 #include "FormQVReportBase.h"
+#include "Handles.h"
 #include "u_Application.h"
 
 #include <QList>
@@ -14,7 +15,9 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -28,17 +31,27 @@ class QTabBar;
 class QTimer;
 class QToolBar;
 class QDockWidget;
+class QFileDialog;
 
 namespace qv {
 
+class TDragSelect;
+class TEnhancedImage;
+class TReportBand;
+class TReportComponent;
+struct TRect;
 class TImageList;
 class TQVReport;
+class TReportBand;
+class TReportComponent;
 class TReportGraph;
+class TReportSubReport;
 class TReportWindow;
 class TStretchHandle;
 class TVTPropertyTree;
 class TVirtualVCLDragTree;
 class TXMLDocument;
+class TXMLElement;
 class TZQColorPicker;
 
 // The recent-files list: most recent first, at most MaxCount names, each
@@ -69,6 +82,14 @@ private:
 // the time of day as the fraction; stored as an 8-byte little-endian double.
 QByteArray DateTimeToRegistryValue(const QDateTime &moment);
 QDateTime RegistryValueToDateTime(const QByteArray &value);
+
+// The private clipboard format of report elements.
+inline constexpr QLatin1StringView ReportClipboardMimeType("application/x-qvreport-clipboard");
+bool ClipboardHoldsReportFormat();
+
+// The width in points a text element is fitted to, from its text's measured
+// width in points: 4 more for each whole hundred, and 4.
+int FittedTextWidth(int measuredWidth);
 
 class TfrmQVReportBuilder : public TQVForm<QMainWindow>
 {
@@ -131,17 +152,175 @@ public:
     // Cascade (0), or tile with the windows one above another (1) or side by
     // side (2); the tab strip hides.
     void ArrangeDocumentWindows(int kind);
+
+    // ---- Document windows: tab menu, window states, report refreshes
+    // (u_DocumentWindows.cpp) ----
+    QMenu *pmTabs = nullptr;
+    // The tab the tab menu was opened over.
+    int TabContextIndex = -1;
+    // Set while the fields tree takes its stored expanded rows back; its
+    // expand and collapse handlers record nothing meanwhile.
+    bool RestoringFieldsExpansion = false;
+    // Opens the tab menu for the tab at that point of the tab strip; over no
+    // tab nothing opens.
+    void tsMDITabsContextPopup(const QPoint &position);
+    // Names the tab menu's commands after the file of TabContextIndex.
+    void pmTabsPopup();
+    // Maximising a document window shows the tab strip; the restore and
+    // minimise buttons of a maximised one hide it.
+    void MDIChildStateChanged(QMdiSubWindow *window, Qt::WindowStates before, Qt::WindowStates now);
+    void RestoreFieldsTreeExpansion();
+    // Every sub-report element of the active report reads its file again.
+    void RefreshSubreports();
+    // The component text of the open report of exactly that file name.
+    std::optional<QString> OpenReportComponentText(const QString &fileName) const;
+    // Attaching a report: the report-design forms of its names become the
+    // plain ones, and every part takes its properties from its XML.
+    void NormaliseReportReferences(TQVReport *report);
+    // The sizing handle's grid and grab squares follow the report's zoom.
+    void ApplyZoomToHandle(TQVReport *report);
+    // The report's element creation (a toolbox item or field dropped on a
+    // band) and the end of its rubber band.
+    TReportComponent *CreateElementAt(TQVReport *report, TReportBand *band, TEnhancedImage *item, int x, int y);
+    void RubberBandDone(TDragSelect *sender, const TRect &rect);
     // 2: new windows open maximised under the tab strip; 0: in the normal state.
     int TabsMode = 2;
     bool TabChangeGuard = false;
     bool CreatingWindow = false;
     bool SuppressTabsOnResize = false;
+    // ---- Report files, the new-report gallery and the wizards ----
+    // Opens the file (canonical name) in a window of its own, or selects its
+    // tab when it is open already. With ask a missing file offers to leave
+    // the recent list; with defer the designer is not refreshed and the
+    // result is true only for a tab that was open.
+    bool OpenReportFile(const QString &fileName, bool defer, bool ask);
+    // Reads the file and makes its window; false after a message.
+    bool LoadReportFromFile(const QString &fileName);
+    // Saves the report (the active one without) under the name; false after
+    // a message, or when the undefined-styles question was cancelled.
+    bool SaveReportToFile(const QString &fileName, TQVReport *report = nullptr);
+    // Asks a name for the report and saves it there; false when nothing was
+    // saved.
+    bool SaveReportAs(TQVReport *report);
+    // Save: the active report under its name, or through Save As.
+    void SaveActiveReport();
+    // Asks about report styles the elements use but the report lacks; false
+    // stops the save.
+    bool CheckUndefinedReportFonts(TQVReport *report);
+    // Rebuilds the window's report from its file, dropping unsaved changes;
+    // a file that cannot be read leaves the window as it was.
+    bool ReloadReportWindow(QMdiSubWindow *window);
+    // Opens the file of a subreport element, or runs the subreport wizard.
+    void OpenSubreport(TReportSubReport *subreport);
+    // Opens dropped files, each as the Open command would.
+    void OpenDroppedFiles(const QStringList &fileNames);
+    void RefreshRecentFilesMenu();
+    // The gallery, then the choice: a blank report, a wizard or a file.
+    void NewReportFromGallery(bool withRecentFiles);
+    void RunChartWizard();
+    void RunSubreportWizard();
+    void RerunReportWizard();
+    // Runs a wizard file; RunWizard unless replaced.
+    std::function<bool(const QString &fileName)> WizardRunner;
+    // The Open and Save As dialogs, made at their first use and kept.
+    QFileDialog *odMainOpen = nullptr;
+    QFileDialog *sdMainSave = nullptr;
+
+    // ---- Selection, moving, sizing, locking and deleting on the design
+    // surface (u_SurfaceEditing.cpp) ----
+
+    // Configures the sizing handle and binds its events to the handlers below.
+    void BindStretchHandle();
+
+    // The editing state.
+    QPointer<TReportBand> CurrentBand;
+    QPoint ContextPoint{-1, -1};
+    bool HandleMoved = false;
+    bool HandleSized = false;
+    bool CommittingKeyboardEdit = false;
+    bool IgnoreNextBandRelease = false;
+    bool KeepSelectionOnBandRelease = false;
+    bool InHandleMouseUp = false;
+    bool AttachingGroupMembers = false;
+    QList<QPointer<QWidget>> RepaintAfterAttach;
+    QPoint SavedScrollPosition;
+    QPoint HandlePointer;         // where the pointer last was over the handle
+    bool SelectionLocked = false; // an element of the selection is locked
+    QMenu *pmStretchHandle = nullptr;
+    QMenu *pmiLayering = nullptr;
+
+    // Element events (the registry's slots) and the surface's own releases.
     void AttachStretchHandleMouseDown(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                       int y);
     void InternalDblClickSetupMouseUp(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                       int y);
     void TrackRulersMouseMove(QObject *sender, Qt::KeyboardModifiers shift, int x, int y);
+    void BandMouseUp(TControl *band, TMouseButton button, TShiftState shift, int x, int y);
+    void ReportMouseUp();
+    // The band's context menu opens at that point of the band (none: not
+    // on a band).
+    void pmBandPopupPopup(TReportBand *band, QPoint point);
+    void DoBandSelectAll(TControl *sender);
 
+    // The sizing handle's events.
+    void shReportMoving(TStretchHandle *sender);
+    void shReportSizing(TStretchHandle *sender);
+    void shReportAttach(TControl *control);
+    void shReportDetach(TControl *control);
+    void AllowMouseEventToOccur(TStretchHandleMouseEvent kind, TMouseButton button, TShiftState shift, int x, int y,
+                                bool &allow);
+    void CheckCursor(TStretchHandle *sender, TControl *hoverControl, TCursor &cursor);
+    void GetDragLocations(TControl *child, TDragLocations &locations, QRect &rect, bool &primary);
+    void shReportClick(TControl *sender);
+    void shReportDblClick(TControl *sender);
+    void shReportMouseDown(TControl *sender, TMouseButton button, TShiftState shift, int x, int y);
+    void shReportMouseMove(TControl *sender, TShiftState shift, int x, int y);
+    void shReportMouseUp(TControl *sender, TMouseButton button, TShiftState shift, int x, int y);
+    void shReportKeyUp(TControl *sender, int &key, TShiftState shift);
+    void shReportGetLineMode(TStretchHandle *sender, TControl *child, TLineMode &lineMode);
+    void setupLineInfo(TStretchHandle *sender, TControl *line, const TRect &ends);
+    void StretchHandleBeforeAttach(TStretchHandle *sender);
+    void StretchHandleAfterAttach(TStretchHandle *sender);
+    void StretchHandleBeforeMoved(TStretchHandle *sender);
+    void timerDoubleClickTimer();
+    // The selection's context menu is about to open at that global point
+    // (none: not on the handle).
+    void pmStretchHandlePopup(std::optional<QPoint> globalPoint);
+
+    // Operations the other commands use.
+    void ShowInInspector(TControl *element, TStretchHandle *handle, bool skipFill, TQVReport *report,
+                         TReportBand *band);
+    void MakePrimarySelection(TControl *control);
+    void CommitMoveOrResize();
+    void ClampSelectionToBandTop();
+    void AutoFitTextWidth(TReportComponent *element);
+    void UpdateActionStates(bool hasSelection, bool blocked, TQVReport *report = nullptr);
+    void UpdateZOrderActions();
+    void UpdateGroupActions();
+    void UpdateLockAction();
+    void UpdateSelectionRulers();
+    void acLockUnlockExecute();
+    void acSelectAllExecute();
+    void acDeleteObjectExecute();
+    // Replays the active report's newest undo (true) or redo group.
+    void PerformUndoRedo(bool undo);
+
+    // Calls into commands other units carry out; until they are set, the
+    // text dialog is cancelled and the others do nothing.
+    std::function<void()> EndInspectorEdit;
+    std::function<void()> RefillElementList;
+    std::function<bool(QString &text)> EditLabelText;
+    std::function<void()> acDuplicateExecute;
+
+private:
+    void ChangeSelectionBand(TQVReport *report, QPoint corner, bool &pageBreakRefused);
+    void TabToElement(bool backwards);
+    void DeleteSelection();
+    void FitTextWidth(TReportComponent *element);
+    void RefreshAfterDetach();
+    bool PointerOnRightGrabEdge() const;
+
+public:
     // Window state.
     bool FirstActivationDone = false;
     bool Closing = false;
@@ -216,6 +395,7 @@ private:
     void CreateToolbars();
     void CreateDocumentArea();
     void ConnectDocumentWindows();
+    void ConnectReportFiles();
     void UpdateDocumentActions();
     void CreatePanels();
     void CreateColourPickers();
@@ -230,11 +410,7 @@ private:
     void ScrollReportByWheel(int delta);
     QAction *BindPanelAction(QDockWidget *panel);
 
-    // The document windows' part of the start and the close; until their
-    // units exist, nothing opens and no window is asked.
-    bool LoadReportFromFile(const QString &fileName);
     bool DocumentWindowsCloseQuery();
-    void ShowNewReportGallery(bool withRecentFiles);
 
     QString m_helpFileName;
     TExceptionHandler m_previousExceptionHandler;

@@ -3,6 +3,7 @@
 
 #include "u_DocumentWindows.h"
 
+#include "DragSelect.h"
 #include "FormMain.h"
 #include "Handles.h"
 #include "OKDialog.h"
@@ -10,28 +11,42 @@
 #include "u_FileUtils.h"
 #include "u_FormattingToolbar.h"
 #include "u_Localization.h"
+#include "u_PropertySync.h"
+#include "u_PropertyTreeFilling.h"
 #include "u_QVReport.h"
+#include "u_ReportBand.h"
+#include "u_ReportComponentText.h"
+#include "u_ReportControls.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportPropertyEditors.h"
 #include "u_ReportReader.h"
 #include "u_ReportSave.h"
 #include "u_ReportTextUtils.h"
 #include "u_Settings.h"
+#include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
+#include "u_VirtualVCLDragTree.h"
 #include "u_XMLDocument.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMdiArea>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QTabBar>
 
 namespace qv {
 
-TReportWindow::TReportWindow(QWidget *parent) : QMdiSubWindow(parent)
+TReportWindow::TReportWindow(QWidget *parent) : QMdiSubWindow(parent), TComponent(nullptr)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(250, 100);
+    // The main window's Ctrl+W and Ctrl+F4 close a report; the same keys on
+    // the window's own menu would make both ambiguous.
+    for (QAction *item : systemMenu()->actions())
+        item->setShortcut(QKeySequence());
 }
 
 void TReportWindow::closeEvent(QCloseEvent *event)
@@ -70,7 +85,25 @@ void TfrmQVReportBuilder::ConnectDocumentWindows()
     handle("acCascade", [this] { ArrangeDocumentWindows(0); });
     handle("acTileHorizontal", [this] { ArrangeDocumentWindows(1); });
     handle("acTileVertical", [this] { ArrangeDocumentWindows(2); });
+    handle("acFileTabCloseFile", [this] { CloseDocumentWindow(DocumentWindow(TabContextIndex)); });
+    handle("acCloseAllExcept", [this] { CloseAllDocumentWindows(DocumentWindow(TabContextIndex)); });
+
+    pmTabs = new QMenu(this);
+    pmTabs->setObjectName(QStringLiteral("pmTabs"));
+    for (const char *name :
+         {"acFileTabCloseFile", "", "acCloseAll", "acCloseAllExcept", "", "acRevertToSaved", "", "acSave"}) {
+        if (*name)
+            pmTabs->addAction(Action(QLatin1String(name)));
+        else
+            pmTabs->addSeparator();
+    }
+    tsMDITabs->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tsMDITabs, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &position) { tsMDITabsContextPopup(position); });
     connect(tsMDITabs, &QTabBar::currentChanged, this, [this](int index) { tsMDITabsChange(index); });
+    SharedRegistry().OpenReportComponentText = [this](const QString &fileName) {
+        return OpenReportComponentText(fileName);
+    };
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) { ChildActivate(window); });
     UpdateDocumentActions();
 }
@@ -78,8 +111,11 @@ void TfrmQVReportBuilder::ConnectDocumentWindows()
 void TfrmQVReportBuilder::UpdateDocumentActions()
 {
     const bool any = tsMDITabs->count() > 0;
-    for (const char *name :
-         {"acClose", "acHiddenClose", "acCloseAll", "acCascade", "acTileHorizontal", "acTileVertical"})
+    for (const char *name : {"acClose", "acHiddenClose", "acCloseAll", "acCascade", "acTileHorizontal",
+                             "acTileVertical", "acFileTabCloseFile", "acCloseAllExcept", "acSave", "acSaveAs",
+                             "acReloadReport", "acRerunReportWizard", "acPreview", "acPublish", "acReportProperties",
+                             "acGroupManagement", "acReportQuery", "acReportFunctions", "acPageBreakHeader",
+                             "acPageBreakFooter"})
         Action(QLatin1String(name))->setEnabled(any);
 }
 
@@ -97,11 +133,17 @@ TQVReport *TfrmQVReportBuilder::CreateReportWindow(TXMLDocument *document, const
 
     // A report that cannot be built leaves a rebuilt window as it was.
     const QString name = fileName.isEmpty() ? QString(UntitledReportName) : fileName;
+    const bool isNew = !window;
+    std::unique_ptr<TReportWindow> made;
+    if (isNew) {
+        made = std::make_unique<TReportWindow>();
+        window = made.get();
+    }
     TXMLDocument blank;
     std::unique_ptr<TQVReport> built;
     QString reason;
     try {
-        built.reset(ReadReportFile(document ? document : &blank, nullptr, nullptr, name));
+        built.reset(ReadReportFile(document ? document : &blank, window, nullptr, name));
     } catch (const Exception &error) {
         reason = error.Message();
     } catch (const std::exception &error) {
@@ -119,16 +161,24 @@ TQVReport *TfrmQVReportBuilder::CreateReportWindow(TXMLDocument *document, const
     TQVReport *report = built.release();
     report->SetFileName(name);
     report->StretchHandle = shReport;
-    report->OnZoomChanged = [this](TQVReport *sender) {
-        if (shReport)
-            SetHandleGrid(*shReport, sender->Zoom());
+    report->OnReportMouseUp = [this](TControl *, TMouseButton, TShiftState, int, int) { ReportMouseUp(); };
+    report->BandMouseUpHandler = [this](TControl *band, TMouseButton button, TShiftState shift, int x, int y) {
+        BandMouseUp(band, button, shift, x, y);
     };
-    const bool isNew = !window;
+    report->OnBandSelectAll = [this](TControl *sender) { DoBandSelectAll(sender); };
+    report->OnZoomChanged = [this](TQVReport *sender) { ApplyZoomToHandle(sender); };
+    report->OnElementDrop = [this](TQVReport *target, TReportBand *band, TEnhancedImage *item, int x, int y) {
+        return CreateElementAt(target, band, item, x, y);
+    };
+    report->OnDragSelect = [this](TDragSelect *sender, const TRect &rect) { RubberBandDone(sender, rect); };
     if (isNew) {
-        window = new TReportWindow;
         window->OnCloseQuery = [this](TReportWindow *closing) { return MDIChildCloseQuery(closing); };
         window->OnClose = [this](TReportWindow *closing) { MDIChildClose(closing); };
-        mdiArea->addSubWindow(window);
+        connect(window, &QMdiSubWindow::windowStateChanged, this,
+                [this, window](Qt::WindowStates before, Qt::WindowStates now) {
+                    MDIChildStateChanged(window, before, now);
+                });
+        mdiArea->addSubWindow(made.release());
     } else if (QWidget *old = window->widget()) {
         window->setWidget(nullptr);
         delete old;
@@ -162,8 +212,50 @@ void TfrmQVReportBuilder::AttachReportToDesigner(TQVReport *report)
     report->SetGridY(RulerMinorUnit());
     report->SetShowGrid(GetSetting(siShowGrid).toBool());
     LayoutReportMargins(true);
+    if (shReport)
+        shReport->SetMinTop(0);
+    report->UpdateSurfaceSize();
+    RestoreFieldsTreeExpansion();
     report->LayoutBands(true);
+    NormaliseReportReferences(report);
+    Action(QStringLiteral("acToolSelection"))->setChecked(true);
     RefreshUndoState(report);
+}
+
+void TfrmQVReportBuilder::NormaliseReportReferences(TQVReport *report)
+{
+    report->IncUndoDepth();
+    const auto done = qScopeGuard([report] { report->DecUndoDepth(); });
+    // The report-design forms of every name ("$F{Amount}") become the plain ones.
+    auto normalise = [report](int kind, const QString &name) {
+        RenameReportItemReferences(report, kind, name, true, nullptr, nullptr, name);
+    };
+    auto normaliseList = [report, &normalise](int kind) {
+        QStringList names;
+        for (int i = 0; i < report->ReportElementCount(kind); ++i)
+            if (const TXMLAttribute *name =
+                    FindElementAttribute(QStringLiteral("name"), report->GetReportElement(kind, i)))
+                names << name->Value;
+        for (const QString &name : names)
+            normalise(kind, name);
+    };
+    normaliseList(rkField);
+    normaliseList(rkVariable);
+    for (const QString &name : SharedRegistry().BuiltinVariables)
+        normalise(rkVariable, name);
+    normaliseList(rkParameter);
+    for (const QString &name : SharedRegistry().ExtraVariableNames)
+        normalise(rkVariable, name);
+
+    // Every element, band and the report take their properties from their XML.
+    const TInspectorFillHold fillOnce;
+    for (int i = 0; i < report->BandCount(); ++i) {
+        TReportBand *band = report->GetBand(i);
+        for (TReportComponent *element : band->Elements())
+            ReadElementProperties(element, true, true, true, false);
+        ReadElementProperties(band, true, true, true, false);
+    }
+    ReadElementProperties(report, true, true, true, false);
 }
 
 QMdiSubWindow *TfrmQVReportBuilder::DocumentWindow(int tabIndex) const
@@ -198,18 +290,122 @@ void TfrmQVReportBuilder::RemoveDocumentTab(QObject *window)
         return;
     const QSignalBlocker blocker(tsMDITabs);
     tsMDITabs->removeTab(index);
-    pnlTabs->setVisible(pnlTabs->isVisible() && tsMDITabs->count() > 0);
-    if (tsMDITabs->count() > 0)
+    pnlTabs->setVisible(!pnlTabs->isHidden() && tsMDITabs->count() > 0);
+    if (tsMDITabs->count() > 0) {
         tsMDITabsChange(tsMDITabs->currentIndex());
-    else
+    } else {
+        // Nothing is left to show in the inspector and the report panels.
         ActiveFileName = QString(UntitledReportName);
+        FillPropertyTree(nullptr, nullptr, nullptr);
+        vstFonts->Clear();
+        ResetFormattingToolbar();
+    }
     UpdateDocumentActions();
 }
 
 void TfrmQVReportBuilder::LayoutReportMargins(bool record)
 {
+    // The tab strip stands above the document area, not over it: a report
+    // starts right at the top; with the tabs its sides line up with theirs.
+    const bool tabs = !pnlTabs->isHidden();
+    const int side = tabs ? pnlTabs->layout()->contentsMargins().left() : 1;
+    for (int i = 0; i < tsMDITabs->count(); ++i)
+        if (TQVReport *report = WindowReport(DocumentWindow(i)))
+            report->SetFrameSpacers(1, side);
     if (record)
-        TabsMode = pnlTabs->isVisible() ? 2 : 0;
+        TabsMode = tabs ? 2 : 0;
+}
+
+void TfrmQVReportBuilder::MDIChildStateChanged(QMdiSubWindow *window, Qt::WindowStates before, Qt::WindowStates now)
+{
+    const bool maximised = now.testFlag(Qt::WindowMaximized);
+    if (maximised == before.testFlag(Qt::WindowMaximized) && !now.testFlag(Qt::WindowMinimized))
+        return;
+    // Arranging, opening and switching windows change states on their own.
+    if (SuppressTabsOnResize || CreatingWindow || TabChangeGuard || window != mdiArea->activeSubWindow())
+        return;
+    if (maximised) {
+        if (tsMDITabs->count() == 0)
+            return;
+        pnlTabs->show();
+    } else {
+        // The restore or minimise button of a maximised window: the others
+        // leave the maximised state too, so that none takes it back when it
+        // is activated next.
+        pnlTabs->hide();
+        SuppressTabsOnResize = true;
+        const auto done = qScopeGuard([this] { SuppressTabsOnResize = false; });
+        for (int i = 0; i < tsMDITabs->count(); ++i)
+            if (QMdiSubWindow *other = DocumentWindow(i); other != window && other->isMaximized())
+                other->showNormal();
+    }
+    LayoutReportMargins(true);
+}
+
+void TfrmQVReportBuilder::tsMDITabsContextPopup(const QPoint &position)
+{
+    const int index = tsMDITabs->tabAt(position);
+    if (index < 0)
+        return;
+    TabContextIndex = index;
+    pmTabsPopup();
+    pmTabs->popup(tsMDITabs->mapToGlobal(position));
+}
+
+void TfrmQVReportBuilder::pmTabsPopup()
+{
+    TabContextIndex = std::min(TabContextIndex, tsMDITabs->count() - 1);
+    const TQVReport *report = WindowReport(DocumentWindow(TabContextIndex));
+    if (!report)
+        return;
+    // Named by the file, whatever marks the tab carries.
+    const QString name = ExtractFileBaseName(report->FileName());
+    auto caption = [&name](const char *action, QAction *target) {
+        const QString text = TranslateText(QString::fromUtf8(action));
+        target->setText(QString(text).replace(QLatin1String("%s"), DoubleAmpersands(name)));
+        const QString hint = QString(text).replace(QLatin1String("%s"), name);
+        target->setToolTip(hint);
+        target->setStatusTip(hint);
+    };
+    caption("Close \"%s\"", Action(QStringLiteral("acFileTabCloseFile")));
+    caption("Reload \"%s\" from disk", Action(QStringLiteral("acRevertToSaved")));
+    caption("Close All Files except for \"%s\"", Action(QStringLiteral("acCloseAllExcept")));
+    Action(QStringLiteral("acCloseAllExcept"))->setEnabled(tsMDITabs->count() > 1);
+}
+
+void TfrmQVReportBuilder::RestoreFieldsTreeExpansion()
+{
+    const TExpandedArray states = GetTreeExpandedStates(vstAllFields);
+    if (states.isEmpty())
+        return;
+    RestoringFieldsExpansion = true;
+    const auto done = qScopeGuard([this] { RestoringFieldsExpansion = false; });
+    for (PVirtualNode row = vstAllFields->GetFirstChild(nullptr); row; row = vstAllFields->GetNextSibling(row))
+        vstAllFields->SetExpanded(row, IsPathExpanded(states, vstAllFields->GetText(row, 0)));
+}
+
+void TfrmQVReportBuilder::RefreshSubreports()
+{
+    const TQVReport *report = ActiveDocumentReport();
+    if (!report)
+        return;
+    for (int i = 0; i < report->BandCount(); ++i)
+        for (TReportComponent *element : report->GetBand(i)->Elements())
+            if (auto *subreport = dynamic_cast<TReportSubReport *>(element)) {
+                // A sub-report that cannot be read keeps what it showed.
+                try {
+                    subreport->LoadSubReport(QString(), true);
+                } catch (const std::exception &) {
+                }
+            }
+}
+
+std::optional<QString> TfrmQVReportBuilder::OpenReportComponentText(const QString &fileName) const
+{
+    for (int i = 0; i < tsMDITabs->count(); ++i)
+        if (TQVReport *report = WindowReport(DocumentWindow(i)); report && report->FileName() == fileName)
+            return WriteReportComponent(report).join(QLatin1StringView("\r\n"));
+    return std::nullopt;
 }
 
 void TfrmQVReportBuilder::ChildActivate(QMdiSubWindow *window)
@@ -222,6 +418,7 @@ void TfrmQVReportBuilder::ChildActivate(QMdiSubWindow *window)
         tsMDITabs->setCurrentIndex(index);
     }
     ActiveFileName = WindowReport(window)->FileName();
+    RestoreFieldsTreeExpansion();
     RefreshUndoState(WindowReport(window));
 }
 
@@ -238,7 +435,10 @@ void TfrmQVReportBuilder::tsMDITabsChange(int index)
         shReport->DetachAll();
     window->show();
     mdiArea->setActiveSubWindow(window);
+    RefreshSubreports();
     ActiveFileName = WindowReport(window)->FileName();
+    RestoreFieldsTreeExpansion();
+    ApplyZoomToHandle(WindowReport(window));
 }
 
 void TfrmQVReportBuilder::CloseDocumentWindow(QMdiSubWindow *window)
@@ -276,17 +476,11 @@ bool TfrmQVReportBuilder::MDIChildCloseQuery(TReportWindow *window)
         return true;
     if (answer != mrYes)
         return false;
-    // An untitled report needs a name first, which only Save As gives.
+    // The closing report is saved, whichever window is active; an untitled
+    // one needs a name first.
     if (name == UntitledReportName)
-        return false;
-    try {
-        SaveReportFile(report, name);
-    } catch (const Exception &error) {
-        MessageDlg(TranslateText(QStringLiteral("Failed to save.")) + QLatin1String("\n\n") + error.Message(), mtError,
-                   {mbOK});
-        return false;
-    }
-    return true;
+        return SaveReportAs(report);
+    return SaveReportToFile(name, report);
 }
 
 void TfrmQVReportBuilder::MDIChildClose(TReportWindow *window)
@@ -338,5 +532,26 @@ void TfrmQVReportBuilder::ArrangeDocumentWindows(int kind)
         }
     }
 }
+
+// ---------------------------------------------------------------------------
+// Calls into the commands of the design surface that a document window's
+// report is wired to. Each does what the program can do so far; the units of
+// those commands fill them in here.
+
+void TfrmQVReportBuilder::ApplyZoomToHandle(TQVReport *report)
+{
+    if (!shReport || !report)
+        return;
+    SetHandleGrid(*shReport, report->Zoom());
+    shReport->SetZoom(report->Zoom());
+    shReport->ReAttachAll();
+}
+
+TReportComponent *TfrmQVReportBuilder::CreateElementAt(TQVReport *, TReportBand *, TEnhancedImage *, int, int)
+{
+    return nullptr;
+}
+
+void TfrmQVReportBuilder::RubberBandDone(TDragSelect *, const TRect &) {}
 
 } // namespace qv

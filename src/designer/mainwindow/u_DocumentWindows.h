@@ -1,7 +1,11 @@
 #pragma once
 // A document window of the main window: one report in a child window of the
 // document area. Its close asks the main window first and tells it when the
-// close went through.
+// close went through. The window owns its report the way the report owns its
+// bands, which tells the report it is a page of its own (not the nested
+// report of a sub-report element).
+
+#include "u_Controls.h"
 
 #include <QMdiSubWindow>
 
@@ -9,7 +13,7 @@
 
 namespace qv {
 
-class TReportWindow : public QMdiSubWindow
+class TReportWindow : public QMdiSubWindow, public TComponent
 {
     Q_OBJECT
 

@@ -25,4 +25,9 @@ TCodeEditorState &TCodeEditorState::Of(QsciScintilla &editor)
     return *new TCodeEditorState(editor);
 }
 
+QsciScintilla *GuardedEditor(const QPointer<QObject> &guard)
+{
+    return qobject_cast<QsciScintilla *>(guard.data());
+}
+
 } // namespace qv

@@ -3,6 +3,7 @@
 // a child of the editor, so it goes when the editor goes.
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 class QsciScintilla;
@@ -32,5 +33,11 @@ public:
 private:
     explicit TCodeEditorState(QsciScintilla &editor);
 };
+
+// The editor a guard holds, while it still is one. A widget emits
+// destroyed() from ~QWidget, when a QPointer<QsciScintilla> still holds the
+// object but reading it casts a mere QWidget to an editor: the services
+// guard their editors as QObjects and read them through this.
+QsciScintilla *GuardedEditor(const QPointer<QObject> &guard);
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #include "u_EditorCompletion.h"
 
 #include "u_CodeCatalogue.h"
+#include "u_CodeEditorState.h"
 #include "u_CodeScanning.h"
 #include "u_EditorText.h"
 #include "u_LexerStyles.h"
@@ -101,6 +102,11 @@ void TEditorCompletion::SetEditor(QsciScintilla *editor)
         editor->setCallTipsPosition(QsciScintilla::CallTipsAboveText);
 }
 
+QsciScintilla *TEditorCompletion::Editor() const
+{
+    return GuardedEditor(m_editor);
+}
+
 void TEditorCompletion::SetShortcuts(const QKeySequence &completion, const QKeySequence &insight)
 {
     m_completionShortcut = completion;
@@ -118,7 +124,7 @@ bool TEditorCompletion::ClaimsKey(const QKeyEvent &event) const
 
 bool TEditorCompletion::KeyPress(const QKeyEvent &event)
 {
-    if (!m_editor)
+    if (!Editor())
         return false;
     if (m_afterKeyQueued)
         AfterKey();
@@ -180,12 +186,13 @@ bool TEditorCompletion::KeyPress(const QKeyEvent &event)
 void TEditorCompletion::AfterKey()
 {
     m_afterKeyQueued = false;
-    if (!m_editor)
+    QsciScintilla *editor = Editor();
+    if (!editor)
         return;
     if (m_list->isVisible()) {
-        const long caret = CurrentPosition(*m_editor);
+        const long caret = CurrentPosition(*editor);
         const QString typed =
-            caret >= m_listStart ? m_editor->text(static_cast<int>(m_listStart), static_cast<int>(caret)) : QString();
+            caret >= m_listStart ? editor->text(static_cast<int>(m_listStart), static_cast<int>(caret)) : QString();
         const bool lineBreak = typed.contains(u'\r') || typed.contains(u'\n');
         if (caret < m_listStart || lineBreak || !m_list->SetFilter(typed))
             CloseList();
@@ -209,21 +216,23 @@ void TEditorCompletion::CloseList()
 
 bool TEditorCompletion::HintVisible() const
 {
-    return m_editor && m_editor->SendScintilla(Sci::SCI_CALLTIPACTIVE);
+    const QsciScintilla *editor = Editor();
+    return editor && editor->SendScintilla(Sci::SCI_CALLTIPACTIVE);
 }
 
 void TEditorCompletion::HideHint()
 {
     m_hint = {};
-    if (m_editor)
-        m_editor->SendScintilla(Sci::SCI_CALLTIPCANCEL);
+    if (QsciScintilla *editor = Editor())
+        editor->SendScintilla(Sci::SCI_CALLTIPCANCEL);
 }
 
 void TEditorCompletion::CompletionExecute()
 {
-    if (!m_editor)
+    QsciScintilla *current = Editor();
+    if (!current)
         return;
-    QsciScintilla &editor = *m_editor;
+    QsciScintilla &editor = *current;
     const TCodeTokenKind kind = KindAtCaret(editor);
     if (kind == TCodeTokenKind::Comment || kind == TCodeTokenKind::String)
         return;
@@ -254,9 +263,10 @@ void TEditorCompletion::CompletionExecute()
 
 void TEditorCompletion::AfterCompletion(const QString &value, QChar endChar)
 {
-    if (!m_editor)
+    QsciScintilla *current = Editor();
+    if (!current)
         return;
-    QsciScintilla &editor = *m_editor;
+    QsciScintilla &editor = *current;
     if (value.size() > 2 && value.endsWith(u"()")) {
         const long between = PositionBefore(editor, CurrentPosition(editor));
         editor.SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(between));
@@ -275,9 +285,10 @@ void TEditorCompletion::AfterCompletion(const QString &value, QChar endChar)
 
 void TEditorCompletion::ParamHintExecute()
 {
-    if (!m_editor)
+    QsciScintilla *current = Editor();
+    if (!current)
         return;
-    QsciScintilla &editor = *m_editor;
+    QsciScintilla &editor = *current;
     try {
         const TCodeTokenKind kind = KindAtCaret(editor);
         if (kind == TCodeTokenKind::Comment) {
@@ -313,9 +324,10 @@ void TEditorCompletion::Accept(QChar endChar)
     const TCompletionItem *item = m_list->Selected();
     const QString value = item ? item->Insert : QString();
     CloseList();
-    if (!m_editor || !item)
+    QsciScintilla *current = Editor();
+    if (!current || !item)
         return;
-    QsciScintilla &editor = *m_editor;
+    QsciScintilla &editor = *current;
     const long caret = CurrentPosition(editor);
     editor.beginUndoAction();
     editor.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(std::min(m_listStart, caret)), caret);

@@ -62,7 +62,9 @@ private:
     // Narrows the list or updates the hint once the editor has taken a key.
     void AfterKey();
 
-    QPointer<QsciScintilla> m_editor;
+    QsciScintilla *Editor() const;
+
+    QPointer<QObject> m_editor; // read through Editor()
     std::unique_ptr<TCompletionList> m_list;
     QTimer m_trigger;
     QChar m_triggerChar;

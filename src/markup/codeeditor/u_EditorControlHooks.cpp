@@ -110,7 +110,7 @@ TMethodHolderObject::~TMethodHolderObject()
 
 QsciScintilla *TMethodHolderObject::CurrentEditor() const
 {
-    return m_editor;
+    return GuardedEditor(m_editor);
 }
 
 QToolBar *TMethodHolderObject::HookedToolbar() const
@@ -208,14 +208,19 @@ void TMethodHolderObject::UpdateEditorActionStates()
 
 void TMethodHolderObject::EditorDestroyed()
 {
-    if (!m_editor)
+    // The editor hooked last is no editor any more from here on: its list
+    // closes without a word to it.
+    if (!CurrentEditor()) {
+        m_editor = nullptr;
         m_completion->Close();
+    }
     UpdateEditorActionStates();
 }
 
 QsciScintilla *TMethodHolderObject::VisibleEditor() const
 {
-    return m_editor && m_editor->isVisible() ? m_editor.data() : nullptr;
+    QsciScintilla *editor = CurrentEditor();
+    return editor && editor->isVisible() ? editor : nullptr;
 }
 
 bool TMethodHolderObject::IsOwnShortcut(const QKeyEvent &event) const

@@ -109,7 +109,7 @@ private:
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<TEditorCompletion> m_completion;
     std::unique_ptr<TEditorSearch> m_search;
-    QPointer<QsciScintilla> m_editor;
+    QPointer<QObject> m_editor; // read through CurrentEditor()
     QPointer<QToolBar> m_toolbar;
     bool m_extras = true;
     QPointer<QsciMacro> m_recorder;

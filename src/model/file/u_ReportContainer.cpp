@@ -44,9 +44,16 @@ QByteArray UpToZero(const QByteArray &bytes)
 
 QByteArray ComponentTextBytes(const QStringList &lines)
 {
-    QByteArray bytes("\xEF\xBB\xBF");
+    qsizetype size = 3;
     for (const QString &line : lines)
-        bytes += line.toUtf8() + "\r\n";
+        size += line.size() + 2;
+    QByteArray bytes;
+    bytes.reserve(size); // exact for ASCII text
+    bytes += "\xEF\xBB\xBF";
+    for (const QString &line : lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
     return bytes;
 }
 

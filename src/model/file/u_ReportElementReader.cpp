@@ -14,6 +14,8 @@
 #include "u_SharedRegistry.h"
 #include "u_XmlText.h"
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -527,10 +529,16 @@ void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TRe
     const QString nodeName = NodeName(node);
     const bool reportFont = nodeName == QLatin1String("reportFont");
     for (const pugi::xml_attribute &attribute : node.attributes()) {
-        QString name = QString::fromUtf8(attribute.name());
-        if (reportFont && name == QLatin1String("size"))
-            name = QStringLiteral("fontSize");
-        if (TXMLAttribute *target = element->GetAttribute(element->IndexOfAttribute(name)))
+        // An ASCII name (nearly every one) is looked up as it stands.
+        const QLatin1StringView name(attribute.name());
+        int index = -1;
+        if (reportFont && name == QLatin1StringView("size"))
+            index = element->IndexOfAttribute(QLatin1StringView("fontSize"));
+        else if (std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x80; }))
+            index = element->IndexOfAttribute(name);
+        else
+            index = element->IndexOfAttribute(QString::fromUtf8(attribute.name()));
+        if (TXMLAttribute *target = element->GetAttribute(index))
             target->Value = QString::fromUtf8(attribute.value());
     }
     if (nodeName == QLatin1String("qvloop"))

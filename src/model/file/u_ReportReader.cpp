@@ -269,12 +269,17 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
     if (root && !body && NodeName(root).toLower() != QLatin1String("qvcomponent"))
         throw EInvalidReportFile(TranslateText(QStringLiteral("The file is not a report.")));
     const TInspectorFillHold fillOnce;
-    if (report)
+    // A report made here goes again when the file cannot be read.
+    std::unique_ptr<TQVReport> made;
+    if (report) {
         ResetReport(report);
-    else
-        report = new TQVReport(owner);
+    } else {
+        made = std::make_unique<TQVReport>(owner);
+        report = made.get();
+    }
     if (!root) {
         SetBlankLayout(report);
+        made.release();
         return report;
     }
     // An attribute the file leaves out has its vocabulary default, as in every
@@ -283,8 +288,12 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
         attribute->Value = attribute->DefaultValue();
     if (!fileName.isEmpty())
         report->SetFileName(fileName);
-    for (int i = 0; i < report->BandCount(); ++i)
+    // A section the file leaves out has no height, in its XML too: reading
+    // the band's properties again keeps it closed.
+    for (int i = 0; i < report->BandCount(); ++i) {
         report->GetBand(i)->SetBandHeight(0);
+        StoreElementProperties(report->GetBand(i), false, false);
+    }
     // A sub-report read while its master is being read gives the master's
     // reading state back when it is done.
     struct TReadGuard
@@ -312,6 +321,7 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
         for (TReportComponent *element : report->GetBand(i)->Elements())
             if (auto *chart = dynamic_cast<TReportGraph *>(element))
                 chart->RefreshStalePicture();
+    made.release();
     return report;
 }
 

@@ -37,17 +37,29 @@ bool HasTextValue(const TXMLElement *element)
     return element->HasText && !element->Text.isEmpty();
 }
 
+// Appended piece by piece, so that the text grows geometrically.
+void AppendAttribute(QString &text, const QString &name, const QString &value)
+{
+    text += u' ';
+    text += name;
+    text += QLatin1StringView("=\"");
+    text += EscapeXmlAttribute(value);
+    text += u'"';
+}
+
 QString Attribute(const QString &name, const QString &value)
 {
-    return u' ' + name + QLatin1StringView("=\"") + EscapeXmlAttribute(value) + u'"';
+    QString text;
+    AppendAttribute(text, name, value);
+    return text;
 }
 
 // A style or font without an encoding of its own is written with the
 // preferred PDF encoding, unless the element's style gives it one.
 bool TakesDefaultEncoding(const TXMLElement *element, const TXMLAttribute &attribute)
 {
-    return attribute.Name == u"pdfEncoding" && attribute.Value.isEmpty() &&
-           (element->Name == u"style" || element->Name == u"font");
+    return attribute.Name == QLatin1StringView("pdfEncoding") && attribute.Value.isEmpty() &&
+           (element->Name == QLatin1StringView("style") || element->Name == QLatin1StringView("font"));
 }
 
 QString DefaultEncoding()
@@ -55,14 +67,17 @@ QString DefaultEncoding()
     return GetSetting(siPDFDefaultEncoding).toString();
 }
 
-// The value the element's style gives the attribute, when the element is
-// written for a control whose style (or the report's default style) has
-// that attribute.
-std::optional<QString> StyleValue(const TReportComponent *control, const QString &attribute)
+// The style of the control an element is written for (or the report's
+// default style); none without a control.
+const TXMLElement *ControlStyle(const TReportComponent *control)
 {
-    if (!control)
-        return std::nullopt;
-    const TXMLElement *style = FindReportStyle(FindOwnerReport(control), control->GetStyleName());
+    return control ? FindReportStyle(FindOwnerReport(control), control->GetStyleName()) : nullptr;
+}
+
+// The value the control's style gives the attribute, when it has that
+// attribute.
+std::optional<QString> StyleValue(const TXMLElement *style, const QString &attribute)
+{
     if (!style)
         return std::nullopt;
     static const std::array<std::pair<QLatin1StringView, QLatin1StringView>, 3> styleNames = {{
@@ -89,13 +104,13 @@ bool BorderColorLeftOut(const TXMLElement *element, const QString &attribute)
 {
     static const QLatin1StringView sides[] = {QLatin1StringView("left"), QLatin1StringView("right"),
                                               QLatin1StringView("top"), QLatin1StringView("bottom")};
-    if (element->Name != u"box")
+    if (element->Name != QLatin1StringView("box"))
         return false;
     for (const QLatin1StringView side : sides) {
         if (attribute != side + QLatin1StringView("BorderColor"))
             continue;
         const TXMLAttribute *border = FindElementAttribute(side + QLatin1StringView("Border"), element);
-        return border && border->Value == u"None";
+        return border && border->Value == QLatin1StringView("None");
     }
     return false;
 }
@@ -111,22 +126,29 @@ bool IsPageGeometry(const TXMLElement *element, const QString &attribute)
     return element->Name == ElementTagJasperReport && names.contains(attribute);
 }
 
-// The attribute as the opening tag carries it; empty when it is left out.
-QString AttributeText(const TXMLElement *element, const TXMLAttribute &attribute, const TReportComponent *control)
+// Appends the attribute as the opening tag carries it, unless it is left
+// out. The style is that of the control the element is written for.
+void AppendAttributeText(QString &opening, const TXMLElement *element, const TXMLAttribute &attribute,
+                         const TXMLElement *style)
 {
-    const std::optional<QString> inherited = StyleValue(control, attribute.Name);
-    if (TakesDefaultEncoding(element, attribute))
-        return inherited ? QString() : Attribute(attribute.Name, DefaultEncoding());
-    const QString text = attribute.Value.isEmpty() ? attribute.DefaultValue() : attribute.Value;
+    if (TakesDefaultEncoding(element, attribute)) {
+        if (!StyleValue(style, attribute.Name))
+            AppendAttribute(opening, attribute.Name, DefaultEncoding());
+        return;
+    }
+    const QString &text = attribute.Value.isEmpty() ? attribute.DefaultValue() : attribute.Value;
     if (text.isEmpty() || BorderColorLeftOut(element, attribute.Name))
-        return QString();
-    if (inherited)
-        return *inherited == text ? QString() : Attribute(attribute.Name, text);
-    const bool alwaysWritten =
-        attribute.Name == u"name" || attribute.Name == u"isStyledText" || IsPageGeometry(element, attribute.Name);
-    if (attribute.Value == attribute.DefaultValue() && !alwaysWritten)
-        return QString();
-    return Attribute(attribute.Name, text);
+        return;
+    if (const std::optional<QString> inherited = StyleValue(style, attribute.Name)) {
+        if (*inherited != text)
+            AppendAttribute(opening, attribute.Name, text);
+        return;
+    }
+    const bool alwaysWritten = attribute.Name == QLatin1StringView("name") ||
+                               attribute.Name == QLatin1StringView("isStyledText") ||
+                               IsPageGeometry(element, attribute.Name);
+    if (attribute.Value != attribute.DefaultValue() || alwaysWritten)
+        AppendAttribute(opening, attribute.Name, text);
 }
 
 // An element with attributes that has nothing to write anywhere in its
@@ -135,7 +157,8 @@ QString AttributeText(const TXMLElement *element, const TXMLAttribute &attribute
 // drew.
 bool IsBlankTree(const TXMLElement *element)
 {
-    if (element->Attributes.empty() || HasTextValue(element) || element->Name == u"style" || element->Name == u"font")
+    if (element->Attributes.empty() || HasTextValue(element) || element->Name == QLatin1StringView("style") ||
+        element->Name == QLatin1StringView("font"))
         return false;
     for (const auto &attribute : element->Attributes)
         if (!attribute->Value.isEmpty() || !attribute->DefaultValue().isEmpty())
@@ -156,7 +179,7 @@ bool IsBlankOrBreak(QChar c)
 // marker, which the reader takes off again; other texts are trimmed.
 QString CDataText(const TXMLElement *element)
 {
-    if (element->Name != u"text")
+    if (element->Name != QLatin1StringView("text"))
         return Trim(element->Text);
     QString text = element->Text;
     if (IsBlankOrBreak(text.front()))
@@ -200,8 +223,8 @@ void WriteAdHocLoop(QStringList &lines, TXMLElement *element, int depth, TReport
     const TXMLAttribute *x = FindElementAttribute(QStringLiteral("x"), element);
     const QString left = x && !x->Value.isEmpty() ? x->Value : QStringLiteral("0");
     const TXMLAttribute *style = FindElementAttribute(QStringLiteral("adHocStyle"), element);
-    const QString kind =
-        style && style->Value == u"textField" ? QStringLiteral("textField") : QStringLiteral("staticText");
+    const QString kind = style && style->Value == QLatin1StringView("textField") ? QStringLiteral("textField")
+                                                                                 : QStringLiteral("staticText");
 
     lines << indent + QStringLiteral("<qvloop list=\"#columnList#\" index=\"columnName\">")
           << indent + QStringLiteral("\t<qvset") +
@@ -212,7 +235,8 @@ void WriteAdHocLoop(QStringList &lines, TXMLElement *element, int depth, TReport
           << indent + QStringLiteral("\t<qvset adhocLeft=\"#StartLeft + (itemWidth + 1) * (index - 1)#\"/>")
           << indent + QStringLiteral("\t<qvoutput>")
           << indent + QStringLiteral("\t\t<") + kind +
-                 (kind == u"textField" ? QStringLiteral(" isBlankWhenNull=\"true\"") : QString()) + u'>';
+                 (kind == QLatin1StringView("textField") ? QStringLiteral(" isBlankWhenNull=\"true\"") : QString()) +
+                 u'>';
 
     TTemporaryValues loopValues;
     const TXMLElement *reportElement = FindElementByName(QStringLiteral("reportElement"), element);
@@ -336,7 +360,7 @@ bool WriteElementXml(QStringList &lines, TXMLElement *element, int depth, TRepor
     const bool hasChildren = HasChildInstances(element);
     if (element->Attributes.empty() && !hasChildren && !HasTextValue(element))
         return false;
-    if (element->Name == u"subreportParameter") {
+    if (element->Name == QLatin1StringView("subreportParameter")) {
         if (auto *subreport = dynamic_cast<TReportSubReport *>(control)) {
             for (const auto &parameter : subreport->Parameters)
                 WriteElementXml(lines, parameter.get(), depth, nullptr, true);
@@ -348,12 +372,13 @@ bool WriteElementXml(QStringList &lines, TXMLElement *element, int depth, TRepor
 
     const QString start = Indent(depth) + u'<' + element->Name;
     QString opening = start;
+    const TXMLElement *style = element->Attributes.empty() ? nullptr : ControlStyle(control);
     for (const auto &attribute : element->Attributes)
-        opening += AttributeText(element, *attribute, control);
+        AppendAttributeText(opening, element, *attribute, style);
     if (opening == start && !hasChildren && !HasTextValue(element))
         return true;
 
-    if (element->Name == u"chartExpression") {
+    if (element->Name == QLatin1StringView("chartExpression")) {
         TSharedRegistry &registry = SharedRegistry();
         element->Text =
             QStringLiteral("Report.GetChartData_%1(query, calc, param)").arg(registry.ChartFunctionCounter++);

@@ -84,13 +84,21 @@ QString NodeAttribute(const pugi::xml_node &node, const char *name)
 
 QString EscapeCharacters(const QString &text, std::span<const TCharacterEscape> escapes)
 {
+    const auto escapeOf = [escapes](QChar c) {
+        return std::find_if(escapes.begin(), escapes.end(),
+                            [c](const TCharacterEscape &e) { return e.Character == c.unicode(); });
+    };
+    // Most texts have nothing to escape and are handed back as they are.
+    const auto first = std::find_if(text.begin(), text.end(), [&](QChar c) { return escapeOf(c) != escapes.end(); });
+    if (first == text.end())
+        return text;
     QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        const auto escape = std::find_if(escapes.begin(), escapes.end(),
-                                         [c](const TCharacterEscape &e) { return e.Character == c.unicode(); });
+    result.reserve(text.size() + 16);
+    result.append(text.constData(), first - text.begin());
+    for (auto c = first; c != text.end(); ++c) {
+        const auto escape = escapeOf(*c);
         if (escape == escapes.end())
-            result += c;
+            result += *c;
         else
             result += escape->Replacement;
     }

@@ -40,10 +40,28 @@ void TReportComponent::MouseDown(TMouseButton button, TShiftState shift, int x, 
         TManyShape::MouseDown(button, shift, x, y);
     else if (band && band->OnMouseDown)
         band->OnMouseDown(band, button, shift, x + Left(), y + Top());
+    const TStretchHandle *handle = SharedRegistry().DesignerStretchHandle;
+    m_passingToHandle = handle && handle->AttachPending() && handle->IndexOfChild(this) >= 0;
+}
+
+// The rest of a press that selected the element belongs to the handle.
+bool TReportComponent::PassToHandle(int kind, TMouseButton button, TShiftState shift, int x, int y)
+{
+    TStretchHandle *handle = SharedRegistry().DesignerStretchHandle;
+    if (!m_passingToHandle || !handle) {
+        m_passingToHandle = false;
+        return false;
+    }
+    if (kind == smeMouseUp)
+        m_passingToHandle = false;
+    handle->PassMouseEvent(TStretchHandleMouseEvent(kind), button, shift, handle->mapFromGlobal(mapToGlobal(QPoint(x, y))));
+    return true;
 }
 
 void TReportComponent::MouseMove(TShiftState shift, int x, int y)
 {
+    if (PassToHandle(smeMouseMove, mbLeft, shift, x, y))
+        return;
     auto *report = dynamic_cast<TQVReport *>(Owner());
     if (!report)
         return TManyShape::MouseMove(shift, x, y);
@@ -74,6 +92,8 @@ void TReportComponent::MouseMove(TShiftState shift, int x, int y)
 
 void TReportComponent::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
+    if (PassToHandle(smeMouseUp, button, shift, x, y))
+        return;
     auto *report = dynamic_cast<TQVReport *>(Owner());
     if (!report)
         return TManyShape::MouseUp(button, shift, x, y);

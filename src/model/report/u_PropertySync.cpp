@@ -45,7 +45,8 @@ bool IsShownAs(const QString &value, const QString &shown)
     return false;
 }
 
-void StoreComponent(TReportComponent *element, bool recordUndo)
+// With refresh the formatting toolbar follows each value written.
+void StoreComponent(TReportComponent *element, bool recordUndo, bool refresh)
 {
     TXMLElement *xml = element->Element();
     TQVReport *report = FindOwnerReport(element);
@@ -74,7 +75,8 @@ void StoreComponent(TReportComponent *element, bool recordUndo)
             newValue = attribute->Value;
         record(mapping.Name, attribute->Value, newValue);
         attribute->Value = newValue;
-        PropertyEditing().SyncFormattingControl(element, number, attribute, false);
+        if (refresh)
+            PropertyEditing().SyncFormattingControl(element, number, attribute, false);
     }
     if (objectRecord)
         EndObjectRecord(element, report);
@@ -170,7 +172,7 @@ void StoreElementProperties(TControl *control, bool recordUndo, bool refresh)
         return;
     auto *element = dynamic_cast<TReportComponent *>(control);
     if (element)
-        StoreComponent(element, recordUndo);
+        StoreComponent(element, recordUndo, refresh);
     else if (auto *band = dynamic_cast<TReportBand *>(control))
         StoreControl(band, band->Element(), band->Report(), GetBandProperty(band, 6), 6, recordUndo);
     else if (auto *report = dynamic_cast<TQVReport *>(control))

@@ -69,6 +69,8 @@ TQVReport::TQVReport(TComponent *owner) : TGradientPanel(owner)
     if (!m_element)
         m_element = std::make_unique<TXMLElement>(QString(ElementTagJasperReport));
     SetPageSetupAttributes(m_element.get(), PreferredPageSetup(GetSetting));
+    // The column fills the page between the preferred margins.
+    RecalcColumnWidth();
 
     m_selector = new TDragSelect(this);
     m_selector->SetLineWidth(1);

@@ -295,6 +295,13 @@ public:
     // Hides the zoom strip and the caption and ruler column (a sub-report's
     // nested report).
     void HideFrame();
+    // The frame's spacers: the top one gets the height top; the bottom one
+    // the height side, the left and right ones and the side bevels of the
+    // top strip the width side. The zoom panel keeps the ruler above the
+    // bands' left edge.
+    void SetFrameSpacers(int top, int side);
+    // The horizontal ruler shades what lies right of the page.
+    void UpdateRulerPageEnd();
     // Both surfaces and the captions take the theme's colours.
     void ApplyTheme();
 
@@ -367,6 +374,8 @@ private:
     TReportBevel *m_frameLeft = nullptr;
     TReportBevel *m_frameRight = nullptr;
     TBevelPanel<TControl> *m_topPanel = nullptr;
+    TReportBevel *m_topLeftBevel = nullptr;
+    TReportBevel *m_topRightBevel = nullptr;
     TBevelPanel<TControl> *m_headerArea = nullptr;
     TBevelPanel<TControl> *m_zoomPanel = nullptr;
     QToolBar *m_zoomToolbar = nullptr;

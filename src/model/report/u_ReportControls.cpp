@@ -165,7 +165,7 @@ void TReportComponent::SetLocked(bool value)
 
 int TReportComponent::Zoom() const
 {
-    const auto *band = dynamic_cast<const TReportBand *>(parentWidget());
+    const auto *band = qobject_cast<const TReportBand *>(parentWidget());
     const TQVReport *report = band ? band->Report() : nullptr;
     return report ? report->Zoom() : 1;
 }

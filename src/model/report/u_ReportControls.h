@@ -87,11 +87,18 @@ protected:
     virtual void ElementBound() {}
 
 private:
+    // kind is the handle's TStretchHandleMouseEvent; false when the event is
+    // the element's own.
+    bool PassToHandle(int kind, TMouseButton button, TShiftState shift, int x, int y);
+
     std::unique_ptr<TXMLElement> m_element;
     QString m_styleName;
     QString m_pdfFontName;
     int m_elementGroupId = -1;
     bool m_locked = false;
+    // The press selected this element: its moves and its release go on to
+    // the sizing handle.
+    bool m_passingToHandle = false;
 };
 
 class TReportStaticText : public TReportComponent

@@ -63,12 +63,13 @@ constexpr std::array<TStyleProperty, 26> kStyleProperties = {{
 constexpr std::array<const char *, 6> kCopiedStyleAttributes = {"rotation",        "lineSpacing", "isStyledText",
                                                                 "isBlankWhenNull", "pattern",     "isPdfEmbedded"};
 
-std::optional<QString> StyleAttributeOf(int number)
+// The style attribute that gives the property, or none.
+const char *StyleAttributeOf(int number)
 {
     for (const TStyleProperty &property : kStyleProperties)
         if (property.Number == number)
-            return QString::fromLatin1(property.StyleAttribute);
-    return std::nullopt;
+            return property.StyleAttribute;
+    return nullptr;
 }
 
 bool IsBorderNumber(int number)
@@ -285,7 +286,7 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
     const QString old = GetElementProperty(element, number);
     QString text = givenText;
     if (number != 14 && number != 15 && TakesStyleValue(number, text))
-        text = GetStyleValue(element, *StyleAttributeOf(number), StyleDefault(number));
+        text = GetStyleValue(element, QString::fromLatin1(StyleAttributeOf(number)), StyleDefault(number));
 
     if (number >= 8 && number <= 11) {
         const bool on = text == QLatin1String("true");
@@ -396,9 +397,9 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
     case 14:
     case 15: {
         // GetStyleValue gives the style's colour in the platform's byte order already.
-        const TColor color =
-            ColorFromHex(text.isEmpty() ? GetStyleValue(element, *StyleAttributeOf(number), StyleDefault(number))
-                                        : ColorNameToHex(text, true));
+        const TColor color = ColorFromHex(
+            text.isEmpty() ? GetStyleValue(element, QString::fromLatin1(StyleAttributeOf(number)), StyleDefault(number))
+                           : ColorNameToHex(text, true));
         // The record holds the colour as written, with exactly one leading "#".
         write.Record(old, text.isEmpty() || text.startsWith(QLatin1Char('#')) ? text : QLatin1Char('#') + text);
         if (number == 14) {

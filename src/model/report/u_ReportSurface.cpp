@@ -88,12 +88,10 @@ void TQVReport::BuildFrame()
     m_frameLeft = MakeSpacer(this, this, alLeft, 1);
 
     m_topPanel = MakePanel(this, this, alTop, 22);
-    MakeSpacer(this, m_topPanel, alLeft, 1);
-    MakeSpacer(this, m_topPanel, alRight, 1);
+    m_topLeftBevel = MakeSpacer(this, m_topPanel, alLeft, 1);
+    m_topRightBevel = MakeSpacer(this, m_topPanel, alRight, 1);
     m_headerArea = MakePanel(this, m_topPanel, alClient, 0);
-    m_headerArea->OnResize = [this](TControl *) {
-        m_horizontalRuler->SetColor2Width(m_horizontalRuler->Width() - GetControlWidth(FirstBand()) + 2);
-    };
+    m_headerArea->OnResize = [this](TControl *) { UpdateRulerPageEnd(); };
     m_headerArea->OnMouseMove = [this](TControl *, TShiftState, int, int) { m_horizontalRuler->SetMousePosition(-2); };
     m_zoomPanel = MakePanel(this, m_headerArea, alLeft, LeftColumnWidth);
     m_zoomToolbar = new QToolBar(m_zoomPanel);
@@ -199,6 +197,21 @@ void TQVReport::HideFrame()
     LayoutClientPanel();
 }
 
+void TQVReport::SetFrameSpacers(int top, int side)
+{
+    m_frameTop->SetHeight(top);
+    m_frameBottom->SetHeight(side);
+    for (TReportBevel *spacer : {m_frameLeft, m_frameRight, m_topLeftBevel, m_topRightBevel})
+        spacer->SetWidth(side);
+    m_zoomPanel->SetWidth(LeftColumnWidth - 1 + m_frameLeft->Width() - m_topLeftBevel->Width());
+    UpdateRulerPageEnd();
+}
+
+void TQVReport::UpdateRulerPageEnd()
+{
+    m_horizontalRuler->SetColor2Width(m_horizontalRuler->Width() - GetControlWidth(FirstBand()) + 2);
+}
+
 void TQVReport::ApplyTheme()
 {
     for (TGradientPanel *surface : {m_pageSurface, m_bandSurface}) {
@@ -302,7 +315,13 @@ void TQVReport::UpdateSurfaceSize()
         height += band->Height();
     if (height < 2 * SurfaceMargin)
         height = SurfaceSize;
-    height = std::max(height, m_scroller->height());
+    // The page fills the scroll box; a page wider than the box leaves the
+    // height of the horizontal scroll bar, so that the fill alone never asks
+    // for a vertical one.
+    int fill = m_scroller->height();
+    if (m_pageSurface->Width() > m_scroller->width())
+        fill -= style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    height = std::max(height, fill);
     if (m_pageSurface->Height() > height) {
         m_pageSurface->SetHeight(height);
         LayoutBands(false);

@@ -109,7 +109,8 @@ void TQVReport::Rescale(int oldZoom, int newZoom)
     ScrollBox()->verticalScrollBar()->setValue(Convert(vertical, oldZoom, newZoom));
     if (hide)
         SetVisible(true);
-    LayoutBands(false);
+    // The page surface's height was only scaled; it fits the bands again.
+    LayoutBands(true);
 }
 
 void TQVReport::SetZoom(int factor)

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -23,6 +24,10 @@ struct TDTDParserState
 {
     TDTDElementList Definitions;
     std::array<int, 2> NameCounters{};
+    // Expanded instance trees of Definitions by element name and skipped
+    // names; each new instance is a copy of one. Emptied whenever the
+    // definitions are read or cleared.
+    QHash<QString, std::shared_ptr<const TXMLElement>> Templates;
 };
 
 std::optional<TDTDParserState> &State()
@@ -37,9 +42,18 @@ TDTDParserState &RequireState()
     return *State();
 }
 
+// Case-insensitive comparison folds one code unit at a time, so names of
+// different lengths never match: checking that first spares the comparison
+// on nearly every name of a list.
+template <class TName> bool SameNameIgnoringCase(const QString &a, const TName &b)
+{
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 bool ContainsName(const QStringList &names, const QString &name)
 {
-    return names.contains(name, Qt::CaseInsensitive);
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString &entry) { return SameNameIgnoringCase(entry, name); });
 }
 
 // ---- Reading the file ------------------------------------------------------
@@ -325,18 +339,32 @@ TXMLAttribute *TXMLElement::GetAttribute(int index) const
     return Attributes[size_t(index)].get();
 }
 
-int TXMLElement::IndexOfAttribute(const QString &name) const
+namespace {
+
+template <class TName> int IndexOfAttributeNamed(const TXMLElement &element, const TName &name)
 {
-    for (size_t i = 0; i < Attributes.size(); ++i)
-        if (Attributes[i]->Name.compare(name, Qt::CaseInsensitive) == 0)
+    for (size_t i = 0; i < element.Attributes.size(); ++i)
+        if (SameNameIgnoringCase(element.Attributes[i]->Name, name))
             return int(i);
     return -1;
+}
+
+} // namespace
+
+int TXMLElement::IndexOfAttribute(const QString &name) const
+{
+    return IndexOfAttributeNamed(*this, name);
+}
+
+int TXMLElement::IndexOfAttribute(QLatin1StringView name) const
+{
+    return IndexOfAttributeNamed(*this, name);
 }
 
 int TXMLElement::IndexOfChild(const QString &name) const
 {
     for (size_t i = 0; i < Children.size(); ++i)
-        if (Children[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (SameNameIgnoringCase(Children[i].Name, name))
             return int(i);
     return -1;
 }
@@ -346,7 +374,7 @@ int TXMLElement::IndexOfChild(const QString &name) const
 TXMLElement *FindElementDefinition(const TDTDElementList &registry, const QString &name)
 {
     for (const auto &definition : registry)
-        if (definition->Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (SameNameIgnoringCase(definition->Name, name))
             return definition.get();
     return nullptr;
 }
@@ -358,6 +386,8 @@ TDTDElementList &DTDElementList()
 
 void ClearElementRegistry(TDTDElementList &registry)
 {
+    if (State())
+        State()->Templates.clear();
     registry.clear();
 }
 
@@ -404,12 +434,25 @@ void ParseDtdFile(const QString &fileName, TDTDElementList &registry)
 
 std::unique_ptr<TXMLElement> CreateElementInstance(const QString &elementName, const QStringList &skipNames)
 {
-    const TXMLElement *definition = FindElementDefinition(DTDElementList(), elementName);
-    if (!definition)
-        return nullptr;
-    std::unique_ptr<TXMLElement> instance = CloneElement(definition, skipNames, false);
-    ExpandElementChildren(instance.get(), DTDElementList(), skipNames);
-    return instance;
+    QHash<QString, std::shared_ptr<const TXMLElement>> &templates = RequireState().Templates;
+    const QString key = elementName + QLatin1Char('\n') + skipNames.join(QLatin1Char('\n'));
+    std::shared_ptr<const TXMLElement> &instanceTemplate = templates[key];
+    if (!instanceTemplate) {
+        const TXMLElement *definition = FindElementDefinition(DTDElementList(), elementName);
+        if (!definition) {
+            templates.remove(key);
+            return nullptr;
+        }
+        std::unique_ptr<TXMLElement> instance = CloneElement(definition, skipNames, false);
+        try {
+            ExpandElementChildren(instance.get(), DTDElementList(), skipNames);
+        } catch (...) {
+            templates.remove(key);
+            throw;
+        }
+        instanceTemplate = std::move(instance);
+    }
+    return CloneElement(instanceTemplate.get(), {}, true);
 }
 
 std::unique_ptr<TXMLElement> CloneElement(const TXMLElement *source, const QStringList &skipNames, bool deep)

@@ -89,6 +89,7 @@ public:
     TXMLAttribute *GetAttribute(int index) const;
     // Looked up without regard to case, as the platform's string lists do.
     int IndexOfAttribute(const QString &name) const;
+    int IndexOfAttribute(QLatin1StringView name) const;
     int IndexOfChild(const QString &name) const;
 
     QStringList RequiredAttributes;

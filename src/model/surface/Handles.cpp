@@ -3,6 +3,8 @@
 #include "u_Localization.h"
 #include "u_Numeric.h"
 
+#include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
@@ -65,12 +67,43 @@ TStretchHandle::TStretchHandle(TComponent *owner) : TControl(owner, true)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_NoSystemBackground);
+    setAcceptDrops(true);
     TControl::SetBounds(0, 0, 24, 24);
     setEnabled(false);
     SetVisible(false);
 }
 
 TStretchHandle::~TStretchHandle() = default;
+
+bool TStretchHandle::event(QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return TControl::event(event);
+}
+
+void TStretchHandle::dragEnterEvent(QDragEnterEvent *event)
+{
+    dragMoveEvent(event);
+}
+
+void TStretchHandle::dragMoveEvent(QDragMoveEvent *event)
+{
+    event->ignore();
+    if (!m_children.empty() && OnDragOver)
+        OnDragOver(this, event);
+}
+
+void TStretchHandle::dropEvent(QDropEvent *event)
+{
+    if (!m_children.empty() && OnDragDrop)
+        OnDragDrop(this, event);
+}
 
 QWidget *TStretchHandle::GetParentControl(int index) const
 {

@@ -20,6 +20,9 @@
 #include <functional>
 #include <vector>
 
+class QDragMoveEvent;
+class QDropEvent;
+
 namespace qv {
 
 enum TStretchState { ssCanMoveX = 0x1, ssCanMoveY = 0x2, ssCanSizeX = 0x4, ssCanSizeY = 0x8 };
@@ -203,6 +206,11 @@ public:
     std::function<void(TStretchHandle *sender)> OnAfterMoved;
     std::function<void(TStretchHandle *sender, TControl *child, TLineMode &lineMode)> OnGetLineMode;
     std::function<void(TStretchHandle *sender, TControl *control, const TRect &rect)> OnLineSelection;
+    // Drags over the selection: while it holds controls, the handle takes
+    // what OnDragOver accepts and hands the drop to OnDragDrop (positions in
+    // the handle's coordinates).
+    std::function<void(TStretchHandle *sender, QDragMoveEvent *event)> OnDragOver;
+    std::function<void(TStretchHandle *sender, QDropEvent *event)> OnDragDrop;
 
     // ---- properties ----
     TCursor DefaultCursor() const { return m_defaultCursor; }
@@ -256,6 +264,8 @@ public:
     TControl *HoverControl() const { return m_hoverControl; }
     TControl *CoveringControl() const { return m_coveringControl; }
     TLineMode LineMode() const { return m_lineMode; }
+    // The shift state of the mouse event the handle saw last.
+    TShiftState DragShift() const { return m_dragShift; }
     // The drag outline as shown (left, top, width, height); empty when none.
     QRect DragFeedback() const { return m_feedback; }
 
@@ -312,6 +322,11 @@ protected:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void KeyDown(int &key, TShiftState shift) override;
     void paintEvent(QPaintEvent *event) override;
+    // Tab and Backtab are keys of the handle: the focus stays.
+    bool event(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     virtual void DoBeforeAttach();
     virtual void DoAfterAttach();
 

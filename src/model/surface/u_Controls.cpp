@@ -246,12 +246,19 @@ class TAlignKeeper : public QObject
 public:
     explicit TAlignKeeper(QWidget *parent) : QObject(parent), m_parent(parent) { parent->installEventFilter(this); }
 
-    static TAlignKeeper *Of(QWidget *parent)
+    // The parent's keeper; none while no control was aligned on it.
+    static TAlignKeeper *Find(const QWidget *parent)
     {
         for (QObject *child : parent->children())
             if (auto *keeper = dynamic_cast<TAlignKeeper *>(child))
                 return keeper;
-        return new TAlignKeeper(parent);
+        return nullptr;
+    }
+
+    static TAlignKeeper *Of(QWidget *parent)
+    {
+        TAlignKeeper *keeper = Find(parent);
+        return keeper ? keeper : new TAlignKeeper(parent);
     }
 
     void Realign();
@@ -414,7 +421,15 @@ void TControl::SetBounds(int left, int top, int width, int height)
     const QRect bounds(left, top, std::max(0, width), std::max(0, height));
     if (bounds == geometry())
         return;
+    const bool resized = bounds.size() != size();
     setGeometry(bounds);
+    // A hidden widget hears of its new size only once it is shown; its
+    // aligned controls take the size now, so that what is measured before
+    // the show (a report read and laid out before its window appears) is
+    // already true.
+    if (resized && !isVisible())
+        if (TAlignKeeper *keeper = TAlignKeeper::Find(this))
+            keeper->Realign();
     if (m_align != alNone)
         RealignParentOf(this);
 }

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <cstdlib>
+#include <utility>
 
 namespace qv {
 
@@ -27,8 +28,10 @@ void TReportBevel::paintEvent(QPaintEvent *)
     if (m_shape == bsSpacer)
         return;
     QPainter painter(this);
-    const QColor shadow = palette().color(QPalette::Dark);
-    const QColor light = palette().color(QPalette::Light);
+    QColor shadow = palette().color(QPalette::Dark);
+    QColor light = palette().color(QPalette::Light);
+    if (m_raised)
+        std::swap(shadow, light);
     const int right = width() - 1, bottom = height() - 1;
     auto line = [&](QColor colour, int x1, int y1, int x2, int y2) {
         painter.setPen(colour);

@@ -30,7 +30,8 @@ public:
 
 enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
 
-// A lowered bevel whose mouse events reach its On... handlers.
+// A bevel, lowered unless raised, whose mouse events reach its On...
+// handlers.
 class TReportBevel : public TControl
 {
     Q_OBJECT
@@ -40,12 +41,16 @@ public:
 
     TBevelShape Shape() const { return m_shape; }
     void SetShape(TBevelShape value) { ChangeProperty(m_shape, value); }
+    // Raised swaps the shadow and the light lines.
+    bool Raised() const { return m_raised; }
+    void SetRaised(bool value) { ChangeProperty(m_raised, value); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     TBevelShape m_shape = bsBox;
+    bool m_raised = false;
 };
 
 // A panel of the wizard's pages with one text and one guarded reference to

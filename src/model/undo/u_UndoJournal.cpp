@@ -140,6 +140,14 @@ void TUndoJournal::ClearUndoList(TUndoList which)
     DecUndoDepth();
 }
 
+void TUndoJournal::DropNewestRedo()
+{
+    if (m_lists[ulRedo].isEmpty())
+        return;
+    m_lists[ulRedo].removeFirst();
+    UndoStateChanged();
+}
+
 bool TUndoJournal::IsModified() const
 {
     return State(ulUndo) != m_saved[ulUndo];
@@ -482,7 +490,7 @@ void WriteSubReportInfoRecord(TReportComponent *subreport, const QString &before
 }
 
 void WriteChangeBandsRecord(TQVReport *report, TReportBand *oldBand, TReportBand *newBand,
-                            const std::vector<TReportComponent *> &elements)
+                            const std::vector<TReportComponent *> &elements, const std::vector<int> &oldPositions)
 {
     if (!(report = RecordingReport(report)))
         return;
@@ -492,8 +500,12 @@ void WriteChangeBandsRecord(TQVReport *report, TReportBand *oldBand, TReportBand
         return;
     QString text = QLatin1String("<changeBands oldIndex=\"") + QString::number(oldIndex) +
                    QLatin1String("\" newIndex=\"") + QString::number(newIndex) + QLatin1String("\">");
-    for (const TReportComponent *element : elements)
-        text += QLatin1String("<reportComponent name=\"") + element->Name().toHtmlEscaped() + QLatin1String("\"/>");
+    for (size_t i = 0; i < elements.size(); ++i) {
+        text += QLatin1String("<reportComponent name=\"") + elements[i]->Name().toHtmlEscaped() + QLatin1Char('"');
+        if (i < oldPositions.size())
+            text += QLatin1String(" oldPosition=\"") + QString::number(oldPositions[i]) + QLatin1Char('"');
+        text += QLatin1String("/>");
+    }
     report->AppendUndoText(text + QLatin1String("</changeBands>"));
 }
 
@@ -502,6 +514,42 @@ void WriteCommandRecord(TQVReport *report, const QString &command, const QString
     if ((report = RecordingReport(report)))
         report->AppendUndoText(QLatin1String("<command name=\"") + command.toHtmlEscaped() +
                                QLatin1String("\" component=\"") + elementNames.toHtmlEscaped() + QLatin1String("\"/>"));
+}
+
+namespace {
+
+QString ElementGroupSide(const char *tag, const TElementGroupState &state)
+{
+    QString text = QLatin1Char('<') + QLatin1String(tag) + QLatin1Char('>');
+    for (const QString &entry : state.Entries)
+        text += QLatin1String("<entry text=\"") + entry.toHtmlEscaped() + QLatin1String("\"/>");
+    for (const auto &[name, id] : state.Members)
+        text += QLatin1String("<member name=\"") + name.toHtmlEscaped() + QLatin1String("\" id=\"") +
+                QString::number(id) + QLatin1String("\"/>");
+    return text + QLatin1String("</") + QLatin1String(tag) + QLatin1Char('>');
+}
+
+} // namespace
+
+TElementGroupState CaptureElementGroups(const TQVReport *report, const std::vector<TReportComponent *> &members)
+{
+    TElementGroupState state;
+    if (report)
+        state.Entries = report->ElementGroups();
+    for (const TReportComponent *element : members)
+        state.Members.emplace_back(element->Name(), element->ElementGroupId());
+    return state;
+}
+
+bool WriteElementGroupRecord(TQVReport *report, const TElementGroupState &before, const TElementGroupState &after)
+{
+    if (!(report = RecordingReport(report)))
+        return false;
+    if (before.Entries == after.Entries && before.Members == after.Members)
+        return false;
+    report->AppendUndoText(QLatin1String("<elementgroups>") + ElementGroupSide("before", before) +
+                           ElementGroupSide("after", after) + QLatin1String("</elementgroups>"));
+    return true;
 }
 
 } // namespace qv

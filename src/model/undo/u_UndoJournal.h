@@ -68,6 +68,11 @@ public:
     QStringList RedoList() const { return Texts(m_lists[ulRedo]); }
     int UndoCount() const { return int(m_lists[ulUndo].size()); }
     int RedoCount() const { return int(m_lists[ulRedo].size()); }
+    // The change serial of the newest undo group; 0 while the list is empty.
+    // A group an edit pushed shows as a serial that was not there before.
+    quint64 NewestUndoSerial() const { return m_lists[ulUndo].isEmpty() ? 0 : m_lists[ulUndo].first().Serial; }
+    // Forgets the newest redo group, as if it had never been undone.
+    void DropNewestRedo();
 
     // The current state becomes the saved one.
     void MarkSaved();
@@ -211,10 +216,31 @@ void WriteChartInfoRecord(TReportComponent *chart, const QString &before, const 
 // GetSubReportInfoText's texts.
 void WriteSubReportInfoRecord(TReportComponent *subreport, const QString &before, const QString &after);
 // Records the elements moved from one band to another (positions in the
-// report's band list); nothing when either band is not in the list.
+// report's band list); nothing when either band is not in the list. With
+// their stacking positions on the old band given (one per element), undo
+// puts each back at its place in the old band's z-order.
 void WriteChangeBandsRecord(TQVReport *report, TReportBand *oldBand, TReportBand *newBand,
-                            const std::vector<TReportComponent *> &elements);
+                            const std::vector<TReportComponent *> &elements, const std::vector<int> &oldPositions = {});
 // A command record naming the elements (comma text).
 void WriteCommandRecord(TQVReport *report, const QString &command, const QString &elementNames);
+
+// The report's element-group table with the group numbers of some elements,
+// as one side of an element-group record.
+struct TElementGroupState
+{
+    QStringList Entries;
+    std::vector<std::pair<QString, int>> Members; // element name, group number
+};
+// The table as it stands, with the numbers of the given elements.
+TElementGroupState CaptureElementGroups(const TQVReport *report, const std::vector<TReportComponent *> &members);
+// Records a change of the table and of its members' numbers, to the report's
+// open group while it records; false when nothing was written (equal
+// states too):
+//   <elementgroups><before><entry text="..."/>...<member name="..."
+//   id="N"/>...</before><after>...</after></elementgroups>
+// The replay sets the table and the numbers of the named elements that
+// exist to the side it goes to. Write it before the records that delete
+// members, so that undo finds them made again.
+bool WriteElementGroupRecord(TQVReport *report, const TElementGroupState &before, const TElementGroupState &after);
 
 } // namespace qv

@@ -19,6 +19,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -70,6 +72,7 @@ public:
             {QStringLiteral("object"), &TUndoReplay::ObjectRecord},
             {QStringLiteral("changeBands"), &TUndoReplay::ChangeBandsRecord},
             {QStringLiteral("grouporder"), &TUndoReplay::GroupOrderRecord},
+            {QStringLiteral("elementgroups"), &TUndoReplay::ElementGroupsRecord},
             {QStringLiteral("zorder"), &TUndoReplay::ZOrderRecord},
             {QStringLiteral("command"), &TUndoReplay::CommandRecord},
             {QStringLiteral("add"), &TUndoReplay::AddRecord},
@@ -186,9 +189,24 @@ private:
         TReportBand *band = BandOf(m_report, NodeAttribute(record, m_backwards ? "oldIndex" : "newIndex"));
         if (!band)
             return;
-        for (const pugi::xml_node &moved : record.children("reportComponent"))
-            if (auto *element = dynamic_cast<TReportComponent *>(m_report->FindComponent(NodeAttribute(moved, "name"))))
-                element->SetParent(band);
+        std::vector<std::pair<int, TReportComponent *>> restacked;
+        for (const pugi::xml_node &moved : record.children("reportComponent")) {
+            auto *element = dynamic_cast<TReportComponent *>(m_report->FindComponent(NodeAttribute(moved, "name")));
+            if (!element)
+                continue;
+            element->SetParent(band);
+            bool known = false;
+            const int position = NodeAttribute(moved, "oldPosition").toInt(&known);
+            if (m_backwards && known)
+                restacked.emplace_back(position, element);
+        }
+        // Back on the old band, each takes its old place in the z-order.
+        std::sort(restacked.begin(), restacked.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[position, element] : restacked) {
+            const std::vector<TControl *> controls = ControlsOf(band);
+            if (position >= 0 && position < int(controls.size()) && controls[size_t(position)] != element)
+                element->stackUnder(controls[size_t(position)]);
+        }
     }
 
     void GroupOrderRecord(const pugi::xml_node &record)
@@ -203,6 +221,19 @@ private:
             if (group)
                 m_report->AddGroup(group.release(), false);
         m_report->RestackBands();
+    }
+
+    void ElementGroupsRecord(const pugi::xml_node &record)
+    {
+        const pugi::xml_node side = record.child(m_backwards ? "before" : "after");
+        QStringList entries;
+        for (const pugi::xml_node &entry : side.children("entry"))
+            entries << NodeAttribute(entry, "text");
+        m_report->ElementGroups() = entries;
+        for (const pugi::xml_node &member : side.children("member"))
+            if (auto *element =
+                    dynamic_cast<TReportComponent *>(m_report->FindComponent(NodeAttribute(member, "name"))))
+                element->SetElementGroupId(NodeAttribute(member, "id").toInt());
     }
 
     void ZOrderRecord(const pugi::xml_node &record)

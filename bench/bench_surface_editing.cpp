@@ -1,0 +1,182 @@
+// Moving a large selection on the design surface of the real main window,
+// painted: 1,000 labels on one band, selected with Ctrl+A, moved by one
+// arrow-key step (with its commit) and by one drag step of the handle (with
+// release and commit), against moving 1,000 bare widgets of the same size by
+// the same step; and the Delete of the 1,000.
+
+#include "FormMain.h"
+#include "Handles.h"
+#include "u_Application.h"
+#include "u_Modal.h"
+#include "u_ProgramStart.h"
+#include "u_QVReport.h"
+#include "u_Registry.h"
+#include "u_ReportBand.h"
+#include "u_ReportControls.h"
+#include "u_SharedRegistry.h"
+#include "u_XMLDocument.h"
+
+#include <QAction>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kLabels = 1000;
+constexpr QSize kLabelSize(40, 12);
+
+QString LabelsReport()
+{
+    QString text = QStringLiteral("<jasperReport name=\"Bench\"><detail><band height=\"800\">");
+    for (int i = 0; i < kLabels; ++i)
+        text += QStringLiteral("<staticText><reportElement key=\"L%1\" x=\"%2\" y=\"%3\" width=\"%4\" height=\"%5\"/>"
+                               "<text>Label %1</text></staticText>")
+                    .arg(i)
+                    .arg(10 + (i % 10) * 50)
+                    .arg(10 + (i / 10) * 7)
+                    .arg(kLabelSize.width())
+                    .arg(kLabelSize.height());
+    return text + QStringLiteral("</band></detail></jasperReport>");
+}
+
+// The main window with the report of 1,000 labels open and all of them
+// selected.
+struct TSurface
+{
+    TSurface()
+    {
+        Window = qv::CreateForm<qv::TfrmQVReportBuilder>();
+        Window->resize(1200, 900);
+        Window->show();
+        qv::TXMLDocument document;
+        document.SetText(LabelsReport());
+        document.Activate();
+        Report = qv::SharedRegistry().OnCreateReportWindow(&document, QStringLiteral("/bench/labels.qvr"), nullptr);
+        qv::SharedRegistry().OnAttachReportToDesigner(Report);
+        Window->shReport->SetSnapToGrid(false);
+        Window->CurrentBand = Report->GetStandardBand(qv::sbDetail);
+        // The commands of an open report are enabled, Ctrl+A among them.
+        Window->UpdateActionStates(false, false, Report);
+        Window->Action(QStringLiteral("acSelectAll"))->trigger();
+        QApplication::processEvents();
+    }
+    void Paint() { Window->repaint(); }
+
+    std::unique_ptr<qv::TfrmQVReportBuilder> Window;
+    qv::TQVReport *Report = nullptr;
+};
+
+void SendKey(QWidget *target, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+void SendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+void BM_ArrowKeyStepOf1000Labels(benchmark::State &state)
+{
+    TSurface surface;
+    int direction = 0;
+    for (auto _ : state) {
+        SendKey(surface.Window->shReport, direction++ % 2 ? Qt::Key_Left : Qt::Key_Right);
+        surface.Paint();
+    }
+    state.counters["selected"] = surface.Window->shReport->GetChildCount();
+}
+BENCHMARK(BM_ArrowKeyStepOf1000Labels)->Unit(benchmark::kMillisecond);
+
+void BM_HandleDragStepOf1000Labels(benchmark::State &state)
+{
+    TSurface surface;
+    qv::TStretchHandle *handle = surface.Window->shReport;
+    // A point inside the first label, in the handle's coordinates.
+    const QPoint start = handle->mapFromGlobal(handle->GetChild(0)->mapToGlobal(QPoint(5, 5)));
+    int direction = 0;
+    for (auto _ : state) {
+        const QPoint step(direction++ % 2 ? -10 : 10, 0);
+        SendMouse(handle, QEvent::MouseMove, start, Qt::NoButton);
+        SendMouse(handle, QEvent::MouseButtonPress, start, Qt::LeftButton);
+        SendMouse(handle, QEvent::MouseMove, start + QPoint(1, 0), Qt::LeftButton);
+        SendMouse(handle, QEvent::MouseMove, start + step, Qt::LeftButton);
+        SendMouse(handle, QEvent::MouseButtonRelease, start + step, Qt::NoButton);
+        surface.Paint();
+    }
+    state.counters["selected"] = handle->GetChildCount();
+}
+BENCHMARK(BM_HandleDragStepOf1000Labels)->Unit(benchmark::kMillisecond);
+
+template <int Step> void BM_Move1000BareWidgets(benchmark::State &state)
+{
+    QWidget parent;
+    parent.resize(1200, 900);
+    std::vector<QWidget *> widgets;
+    for (int i = 0; i < kLabels; ++i) {
+        auto *widget = new QWidget(&parent);
+        widget->setGeometry(QRect(QPoint(10 + (i % 10) * 50, 10 + (i / 10) * 7), kLabelSize));
+        widget->setAutoFillBackground(true);
+        widgets.push_back(widget);
+    }
+    parent.show();
+    int direction = 0;
+    for (auto _ : state) {
+        const int dx = direction++ % 2 ? -Step : Step;
+        for (QWidget *widget : widgets)
+            widget->move(widget->x() + dx, widget->y());
+        parent.repaint();
+    }
+}
+BENCHMARK(BM_Move1000BareWidgets<1>)->Name("BM_Move1000BareWidgets/arrow")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Move1000BareWidgets<10>)->Name("BM_Move1000BareWidgets/drag")->Unit(benchmark::kMillisecond);
+
+void BM_Delete1000Labels(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            TSurface surface;
+            state.ResumeTiming();
+            SendKey(surface.Window->shReport, Qt::Key_Delete);
+            surface.Paint();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Delete1000Labels)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A store of its own that has seen a first run: nothing asks.
+    QTemporaryDir config;
+    qputenv("QVRB_CONFIG_DIR", config.path().toUtf8());
+    qv::TApplication application(argc, argv);
+    qv::InitialiseUnits(qv::ProgramUnits());
+    qv::SetModalResponder([](const qv::TModalRequest &) -> std::optional<int> { return 1; });
+    {
+        qv::TRegistry registry(qv::HKEY_CURRENT_USER);
+        if (registry.OpenKey(QStringLiteral("\\Software\\Varnholt\\QVReportBuilder\\8\\"), true))
+            registry.WriteBool(QStringLiteral("DidFirstRunWizard"), true);
+        registry.CloseKey();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    qv::FinaliseUnits();
+    return 0;
+}

@@ -1,0 +1,499 @@
+// The main window's report file commands: opening by name (Open dialog,
+// recent files, dropped files, a later start of the program, a subreport),
+// saving and Save As, the question about undefined report styles, and
+// reloading a window from its file.
+
+#include "FormMain.h"
+#include "Handles.h"
+#include "OKDialog.h"
+#include "u_Application.h"
+#include "u_CSSReader.h"
+#include "u_CommaText.h"
+#include "u_DTDParser.h"
+#include "u_FileSafety.h"
+#include "u_FileUtils.h"
+#include "u_Localization.h"
+#include "u_Modal.h"
+#include "u_PropertySync.h"
+#include "u_QVReport.h"
+#include "u_ReportBand.h"
+#include "u_ReportControls.h"
+#include "u_ReportItemUtils.h"
+#include "u_ReportPropertyEditors.h"
+#include "u_ReportReader.h"
+#include "u_ReportSave.h"
+#include "u_ReportTextUtils.h"
+#include "u_UndoJournal.h"
+#include "u_XMLDocument.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace qv {
+
+namespace {
+
+const QLatin1StringView kReportExtension(".qvr");
+
+QString FilledIn(const char *text, const QString &value)
+{
+    return TranslateText(QString::fromUtf8(text)).replace(QLatin1String("%s"), value);
+}
+
+void ShowInvalidFileFormat(const QString &fileName, const QString &reason)
+{
+    MessageDlg(FilledIn("The file \"%s\" is an invalid file format.", fileName) + QLatin1String("\n\n") + reason,
+               mtError, {mbOK});
+}
+
+void ShowReadOnlyFile(const QString &fileName)
+{
+    MessageDlg(FilledIn("The file you are trying to save (%s) is read-only and cannot be overwritten.  Please choose "
+                        "a different file name.",
+                        fileName),
+               mtInformation, {mbOK});
+}
+
+// A report file dialog of the window, made at its first use and kept.
+QFileDialog &ReportFileDialog(QFileDialog *&dialog, QWidget *owner, bool save)
+{
+    if (!dialog) {
+        dialog = new QFileDialog(owner);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        // Overwriting is asked by Save As itself, which also gives the name
+        // its extension.
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->setNameFilter(TranslateText(QStringLiteral("Quavindrel Report Files (*.qvr);;All Files (*)")));
+        dialog->setWindowTitle(TranslateText(save ? QStringLiteral("Save As") : QStringLiteral("Open")));
+    }
+    return *dialog;
+}
+
+TQVReport *ReportOfWindow(const QMdiSubWindow *window)
+{
+    return window ? qobject_cast<TQVReport *>(window->widget()) : nullptr;
+}
+
+// Loads the file's text into the document and activates it, cutting the
+// document type declaration out when the text does not parse as it stands.
+// False after the "invalid file format" message with the reason.
+bool LoadReportText(TXMLDocument &document, const QString &fileName, TReportDocumentLoad &load)
+{
+    try {
+        load = LoadReportDocument(document, fileName, false);
+        if (!load.Loaded)
+            throw EInvalidReportFile(TranslateText(QStringLiteral("The file is too short to be a report.")));
+        try {
+            document.Activate();
+        } catch (const std::exception &error) {
+            LoadXmlWithoutDoctype(document, ExceptionMessage(error));
+        }
+    } catch (const std::exception &error) {
+        ShowInvalidFileFormat(fileName, ExceptionMessage(error));
+        return false;
+    }
+    return true;
+}
+
+// Local files dropped on the main window or any of its children open as
+// reports; other drops are left to the controls under the pointer.
+class TFileDropFilter : public QObject
+{
+public:
+    TFileDropFilter(TfrmQVReportBuilder *window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDropEvent *>(event);
+            if (LocalFiles(drag->mimeData()).isEmpty())
+                return false;
+            drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const QStringList files = LocalFiles(drop->mimeData());
+            if (files.isEmpty())
+                return false;
+            drop->acceptProposedAction();
+            m_window->OpenDroppedFiles(files);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    static QStringList LocalFiles(const QMimeData *data)
+    {
+        QStringList files;
+        if (data && data->hasUrls())
+            for (const QUrl &url : data->urls())
+                if (url.isLocalFile())
+                    files << url.toLocalFile();
+        return files;
+    }
+
+    TfrmQVReportBuilder *m_window;
+};
+
+} // namespace
+
+void TfrmQVReportBuilder::ConnectReportFiles()
+{
+    auto handle = [this](const char *name, auto handler) {
+        QAction *action = Action(QLatin1String(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    handle("acOpen", [this] {
+        QFileDialog &dialog = ReportFileDialog(odMainOpen, this, false);
+        if (ExecModal(dialog, dialog.windowTitle()) == mrOk && !dialog.selectedFiles().isEmpty())
+            OpenReportFile(dialog.selectedFiles().constFirst(), false, true);
+    })->setEnabled(true);
+    handle("acSave", [this] { SaveActiveReport(); });
+    handle("acSaveAs", [this] { SaveReportAs(ActiveDocumentReport()); });
+    handle("acReloadReport", [this] { ReloadReportWindow(mdiArea->currentSubWindow()); });
+    handle("acClearRecent", [this] {
+        mruRecentFiles.Clear();
+        RefreshRecentFilesMenu();
+    });
+    handle("acNew", [this] { NewReportFromGallery(false); })->setEnabled(true);
+    handle("acPopupChartWizard", [this] { RunChartWizard(); });
+    handle("acRerunReportWizard", [this] { RerunReportWizard(); });
+    handle("acPopupSubReport", [this] {
+        if (shReport && shReport->HasChildren())
+            OpenSubreport(dynamic_cast<TReportSubReport *>(shReport->GetChild(0)));
+    });
+
+    connect(groupRecentFiles, &QMenu::aboutToShow, this, &TfrmQVReportBuilder::RefreshRecentFilesMenu);
+    // The toolbar's Open button drops the recent files down.
+    if (auto *button = qobject_cast<QToolButton *>(tbFile->widgetForAction(Action(QStringLiteral("acOpen"))))) {
+        button->setMenu(groupRecentFiles);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    setAcceptDrops(true);
+    installEventFilter(new TFileDropFilter(this));
+}
+
+void TfrmQVReportBuilder::RefreshRecentFilesMenu()
+{
+    groupRecentFiles->clear();
+    int index = 0;
+    for (const QString &fileName : mruRecentFiles.Items()) {
+        QAction *item = groupRecentFiles->addAction(DoubleAmpersands(fileName));
+        item->setObjectName(QStringLiteral("MRU%1").arg(index++));
+        connect(item, &QAction::triggered, this, [this, fileName] { OpenReportFile(fileName, false, true); });
+    }
+    groupRecentFiles->addSeparator();
+    QAction *clear = Action(QStringLiteral("acClearRecent"));
+    clear->setEnabled(!mruRecentFiles.Items().isEmpty());
+    groupRecentFiles->addAction(clear);
+}
+
+bool TfrmQVReportBuilder::OpenReportFile(const QString &fileName, bool defer, bool ask)
+{
+    const bool untitled = fileName == UntitledReportName;
+    const QString path = untitled ? fileName : CanonicalizeFilePath(fileName);
+    const bool exists = untitled || QFileInfo::exists(path);
+    if (!exists && ask) {
+        if (MessageDlg(FilledIn("The file you are trying to open (%s) no longer exists.\r\rDo you want to remove it "
+                                "from the recent files list?",
+                                path),
+                       mtError, {mbYes, mbNo}) == mrYes) {
+            mruRecentFiles.Remove(path);
+            RefreshRecentFilesMenu();
+        }
+        return false;
+    }
+    if (!untitled)
+        for (int tab = 0; tab < tsMDITabs->count(); ++tab)
+            if (const TQVReport *report = ReportOfWindow(DocumentWindow(tab)); report && report->FileName() == path) {
+                tsMDITabs->setCurrentIndex(tab);
+                mdiArea->setActiveSubWindow(DocumentWindow(tab));
+                return true;
+            }
+    if (!exists || (!untitled && !QFileInfo(path).isAbsolute()))
+        return false;
+
+    const bool loaded = LoadReportFromFile(path);
+    if (loaded && !defer)
+        ActiveFileName = path;
+    else
+        pnlTabs->setVisible(pnlTabs->isVisible() && ActiveDocumentReport());
+    if (!defer && shReport)
+        if (const TQVReport *report = ActiveDocumentReport())
+            SetHandleGrid(*shReport, report->Zoom());
+    return loaded && !defer;
+}
+
+bool TfrmQVReportBuilder::LoadReportFromFile(const QString &fileName)
+{
+    // Nothing opens under a dialog that is up.
+    if (QWidget *dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto done = qScopeGuard([this] {
+        ReportXML->Deactivate();
+        ReportXML->SetText(QString());
+        QApplication::restoreOverrideCursor();
+    });
+    TReportDocumentLoad load;
+    if (!LoadReportText(*ReportXML, fileName, load))
+        return false;
+    TQVReport *report = CreateReportWindow(ReportXML.get(), fileName, nullptr);
+    if (!report)
+        return false;
+    if (load.Container)
+        report->SetHeaderStrings(QString::fromLatin1(load.FirstHeader), QString::fromLatin1(load.SecondHeader));
+    report->SetFileName(fileName);
+    AttachReportToDesigner(report);
+    if (!report->UnkeptParts.isEmpty())
+        ShowWarningBox(UnkeptPartsMessage(report->UnkeptParts));
+    return true;
+}
+
+bool TfrmQVReportBuilder::ReloadReportWindow(QMdiSubWindow *window)
+{
+    const TQVReport *old = ReportOfWindow(window);
+    if (!old)
+        return false;
+    const QString fileName = old->FileName();
+    if (shReport)
+        shReport->DetachAll();
+    vstProperties->Clear();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto done = qScopeGuard([this] {
+        ReportXML->Deactivate();
+        ReportXML->SetText(QString());
+        QApplication::restoreOverrideCursor();
+    });
+    TReportDocumentLoad load;
+    if (!LoadReportText(*ReportXML, fileName, load))
+        return false;
+    // The window keeps its old report unless the new one could be built.
+    TQVReport *report = CreateReportWindow(ReportXML.get(), fileName, window);
+    if (!report)
+        return false;
+    if (load.Container)
+        report->SetHeaderStrings(QString::fromLatin1(load.FirstHeader), QString::fromLatin1(load.SecondHeader));
+    report->SetFileName(fileName);
+    AttachReportToDesigner(report);
+    report->ClearUndoList(TUndoJournal::ulUndo);
+    report->ClearUndoList(TUndoJournal::ulRedo);
+    RefreshUndoState(report);
+    return true;
+}
+
+bool TfrmQVReportBuilder::CheckUndefinedReportFonts(TQVReport *report)
+{
+    QSet<QString> defined;
+    for (const auto &style : *report->GetElementList(rkStyle))
+        if (const TXMLAttribute *name = OwnAttribute(style.get(), QStringLiteral("name")))
+            defined.insert(name->Value);
+    std::vector<TReportComponent *> users;
+    QStringList names;
+    QSet<QString> named;
+    for (int band = 0; band < report->BandCount(); ++band)
+        for (TReportComponent *element : report->GetBand(band)->Elements()) {
+            const QString style = element->GetStyleName();
+            if (style.isEmpty() || defined.contains(style))
+                continue;
+            users.push_back(element);
+            if (!named.contains(style)) {
+                named.insert(style);
+                names << style;
+            }
+        }
+    if (users.empty())
+        return true;
+    const int answer = MessageDlg(FilledIn("The following Report Font names were used in the report but were not "
+                                           "defined:\r\r%s\r\rDo you want to remove all references to them before "
+                                           "saving?",
+                                           JoinCommaText(names)),
+                                  mtInformation, {mbYes, mbNo, mbCancel});
+    if (answer == mrYes) {
+        // The reference is the element's first "style" attribute, the one
+        // the element's properties are read from.
+        for (TReportComponent *element : users) {
+            if (TXMLAttribute *style = FindElementAttribute(QStringLiteral("style"), element->Element()))
+                style->Value.clear();
+            ReadElementProperties(element, true, true, true, false);
+        }
+        vstProperties->update();
+        return true;
+    }
+    // Only Yes and No let the save go on.
+    return answer == mrNo;
+}
+
+bool TfrmQVReportBuilder::SaveReportToFile(const QString &fileName, TQVReport *report)
+{
+    vstProperties->PostEditorValue();
+    if (!report)
+        report = ActiveDocumentReport();
+    if (!report || !CheckUndefinedReportFonts(report))
+        return false;
+    try {
+        SaveReportFile(report, fileName);
+    } catch (const std::exception &error) {
+        MessageDlg(TranslateText(QStringLiteral("Failed to save.")) + QLatin1String("\n\n") + ExceptionMessage(error),
+                   mtCustom, {mbOK});
+        return false;
+    }
+    RefreshUndoState(report);
+    return true;
+}
+
+void TfrmQVReportBuilder::SaveActiveReport()
+{
+    TQVReport *report = ActiveDocumentReport();
+    ActiveFileName = report ? report->FileName() : QString();
+    if (!report)
+        return;
+    const QFileInfo file(ActiveFileName);
+    if (ActiveFileName == UntitledReportName || !file.isAbsolute() || !file.isFile()) {
+        SaveReportAs(report);
+        return;
+    }
+    if (IsReadOnlyFile(ActiveFileName)) {
+        ShowReadOnlyFile(ActiveFileName);
+        SaveReportAs(report);
+        return;
+    }
+    SaveReportToFile(ActiveFileName, report);
+}
+
+bool TfrmQVReportBuilder::SaveReportAs(TQVReport *report)
+{
+    QPointer<TQVReport> target(report ? report : ActiveDocumentReport());
+    while (target) {
+        const QString current = target->FileName();
+        const bool untitled = current == UntitledReportName;
+        QFileDialog &dialog = ReportFileDialog(sdMainSave, this, true);
+        if (!untitled)
+            dialog.setDirectory(QFileInfo(current).absolutePath());
+        dialog.selectFile(untitled ? current : QFileInfo(current).fileName());
+        if (ExecModal(dialog, dialog.windowTitle()) != mrOk || !target)
+            return false;
+        QString name = dialog.selectedFiles().value(0).trimmed();
+        if (name.isEmpty() || QFileInfo(name).fileName().isEmpty())
+            continue;
+        // A name without extension, or ending in a dot, becomes a report file.
+        if (name.endsWith(QLatin1Char('.'))) {
+            name.chop(1);
+            name += kReportExtension;
+        } else if (QFileInfo(name).suffix().isEmpty()) {
+            name += kReportExtension;
+        }
+        name = CanonicalizeFilePath(name);
+        if (QFileInfo::exists(name)) {
+            if (MessageDlg(FilledIn("The file you are trying to save (%s) already exists.\r\rDo you want to overwrite "
+                                    "it?",
+                                    name),
+                           mtInformation, {mbYes, mbNo}) != mrYes)
+                continue;
+            if (IsReadOnlyFile(name)) {
+                ShowReadOnlyFile(name);
+                continue;
+            }
+        }
+        // Another window of that file goes first, after its own question.
+        bool again = false;
+        for (int tab = tsMDITabs->count() - 1; tab >= 0 && !again; --tab) {
+            QMdiSubWindow *window = DocumentWindow(tab);
+            const TQVReport *other = ReportOfWindow(window);
+            if (!other || other == target || other->FileName() != name)
+                continue;
+            if (MessageDlg(
+                    FilledIn("The file \"%s\" is already open, are you sure you want to overwrite this file?", name),
+                    mtInformation, {mbYes, mbNo}) != mrYes) {
+                again = true;
+                break;
+            }
+            const int before = tsMDITabs->count();
+            CloseDocumentWindow(window);
+            QApplication::processEvents();
+            if (tsMDITabs->count() >= before)
+                return false;
+        }
+        if (again)
+            continue;
+        if (!target)
+            return false;
+        // A preview address that named the old file would show it still.
+        if (TXMLAttribute *preview = OwnAttribute(target->Element(), QStringLiteral("previewURL"))) {
+            const QString oldName = QFileInfo(current).fileName().toLower();
+            const qsizetype at = preview->Value.toLower().indexOf(oldName);
+            if (!oldName.isEmpty() && at >= 0 && at + oldName.size() == preview->Value.size())
+                preview->Value.clear();
+        }
+        const bool saved = SaveReportToFile(name, target);
+        if (const TQVReport *active = ActiveDocumentReport())
+            ActiveFileName = active->FileName();
+        return saved;
+    }
+    return false;
+}
+
+void TfrmQVReportBuilder::OpenSubreport(TReportSubReport *subreport)
+{
+    if (!subreport)
+        return;
+    vstProperties->PostEditorValue();
+    const TXMLElement *expression = FindElementByName(QStringLiteral("subreportExpression"), subreport->Element());
+    if (!expression)
+        return;
+    const QString name = RemoveQuoteChars(expression->Text);
+    if (name.isEmpty()) {
+        RunSubreportWizard();
+        return;
+    }
+    TQVReport *master = FindOwnerReport(subreport);
+    if (!master)
+        return;
+    if (master->FileName() == UntitledReportName) {
+        if (MessageDlg(TranslateText(QStringLiteral("The master report must be saved before opening the sub report.  "
+                                                    "Do you want to save the master report now?")),
+                       mtInformation, {mbOK, mbCancel}) != mrOk)
+            return;
+        const QPointer<TQVReport> kept(master);
+        SaveReportAs(master);
+        if (!kept || kept->FileName() == UntitledReportName)
+            return;
+    }
+    const QString folder = QFileInfo(master->FileName()).absolutePath() + QLatin1Char('/');
+    if (OpenReportFile(name, false, false) || OpenReportFile(folder + name, false, false))
+        return;
+    MessageDlg(TranslateText(QStringLiteral("Subreport definition not found.")), mtError, {mbOK});
+}
+
+void TfrmQVReportBuilder::OpenDroppedFiles(const QStringList &fileNames)
+{
+    for (const QString &fileName : fileNames)
+        OpenReportFile(fileName, false, true);
+}
+
+} // namespace qv

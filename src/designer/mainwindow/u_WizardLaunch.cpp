@@ -1,0 +1,156 @@
+// The main window's ways into the report wizards: the new-report gallery,
+// the chart and subreport wizards on a selected element (each one undo
+// group with the element's image before and after), and the rerun of the
+// basic report wizard on the active report.
+
+#include "FormGenericDontAskDialog.h"
+#include "FormMain.h"
+#include "FormNew.h"
+#include "Handles.h"
+#include "OKDialog.h"
+#include "RSSettingUtils.h"
+#include "u_ChartSettings.h"
+#include "u_Localization.h"
+#include "u_Paths.h"
+#include "u_QVReport.h"
+#include "u_ReportControls.h"
+#include "u_ReportPropertyEditors.h"
+#include "u_Settings.h"
+#include "u_SharedRegistry.h"
+#include "u_UndoJournal.h"
+
+#include <QAction>
+#include <QScopeGuard>
+
+namespace qv {
+
+namespace {
+
+QString WizardFile(const char *name)
+{
+    return ProgramFolder() + QStringLiteral("/Wizards/") + QLatin1String(name);
+}
+
+// The first selected element when it is of that kind.
+template <class TElement> TElement *FirstSelected(const TStretchHandle *handle)
+{
+    return handle && handle->HasChildren() ? dynamic_cast<TElement *>(handle->GetChild(0)) : nullptr;
+}
+
+} // namespace
+
+void TfrmQVReportBuilder::NewReportFromGallery(bool withRecentFiles)
+{
+    QString choice;
+    bool isWizard = false;
+    if (ShowNewReportGallery(choice, isWizard, withRecentFiles, mruRecentFiles.Items())) {
+        if (!isWizard) {
+            if (!choice.isEmpty())
+                OpenReportFile(choice, false, true);
+            else
+                Action(QStringLiteral("acOpen"))->trigger();
+        } else if (!choice.isEmpty()) {
+            WizardRunner(choice);
+            const TQVReport *active = ActiveDocumentReport();
+            ActiveFileName = active ? active->FileName() : QString();
+        }
+    }
+    if (const TQVReport *active = ActiveDocumentReport(); active && shReport)
+        SetHandleGrid(*shReport, active->Zoom());
+}
+
+void TfrmQVReportBuilder::RunChartWizard()
+{
+    TQVReport *report = ActiveDocumentReport();
+    TSharedRegistry &registry = SharedRegistry();
+    const auto done = qScopeGuard([&registry] { registry.WizardChart = nullptr; });
+    if (!report)
+        return;
+    if (!registry.WizardChart)
+        registry.WizardChart = FirstSelected<TReportGraph>(shReport);
+    const QPointer<TReportGraph> chart = registry.WizardChart;
+    if (!chart)
+        return;
+    report->BeginUndoGroup(TranslateText(QStringLiteral("Chart Wizard")));
+    const QString before = GetChartInfoText(chart);
+    bool finished = false;
+    try {
+        finished = WizardRunner(WizardFile("Charting.crw"));
+    } catch (...) {
+        report->CancelUndoGroup();
+        throw;
+    }
+    if (finished && chart) {
+        WriteChartInfoRecord(chart, before, GetChartInfoText(chart));
+        report->EndUndoGroup();
+        RefreshChartImage(chart);
+    } else {
+        report->CancelUndoGroup();
+    }
+    RefreshUndoState(report);
+    if (chart)
+        chart->update();
+    if (shReport)
+        shReport->update();
+}
+
+void TfrmQVReportBuilder::RunSubreportWizard()
+{
+    vstProperties->PostEditorValue();
+    TSharedRegistry &registry = SharedRegistry();
+    const auto done = qScopeGuard([this, &registry] {
+        registry.WizardSubreport = nullptr;
+        RefreshUndoState(ActiveDocumentReport());
+    });
+    TQVReport *report = ActiveDocumentReport();
+    if (!report)
+        return;
+    if (!registry.WizardSubreport)
+        registry.WizardSubreport = FirstSelected<TReportSubReport>(shReport);
+    const QPointer<TReportSubReport> subreport = registry.WizardSubreport;
+    if (!subreport)
+        return;
+    report->BeginUndoGroup(TranslateText(QStringLiteral("Subreport Wizard")));
+    try {
+        const QString before = GetSubReportInfoText(subreport);
+        if (WizardRunner(WizardFile("SubReports.crw")) && subreport) {
+            const TQVReport *active = ActiveDocumentReport();
+            ActiveFileName = active ? active->FileName() : QString();
+            WriteSubReportInfoRecord(subreport, before, GetSubReportInfoText(subreport));
+            report->EndUndoGroup();
+        } else {
+            report->CancelUndoGroup();
+        }
+    } catch (const std::exception &error) {
+        report->CancelUndoGroup();
+        throw Exception(ExceptionMessage(error));
+    }
+}
+
+void TfrmQVReportBuilder::RerunReportWizard()
+{
+    TQVReport *report = ActiveDocumentReport();
+    if (!report)
+        return;
+    const int answer = ShowDontAskDialog(
+        ApplicationTitle(),
+        TranslateText(QStringLiteral(
+            "Are you sure you want to run the report wizard again for this file?\n\nDoing so will erase all layout "
+            "changes you have currently made as well as delete any other report items that were added to the report "
+            "(charts, lines, rectangles, subreports, etc). Subreports that have been saved will not be affected, "
+            "however they will need to be re-added to the master report.\n\nOnce the wizard has been run these "
+            "changes cannot be undone.")),
+        TranslateText(QStringLiteral("Don't ask me this again, just run the wizard")),
+        GetSettingName(siRerunReportWizard), mrOk, {mbOK, mbCancel});
+    if (answer != mrOk)
+        return;
+    TSharedRegistry &registry = SharedRegistry();
+    registry.WizardRerunReport = report;
+    const auto done = qScopeGuard([&registry] { registry.WizardRerunReport = nullptr; });
+    if (shReport)
+        shReport->DetachAll();
+    vstProperties->Clear();
+    WizardRunner(WizardFile("BasicReport.crw"));
+}
+
+} // namespace qv

@@ -1,0 +1,158 @@
+#pragma once
+// The one window of every wizard and wizard-defined dialog: a notebook of
+// pages above the navigation buttons. Each page is built at run time from a
+// section's tag markup into controls, placed by their anchor attributes,
+// with fonts, captions and event attributes; the controls' events go to
+// FireControlEvent.
+
+#include "FormQVReportBase.h"
+#include "u_WizardScriptHost.h"
+#include "u_XMLDocument.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QLineEdit;
+class QStackedWidget;
+
+namespace qv {
+
+class TCorbentServerCombo;
+class TDazurBitBtn;
+class TFolderDialog;
+class TReportBevel;
+
+class TfrmWizardTemplate : public TQVForm<QDialog>
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmWizardTemplate(QWidget *parent = nullptr);
+    ~TfrmWizardTemplate() override;
+
+    // Lays the frame out for the new size at once, shown or not.
+    void SetClientSize(int width, int height) override;
+
+    // The frame.
+    QStackedWidget *nbWizard = nullptr;
+    TReportBevel *Bevel1 = nullptr;
+    TDazurBitBtn *btnHelp = nullptr;
+    TDazurBitBtn *btnWizardNavCancel = nullptr;
+    TDazurBitBtn *btnWizardNavPrevious = nullptr;
+    TDazurBitBtn *btnWizardNavNext = nullptr;
+    TDazurBitBtn *btnWizardNavOK = nullptr;
+    // The open dialog of the file browse buttons.
+    struct TOpenDialogSettings
+    {
+        QString Title;
+        QString Filter;
+    } odWizard;
+    TFolderDialog *fdWizard = nullptr;
+    TXMLDocument WizardXML;
+
+    // The tag text of every page and control as split, indexed by the
+    // page's or control's own entry.
+    QStringList TagTexts;
+    // The attributes of the tag whose event fires.
+    QStringList EventAttributes;
+    // The filter the file browse buttons use; the window's default until a
+    // script sets another.
+    QString BrowseFilter;
+
+    // The run state.
+    QStringList WizardFiles;
+    QString NextPageName;
+    QStringList PageHistory;
+    QString CurrentScriptSection;
+    int CurrentScriptFile = -1;
+    bool SavedNextEnabled = true;
+    bool SavedPreviousEnabled = true;
+    bool SavedCancelEnabled = true;
+    bool EventsEnabled = false;
+    bool ScriptRunning = false;
+    bool Aborted = false;
+    bool CancelPressed = false;
+    bool FinishPressed = false;
+    TWizardScriptVariables ScriptVariables;
+
+    // Each browse edit with its button.
+    std::vector<std::pair<QPointer<QLineEdit>, QPointer<TDazurBitBtn>>> BrowseButtons;
+
+    // Builds the page of the section from the file that supplies it. A
+    // blank section of an inheriting file gives a placeholder page, which is
+    // returned; otherwise the page is built (or `existingPage` filled) and
+    // the result is null. A tag that cannot be made shows the error with the
+    // tag and ends the page with the controls made so far.
+    QWidget *BuildWizardPage(const QString &wizardFile, const QString &sectionName, QWidget *existingPage,
+                             bool inherits);
+    QWidget *CreatePageFromTag(const QStringList &attributes, const QString &pageName, QWidget *existingPage);
+    QWidget *AddWizardPage(const QString &pageName, const QString &caption, QWidget *existingPage);
+    // Makes the control of a tag in `container` (ITEM adds to `itemsTarget`
+    // and makes none); null for tags that make nothing.
+    virtual QWidget *CreateWizardControl(QWidget *page, QWidget *container, QWidget *itemsTarget,
+                                         const QStringList &attributes, const QString &tagName);
+    // The control of that name, ignoring case; of equal names, the one on
+    // the later page. Null when none has it.
+    QWidget *FindWizardControl(const QString &name) const;
+    // The page's controls in creation order.
+    QList<QWidget *> PageControls(const QWidget *page) const;
+    // The page's help context; 0 for none.
+    static int PageHelpContext(const QWidget *page);
+    // The attributes of the tag a page or control was made from; none for
+    // other widgets.
+    QStringList TagAttributes(const QWidget *control) const;
+
+    // Runs the script section the control's tag names for the event.
+    void FireControlEvent(QWidget *control, const QString &eventName);
+    // Sees every event handed to FireControlEvent (for tests).
+    std::function<void(QWidget *control, const QString &eventName)> ControlEventRecorder;
+
+    // The handlers the controls' events reach.
+    void PublicOnChange(QWidget *sender);
+    void PublicOnClick(QWidget *sender);
+    void PublicOnDblClick(QWidget *sender);
+    void PublicOnEnter(QWidget *sender);
+    void PublicOnExit(QWidget *sender);
+    void PublicOnSortChange(QWidget *sender);
+    void PublicOnURLClick(QWidget *sender);
+    void PublicBrowseDirectory(QLineEdit *edit);
+    void PublicBrowseFile(QLineEdit *edit);
+    void nbWizardPageChanged();
+    void btnHelpClick();
+    // The profile buttons beside a server combo box: Add adds a profile,
+    // Edit and Delete change the selected one, when there is one.
+    void PVXAddClick(TCorbentServerCombo *combo);
+    void PVXEditClick(TCorbentServerCombo *combo);
+    void PVXDeleteClick(TCorbentServerCombo *combo);
+
+protected:
+    void FormCreate() override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int AddTagText(const QString &item);
+    void ApplyCommonAttributes(QWidget *control, QWidget *container, const QStringList &attributes);
+    void ApplyFontAttributes(QWidget *control, const QStringList &attributes);
+    void ApplyFontSize(QFont &font, const QString &size);
+    void PlaceBrowseButton(QLineEdit *edit, TDazurBitBtn *button);
+    void PlaceProfileButtons(TCorbentServerCombo *combo);
+    void AlignChildren(QWidget *container);
+    // Asks `choose` for a path until the edit's ONVALIDATE leaves IsValid
+    // true or the user cancels; true when the edit's text was set.
+    bool BrowseLoop(QLineEdit *edit, const std::function<bool(QString &chosen)> &choose);
+    void LayoutFrame();
+
+    QString m_supplyingFile; // the file whose markup is being built
+    bool m_defaultPageUsed = false;
+    QHash<const QWidget *, QList<QPointer<QWidget>>> m_pageControls;
+};
+
+} // namespace qv

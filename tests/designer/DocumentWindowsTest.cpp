@@ -1,0 +1,353 @@
+#include "FormMain.h"
+#include "Gpshape.h"
+#include "Handles.h"
+#include "QvTestMain.h"
+#include "Ruler.h"
+#include "u_PropertySync.h"
+#include "u_QVReport.h"
+#include "u_Registry.h"
+#include "u_ReportBand.h"
+#include "u_ReportComponentText.h"
+#include "u_ReportControls.h"
+#include "u_ReportHelpers.h"
+#include "u_ReportPropertyEditors.h"
+#include "u_ReportReader.h"
+#include "u_Settings.h"
+#include "u_SharedRegistry.h"
+#include "u_UndoJournal.h"
+#include "u_VirtualVCLDragTree.h"
+#include "u_XMLDocument.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTabBar>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+class DocumentWindowsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QFile::remove(RegistryFilePath(HKEY_CURRENT_USER));
+        QDir(test::HomeFolder()).removeRecursively();
+        QDir().mkpath(test::HomeFolder());
+        test::UseShippedData();
+        ResetSettingsToDefaults();
+        TRegistry registry(HKEY_CURRENT_USER);
+        ASSERT_TRUE(registry.OpenKey(QStringLiteral("\\Software\\Varnholt\\QVReportBuilder\\8\\"), true));
+        registry.WriteBool(QStringLiteral("DidFirstRunWizard"), true);
+        registry.CloseKey();
+        test::TScopedResponder responder([](const TModalRequest &) -> std::optional<int> { return mrOk; });
+        Window = CreateForm<TfrmQVReportBuilder>();
+        Window->show();
+    }
+
+    void TearDown() override
+    {
+        test::TScopedResponder no([](const TModalRequest &) -> std::optional<int> { return mrNo; });
+        Window.reset();
+        ResetSettingsToDefaults();
+    }
+
+    // Opens a report file into a new document window the way the file
+    // commands do: read, build, attach.
+    TQVReport *Open(const QString &fileName)
+    {
+        TXMLDocument document;
+        if (!LoadReportDocument(document, fileName, false).Loaded)
+            return nullptr;
+        try {
+            document.Activate();
+        } catch (const std::exception &error) {
+            LoadXmlWithoutDoctype(document, QString::fromUtf8(error.what()));
+        }
+        TQVReport *report = SharedRegistry().OnCreateReportWindow(&document, fileName, nullptr);
+        if (report)
+            SharedRegistry().OnAttachReportToDesigner(report);
+        return report;
+    }
+
+    // A blank report of that name in a new document window.
+    static TQVReport *OpenBlank(const QString &fileName)
+    {
+        return SharedRegistry().OnCreateReportWindow(nullptr, fileName, nullptr);
+    }
+
+    // A real edit: the detail band grows inside an undo group.
+    static void Edit(TQVReport *report)
+    {
+        TReportBand *band = report->GetStandardBand(sbDetail);
+        report->BeginUndoGroup(QStringLiteral("Band Size Changed"));
+        band->SetBandHeight((band->BandHeight() + 10) * report->Zoom());
+        StoreElementProperties(band, true, true);
+        report->EndUndoGroup();
+        RefreshUndoState(report);
+    }
+
+    QString ActionText(const char *name) const { return Window->Action(QLatin1String(name))->text(); }
+
+    std::unique_ptr<TfrmQVReportBuilder> Window;
+};
+
+// The control's rectangle in the report's coordinates.
+QRect RectIn(const QWidget *report, const QWidget *control)
+{
+    return QRect(control->mapTo(report, QPoint(0, 0)), control->size());
+}
+
+// The part of the control that shows: clipped by every parent up to the report.
+QRect ShownRectIn(const QWidget *report, const QWidget *control)
+{
+    QRect shown = RectIn(report, control);
+    for (const QWidget *parent = control->parentWidget(); parent && parent != report; parent = parent->parentWidget())
+        shown &= RectIn(report, parent);
+    return shown;
+}
+
+TEST_F(DocumentWindowsTest, AReportOfManyBandsLaysOutItsRulersCaptionsAndElementsBesideEachBand)
+{
+    Window->showNormal();
+    Window->resize(1900, 1300);
+    const QString fileName = test::FixturesFolder() + QStringLiteral("/reports/layout.qvr");
+    TQVReport *report = Open(fileName);
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(report->GroupCount(), 1);
+
+    for (const int zoom : {1, 2}) {
+        SCOPED_TRACE(zoom);
+        // The report's own zoom item, as the author clicks it.
+        report->ZoomItemClick(report->ZoomItem(zoom - 1));
+        EXPECT_EQ(Window->shReport->Zoom(), zoom) << "the sizing handle follows the zoom";
+        QApplication::processEvents();
+        // The picture to look at, in the test's working folder (build/tests/designer under ctest).
+        const QString artifact = QDir::currentPath() + QStringLiteral("/document-layout-zoom%1.png").arg(zoom);
+        ASSERT_TRUE(Window->grab().save(artifact));
+
+        // Only the bands that have a height show; the watermark has none.
+        std::vector<TReportBand *> bands;
+        for (int i = 0; i < report->BandCount(); ++i)
+            if (report->GetBand(i)->BandHeight() > 0)
+                bands.push_back(report->GetBand(i));
+        ASSERT_EQ(bands.size(), 7u);
+
+        const QRect ruler = ShownRectIn(report, report->HorizontalRuler());
+        const QRect first = ShownRectIn(report, bands.front());
+        EXPECT_LE(ruler.bottom(), first.top()) << "the horizontal ruler runs above the bands";
+        EXPECT_EQ(ruler.left(), first.left()) << "the ruler's origin is the bands' left edge";
+        EXPECT_GE(ruler.right(), first.right());
+
+        int previousBottom = -1;
+        for (TReportBand *band : bands) {
+            SCOPED_TRACE(band->BandCaption().toStdString());
+            const QRect area = RectIn(report, band);
+            const QRect shown = ShownRectIn(report, band);
+            EXPECT_EQ(shown, area) << "a band is not cut off";
+            EXPECT_EQ(area.width(), (595 - 20 - 20) * zoom) << "a band is as wide as the page within its margins";
+            EXPECT_GT(area.top(), previousBottom);
+            previousBottom = area.bottom();
+
+            // The band's own ruler and caption stand at its left, as high as it is.
+            const QRect bandRuler = ShownRectIn(report, band->Ruler());
+            EXPECT_NEAR(bandRuler.top(), area.top(), 1) << "the ruler column's bevel may push it down by one";
+            EXPECT_EQ(bandRuler.height(), area.height() - 5 * zoom) << "the ruler stops at the splitter";
+            EXPECT_LE(bandRuler.right(), area.left());
+            EXPECT_GE(bandRuler.width(), 10);
+            const QRect caption = ShownRectIn(report, band->CaptionShape());
+            EXPECT_EQ(caption.top(), area.top());
+            EXPECT_EQ(caption.height(), area.height());
+            EXPECT_LT(caption.right(), bandRuler.left());
+            EXPECT_GE(caption.left(), 0);
+
+            for (TReportComponent *element : band->Elements()) {
+                SCOPED_TRACE(element->Name().toStdString());
+                // A line's control is wider and higher than the line by its pen.
+                const int pen = dynamic_cast<TReportLine *>(element) ? element->OutlineWidth() : 0;
+                EXPECT_TRUE(area.contains(RectIn(report, element).adjusted(0, 0, -pen, -pen)));
+            }
+
+            // The grey right of the page starts where the band ends.
+            const QRect grey = ShownRectIn(report, report->SurfaceRightBevel());
+            EXPECT_EQ(grey.left(), area.right() + 1);
+        }
+        // No scroll bar lies over the report: the window is large enough for all of it.
+        EXPECT_FALSE(report->ScrollBox()->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(report->ScrollBox()->verticalScrollBar()->isVisible());
+    }
+}
+
+TEST_F(DocumentWindowsTest, TheTabMenuNamesTheFileOfItsTabAndClosesByIt)
+{
+    TQVReport *marked = OpenBlank(QStringLiteral("/t/a *.qvr"));
+    ASSERT_NE(OpenBlank(QStringLiteral("/t/b&c.qvr")), nullptr);
+    Edit(marked);
+    ASSERT_EQ(Window->tsMDITabs->tabText(0), QStringLiteral(" a * *  "));
+
+    // Over no tab nothing opens.
+    Window->tsMDITabsContextPopup(QPoint(-5, -5));
+    EXPECT_FALSE(Window->pmTabs->isVisible());
+
+    struct Case
+    {
+        int tab;
+        QString close, reload, except, hint;
+    };
+    const Case cases[] = {
+        // The name is the file's, not the caption less its " *".
+        {0, QStringLiteral("Close \"a *\""), QStringLiteral("Reload \"a *\" from disk"),
+         QStringLiteral("Close All Files except for \"a *\""), QStringLiteral("Close \"a *\"")},
+        {1, QStringLiteral("Close \"b&&c\""), QStringLiteral("Reload \"b&&c\" from disk"),
+         QStringLiteral("Close All Files except for \"b&&c\""), QStringLiteral("Close \"b&c\"")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tab);
+        Window->tsMDITabsContextPopup(Window->tsMDITabs->tabRect(c.tab).center());
+        EXPECT_TRUE(Window->pmTabs->isVisible());
+        Window->pmTabs->hide();
+        EXPECT_EQ(Window->TabContextIndex, c.tab);
+        EXPECT_EQ(ActionText("acFileTabCloseFile"), c.close);
+        EXPECT_EQ(ActionText("acRevertToSaved"), c.reload);
+        EXPECT_EQ(ActionText("acCloseAllExcept"), c.except);
+        EXPECT_EQ(Window->Action(QStringLiteral("acFileTabCloseFile"))->toolTip(), c.hint);
+        EXPECT_TRUE(Window->Action(QStringLiteral("acCloseAllExcept"))->isEnabled());
+    }
+
+    // All but "b&c": the modified one asks, No lets it go.
+    QStringList asked;
+    {
+        test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+            asked << request.Text;
+            return mrNo;
+        });
+        Window->Action(QStringLiteral("acCloseAllExcept"))->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(asked.size(), 1);
+    ASSERT_EQ(Window->tsMDITabs->count(), 1);
+    EXPECT_EQ(Window->ActiveFileName, QStringLiteral("/t/b&c.qvr"));
+    Window->tsMDITabsContextPopup(Window->tsMDITabs->tabRect(0).center());
+    Window->pmTabs->hide();
+    EXPECT_FALSE(Window->Action(QStringLiteral("acCloseAllExcept"))->isEnabled());
+
+    // Closing the last window leaves the report commands off and the inspector empty.
+    Window->Action(QStringLiteral("acFileTabCloseFile"))->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Window->tsMDITabs->count(), 0);
+    EXPECT_FALSE(Window->pnlTabs->isVisible());
+    for (const char *name : {"acSave", "acSaveAs", "acClose", "acCloseAll", "acPreview", "acReportQuery",
+                             "acReportProperties", "acPageBreakHeader"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(Window->Action(QLatin1String(name))->isEnabled());
+    }
+    EXPECT_EQ(Window->vstProperties->TotalCount(), 0);
+}
+
+TEST_F(DocumentWindowsTest, TheRestoreButtonHidesTheTabsUntilAWindowIsMaximisedAgain)
+{
+    ASSERT_NE(OpenBlank(QStringLiteral("/t/a.qvr")), nullptr);
+    ASSERT_NE(OpenBlank(QStringLiteral("/t/b.qvr")), nullptr);
+    QMdiSubWindow *second = Window->mdiArea->activeSubWindow();
+    ASSERT_TRUE(second->isMaximized());
+
+    // Choosing tabs keeps the windows maximised under the tab strip.
+    Window->tsMDITabs->setCurrentIndex(0);
+    Window->tsMDITabs->setCurrentIndex(1);
+    EXPECT_TRUE(Window->pnlTabs->isVisible());
+    EXPECT_EQ(Window->TabsMode, 2);
+
+    second->showNormal();
+    EXPECT_FALSE(Window->pnlTabs->isVisible());
+    EXPECT_EQ(Window->TabsMode, 0);
+    ASSERT_NE(OpenBlank(QStringLiteral("/t/c.qvr")), nullptr);
+    QMdiSubWindow *third = Window->mdiArea->activeSubWindow();
+    EXPECT_FALSE(third->isMaximized());
+    EXPECT_FALSE(Window->pnlTabs->isVisible());
+
+    third->showMaximized();
+    EXPECT_TRUE(Window->pnlTabs->isVisible());
+    EXPECT_EQ(Window->TabsMode, 2);
+    ASSERT_NE(OpenBlank(QStringLiteral("/t/d.qvr")), nullptr);
+    QMdiSubWindow *fourth = Window->mdiArea->activeSubWindow();
+    EXPECT_TRUE(fourth->isMaximized());
+
+    fourth->showMinimized();
+    EXPECT_FALSE(Window->pnlTabs->isVisible());
+    EXPECT_EQ(Window->TabsMode, 0);
+}
+
+TEST_F(DocumentWindowsTest, AnAttachedReportNamesItsItemsInThePlainFormWithoutBecomingModified)
+{
+    TXMLDocument document;
+    document.SetText(QStringLiteral(
+        "<jasperReport name=\"Forms\">"
+        "<parameter name=\"Region\"/><field name=\"Amount\"/><variable name=\"Total\"/>"
+        "<detail><band height=\"20\"><textField><reportElement key=\"Sum\" x=\"0\" y=\"0\" width=\"300\" "
+        "height=\"20\"/><textFieldExpression><![CDATA[$F{Amount} + $V{Total} + $P{Region} + $V{PAGE_NUMBER}]]>"
+        "</textFieldExpression></textField></band></detail></jasperReport>"));
+    document.Activate();
+    TQVReport *report = SharedRegistry().OnCreateReportWindow(&document, QStringLiteral("/t/forms.qvr"), nullptr);
+    ASSERT_NE(report, nullptr);
+    SharedRegistry().OnAttachReportToDesigner(report);
+    const QString text = WriteReportComponent(report).join(QLatin1Char('\n'));
+    EXPECT_TRUE(text.contains(QStringLiteral("query.Amount + calc.Total + param.Region + calc.PAGE_NUMBER")))
+        << text.toStdString();
+    EXPECT_FALSE(report->IsModified());
+}
+
+TEST_F(DocumentWindowsTest, TheTextOfAnOpenReportIsFoundByItsExactFileName)
+{
+    TQVReport *open = OpenBlank(QStringLiteral("/t/sub.qvr"));
+    ASSERT_NE(open, nullptr);
+    Edit(open);
+    const auto &text = SharedRegistry().OpenReportComponentText;
+    ASSERT_TRUE(text);
+    const std::optional<QString> found = text(QStringLiteral("/t/sub.qvr"));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(*found, WriteReportComponent(open).join(QLatin1StringView("\r\n")));
+    EXPECT_FALSE(text(QStringLiteral("/t/Sub.qvr")).has_value());
+    EXPECT_FALSE(text(QStringLiteral("/t/sub.qvr ")).has_value());
+}
+
+TEST_F(DocumentWindowsTest, AnOpenedReportPutsTheStoredExpansionBackOnTheFieldsGroups)
+{
+    TVirtualVCLDragTree *tree = Window->vstAllFields;
+    const QStringList captions{QStringLiteral("Query Fields"), QStringLiteral("Calculated Fields"),
+                               QStringLiteral("Input Parameters")};
+    tree->OnGetText = [tree, captions](PVirtualNode node, int, TVSTTextType, QString &text) {
+        int index = 0;
+        for (PVirtualNode row = tree->GetFirstChild(nullptr); row && row != node; row = tree->GetNextSibling(row))
+            ++index;
+        text = captions.value(index);
+    };
+    std::vector<PVirtualNode> rows;
+    for (int i = 0; i < captions.size(); ++i) {
+        rows.push_back(tree->AddChild(nullptr));
+        tree->AddChild(rows.back());
+        tree->SetExpanded(rows.back(), true);
+    }
+    bool recordedWhileRestoring = false;
+    tree->OnCollapsed = [&](PVirtualNode) { recordedWhileRestoring |= Window->RestoringFieldsExpansion; };
+    SetTreeExpandedState(tree, captions[0], true);
+    SetTreeExpandedState(tree, captions[1], false);
+
+    ASSERT_NE(OpenBlank(QStringLiteral("/t/a.qvr")), nullptr);
+    SharedRegistry().OnAttachReportToDesigner(Window->ActiveDocumentReport());
+    EXPECT_TRUE(tree->Expanded(rows[0]));
+    EXPECT_FALSE(tree->Expanded(rows[1]));
+    EXPECT_FALSE(tree->Expanded(rows[2])) << "a group without a stored state is collapsed";
+    EXPECT_TRUE(recordedWhileRestoring);
+    EXPECT_FALSE(Window->RestoringFieldsExpansion);
+    tree->OnGetText = nullptr;
+    tree->OnCollapsed = nullptr;
+}
+
+} // namespace

@@ -1,0 +1,809 @@
+// The main window's report file commands, driven through its actions with
+// the modal seam answering the dialogs and questions.
+
+#include "FormMain.h"
+#include "FormNew.h"
+#include "Handles.h"
+#include "QvTestMain.h"
+#include "u_DTDParser.h"
+#include "u_FileUtils.h"
+#include "u_HandOverReceiver.h"
+#include "u_PropertySync.h"
+#include "u_QVReport.h"
+#include "u_Registry.h"
+#include "u_ReportBand.h"
+#include "u_ReportControls.h"
+#include "u_ReportReader.h"
+#include "u_Settings.h"
+#include "u_SharedRegistry.h"
+#include "u_UndoJournal.h"
+#include "u_WizardFiles.h"
+#include "u_XMLDocument.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace qv;
+
+// Readable failures of texts.
+void PrintTo(const QString &text, std::ostream *stream)
+{
+    *stream << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QString kSettingsKey = QStringLiteral("\\Software\\Varnholt\\QVReportBuilder\\8\\");
+
+QByteArray ReadAll(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// The report text of a saved file, deciphered.
+QString SavedText(const QString &fileName)
+{
+    TXMLDocument document;
+    LoadReportDocument(document, fileName, false);
+    return document.Text();
+}
+
+// Renames the report "Edited" as an undoable edit.
+void MarkEdited(TQVReport *report)
+{
+    const QString old = OwnAttributeValue(report->Element(), QStringLiteral("name"));
+    SetElementAttribute(report->Element(), QStringLiteral("name"), QStringLiteral("Edited"));
+    report->BeginUndoGroup(QStringLiteral("Edit"));
+    ASSERT_TRUE(
+        WriteModifyRecord(report, QStringLiteral("name"), old, QStringLiteral("Edited"), true, true, true, report));
+    report->EndUndoGroup();
+    RefreshUndoState(report);
+}
+
+// What the dialogs are told, in turn: file dialogs take the next name (none
+// left: Cancel), every other modal the next answer (none left: OK).
+struct TScript
+{
+    QStringList Files;
+    QList<int> Answers;
+    QStringList Shown;
+    std::function<void(QDialog *)> OnGallery;
+
+    test::TScopedResponder Answer()
+    {
+        return test::TScopedResponder([this](const TModalRequest &request) -> std::optional<int> {
+            if (auto *dialog = qobject_cast<QFileDialog *>(request.Dialog)) {
+                Shown << QStringLiteral("[%1]").arg(
+                    dialog->acceptMode() == QFileDialog::AcceptSave ? QStringLiteral("save") : QStringLiteral("open"));
+                if (Files.isEmpty())
+                    return mrCancel;
+                dialog->selectFile(Files.takeFirst());
+                return mrOk;
+            }
+            if (auto *gallery = qobject_cast<TfrmNew *>(request.Dialog)) {
+                Shown << QStringLiteral("[gallery]");
+                if (OnGallery)
+                    OnGallery(gallery);
+            } else {
+                Shown << request.Text;
+            }
+            return Answers.isEmpty() ? mrOk : Answers.takeFirst();
+        });
+    }
+};
+
+class ReportFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QFile::remove(RegistryFilePath(HKEY_CURRENT_USER));
+        QDir(test::HomeFolder()).removeRecursively();
+        QDir().mkpath(test::HomeFolder());
+        test::UseShippedData();
+        // The shared tables as the program reads them from its folder.
+        FinaliseSharedRegistry();
+        InitialiseSharedRegistry();
+        ResetSettingsToDefaults();
+        SetProgramArguments(QStringList());
+        TRegistry registry(HKEY_CURRENT_USER);
+        ASSERT_TRUE(registry.OpenKey(kSettingsKey, true));
+        registry.WriteBool(QStringLiteral("DidFirstRunWizard"), true);
+        registry.CloseKey();
+        Folder = test::TempFolder();
+        TScript quiet;
+        const auto answer = quiet.Answer();
+        Window = CreateForm<TfrmQVReportBuilder>();
+        Window->show();
+        // The tests run the first-up work themselves.
+        Window->FirstUpTimer->stop();
+    }
+
+    void TearDown() override
+    {
+        // Whatever is left closes without saving.
+        {
+            TScript no;
+            no.Answers = QList<int>(20, mrNo);
+            const auto answer = no.Answer();
+            Window.reset();
+        }
+        SetProgramArguments(std::nullopt);
+        ResetSettingsToDefaults();
+    }
+
+    QString Path(const QString &name) const { return Folder + QLatin1Char('/') + name; }
+
+    // A copy of a fixture report in the test's folder.
+    QString CopyFixture(const QString &fixture, const QString &name)
+    {
+        const QString target = Path(name);
+        QFile::remove(target);
+        EXPECT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/") + fixture, target));
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        return target;
+    }
+
+    void Trigger(const char *action, TScript &script)
+    {
+        const auto answer = script.Answer();
+        Window->Action(QLatin1String(action))->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QStringList TabFiles() const
+    {
+        QStringList files;
+        for (int tab = 0; tab < Window->tsMDITabs->count(); ++tab)
+            files << qobject_cast<TQVReport *>(Window->DocumentWindow(tab)->widget())->FileName();
+        return files;
+    }
+
+    QString Folder;
+    std::unique_ptr<TfrmQVReportBuilder> Window;
+};
+
+} // namespace
+
+TEST_F(ReportFilesTest, FilesThatAreNoReportsGiveTheFormatMessageWithItsReasonAndNoWindow)
+{
+    struct TCase
+    {
+        const char *Name;
+        QByteArray Bytes;
+    };
+    const TCase cases[] = {
+        {"short.qvr", QByteArray(20, 'x')},
+        {"noise.qvr", QByteArray(100, '\x01')},
+        {"foreign.qvr", "<html><body><p>Not a report at all, only a page.</p></body></html>"},
+        {"doctype.qvr", "<?xml version=\"1.0\"?>\n<!DOCTYPE jasperReport SYSTEM \"QVReport.dtd\">\n"
+                        "<jasperReport name=\"Broken\"><title></jasperReport>"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = Path(QString::fromLatin1(c.Name));
+        WriteAll(file, c.Bytes);
+        TScript script;
+        script.Files = {file};
+        Trigger("acOpen", script);
+        ASSERT_EQ(script.Shown.size(), 2) << script.Shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(script.Shown[0], QStringLiteral("[open]"));
+        const QString head = QStringLiteral("The file \"%1\" is an invalid file format.\n\n").arg(file);
+        EXPECT_TRUE(script.Shown[1].startsWith(head)) << script.Shown[1].toStdString();
+        EXPECT_GT(script.Shown[1].size(), head.size());
+        EXPECT_EQ(Window->tsMDITabs->count(), 0);
+        EXPECT_EQ(Window->mdiArea->subWindowList().size(), 0);
+    }
+}
+
+TEST_F(ReportFilesTest, AFileOpensOnceUnderItsCanonicalNameAndAMissingRecentEntryMayGo)
+{
+    const QString file = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("elements.qvr"));
+    ASSERT_TRUE(Window->OpenReportFile(file, false, true));
+    ASSERT_TRUE(Window->OpenReportFile(QStringLiteral("blank.qvr"), false, false) == false);
+    const TQVReport *first = Window->ActiveDocumentReport();
+    ASSERT_NE(first, nullptr);
+    // Another spelling of the same file only selects its tab.
+    ASSERT_TRUE(Window->OpenReportFile(Folder + QStringLiteral("/./sub/../elements.qvr"), false, true));
+    EXPECT_EQ(TabFiles(), QStringList{file});
+    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    EXPECT_EQ(Window->tsMDITabs->currentIndex(), 1);
+    ASSERT_TRUE(Window->OpenReportFile(file, false, true));
+    EXPECT_EQ(Window->tsMDITabs->currentIndex(), 0);
+    EXPECT_EQ(Window->ActiveDocumentReport(), first);
+    EXPECT_EQ(Window->ActiveFileName, file);
+
+    // A recent entry whose file went: No keeps it, Yes drops it.
+    const QString gone = Path(QStringLiteral("gone.qvr"));
+    for (const int answer : {int(mrNo), int(mrYes)}) {
+        Window->mruRecentFiles.Add(gone);
+        Window->RefreshRecentFilesMenu();
+        QAction *entry = Window->groupRecentFiles->actions().value(0);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->text(), gone);
+        TScript script;
+        script.Answers = {answer};
+        {
+            const auto answering = script.Answer();
+            entry->trigger();
+        }
+        EXPECT_EQ(script.Shown, QStringList{QStringLiteral("The file you are trying to open (%1) no longer exists."
+                                                           "\n\nDo you want to remove it from the recent files list?")
+                                                .arg(gone)});
+        EXPECT_EQ(Window->mruRecentFiles.Items().contains(gone), answer == mrNo);
+        EXPECT_EQ(Window->tsMDITabs->count(), 2);
+    }
+}
+
+TEST_F(ReportFilesTest, ReloadDiscardsEditsUnaskedAndAFailedOneLeavesTheWindowAsItWas)
+{
+    const QString file = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("reload.qvr"));
+    ASSERT_TRUE(Window->OpenReportFile(file, false, true));
+    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    Window->tsMDITabs->setCurrentIndex(0);
+    QMdiSubWindow *window = Window->DocumentWindow(0);
+    MarkEdited(Window->ActiveDocumentReport());
+    Window->ActiveDocumentReport()->Undo();
+    MarkEdited(Window->ActiveDocumentReport());
+    ASSERT_TRUE(Window->ActiveDocumentReport()->IsModified());
+
+    TScript script;
+    Trigger("acReloadReport", script);
+    EXPECT_TRUE(script.Shown.isEmpty()) << script.Shown.join(QLatin1Char('|')).toStdString();
+    TQVReport *reloaded = Window->ActiveDocumentReport();
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(window->widget(), reloaded);
+    EXPECT_FALSE(reloaded->IsModified());
+    EXPECT_EQ(reloaded->UndoCount(), 0);
+    EXPECT_EQ(reloaded->RedoCount(), 0);
+    EXPECT_EQ(OwnAttributeValue(reloaded->Element(), QStringLiteral("name")), QStringLiteral("Elements"));
+    EXPECT_EQ(window->windowTitle(), file);
+
+    // A file that went bad: the message, and the window keeps its report.
+    MarkEdited(reloaded);
+    WriteAll(file, QByteArray(100, '\x01'));
+    TScript failing;
+    Trigger("acReloadReport", failing);
+    ASSERT_EQ(failing.Shown.size(), 1);
+    EXPECT_TRUE(failing.Shown[0].startsWith(QStringLiteral("The file \"%1\" is an invalid file format.").arg(file)));
+    EXPECT_EQ(window->widget(), reloaded);
+    EXPECT_TRUE(reloaded->IsModified());
+    EXPECT_EQ(Window->tsMDITabs->count(), 2);
+    for (int tab : {1, 0}) {
+        Window->tsMDITabs->setCurrentIndex(tab);
+        EXPECT_EQ(Window->mdiArea->currentSubWindow(), Window->DocumentWindow(tab));
+    }
+}
+
+TEST_F(ReportFilesTest, SaveAsGivesReportNamesAndAsksBeforeOverwriting)
+{
+    struct TCase
+    {
+        const char *Typed;
+        const char *Written;
+    };
+    const TCase cases[] = {
+        {"r1", "r1.qvr"}, {"r2.", "r2.qvr"}, {"r3.xml", "r3.xml"}, {"r4.qvr  ", "r4.qvr"}, {"r5.tar.", "r5.tar.qvr"}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+        TScript script;
+        script.Files = {Folder + QLatin1Char('/') + QString::fromLatin1(c.Typed)};
+        Trigger("acSave", script);
+        const QString written = Path(QString::fromLatin1(c.Written));
+        EXPECT_EQ(script.Shown, QStringList{QStringLiteral("[save]")});
+        EXPECT_TRUE(QFileInfo(written).isFile());
+        EXPECT_EQ(Window->ActiveDocumentReport()->FileName(), written);
+        EXPECT_EQ(Window->ActiveFileName, written);
+        EXPECT_EQ(Window->mdiArea->currentSubWindow()->windowTitle(), written);
+    }
+
+    // Overwriting: No asks for another name, Yes writes.
+    const QString target = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("taken.qvr"));
+    const QByteArray before = ReadAll(target);
+    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    MarkEdited(Window->ActiveDocumentReport());
+    TScript refused;
+    refused.Files = {target};
+    refused.Answers = {mrNo};
+    Trigger("acSaveAs", refused);
+    const QString question =
+        QStringLiteral("The file you are trying to save (%1) already exists.\n\nDo you want to overwrite it?")
+            .arg(target);
+    EXPECT_EQ(refused.Shown, (QStringList{QStringLiteral("[save]"), question, QStringLiteral("[save]")}));
+    EXPECT_EQ(ReadAll(target), before);
+    EXPECT_TRUE(Window->ActiveDocumentReport()->IsModified());
+    TScript accepted;
+    accepted.Files = {target};
+    accepted.Answers = {mrYes};
+    Trigger("acSaveAs", accepted);
+    EXPECT_EQ(accepted.Shown, (QStringList{QStringLiteral("[save]"), question}));
+    EXPECT_NE(ReadAll(target), before);
+    EXPECT_FALSE(Window->ActiveDocumentReport()->IsModified());
+    EXPECT_TRUE(SavedText(target).contains(QStringLiteral("name=\"Edited\"")));
+}
+
+TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModified)
+{
+    const QString locked = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("locked.qvr"));
+    ASSERT_TRUE(Window->OpenReportFile(locked, false, true));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
+    const QByteArray before = ReadAll(locked);
+    MarkEdited(Window->ActiveDocumentReport());
+    TScript script;
+    Trigger("acSave", script);
+    EXPECT_EQ(script.Shown, (QStringList{QStringLiteral("The file you are trying to save (%1) is read-only and cannot "
+                                                        "be overwritten.  Please choose a different file name.")
+                                             .arg(locked),
+                                         QStringLiteral("[save]")}));
+    EXPECT_EQ(ReadAll(locked), before);
+    EXPECT_TRUE(Window->ActiveDocumentReport()->IsModified());
+    // Save As onto it gives the same message and the dialog again.
+    TScript onto;
+    onto.Files = {locked};
+    onto.Answers = {mrYes};
+    Trigger("acSaveAs", onto);
+    EXPECT_EQ(onto.Shown.size(), 4) << onto.Shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(onto.Shown.value(3), QStringLiteral("[save]"));
+    EXPECT_EQ(ReadAll(locked), before);
+    ::chmod(QFile::encodeName(locked).constData(), 0644);
+
+    // A write that fails: the reason, nothing written, still modified and
+    // still under its old name.
+    const QString blocked = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("blocked.qvr"));
+    ASSERT_TRUE(Window->OpenReportFile(blocked, false, true));
+    TQVReport *report = Window->ActiveDocumentReport();
+    MarkEdited(report);
+    TScript failing;
+    {
+        const auto answering = failing.Answer();
+        EXPECT_FALSE(Window->SaveReportToFile(Path(QStringLiteral("missing/blocked.qvr")), report));
+    }
+    ASSERT_EQ(failing.Shown.size(), 1);
+    EXPECT_TRUE(failing.Shown[0].startsWith(QStringLiteral("Failed to save.\n\n"))) << failing.Shown[0].toStdString();
+    EXPECT_GT(failing.Shown[0].size(), QStringLiteral("Failed to save.\n\n").size());
+    EXPECT_EQ(ReadAll(blocked), ReadAll(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr")));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("missing"))));
+    EXPECT_TRUE(report->IsModified());
+    EXPECT_EQ(report->FileName(), blocked);
+}
+
+TEST_F(ReportFilesTest, SaveAsOntoAFileOpenElsewhereClosesThatWindowFirst)
+{
+    const QString other = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("other.qvr"));
+    ASSERT_TRUE(Window->OpenReportFile(other, false, true));
+    MarkEdited(Window->ActiveDocumentReport());
+    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    TQVReport *saving = Window->ActiveDocumentReport();
+    const QString open = QStringLiteral("The file \"%1\" is already open, are you sure you want to overwrite this "
+                                        "file?")
+                             .arg(other);
+    const QString modified = QStringLiteral("\"%1\" was modified.\n\nDo you want to save it?").arg(other);
+
+    // No to the question asks for another name; Cancel at the other window's
+    // own question saves nothing.
+    TScript refused;
+    refused.Files = {other};
+    refused.Answers = {mrYes, mrNo};
+    Trigger("acSaveAs", refused);
+    EXPECT_EQ(refused.Shown.mid(2), (QStringList{open, QStringLiteral("[save]")}));
+    TScript cancelled;
+    cancelled.Files = {other};
+    cancelled.Answers = {mrYes, mrYes, mrCancel};
+    Trigger("acSaveAs", cancelled);
+    EXPECT_EQ(cancelled.Shown.mid(2), (QStringList{open, modified}));
+    EXPECT_EQ(TabFiles(), (QStringList{other, QString(UntitledReportName)}));
+
+    TScript accepted;
+    accepted.Files = {other};
+    accepted.Answers = {mrYes, mrYes, mrNo};
+    Trigger("acSaveAs", accepted);
+    EXPECT_EQ(accepted.Shown.mid(2), (QStringList{open, modified}));
+    EXPECT_EQ(TabFiles(), QStringList{other});
+    EXPECT_EQ(Window->ActiveDocumentReport(), saving);
+    EXPECT_EQ(saving->FileName(), other);
+    EXPECT_FALSE(SavedText(other).contains(QStringLiteral("name=\"Edited\"")));
+}
+
+TEST_F(ReportFilesTest, APreviewAddressThatEndsWithTheOldNameIsClearedBySaveAs)
+{
+    struct TCase
+    {
+        const char *Url;
+        bool Kept;
+    };
+    const TCase cases[] = {{"http://host/reports/OLD.QVR", false},
+                           {"http://host/reports/old.qvr?x=1", true},
+                           {"http://host/reports/other.qvr", true}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Url);
+        const QString old = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("old.qvr"));
+        ASSERT_TRUE(Window->OpenReportFile(old, false, true));
+        TQVReport *report = Window->ActiveDocumentReport();
+        SetElementAttribute(report->Element(), QStringLiteral("previewURL"), QString::fromLatin1(c.Url));
+        TScript script;
+        script.Files = {Path(QStringLiteral("new.qvr"))};
+        script.Answers = {mrYes};
+        Trigger("acSaveAs", script);
+        EXPECT_EQ(OwnAttributeValue(report->Element(), QStringLiteral("previewURL")),
+                  c.Kept ? QString::fromLatin1(c.Url) : QString());
+        TScript no;
+        no.Answers = {mrNo};
+        Trigger("acClose", no);
+    }
+}
+
+TEST_F(ReportFilesTest, AnUndefinedStyleIsClearedOnYesAndCancelWritesNothing)
+{
+    const QString file = Path(QStringLiteral("ghost.qvr"));
+    WriteAll(file, "<?xml version=\"1.0\"?>\n<jasperReport name=\"Phantoms\">\n<detail><band height=\"20\">\n"
+                   "<staticText><reportElement key=\"A\" x=\"0\" y=\"0\" width=\"50\" height=\"20\" style=\"Ghost\"/>"
+                   "<textElement><font/></textElement><text><![CDATA[a]]></text></staticText>\n"
+                   "<staticText><reportElement key=\"B\" x=\"60\" y=\"0\" width=\"50\" height=\"20\" "
+                   "style=\"Ghost\"/><text><![CDATA[b]]></text></staticText>\n"
+                   "</band></detail>\n</jasperReport>\n");
+    const QByteArray original = ReadAll(file);
+    ASSERT_TRUE(Window->OpenReportFile(file, false, true));
+    MarkEdited(Window->ActiveDocumentReport());
+    const QString question = QStringLiteral("The following Report Font names were used in the report but were not "
+                                            "defined:\n\nGhost\n\nDo you want to remove all references to them "
+                                            "before saving?");
+
+    // Cancel saves nothing and the window's close still asks.
+    TScript cancelled;
+    cancelled.Answers = {mrCancel};
+    Trigger("acSave", cancelled);
+    EXPECT_EQ(cancelled.Shown, QStringList{question});
+    EXPECT_EQ(ReadAll(file), original);
+    TScript closing;
+    closing.Answers = {mrYes, mrCancel};
+    Trigger("acClose", closing);
+    EXPECT_EQ(closing.Shown.size(), 2);
+    EXPECT_EQ(closing.Shown.value(1), question);
+    ASSERT_EQ(Window->tsMDITabs->count(), 1);
+    EXPECT_TRUE(Window->ActiveDocumentReport()->IsModified());
+
+    // No keeps the references, Yes drops them all.
+    TScript kept;
+    kept.Answers = {mrNo};
+    Trigger("acSave", kept);
+    EXPECT_EQ(SavedText(file).count(QStringLiteral("Ghost")), 2) << SavedText(file).toStdString();
+    TScript cleared;
+    cleared.Answers = {mrYes};
+    Trigger("acSave", cleared);
+    EXPECT_EQ(cleared.Shown, QStringList{question});
+    EXPECT_EQ(SavedText(file).count(QStringLiteral("Ghost")), 0) << SavedText(file).toStdString();
+    TScript again;
+    Trigger("acSave", again);
+    EXPECT_TRUE(again.Shown.isEmpty());
+}
+
+TEST_F(ReportFilesTest, ClosingAnUntitledReportSavesThatReportNotTheActiveOne)
+{
+    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    TQVReport *b = Window->ActiveDocumentReport();
+    MarkEdited(b);
+    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    TQVReport *a = Window->ActiveDocumentReport();
+    ASSERT_NE(a, b);
+    const QString named = Path(QStringLiteral("b.qvr"));
+    TScript script;
+    script.Files = {named};
+    script.Answers = {mrYes};
+    Trigger("acCloseAll", script);
+    EXPECT_EQ(script.Shown.size(), 2) << script.Shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Window->tsMDITabs->count(), 0);
+    EXPECT_TRUE(SavedText(named).contains(QStringLiteral("name=\"Edited\"")));
+
+    // Escape at Save As keeps the window.
+    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    MarkEdited(Window->ActiveDocumentReport());
+    TScript escaped;
+    escaped.Answers = {mrYes};
+    Trigger("acClose", escaped);
+    EXPECT_EQ(escaped.Shown.value(1), QStringLiteral("[save]"));
+    EXPECT_EQ(Window->tsMDITabs->count(), 1);
+}
+
+TEST_F(ReportFilesTest, TheFirstUpWorkGuardsEachFileAndOpensEachOnce)
+{
+    const QString good = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("good.qvr"));
+    const QString corrupt = Path(QStringLiteral("corrupt.qvr"));
+    WriteAll(corrupt, QByteArray(100, '\x01'));
+    const QString relative = CopyFixture(QStringLiteral("groups.qvr"), QStringLiteral("relative.qvr"));
+    {
+        TRegistry registry(HKEY_CURRENT_USER);
+        ASSERT_TRUE(registry.OpenKey(kSettingsKey + QStringLiteral("FileList"), true));
+        registry.WriteString(QStringLiteral("File3"), good);
+        registry.WriteString(QStringLiteral("File2"), Path(QStringLiteral("deleted.qvr")));
+        registry.WriteString(QStringLiteral("File1"), corrupt);
+        registry.WriteString(QStringLiteral("File0"), Folder + QStringLiteral("/./good.qvr"));
+        registry.CloseKey();
+    }
+    SetSetting(siRestoreFiles, true);
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(Folder);
+    SetProgramArguments(QStringList{QStringLiteral("relative.qvr"), good});
+    TScript script;
+    {
+        const auto answering = script.Answer();
+        Window->FirstUpTimerTimer();
+    }
+    QDir::setCurrent(current);
+    ASSERT_EQ(script.Shown.size(), 1) << script.Shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(script.Shown[0].startsWith(QStringLiteral("The file \"%1\" is an invalid file format.").arg(corrupt)));
+    EXPECT_EQ(TabFiles(), (QStringList{good, relative}));
+
+    // The file named twice kept its first window and became the active one;
+    // the relative argument saves under its full name without a dialog.
+    EXPECT_EQ(Window->ActiveFileName, good);
+    Window->tsMDITabs->setCurrentIndex(1);
+    MarkEdited(Window->ActiveDocumentReport());
+    TScript save;
+    Trigger("acSave", save);
+    EXPECT_TRUE(save.Shown.isEmpty()) << save.Shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(SavedText(relative).contains(QStringLiteral("name=\"Edited\"")));
+}
+
+TEST_F(ReportFilesTest, DroppedFilesAndNamesFromAnotherStartOpen)
+{
+    const QString dropped = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("dropped.qvr"));
+    const QString handed = CopyFixture(QStringLiteral("groups.qvr"), QStringLiteral("handed.qvr"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped), QUrl(QStringLiteral("http://host/remote.qvr"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Window.get(), &drop);
+    EXPECT_EQ(TabFiles(), QStringList{dropped});
+
+    auto *receiver = Window->findChild<THandOverReceiver *>();
+    ASSERT_NE(receiver, nullptr);
+    receiver->Receive(handed);
+    receiver->Receive(dropped);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TabFiles(), (QStringList{dropped, handed}));
+    EXPECT_EQ(Window->ActiveFileName, dropped);
+}
+
+TEST_F(ReportFilesTest, TheGalleryListsVisibleWizardsAndCarriesOutTheChoice)
+{
+    const QString wizards = test::HomeFolder() + QStringLiteral("/Wizards");
+    QDir(wizards).removeRecursively();
+    QDir().mkpath(wizards);
+    WriteAll(wizards + QStringLiteral("/A.crw"), "[Quavindrel ReportBuilder Wizard]\nName=Alpha\nDescription=First\n");
+    WriteAll(wizards + QStringLiteral("/b.CRW"), "[Quavindrel ReportBuilder Wizard]\nName=Beta\nVisible=0\n");
+    WriteAll(wizards + QStringLiteral("/C.crw"), "[Other]\nName=Gamma\n");
+    WriteAll(wizards + QStringLiteral("/D.CRW"), "[Quavindrel ReportBuilder Wizard]\nName=Delta\n");
+    QStringList ran;
+    Window->WizardRunner = [&ran](const QString &file) {
+        ran << QFileInfo(file).fileName();
+        return true;
+    };
+    Window->mruRecentFiles.Add(Path(QStringLiteral("recent.qvr")));
+
+    struct TCase
+    {
+        const char *Name;
+        bool WithRecent;
+        const char *Option;
+        int RecentRow;
+        QStringList Expected;
+        int Tabs;
+    };
+    const TCase cases[] = {
+        {"blank", true, "rbBlankReport", -1, {QStringLiteral("[gallery]")}, 1},
+        {"wizard", false, "rbWizard", -1, {QStringLiteral("[gallery]")}, 1},
+        {"more", true, "rbExisting", 0, {QStringLiteral("[gallery]"), QStringLiteral("[open]")}, 1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScript script;
+        QStringList listed;
+        bool existingShown = false;
+        script.OnGallery = [&](QDialog *dialog) {
+            auto *gallery = static_cast<TfrmNew *>(dialog);
+            for (int row = 0; row < gallery->lbWizards->count(); ++row)
+                listed << gallery->lbWizards->item(row)->text();
+            existingShown = !gallery->rbExisting->isHidden() && !gallery->lbRecentFiles->isHidden();
+            gallery->findChild<QRadioButton *>(QLatin1String(c.Option))->setChecked(true);
+            if (c.RecentRow >= 0)
+                gallery->lbRecentFiles->setCurrentRow(c.RecentRow);
+        };
+        {
+            const auto answering = script.Answer();
+            Window->NewReportFromGallery(c.WithRecent);
+        }
+        EXPECT_EQ(listed, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Delta")}));
+        EXPECT_EQ(existingShown, c.WithRecent);
+        EXPECT_EQ(script.Shown, c.Expected);
+        EXPECT_EQ(Window->tsMDITabs->count(), c.Tabs);
+    }
+    EXPECT_EQ(ran, QStringList{QStringLiteral("A.crw")});
+    EXPECT_EQ(TabFiles(), QStringList{QString(UntitledReportName)});
+
+    // Ctrl+N asks without the recent files.
+    TScript ctrlN;
+    bool existingShown = true;
+    ctrlN.OnGallery = [&](QDialog *dialog) { existingShown = !static_cast<TfrmNew *>(dialog)->rbExisting->isHidden(); };
+    ctrlN.Answers = {mrCancel};
+    Trigger("acNew", ctrlN);
+    EXPECT_EQ(ctrlN.Shown, QStringList{QStringLiteral("[gallery]")});
+    EXPECT_FALSE(existingShown);
+}
+
+TEST_F(ReportFilesTest, ChartAndSubreportWizardsLeaveOneUndoGroupOnlyForAChange)
+{
+    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    TQVReport *report = Window->ActiveDocumentReport();
+    TReportBand *band = report->GetBand(0);
+    auto *chart = CreateReportElement<TReportGraph>(report, band);
+    auto *subreport = CreateReportElement<TReportSubReport>(report, band);
+
+    struct TCase
+    {
+        const char *Name;
+        bool Chart;
+        bool Result;
+        bool Change;
+        bool Recorded;
+    };
+    const TCase cases[] = {
+        {"changed chart", true, true, true, true},          {"unchanged chart", true, true, false, false},
+        {"cancelled chart", true, false, true, false},      {"changed subreport", false, true, true, true},
+        {"cancelled subreport", false, false, true, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString before = c.Chart ? GetChartInfoText(chart) : GetSubReportInfoText(subreport);
+        const int undo = report->UndoCount();
+        Window->WizardRunner = [&](const QString &file) {
+            EXPECT_EQ(QFileInfo(file).fileName(),
+                      c.Chart ? QStringLiteral("Charting.crw") : QStringLiteral("SubReports.crw"));
+            EXPECT_EQ(c.Chart ? static_cast<QObject *>(SharedRegistry().WizardChart)
+                              : static_cast<QObject *>(SharedRegistry().WizardSubreport),
+                      c.Chart ? static_cast<QObject *>(chart) : static_cast<QObject *>(subreport));
+            if (c.Change && c.Chart) {
+                chart->ChartType = QStringLiteral("Bar");
+                chart->ChartAttributes += QStringLiteral("title=Changed;");
+            } else if (c.Change) {
+                auto parameter = CreateElementInstance(QStringLiteral("subreportParameter"));
+                SetElementAttribute(parameter.get(), QStringLiteral("name"), QStringLiteral("p"));
+                subreport->Parameters.push_back(std::move(parameter));
+            }
+            return c.Result;
+        };
+        if (c.Chart) {
+            SharedRegistry().WizardChart = chart;
+            Window->RunChartWizard();
+        } else {
+            SharedRegistry().WizardSubreport = subreport;
+            Window->RunSubreportWizard();
+        }
+        EXPECT_EQ(SharedRegistry().WizardChart, nullptr);
+        EXPECT_EQ(SharedRegistry().WizardSubreport, nullptr);
+        EXPECT_EQ(report->UndoCount(), undo + (c.Recorded ? 1 : 0));
+        if (c.Recorded) {
+            EXPECT_EQ(UndoGroupMessage(report->UndoList().constFirst()),
+                      c.Chart ? QStringLiteral("Chart Wizard") : QStringLiteral("Subreport Wizard"));
+            report->Undo();
+            EXPECT_EQ(c.Chart ? GetChartInfoText(chart) : GetSubReportInfoText(subreport), before);
+        }
+    }
+
+    // The real runner without the wizard file: its message, no group.
+    QFile::remove(test::HomeFolder() + QStringLiteral("/Wizards/Charting.crw"));
+    Window->WizardRunner = [](const QString &file) { return RunWizard(file); };
+    const int undo = report->UndoCount();
+    SharedRegistry().WizardChart = chart;
+    TScript missing;
+    {
+        const auto answering = missing.Answer();
+        Window->RunChartWizard();
+    }
+    ASSERT_EQ(missing.Shown.size(), 1);
+    EXPECT_TRUE(missing.Shown[0].startsWith(QStringLiteral("The wizard you tried to access (")));
+    EXPECT_EQ(report->UndoCount(), undo);
+    EXPECT_EQ(SharedRegistry().WizardChart, nullptr);
+}
+
+TEST_F(ReportFilesTest, TheReportWizardRerunAsksUnlessSwitchedOff)
+{
+    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    TQVReport *report = Window->ActiveDocumentReport();
+    QList<TQVReport *> rerun;
+    Window->WizardRunner = [&rerun](const QString &file) {
+        EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("BasicReport.crw"));
+        rerun << SharedRegistry().WizardRerunReport.data();
+        return true;
+    };
+    for (const int answer : {int(mrCancel), int(mrOk)}) {
+        TScript script;
+        script.Answers = {answer};
+        Trigger("acRerunReportWizard", script);
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_TRUE(script.Shown[0].startsWith(QStringLiteral("Are you sure you want to run the report wizard again")));
+    }
+    EXPECT_EQ(rerun, QList<TQVReport *>{report});
+    EXPECT_EQ(SharedRegistry().WizardRerunReport, nullptr);
+
+    TRegistry registry(HKEY_CURRENT_USER);
+    ASSERT_TRUE(registry.OpenKey(kSettingsKey + QStringLiteral("DontAsk"), true));
+    registry.WriteBool(QStringLiteral("RerunReportWizard"), true);
+    registry.CloseKey();
+    TScript unasked;
+    Trigger("acRerunReportWizard", unasked);
+    EXPECT_TRUE(unasked.Shown.isEmpty());
+    EXPECT_EQ(rerun.size(), 2);
+}
+
+TEST_F(ReportFilesTest, ASubreportOpensBesideItsMasterWhichMustHaveANameFirst)
+{
+    const QString sub = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("sub.qvr"));
+    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    TQVReport *master = Window->ActiveDocumentReport();
+    auto *subreport = CreateReportElement<TReportSubReport>(master, master->GetBand(0));
+    TXMLElement *expression = FindElementByName(QStringLiteral("subreportExpression"), subreport->Element());
+    ASSERT_NE(expression, nullptr);
+    expression->Text = QStringLiteral("\"sub.qvr\"");
+    const QString question = QStringLiteral("The master report must be saved before opening the sub report.  Do you "
+                                            "want to save the master report now?");
+
+    // Cancel at the question, or at Save As, opens nothing.
+    for (const QList<int> &answers : {QList<int>{mrCancel}, QList<int>{mrOk}}) {
+        TScript script;
+        script.Answers = answers;
+        {
+            const auto answering = script.Answer();
+            Window->OpenSubreport(subreport);
+        }
+        EXPECT_EQ(script.Shown.value(0), question);
+        EXPECT_EQ(TabFiles(), QStringList{QString(UntitledReportName)});
+    }
+
+    TScript named;
+    named.Files = {Path(QStringLiteral("master.qvr"))};
+    {
+        const auto answering = named.Answer();
+        Window->OpenSubreport(subreport);
+    }
+    EXPECT_EQ(named.Shown, (QStringList{question, QStringLiteral("[save]")}));
+    EXPECT_EQ(TabFiles(), (QStringList{Path(QStringLiteral("master.qvr")), sub}));
+
+    // A second time only selects its tab; a file that is nowhere says so.
+    Window->tsMDITabs->setCurrentIndex(0);
+    Window->OpenSubreport(subreport);
+    EXPECT_EQ(Window->ActiveFileName, sub);
+    expression->Text = QStringLiteral("'nowhere.qvr'");
+    TScript missing;
+    {
+        const auto answering = missing.Answer();
+        Window->OpenSubreport(subreport);
+    }
+    EXPECT_EQ(missing.Shown, QStringList{QStringLiteral("Subreport definition not found.")});
+    EXPECT_EQ(Window->tsMDITabs->count(), 2);
+}

@@ -1,0 +1,269 @@
+// The designer driven as a user drives it: the program's own start function,
+// keys and clicks, and the modal seam typing into its dialogs; three starts
+// on one store, judged from the files they leave.
+
+#include "FormMain.h"
+#include "FormNew.h"
+#include "QvTestMain.h"
+#include "u_Application.h"
+#include "u_DTDParser.h"
+#include "u_Paths.h"
+#include "u_ProgramStart.h"
+#include "u_QVReport.h"
+#include "u_Registry.h"
+#include "u_ReportBand.h"
+#include "u_ReportReader.h"
+#include "u_ReportSave.h"
+#include "u_Settings.h"
+#include "u_SharedRegistry.h"
+#include "u_XMLDocument.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace qv;
+
+namespace {
+
+QByteArray FileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The report text of a file, deciphered.
+QString ReportText(const QString &fileName)
+{
+    TXMLDocument document;
+    LoadReportDocument(document, fileName, false);
+    return document.Text();
+}
+
+// One start of the program: the gallery's answer, the names the dialogs are
+// given, and the steps the user takes once a report is open.
+struct TRun
+{
+    std::function<void(TfrmNew &gallery)> Gallery;
+    QStringList Files;
+    std::deque<std::function<void(TfrmQVReportBuilder &window)>> Steps;
+    QStringList Shown;
+};
+
+class RoadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QFile::remove(RegistryFilePath(HKEY_CURRENT_USER));
+        QDir(test::HomeFolder()).removeRecursively();
+        QDir().mkpath(test::HomeFolder());
+        test::UseShippedData();
+        FinaliseSharedRegistry();
+        InitialiseSharedRegistry();
+        ResetSettingsToDefaults();
+        // Each start opens only what it is told to.
+        SetSetting(siRestoreFiles, false);
+        TRegistry registry(HKEY_CURRENT_USER);
+        ASSERT_TRUE(registry.OpenKey(QStringLiteral("\\Software\\Varnholt\\QVReportBuilder\\8\\"), true));
+        registry.WriteBool(QStringLiteral("DidFirstRunWizard"), true);
+        registry.CloseKey();
+        Folder = test::TempFolder();
+    }
+
+    void TearDown() override
+    {
+        SetProgramArguments(std::nullopt);
+        ResetSettingsToDefaults();
+    }
+
+    // Starts the program with the arguments and runs until it ends.
+    int Start(const QStringList &arguments, TRun &run)
+    {
+        SetProgramArguments(arguments);
+        QPointer<TfrmQVReportBuilder> window;
+        const test::TScopedResponder responder([&run](const TModalRequest &request) -> std::optional<int> {
+            if (auto *gallery = qobject_cast<TfrmNew *>(request.Dialog)) {
+                run.Shown << QStringLiteral("[gallery]");
+                if (!run.Gallery)
+                    return mrCancel;
+                run.Gallery(*gallery);
+                return gallery->result() == mrOk ? mrOk : mrCancel;
+            }
+            if (auto *dialog = qobject_cast<QFileDialog *>(request.Dialog)) {
+                run.Shown << QStringLiteral("[file]");
+                if (run.Files.isEmpty())
+                    return mrCancel;
+                dialog->selectFile(run.Files.takeFirst());
+                return mrOk;
+            }
+            run.Shown << request.Text;
+            return mrOk;
+        });
+        // The user acts once the first-up work has opened a report, one
+        // step at a time from the event loop.
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (!window)
+                return;
+            if (!StepsStarted && window->tsMDITabs->count() == 0)
+                return;
+            StepsStarted = true;
+            if (run.Steps.empty()) {
+                driver.stop();
+                return;
+            }
+            const auto step = std::move(run.Steps.front());
+            run.Steps.pop_front();
+            window->activateWindow();
+            QApplication::setActiveWindow(window);
+            step(*window);
+        });
+        driver.start();
+        StepsStarted = false;
+        // A run that hangs ends rather than the test program.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the program did not end";
+            QApplication::closeAllWindows();
+            QApplication::quit();
+        });
+        watchdog.start(60000);
+        return StartProgram([&window] {
+            auto form = CreateForm<TfrmQVReportBuilder>();
+            window = form.get();
+            return std::unique_ptr<QWidget>(form.release());
+        });
+    }
+
+    QString Folder;
+    bool StepsStarted = false;
+};
+
+void Keys(TfrmQVReportBuilder &window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(&window, key, modifiers);
+}
+
+void Exit(TfrmQVReportBuilder &window)
+{
+    window.Action(QStringLiteral("acExit"))->trigger();
+}
+
+void Click(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, button->height() / 2));
+}
+
+} // namespace
+
+TEST_F(RoadTest, ABlankReportAndACopyOfAFixtureSurviveThreeStarts)
+{
+    const QString first = Folder + QStringLiteral("/first.qvr");
+    const QString copy = Folder + QStringLiteral("/copy.qvr");
+    const QString fixture = test::FixturesFolder() + QStringLiteral("/reports/elements.qvr");
+
+    // A blank report from the gallery, saved under a name, closed.
+    TRun blank;
+    blank.Gallery = [](TfrmNew &gallery) {
+        gallery.show();
+        Click(gallery.rbBlankReport);
+        Click(gallery.btnOK);
+    };
+    blank.Files = {Folder + QStringLiteral("/first")};
+    blank.Steps = {[](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_S, Qt::ControlModifier); },
+                   [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_W, Qt::ControlModifier); }, Exit};
+    EXPECT_EQ(Start({}, blank), 0);
+    EXPECT_EQ(blank.Shown, (QStringList{QStringLiteral("[gallery]"), QStringLiteral("[file]")}));
+    // The closed file went first into the recent files.
+    {
+        TRegistry registry(HKEY_CURRENT_USER);
+        ASSERT_TRUE(registry.OpenKeyReadOnly(QStringLiteral("\\Software\\Varnholt\\QVReportBuilder\\8\\RecentFiles")));
+        EXPECT_EQ(registry.ReadString(QStringLiteral("Recent00")), first);
+    }
+    const QByteArray firstSave = FileBytes(first);
+    const QString firstText = ReportText(first);
+    ASSERT_FALSE(firstSave.isEmpty());
+
+    // Started with that file: saved again as it is.
+    TRun again;
+    again.Steps = {[](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_S, Qt::ControlModifier); }, Exit};
+    EXPECT_EQ(Start({first}, again), 0);
+    EXPECT_TRUE(again.Shown.isEmpty()) << again.Shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ReportText(first), firstText);
+    EXPECT_EQ(FileBytes(first), firstSave);
+
+    // A fixture opened through "More...", saved as a copy, closed, reopened
+    // from the recent files and saved again.
+    TRun fixtureRun;
+    fixtureRun.Gallery = [](TfrmNew &gallery) {
+        gallery.show();
+        Click(gallery.rbExisting);
+        QTest::mouseClick(gallery.lbRecentFiles->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          gallery.lbRecentFiles->visualItemRect(gallery.lbRecentFiles->item(0)).center());
+        Click(gallery.btnOK);
+    };
+    fixtureRun.Files = {fixture, copy};
+    QByteArray copySave;
+    fixtureRun.Steps = {[](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
+                        [&copySave, copy](TfrmQVReportBuilder &w) {
+                            copySave = FileBytes(copy);
+                            Keys(w, Qt::Key_W, Qt::ControlModifier);
+                        },
+                        [](TfrmQVReportBuilder &w) {
+                            w.groupRecentFiles->popup(QPoint(0, 0));
+                            QAction *entry = w.groupRecentFiles->actions().value(0);
+                            ASSERT_NE(entry, nullptr);
+                            QTest::mouseClick(w.groupRecentFiles, Qt::LeftButton, Qt::NoModifier,
+                                              w.groupRecentFiles->actionGeometry(entry).center());
+                        },
+                        [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_S, Qt::ControlModifier); }, Exit};
+    EXPECT_EQ(Start({}, fixtureRun), 0);
+    EXPECT_EQ(fixtureRun.Shown,
+              (QStringList{QStringLiteral("[gallery]"), QStringLiteral("[file]"), QStringLiteral("[file]")}));
+
+    // From the files alone, read with the schema the program's close let go:
+    // the blank report has the standard bands.
+    ParseDtdFile(ProgramFolder() + QStringLiteral("/QVReport.dtd"), DTDElementList());
+    LoadComponentPropertyMappings();
+    TXMLDocument document;
+    const std::unique_ptr<TQVReport> blankReport(OpenReportFile(document, first, nullptr, nullptr));
+    EXPECT_EQ(blankReport->BandCount(), 8);
+    EXPECT_EQ(blankReport->GroupCount(), 0);
+    EXPECT_EQ(blankReport->GetStandardBand(sbTitle)->BandHeight(), 50);
+    EXPECT_EQ(blankReport->GetStandardBand(sbDetail)->BandHeight(), 50);
+    // Its column fills the page between the margins.
+    EXPECT_TRUE(firstText.contains(QStringLiteral("pageWidth=\"595\" pageHeight=\"842\" columnWidth=\"523\" "
+                                                  "leftMargin=\"36\" rightMargin=\"36\"")));
+
+    // The copy is what the model makes of the fixture, and saves the same
+    // twice.
+    const std::unique_ptr<TQVReport> model(OpenReportFile(document, fixture, nullptr, nullptr));
+    const QString modelCopy = Folder + QStringLiteral("/model.qvr");
+    SaveReportFile(model.get(), modelCopy);
+    EXPECT_EQ(ReportText(copy), ReportText(modelCopy));
+    EXPECT_EQ(FileBytes(copy), copySave);
+    int elements = 0;
+    for (int band = 0; band < model->BandCount(); ++band)
+        elements += int(model->GetBand(band)->Elements().size());
+    EXPECT_GT(elements, 0);
+    const std::unique_ptr<TQVReport> copied(OpenReportFile(document, copy, nullptr, nullptr));
+    int copiedElements = 0;
+    for (int band = 0; band < copied->BandCount(); ++band)
+        copiedElements += int(copied->GetBand(band)->Elements().size());
+    EXPECT_EQ(copiedElements, elements);
+}

@@ -1,0 +1,646 @@
+// The design surface driven through the main window: presses, drags,
+// releases and keys on real elements of an open report, and what they leave
+// in the report's XML and its undo journal.
+
+#include "FormMain.h"
+#include "Handles.h"
+#include "QvTestMain.h"
+#include "u_Localization.h"
+#include "u_MeasurementUnit.h"
+#include "u_PropertySync.h"
+#include "u_QVReport.h"
+#include "u_Registry.h"
+#include "u_ReportBand.h"
+#include "u_ReportControls.h"
+#include "u_ReportItemUtils.h"
+#include "u_ReportWriter.h"
+#include "u_Settings.h"
+#include "u_SharedRegistry.h"
+#include "u_UndoJournal.h"
+#include "u_XMLDocument.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+// Title: label A; Detail: labels B and C, field F, line L (top-left to
+// bottom-right), page break P and chart G; an empty Summary.
+const char *const kSurfaceReport = R"(<jasperReport name="Surface">
+<title><band height="60">
+<staticText><reportElement key="A" x="100" y="10" width="99" height="20"/><text><![CDATA[Title]]></text></staticText>
+</band></title>
+<detail><band height="200">
+<staticText><reportElement key="B" x="10" y="10" width="100" height="20"/><text><![CDATA[Name]]></text></staticText>
+<staticText><reportElement key="C" x="10" y="40" width="100" height="20"/><text><![CDATA[City]]></text></staticText>
+<textField><reportElement key="F" x="150" y="10" width="100" height="20"/><textFieldExpression><![CDATA[query.name]]></textFieldExpression></textField>
+<line><reportElement key="L" x="10" y="80" width="100" height="40"/></line>
+<break><reportElement key="P" x="0" y="150" width="535" height="1"/></break>
+<chart><reportElement key="G" x="300" y="60" width="150" height="80"/><chartExpression><![CDATA[Report.GetChartData_0(query, calc, param)]]></chartExpression></chart>
+</band></detail>
+<summary><band height="40"/></summary>
+</jasperReport>)";
+
+class SurfaceEditingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QFile::remove(RegistryFilePath(HKEY_CURRENT_USER));
+        QDir(test::HomeFolder()).removeRecursively();
+        QDir().mkpath(test::HomeFolder());
+        test::UseShippedData();
+        ResetSettingsToDefaults();
+        SetSetting(siSnapToGrid, false);
+        SetProgramArguments(QStringList());
+        GlobalMeasurementUnit = muInches;
+        TRegistry registry(HKEY_CURRENT_USER);
+        ASSERT_TRUE(registry.OpenKey(QStringLiteral("\\Software\\Varnholt\\QVReportBuilder\\8\\"), true));
+        registry.WriteBool(QStringLiteral("DidFirstRunWizard"), true);
+        registry.CloseKey();
+        test::TScopedResponder responder([](const TModalRequest &) -> std::optional<int> { return mrOk; });
+        Window = CreateForm<TfrmQVReportBuilder>();
+        Window->show();
+        // No first-up work: its gallery would ask in the middle of a test.
+        Window->FirstUpTimer->stop();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    }
+
+    void TearDown() override
+    {
+        Window.reset();
+        SetProgramArguments(std::nullopt);
+        ResetSettingsToDefaults();
+    }
+
+    // Opens the report text in a document window at the zoom; the handle
+    // follows the zoom as the zoom command makes it.
+    void Open(const char *text = kSurfaceReport, int zoom = 1)
+    {
+        TXMLDocument document;
+        document.SetText(QString::fromUtf8(text));
+        document.Activate();
+        Report = SharedRegistry().OnCreateReportWindow(&document, QStringLiteral("/t/surface.qvr"), nullptr);
+        ASSERT_NE(Report, nullptr);
+        SharedRegistry().OnAttachReportToDesigner(Report);
+        Report->SetZoom(zoom);
+        Handle()->SetZoom(zoom);
+        QApplication::processEvents();
+    }
+
+    TStretchHandle *Handle() const { return Window->shReport; }
+    TReportComponent *Element(const char *name) const
+    {
+        return dynamic_cast<TReportComponent *>(Report->FindComponent(QLatin1String(name)));
+    }
+    TReportBand *BandOf(const char *name) const { return dynamic_cast<TReportBand *>(Element(name)->parentWidget()); }
+    QString Value(const char *name, const char *attribute) const
+    {
+        const TXMLAttribute *found = FindElementAttribute(QLatin1String(attribute), Element(name)->Element());
+        return found ? found->Value : QString();
+    }
+    QStringList Selection() const
+    {
+        QStringList names;
+        for (TControl *child : Handle()->Children())
+            names << child->Name();
+        return names;
+    }
+    QString ReportXml() const
+    {
+        SharedRegistry().ChartFunctionCounter = 0;
+        SharedRegistry().NumberedCharts.clear();
+        QStringList lines;
+        WriteReportBody(lines, Report);
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    // A press on the element and its release `travel` further (surface
+    // pixels), in three moves; the first move, at the press point, starts
+    // the handle's drag arithmetic.
+    void DragElement(TReportComponent *element, QPoint travel, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QPoint start = element->rect().center();
+        QTest::mousePress(element, Qt::LeftButton, modifiers, start);
+        for (int step = 0; step <= 3; ++step) {
+            const QPoint at = start + travel * step / 3;
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), element->mapToGlobal(QPointF(at)), Qt::NoButton,
+                             Qt::LeftButton, modifiers);
+            QApplication::sendEvent(element, &move);
+        }
+        QTest::mouseRelease(element, Qt::LeftButton, modifiers, start + travel);
+    }
+    // A click on the handle over that point of the element.
+    void ClickOnHandle(TReportComponent *element, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QPoint at = Handle()->mapFromGlobal(element->mapToGlobal(element->rect().center()));
+        QTest::mouseMove(Handle(), at);
+        QTest::mouseClick(Handle(), Qt::LeftButton, modifiers, at);
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(Handle(), Qt::Key(key), modifiers);
+    }
+    // Selects the elements as the author does: a click on the first, Shift
+    // and a click on each further one; the double-click time then runs out.
+    void Select(std::initializer_list<const char *> names)
+    {
+        Handle()->DetachAll();
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        for (const char *name : names) {
+            QTest::mouseClick(Element(name), Qt::LeftButton, modifiers, Element(name)->rect().center());
+            modifiers = Qt::ShiftModifier;
+        }
+        Window->timerDoubleClickTimer();
+    }
+
+    std::unique_ptr<TfrmQVReportBuilder> Window;
+    TQVReport *Report = nullptr;
+};
+
+TEST_F(SurfaceEditingTest, APressSelectsAndAPlainClickKeepsOnlyTheClickedOneWhileModifiersRemoveIt)
+{
+    Open();
+    QTest::mouseClick(Element("B"), Qt::LeftButton, Qt::NoModifier, {5, 5});
+    EXPECT_EQ(Selection(), QStringList{QStringLiteral("B")});
+    QTest::mouseClick(Element("C"), Qt::LeftButton, Qt::ShiftModifier, {5, 5});
+    EXPECT_EQ(Selection(), (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
+
+    struct TCase
+    {
+        Qt::KeyboardModifiers Modifiers;
+        QStringList Left;
+    };
+    const TCase cases[] = {{Qt::NoModifier, {QStringLiteral("C")}},
+                           {Qt::ShiftModifier, {QStringLiteral("B")}},
+                           {Qt::ControlModifier, {QStringLiteral("B")}},
+                           {Qt::AltModifier, {QStringLiteral("B")}}};
+    for (const TCase &test : cases) {
+        Select({"B", "C"});
+        ClickOnHandle(Element("C"), test.Modifiers);
+        EXPECT_EQ(Selection(), test.Left) << int(test.Modifiers);
+    }
+}
+
+TEST_F(SurfaceEditingTest, ALinePressOffItsDiagonalSelectsNothingAndOnItTheLine)
+{
+    Open();
+    QTest::mouseClick(Element("L"), Qt::LeftButton, Qt::NoModifier, {90, 5});
+    EXPECT_TRUE(Selection().isEmpty());
+    EXPECT_EQ(Window->CurrentBand, BandOf("L"));
+    QTest::mouseClick(Element("L"), Qt::LeftButton, Qt::NoModifier, {50, 20});
+    EXPECT_EQ(Selection(), QStringList{QStringLiteral("L")});
+}
+
+TEST_F(SurfaceEditingTest, TwoPixelsAreAClickThreeADragThatMovesByPointsAtZoomTwoInOneUndoableGroup)
+{
+    Open(kSurfaceReport, 2);
+    DragElement(Element("B"), {2, 2});
+    EXPECT_EQ(Value("B", "x"), QStringLiteral("10"));
+    EXPECT_EQ(Report->UndoCount(), 0);
+
+    Select({"B"});
+    DragElement(Element("B"), {30, 10});
+    EXPECT_EQ(Value("B", "x"), QStringLiteral("25"));
+    EXPECT_EQ(Value("B", "y"), QStringLiteral("15"));
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Move Component"));
+    Report->Undo();
+    EXPECT_EQ(Value("B", "x"), QStringLiteral("10"));
+    EXPECT_EQ(Value("B", "y"), QStringLiteral("10"));
+}
+
+TEST_F(SurfaceEditingTest, ArrowKeysCommitEachStepAndAnUpPastTheTopIsCorrectedOnRelease)
+{
+    Open(kSurfaceReport, 2);
+    Select({"A"});
+    for (int i = 0; i < 3; ++i)
+        Key(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(Value("A", "x"), QStringLiteral("103"));
+    EXPECT_EQ(Report->UndoCount(), 3);
+
+    Element("A")->SetTop(0);
+    Select({"A"});
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_GE(Element("A")->Top(), 0);
+    EXPECT_GE(Value("A", "y").toInt(), 0);
+}
+
+TEST_F(SurfaceEditingTest, DraggingAcrossBandsChangesTheBandAndAPageBreakIsRefusedOnThePageHeader)
+{
+    Open();
+    // A refused break leaves the report, its undo and its redo as they were.
+    const QString before = ReportXml();
+    TReportBand *pageHeader = Report->GetStandardBand(sbPageHeader);
+    ASSERT_NE(pageHeader, nullptr);
+    QStringList shown;
+    {
+        test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+            shown << request.Text;
+            return mrOk;
+        });
+        Select({"P"});
+        const QPoint toHeader = Element("P")->mapFromGlobal(pageHeader->mapToGlobal(QPoint(20, 2)));
+        DragElement(Element("P"), toHeader - Element("P")->rect().center());
+    }
+    EXPECT_EQ(shown,
+              QStringList{QStringLiteral("Page breaks are not allowed on the Page Header or Column Header bands.")});
+    EXPECT_EQ(ReportXml(), before);
+    EXPECT_EQ(Report->UndoCount(), 0);
+    EXPECT_EQ(Report->RedoCount(), 0);
+    EXPECT_EQ(BandOf("P"), BandOf("B"));
+
+    TReportBand *title = BandOf("A");
+    Select({"B"});
+    const QPoint toTitle = Element("B")->mapFromGlobal(title->mapToGlobal(QPoint(20, 20)));
+    DragElement(Element("B"), toTitle - Element("B")->rect().center());
+    EXPECT_EQ(BandOf("B"), title);
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_TRUE(Report->UndoList().first().contains(QLatin1String("<changeBands")));
+    Report->Undo();
+    EXPECT_EQ(BandOf("B"), BandOf("C"));
+}
+
+TEST_F(SurfaceEditingTest, ARefusedReleaseThatRecordedNothingLeavesTheEarlierEditNewest)
+{
+    Open();
+    Select({"B"});
+    DragElement(Element("B"), {20, 0});
+    ASSERT_EQ(Report->UndoCount(), 1);
+    const QStringList undo = Report->UndoList();
+    const QString moved = Value("B", "x");
+
+    Report->SuspendUndo(true);
+    TReportBand *pageHeader = Report->GetStandardBand(sbPageHeader);
+    test::TScopedResponder responder([](const TModalRequest &) -> std::optional<int> { return mrOk; });
+    Select({"P"});
+    const QPoint toHeader = Element("P")->mapFromGlobal(pageHeader->mapToGlobal(QPoint(20, 2)));
+    DragElement(Element("P"), toHeader - Element("P")->rect().center());
+    Report->SuspendUndo(false);
+    EXPECT_EQ(Report->UndoList(), undo);
+    EXPECT_EQ(Value("B", "x"), moved);
+    EXPECT_EQ(Report->RedoCount(), 0);
+}
+
+TEST_F(SurfaceEditingTest, TabWalksTheElementsOfTheBandsInOrderAndWrapsAround)
+{
+    const char *const tabReport = R"(<jasperReport name="Tabs">
+<title><band height="40"><staticText><reportElement key="A" x="10" y="5" width="50" height="20"/><text>a</text></staticText></band></title>
+<detail><band height="60">
+<staticText><reportElement key="B" x="10" y="5" width="50" height="20"/><text>b</text></staticText>
+<staticText><reportElement key="C" x="70" y="5" width="50" height="20"/><text>c</text></staticText>
+</band></detail>
+<summary><band height="40"/></summary>
+</jasperReport>)";
+    Open(tabReport);
+    struct TCase
+    {
+        const char *From;
+        bool Backwards;
+        const char *To;
+    };
+    const TCase cases[] = {{"A", false, "B"}, {"B", false, "C"}, {"C", false, "A"}, {"A", true, "C"}, {"C", true, "B"}};
+    for (const TCase &test : cases) {
+        Select({test.From});
+        Key(test.Backwards ? Qt::Key_Backtab : Qt::Key_Tab, test.Backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(Selection(), QStringList{QLatin1String(test.To)}) << test.From << test.Backwards;
+    }
+    // Two selected: only the primary changes.
+    Select({"B", "C"});
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Selection(), (QStringList{QStringLiteral("C"), QStringLiteral("B")}));
+}
+
+TEST_F(SurfaceEditingTest, TabOnTheLastElementOfTheOnlyBandWithElementsDoesNothing)
+{
+    Open(R"(<jasperReport name="One"><detail><band height="60">
+<staticText><reportElement key="B" x="10" y="5" width="50" height="20"/><text>b</text></staticText>
+<staticText><reportElement key="C" x="70" y="5" width="50" height="20"/><text>c</text></staticText>
+</band></detail></jasperReport>)");
+    Select({"C"});
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Selection(), QStringList{QStringLiteral("C")});
+}
+
+TEST_F(SurfaceEditingTest, EscapeSelectsTheBandAndDeleteWritesOneGroupThatUndoRestores)
+{
+    Open();
+    Select({"B"});
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(Selection().isEmpty());
+    EXPECT_EQ(Window->CurrentBand, BandOf("B"));
+    TReportBand *detail = BandOf("B");
+
+    Select({"B", "C"});
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Element("B"), nullptr);
+    EXPECT_EQ(Element("C"), nullptr);
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Delete Components"));
+    EXPECT_EQ(Window->CurrentBand, detail);
+    EXPECT_TRUE(SharedRegistry().BandSelectedByEscape);
+    // The next release on the handle only clears the flag.
+    Select({"F"});
+    Window->shReportMouseUp(Handle(), mbLeft, {}, 5, 5);
+    EXPECT_FALSE(SharedRegistry().BandSelectedByEscape);
+    EXPECT_EQ(Report->UndoCount(), 1);
+
+    Handle()->DetachAll();
+    Window->PerformUndoRedo(true);
+    ASSERT_NE(Element("B"), nullptr);
+    ASSERT_NE(Element("C"), nullptr);
+    EXPECT_TRUE(Window->Action(QStringLiteral("acCut"))->isEnabled());
+    // The redo leaves nothing selected: the commands follow.
+    Window->PerformUndoRedo(false);
+    EXPECT_FALSE(Window->Action(QStringLiteral("acCut"))->isEnabled());
+    EXPECT_FALSE(Window->Action(QStringLiteral("acCopy"))->isEnabled());
+}
+
+TEST_F(SurfaceEditingTest, AHeldDeleteDeletesOnce)
+{
+    Open();
+    TReportBand *detail = BandOf("B");
+    Select({"B"});
+    auto send = [this](QEvent::Type type, bool autoRepeat) {
+        QKeyEvent event(type, Qt::Key_Delete, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(Handle(), &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < 3; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+    EXPECT_EQ(Element("B"), nullptr);
+    EXPECT_EQ(Report->UndoCount(), 1);
+    // A second Delete with nothing selected would have chosen the first band.
+    EXPECT_EQ(Window->CurrentBand, detail);
+}
+
+TEST_F(SurfaceEditingTest, DeletingOneOfAGroupedPairAndUndoingItBringsThePairBack)
+{
+    Open();
+    Report->GroupElements(std::vector<TControl *>{Element("B"), Element("C")});
+    Select({"B"});
+    EXPECT_EQ(Selection(), (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
+    Handle()->DetachAll();
+    Handle()->Attach(Element("B"));
+    Handle()->Detach(Element("C"));
+    Window->acDeleteObjectExecute();
+    ASSERT_EQ(Element("B"), nullptr);
+    EXPECT_FALSE(Report->ElementGroups().first().contains(QLatin1String("B=")));
+
+    Report->Undo();
+    ASSERT_NE(Element("B"), nullptr);
+    EXPECT_EQ(Element("B")->ElementGroupId(), Element("C")->ElementGroupId());
+    Handle()->DetachAll();
+    QTest::mouseClick(Element("B"), Qt::LeftButton, Qt::NoModifier, {5, 5});
+    EXPECT_EQ(Selection(), (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
+
+    Report->Redo();
+    EXPECT_EQ(Element("B"), nullptr);
+    EXPECT_FALSE(Report->ElementGroups().first().contains(QLatin1String("B=")));
+}
+
+TEST_F(SurfaceEditingTest, LockingTwoRecordsOneGroupAndTheHandleRefusesToMoveThem)
+{
+    Open();
+    Select({"B", "C"});
+    QAction *lock = Window->Action(QStringLiteral("acLockUnlock"));
+    ASSERT_TRUE(lock->isEnabled());
+    lock->trigger();
+    EXPECT_EQ(lock->text(), QStringLiteral("Un&lock"));
+    EXPECT_EQ(lock->statusTip(), QStringLiteral("Unlock Controls"));
+    EXPECT_EQ(Value("B", "lockedInClient"), QStringLiteral("true"));
+    EXPECT_EQ(Value("C", "lockedInClient"), QStringLiteral("true"));
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Lock Controls"));
+
+    Handle()->repaint();
+    EXPECT_EQ(Handle()->StretchStates(), TStretchStates());
+    const int x = Element("B")->Left();
+    DragElement(Element("B"), {30, 0});
+    EXPECT_EQ(Element("B")->Left(), x);
+}
+
+TEST_F(SurfaceEditingTest, ADoubleClickNeedsTheSecondReleaseBeforeTheTimerRunsOut)
+{
+    Open();
+    int dialogs = 0;
+    Window->EditLabelText = [&](QString &) {
+        ++dialogs;
+        return false;
+    };
+    QTest::mouseClick(Element("B"), Qt::LeftButton, Qt::NoModifier, {20, 10});
+    ASSERT_TRUE(Window->timerDoubleClick->isActive());
+    ClickOnHandle(Element("B"));
+    EXPECT_EQ(dialogs, 1);
+
+    Handle()->DetachAll();
+    QTest::mouseClick(Element("B"), Qt::LeftButton, Qt::NoModifier, {20, 10});
+    Window->timerDoubleClickTimer();
+    ClickOnHandle(Element("B"));
+    EXPECT_EQ(dialogs, 1);
+
+    // A quick double click of the platform on the selected label: once.
+    const QPoint at = Handle()->mapFromGlobal(Element("B")->mapToGlobal(QPoint(20, 10)));
+    QTest::mouseMove(Handle(), at);
+    QTest::mouseDClick(Handle(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(dialogs, 2);
+}
+
+TEST_F(SurfaceEditingTest, AChangedTextIsOneModifyTextGroupAndAnUnchangedOneWritesNothing)
+{
+    Open();
+    for (const QString &typed : {QStringLiteral("Name"), QStringLiteral("Surname")}) {
+        Window->EditLabelText = [typed](QString &text) {
+            text = typed;
+            return true;
+        };
+        Select({"B"});
+        Window->shReportDblClick(Element("B"));
+    }
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Modify Text"));
+    EXPECT_EQ(FindElementByName(QStringLiteral("text"), Element("B")->Element())->Text, QStringLiteral("Surname"));
+    Report->Undo();
+    EXPECT_EQ(FindElementByName(QStringLiteral("text"), Element("B")->Element())->Text, QStringLiteral("Name"));
+}
+
+TEST_F(SurfaceEditingTest, ADoubleClickOnAFieldEditsItsExpressionAndOnAChartRunsItsWizard)
+{
+    Open();
+    QString shownExpression;
+    QString typed = QStringLiteral("query.name");
+    const TShowExpressionBuilder previous =
+        SetShowExpressionBuilder([&](QString &expression, TXMLAttribute *, const QString &, bool) {
+            shownExpression = expression;
+            expression = typed;
+            return true;
+        });
+    const auto restore = qScopeGuard([&] { SetShowExpressionBuilder(previous); });
+    // The report lists no fields: the unknown reference is pointed out.
+    test::TScopedResponder responder([](const TModalRequest &) -> std::optional<int> { return mrOk; });
+    Select({"F"});
+    Window->shReportDblClick(Element("F"));
+    EXPECT_EQ(shownExpression, QStringLiteral("query.name"));
+    EXPECT_EQ(Report->UndoCount(), 0);
+    typed = QStringLiteral("1 + 2");
+    Window->shReportDblClick(Element("F"));
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Modify Text"));
+
+    TReportComponent *launched = nullptr;
+    Window->WizardRunner = [&](const QString &) {
+        launched = SharedRegistry().WizardChart.data();
+        return false;
+    };
+    Select({"G"});
+    Window->shReportDblClick(Element("G"));
+    EXPECT_EQ(launched, Element("G"));
+    EXPECT_EQ(SharedRegistry().WizardChart.data(), nullptr);
+}
+
+TEST_F(SurfaceEditingTest, ADoubleClickOnTheRightGripOfALabelFitsItsWidth)
+{
+    Open();
+    Select({"A"});
+    const int half = Handle()->HalfHandleSize();
+    const QPoint grip(Handle()->width() - half - 1, Handle()->height() / 2);
+    QTest::mouseMove(Handle(), grip);
+    ASSERT_EQ(Handle()->Cursor(), crSizeWE);
+    Window->shReportDblClick(Handle());
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Update Property"));
+    EXPECT_NE(Value("A", "width"), QStringLiteral("99"));
+    EXPECT_GT(Value("A", "width").toInt(), 4);
+}
+
+TEST_F(SurfaceEditingTest, ATitleThatGrowsRecordsOneHeightAndTheLowerBandsKeepTheirElements)
+{
+    Open();
+    Select({"A"});
+    DragElement(Element("A"), {0, 35});
+    EXPECT_EQ(Value("A", "y"), QStringLiteral("45"));
+    EXPECT_EQ(BandOf("A"), Report->GetStandardBand(sbTitle));
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_EQ(Report->UndoList().first().count(QLatin1String("attrib=\"height\"")), 1);
+    EXPECT_EQ(Value("B", "y"), QStringLiteral("10"));
+    EXPECT_EQ(Value("C", "y"), QStringLiteral("40"));
+}
+
+TEST(FittedTextWidth, AddsFourPerWholeHundredAndFour)
+{
+    const std::pair<int, int> cases[] = {{99, 103}, {100, 108}, {250, 262}, {0, 4}};
+    for (const auto &[measured, fitted] : cases)
+        EXPECT_EQ(FittedTextWidth(measured), fitted) << measured;
+}
+
+TEST_F(SurfaceEditingTest, ActionStatesFollowTheSelection)
+{
+    Open();
+    Report->GroupElements(std::vector<TControl *>{Element("B"), Element("C")});
+    Element("F")->SetLockedFlag(true);
+    struct TCase
+    {
+        std::vector<const char *> Selected;
+        bool Cut, Horizontal, Resize, Group, Ungroup, Lock, LockChecked;
+    };
+    const TCase cases[] = {
+        {{}, false, false, false, false, false, false, false},
+        {{"L"}, true, false, false, false, false, true, false},
+        {{"L", "P"}, true, true, true, true, false, true, false},
+        {{"A", "L"}, true, true, true, false, false, true, false},
+        {{"B"}, true, true, true, false, true, true, false},
+        {{"F"}, true, false, false, false, false, true, true},
+    };
+    for (const TCase &test : cases) {
+        Handle()->DetachAll();
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        for (const char *name : test.Selected) {
+            QTest::mouseClick(Element(name), Qt::LeftButton, modifiers, Element(name)->rect().center());
+            modifiers = Qt::ShiftModifier;
+        }
+        const std::string label =
+            std::to_string(test.Selected.size()) + (test.Selected.empty() ? "" : test.Selected[0]);
+        EXPECT_EQ(Window->Action(QStringLiteral("acCut"))->isEnabled(), test.Cut) << label;
+        EXPECT_EQ(Window->Action(QStringLiteral("acCopy"))->isEnabled(), test.Cut) << label;
+        EXPECT_EQ(Window->Action(QStringLiteral("acDeleteObject"))->isEnabled(), test.Cut) << label;
+        EXPECT_FALSE(Window->Action(QStringLiteral("acPaste"))->isEnabled()) << label;
+        EXPECT_EQ(Window->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment0"))->isEnabled(),
+                  test.Horizontal)
+            << label;
+        EXPECT_EQ(Window->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment6"))->isEnabled(),
+                  test.Resize)
+            << label;
+        EXPECT_EQ(Window->Action(QStringLiteral("acGroup"))->isEnabled(), test.Group) << label;
+        EXPECT_EQ(Window->Action(QStringLiteral("acUngroup"))->isEnabled(), test.Ungroup) << label;
+        EXPECT_EQ(Window->Action(QStringLiteral("acBringToFront"))->isEnabled(), test.Cut) << label;
+        EXPECT_EQ(Window->Action(QStringLiteral("acLockUnlock"))->isEnabled(), test.Lock) << label;
+        EXPECT_EQ(Window->Action(QStringLiteral("acLockUnlock"))->isChecked(), test.LockChecked) << label;
+    }
+}
+
+TEST_F(SurfaceEditingTest, TheLayersMenuListsTheElementsUnderThePointTopmostFirst)
+{
+    Open();
+    Element("C")->SetBounds(Element("B")->Left(), Element("B")->Top(), 100, 20);
+    const QPoint global = BandOf("B")->mapToGlobal(Element("B")->pos() + QPoint(5, 5));
+    Handle()->DetachAll();
+    Handle()->Attach(Element("B"));
+    Window->pmStretchHandlePopup(global);
+    const QList<QAction *> items = Window->pmiLayering->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_TRUE(Window->pmiLayering->menuAction()->isVisible());
+    EXPECT_TRUE(items[0]->text().startsWith(QLatin1String("Layer 1 - ")));
+    EXPECT_TRUE(items[1]->text().startsWith(QLatin1String("Layer 2 - ")));
+    items[0]->trigger();
+    EXPECT_EQ(Selection(), QStringList{QStringLiteral("C")});
+    items[1]->trigger();
+    EXPECT_EQ(Selection(), QStringList{QStringLiteral("B")});
+}
+
+TEST_F(SurfaceEditingTest, AFieldDroppedOnTheSelectionLandsOnTheBandOfItsPrimaryElement)
+{
+    Open();
+    Select({"B"});
+    TReportBand *target = nullptr;
+    QPoint at;
+    Report->OnElementDrop = [&](TQVReport *, TReportBand *band, TEnhancedImage *, int x, int y) {
+        target = band;
+        at = {x, y};
+        return nullptr;
+    };
+    QMimeData data;
+    SetReportItemMimeData(data, rkField, Report->GetReportElement(rkField, Report->AddReportElement(rkField)));
+    const QPoint point = Handle()->mapFromGlobal(Element("B")->mapToGlobal(QPoint(5, 5)));
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Handle(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Handle(), &drop);
+    EXPECT_EQ(target, BandOf("B"));
+    EXPECT_EQ(at, Element("B")->pos() + QPoint(5, 5));
+}
+
+TEST_F(SurfaceEditingTest, AnAttachWhoseHandlerThrowsLeavesTheReportPainting)
+{
+    Open();
+    const auto attach = Handle()->OnAttach;
+    Handle()->OnAttach = [](TControl *) { throw Exception(QStringLiteral("refused")); };
+    EXPECT_THROW(Handle()->Attach(Element("B")), Exception);
+    Handle()->OnAttach = attach;
+    EXPECT_TRUE(Report->updatesEnabled());
+}
+
+} // namespace

@@ -1,0 +1,775 @@
+#include "FormWizardTemplate.h"
+#include "QvTestMain.h"
+#include "ReportTestSupport.h"
+#include "SendEvents.h"
+#include "u_WizardMarkup.h"
+
+#include "CorbentServerCombo.h"
+#include "DazurButton.h"
+#include "FoldrDlg.h"
+#include "FrameDualList.h"
+#include "FrameSortList.h"
+#include "u_ChartSettings.h"
+#include "u_ColorBox.h"
+#include "u_Exception.h"
+#include "u_FontUtils.h"
+#include "u_PropertyEditors.h"
+#include "u_ReportHelpers.h"
+#include "u_Scintilla.h"
+#include "u_Settings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using namespace qv;
+using qv::test::TScopedResponder;
+
+namespace {
+
+// A wizard window with the events its controls fire recorded as
+// "<name or class>:<event>", and every message box answered and kept.
+class WizardWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetSetting(siUseUnicodeFonts, false);
+        NewForm(CreateForm<TfrmWizardTemplate>());
+    }
+
+    void NewForm(std::unique_ptr<TfrmWizardTemplate> form)
+    {
+        Form = std::move(form);
+        Form->ControlEventRecorder = [this](QWidget *control, const QString &event) {
+            Events << (control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className())
+                                                       : control->objectName()) +
+                          QLatin1Char(':') + event;
+            if (During)
+                During(control, event);
+        };
+    }
+
+    QString Write(const QString &name, const QString &text)
+    {
+        const QString path = m_folder + QLatin1Char('/') + name;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(text.toUtf8());
+        return path;
+    }
+
+    // Builds the markup as the page of section "Page<n>" and returns the
+    // page (the latest of that name).
+    QWidget *Build(const QString &markup, int number = 1)
+    {
+        const QString section = QStringLiteral("Page%1").arg(number);
+        const QString file = Write(section + QStringLiteral(".crw"), QStringLiteral("[%1]\n%2\n").arg(section, markup));
+        Form->BuildWizardPage(file, section, nullptr, false);
+        for (int i = Form->nbWizard->count() - 1; i >= 0; --i)
+            if (Form->nbWizard->widget(i)->objectName() == section)
+                return Form->nbWizard->widget(i);
+        return nullptr;
+    }
+
+    // The first control of a page built from the markup.
+    QWidget *First(const QString &markup)
+    {
+        QWidget *page = Build(QStringLiteral("<PAGE>") + markup + QStringLiteral("</PAGE>"));
+        const QList<QWidget *> controls = page ? Form->PageControls(page) : QList<QWidget *>();
+        return controls.isEmpty() ? nullptr : controls.first();
+    }
+
+    std::unique_ptr<TfrmWizardTemplate> Form;
+    QStringList Events;
+    std::function<void(QWidget *control, const QString &event)> During;
+    QStringList Shown;
+    std::function<std::optional<int>(const TModalRequest &)> Answer;
+
+    QString m_folder = qv::test::TempFolder() + QLatin1Char('/') +
+                       QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+
+private:
+    TScopedResponder m_responder{[this](const TModalRequest &request) -> std::optional<int> {
+        Shown << request.Text;
+        return Answer ? Answer(request) : std::optional<int>(mrOk);
+    }};
+};
+
+struct TagCase
+{
+    const char *Markup;
+    const char *Class;
+    std::function<void(QWidget *control)> Check;
+    std::function<void(QWidget *control)> Trigger;
+    QStringList Events;
+};
+
+} // namespace
+
+TEST_F(WizardWindow, FrameStartsAsLaidOut)
+{
+    EXPECT_EQ(Form->windowTitle(), QLatin1String("Dialog"));
+    EXPECT_EQ(Form->nbWizard->count(), 1);
+    EXPECT_EQ(Form->nbWizard->widget(0)->objectName(), QLatin1String("Default"));
+    EXPECT_EQ(Form->nbWizard->geometry(), QRect(0, 0, 442, 229));
+    EXPECT_EQ(Form->btnWizardNavOK->geometry(), QRect(360, 245, 75, 23));
+    EXPECT_FALSE(Form->btnWizardNavNext->isEnabled());
+    EXPECT_FALSE(Form->btnWizardNavPrevious->isEnabled());
+    EXPECT_EQ(Form->btnWizardNavOK->NumGlyphs(), 1);
+    EXPECT_FALSE(Form->btnWizardNavOK->Glyph().isNull());
+    EXPECT_EQ(Form->btnWizardNavOK->ModalResult(), mrOk);
+    EXPECT_EQ(Form->btnWizardNavCancel->ModalResult(), mrCancel);
+    EXPECT_EQ(Form->ScriptVariables.CallingControlName, QLatin1String("Nothing"));
+    EXPECT_TRUE(Form->ScriptVariables.AllowNext && Form->ScriptVariables.IsValid && Form->SavedNextEnabled);
+    EXPECT_FALSE(Form->EventsEnabled);
+
+    Form->SetClientSize(542, 373);
+    EXPECT_EQ(Form->nbWizard->geometry(), QRect(0, 0, 542, 329));
+    EXPECT_EQ(Form->btnWizardNavOK->geometry(), QRect(460, 345, 75, 23));
+}
+
+TEST_F(WizardWindow, EveryTagMakesItsControl)
+{
+    auto click = [](QWidget *control) { static_cast<QAbstractButton *>(control)->click(); };
+    const TagCase cases[] = {
+        {"<TABCONTROL><TABSHEET/><TABSHEET CAPTION=\"Two\"/></TABCONTROL>",
+         "QTabWidget",
+         [](QWidget *c) {
+             auto *tabs = static_cast<QTabWidget *>(c);
+             ASSERT_EQ(tabs->count(), 2);
+             EXPECT_EQ(tabs->tabText(0), QLatin1String("TabSheet"));
+             EXPECT_EQ(tabs->tabText(1), QLatin1String("Two"));
+         },
+         [](QWidget *c) { static_cast<QTabWidget *>(c)->setCurrentIndex(1); },
+         {QStringLiteral("QTabWidget:ONCHANGE")}},
+        {"<GROUPBOX/>",
+         "qv::TDataPanel",
+         [](QWidget *c) {
+             auto *panel = static_cast<TDataPanel *>(c);
+             EXPECT_EQ(panel->Caption(), QString());
+             EXPECT_EQ(panel->BevelInner(), bvRaised);
+             EXPECT_EQ(panel->BevelOuter(), bvLowered);
+         },
+         nullptr,
+         {}},
+        {"<GROUPBOX NOBORDER=TRUE/>",
+         "qv::TDataPanel",
+         [](QWidget *c) { EXPECT_EQ(static_cast<TDataPanel *>(c)->BevelExtent(), 0); },
+         nullptr,
+         {}},
+        {"<BEVEL STYLE=BSRAISED SHAPE=BSLEFTLINE/>",
+         "qv::TReportBevel",
+         [](QWidget *c) {
+             EXPECT_TRUE(static_cast<TReportBevel *>(c)->Raised());
+             EXPECT_EQ(static_cast<TReportBevel *>(c)->Shape(), bsLeftLine);
+         },
+         nullptr,
+         {}},
+        {"<BUTTON CAPTION=\"Go on\" BUTTONIMAGE=WBTQUERY/>",
+         "qv::TDazurBitBtn",
+         [](QWidget *c) {
+             auto *button = static_cast<TDazurBitBtn *>(c);
+             EXPECT_EQ(button->text(), QLatin1String("Go on"));
+             EXPECT_EQ(button->NumGlyphs(), 2);
+             EXPECT_FALSE(button->Glyph().isNull());
+         },
+         click,
+         {QStringLiteral("qv::TDazurBitBtn:ONCLICK")}},
+        {"<BUTTON/>",
+         "qv::TDazurBitBtn",
+         [](QWidget *c) { EXPECT_TRUE(static_cast<TDazurBitBtn *>(c)->Glyph().isNull()); },
+         nullptr,
+         {}},
+        {"<LABEL/>",
+         "QLabel",
+         [](QWidget *c) {
+             EXPECT_EQ(static_cast<QLabel *>(c)->text(), QLatin1String("LabelName"));
+             EXPECT_TRUE(static_cast<QLabel *>(c)->wordWrap());
+         },
+         nullptr,
+         {}},
+        {"<LABEL CAPTION=\"One\\nTwo\\tThree\" AUTOSIZE=TRUE/>",
+         "QLabel",
+         [](QWidget *c) {
+             EXPECT_EQ(static_cast<QLabel *>(c)->text(), QLatin1String("One\nTwo\tThree"));
+             EXPECT_FALSE(static_cast<QLabel *>(c)->wordWrap());
+         },
+         nullptr,
+         {}},
+        {"<URLLABEL URL=\"http://example.org\"/>",
+         "QLabel",
+         [](QWidget *c) {
+             EXPECT_EQ(static_cast<QLabel *>(c)->text(), QLatin1String("Test"));
+             EXPECT_EQ(c->toolTip(), QLatin1String("http://example.org"));
+             EXPECT_TRUE(c->font().underline());
+             EXPECT_EQ(c->cursor().shape(), Qt::PointingHandCursor);
+         },
+         nullptr,
+         {}},
+        {"<URLLABEL CAPTION=\"Site\"/>",
+         "QLabel",
+         [](QWidget *c) { EXPECT_EQ(c->toolTip(), QLatin1String("Site")); },
+         nullptr,
+         {}},
+        {"<EDITBOX TEXT=\"Abc\"/>",
+         "QLineEdit",
+         [](QWidget *c) { EXPECT_EQ(static_cast<QLineEdit *>(c)->text(), QLatin1String("Abc")); },
+         [](QWidget *c) { static_cast<QLineEdit *>(c)->setText(QStringLiteral("x")); },
+         {QStringLiteral("QLineEdit:ONCHANGE")}},
+        {"<MEASUREMENT VALUE=72/>",
+         "qv::TVTPropertyMeasurement",
+         [](QWidget *c) { EXPECT_EQ(static_cast<TVTPropertyMeasurement *>(c)->Value(), 72); },
+         [](QWidget *c) { static_cast<TVTPropertyMeasurement *>(c)->setText(QStringLiteral("2")); },
+         {QStringLiteral("qv::TVTPropertyMeasurement:ONCHANGE")}},
+        {"<COLORPICKER/>",
+         "qv::TColorBox",
+         [](QWidget *c) {
+             auto *colors = static_cast<TColorBox *>(c);
+             EXPECT_EQ(colors->count(), 16 + 4 + 2);
+             EXPECT_EQ(colors->Selected(), clNone);
+             EXPECT_GE(colors->findText(QStringLiteral("None")), 0);
+             EXPECT_GE(colors->findText(QStringLiteral("Money Green")), 0);
+         },
+         nullptr,
+         {}},
+        {"<SPINNER/>",
+         "QSpinBox",
+         [](QWidget *c) {
+             auto *spin = static_cast<QSpinBox *>(c);
+             EXPECT_EQ(spin->minimum(), INT_MIN);
+             EXPECT_EQ(spin->maximum(), INT_MAX);
+             spin->setValue(12345);
+             EXPECT_EQ(spin->value(), 12345);
+         },
+         nullptr,
+         {}},
+        {"<SPINNER MINVALUE=1 MAXVALUE=9 VALUE=5/>",
+         "QSpinBox",
+         [](QWidget *c) {
+             auto *spin = static_cast<QSpinBox *>(c);
+             EXPECT_EQ(std::make_tuple(spin->minimum(), spin->maximum(), spin->value()), std::make_tuple(1, 9, 5));
+         },
+         [](QWidget *c) { static_cast<QSpinBox *>(c)->setValue(6); },
+         {QStringLiteral("QSpinBox:ONCHANGE")}},
+        {"<BROWSEEDITBOX TEXT=\"a\"/>",
+         "QLineEdit",
+         [](QWidget *c) { EXPECT_EQ(static_cast<QLineEdit *>(c)->text(), QLatin1String("a")); },
+         [](QWidget *c) { static_cast<QLineEdit *>(c)->setText(QStringLiteral("x")); },
+         {}},
+        {"<COMBOBOX EDITABLE=TRUE><ITEM CAPTION=\"One\"/><ITEM CAPTION=\"Two\" VALUE=\"2\"/></COMBOBOX>",
+         "QComboBox",
+         [](QWidget *c) {
+             auto *combo = static_cast<QComboBox *>(c);
+             EXPECT_TRUE(combo->isEditable());
+             ASSERT_EQ(combo->count(), 2);
+             EXPECT_EQ(combo->itemText(1), QLatin1String("Two=2"));
+             EXPECT_EQ(combo->currentText(), QString());
+         },
+         [](QWidget *c) { static_cast<QComboBox *>(c)->setCurrentIndex(1); },
+         {QStringLiteral("QComboBox:ONCHANGE")}},
+        {"<FONTCOMBOBOX/>",
+         "QComboBox",
+         [](QWidget *c) {
+             auto *combo = static_cast<QComboBox *>(c);
+             EXPECT_FALSE(combo->isEditable());
+             EXPECT_EQ(combo->count(), ListFontNames(false, false).size());
+         },
+         nullptr,
+         {}},
+        {"<IMAGE FILENAME=\"missing.png\"/>",
+         "QLabel",
+         [](QWidget *c) { EXPECT_TRUE(static_cast<QLabel *>(c)->pixmap().isNull()); },
+         [](QWidget *c) {
+             qv::test::SendMouse(c, QEvent::MouseButtonRelease, QPoint(1, 1), Qt::LeftButton, Qt::NoButton);
+         },
+         {QStringLiteral("QLabel:ONCLICK")}},
+        {"<MEMO TEXT=\"One/nTwo/tThree\" EDITABLE=FALSE NOBORDER=TRUE/>",
+         "QPlainTextEdit",
+         [](QWidget *c) {
+             auto *memo = static_cast<QPlainTextEdit *>(c);
+             EXPECT_EQ(memo->toPlainText(), QLatin1String("One\nTwo\tThree"));
+             EXPECT_TRUE(memo->isReadOnly());
+             EXPECT_EQ(memo->frameShape(), QFrame::NoFrame);
+         },
+         nullptr,
+         {}},
+        {"<MEMO/>",
+         "QPlainTextEdit",
+         [](QWidget *c) {
+             EXPECT_EQ(static_cast<QPlainTextEdit *>(c)->toPlainText(), QString());
+             EXPECT_FALSE(static_cast<QPlainTextEdit *>(c)->isReadOnly());
+         },
+         nullptr,
+         {}},
+        {"<CHECKBOX CHECKED=TRUE CAPTION=\"Show\"/>",
+         "QCheckBox",
+         [](QWidget *c) {
+             EXPECT_TRUE(static_cast<QCheckBox *>(c)->isChecked());
+             EXPECT_EQ(static_cast<QCheckBox *>(c)->text(), QLatin1String("Show"));
+         },
+         click,
+         {QStringLiteral("QCheckBox:ONCLICK")}},
+        {"<RADIOBUTTON/>",
+         "QRadioButton",
+         [](QWidget *c) { EXPECT_FALSE(static_cast<QRadioButton *>(c)->isChecked()); },
+         click,
+         {QStringLiteral("QRadioButton:ONCLICK")}},
+        {"<LISTBOX><ITEM CAPTION=\"Bar\"/></LISTBOX>",
+         "qv::TChartTypeList",
+         [](QWidget *c) {
+             auto *list = static_cast<QListWidget *>(c);
+             ASSERT_EQ(list->count(), 1);
+             EXPECT_EQ(list->item(0)->text(), QLatin1String("Bar"));
+         },
+         [](QWidget *c) {
+             auto *list = static_cast<QListWidget *>(c);
+             Q_EMIT list->itemClicked(list->item(0));
+             Q_EMIT list->itemDoubleClicked(list->item(0));
+         },
+         {QStringLiteral("qv::TChartTypeList:ONCLICK"), QStringLiteral("qv::TChartTypeList:ONDBLCLICK")}},
+        {"<CODEEDITOR TEXT=\"One/nTwo/tThree\" HIGHLIGHTER=SQL/>",
+         "QsciScintilla",
+         [](QWidget *c) {
+             auto *editor = static_cast<QsciScintilla *>(c);
+             EXPECT_EQ(editor->text(), QLatin1String("One\nTwo\tThree"));
+             EXPECT_EQ(editor->lexer(), nullptr); // no highlighter registered
+         },
+         nullptr,
+         {}},
+        {"<DUALLIST AVAILABLECAPTION=\"Fields\" SELECTEDCAPTION=\"Chosen\"/>",
+         "qv::TfrmDualList",
+         [](QWidget *c) {
+             auto *dual = static_cast<TfrmDualList *>(c);
+             EXPECT_EQ(dual->lblAvailable->text(), QLatin1String("Fields"));
+             EXPECT_EQ(dual->lblSelected->text(), QLatin1String("Chosen"));
+         },
+         [](QWidget *c) {
+             auto *dual = static_cast<TfrmDualList *>(c);
+             dual->AddAvailableItem(QStringLiteral("a"));
+             dual->AddSelectedItem(QStringLiteral("b"));
+             Q_EMIT dual->lbAvailable->itemClicked(dual->lbAvailable->item(0));
+             Q_EMIT dual->lbSelected->itemClicked(dual->lbSelected->item(0));
+             dual->OnSortChange(dual);
+         },
+         {QStringLiteral("lbAvailable:ONCLICK"), QStringLiteral("lbSelected:ONCLICK"),
+          QStringLiteral("qv::TfrmDualList:ONSORTCHANGE")}},
+        {"<SORTLIST/>",
+         "qv::TfrmSortList",
+         nullptr,
+         [](QWidget *c) {
+             auto *sort = static_cast<TfrmSortList *>(c);
+             sort->lbItems->addItem(QStringLiteral("a"));
+             Q_EMIT sort->lbItems->itemClicked(sort->lbItems->item(0));
+             Q_EMIT sort->lbItems->itemDoubleClicked(sort->lbItems->item(0));
+             sort->OnSortChange(sort);
+         },
+         {QStringLiteral("lbItems:ONCLICK"), QStringLiteral("lbItems:ONDBLCLICK"),
+          QStringLiteral("qv::TfrmSortList:ONSORTCHANGE")}},
+    };
+    for (const TagCase &c : cases) {
+        SCOPED_TRACE(c.Markup);
+        NewForm(CreateForm<TfrmWizardTemplate>());
+        QWidget *control = First(QString::fromLatin1(c.Markup));
+        ASSERT_NE(control, nullptr);
+        EXPECT_STREQ(control->metaObject()->className(), c.Class);
+        EXPECT_EQ(
+            Form->TagAttributes(control),
+            ParseWizardTag(SplitPageMarkup({QString::fromLatin1(c.Markup)}, QString(), false).first()).Attributes);
+        if (c.Check)
+            c.Check(control);
+        Events.clear();
+        if (c.Trigger)
+            c.Trigger(control);
+        EXPECT_EQ(Events, c.Events);
+    }
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(WizardWindow, TagsOutOfPlaceMakeNothing)
+{
+    QWidget *page = Build(QStringLiteral("<PAGE><FOO NAME=x/><TABSHEET/><ITEM CAPTION=a/><GROUPBOX>"
+                                         "<TABSHEET/></GROUPBOX></PAGE>"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(Form->PageControls(page).size(), 1);
+    EXPECT_STREQ(Form->PageControls(page).first()->metaObject()->className(), "qv::TDataPanel");
+    EXPECT_EQ(Form->TagTexts.size(), 2);
+
+    EXPECT_EQ(Build(QStringLiteral("<LABEL/><EDITBOX/>"), 2), nullptr);
+    EXPECT_EQ(Form->nbWizard->count(), 1);
+}
+
+TEST_F(WizardWindow, ContainersNestAndEndTagsClose)
+{
+    QWidget *page = Build(QStringLiteral(
+        "<PAGE CAPTION=\"First\" HELPID=12><GROUPBOX NAME=grp WIDTH=200 HEIGHT=200><EDITBOX NAME=inner TOP=20 "
+        "HEIGHT=MAXIMUM/></GROUPBOX><EDITBOX NAME=outer/><TABCONTROL><TABSHEET><EDITBOX NAME=sheet TOP=20 "
+        "HEIGHT=MAXIMUM/></TABSHEET></TABCONTROL></PAGE><LABEL NAME=after/>"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Form->windowTitle(), QLatin1String("First"));
+    EXPECT_EQ(page->objectName(), QLatin1String("Page1"));
+    QWidget *group = Form->FindWizardControl(QStringLiteral("GRP"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(Form->FindWizardControl(QStringLiteral("inner"))->parentWidget(), group);
+    EXPECT_EQ(Form->FindWizardControl(QStringLiteral("inner"))->height(), 170);
+    EXPECT_EQ(Form->FindWizardControl(QStringLiteral("outer"))->parentWidget(), page);
+    // A sheet has no size before it is shown: the notebook measures.
+    EXPECT_EQ(Form->FindWizardControl(QStringLiteral("sheet"))->height(), 229 - 20 - 5);
+    EXPECT_EQ(Form->FindWizardControl(QStringLiteral("after")), nullptr);
+
+    EXPECT_EQ(TfrmWizardTemplate::PageHelpContext(page), 12);
+    EXPECT_TRUE(Form->btnHelp->isVisibleTo(Form.get()));
+    Build(QStringLiteral("<PAGE><LABEL/></PAGE>"), 2);
+    EXPECT_EQ(Form->nbWizard->currentIndex(), 1);
+    EXPECT_FALSE(Form->btnHelp->isVisibleTo(Form.get()));
+    EXPECT_TRUE(Form->btnWizardNavNext->isEnabled());
+    EXPECT_TRUE(Form->btnWizardNavOK->isEnabled());
+    EXPECT_EQ(Form->NextPageName, QLatin1String("Page2"));
+    Form->nbWizard->setCurrentIndex(0);
+    EXPECT_TRUE(Form->btnHelp->isVisibleTo(Form.get()));
+}
+
+TEST_F(WizardWindow, PlaceholdersAreFilledInPlace)
+{
+    const QString derived = Write(QStringLiteral("derived.crw"), QStringLiteral("[Blank]\n\n"));
+    QWidget *placeholder = Form->BuildWizardPage(derived, QStringLiteral("Blank"), nullptr, true);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(Form->windowTitle(), QLatin1String("Quavindrel Report Builder Wizard"));
+    Build(QStringLiteral("<PAGE><LABEL/></PAGE>"), 2);
+
+    const QString base = Write(QStringLiteral("base/base.crw"),
+                               QStringLiteral("[Blank]\n<PAGE CAPTION=\"Filled\"><EDITBOX NAME=filled/></PAGE>\n"));
+    EXPECT_EQ(Form->BuildWizardPage(base, QStringLiteral("Blank"), placeholder, false), nullptr);
+    EXPECT_EQ(Form->nbWizard->indexOf(placeholder), 0);
+    EXPECT_EQ(Form->windowTitle(), QLatin1String("Filled"));
+    EXPECT_EQ(Form->FindWizardControl(QStringLiteral("filled"))->parentWidget(), placeholder);
+}
+
+TEST_F(WizardWindow, AlignedControlsFollowTheirContainer)
+{
+    First(QStringLiteral("<GROUPBOX NAME=grp NOBORDER=TRUE WIDTH=200 HEIGHT=100><EDITBOX NAME=fill ALIGNMENT=CLIENT/>"
+                         "<EDITBOX NAME=side WIDTH=30 ALIGNMENT=LEFT/><EDITBOX NAME=foot HEIGHT=20 "
+                         "ALIGNMENT=BOTTOM/></GROUPBOX>"));
+    QWidget *group = Form->FindWizardControl(QStringLiteral("grp"));
+    ASSERT_NE(group, nullptr);
+    Form->show();
+    group->resize(300, 150);
+    EXPECT_EQ(Form->FindWizardControl(QStringLiteral("foot"))->geometry(), QRect(0, 130, 300, 20));
+    EXPECT_EQ(Form->FindWizardControl(QStringLiteral("side"))->geometry(), QRect(0, 0, 30, 130));
+    EXPECT_EQ(Form->FindWizardControl(QStringLiteral("fill"))->geometry(), QRect(30, 0, 270, 130));
+}
+
+TEST_F(WizardWindow, NamesAndEqualNamesOnLaterPages)
+{
+    auto *label = qobject_cast<QLabel *>(First(QStringLiteral("<LABEL NAME=lblTitle CAPTION=\"Hello There\"/>")));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->objectName(), QLatin1String("LBLTITLE"));
+    EXPECT_EQ(label->text(), QLatin1String("Hello There"));
+    EXPECT_EQ(Form->FindWizardControl(QStringLiteral("lbltitle")), label);
+
+    QWidget *bad = First(QStringLiteral("<EDITBOX NAME=\"1abc\"/><EDITBOX NAME=\"new\"/>"));
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->objectName(), QString());
+    EXPECT_EQ(Shown, QStringList({QStringLiteral("\"1abc\" is not a valid component name."),
+                                  QStringLiteral("\"new\" is not a valid component name.")}));
+
+    Build(QStringLiteral("<PAGE><EDITBOX NAME=twin/></PAGE>"), 2);
+    Build(QStringLiteral("<PAGE><LABEL/></PAGE>"), 3);
+    QWidget *later = Build(QStringLiteral("<PAGE><EDITBOX NAME=Twin/></PAGE>"), 4);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(Form->FindWizardControl(QStringLiteral("TWIN"))->parentWidget(), later);
+}
+
+TEST_F(WizardWindow, FontsFollowSizeAndStyleAttributes)
+{
+    QWidget *page = Build(QStringLiteral(
+        "<PAGE><LABEL NAME=big SIZE=BIG/><LABEL NAME=biggest SIZE=+2/><LABEL NAME=tiny SIZE=small/>"
+        "<LABEL NAME=tiniest SIZE=SMALLEST/><LABEL NAME=copy SIZE=BIG BOLD=TRUE ITALIC=YES/>"
+        "<LABEL NAME=sized SIZE=copy/><LABEL NAME=styled FONTSTYLE=copy/><LABEL NAME=flagged BOLD=copy ITALIC=0/>"
+        "<LABEL NAME=plain/></PAGE>"));
+    ASSERT_NE(page, nullptr);
+    auto font = [&](const char *name) { return Form->FindWizardControl(QLatin1String(name))->font(); };
+    EXPECT_EQ(font("plain").family(), QLatin1String("Tahoma"));
+    const std::pair<const char *, int> sizes[] = {{"plain", 8}, {"big", 10},    {"biggest", 13},
+                                                  {"tiny", 6},  {"tiniest", 6}, {"sized", 10}};
+    for (const auto &[name, points] : sizes)
+        EXPECT_EQ(font(name).pointSize(), points) << name;
+    EXPECT_EQ(font("tiniest").family(), QLatin1String("Small Fonts"));
+    EXPECT_TRUE(font("copy").bold() && font("copy").italic());
+    EXPECT_FALSE(font("sized").bold());
+    EXPECT_TRUE(font("styled").bold() && font("styled").italic());
+    EXPECT_TRUE(font("flagged").bold());
+    EXPECT_FALSE(font("flagged").italic());
+
+    SetSetting(siUseUnicodeFonts, true);
+    QWidget *unicode = First(QStringLiteral("<LABEL/>"));
+    SetSetting(siUseUnicodeFonts, false);
+    ASSERT_NE(unicode, nullptr);
+    EXPECT_EQ(unicode->font().family(), QLatin1String("Arial Unicode MS"));
+    EXPECT_EQ(unicode->font().pointSize(), 9);
+}
+
+TEST_F(WizardWindow, BrowseButtonSitsBesideItsEdit)
+{
+    auto *edit = qobject_cast<QLineEdit *>(
+        First(QStringLiteral("<BROWSEEDITBOX LEFT=10 TOP=5 WIDTH=200 HEIGHT=21 ENABLED=FALSE DIRECTORYBROWSE=TRUE/>")));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(Form->BrowseButtons.size(), 1u);
+    TDazurBitBtn *button = Form->BrowseButtons.front().second;
+    EXPECT_EQ(Form->BrowseButtons.front().first, edit);
+    EXPECT_EQ(edit->geometry(), QRect(10, 5, 178, 21));
+    EXPECT_EQ(button->geometry(), QRect(10 + 178 + 1, 5, 21, 21));
+    EXPECT_EQ(button->parentWidget(), edit->parentWidget());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->toolTip(), QLatin1String("Browse for Directory"));
+}
+
+TEST_F(WizardWindow, ProfileButtonsFollowTheServerCombo)
+{
+    auto *combo = qobject_cast<TCorbentServerCombo *>(
+        First(QStringLiteral("<PVXCOMBOBOX NAME=srv LEFT=10 TOP=30 WIDTH=200 ONCHANGE=changed/>")));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->ServerTypes(), TServerTypes(stPVX));
+    QList<TDazurBitBtn *> buttons;
+    for (QObject *child : combo->parentWidget()->children())
+        if (auto *button = qobject_cast<TDazurBitBtn *>(child))
+            buttons << button;
+    ASSERT_EQ(buttons.size(), 3);
+    const int side = combo->height() - 1;
+    EXPECT_EQ(combo->geometry(), QRect(10, 30, 200 - 3 * side, side + 1));
+    const char *hints[] = {"Add PVX Server", "Edit PVX Server", "Delete PVX Server"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(buttons[i]->geometry(), QRect(10 + 200 - 3 * side + i * side, 29, side, side)) << i;
+        EXPECT_EQ(buttons[i]->toolTip(), QLatin1String(hints[i]));
+        EXPECT_FALSE(buttons[i]->Glyph().isNull());
+    }
+
+    // Without a selected profile Edit and Delete ask nothing; Add opens the
+    // profile dialog.
+    buttons[1]->click();
+    buttons[2]->click();
+    EXPECT_TRUE(Shown.isEmpty());
+    Answer = [](const TModalRequest &) -> std::optional<int> { return mrCancel; };
+    buttons[0]->click();
+    EXPECT_EQ(Shown.size(), 1);
+
+    Q_EMIT combo->ServerChanged();
+    EXPECT_EQ(Events, QStringList(QStringLiteral("SRV:ONCHANGE")));
+}
+
+TEST_F(WizardWindow, FolderBrowsingAsksAgainWhileNotValid)
+{
+    const QString folder = QDir(qv::test::TempFolder()).canonicalPath();
+    auto *edit = qobject_cast<QLineEdit *>(First(QStringLiteral("<BROWSEEDITBOX NAME=dir DIRECTORYBROWSE=TRUE/>")));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(folder);
+    int dialogs = 0;
+    Answer = [&](const TModalRequest &request) -> std::optional<int> {
+        if (qobject_cast<TFolderDialogWindow *>(request.Dialog)) {
+            ++dialogs;
+            Form->fdWizard->SetDirectory(folder);
+        }
+        return mrOk;
+    };
+    During = [this, rejected = false](QWidget *, const QString &event) mutable {
+        EXPECT_EQ(event, QLatin1String("ONVALIDATE"));
+        if (!rejected) {
+            rejected = true;
+            Form->ScriptVariables.IsValid = false;
+        } else {
+            Form->ScriptVariables.ValidateText += QStringLiteral("/checked");
+        }
+    };
+    Form->BrowseButtons.front().second->click();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(Events, QStringList({QStringLiteral("DIR:ONVALIDATE"), QStringLiteral("DIR:ONVALIDATE")}));
+    EXPECT_EQ(edit->text(), folder + QStringLiteral("/checked"));
+
+    Events.clear();
+    dialogs = 0;
+    Answer = [&](const TModalRequest &) -> std::optional<int> {
+        ++dialogs;
+        return mrCancel;
+    };
+    Form->BrowseButtons.front().second->click();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(Events.isEmpty());
+    EXPECT_EQ(edit->text(), folder + QStringLiteral("/checked"));
+    EXPECT_TRUE(Form->ScriptVariables.IsValid);
+}
+
+TEST_F(WizardWindow, ControlsFireEnterAndExit)
+{
+    QWidget *edit = First(QStringLiteral("<EDITBOX NAME=first/>"));
+    ASSERT_NE(edit, nullptr);
+    for (const QEvent::Type type : {QEvent::FocusIn, QEvent::FocusOut}) {
+        QFocusEvent event(type);
+        QCoreApplication::sendEvent(edit, &event);
+    }
+    EXPECT_EQ(Events, QStringList({QStringLiteral("FIRST:ONENTER"), QStringLiteral("FIRST:ONEXIT")}));
+    // A script's own number in Tag leaves the tag the control was made from.
+    edit->setProperty("tag", 99);
+    EXPECT_EQ(Form->TagAttributes(edit), QStringList(QStringLiteral("NAME=FIRST")));
+}
+
+TEST_F(WizardWindow, IntegerEditsTakeOnlyDigitsAndMinus)
+{
+    auto *edit = qobject_cast<QLineEdit *>(First(QStringLiteral("<EDITBOX NUMERICTYPE=INTEGER/>")));
+    auto *free = qobject_cast<QLineEdit *>(First(QStringLiteral("<EDITBOX NUMERICTYPE=FLOAT/>")));
+    ASSERT_TRUE(edit && free);
+    for (QLineEdit *target : {edit, free})
+        for (const QChar c : QStringLiteral("1.a-2"))
+            qv::test::SendKey(target, c.unicode(), Qt::NoModifier, QString(c));
+    EXPECT_EQ(edit->text(), QLatin1String("1-2"));
+    EXPECT_EQ(free->text(), QLatin1String("1.a-2"));
+}
+
+TEST_F(WizardWindow, ImagesResolveAgainstTheSupplyingFileThenTheStartedOne)
+{
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QDir().mkpath(m_folder + QStringLiteral("/base"));
+    ASSERT_TRUE(picture.save(m_folder + QStringLiteral("/base/beside-base.png")));
+    ASSERT_TRUE(picture.save(m_folder + QStringLiteral("/beside-start.png")));
+    const QString started = Write(QStringLiteral("start.crw"), QStringLiteral("[Header]\n"));
+    Form->WizardFiles = {started};
+    const QString base =
+        Write(QStringLiteral("base/base.crw"),
+              QStringLiteral(
+                  "[Pictures]\n<PAGE><IMAGE NAME=one FILENAME=\"beside-base.png\"/>"
+                  "<IMAGE NAME=two FILENAME=\"beside-start.png\"/><IMAGE NAME=three FILENAME=none.png/></PAGE>\n"));
+    Form->BuildWizardPage(base, QStringLiteral("Pictures"), nullptr, false);
+    auto pixmap = [&](const char *name) {
+        return static_cast<QLabel *>(Form->FindWizardControl(QLatin1String(name)))->pixmap();
+    };
+    EXPECT_EQ(pixmap("one").size(), QSize(4, 3));
+    EXPECT_EQ(pixmap("two").size(), QSize(4, 3));
+    EXPECT_TRUE(pixmap("three").isNull());
+}
+
+namespace {
+
+// A window whose BOOM tags fail as a broken control would.
+class TFailingWizard : public TfrmWizardTemplate
+{
+public:
+    QWidget *CreateWizardControl(QWidget *page, QWidget *container, QWidget *itemsTarget, const QStringList &attributes,
+                                 const QString &tagName) override
+    {
+        if (tagName == QLatin1String("BOOM"))
+            throw Exception(QStringLiteral("It broke"));
+        return TfrmWizardTemplate::CreateWizardControl(page, container, itemsTarget, attributes, tagName);
+    }
+};
+
+} // namespace
+
+TEST_F(WizardWindow, AFailingTagEndsThePageWithItsMessage)
+{
+    NewForm(CreateForm<TFailingWizard>());
+    QWidget *page = Build(QStringLiteral("<PAGE><LABEL NAME=before/><BOOM SIZE=1/><LABEL NAME=after/></PAGE>"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(Form->PageControls(page).size(), 1);
+    EXPECT_EQ(Form->PageControls(page).first()->objectName(), QLatin1String("BEFORE"));
+    EXPECT_EQ(Shown, QStringList(QStringLiteral("There was an error parsing this tag:\n\n<BOOM SIZE=1/>\n\nIt broke")));
+}
+
+namespace {
+
+class WizardWithReport : public WizardWindow
+{
+protected:
+    void SetUp() override
+    {
+        WizardWindow::SetUp();
+        qv::test::LoadShippedSchema();
+        Report = std::make_unique<TQVReport>(nullptr);
+        auto *band = new TReportBand(Report.get());
+        band->SetParent(Report.get());
+        Chart = CreateReportElement<TReportGraph>(Report.get(), band);
+        SharedRegistry().WizardChart = Chart;
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        Report.reset();
+        ClearElementRegistry(DTDElementList());
+    }
+
+    std::unique_ptr<TQVReport> Report;
+    TReportGraph *Chart = nullptr;
+};
+
+} // namespace
+
+TEST_F(WizardWithReport, SettingsPagesLoadAndStoreUnchanged)
+{
+    auto *tabs = qobject_cast<QTabWidget *>(First(QStringLiteral(
+        "<TABCONTROL><TABSHEET CAPTION=General><EDITBOX NAME=\"edTitle\"/><COMBOBOX NAME=\"cbLegendPos\">"
+        "<ITEM CAPTION=\"Left\"/><ITEM CAPTION=\"Right\"/></COMBOBOX><COLORPICKER NAME=\"cpBackColor\"/>"
+        "<COLORPICKER NAME=\"cpLineColor\"/><COLORPICKER NAME=\"cpTextColor\"/><COLORPICKER NAME=\"cpNoColor\"/>"
+        "</TABSHEET><TABSHEET><SPINNER NAME=\"spDepth\"/><CHECKBOX NAME=\"cbShowLegend\"/></TABSHEET></TABCONTROL>")));
+    ASSERT_NE(tabs, nullptr);
+    auto *none = qobject_cast<TColorBox *>(Form->FindWizardControl(QStringLiteral("cpNoColor")));
+    ASSERT_NE(none, nullptr);
+    none->setCurrentIndex(none->findText(QStringLiteral("None")));
+
+    const QString attributes = QStringLiteral(
+        "title=Sales;legendpos=Right;backcolor=#C0DCC0;linecolor=#123456;textcolor=#FF0000;depth=-15;showlegend=yes");
+    Chart->ChartAttributes = attributes;
+    TGraphSeriesList series;
+    LoadChartSettings(tabs, nullptr, series);
+    EXPECT_EQ(static_cast<TColorBox *>(Form->FindWizardControl(QStringLiteral("cpBackColor")))->currentText(),
+              QLatin1String("Money Green"));
+    EXPECT_EQ(none->Selected(), clNone);
+
+    QString key, stored;
+    StoreChartSettings(tabs, key, stored);
+    EXPECT_EQ(stored, attributes);
+}
+
+TEST_F(WizardWithReport, FileBrowsingMakesPathsRelativeToTheReport)
+{
+    const QString chosen = Write(QStringLiteral("sub/b.qvr"), QString());
+    const QString folder = QFileInfo(m_folder).canonicalFilePath();
+    Report->SetFileName(folder + QStringLiteral("/a.qvr"));
+    SharedRegistry().OnGetActiveReport = [this] { return Report.get(); };
+    QWidget *page = Build(QStringLiteral("<PAGE><BROWSEEDITBOX NAME=rel RELATIVEPATHS=TRUE/><BROWSEEDITBOX NAME=full/>"
+                                         "</PAGE>"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(Form->BrowseButtons.size(), 2u);
+    auto *relative = qobject_cast<QLineEdit *>(Form->FindWizardControl(QStringLiteral("rel")));
+    relative->setText(folder + QStringLiteral("/sub/old.qvr"));
+    QStringList startedIn;
+    Answer = [&](const TModalRequest &request) -> std::optional<int> {
+        auto &dialog = dynamic_cast<QFileDialog &>(*request.Dialog);
+        startedIn << dialog.directory().absolutePath();
+        dialog.selectFile(chosen);
+        return mrOk;
+    };
+    for (const auto &[edit, button] : Form->BrowseButtons)
+        button->click();
+    SharedRegistry().OnGetActiveReport = nullptr;
+    ASSERT_EQ(startedIn.size(), 2);
+    EXPECT_EQ(startedIn.first(), folder + QStringLiteral("/sub"));
+    EXPECT_EQ(relative->text(), QLatin1String("sub/b.qvr"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(Form->FindWizardControl(QStringLiteral("full")))->text(),
+              QFileInfo(chosen).canonicalFilePath());
+    EXPECT_EQ(Events, QStringList({QStringLiteral("REL:ONVALIDATE"), QStringLiteral("FULL:ONVALIDATE")}));
+}
