@@ -474,7 +474,7 @@ void TfrmQVReportBuilder::CheckCursor(TControl *sender, TControl *hoverControl, 
         const QPoint point = element->pos() + QPoint(shReport->CursorSwitchX(), shReport->CursorSwitchY());
         cursor = mode == lmNone || shReport->PointOnLine(element, mode, true, point) ? crArrow : crCross;
     } else if (sender == shReport.data()) {
-        TReportBand *band = SurfaceBandOf(sender->GetChild(0));
+        TReportBand *band = SurfaceBandOf(shReport->GetChild(0));
         cursor = band ? band->Cursor() : sender->Cursor();
     } else if (dynamic_cast<TReportBand *>(sender)) {
         cursor = crCross;
