@@ -1384,7 +1384,6 @@ void TfrmQVReportBuilder::PerformUndoRedo(bool undo)
     TQVReport *report = ActiveDocumentReport();
     if (!report)
         return;
-    const TUpdatingElements updating;
     vstProperties->BeginUpdate();
     const auto treeDone = qScopeGuard([this] { vstProperties->EndUpdate(); });
     const QPointer<QObject> listed = cbPropertyItems->currentData().value<QObject *>();
