@@ -52,6 +52,8 @@ protected:
         test::TScopedResponder responder([](const TModalRequest &) -> std::optional<int> { return mrOk; });
         Window = CreateForm<TfrmQVReportBuilder>();
         Window->show();
+        // No first-up work: its gallery would ask in the middle of a test.
+        Window->FirstUpTimer->stop();
     }
 
     void TearDown() override
