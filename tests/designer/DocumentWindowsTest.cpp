@@ -20,11 +20,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTabBar>
 #include <gtest/gtest.h>
@@ -353,3 +355,101 @@ TEST_F(DocumentWindowsTest, AnOpenedReportPutsTheStoredExpansionBackOnTheFieldsG
 }
 
 } // namespace
+
+TEST_F(DocumentWindowsTest, AnAttachedReportGivesItsBandsTheMenuAndAsksTheWindowAboutPressesAndCursors)
+{
+    TQVReport *report = Open(test::FixturesFolder() + QStringLiteral("/reports/layout.qvr"));
+    ASSERT_NE(report, nullptr);
+    ASSERT_FALSE(Window->pmBandPopup->actions().isEmpty());
+    for (int i = 0; i < report->BandCount(); ++i)
+        EXPECT_EQ(report->GetBand(i)->PopupMenu(), Window->pmBandPopup) << i;
+
+    // Presses and moves on an element are put to the window first.
+    QList<int> phases;
+    Window->AllowElementMouseEvent = [&phases](int phase, bool &) { phases << phase; };
+    const QList<TReportComponent *> elements = report->findChildren<TReportComponent *>();
+    ASSERT_FALSE(elements.isEmpty());
+    TReportComponent *element = elements.constFirst();
+    const QPoint inside(2, 2);
+    QMouseEvent move(QEvent::MouseMove, inside, element->mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(element, &move);
+    EXPECT_EQ(phases, QList<int>{1});
+
+    // An empty band under the selection tool shows the designer's band cursor.
+    Window->Action(QStringLiteral("acToolSelection"))->setChecked(true);
+    TReportBand *band = report->GetStandardBand(sbDetail);
+    TCursor expected = crArrow;
+    Window->CheckCursor(band, nullptr, expected);
+    ASSERT_NE(expected, crArrow);
+    band->SetCursor(crArrow);
+    QMouseEvent overBand(QEvent::MouseMove, inside, band->mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+    QCoreApplication::sendEvent(band, &overBand);
+    EXPECT_EQ(band->Cursor(), expected);
+}
+
+TEST_F(DocumentWindowsTest, UndoAndRedoRefreshThePanelsWithoutRecordingAndKeepTheListedElement)
+{
+    TQVReport *report = Open(test::FixturesFolder() + QStringLiteral("/reports/layout.qvr"));
+    ASSERT_NE(report, nullptr);
+    const QList<TReportComponent *> elements = report->findChildren<TReportComponent *>();
+    ASSERT_GE(elements.size(), 2);
+    QComboBox *list = Window->cbPropertyItems;
+    Window->RefillElementList = [list, report, &elements] {
+        list->clear();
+        list->addItem(QStringLiteral("report"), QVariant::fromValue<QObject *>(report));
+        for (TReportComponent *element : elements)
+            list->addItem(element->objectName(), QVariant::fromValue<QObject *>(element));
+    };
+    struct Seen
+    {
+        bool clearOnly, suspended, deeper;
+    };
+    QList<Seen> seen;
+    Window->RefreshReportPanels = [&seen, report](bool clearOnly) {
+        seen << Seen{clearOnly, report->UndoSuspended(), report->UndoDepth() > 0};
+    };
+    Window->RefillElementList();
+    list->setCurrentIndex(2);
+    Edit(report);
+    ASSERT_EQ(report->UndoCount(), 1);
+
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo);
+        seen.clear();
+        Window->PerformUndoRedo(undo);
+        EXPECT_EQ(report->UndoCount(), undo ? 0 : 1);
+        EXPECT_EQ(report->RedoCount(), undo ? 1 : 0);
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_FALSE(seen[0].clearOnly);
+        EXPECT_TRUE(seen[0].suspended);
+        EXPECT_TRUE(seen[0].deeper);
+        EXPECT_EQ(list->currentData().value<QObject *>(), elements[1]);
+        // Everything held is given back.
+        EXPECT_FALSE(report->UndoSuspended());
+        EXPECT_EQ(report->UndoDepth(), 0);
+    }
+}
+
+TEST_F(DocumentWindowsTest, ChoosingATabEmptiesTheReportPanelsAndFillsThemForItsReport)
+{
+    TQVReport *first = OpenBlank(QStringLiteral("/t/a.qvr"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(OpenBlank(QStringLiteral("/t/b.qvr")), nullptr);
+    QList<bool> calls;
+    TQVReport *filledFor = nullptr;
+    Window->RefreshReportPanels = [this, &calls, &filledFor](bool clearOnly) {
+        calls << clearOnly;
+        if (!clearOnly)
+            filledFor = Window->ActiveDocumentReport();
+    };
+
+    Window->tsMDITabs->setCurrentIndex(0);
+    EXPECT_EQ(calls, (QList<bool>{true, false}));
+    EXPECT_EQ(filledFor, first);
+    // Activating the window whose tab is already chosen leaves the panels alone.
+    calls.clear();
+    Window->ChildActivate(Window->DocumentWindow(0));
+    EXPECT_TRUE(calls.isEmpty());
+}

@@ -298,6 +298,31 @@ TEST_F(ReportFilesTest, ReloadDiscardsEditsUnaskedAndAFailedOneLeavesTheWindowAs
     }
 }
 
+TEST_F(ReportFilesTest, TheTabMenuReloadsTheReportOfItsOwnTab)
+{
+    const QString first = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("first.qvr"));
+    const QString second = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("second.qvr"));
+    ASSERT_TRUE(Window->OpenReportFile(first, false, true));
+    ASSERT_TRUE(Window->OpenReportFile(second, false, true));
+    auto report = [this](int tab) { return qobject_cast<TQVReport *>(Window->DocumentWindow(tab)->widget()); };
+    MarkEdited(report(0));
+    MarkEdited(report(1));
+    ASSERT_EQ(Window->mdiArea->currentSubWindow(), Window->DocumentWindow(1));
+
+    // The menu opens over the first tab while the second is active.
+    Window->tsMDITabsContextPopup(Window->tsMDITabs->tabRect(0).center());
+    Window->pmTabs->hide();
+    TScript script;
+    Trigger("acRevertToSaved", script);
+    EXPECT_TRUE(script.Shown.isEmpty()) << script.Shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(report(0)->FileName(), first);
+    EXPECT_FALSE(report(0)->IsModified());
+    EXPECT_EQ(report(0)->UndoCount(), 0);
+    EXPECT_EQ(OwnAttributeValue(report(0)->Element(), QStringLiteral("name")), QStringLiteral("Elements"));
+    EXPECT_TRUE(report(1)->IsModified());
+    EXPECT_EQ(OwnAttributeValue(report(1)->Element(), QStringLiteral("name")), QStringLiteral("Edited"));
+}
+
 TEST_F(ReportFilesTest, SaveAsGivesReportNamesAndAsksBeforeOverwriting)
 {
     struct TCase

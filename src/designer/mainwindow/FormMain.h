@@ -248,6 +248,7 @@ public:
     bool SelectionLocked = false; // an element of the selection is locked
     QMenu *pmStretchHandle = nullptr;
     QMenu *pmiLayering = nullptr;
+    QMenu *pmBandPopup = nullptr; // every band's context menu
 
     // Element events (the registry's slots) and the surface's own releases.
     void AttachStretchHandleMouseDown(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
@@ -269,7 +270,7 @@ public:
     void shReportDetach(TControl *control);
     void AllowMouseEventToOccur(TStretchHandleMouseEvent kind, TMouseButton button, TShiftState shift, int x, int y,
                                 bool &allow);
-    void CheckCursor(TStretchHandle *sender, TControl *hoverControl, TCursor &cursor);
+    void CheckCursor(TControl *sender, TControl *hoverControl, TCursor &cursor);
     void GetDragLocations(TControl *child, TDragLocations &locations, QRect &rect, bool &primary);
     void shReportClick(TControl *sender);
     void shReportDblClick(TControl *sender);
@@ -309,12 +310,16 @@ public:
     // text dialog is cancelled and the others do nothing.
     std::function<void()> EndInspectorEdit;
     std::function<void()> RefillElementList;
+    std::function<void(bool clearOnly)> RefreshReportPanels;
+    // Asked by an element's press (phase 0), move (1) and release (2).
+    std::function<void(int phase, bool &allowed)> AllowElementMouseEvent;
     std::function<bool(QString &text)> EditLabelText;
     std::function<void()> acDuplicateExecute;
 
 private:
     void ChangeSelectionBand(TQVReport *report, QPoint corner, bool &pageBreakRefused);
     void TabToElement(bool backwards);
+    void SelectElementListEntry(const QObject *item);
     void DeleteSelection();
     void FitTextWidth(TReportComponent *element);
     void RefreshAfterDetach();

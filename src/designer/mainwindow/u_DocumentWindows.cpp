@@ -111,10 +111,26 @@ void TfrmQVReportBuilder::ConnectDocumentWindows()
 void TfrmQVReportBuilder::UpdateDocumentActions()
 {
     const bool any = tsMDITabs->count() > 0;
-    for (const char *name : {"acClose", "acHiddenClose", "acCloseAll", "acCascade", "acTileHorizontal",
-                             "acTileVertical", "acFileTabCloseFile", "acCloseAllExcept", "acSave", "acSaveAs",
-                             "acReloadReport", "acRerunReportWizard", "acPreview", "acPublish", "acReportProperties",
-                             "acGroupManagement", "acReportQuery", "acReportFunctions", "acPageBreakHeader",
+    for (const char *name : {"acClose",
+                             "acHiddenClose",
+                             "acCloseAll",
+                             "acCascade",
+                             "acTileHorizontal",
+                             "acTileVertical",
+                             "acFileTabCloseFile",
+                             "acCloseAllExcept",
+                             "acRevertToSaved",
+                             "acSave",
+                             "acSaveAs",
+                             "acReloadReport",
+                             "acRerunReportWizard",
+                             "acPreview",
+                             "acPublish",
+                             "acReportProperties",
+                             "acGroupManagement",
+                             "acReportQuery",
+                             "acReportFunctions",
+                             "acPageBreakHeader",
                              "acPageBreakFooter"})
         Action(QLatin1String(name))->setEnabled(any);
 }
@@ -211,11 +227,21 @@ void TfrmQVReportBuilder::AttachReportToDesigner(TQVReport *report)
     report->SetGridX(RulerMinorUnit());
     report->SetGridY(RulerMinorUnit());
     report->SetShowGrid(GetSetting(siShowGrid).toBool());
+    report->SetBandPopupMenu(pmBandPopup);
+    report->OnElementMouse = [this](TReportComponent *, int kind, TMouseButton, TShiftState, int, int, bool &allowed) {
+        if (AllowElementMouseEvent)
+            AllowElementMouseEvent(kind, allowed);
+    };
+    report->OnElementCursor = [this](TControl *control, int, int &cursor) { CheckCursor(control, nullptr, cursor); };
     LayoutReportMargins(true);
     if (shReport)
         shReport->SetMinTop(0);
     report->UpdateSurfaceSize();
+    if (RefreshReportPanels)
+        RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
+    if (RefillElementList)
+        RefillElementList();
     report->LayoutBands(true);
     NormaliseReportReferences(report);
     Action(QStringLiteral("acToolSelection"))->setChecked(true);
@@ -413,11 +439,16 @@ void TfrmQVReportBuilder::ChildActivate(QMdiSubWindow *window)
     const int index = DocumentTabIndex(window);
     if (index < 0 || CreatingWindow)
         return;
-    if (index != tsMDITabs->currentIndex()) {
+    const bool switching = index != tsMDITabs->currentIndex();
+    if (switching) {
+        if (RefreshReportPanels)
+            RefreshReportPanels(true);
         const QSignalBlocker blocker(tsMDITabs);
         tsMDITabs->setCurrentIndex(index);
     }
     ActiveFileName = WindowReport(window)->FileName();
+    if (switching && RefreshReportPanels)
+        RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
     RefreshUndoState(WindowReport(window));
 }
@@ -435,8 +466,14 @@ void TfrmQVReportBuilder::tsMDITabsChange(int index)
         shReport->DetachAll();
     window->show();
     mdiArea->setActiveSubWindow(window);
+    if (RefreshReportPanels)
+        RefreshReportPanels(true);
     RefreshSubreports();
     ActiveFileName = WindowReport(window)->FileName();
+    if (RefillElementList)
+        RefillElementList();
+    if (RefreshReportPanels)
+        RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
     ApplyZoomToHandle(WindowReport(window));
 }

@@ -173,6 +173,7 @@ void TfrmQVReportBuilder::ConnectReportFiles()
     handle("acSave", [this] { SaveActiveReport(); });
     handle("acSaveAs", [this] { SaveReportAs(ActiveDocumentReport()); });
     handle("acReloadReport", [this] { ReloadReportWindow(mdiArea->currentSubWindow()); });
+    handle("acRevertToSaved", [this] { ReloadReportWindow(DocumentWindow(TabContextIndex)); });
     handle("acClearRecent", [this] {
         mruRecentFiles.Clear();
         RefreshRecentFilesMenu();

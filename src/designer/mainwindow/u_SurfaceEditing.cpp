@@ -197,6 +197,19 @@ void TfrmQVReportBuilder::BindStretchHandle()
     });
     handle.SetPopupMenu(pmStretchHandle);
 
+    pmBandPopup = new QMenu(this);
+    pmBandPopup->setObjectName(QStringLiteral("pmBandPopup"));
+    for (const char *name : {"acPaste", "acSelectAll", "acBandProperties"})
+        pmBandPopup->addAction(Action(QLatin1String(name)));
+    connect(pmBandPopup, &QMenu::aboutToShow, this, [this] {
+        const QPoint pointer = QCursor::pos();
+        QWidget *under = QApplication::widgetAt(pointer);
+        while (under && !qobject_cast<TReportBand *>(under))
+            under = under->parentWidget();
+        auto *band = qobject_cast<TReportBand *>(under);
+        pmBandPopupPopup(band, band ? band->mapFromGlobal(pointer) : QPoint());
+    });
+
     handle.OnMoving = [this](TStretchHandle *sender) { shReportMoving(sender); };
     handle.OnSizing = [this](TStretchHandle *sender) { shReportSizing(sender); };
     handle.OnAttach = [this](TControl *control) { shReportAttach(control); };
@@ -449,21 +462,21 @@ void TfrmQVReportBuilder::AllowMouseEventToOccur(TStretchHandleMouseEvent, TMous
     allow = Action(QStringLiteral("acToolSelection"))->isChecked();
 }
 
-void TfrmQVReportBuilder::CheckCursor(TStretchHandle *sender, TControl *hoverControl, TCursor &cursor)
+void TfrmQVReportBuilder::CheckCursor(TControl *sender, TControl *hoverControl, TCursor &cursor)
 {
     const bool selectionTool = Action(QStringLiteral("acToolSelection"))->isChecked();
     if (!selectionTool) {
         cursor = crCross;
     } else if (hoverControl) {
         cursor = hoverControl->Cursor();
-    } else if (auto *element = dynamic_cast<TReportComponent *>(static_cast<QWidget *>(sender))) {
+    } else if (auto *element = dynamic_cast<TReportComponent *>(sender)) {
         const TLineMode mode = LineModeOf(element);
         const QPoint point = element->pos() + QPoint(shReport->CursorSwitchX(), shReport->CursorSwitchY());
         cursor = mode == lmNone || shReport->PointOnLine(element, mode, true, point) ? crArrow : crCross;
     } else if (sender == shReport.data()) {
-        TReportBand *band = SurfaceBandOf(sender->GetChild(0));
+        TReportBand *band = SurfaceBandOf(shReport->GetChild(0));
         cursor = band ? band->Cursor() : sender->Cursor();
-    } else if (dynamic_cast<TReportBand *>(static_cast<QWidget *>(sender))) {
+    } else if (dynamic_cast<TReportBand *>(sender)) {
         cursor = crCross;
     } else if (sender) {
         cursor = sender->Cursor();
@@ -1006,17 +1019,20 @@ void TfrmQVReportBuilder::StretchHandleBeforeMoved(TStretchHandle *sender)
 // ---------------------------------------------------------------------------
 // Operations
 
+void TfrmQVReportBuilder::SelectElementListEntry(const QObject *item)
+{
+    const QSignalBlocker blocker(cbPropertyItems);
+    for (int i = 0; i < cbPropertyItems->count(); ++i)
+        if (cbPropertyItems->itemData(i).value<QObject *>() == item) {
+            cbPropertyItems->setCurrentIndex(i);
+            break;
+        }
+}
+
 void TfrmQVReportBuilder::ShowInInspector(TControl *element, TStretchHandle *handle, bool skipFill, TQVReport *report,
                                           TReportBand *band)
 {
-    {
-        const QSignalBlocker blocker(cbPropertyItems);
-        for (int i = 0; i < cbPropertyItems->count(); ++i)
-            if (cbPropertyItems->itemData(i).value<QObject *>() == element) {
-                cbPropertyItems->setCurrentIndex(i);
-                break;
-            }
-    }
+    SelectElementListEntry(element);
     const auto *receiver = findChild<THandOverReceiver *>();
     if (skipFill || (receiver && !receiver->PendingHandOverFiles().isEmpty()))
         return;
@@ -1368,15 +1384,32 @@ void TfrmQVReportBuilder::PerformUndoRedo(bool undo)
     TQVReport *report = ActiveDocumentReport();
     if (!report)
         return;
+    vstProperties->BeginUpdate();
+    const auto treeDone = qScopeGuard([this] { vstProperties->EndUpdate(); });
+    const QPointer<QObject> listed = cbPropertyItems->currentData().value<QObject *>();
     if (undo) {
+        // A pending edit becomes the newest entry and is taken back with it.
         vstProperties->CloseEditors();
         report->Undo();
     } else {
         report->Redo();
     }
+
+    // Refreshing reads properties back; none of that is an edit.
+    report->SuspendUndo(true);
+    report->IncUndoDepth();
+    const auto undoDone = qScopeGuard([report] {
+        report->DecUndoDepth();
+        report->SuspendUndo(false);
+    });
+    vstProperties->viewport()->update();
     vstProperties->RefreshEditorText();
+    if (RefreshReportPanels)
+        RefreshReportPanels(false);
+    RestoreFieldsTreeExpansion();
     if (RefillElementList)
         RefillElementList();
+    SelectElementListEntry(listed);
     // A replay that leaves nothing selected tells nobody: the commands follow here.
     if (!shReport->HasChildren())
         RefreshAfterDetach();
