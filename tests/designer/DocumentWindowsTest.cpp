@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -50,6 +51,8 @@ protected:
         test::TScopedResponder responder([](const TModalRequest &) -> std::optional<int> { return mrOk; });
         Window = CreateForm<TfrmQVReportBuilder>();
         Window->show();
+        // No first-up work: on a slow run its gallery would ask mid-test.
+        Window->FirstUpTimer->stop();
     }
 
     void TearDown() override
