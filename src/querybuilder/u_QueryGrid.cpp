@@ -118,6 +118,23 @@ void TQueryGridModel::EnsureEmptyLastRow()
         InsertRow(RowCount());
 }
 
+void TQueryGridModel::LoadRows(std::vector<TQueryGridRow> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    TQueryGridRow empty;
+    empty.Output = true;
+    m_rows.push_back(empty);
+    int keyRow = 0;
+    for (int i = 0; i < RowCount(); ++i)
+        if (m_rows[i].Key)
+            keyRow = i;
+    m_rows[keyRow].Key = true;
+    EnsureSingleKey(keyRow);
+    endResetModel();
+    Q_EMIT GridChanged();
+}
+
 void TQueryGridModel::RowsEdited()
 {
     if (!m_rows.empty() && !m_columns.empty())

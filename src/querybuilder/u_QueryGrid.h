@@ -97,6 +97,9 @@ public:
     // when its Column is empty; without such a row (index -1 or beyond the
     // last) the empty last row is reused. Returns the row's index.
     int AddGridRowAt(int index, const QString &column, const QString &table);
+    // Replaces the rows with stored ones and an empty last row; of the rows
+    // read with the key flag the last keeps it.
+    void LoadRows(std::vector<TQueryGridRow> rows);
     // Removes a row; the grid keeps an empty last row.
     void DeleteGridRow(int index);
     // Removes the rows of a table (exact name).

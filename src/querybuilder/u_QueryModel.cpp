@@ -1,5 +1,9 @@
 #include "u_QueryModel.h"
 
+#include "OKDialog.h"
+#include "PleaseWaitDialog.h"
+#include "PopulateTables.h"
+#include "u_Localization.h"
 #include "u_QuerySql.h"
 #include "u_Text.h"
 
@@ -63,6 +67,45 @@ void TQueryModel::RegenerateSql()
         sql.clear();
     m_sql = sql;
     Q_EMIT QueryChanged();
+}
+
+} // namespace qv
+
+namespace qv {
+
+bool TQueryModel::SetDataSource(const QString &dataSource, QString &userName, bool quiet, QString &password)
+{
+    m_dataSourceName = dataSource;
+    m_userName = userName;
+    m_password = password;
+    m_quiet = quiet;
+    m_waiting = true;
+    ShowPleaseWait(QString(), [this](TfrmPleaseWaitDialog &) {
+        m_errorText.clear();
+        const std::shared_ptr<TServerRecord> profile = getServerRecord();
+        TInsertTableHolder holder(TDBInfo{m_dataSourceName, QString(), QString(), m_serverRecord});
+        if (!profile)
+            m_errorText = TranslateText(QStringLiteral("No server profile is selected."));
+        else
+            PopulateTableHolder(holder, *profile, m_dataSourceName, false, m_errorText);
+        if (!m_errorText.isEmpty() && !m_quiet) {
+            ShowOkDialog(TranslateText(QStringLiteral("An Error occured retrieving database tables:")) +
+                         QLatin1Char(' ') + m_errorText);
+        } else if (m_errorText.isEmpty()) {
+            std::vector<TTableSource> catalogue;
+            for (const TListedTable &table : holder.GetAllTables())
+                catalogue.push_back({table.DisplayName, {}, {}, table.Table});
+            m_map.SetCatalogue(catalogue);
+        }
+        m_waiting = false;
+    });
+    if (m_waiting) {
+        m_waiting = false;
+        m_errorText = TranslateText(QStringLiteral("The PVX server did not respond in a timely manner."));
+    }
+    userName = m_userName;
+    password = m_password;
+    return m_errorText.isEmpty();
 }
 
 } // namespace qv

@@ -1,8 +1,11 @@
 #include "u_TableMap.h"
 
+#include "OKDialog.h"
 #include "u_CommaText.h"
+#include "u_Localization.h"
 #include "u_QuerySql.h"
 #include "u_Text.h"
+#include "u_TextUtils.h"
 
 namespace qv {
 
@@ -25,7 +28,7 @@ QString TTableBox::GetTableAlias() const
 
 QStringList TTableBox::FieldItems() const
 {
-    if (m_isParameterBox)
+    if (m_isParameterBox || !m_starItem)
         return m_fieldNames;
     return QStringList{QStringLiteral("*")} + m_fieldNames;
 }
@@ -66,6 +69,12 @@ void TTableMap::SetCatalogue(const std::vector<TTableSource> &tables)
     m_offeredTables.clear();
     for (const TTableSource &table : m_catalogue)
         m_offeredTables << table.TableName;
+}
+
+void TTableMap::ClearCatalogue()
+{
+    m_catalogue.clear();
+    m_offeredTables.clear();
 }
 
 const TTableSource *TTableMap::FindCatalogueTable(const QString &name) const
@@ -126,18 +135,113 @@ bool TTableMap::IsFieldOfAnyTable(const QString &field) const
     return false;
 }
 
+QPoint TTableMap::AutomaticPosition() const
+{
+    QPoint point(10, 10);
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto &box : m_boxes) {
+            const QRect rect = box->Geometry();
+            if (!rect.contains(point))
+                continue;
+            point = QPoint(rect.left() + rect.width() + 30, rect.top());
+            if (m_workAreaSize.width() < point.x() + 100) {
+                const int n = int(m_boxes.size());
+                return QPoint(n * 40 + 10, n * 40 + 10);
+            }
+            moved = true;
+        }
+    }
+    return point;
+}
+
 TTableBox *TTableMap::AddTable(const QString &name, bool quiet)
 {
-    const TTableSource *source = FindCatalogueTable(name);
-    if (!source)
+    return AddTableAt(name, QPoint(-1, -1), quiet);
+}
+
+TTableBox *TTableMap::AddTableAt(const QString &name, QPoint position, bool quiet)
+{
+    const QString tableName = StripAmpersands(name);
+    if (m_catalogue.empty())
         return nullptr;
-    if (TTableBox *box = FindTableBox(name))
+    const TTableSource *source = FindCatalogueTable(tableName);
+    if (!source) {
+        ShowOkDialog(
+            TranslateText(
+                QStringLiteral("Table (%s) could not be located in the database. You may need to reopen the query "
+                               "builder to update table profiles if changes were made to your database structure."))
+                .replace(QLatin1String("%s"), tableName));
+        return nullptr;
+    }
+    if (TTableBox *box = FindTableBox(tableName))
         return box;
-    m_boxes.push_back(std::make_unique<TTableBox>(*source));
+    if (position == QPoint(-1, -1))
+        position = AutomaticPosition();
+    return CreateTableBox(*source, position, m_workAreaSize.height() - position.y() - 1, quiet);
+}
+
+namespace {
+
+// The columns and primary keys of a fetched table, asked of its server.
+TTableSource FetchTableSource(const TTableSource &entry)
+{
+    TTableSource source = entry;
+    source.ColumnEntries = entry.Table->GetColumns();
+    const std::shared_ptr<TServerRecord> profile = entry.Table->Profile();
+    QStringList keys;
+    QString error;
+    if (profile && GetPrimaryKeys(*profile, nullptr, entry.Table->DataSource, keys, entry.TableName, error)) {
+        for (const QString &key : keys) {
+            const QStringList fields = SplitCommaText(key);
+            const QString owner = fields.value(1);
+            const QString table = fields.value(2);
+            if (table == entry.TableName || owner + QLatin1Char('.') + table == entry.TableName)
+                source.KeyColumns << fields.value(3);
+        }
+    }
+    return source;
+}
+
+} // namespace
+
+TTableBox *TTableMap::CreateTableBox(const TTableSource &source, QPoint position, int maxHeight, bool quiet)
+{
+    m_boxes.push_back(std::make_unique<TTableBox>(
+        source.Table && source.ColumnEntries.isEmpty() ? FetchTableSource(source) : source));
     TTableBox *box = m_boxes.back().get();
-    if (!quiet)
+    QRect geometry(position, kTableBoxSize);
+    geometry.setHeight(std::min(geometry.height(), maxHeight));
+    box->SetGeometry(geometry);
+    if (!quiet) {
+        AddKeyJoins(box);
         Q_EMIT WorkAreaChanged();
+    }
     return box;
+}
+
+void TTableMap::AddKeyJoins(TTableBox *box)
+{
+    const auto sameName = [](const QStringList &fields, const QString &name) {
+        for (const QString &field : fields)
+            if (field.compare(name, Qt::CaseInsensitive) == 0)
+                return field;
+        return QString();
+    };
+    for (TTableBox *other : TableBoxes()) {
+        if (other == box)
+            continue;
+        for (const QString &key : other->KeyColumns()) {
+            const QString field = sameName(box->FieldNames(), key);
+            if (!field.isEmpty())
+                AddJoin(other->GetTableName(), key, box->GetTableName(), field, true);
+        }
+        for (const QString &key : box->KeyColumns()) {
+            const QString field = sameName(other->FieldNames(), key);
+            if (!field.isEmpty())
+                AddJoin(other->GetTableName(), field, box->GetTableName(), key, true);
+        }
+    }
 }
 
 void TTableMap::RemoveTable(TTableBox *box)

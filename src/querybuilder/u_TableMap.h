@@ -4,9 +4,13 @@
 // parameter box first, then one box per table in the order they were added)
 // and the joins between fields of two boxes.
 
+#include "PopulateTables.h"
 #include "u_Joins.h"
+#include "u_QueryGrid.h"
 
 #include <QObject>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -15,13 +19,19 @@ namespace qv {
 
 // What a table box is made from: the table's name as shown, its raw column
 // information entries (comma text, one per column) and its primary-key
-// columns.
+// columns. A catalogue entry fetched from a data source holds the table
+// object instead, and the box asks the server for columns and keys.
 struct TTableSource
 {
     QString TableName;
     QStringList ColumnEntries;
     QStringList KeyColumns;
+    std::shared_ptr<TODBCTableInfo> Table;
 };
+
+// A new table box's size, and the work area's until a view sets it.
+inline constexpr QSize kTableBoxSize{100, 170};
+inline constexpr QSize kWorkAreaSize{700, 400};
 
 // Positions in a column information entry.
 inline constexpr int ciColumnName = 3;
@@ -53,8 +63,10 @@ public:
     QString GetTableAlias() const;
     // The names of the fields, without the "*" item.
     const QStringList &FieldNames() const { return m_fieldNames; }
-    // The items of the field list: "*" first for a table box.
+    // The items of the field list: "*" first for a table box, unless the box
+    // was read with saved rows.
     QStringList FieldItems() const;
+    void RemoveStarItem() { m_starItem = false; }
     // "*" and every field name of a table box; the entry names of the
     // parameter box.
     bool IsTableField(const QString &name) const;
@@ -63,6 +75,13 @@ public:
     // The raw column information entry of a column; empty when the table
     // does not list it.
     QString GetColumnInfo(const QString &column) const;
+
+    // Position and size on the work area, in pixels.
+    QRect Geometry() const { return m_geometry; }
+    void SetGeometry(const QRect &geometry) { m_geometry = geometry; }
+    // Grid rows kept with the box in a stored query and written back with it.
+    std::vector<TQueryGridRow> &SavedRows() { return m_savedRows; }
+    const std::vector<TQueryGridRow> &SavedRows() const { return m_savedRows; }
 
 protected:
     // The parameter box.
@@ -76,6 +95,9 @@ private:
     QString m_aliasText;
     QStringList m_columnEntries;
     QStringList m_keyColumns;
+    QRect m_geometry{QPoint(10, 10), kTableBoxSize};
+    std::vector<TQueryGridRow> m_savedRows;
+    bool m_starItem = true;
 };
 
 class TParameterBox : public TTableBox
@@ -101,8 +123,10 @@ public:
     ~TTableMap() override;
 
     // The catalogue: every table the data source offers. Setting it offers
-    // all its tables.
+    // all its tables; clearing it offers none.
     void SetCatalogue(const std::vector<TTableSource> &tables);
+    const std::vector<TTableSource> &GetCatalogue() const { return m_catalogue; }
+    void ClearCatalogue();
     const TTableSource *FindCatalogueTable(const QString &name) const;
     // The names of the tables the current query type lets the author add.
     const QStringList &OfferedTables() const { return m_offeredTables; }
@@ -128,10 +152,22 @@ public:
     // Whether some table box lists the field ("*" included).
     bool IsFieldOfAnyTable(const QString &field) const;
 
+    // The work area's size, which automatic placement keeps boxes within.
+    QSize WorkAreaSize() const { return m_workAreaSize; }
+    void SetWorkAreaSize(const QSize &size) { m_workAreaSize = size; }
+
     // Adds a box for a catalogue table, or returns the table's box when it
-    // has one already; none without a catalogue or for a name it does not
-    // hold. A quiet add reports no change.
+    // has one already; none without a catalogue, and none with a message
+    // for a name it does not hold. The box goes to the first free place
+    // right of the boxes in its way, or, when the work area is too narrow
+    // for that, down a diagonal. A quiet add reports no change.
     TTableBox *AddTable(const QString &name, bool quiet);
+    // The same at a given position.
+    TTableBox *AddTableAt(const QString &name, QPoint position, bool quiet);
+    // Places a box for the source, no taller than the maximum height. Unless
+    // quiet, each key column of one box joins the field of the same name
+    // (any letter case) of the other, with every other table box.
+    TTableBox *CreateTableBox(const TTableSource &source, QPoint position, int maxHeight, bool quiet);
     // Removes a table box with its joins; the query drops the grid rows of
     // its table. The parameter box stays.
     void RemoveTable(TTableBox *box);
@@ -169,8 +205,13 @@ private:
     void SetAllRows(TJoinPanel *join, const TTableBox *box, bool flag);
     void RemoveBox(TTableBox *box);
 
+    // The first free place for a new box.
+    QPoint AutomaticPosition() const;
+    void AddKeyJoins(TTableBox *box);
+
     QString m_queryType;
     QString m_mainTable;
+    QSize m_workAreaSize = kWorkAreaSize;
     std::vector<TTableSource> m_catalogue;
     QStringList m_offeredTables;
     TParameterBox *m_parameterBox = nullptr;

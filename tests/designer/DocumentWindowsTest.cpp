@@ -27,7 +27,6 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTabBar>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -51,7 +50,7 @@ protected:
         test::TScopedResponder responder([](const TModalRequest &) -> std::optional<int> { return mrOk; });
         Window = CreateForm<TfrmQVReportBuilder>();
         Window->show();
-        // No first-up work: on a slow run its gallery would ask mid-test.
+        // No first-up work: its gallery would ask in the middle of a test.
         Window->FirstUpTimer->stop();
     }
 

@@ -143,7 +143,7 @@ TEST_F(QueryFunctionTest, ReadsServerTagAndOptions)
         "<pvxserver name=\"Main &quot;A&amp;B&quot;\" datasource=\"Sales\" username=\"bob\" password=\"pw\"/>"
         "<querydef isadvanced=\"no\" variable=\"\">"
         "<queryoptions UserName=\"dom\\\\user\" Password=\"\" MaxRows=\"-1\" BlockFactor=\"1\" Timeout=\"30\" "
-        "CachedAfter=\"a &amp;amp; b\" Days=\"1\" Hours=\"0\" Minutes=\"2\" Seconds=\"0\"/></querydef>"
+        "CachedAfter=\"a &amp; b\" Days=\"1\" Hours=\"0\" Minutes=\"2\" Seconds=\"0\"/></querydef>"
         "<![CDATA[ignored for a visual query]]>"));
     TQueryFunctionValues values;
     values.AdvancedCode = QStringLiteral("kept");
@@ -183,10 +183,12 @@ TEST_F(QueryFunctionTest, GeneratedSqlIsUnescaped)
         const char *Definition;
         const char *Sql;
     } cases[] = {
-        {"<querydef><generatedsql>select * from t where a &amp;lt; 1 and b = 'x\\\\y'</generatedsql></querydef>",
+        // The XML reader resolves the entities; only doubled backslashes remain.
+        {"<querydef><generatedsql>select * from t where a &lt; 1 and b = 'x\\\\y'</generatedsql></querydef>",
          "select * from t where a < 1 and b = 'x\\y'"},
         {"<querydef><generatedsql>select 1\r\nfrom dual</generatedsql></querydef>", "select 1\r\nfrom dual"},
-        {"<querydef><other/><generatedsql>&amp;QUOT;x&amp;quot;</generatedsql></querydef>", "\"x\""},
+        {"<querydef><other/><generatedsql>&quot;x&quot; LIKE '%&amp;amp;%'</generatedsql></querydef>",
+         "\"x\" LIKE '%&amp;%'"},
         {"<querydef><tablepanel name=\"t\"/></querydef>", ""},
     };
     for (const auto &c : cases)

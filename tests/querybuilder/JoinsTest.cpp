@@ -1,4 +1,5 @@
 #include "QueryFixture.h"
+#include "QvTestMain.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -164,8 +165,17 @@ TEST_F(JoinsTest, BoxesListTheirFieldsAndKeys)
     EXPECT_TRUE(Map().IsFieldOfAnyTable("Age"));
     EXPECT_FALSE(Map().IsFieldOfAnyTable("CustID"));
 
-    // A table is added once; a name the catalogue does not hold adds nothing.
+    // A table is added once; a name the catalogue does not hold adds
+    // nothing and says so.
     EXPECT_EQ(Map().AddTable("Orders", false), orders);
+    QStringList messages;
+    TScopedResponder responder([&](const TModalRequest &request) {
+        messages << request.Text;
+        return std::optional<int>(mrOk);
+    });
     EXPECT_EQ(Map().AddTable("Nowhere", false), nullptr);
+    EXPECT_EQ(messages, QStringList{"Table (Nowhere) could not be located in the database. You may need to reopen "
+                                    "the query builder to update table profiles if changes were made to your "
+                                    "database structure."});
     EXPECT_EQ(Map().TableBoxCount(), 2);
 }

@@ -29,7 +29,7 @@ inline QString ColumnEntry(const QString &table, const TColumnDef &column)
 
 inline TTableSource Table(const QString &name, std::initializer_list<TColumnDef> columns, QStringList keys)
 {
-    TTableSource source{name, {}, keys};
+    TTableSource source{name, {}, keys, {}};
     for (const TColumnDef &column : columns)
         source.ColumnEntries << ColumnEntry(name, column);
     return source;

@@ -1,4 +1,5 @@
 #include "QueryFixture.h"
+#include "QvTestMain.h"
 #include "SqliteDb.h"
 
 using namespace qv;
@@ -253,10 +254,43 @@ const std::vector<SqlCase> &Cases()
                 "INSERT INTO Customers (Name, [Typed by hand])", "VALUES (", "\t" + Local(4, "QV_SQL_VARCHAR") + ",",
                 "\t" + Local(5, "QV_SQL_VARCHAR"), ")"}),
          false},
+        {"removing the last table empties the statement",
+         [](TQueryScene &s) {
+             TTableBox *orders = s.Add("Orders");
+             s.Row("Orders", "Total");
+             s.Map().RemoveTable(orders);
+         },
+         "", false},
+        {"a group row whose order was cleared is still grouped",
+         [](TQueryScene &s) {
+             s.Add("Orders");
+             const int customer = s.Row("Orders", "CustomerID");
+             s.Set(customer, G::Condition, "Group By");
+             s.Set(customer, G::GroupByOrder, "");
+             s.Set(s.Row("Orders", "Total"), G::Condition, "Sum");
+         },
+         Lines({"SELECT    CustomerID, SUM(Total) AS Sum_Total", "FROM      Orders ", "GROUP BY CustomerID"})},
+        {"a second row at a sort position is left out",
+         [](TQueryScene &s) {
+             s.Add("Orders");
+             TQueryGridRow first;
+             first.Column = "OrderID";
+             first.SortType = "Descending";
+             TQueryGridRow second;
+             second.Column = "Total";
+             for (TQueryGridRow *row : {&first, &second}) {
+                 row->Table = "Orders";
+                 row->Output = true;
+                 row->SortOrder = 1;
+             }
+             s.Grid().LoadRows({first, second});
+         },
+         Lines({"SELECT    OrderID, Total", "FROM      Orders ", "ORDER BY OrderID DESC"})},
         {"outer-joined partners are inner-joined in FROM",
          [](TQueryScene &s) {
+             // Quietly, as a stored query adds them: no joins on the keys.
              for (const char *table : {"Customers", "Orders", "Order Details", "Products"})
-                 s.Add(table);
+                 s.Map().AddTable(table, true);
              s.Map().SetAllRows1(s.Join("Customers", "ID", "Orders", "CustomerID"), true);
              s.Join("Orders", "OrderID", "Order Details", "OrderID");
              s.Map().SetAllRows1(s.Join("Order Details", "ProductID", "Products", "ProductID"), true);
@@ -295,7 +329,7 @@ const std::vector<SqlCase> &Cases()
         {"separate outer-joined groups are all in FROM",
          [](TQueryScene &s) {
              for (const char *table : {"Customers", "Orders", "Products", "Order Details"})
-                 s.Add(table);
+                 s.Map().AddTable(table, true);
              s.Map().SetAllRows1(s.Join("Customers", "ID", "Orders", "CustomerID"), true);
              s.Map().SetAllRows1(s.Join("Order Details", "ProductID", "Products", "ProductID"), true);
              s.Row("Customers", "Name");
@@ -426,6 +460,7 @@ TEST(SqlText, ColumnTypesFromTheColumnInformation)
                       JoinCommaText({"", "", "Odd", "Text", "-1", "LONGVARCHAR", "1", "1", "0", "10", "1"}),
                       JoinCommaText({"", "", "Odd", "Strange", "x", "?", "1", "1", "0", "10", "1"}),
                       JoinCommaText({"", "", "Odd", "Short"})},
+                     {},
                      {}};
     s.Map().SetCatalogue({odd});
     s.model.SetQueryType(qtInsert, "Odd");
@@ -519,8 +554,14 @@ TEST(SqlText, SetQueryTypeRules)
     EXPECT_EQ(s.Map().TableBoxes().size(), 1u);
     EXPECT_EQ(s.model.SqlText(), Lines({"SELECT    Name", "FROM      Customers "}));
 
-    // A table outside the catalogue is not added.
+    // A table outside the catalogue is not added, with a message.
+    QStringList messages;
+    TScopedResponder responder([&](const TModalRequest &request) {
+        messages << request.Text;
+        return std::optional<int>(mrOk);
+    });
     EXPECT_TRUE(s.model.SetQueryType(qtDelete, "Nowhere"));
+    EXPECT_EQ(messages.size(), 1);
     EXPECT_TRUE(s.Map().TableBoxes().empty());
     EXPECT_EQ(s.model.SqlText(), "DELETE FROM Nowhere");
 }

@@ -23,12 +23,6 @@ QHash<QString, TCatalogue> &CatalogueCache()
 }
 
 // The existing regular file the path stands for, or empty.
-QString ExistingCatalogueFile(const QString &path)
-{
-    const QString found = path.isEmpty() ? QString() : FindPathIgnoringCase(path);
-    return !found.isEmpty() && QFileInfo(found).isFile() ? found : QString();
-}
-
 void AddCategoryElements(const TTag &category, TCatalogueElements &elements)
 {
     // Nesting is walked with a list of pending categories, so that any depth
@@ -49,6 +43,12 @@ void AddCategoryElements(const TTag &category, TCatalogueElements &elements)
 }
 
 } // namespace
+
+QString ExistingCatalogueFile(const QString &path)
+{
+    const QString found = path.isEmpty() ? QString() : FindPathIgnoringCase(path);
+    return !found.isEmpty() && QFileInfo(found).isFile() ? found : QString();
+}
 
 TCatalogue ParseCatalogueFile(const QString &definitionFile)
 {

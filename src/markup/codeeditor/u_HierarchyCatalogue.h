@@ -42,6 +42,10 @@ TCatalogueElements GetCategoryElements(const TTag &category);
 // rows of the element list.
 TCatalogueElements CategoryElementRows(const TTag &category);
 
+// The path of the regular file the path names, found ignoring letter case;
+// empty when there is none.
+QString ExistingCatalogueFile(const QString &path);
+
 // "relative" (in which "\" counts as "/") inside the folder; an empty folder
 // gives the relative path alone.
 QString JoinCataloguePath(const QString &folder, const QString &relative);

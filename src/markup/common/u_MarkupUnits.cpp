@@ -1,6 +1,7 @@
 #include "u_MarkupUnits.h"
 
 #include "u_EditorControlHooks.h"
+#include "u_ExpBuilder.h"
 #include "u_ExpressionParser.h"
 #include "u_StyleEditorIntegration.h"
 #include "u_TagDataProvider.h"
@@ -14,6 +15,7 @@ TUnitList MarkupUnits()
         {"u_EditorControlHooks", nullptr, FreeEditorHookObjects},
         {"u_TagDataProvider", InitialiseTagDataProvider, FinaliseTagDataProvider},
         {"u_StyleEditorIntegration", nullptr, UnloadStyleEditorHook},
+        {"ExpBuilder", InitialiseExpBuilder, FinaliseExpBuilder},
     };
 }
 

@@ -4,6 +4,7 @@
 // dialog found by name through the root layout manager.
 
 #include "CorbentControl.h"
+#include "u_SavedCombo.h"
 
 #include <QColor>
 #include <QPointer>
@@ -19,7 +20,6 @@ class QPushButton;
 namespace qv {
 
 class TCanvasScrollBox;
-class TdxSavedCombo;
 
 inline constexpr int kFileBrowserGlyph = 1;
 inline constexpr int kStyleEditorGlyph = 64;

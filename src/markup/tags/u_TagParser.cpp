@@ -561,10 +561,12 @@ namespace {
 
 // A value in double quotes, or in single quotes when it holds a double
 // quote, escaped so that the reader gives it back unchanged.
-QString QuoteValue(const QString &value)
+QString QuoteValue(const QString &value, bool escapeValues)
 {
     const bool single = value.contains(QLatin1Char('"'));
     const QChar quote = single ? QLatin1Char('\'') : QLatin1Char('"');
+    if (!escapeValues)
+        return quote + value + quote;
     QString text;
     text.reserve(value.size() + 2);
     text += quote;
@@ -584,7 +586,7 @@ QString QuoteValue(const QString &value)
     return text;
 }
 
-void WriteStartTag(const TTag &tag, const QString &indent, QString &out)
+void WriteStartTag(const TTag &tag, const QString &indent, bool escapeValues, QString &out)
 {
     out += QLatin1String("\r\n") + indent + QLatin1Char('<') + tag.GetLocalName();
     if (tag.IsTextOnly()) {
@@ -592,7 +594,8 @@ void WriteStartTag(const TTag &tag, const QString &indent, QString &out)
     } else {
         const TTagAttributes &attributes = tag.GetAttributes();
         for (const QString &attribute : attributes.GetNames())
-            out += QLatin1Char(' ') + attribute + QLatin1Char('=') + QuoteValue(attributes.GetValue(attribute));
+            out += QLatin1Char(' ') + attribute + QLatin1Char('=') +
+                   QuoteValue(attributes.GetValue(attribute), escapeValues);
     }
     out += tag.IsEmpty() ? QLatin1String("/>") : QLatin1String(">");
 }
@@ -614,7 +617,7 @@ QString IndentOf(int level)
 
 // Walks the tree with a stack of its own: a tree may be nested deeper than
 // the thread's stack could follow.
-void WriteTagList(const TTagList &list, int level, QString &out)
+void WriteTagList(const TTagList &list, int level, bool escapeValues, QString &out)
 {
     struct TFrame
     {
@@ -638,7 +641,7 @@ void WriteTagList(const TTagList &list, int level, QString &out)
             out += IndentOf(depth) + item.AsText()->GetValue();
             continue;
         }
-        WriteStartTag(*tag, IndentOf(depth), out);
+        WriteStartTag(*tag, IndentOf(depth), escapeValues, out);
         if (tag->HasChildren())
             stack.push_back({&tag->GetChildren(), 0, tag});
         else
@@ -648,10 +651,10 @@ void WriteTagList(const TTagList &list, int level, QString &out)
 
 } // namespace
 
-QString TTagParser::TagsToText(const TTagList &list, int level)
+QString TTagParser::TagsToText(const TTagList &list, int level, bool escapeValues)
 {
     QString text;
-    WriteTagList(list, level, text);
+    WriteTagList(list, level, escapeValues, text);
     return text;
 }
 

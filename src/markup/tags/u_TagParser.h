@@ -50,9 +50,15 @@ public:
     // name reads as "/" and names are found without regard to letter case.
     TTagList ParseFile(const QString &fileName) const;
 
+    // A backslash escapes the next character in quoted values (the default).
+    // Off, values are read as they stand.
+    void SetBackslashEscapes(bool on) { m_backslashEscapes = on; }
+
     // The list as text, from an indent level (three blanks a level; indents
-    // stop growing at 64 levels).
-    static QString TagsToText(const TTagList &list, int level = 0);
+    // stop growing at 64 levels). Attribute values escape backslash, CR and
+    // LF for a reader with backslash escapes on; without escapeValues they
+    // are written as given.
+    static QString TagsToText(const TTagList &list, int level = 0, bool escapeValues = true);
 
     // Whether an upper-cased name is read as a tag.
     virtual bool AcceptTag(const QString &upperName) const;
@@ -72,7 +78,7 @@ private:
     bool m_ignoreInvalidTagFormat = false;
     bool m_ignoreUnmatchedEndTag = false;
     bool m_ignoreUnexpectedEnd = false;
-    // Off only while include tags are read, so that "\" in their paths stays.
+    // Off while include tags are read, so that "\" in their paths stays.
     bool m_backslashEscapes = true;
 };
 

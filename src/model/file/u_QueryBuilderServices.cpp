@@ -23,12 +23,35 @@ struct TEntity
 };
 
 // In the order UnescapeAttribute tries them.
-constexpr std::array<TEntity, 4> kEntities{{
+constexpr std::array<TEntity, 5> kEntities{{
     {QLatin1StringView("&quot;"), u'"'},
     {QLatin1StringView("&gt;"), u'>'},
     {QLatin1StringView("&lt;"), u'<'},
     {QLatin1StringView("&amp;"), u'&'},
+    {QLatin1StringView("&apos;"), u'\''},
 }};
+
+// A decimal or hexadecimal character reference at the start of the text
+// ("&#9;", "&#x4E2D;"): its characters and the reference's length; none
+// when the text does not start with a valid one.
+bool ReadCharacterReference(QStringView text, QString &characters, qsizetype &length)
+{
+    if (!text.startsWith(u"&#"))
+        return false;
+    const bool hex = text.size() > 2 && (text[2] == u'x' || text[2] == u'X');
+    const qsizetype digitsStart = hex ? 3 : 2;
+    const qsizetype end = text.indexOf(u';', digitsStart);
+    if (end <= digitsStart || end - digitsStart > 8)
+        return false;
+    bool ok = false;
+    const uint code = text.mid(digitsStart, end - digitsStart).toUInt(&ok, hex ? 16 : 10);
+    if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return false;
+    const char32_t point = code;
+    characters = QString::fromUcs4(&point, 1);
+    length = end + 1;
+    return true;
+}
 
 } // namespace
 
@@ -56,6 +79,13 @@ QString UnescapeAttribute(const QString &text)
             if (match != kEntities.end()) {
                 result += match->Character;
                 i += match->Text.size() - 1;
+                continue;
+            }
+            QString characters;
+            qsizetype length = 0;
+            if (ReadCharacterReference(rest, characters, length)) {
+                result += characters;
+                i += length - 1;
                 continue;
             }
         } else if (c == u'\\' && i + 1 < n && text[i + 1] == u'\\') {

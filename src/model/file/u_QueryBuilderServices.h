@@ -17,8 +17,9 @@ class TXMLElement;
 // Double quote, "&", "<", ">" become "&quot;", "&amp;", "&lt;", "&gt;";
 // a backslash becomes two.
 QString EscapeAttribute(const QString &text);
-// Undoes EscapeAttribute: the four entities in any letter case and doubled
-// backslashes; any other "&" and a single backslash are copied.
+// Undoes EscapeAttribute: the four entities and "&apos;" in any letter
+// case, decimal and hexadecimal character references ("&#9;", "&#x4E2D;")
+// and doubled backslashes; any other "&" and a single backslash are copied.
 QString UnescapeAttribute(const QString &text);
 
 // The values of a report's query: what the query function holds and what

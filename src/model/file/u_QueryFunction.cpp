@@ -46,6 +46,13 @@ void ParseText(const QString &text, pugi::xml_document &document)
                             .arg(result.offset));
 }
 
+// An attribute text as the query definition's writer escaped it, after the
+// XML reader has resolved its entities: only the doubled backslashes remain.
+QString UndoDoubledBackslashes(const QString &text)
+{
+    return QString(text).replace(QLatin1String("\\\\"), QLatin1String("\\"));
+}
+
 QString ReadOptionAttributes(const pugi::xml_node &options)
 {
     QString text;
@@ -65,7 +72,7 @@ QString ReadOptionAttributes(const pugi::xml_node &options)
             number && ((name == u"MaxRows" && *number == -1) || (name == u"BlockFactor" && *number == 1) ||
                        (name == u"Timeout" && *number == -1));
         if (!atDefault && !value.isEmpty())
-            text += PlainAttribute(name, UnescapeAttribute(value));
+            text += PlainAttribute(name, UndoDoubledBackslashes(value));
     }
     return text + CachedWithinAttribute(span[0], span[1], span[2], span[3]);
 }
@@ -177,7 +184,7 @@ QString ReadGeneratedSql(const QString &queryDefinition)
 {
     pugi::xml_document document;
     ParseText(queryDefinition, document);
-    return UnescapeAttribute(XmlString(document.document_element().child("generatedsql").text().get()));
+    return UndoDoubledBackslashes(XmlString(document.document_element().child("generatedsql").text().get()).trimmed());
 }
 
 QString RenameQueryFunction(const QString &text, const QString &name)

@@ -24,8 +24,9 @@ QStringList WriteQueryFunction(const TQueryFunctionValues &values);
 // is not well-formed raises.
 void ReadQueryFunction(const QString &text, TQueryFunctionValues &values);
 
-// The SQL a query definition holds, attribute escapes undone; empty when
-// it has none. A text that is not well-formed raises.
+// The SQL a query definition holds, without the white space the writer
+// lays around it, doubled backslashes undone; empty when it has none. A
+// text that is not well-formed raises.
 QString ReadGeneratedSql(const QString &queryDefinition);
 
 // A chart series' query function under a new function name: every

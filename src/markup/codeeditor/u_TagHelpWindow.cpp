@@ -1,0 +1,185 @@
+#include "u_TagHelpWindow.h"
+
+#include "FormQVReportBase.h"
+#include "u_FileUtils.h"
+#include "u_HierarchyBrowser.h"
+#include "u_ShellOpen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QShowEvent>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace qv {
+
+namespace {
+
+std::unique_ptr<TfrmTagHelp> &TagHelpInstance()
+{
+    static std::unique_ptr<TfrmTagHelp> instance;
+    return instance;
+}
+
+} // namespace
+
+TfrmTagHelp::TfrmTagHelp(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmTagHelp"));
+    setWindowTitle(QStringLiteral("Tag Help"));
+    resize(507, 544);
+    htmlHelp = MakeHtmlPane(this, "htmlHelp");
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(htmlHelp);
+
+    const auto action = [this](const char *name, const QString &caption, const QKeySequence &shortcut,
+                               void (TfrmTagHelp::*handler)()) {
+        auto *result = Named(new QAction(caption, this), name);
+        result->setShortcut(shortcut);
+        result->setShortcutContext(Qt::WindowShortcut);
+        connect(result, &QAction::triggered, this, handler);
+        addAction(result);
+        return result;
+    };
+    acBack = action("acBack", QStringLiteral("&Back"), QKeySequence(Qt::ALT | Qt::Key_Left), &TfrmTagHelp::Back);
+    acBack->setToolTip(QStringLiteral("Back"));
+    acForward =
+        action("acForward", QStringLiteral("Forward"), QKeySequence(Qt::ALT | Qt::Key_Right), &TfrmTagHelp::Forward);
+    acForward->setToolTip(QStringLiteral("Forward"));
+    acCopy = Named(new QAction(QStringLiteral("&Copy"), this), "acCopy");
+    acCopy->setShortcut(QKeySequence::Copy);
+    connect(acCopy, &QAction::triggered, htmlHelp, &QTextBrowser::copy);
+    addAction(acCopy);
+    acEscape = Named(new QAction(QStringLiteral("Escape"), this), "acEscape");
+    acEscape->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(acEscape, &QAction::triggered, this, &QWidget::close);
+    addAction(acEscape);
+
+    pmTagHelp = Named(new QMenu(this), "pmTagHelp");
+    pmTagHelp->addAction(acCopy);
+    pmTagHelp->addSeparator();
+    pmTagHelp->addAction(acBack);
+    pmTagHelp->addAction(acForward);
+    htmlHelp->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(htmlHelp, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { pmTagHelp->popup(htmlHelp->mapToGlobal(at)); });
+    connect(htmlHelp, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) { LinkClicked(link.toString()); });
+    htmlHelp->installEventFilter(this);
+    UpdateHistoryActions();
+}
+
+bool TfrmTagHelp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == htmlHelp && event->type() == QEvent::KeyPress) {
+        const auto &key = static_cast<const QKeyEvent &>(*event);
+        if (key.modifiers() == Qt::AltModifier && key.key() == Qt::Key_Left) {
+            Back();
+            return true;
+        }
+        if (key.modifiers() == Qt::AltModifier && key.key() == Qt::Key_Right) {
+            Forward();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmTagHelp::ShowTagHelp(const QString &html, const QString &helpFile, const QString &baseFolder)
+{
+    m_helpFile = helpFile;
+    if (!baseFolder.isEmpty() && QFileInfo(baseFolder).isDir())
+        htmlHelp->setSearchPaths({baseFolder});
+    m_initialText = html;
+    m_currentFile.clear();
+    ShowHtmlText(*htmlHelp, html, QString());
+}
+
+void TfrmTagHelp::LinkClicked(const QString &link)
+{
+    const QString target = JoinCataloguePath(QFileInfo(m_helpFile).path(), link);
+    const qsizetype hash = target.indexOf(QLatin1Char('#'));
+    const QString file = ExistingCatalogueFile(hash < 0 ? target : target.left(hash));
+    if (!link.startsWith(QLatin1Char('#')) && !file.isEmpty()) {
+        m_backList.append(m_currentFile);
+        m_forwardList.clear();
+        m_currentFile = hash < 0 ? file : file + target.mid(hash);
+        ShowEntry(m_currentFile);
+    } else if (IsUrl(link)) {
+        ShellOpenDocument(link);
+    } else if (link.startsWith(QLatin1Char('#'))) {
+        htmlHelp->scrollToAnchor(link.mid(1));
+    }
+    UpdateHistoryActions();
+}
+
+void TfrmTagHelp::ShowEntry(const QString &file)
+{
+    if (file.isEmpty()) {
+        ShowHtmlText(*htmlHelp, m_initialText, QString());
+        return;
+    }
+    const qsizetype hash = file.indexOf(QLatin1Char('#'));
+    LoadHtmlFile(*htmlHelp, hash < 0 ? file : file.left(hash), hash < 0 ? QString() : file.mid(hash));
+}
+
+void TfrmTagHelp::Back()
+{
+    if (m_backList.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_forwardList.append(m_currentFile);
+    m_currentFile = m_backList.takeLast();
+    ShowEntry(m_currentFile);
+    QApplication::restoreOverrideCursor();
+    UpdateHistoryActions();
+}
+
+void TfrmTagHelp::Forward()
+{
+    if (m_forwardList.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_backList.append(m_currentFile);
+    m_currentFile = m_forwardList.takeLast();
+    ShowEntry(m_currentFile);
+    QApplication::restoreOverrideCursor();
+    UpdateHistoryActions();
+}
+
+void TfrmTagHelp::UpdateHistoryActions()
+{
+    acBack->setEnabled(!m_backList.isEmpty());
+    acForward->setEnabled(!m_forwardList.isEmpty());
+}
+
+void TfrmTagHelp::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_backList.clear();
+    m_forwardList.clear();
+    UpdateHistoryActions();
+}
+
+TfrmTagHelp &TagHelpWindow()
+{
+    std::unique_ptr<TfrmTagHelp> &instance = TagHelpInstance();
+    if (!instance)
+        instance = std::make_unique<TfrmTagHelp>();
+    return *instance;
+}
+
+void FreeTagHelpWindow()
+{
+    TagHelpInstance().reset();
+}
+
+} // namespace qv
