@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -52,6 +53,8 @@ struct TSurface
         Window = qv::CreateForm<qv::TfrmQVReportBuilder>();
         Window->resize(1200, 900);
         Window->show();
+        // No first-up work: its gallery would open a report of its own.
+        Window->FirstUpTimer->stop();
         qv::TXMLDocument document;
         document.SetText(LabelsReport());
         document.Activate();

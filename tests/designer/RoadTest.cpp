@@ -4,7 +4,9 @@
 
 #include "FormMain.h"
 #include "FormNew.h"
+#include "Handles.h"
 #include "QvTestMain.h"
+#include "SurfaceInput.h"
 #include "u_Application.h"
 #include "u_DTDParser.h"
 #include "u_Paths.h"
@@ -12,6 +14,7 @@
 #include "u_QVReport.h"
 #include "u_Registry.h"
 #include "u_ReportBand.h"
+#include "u_ReportControls.h"
 #include "u_ReportReader.h"
 #include "u_ReportSave.h"
 #include "u_Settings.h"
@@ -266,4 +269,48 @@ TEST_F(RoadTest, ABlankReportAndACopyOfAFixtureSurviveThreeStarts)
     for (int band = 0; band < copied->BandCount(); ++band)
         copiedElements += int(copied->GetBand(band)->Elements().size());
     EXPECT_EQ(copiedElements, elements);
+}
+
+TEST_F(RoadTest, ALabelDraggedAndAnElementDeletedAreWhatTheSavedFileHolds)
+{
+    const QString file = Folder + QStringLiteral("/edited.qvr");
+    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr"), file));
+    // Points are what the drag is judged by, not the grid.
+    SetSetting(siSnapToGrid, false);
+    const auto element = [](const char *name) {
+        return dynamic_cast<TReportComponent *>(ActiveReport()->FindComponent(QLatin1String(name)));
+    };
+
+    TRun run;
+    run.Steps = {[&element](TfrmQVReportBuilder &) {
+                     ASSERT_NE(element("Label1"), nullptr);
+                     test::DragWidget(element("Label1"), {30, 0});
+                 },
+                 [&element](TfrmQVReportBuilder &w) {
+                     ASSERT_NE(element("Field1"), nullptr);
+                     QTest::mouseClick(element("Field1"), Qt::LeftButton);
+                     QTest::keyClick(w.shReport, Qt::Key_Delete);
+                 },
+                 [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_S, Qt::ControlModifier); }, Exit};
+    EXPECT_EQ(Start({file}, run), 0);
+    EXPECT_TRUE(run.Shown.isEmpty()) << run.Shown.join(QLatin1Char('|')).toStdString();
+
+    ParseDtdFile(ProgramFolder() + QStringLiteral("/QVReport.dtd"), DTDElementList());
+    LoadComponentPropertyMappings();
+    TXMLDocument document;
+    const std::unique_ptr<TQVReport> saved(OpenReportFile(document, file, nullptr, nullptr));
+    QStringList names;
+    QString labelPlace;
+    for (int band = 0; band < saved->BandCount(); ++band)
+        for (TReportComponent *each : saved->GetBand(band)->Elements()) {
+            names << each->Name();
+            if (each->Name() == QLatin1String("Label1"))
+                labelPlace = FindElementAttribute(QStringLiteral("x"), each->Element())->Value + QLatin1Char(',') +
+                             FindElementAttribute(QStringLiteral("y"), each->Element())->Value;
+        }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Box1"), QStringLiteral("Break1"), QStringLiteral("Chart1"),
+                                  QStringLiteral("Image1"), QStringLiteral("Label1"), QStringLiteral("Line1"),
+                                  QStringLiteral("Oval1"), QStringLiteral("Sub1")}));
+    EXPECT_EQ(labelPlace, QStringLiteral("40,5"));
 }

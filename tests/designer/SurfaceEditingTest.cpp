@@ -5,6 +5,7 @@
 #include "FormMain.h"
 #include "Handles.h"
 #include "QvTestMain.h"
+#include "SurfaceInput.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
 #include "u_PropertySync.h"
@@ -125,21 +126,6 @@ protected:
         return lines.join(QLatin1Char('\n'));
     }
 
-    // A press on the element and its release `travel` further (surface
-    // pixels), in three moves; the first move, at the press point, starts
-    // the handle's drag arithmetic.
-    void DragElement(TReportComponent *element, QPoint travel, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        const QPoint start = element->rect().center();
-        QTest::mousePress(element, Qt::LeftButton, modifiers, start);
-        for (int step = 0; step <= 3; ++step) {
-            const QPoint at = start + travel * step / 3;
-            QMouseEvent move(QEvent::MouseMove, QPointF(at), element->mapToGlobal(QPointF(at)), Qt::NoButton,
-                             Qt::LeftButton, modifiers);
-            QApplication::sendEvent(element, &move);
-        }
-        QTest::mouseRelease(element, Qt::LeftButton, modifiers, start + travel);
-    }
     // A click on the handle over that point of the element.
     void ClickOnHandle(TReportComponent *element, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -205,12 +191,12 @@ TEST_F(SurfaceEditingTest, ALinePressOffItsDiagonalSelectsNothingAndOnItTheLine)
 TEST_F(SurfaceEditingTest, TwoPixelsAreAClickThreeADragThatMovesByPointsAtZoomTwoInOneUndoableGroup)
 {
     Open(kSurfaceReport, 2);
-    DragElement(Element("B"), {2, 2});
+    test::DragWidget(Element("B"), {2, 2});
     EXPECT_EQ(Value("B", "x"), QStringLiteral("10"));
     EXPECT_EQ(Report->UndoCount(), 0);
 
     Select({"B"});
-    DragElement(Element("B"), {30, 10});
+    test::DragWidget(Element("B"), {30, 10});
     EXPECT_EQ(Value("B", "x"), QStringLiteral("25"));
     EXPECT_EQ(Value("B", "y"), QStringLiteral("15"));
     ASSERT_EQ(Report->UndoCount(), 1);
@@ -251,7 +237,7 @@ TEST_F(SurfaceEditingTest, DraggingAcrossBandsChangesTheBandAndAPageBreakIsRefus
         });
         Select({"P"});
         const QPoint toHeader = Element("P")->mapFromGlobal(pageHeader->mapToGlobal(QPoint(20, 2)));
-        DragElement(Element("P"), toHeader - Element("P")->rect().center());
+        test::DragWidget(Element("P"), toHeader - Element("P")->rect().center());
     }
     EXPECT_EQ(shown,
               QStringList{QStringLiteral("Page breaks are not allowed on the Page Header or Column Header bands.")});
@@ -263,7 +249,7 @@ TEST_F(SurfaceEditingTest, DraggingAcrossBandsChangesTheBandAndAPageBreakIsRefus
     TReportBand *title = BandOf("A");
     Select({"B"});
     const QPoint toTitle = Element("B")->mapFromGlobal(title->mapToGlobal(QPoint(20, 20)));
-    DragElement(Element("B"), toTitle - Element("B")->rect().center());
+    test::DragWidget(Element("B"), toTitle - Element("B")->rect().center());
     EXPECT_EQ(BandOf("B"), title);
     ASSERT_EQ(Report->UndoCount(), 1);
     EXPECT_TRUE(Report->UndoList().first().contains(QLatin1String("<changeBands")));
@@ -275,7 +261,7 @@ TEST_F(SurfaceEditingTest, ARefusedReleaseThatRecordedNothingLeavesTheEarlierEdi
 {
     Open();
     Select({"B"});
-    DragElement(Element("B"), {20, 0});
+    test::DragWidget(Element("B"), {20, 0});
     ASSERT_EQ(Report->UndoCount(), 1);
     const QStringList undo = Report->UndoList();
     const QString moved = Value("B", "x");
@@ -285,7 +271,7 @@ TEST_F(SurfaceEditingTest, ARefusedReleaseThatRecordedNothingLeavesTheEarlierEdi
     test::TScopedResponder responder([](const TModalRequest &) -> std::optional<int> { return mrOk; });
     Select({"P"});
     const QPoint toHeader = Element("P")->mapFromGlobal(pageHeader->mapToGlobal(QPoint(20, 2)));
-    DragElement(Element("P"), toHeader - Element("P")->rect().center());
+    test::DragWidget(Element("P"), toHeader - Element("P")->rect().center());
     Report->SuspendUndo(false);
     EXPECT_EQ(Report->UndoList(), undo);
     EXPECT_EQ(Value("B", "x"), moved);
@@ -429,7 +415,7 @@ TEST_F(SurfaceEditingTest, LockingTwoRecordsOneGroupAndTheHandleRefusesToMoveThe
     Handle()->repaint();
     EXPECT_EQ(Handle()->StretchStates(), TStretchStates());
     const int x = Element("B")->Left();
-    DragElement(Element("B"), {30, 0});
+    test::DragWidget(Element("B"), {30, 0});
     EXPECT_EQ(Element("B")->Left(), x);
 }
 
@@ -530,7 +516,7 @@ TEST_F(SurfaceEditingTest, ATitleThatGrowsRecordsOneHeightAndTheLowerBandsKeepTh
 {
     Open();
     Select({"A"});
-    DragElement(Element("A"), {0, 35});
+    test::DragWidget(Element("A"), {0, 35});
     EXPECT_EQ(Value("A", "y"), QStringLiteral("45"));
     EXPECT_EQ(BandOf("A"), Report->GetStandardBand(sbTitle));
     ASSERT_EQ(Report->UndoCount(), 1);

@@ -9,6 +9,8 @@
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
 
+#include <QHash>
+
 #include <exception>
 #include <utility>
 
@@ -45,6 +47,20 @@ bool IsShownAs(const QString &value, const QString &shown)
     return false;
 }
 
+// Every attribute name of an element's XML with the attribute a search by
+// that name finds first (own attributes before the children's, children in
+// order): one walk in place of one search per mapped property.
+void IndexAttributes(TXMLElement *element, QHash<QString, TXMLAttribute *> &index)
+{
+    if (!element)
+        return;
+    for (const auto &attribute : element->Attributes)
+        if (!index.contains(attribute->Name))
+            index.insert(attribute->Name, attribute.get());
+    for (const TXMLChild &child : element->Children)
+        IndexAttributes(child.Element.get(), index);
+}
+
 // With refresh the formatting toolbar follows each value written.
 void StoreComponent(TReportComponent *element, bool recordUndo, bool refresh)
 {
@@ -55,6 +71,8 @@ void StoreComponent(TReportComponent *element, bool recordUndo, bool refresh)
         if (recordUndo && WriteModifyRecord(element, name, oldValue, newValue, false, !objectRecord, false, report))
             objectRecord = true;
     };
+    QHash<QString, TXMLAttribute *> attributes;
+    IndexAttributes(xml, attributes);
     for (const TPropertyMapping &mapping : SharedRegistry().ComponentPropertyMappings) {
         const int number = mapping.Number - 1;
         const QString value = GetElementProperty(element, number);
@@ -65,7 +83,7 @@ void StoreComponent(TReportComponent *element, bool recordUndo, bool refresh)
             }
             continue;
         }
-        TXMLAttribute *attribute = FindElementAttribute(mapping.Name, xml);
+        TXMLAttribute *attribute = attributes.value(mapping.Name);
         if (!attribute)
             continue;
         QString newValue = value;
