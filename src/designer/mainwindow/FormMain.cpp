@@ -1288,7 +1288,6 @@ bool TfrmQVReportBuilder::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-
 // ---------------------------------------------------------------------------
 // The base form's operations
 

@@ -54,7 +54,8 @@ bool TReportComponent::PassToHandle(int kind, TMouseButton button, TShiftState s
     }
     if (kind == smeMouseUp)
         m_passingToHandle = false;
-    handle->PassMouseEvent(TStretchHandleMouseEvent(kind), button, shift, handle->mapFromGlobal(mapToGlobal(QPoint(x, y))));
+    handle->PassMouseEvent(TStretchHandleMouseEvent(kind), button, shift,
+                           handle->mapFromGlobal(mapToGlobal(QPoint(x, y))));
     return true;
 }
 
