@@ -196,6 +196,9 @@ public:
     bool OpenReportFile(const QString &fileName, bool defer, bool ask);
     // Reads the file and makes its window; false after a message.
     bool LoadReportFromFile(const QString &fileName);
+    // Reads the file into a new report in the window (a new one when none is
+    // given), attached to the designer; none when it could not be read or built.
+    TQVReport *BuildReportFromFile(const QString &fileName, QMdiSubWindow *window);
     // Saves the report (the active one without) under the name; false after
     // a message, or when the undefined-styles question was cancelled.
     bool SaveReportToFile(const QString &fileName, TQVReport *report = nullptr);

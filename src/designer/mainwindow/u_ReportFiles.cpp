@@ -247,14 +247,8 @@ bool TfrmQVReportBuilder::OpenReportFile(const QString &fileName, bool defer, bo
     return loaded && !defer;
 }
 
-bool TfrmQVReportBuilder::LoadReportFromFile(const QString &fileName)
+TQVReport *TfrmQVReportBuilder::BuildReportFromFile(const QString &fileName, QMdiSubWindow *window)
 {
-    // Nothing opens under a dialog that is up.
-    if (QWidget *dialog = QApplication::activeModalWidget()) {
-        dialog->raise();
-        dialog->activateWindow();
-        return false;
-    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto done = qScopeGuard([this] {
         ReportXML->Deactivate();
@@ -263,14 +257,28 @@ bool TfrmQVReportBuilder::LoadReportFromFile(const QString &fileName)
     });
     TReportDocumentLoad load;
     if (!LoadReportText(*ReportXML, fileName, load))
-        return false;
-    TQVReport *report = CreateReportWindow(ReportXML.get(), fileName, nullptr);
+        return nullptr;
+    TQVReport *report = CreateReportWindow(ReportXML.get(), fileName, window);
     if (!report)
-        return false;
+        return nullptr;
     if (load.Container)
         report->SetHeaderStrings(QString::fromLatin1(load.FirstHeader), QString::fromLatin1(load.SecondHeader));
     report->SetFileName(fileName);
     AttachReportToDesigner(report);
+    return report;
+}
+
+bool TfrmQVReportBuilder::LoadReportFromFile(const QString &fileName)
+{
+    // Nothing opens under a dialog that is up.
+    if (QWidget *dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+        return false;
+    }
+    TQVReport *report = BuildReportFromFile(fileName, nullptr);
+    if (!report)
+        return false;
     if (!report->UnkeptParts.isEmpty())
         ShowWarningBox(UnkeptPartsMessage(report->UnkeptParts));
     return true;
@@ -285,23 +293,10 @@ bool TfrmQVReportBuilder::ReloadReportWindow(QMdiSubWindow *window)
     if (shReport)
         shReport->DetachAll();
     vstProperties->Clear();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto done = qScopeGuard([this] {
-        ReportXML->Deactivate();
-        ReportXML->SetText(QString());
-        QApplication::restoreOverrideCursor();
-    });
-    TReportDocumentLoad load;
-    if (!LoadReportText(*ReportXML, fileName, load))
-        return false;
     // The window keeps its old report unless the new one could be built.
-    TQVReport *report = CreateReportWindow(ReportXML.get(), fileName, window);
+    TQVReport *report = BuildReportFromFile(fileName, window);
     if (!report)
         return false;
-    if (load.Container)
-        report->SetHeaderStrings(QString::fromLatin1(load.FirstHeader), QString::fromLatin1(load.SecondHeader));
-    report->SetFileName(fileName);
-    AttachReportToDesigner(report);
     report->ClearUndoList(TUndoJournal::ulUndo);
     report->ClearUndoList(TUndoJournal::ulRedo);
     RefreshUndoState(report);
