@@ -42,6 +42,9 @@ public:
     // The owner fills the data of a dragged row (the report item it shows).
     std::function<void(TVirtualVCLDragTree *sender, PVirtualNode node, QMimeData &data)> OnGetMimeData;
     bool DragStarted() const { return m_dragStarted; }
+    // Runs the drag of the row under the mouse cursor now; the owner decides
+    // when a press becomes a drag.
+    void StartDrag() { startDrag(Qt::CopyAction); }
 
 protected:
     // Marks the drag begun; the first drag over the tree then repaints it.

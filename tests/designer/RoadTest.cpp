@@ -28,6 +28,7 @@
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabBar>
@@ -188,7 +189,20 @@ TEST_F(RoadTest, ABlankReportAndACopyOfAFixtureSurviveThreeStarts)
         Click(gallery.btnOK);
     };
     blank.Files = {Folder + QStringLiteral("/first")};
-    blank.Steps = {[](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_S, Qt::ControlModifier); },
+    // A label inserted on the Detail band goes into the file.
+    blank.Steps = {[](TfrmQVReportBuilder &) {
+                       QTest::mouseClick(ActiveReport()->GetStandardBand(sbDetail), Qt::LeftButton, Qt::NoModifier,
+                                         QPoint(100, 20));
+                   },
+                   [](TfrmQVReportBuilder &w) {
+                       QMenu *insert = w.menuBar()->findChild<QMenu *>(QStringLiteral("miInsert"));
+                       ASSERT_NE(insert, nullptr);
+                       insert->popup(QPoint(0, 0));
+                       QAction *label = w.Action(QStringLiteral("acInsertLabel"));
+                       QTest::mouseClick(insert, Qt::LeftButton, Qt::NoModifier,
+                                         insert->actionGeometry(label).center());
+                   },
+                   [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_S, Qt::ControlModifier); },
                    [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_W, Qt::ControlModifier); }, Exit};
     EXPECT_EQ(Start({}, blank), 0);
     EXPECT_EQ(blank.Shown, (QStringList{QStringLiteral("[gallery]"), QStringLiteral("[file]")}));
@@ -201,6 +215,12 @@ TEST_F(RoadTest, ABlankReportAndACopyOfAFixtureSurviveThreeStarts)
     const QByteArray firstSave = FileBytes(first);
     const QString firstText = ReportText(first);
     ASSERT_FALSE(firstSave.isEmpty());
+    const qsizetype detail = firstText.indexOf(QStringLiteral("<detail>"));
+    const qsizetype label = firstText.indexOf(QStringLiteral("<staticText"), detail);
+    ASSERT_GE(detail, 0);
+    EXPECT_GT(label, detail);
+    EXPECT_LT(label, firstText.indexOf(QStringLiteral("</detail>")));
+    EXPECT_TRUE(firstText.contains(QStringLiteral("New Label")));
 
     // Started with that file: saved again as it is.
     TRun again;

@@ -235,6 +235,8 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     CreatePanels();
     CreateMenus();
     ConnectReportFiles();
+    ConnectElementInsertion();
+    ConnectClipboard();
 
     auto *status = Named(new QStatusBar(this), "sbMain");
     setStatusBar(status);
@@ -610,7 +612,6 @@ void TfrmQVReportBuilder::CreatePanels()
     };
 
     dpToolbox = makePanel("dpToolbox", "Toolbox", Qt::LeftDockWidgetArea);
-    content(dpToolbox, {Named(new QWidget, "sbToolbox")});
 
     dpProperties = makePanel("dpProperties", "Properties", Qt::RightDockWidgetArea);
     tbPropertiesInspector = panelToolbar(dpProperties, "tbPropertiesInspector", "Properties Inspector");
@@ -1266,6 +1267,13 @@ bool TfrmQVReportBuilder::HasDocumentWindows() const
 
 bool TfrmQVReportBuilder::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && pnlSelectItem &&
+        (watched == pnlSelectItem || watched == sbToolbox->parentWidget()))
+        sbToolboxResize();
+    if (event->type() == QEvent::ShortcutOverride)
+        return RefuseTextShortcut(watched, static_cast<QKeyEvent *>(event));
+    if (vstAllFields && watched == vstAllFields->viewport())
+        return FieldsTreeMouseEvent(event);
     if (event->type() != QEvent::Wheel || !watched->isWidgetType())
         return false;
     if (ModalDepth() > 0 || QApplication::activeModalWidget() || QApplication::activePopupWidget())

@@ -32,6 +32,7 @@ class QTimer;
 class QToolBar;
 class QDockWidget;
 class QFileDialog;
+class QKeyEvent;
 
 namespace qv {
 
@@ -41,6 +42,7 @@ class TReportBand;
 class TReportComponent;
 struct TRect;
 class TImageList;
+class TToolPalette;
 class TQVReport;
 class TReportBand;
 class TReportComponent;
@@ -53,6 +55,7 @@ class TVirtualVCLDragTree;
 class TXMLDocument;
 class TXMLElement;
 class TZQColorPicker;
+struct TSegment;
 
 // The recent-files list: most recent first, at most MaxCount names, each
 // name once (compared exactly).
@@ -83,9 +86,24 @@ private:
 QByteArray DateTimeToRegistryValue(const QDateTime &moment);
 QDateTime RegistryValueToDateTime(const QByteArray &value);
 
-// The private clipboard format of report elements.
-inline constexpr QLatin1StringView ReportClipboardMimeType("application/x-qvreport-clipboard");
+// The private clipboard format of report elements: the elements' report
+// XML one after another, UTF-16LE text ending in a 16-bit NUL.
+inline constexpr QLatin1StringView ReportClipboardFormat("application/x-qvreport-components");
 bool ClipboardHoldsReportFormat();
+// The two text formats of the platform's clipboard.
+// The clipboard's text format (the platform's plain and Unicode text).
+inline constexpr QLatin1StringView PlainTextFormat("text/plain");
+// Puts the text in that format; false, putting nothing, for an empty text.
+// The text format becomes the clipboard's text, the private format its
+// bytes. With emptyFirst the clipboard holds nothing else afterwards, else
+// the text joins what it holds.
+bool PutClipboardText(QLatin1StringView format, const QString &text, bool emptyFirst);
+// The clipboard's text in that format; empty when it holds none. The private
+// format is read up to its first NUL, at most its size in 16-bit units.
+QString GetClipboardText(QLatin1StringView format);
+// The private format's bytes for a text, and the text of such bytes.
+QByteArray EncodeReportClipboardText(const QString &text);
+QString DecodeReportClipboardText(const QByteArray &bytes);
 
 // The width in points a text element is fitted to, from its text's measured
 // width in points: 4 more for each whole hundred, and 4.
@@ -317,9 +335,91 @@ public:
     // Asked by an element's press (phase 0), move (1) and release (2).
     std::function<void(int phase, bool &allowed)> AllowElementMouseEvent;
     std::function<bool(QString &text)> EditLabelText;
-    std::function<void()> acDuplicateExecute;
+
+    // ---- Inserting elements: the toolbox and its palette, drawing with a
+    // tool, the Insert commands, quick fields, the page-break toggles and
+    // the fields panel's drag settings (u_ElementInsertion.cpp) ----
+
+    // The toolbox entries in their order, each's Tag its element kind.
+    QList<TEnhancedImage *> ToolboxItems;
+    // Behind the chosen entry (its Tag the chosen kind, 0 the selection
+    // tool) and the hovered one.
+    TEnhancedImage *imgSelected = nullptr;
+    TEnhancedImage *imgHover = nullptr;
+    QWidget *pnlSelectItem = nullptr;
+    QWidget *sbToolbox = nullptr;
+    TToolPalette *palToolbox = nullptr;
+    // The images of the element kinds, by kind.
+    QList<QIcon> ilToolbox;
+    bool InsertingField = false;         // a field is made by a tool or Insert
+    bool QuickInserting = false;         // a quick field: no chooser, no editing
+    bool FieldsTreeDoubleClicked = false; // the next press starts no drag
+
+    void BuildToolbox();
+    TEnhancedImage *AddToolboxItem(const QString &name, int kind);
+    void SelectToolboxItem(TEnhancedImage *entry, TMouseButton button);
+    void HoverToolboxItemEnter(TEnhancedImage *entry);
+    void HoverToolboxItemLeave(TEnhancedImage *entry);
+    void ToolboxItemExecute(QAction *action);
+    void sbToolboxResize();
+    void tbToolBoxPaletteDockChanging();
+    // The toolbox action and entry of an element kind; none for another.
+    QAction *ToolboxAction(int kind) const;
+    TEnhancedImage *ToolboxItem(int kind) const;
+
+    void DoInsertItem(QAction *sender);
+    // The field chooser: false when cancelled; the expression is empty for
+    // the manually entered one and when no chooser was shown.
+    bool ChooseFieldExpression(TQVReport *report, QString &expression, bool &byDoubleClick);
+    void acQuickCurrentDateExecute();
+    void acQuickPageXofYExecute();
+    void acQuickPageXExecute();
+    void TogglePageBreak(QAction *action, const QString &attribute);
+    // The report commands follow the report (the active one without);
+    // with clear they are off.
+    void UpdateReportActions(bool clear, TQVReport *report = nullptr);
+    // 0 a dropped field makes a label, 1 a field, 2 both.
+    void SetFieldDragMode(int mode);
+    // A press on a field's text (a row below the top level) may start a
+    // drag once the pointer moves 3 pixels; points are the tree viewport's.
+    void CheckPotentialDrag(QPoint point);
+    void CancelPotentialDrag();
+    void CheckGrabberCursor(QPoint point);
+    bool FieldDragArmed = false;
+    QPoint FieldDragStart;
+    // The date format the Current Date quick field uses; false to stop.
+    std::function<bool(QString &format)> ChooseDateFormat;
+    // The item chooser behind ChooseFieldExpression: the items, the one
+    // chosen first; false when cancelled.
+    std::function<bool(const QStringList &items, QString &chosen, bool &byDoubleClick)> ChooseFieldItem;
+
+    // ---- The clipboard and duplication (u_ReportClipboard.cpp) ----
+    void acCutExecute();
+    void acCopyExecute();
+    void acDuplicateExecute(bool keepOriginals = false);
+    // Paste: text into the focused text control, else the clipboard's
+    // elements onto the band (the selection's or the listed one without);
+    // with a point they land there, without it off their twins.
+    void PasteIntoBand(QPoint point, TReportBand *band);
+    // Builds the elements of the private format's text on the band and
+    // selects them; false, building nothing, after a message.
+    bool PasteReportComponents(const QString &text, TReportBand *band);
+    void OffsetPastedSelection(TReportBand *band);
+    void UpdatePasteActions();
 
 private:
+    void ConnectElementInsertion();
+    void ConnectClipboard();
+    void PlaceToolboxMark(TEnhancedImage *mark, TEnhancedImage *entry);
+    // Cut (0), copy (1) or paste (2) in the focused text control of this
+    // window; false when none has the focus.
+    bool FocusedTextControlCommand(int command);
+    // The window's own Cut, Copy and Paste keys reach their commands even
+    // where a text control would take them.
+    bool RefuseTextShortcut(QObject *watched, QKeyEvent *event);
+    bool FieldDragSpot(QPoint point) const;
+    // The fields tree's viewport events that drive its drags.
+    bool FieldsTreeMouseEvent(QEvent *event);
     void ChangeSelectionBand(TQVReport *report, QPoint corner, bool &pageBreakRefused);
     void TabToElement(bool backwards);
     void SelectElementListEntry(const QObject *item);

@@ -21,12 +21,12 @@
 #include "u_ReportHelpers.h"
 #include "u_ReportItemUtils.h"
 #include "u_ReportPropertyEditors.h"
+#include "u_SelectionHelpers.h"
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFontMetricsF>
@@ -47,18 +47,7 @@ int FittedTextWidth(int measuredWidth)
     return measuredWidth + 4 * (measuredWidth / 100) + 4;
 }
 
-bool ClipboardHoldsReportFormat()
-{
-    const QMimeData *data = QApplication::clipboard()->mimeData();
-    return data && data->hasFormat(ReportClipboardMimeType);
-}
-
 namespace {
-
-TReportBand *SurfaceBandOf(const QWidget *control)
-{
-    return control ? dynamic_cast<TReportBand *>(control->parentWidget()) : nullptr;
-}
 
 // Sets the state of the action or control of that name; nothing when the
 // window has none (a palette its unit has not built yet).
@@ -69,28 +58,6 @@ void EnableNamedCommand(TfrmQVReportBuilder &window, const char *name, bool enab
         action->setEnabled(enabled);
     else if (auto *widget = window.findChild<QWidget *>(objectName))
         widget->setEnabled(enabled);
-}
-
-// Holds UpdatingElements set while it lives and gives the old value back.
-class TUpdatingElements
-{
-public:
-    TUpdatingElements() : m_previous(std::exchange(SharedRegistry().UpdatingElements, true)) {}
-    ~TUpdatingElements() { SharedRegistry().UpdatingElements = m_previous; }
-    TUpdatingElements(const TUpdatingElements &) = delete;
-    TUpdatingElements &operator=(const TUpdatingElements &) = delete;
-
-private:
-    bool m_previous;
-};
-
-std::vector<TReportComponent *> SelectedElements(const TStretchHandle &handle)
-{
-    std::vector<TReportComponent *> elements;
-    for (TControl *child : handle.Children())
-        if (auto *element = dynamic_cast<TReportComponent *>(child))
-            elements.push_back(element);
-    return elements;
 }
 
 TLineMode LineModeOf(const TReportComponent *element)
@@ -1009,9 +976,9 @@ void TfrmQVReportBuilder::StretchHandleBeforeMoved(TStretchHandle *sender)
 {
     if ((sender->DragShift() & (ssShift | ssCtrl | ssAlt)) != TShiftState(ssAlt))
         return;
-    if (acDuplicateExecute) {
+    {
         const TUpdatingElements updating;
-        acDuplicateExecute();
+        acDuplicateExecute(true);
     }
     SharedRegistry().BandSelectedByEscape = false;
 }
@@ -1201,7 +1168,7 @@ void TfrmQVReportBuilder::UpdateActionStates(bool hasSelection, bool blocked, TQ
         RefreshUndoState(report);
     for (const char *name : {"acCut", "acCopy", "acDeleteObject", "acDuplicate"})
         enable(name, open && hasSelection);
-    enable("acPaste", open && ClipboardHoldsReportFormat());
+    UpdatePasteActions();
 
     const int children = shReport ? shReport->GetChildCount() : 0;
     const bool toStage = Action(QStringLiteral("acAlignToStage"))->isChecked();
@@ -1410,6 +1377,7 @@ void TfrmQVReportBuilder::PerformUndoRedo(bool undo)
     if (RefillElementList)
         RefillElementList();
     SelectElementListEntry(listed);
+    UpdateReportActions(false, report);
     // A replay that leaves nothing selected tells nobody: the commands follow here.
     if (!shReport->HasChildren())
         RefreshAfterDetach();

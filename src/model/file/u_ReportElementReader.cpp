@@ -253,6 +253,8 @@ bool ReplaceToken(TReportComponent *element, const TReplaceTokens &tokens)
     return true;
 }
 
+} // namespace
+
 void BindElementEvents(TReportComponent *element)
 {
     auto qtButton = [](TMouseButton button) {
@@ -278,6 +280,8 @@ void BindElementEvents(TReportComponent *element)
             handler(sender, qtButton(button), qtModifiers(shift), x, y);
     };
 }
+
+namespace {
 
 // Creates the element of one node on the band; none when the token
 // replacement removes it.

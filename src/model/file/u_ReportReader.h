@@ -106,6 +106,10 @@ TReportGroup *ReadGroupNode(TQVReport *report, const pugi::xml_node &node, int p
 // marker removed, lone line feeds or lone carriage returns made CR LF.
 QString CleanReadText(const QString &text);
 
+// Gives the element the designer's element mouse handlers (the shared
+// registry's slots, looked up at each event).
+void BindElementEvents(TReportComponent *element);
+
 // Reads the charts' data functions back into them, each found by the
 // function name its chartExpression calls (without regard to case); with
 // firstFunction the first chart takes the first function instead.

@@ -110,6 +110,7 @@ public:
     int ImageIndex = -1;
     QImage Picture;
     QString ElementKind; // the tag of the element the toolbox item makes
+    int Tag = 0;         // the toolbox's number of that element kind
 
 protected:
     // Runs the drag (a nested loop until the drop); no drag image, only the

@@ -1,0 +1,423 @@
+// Making elements in the main window: tools clicked and dragged on a band,
+// the Insert commands and their refusals, the field chooser, the quick
+// fields, the rubber band's picking and the page-break toggles.
+
+#include "DragSelect.h"
+#include "FormMain.h"
+#include "Handles.h"
+#include "QvTestMain.h"
+#include "SurfaceInput.h"
+#include "u_Localization.h"
+#include "u_MeasurementUnit.h"
+#include "u_Modal.h"
+#include "u_PropertySync.h"
+#include "u_QVReport.h"
+#include "u_Registry.h"
+#include "u_ReportBand.h"
+#include "u_ReportControls.h"
+#include "u_ReportHelpers.h"
+#include "u_Settings.h"
+#include "u_SharedRegistry.h"
+#include "u_UndoJournal.h"
+#include "u_XMLDocument.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+// Title: label A; an empty Page Header; Detail: label B and line L from
+// top-left to bottom-right; one field, one calculated field, one parameter.
+const char *const kInsertReport = R"(<jasperReport name="Insert">
+<parameter name="Region" class="java.lang.String"/>
+<field name="Amount" class="java.lang.Double"/>
+<variable name="Total" class="java.lang.Double"/>
+<title><band height="60">
+<staticText><reportElement key="A" x="100" y="10" width="99" height="20"/><text><![CDATA[Title]]></text></staticText>
+</band></title>
+<pageHeader><band height="30"/></pageHeader>
+<detail><band height="200">
+<staticText><reportElement key="B" x="10" y="10" width="100" height="20"/><text><![CDATA[Name]]></text></staticText>
+<line><reportElement key="L" x="200" y="80" width="100" height="40"/></line>
+</band></detail>
+</jasperReport>)";
+
+const char *const kBareReport = R"(<jasperReport name="Bare">
+<detail><band height="200"/></detail>
+</jasperReport>)";
+
+class ElementInsertionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QFile::remove(RegistryFilePath(HKEY_CURRENT_USER));
+        QDir(test::HomeFolder()).removeRecursively();
+        QDir().mkpath(test::HomeFolder());
+        test::UseShippedData();
+        ResetSettingsToDefaults();
+        SetSetting(siSnapToGrid, false);
+        SetProgramArguments(QStringList());
+        GlobalMeasurementUnit = muInches;
+        TRegistry registry(HKEY_CURRENT_USER);
+        ASSERT_TRUE(registry.OpenKey(QStringLiteral("\\Software\\Varnholt\\QVReportBuilder\\8\\"), true));
+        registry.WriteBool(QStringLiteral("DidFirstRunWizard"), true);
+        registry.CloseKey();
+        test::TScopedResponder responder([](const TModalRequest &) -> std::optional<int> { return mrOk; });
+        Window = CreateForm<TfrmQVReportBuilder>();
+        Window->show();
+        Window->FirstUpTimer->stop();
+        Window->WizardRunner = [](const QString &) { return false; };
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    }
+
+    void TearDown() override
+    {
+        Window.reset();
+        SetProgramArguments(std::nullopt);
+        ResetSettingsToDefaults();
+    }
+
+    void Open(const char *text = kInsertReport, int zoom = 1)
+    {
+        TXMLDocument document;
+        document.SetText(QString::fromUtf8(text));
+        document.Activate();
+        Report = SharedRegistry().OnCreateReportWindow(&document, QStringLiteral("/t/insert.qvr"), nullptr);
+        ASSERT_NE(Report, nullptr);
+        SharedRegistry().OnAttachReportToDesigner(Report);
+        Report->SetZoom(zoom);
+        Window->shReport->SetZoom(zoom);
+        QApplication::processEvents();
+    }
+
+    TStretchHandle *Handle() const { return Window->shReport; }
+    TReportBand *Band(TStandardBand number) const { return Report->GetStandardBand(number); }
+    TReportComponent *Element(const char *name) const
+    {
+        return dynamic_cast<TReportComponent *>(Report->FindComponent(QLatin1String(name)));
+    }
+    QAction *Action(const char *name) const { return Window->Action(QLatin1String(name)); }
+    QStringList Selection() const
+    {
+        QStringList names;
+        for (TControl *child : Handle()->Children())
+            names << child->Name();
+        return names;
+    }
+    TReportComponent *Selected() const { return dynamic_cast<TReportComponent *>(Handle()->GetChild(0)); }
+    QString Attribute(const TReportComponent *element, const char *name) const
+    {
+        const TXMLAttribute *found = FindElementAttribute(QLatin1String(name), element->Element());
+        return found ? found->Value : QString();
+    }
+    QString ChildText(const TReportComponent *element, const char *name) const
+    {
+        const TXMLElement *found = FindElementByName(QLatin1String(name), element->Element());
+        return found ? found->Text : QString();
+    }
+
+    // Presses at `from` on the widget, moves to `to` and releases there.
+    static void Drag(QWidget *widget, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mousePress(widget, Qt::LeftButton, modifiers, from);
+        for (int step = 1; step <= 3; ++step) {
+            const QPoint at = from + (to - from) * step / 3;
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::NoButton,
+                             Qt::LeftButton, modifiers);
+            QApplication::sendEvent(widget, &move);
+        }
+        QTest::mouseRelease(widget, Qt::LeftButton, modifiers, to);
+    }
+
+    void ChooseTool(const char *name) { Action(name)->trigger(); }
+
+    std::unique_ptr<TfrmQVReportBuilder> Window;
+    TQVReport *Report = nullptr;
+};
+
+// Answers every modal with Cancel and keeps what was asked.
+struct TModalLog
+{
+    QStringList Texts;
+    test::TScopedResponder Responder{[this](const TModalRequest &request) -> std::optional<int> {
+        Texts << request.Text;
+        return mrCancel;
+    }};
+};
+
+TEST_F(ElementInsertionTest, TheToolboxListsItsEntriesInOrderAndMarksTheChosenOne)
+{
+    QStringList names;
+    QList<int> kinds;
+    for (const TEnhancedImage *entry : Window->ToolboxItems) {
+        names << entry->toolTip();
+        kinds << entry->Tag;
+    }
+    EXPECT_EQ(names, (QStringList{"Select Pointer", "Image", "Label", "Field", "Rectangle", "Line", "Ellipse",
+                                  "Subreport", "Chart", "Page Break"}));
+    EXPECT_EQ(kinds, (QList<int>{0, 1, 3, 5, 2, 6, 4, 7, 8, 9}));
+    EXPECT_EQ(SharedRegistry().ToolboxLabelItem->Tag, 3);
+    EXPECT_EQ(SharedRegistry().ToolboxFieldItem->Tag, 5);
+    EXPECT_EQ(SharedRegistry().ToolboxImageItem->Tag, 1);
+
+    EXPECT_EQ(Window->imgSelected->Tag, 0);
+    Window->SelectToolboxItem(Window->ToolboxItem(6), mbLeft);
+    EXPECT_EQ(Window->imgSelected->Tag, 6);
+    EXPECT_TRUE(Action("acToolLine")->isChecked());
+    // The palette's cells stand for kinds 1 onwards.
+    Window->palToolbox->OnCellClick(Window->palToolbox, 1);
+    EXPECT_TRUE(Action("acToolRectangle")->isChecked());
+    EXPECT_EQ(Window->imgSelected->Tag, 2);
+    Window->SelectToolboxItem(Window->ToolboxItem(0), mbLeft);
+    EXPECT_EQ(Window->palToolbox->SelectedCell(), -1);
+}
+
+TEST_F(ElementInsertionTest, EachToolClickedOnABandMakesItsElementInOneGroupAndChoosesSelectAgain)
+{
+    Open();
+    struct TCase
+    {
+        const char *Tool;
+        const char *ClassName;
+        const char *Text;
+    };
+    const TCase cases[] = {
+        {"acToolImage", "TReportImage", "Choose Image Location"},
+        {"acToolRectangle", "TReportRectangle", "New Rectangle"},
+        {"acToolStaticText", "TReportStaticText", "New Label"},
+        {"acToolElipse", "TReportEllipse", "New Ellipse"},
+        {"acToolLine", "TReportLine", "New Line"},
+        {"acToolSubReport", "TReportSubReport", "New Subreport"},
+        {"acToolGraph", "TReportGraph", "New Chart"},
+        {"acToolPageBreak", "TReportPageBreak", "New Page Break"},
+    };
+    TReportBand *detail = Band(sbDetail);
+    for (const TCase &test : cases) {
+        const TModalLog modals;
+        const int undoBefore = Report->UndoCount();
+        const size_t before = detail->Elements().size();
+        ChooseTool(test.Tool);
+        QTest::mouseClick(detail, Qt::LeftButton, Qt::NoModifier, {300, 150});
+        ASSERT_EQ(detail->Elements().size(), before + 1) << test.Tool;
+        const TReportComponent *made = detail->Elements().back();
+        EXPECT_EQ(made->ClassName(), QLatin1String(test.ClassName)) << test.Tool;
+        EXPECT_EQ(made->Caption(), QLatin1String(test.Text)) << test.Tool;
+        EXPECT_EQ(Report->UndoCount(), undoBefore + 1) << test.Tool;
+        EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Add Component")) << test.Tool;
+        EXPECT_TRUE(Action("acToolSelection")->isChecked()) << test.Tool;
+        EXPECT_EQ(Window->imgSelected->Tag, 0) << test.Tool;
+    }
+}
+
+TEST_F(ElementInsertionTest, DrawingKeepsSmallSizesAndGivesLinesTheirDirection)
+{
+    Open();
+    TReportBand *detail = Band(sbDetail);
+    const TModalLog modals;
+    ChooseTool("acToolRectangle");
+    QTest::mouseClick(detail, Qt::LeftButton, Qt::NoModifier, {300, 20});
+    const int defaultWidth = detail->Elements().back()->Width();
+
+    ChooseTool("acToolRectangle");
+    Drag(detail, {300, 100}, {304, 140});
+    const TReportComponent *drawn = detail->Elements().back();
+    EXPECT_EQ(drawn->Width(), defaultWidth);
+    EXPECT_EQ(drawn->Height(), 40);
+    EXPECT_EQ(Attribute(drawn, "height"), QStringLiteral("40"));
+
+    struct TCase
+    {
+        QPoint From;
+        QPoint To;
+        TGPShapeType Shape;
+    };
+    const TCase lines[] = {{{450, 150}, {400, 110}, gstLineTopDown}, {{400, 150}, {450, 110}, gstLineBottomUp}};
+    for (const TCase &test : lines) {
+        ChooseTool("acToolLine");
+        Drag(detail, test.From, test.To);
+        const auto *line = qobject_cast<TReportLine *>(detail->Elements().back());
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->Shape(), test.Shape);
+        EXPECT_EQ(line->geometry(), QRect(QPoint(400, 110), QSize(50, 40)));
+    }
+}
+
+TEST_F(ElementInsertionTest, AtZoomTwoANewElementMovesBackToEvenPixelsAndAPressSelectsIt)
+{
+    Open(kInsertReport, 2);
+    TReportBand *detail = Band(sbDetail);
+    ChooseTool("acToolStaticText");
+    QTest::mouseClick(detail, Qt::LeftButton, Qt::NoModifier, {7, 9});
+    TReportComponent *label = detail->Elements().back();
+    EXPECT_EQ(label->pos(), QPoint(6, 8));
+    EXPECT_EQ(Attribute(label, "x"), QStringLiteral("3"));
+    EXPECT_EQ(Attribute(label, "y"), QStringLiteral("4"));
+
+    // The new element has the element handlers: a press on it selects it.
+    Handle()->DetachAll();
+    QTest::mouseClick(Element("B"), Qt::LeftButton, Qt::NoModifier, {5, 5});
+    ASSERT_EQ(Selection(), QStringList{QStringLiteral("B")});
+    QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, {5, 5});
+    EXPECT_EQ(Selection(), QStringList{label->Name()});
+}
+
+TEST_F(ElementInsertionTest, InsertRefusesWithoutABandAndPageBreaksOnThePageHeader)
+{
+    Open();
+    const TModalLog modals;
+    Window->CurrentBand = nullptr;
+    Action("acInsertLabel")->trigger();
+    EXPECT_EQ(modals.Texts, QStringList{QStringLiteral("Please select a band to insert an item into.")});
+
+    TReportBand *header = Band(sbPageHeader);
+    Window->CurrentBand = header;
+    Action("acInsertPageBreak")->trigger();
+    EXPECT_TRUE(header->Elements().empty());
+    EXPECT_EQ(Report->UndoCount(), 0);
+    EXPECT_EQ(modals.Texts.last(),
+              QStringLiteral("Page breaks are not allowed on the Page Header or Column Header bands."));
+
+    // Insert places the element at the context point, else at 0, 10.
+    Window->CurrentBand = Band(sbDetail);
+    Action("acInsertRectangle")->trigger();
+    EXPECT_EQ(Band(sbDetail)->Elements().back()->pos(), QPoint(0, 10));
+    EXPECT_EQ(Report->UndoCount(), 1);
+}
+
+TEST_F(ElementInsertionTest, TheFieldChooserListsTheReportsNamesAndItsCancelMakesNothing)
+{
+    Open();
+    QStringList offered;
+    bool answer = false;
+    Window->ChooseFieldItem = [&](const QStringList &items, QString &chosen, bool &) {
+        offered = items;
+        chosen = items.value(1);
+        return answer;
+    };
+    Window->CurrentBand = Band(sbDetail);
+    const size_t before = Band(sbDetail)->Elements().size();
+    Action("acInsertField")->trigger();
+    EXPECT_EQ(Band(sbDetail)->Elements().size(), before);
+    EXPECT_TRUE(Action("acToolSelection")->isChecked());
+    ASSERT_GE(offered.size(), 4);
+    EXPECT_EQ(offered.first(), QStringLiteral("Manually entered Expression"));
+    EXPECT_EQ(offered[1], QStringLiteral("query.Amount"));
+    EXPECT_EQ(offered[2], QStringLiteral("calc.Total"));
+    EXPECT_TRUE(offered.contains(QStringLiteral("calc.PAGE_NUMBER")));
+    EXPECT_EQ(offered.last(), QStringLiteral("param.Region"));
+
+    answer = true;
+    Window->CurrentBand = Band(sbDetail);
+    Action("acInsertField")->trigger();
+    ASSERT_EQ(Band(sbDetail)->Elements().size(), before + 1);
+    EXPECT_EQ(ChildText(Band(sbDetail)->Elements().back(), "textFieldExpression"), QStringLiteral("query.Amount"));
+}
+
+TEST_F(ElementInsertionTest, WithoutNamesAFieldOpensTheExpressionEditorAndNoChooser)
+{
+    Open(kBareReport);
+    bool chooserShown = false;
+    Window->ChooseFieldItem = [&](const QStringList &, QString &, bool &) { return chooserShown = true; };
+    QStringList modals;
+    const test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+        modals << request.Title;
+        return mrCancel;
+    });
+    Window->CurrentBand = Band(sbDetail);
+    Action("acInsertField")->trigger();
+    EXPECT_FALSE(chooserShown);
+    EXPECT_EQ(Band(sbDetail)->Elements().size(), 1u);
+    EXPECT_EQ(modals.size(), 1);
+}
+
+TEST_F(ElementInsertionTest, QuickFieldsMakeThePageNumbersAndTheDateInOneGroupEach)
+{
+    Open(kBareReport);
+    TReportBand *detail = Band(sbDetail);
+    Window->CurrentBand = detail;
+    Action("acQuickPageXofY")->trigger();
+    ASSERT_EQ(detail->Elements().size(), 2u);
+    const TReportComponent *page = detail->Elements()[0];
+    const TReportComponent *of = detail->Elements()[1];
+    EXPECT_EQ(ChildText(page, "textFieldExpression"), QStringLiteral("\"Page \" & calc.PAGE_NUMBER"));
+    EXPECT_EQ(ChildText(of, "textFieldExpression"), QStringLiteral("\" of \" & calc.PAGE_NUMBER"));
+    EXPECT_EQ(Attribute(page, "textAlignment"), QStringLiteral("Right"));
+    EXPECT_EQ(Attribute(of, "textAlignment"), QStringLiteral("Left"));
+    EXPECT_EQ(Attribute(of, "evaluationTime"), QStringLiteral("Report"));
+    EXPECT_EQ(Attribute(of, "x").toInt(), Attribute(page, "x").toInt() + Attribute(page, "width").toInt() + 1);
+    EXPECT_EQ(Attribute(of, "y"), Attribute(page, "y"));
+    EXPECT_EQ(Selection().size(), 2);
+    EXPECT_EQ(Report->UndoCount(), 1);
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Insert Page X of Y"));
+    Report->Undo();
+    EXPECT_TRUE(detail->Elements().empty());
+
+    Window->ChooseDateFormat = [](QString &format) {
+        format = QStringLiteral("DateFormat(\"mmm\")");
+        return true;
+    };
+    Window->CurrentBand = detail;
+    Action("acQuickCurrentDate")->trigger();
+    ASSERT_EQ(detail->Elements().size(), 1u);
+    EXPECT_EQ(ChildText(detail->Elements()[0], "textFieldExpression"), QStringLiteral("DateFormat(Now(), \"mmm\")"));
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Insert Date"));
+}
+
+TEST_F(ElementInsertionTest, TheRubberBandPicksALineByItsSegmentNotByItsBox)
+{
+    Open();
+    TReportBand *detail = Band(sbDetail);
+    // L runs from (200, 80) to (300, 120); B covers (10, 10) to (110, 30).
+    // Each band starts where no element lies.
+    struct TCase
+    {
+        const char *Name;
+        QPoint From;
+        QPoint To;
+        QStringList Picked;
+    };
+    const TCase cases[] = {
+        {"across the middle", {260, 90}, {240, 110}, {QStringLiteral("L")}},
+        {"a bare corner of the box", {305, 80}, {285, 90}, {}},
+        {"the whole box", {190, 70}, {310, 130}, {QStringLiteral("L")}},
+        {"touching B's right edge", {130, 15}, {110, 20}, {QStringLiteral("B")}},
+    };
+    for (const TCase &test : cases) {
+        Handle()->DetachAll();
+        Drag(detail, test.From, test.To);
+        EXPECT_EQ(Selection(), test.Picked) << test.Name;
+    }
+    Handle()->DetachAll();
+    Drag(detail, {260, 90}, {240, 110});
+    Drag(detail, {130, 15}, {110, 20}, Qt::ShiftModifier);
+    EXPECT_EQ(Selection(), (QStringList{QStringLiteral("L"), QStringLiteral("B")}));
+}
+
+TEST_F(ElementInsertionTest, ThePageBreakTogglesFollowTheReportAndRecordOneChange)
+{
+    Open();
+    QAction *header = Action("acPageBreakHeader");
+    Window->UpdateReportActions(false, Report);
+    ASSERT_TRUE(header->isEnabled());
+    EXPECT_FALSE(header->isChecked());
+    header->trigger();
+    EXPECT_EQ(OwnAttributeValue(Report->Element(), QStringLiteral("isTitleNewPage")), QStringLiteral("true"));
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Update Property"));
+    Window->PerformUndoRedo(true);
+    EXPECT_EQ(OwnAttributeValue(Report->Element(), QStringLiteral("isTitleNewPage")), QStringLiteral("false"));
+    EXPECT_FALSE(header->isChecked());
+    Window->PerformUndoRedo(false);
+    EXPECT_TRUE(header->isChecked());
+
+    Window->UpdateReportActions(true);
+    for (const char *name : {"acPageBreakHeader", "acPageBreakFooter", "acReportProperties", "acSave"})
+        EXPECT_FALSE(Action(name)->isEnabled()) << name;
+}
+
+} // namespace
