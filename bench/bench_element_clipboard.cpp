@@ -152,8 +152,8 @@ void BM_ReadElements500(benchmark::State &state)
             surface.PickAll();
             surface.Window->acCopyExecute();
             qv::TXMLDocument document;
-            document.SetText(QStringLiteral("<reportComponents>") +
-                             qv::GetClipboardText(qv::ReportClipboardFormat) + QStringLiteral("</reportComponents>"));
+            document.SetText(QStringLiteral("<reportComponents>") + qv::GetClipboardText(qv::ReportClipboardFormat) +
+                             QStringLiteral("</reportComponents>"));
             document.Activate();
             state.ResumeTiming();
             surface.Report->IncUndoDepth();

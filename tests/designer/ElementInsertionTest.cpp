@@ -2,6 +2,7 @@
 // the Insert commands and their refusals, the field chooser, the quick
 // fields, the rubber band's picking and the page-break toggles.
 
+#include "DesignerTest.h"
 #include "DragSelect.h"
 #include "FormMain.h"
 #include "Handles.h"
@@ -12,18 +13,16 @@
 #include "u_Modal.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
-#include "u_Registry.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_ReportHelpers.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_ToolPalette.h"
 #include "u_UndoJournal.h"
 #include "u_XMLDocument.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -51,36 +50,17 @@ const char *const kBareReport = R"(<jasperReport name="Bare">
 <detail><band height="200"/></detail>
 </jasperReport>)";
 
-class ElementInsertionTest : public ::testing::Test
+class ElementInsertionTest : public test::TDesignerTest
 {
 protected:
     void SetUp() override
     {
-        QFile::remove(RegistryFilePath(HKEY_CURRENT_USER));
-        QDir(test::HomeFolder()).removeRecursively();
-        QDir().mkpath(test::HomeFolder());
-        test::UseShippedData();
-        ResetSettingsToDefaults();
+        TDesignerTest::SetUp();
         SetSetting(siSnapToGrid, false);
-        SetProgramArguments(QStringList());
         GlobalMeasurementUnit = muInches;
-        TRegistry registry(HKEY_CURRENT_USER);
-        ASSERT_TRUE(registry.OpenKey(QStringLiteral("\\Software\\Varnholt\\QVReportBuilder\\8\\"), true));
-        registry.WriteBool(QStringLiteral("DidFirstRunWizard"), true);
-        registry.CloseKey();
-        test::TScopedResponder responder([](const TModalRequest &) -> std::optional<int> { return mrOk; });
-        Window = CreateForm<TfrmQVReportBuilder>();
-        Window->show();
-        Window->FirstUpTimer->stop();
+        OpenMainWindow();
         Window->WizardRunner = [](const QString &) { return false; };
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-    }
-
-    void TearDown() override
-    {
-        Window.reset();
-        SetProgramArguments(std::nullopt);
-        ResetSettingsToDefaults();
     }
 
     void Open(const char *text = kInsertReport, int zoom = 1)
@@ -137,7 +117,6 @@ protected:
 
     void ChooseTool(const char *name) { Action(name)->trigger(); }
 
-    std::unique_ptr<TfrmQVReportBuilder> Window;
     TQVReport *Report = nullptr;
 };
 
@@ -348,7 +327,8 @@ TEST_F(ElementInsertionTest, QuickFieldsMakeThePageNumbersAndTheDateInOneGroupEa
     EXPECT_EQ(ChildText(page, "textFieldExpression"), QStringLiteral("\"Page \" & calc.PAGE_NUMBER"));
     EXPECT_EQ(ChildText(of, "textFieldExpression"), QStringLiteral("\" of \" & calc.PAGE_NUMBER"));
     EXPECT_EQ(Attribute(page, "textAlignment"), QStringLiteral("Right"));
-    EXPECT_EQ(Attribute(of, "textAlignment"), QStringLiteral("Left"));
+    EXPECT_EQ(page->Alignment(), tRight);
+    EXPECT_EQ(of->Alignment(), tLeft);
     EXPECT_EQ(Attribute(of, "evaluationTime"), QStringLiteral("Report"));
     EXPECT_EQ(Attribute(of, "x").toInt(), Attribute(page, "x").toInt() + Attribute(page, "width").toInt() + 1);
     EXPECT_EQ(Attribute(of, "y"), Attribute(page, "y"));

@@ -3,6 +3,7 @@
 // paste offsets, Duplicate, Cut, the refusals and the text controls'
 // own selections.
 
+#include "DesignerTest.h"
 #include "FormMain.h"
 #include "Handles.h"
 #include "QvTestMain.h"
@@ -12,7 +13,6 @@
 #include "u_Modal.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
-#include "u_Registry.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_Settings.h"
@@ -22,8 +22,7 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QDir>
-#include <QFile>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -49,27 +48,15 @@ const char *const kClipboardReport = R"(<jasperReport name="Clip">
 <summary><band height="40"/></summary>
 </jasperReport>)";
 
-class ReportClipboardTest : public ::testing::Test
+class ReportClipboardTest : public test::TDesignerTest
 {
 protected:
     void SetUp() override
     {
-        QFile::remove(RegistryFilePath(HKEY_CURRENT_USER));
-        QDir(test::HomeFolder()).removeRecursively();
-        QDir().mkpath(test::HomeFolder());
-        test::UseShippedData();
-        ResetSettingsToDefaults();
+        TDesignerTest::SetUp();
         SetSetting(siSnapToGrid, false);
-        SetProgramArguments(QStringList());
         GlobalMeasurementUnit = muInches;
-        TRegistry registry(HKEY_CURRENT_USER);
-        ASSERT_TRUE(registry.OpenKey(QStringLiteral("\\Software\\Varnholt\\QVReportBuilder\\8\\"), true));
-        registry.WriteBool(QStringLiteral("DidFirstRunWizard"), true);
-        registry.CloseKey();
-        test::TScopedResponder responder([](const TModalRequest &) -> std::optional<int> { return mrOk; });
-        Window = CreateForm<TfrmQVReportBuilder>();
-        Window->show();
-        Window->FirstUpTimer->stop();
+        OpenMainWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
         QApplication::clipboard()->clear();
         TXMLDocument document;
@@ -79,13 +66,6 @@ protected:
         ASSERT_NE(Report, nullptr);
         SharedRegistry().OnAttachReportToDesigner(Report);
         QApplication::processEvents();
-    }
-
-    void TearDown() override
-    {
-        Window.reset();
-        SetProgramArguments(std::nullopt);
-        ResetSettingsToDefaults();
     }
 
     TStretchHandle *Handle() const { return Window->shReport; }
@@ -126,7 +106,6 @@ protected:
         QApplication::clipboard()->setMimeData(data);
     }
 
-    std::unique_ptr<TfrmQVReportBuilder> Window;
     TQVReport *Report = nullptr;
 };
 
@@ -147,7 +126,8 @@ TEST_F(ReportClipboardTest, ACopiedLabelIsItsXmlInLittleEndianUtf16EndingInANul)
     ASSERT_GE(bytes.size(), 4);
     EXPECT_EQ(bytes.size() % 2, 0);
     EXPECT_TRUE(bytes.endsWith(QByteArray(2, '\0')));
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2 - 1);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2 - 1);
     EXPECT_TRUE(text.startsWith(QStringLiteral("<staticText"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')));
     EXPECT_TRUE(Action("acPaste")->isEnabled());
@@ -207,6 +187,7 @@ TEST_F(ReportClipboardTest, AChartBringsItsDataAndADynamicAreaStaysOne)
     ASSERT_NE(chart, nullptr);
     auto series = std::make_unique<TGraphSeriesObject>();
     series->DisplayName = QStringLiteral("Sales");
+    series->Attributes = QStringLiteral("serieslabel=Sales");
     series->Values = QStringLiteral("Jan=4;Feb=7");
     chart->Series.push_back({series->DisplayName, std::move(series)});
     chart->ChartType = QStringLiteral("Bar");
@@ -307,8 +288,8 @@ TEST_F(ReportClipboardTest, ARefusedPageBreakBuildsNothingAndAnOddBlockPastesSaf
     {
         const TModalLog modals;
         Window->PasteIntoBand({-1, -1}, header);
-        EXPECT_EQ(modals.Texts,
-                  QStringList{QStringLiteral("Page breaks are not allowed on the Page Header or Column Header bands.")});
+        EXPECT_EQ(modals.Texts, QStringList{QStringLiteral(
+                                    "Page breaks are not allowed on the Page Header or Column Header bands.")});
     }
     EXPECT_TRUE(header->Elements().empty());
     EXPECT_EQ(Report->UndoCount(), undoBefore);

@@ -34,6 +34,7 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 

@@ -351,8 +351,8 @@ public:
     TToolPalette *palToolbox = nullptr;
     // The images of the element kinds, by kind.
     QList<QIcon> ilToolbox;
-    bool InsertingField = false;         // a field is made by a tool or Insert
-    bool QuickInserting = false;         // a quick field: no chooser, no editing
+    bool InsertingField = false;          // a field is made by a tool or Insert
+    bool QuickInserting = false;          // a quick field: no chooser, no editing
     bool FieldsTreeDoubleClicked = false; // the next press starts no drag
 
     void BuildToolbox();
@@ -404,6 +404,9 @@ public:
     // Builds the elements of the private format's text on the band and
     // selects them; false, building nothing, after a message.
     bool PasteReportComponents(const QString &text, TReportBand *band);
+    // The same without touching the selection: the elements built, in
+    // order; none, after a message, when the text is refused.
+    std::optional<std::vector<TReportComponent *>> BuildReportComponents(const QString &text, TReportBand *band);
     void OffsetPastedSelection(TReportBand *band);
     void UpdatePasteActions();
 

@@ -111,28 +111,10 @@ void TfrmQVReportBuilder::ConnectDocumentWindows()
 void TfrmQVReportBuilder::UpdateDocumentActions()
 {
     const bool any = tsMDITabs->count() > 0;
-    for (const char *name : {"acClose",
-                             "acHiddenClose",
-                             "acCloseAll",
-                             "acCascade",
-                             "acTileHorizontal",
-                             "acTileVertical",
-                             "acFileTabCloseFile",
-                             "acCloseAllExcept",
-                             "acRevertToSaved",
-                             "acSave",
-                             "acSaveAs",
-                             "acReloadReport",
-                             "acRerunReportWizard",
-                             "acPreview",
-                             "acPublish",
-                             "acReportProperties",
-                             "acGroupManagement",
-                             "acReportQuery",
-                             "acReportFunctions",
-                             "acPageBreakHeader",
-                             "acPageBreakFooter"})
+    for (const char *name : {"acHiddenClose", "acCascade", "acTileHorizontal", "acTileVertical", "acFileTabCloseFile",
+                             "acCloseAllExcept", "acRevertToSaved", "acReloadReport", "acRerunReportWizard"})
         Action(QLatin1String(name))->setEnabled(any);
+    UpdateReportActions(!any);
 }
 
 TQVReport *TfrmQVReportBuilder::CreateReportWindow(TXMLDocument *document, const QString &fileName, QWidget *given)
@@ -245,7 +227,9 @@ void TfrmQVReportBuilder::AttachReportToDesigner(TQVReport *report)
     report->LayoutBands(true);
     NormaliseReportReferences(report);
     Action(QStringLiteral("acToolSelection"))->setChecked(true);
-    RefreshUndoState(report);
+    // The commands of an open report are on before anything is clicked.
+    UpdateActionStates(false, false, report);
+    UpdateReportActions(false, report);
 }
 
 void TfrmQVReportBuilder::NormaliseReportReferences(TQVReport *report)

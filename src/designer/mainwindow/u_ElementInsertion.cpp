@@ -96,9 +96,16 @@ struct TToolboxEntry
     int Kind;
 };
 constexpr TToolboxEntry kToolboxEntries[] = {
-    {"Select Pointer", tkSelection}, {"Image", tkImage},       {"Label", tkLabel},     {"Field", tkField},
-    {"Rectangle", tkRectangle},      {"Line", tkLine},         {"Ellipse", tkEllipse}, {"Subreport", tkSubReport},
-    {"Chart", tkChart},              {"Page Break", tkPageBreak},
+    {"Select Pointer", tkSelection},
+    {"Image", tkImage},
+    {"Label", tkLabel},
+    {"Field", tkField},
+    {"Rectangle", tkRectangle},
+    {"Line", tkLine},
+    {"Ellipse", tkEllipse},
+    {"Subreport", tkSubReport},
+    {"Chart", tkChart},
+    {"Page Break", tkPageBreak},
 };
 
 constexpr int kEntryHeight = 30;
@@ -259,7 +266,7 @@ QStringList FieldChooserItems(const TQVReport *report)
 
 QString PageNumberExpression(const char *words)
 {
-    return QLatin1Char('"') + TranslateText(QLatin1String(words)) + QStringLiteral("\" & calc.PAGE_NUMBER");
+    return QLatin1Char('"') + TranslateText(QLatin1String(words)) + QStringLiteral(" \" & calc.PAGE_NUMBER");
 }
 
 } // namespace
@@ -460,8 +467,8 @@ void TfrmQVReportBuilder::sbToolboxResize()
 {
     if (!sbToolbox)
         return;
-    auto *scroll = qobject_cast<QScrollArea *>(sbToolbox->parentWidget() ? sbToolbox->parentWidget()->parentWidget()
-                                                                          : nullptr);
+    auto *scroll =
+        qobject_cast<QScrollArea *>(sbToolbox->parentWidget() ? sbToolbox->parentWidget()->parentWidget() : nullptr);
     const int width = scroll ? scroll->viewport()->width() : sbToolbox->width();
     const bool fits = !scroll || scroll->viewport()->height() >= sbToolbox->minimumHeight();
     const int scrollBar = fits ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -539,7 +546,7 @@ void TfrmQVReportBuilder::SelectToolboxItem(TEnhancedImage *entry, TMouseButton 
     PlaceToolboxMark(imgSelected, entry);
     if (entry->Tag == tkSelection && palToolbox)
         palToolbox->SetSelectedCell(-1);
-    const int shape = Action(QStringLiteral("acToolLine"))->isChecked()    ? dsLine
+    const int shape = Action(QStringLiteral("acToolLine"))->isChecked()     ? dsLine
                       : Action(QStringLiteral("acToolElipse"))->isChecked() ? dsOval
                                                                             : dsSolidRect;
     for (TQVReport *report : OpenReports())
@@ -577,8 +584,8 @@ void TfrmQVReportBuilder::ToolboxItemExecute(QAction *action)
 void TfrmQVReportBuilder::tbToolBoxPaletteDockChanging()
 {
     const Qt::ToolBarArea area = toolBarArea(tbToolBoxPalette);
-    const bool across = !tbToolBoxPalette->isFloating() &&
-                        (area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea);
+    const bool across =
+        !tbToolBoxPalette->isFloating() && (area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea);
     if (across)
         palToolbox->SetGrid(10, 1);
     else
@@ -950,8 +957,8 @@ void TfrmQVReportBuilder::UpdateReportActions(bool clear, TQVReport *report)
         action->setEnabled(attribute != nullptr);
     }
     const bool reportCommands = Action(QStringLiteral("acPageBreakHeader"))->isEnabled();
-    for (const char *name : {"acReportProperties", "acGroupManagement", "acPublish", "acPreview", "acReportQuery",
-                             "acReportFunctions"})
+    for (const char *name :
+         {"acReportProperties", "acGroupManagement", "acPublish", "acPreview", "acReportQuery", "acReportFunctions"})
         Action(QLatin1String(name))->setEnabled(reportCommands);
     for (const char *name : {"acSave", "acSaveAs", "acClose", "acCloseAll"})
         Action(QLatin1String(name))->setEnabled(report != nullptr);

@@ -9,8 +9,7 @@ namespace {
 
 // The sign of the turn from (a, b) to (a, c): 1 counter-clockwise, -1
 // clockwise, 0 collinear. Coordinates are ints, so the products fit 64 bits.
-int Orientation(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, std::int64_t cx,
-                std::int64_t cy)
+int Orientation(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, std::int64_t cx, std::int64_t cy)
 {
     const std::int64_t cross = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
     return (cross > 0) - (cross < 0);

@@ -308,6 +308,25 @@ void TfrmQVReportBuilder::PasteIntoBand(QPoint point, TReportBand *band)
 
 bool TfrmQVReportBuilder::PasteReportComponents(const QString &text, TReportBand *band)
 {
+    const std::optional<std::vector<TReportComponent *>> built = BuildReportComponents(text, band);
+    if (!built)
+        return false;
+    TStretchHandle *handle = shReport;
+    {
+        const TUpdatingElements updating;
+        handle->DetachAll();
+        for (TReportComponent *element : *built)
+            handle->Attach(element, true);
+    }
+    handle->update();
+    if (RefillElementList)
+        RefillElementList();
+    return true;
+}
+
+std::optional<std::vector<TReportComponent *>> TfrmQVReportBuilder::BuildReportComponents(const QString &text,
+                                                                                          TReportBand *band)
+{
     TQVReport *report = band->Report();
     TXMLDocument &document = *ReportXML;
     document.Deactivate();
@@ -319,17 +338,17 @@ bool TfrmQVReportBuilder::PasteReportComponents(const QString &text, TReportBand
         MessageDlg(TranslateText(QStringLiteral("Clipboard paste operation failed.")) + QLatin1String("\n\n") +
                        error.Message(),
                    mtError, {mbOK});
-        return false;
+        return std::nullopt;
     }
     const pugi::xml_node root = document.DocumentElement();
     // A page break the band refuses stops the whole paste before anything is built.
     if (!band->AllowsPageBreaks())
         for (const pugi::xml_node &node : root.children())
             if (QString::fromUtf8(node.name()) == ElementTagBreak) {
-                MessageDlg(TranslateText(
-                               QStringLiteral("Page breaks are not allowed on the Page Header or Column Header bands.")),
+                MessageDlg(TranslateText(QStringLiteral(
+                               "Page breaks are not allowed on the Page Header or Column Header bands.")),
                            mtError, {mbOK});
-                return false;
+                return std::nullopt;
             }
 
     const std::vector<TReportComponent *> before = band->Elements();
@@ -359,20 +378,9 @@ bool TfrmQVReportBuilder::PasteReportComponents(const QString &text, TReportBand
     }
     if (!charts.empty())
         ReadChartFunction(functions, charts, false);
-
-    TStretchHandle *handle = shReport;
-    {
-        const TUpdatingElements updating;
-        handle->DetachAll();
-        for (TReportComponent *element : built) {
-            element->SetVisible(true);
-            handle->Attach(element, true);
-        }
-    }
-    handle->update();
-    if (RefillElementList)
-        RefillElementList();
-    return true;
+    for (TReportComponent *element : built)
+        element->SetVisible(true);
+    return built;
 }
 
 void TfrmQVReportBuilder::OffsetPastedSelection(TReportBand *band)
@@ -422,7 +430,7 @@ void TfrmQVReportBuilder::acDuplicateExecute(bool keepOriginals)
     if (!report)
         return;
 
-    std::vector<TControl *> copies;
+    std::vector<TReportComponent *> copies;
     {
         report->IncUndoDepth();
         const auto depth = qScopeGuard([report] { report->DecUndoDepth(); });
@@ -431,17 +439,25 @@ void TfrmQVReportBuilder::acDuplicateExecute(bool keepOriginals)
             for (TReportComponent *element : originals)
                 if (element->parentWidget() == band)
                     onBand.push_back(element);
-            if (!PasteReportComponents(ReportComponentsText(onBand), band))
+            const QString text = ReportComponentsText(onBand);
+            // An Alt-drag goes on with the originals: the copies stay behind,
+            // where the originals were, and the selection is left alone.
+            if (keepOriginals) {
+                if (const auto built = BuildReportComponents(text, band))
+                    copies.insert(copies.end(), built->begin(), built->end());
                 continue;
-            if (!keepOriginals)
-                OffsetPastedSelection(band);
-            copies.insert(copies.end(), handle->Children().begin(), handle->Children().end());
+            }
+            if (!PasteReportComponents(text, band))
+                continue;
+            OffsetPastedSelection(band);
+            for (TReportComponent *copy : SelectedElements(*handle))
+                copies.push_back(copy);
         }
     }
-    {
+    if (!keepOriginals) {
         const TUpdatingElements updating;
         handle->DetachAll(true);
-        for (TControl *copy : copies)
+        for (TReportComponent *copy : copies)
             handle->Attach(copy, true);
     }
     report->BeginUndoGroup(TranslateText(QStringLiteral("Duplicate")));
@@ -450,18 +466,13 @@ void TfrmQVReportBuilder::acDuplicateExecute(bool keepOriginals)
             report->EndUndoGroup();
             RefreshUndoState(report);
         });
-        for (TReportComponent *element : SelectedElements(*handle))
-            WriteAddRecord(element);
+        for (TReportComponent *copy : copies)
+            WriteAddRecord(copy);
         if (TReportBand *band = SurfaceBandOf(handle->GetChild(0)))
             band->GrowToFitElements(false);
     }
-    if (keepOriginals) {
-        // An Alt-drag goes on with the originals: the copies stay behind.
-        const TUpdatingElements updating;
-        handle->DetachAll(true);
-        for (TReportComponent *element : originals)
-            handle->Attach(element, true);
-    }
+    if (keepOriginals && RefillElementList)
+        RefillElementList();
     ShowInInspector(handle->GetChild(0), handle, false, report, bands.front());
 }
 
