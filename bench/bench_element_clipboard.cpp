@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -86,7 +87,10 @@ void BM_RubberBandPicks500(benchmark::State &state)
 {
     TSurface surface;
     for (auto _ : state) {
+        state.PauseTiming();
         surface.Window->shReport->DetachAll();
+        surface.Paint();
+        state.ResumeTiming();
         surface.PickAll();
         surface.Paint();
     }

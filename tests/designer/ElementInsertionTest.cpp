@@ -400,4 +400,14 @@ TEST_F(ElementInsertionTest, ThePageBreakTogglesFollowTheReportAndRecordOneChang
         EXPECT_FALSE(Action(name)->isEnabled()) << name;
 }
 
+TEST_F(ElementInsertionTest, TheDragSettingsChooseWhatADroppedFieldMakes)
+{
+    const std::pair<const char *, int> cases[] = {{"acDragLabel", 0}, {"acDragBoth", 2}, {"acDragField", 1}};
+    for (const auto &[name, mode] : cases) {
+        Action(name)->trigger();
+        EXPECT_EQ(SharedRegistry().FieldDragMode, mode) << name;
+        EXPECT_TRUE(Action(name)->isChecked()) << name;
+    }
+}
+
 } // namespace

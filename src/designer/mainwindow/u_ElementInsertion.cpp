@@ -739,8 +739,7 @@ void TfrmQVReportBuilder::RubberBandDone(TDragSelect *sender, const TRect &rect)
                     if (const auto *line = qobject_cast<const TReportLine *>(element);
                         line && !RubberBandPicksLine(line, box, inBand))
                         continue;
-                    if (handle->IndexOfChild(element) < 0)
-                        handle->Attach(element, true);
+                    handle->Attach(element, true);
                 }
             }
         }
