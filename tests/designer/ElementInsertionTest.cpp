@@ -313,6 +313,12 @@ TEST_F(ElementInsertionTest, WithoutNamesAFieldOpensTheExpressionEditorAndNoChoo
     EXPECT_FALSE(chooserShown);
     EXPECT_EQ(Band(sbDetail)->Elements().size(), 1u);
     EXPECT_EQ(modals.size(), 1);
+    // The same with the field tool clicked on the band.
+    ChooseTool("acToolText");
+    QTest::mouseClick(Band(sbDetail), Qt::LeftButton, Qt::NoModifier, {300, 100});
+    EXPECT_FALSE(chooserShown);
+    EXPECT_EQ(Band(sbDetail)->Elements().size(), 2u);
+    EXPECT_EQ(modals.size(), 2);
 }
 
 TEST_F(ElementInsertionTest, QuickFieldsMakeThePageNumbersAndTheDateInOneGroupEach)

@@ -681,6 +681,8 @@ TReportComponent *TfrmQVReportBuilder::CreateElementAt(TQVReport *report, TRepor
         WriteAddRecord(element);
     }
 
+    // The selection tool again: the expression editor below opens only under it.
+    SelectToolboxItem(ToolboxItem(tkSelection), mbLeft);
     if (kind == tkField && expression.isEmpty() && report) {
         const TUpdatingElements updating;
         const std::vector<TControl *> kept = shReport->Children();
@@ -694,7 +696,6 @@ TReportComponent *TfrmQVReportBuilder::CreateElementAt(TQVReport *report, TRepor
     }
     if (byDoubleClick)
         IgnoreNextBandRelease = true;
-    SelectToolboxItem(ToolboxItem(tkSelection), mbLeft);
     if (shReport->HasChildren())
         shReport->setFocus();
     return element;

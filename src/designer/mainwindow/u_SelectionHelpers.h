@@ -1,7 +1,5 @@
 #pragma once
-// Small helpers the main window's surface units share: the band an element
-// stands on, the selected elements, and the guard that holds
-// UpdatingElements while many elements are detached and attached.
+// Small helpers the main window's units share about the selection.
 
 #include "Handles.h"
 #include "u_ReportBand.h"
@@ -13,18 +11,10 @@
 
 namespace qv {
 
+// The band a control stands on; none for a control outside a band.
 inline TReportBand *SurfaceBandOf(const QWidget *control)
 {
     return control ? dynamic_cast<TReportBand *>(control->parentWidget()) : nullptr;
-}
-
-inline std::vector<TReportComponent *> SelectedElements(const TStretchHandle &handle)
-{
-    std::vector<TReportComponent *> elements;
-    for (TControl *child : handle.Children())
-        if (auto *element = dynamic_cast<TReportComponent *>(child))
-            elements.push_back(element);
-    return elements;
 }
 
 // Holds UpdatingElements set while it lives and gives the old value back.
@@ -39,5 +29,15 @@ public:
 private:
     bool m_previous;
 };
+
+// The handle's children that are report elements, the primary one first.
+inline std::vector<TReportComponent *> SelectedElements(const TStretchHandle &handle)
+{
+    std::vector<TReportComponent *> elements;
+    for (TControl *child : handle.Children())
+        if (auto *element = dynamic_cast<TReportComponent *>(child))
+            elements.push_back(element);
+    return elements;
+}
 
 } // namespace qv
