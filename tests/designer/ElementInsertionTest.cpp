@@ -5,6 +5,7 @@
 #include "DesignerTest.h"
 #include "DragSelect.h"
 #include "FormMain.h"
+#include "FormQVItemChooser.h"
 #include "Handles.h"
 #include "QvTestMain.h"
 #include "SurfaceInput.h"
@@ -23,6 +24,7 @@
 #include "u_XMLDocument.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -231,6 +233,7 @@ TEST_F(ElementInsertionTest, AtZoomTwoANewElementMovesBackToEvenPixelsAndAPressS
 {
     Open(kInsertReport, 2);
     TReportBand *detail = Band(sbDetail);
+    const TModalLog modals;
     ChooseTool("acToolStaticText");
     QTest::mouseClick(detail, Qt::LeftButton, Qt::NoModifier, {7, 9});
     TReportComponent *label = detail->Elements().back();
@@ -269,56 +272,71 @@ TEST_F(ElementInsertionTest, InsertRefusesWithoutABandAndPageBreaksOnThePageHead
     EXPECT_EQ(Report->UndoCount(), 1);
 }
 
+// Answers the item chooser: keeps its title and list, picks the row and
+// gives the answer; any other modal is cancelled.
+struct TChooserAnswer
+{
+    int Row = 0;
+    int Answer = mrCancel;
+    QString Title;
+    QStringList Offered;
+    int Others = 0;
+    test::TScopedResponder Responder{[this](const TModalRequest &request) -> std::optional<int> {
+        auto *chooser = qobject_cast<TfrmQVItemChooser *>(request.Dialog);
+        if (!chooser) {
+            ++Others;
+            return mrCancel;
+        }
+        Title = chooser->windowTitle();
+        Offered.clear();
+        for (int i = 0; i < chooser->lbItems->count(); ++i)
+            Offered << chooser->lbItems->item(i)->text();
+        chooser->lbItems->setCurrentRow(Row);
+        return Answer;
+    }};
+};
+
 TEST_F(ElementInsertionTest, TheFieldChooserListsTheReportsNamesAndItsCancelMakesNothing)
 {
     Open();
-    QStringList offered;
-    bool answer = false;
-    Window->ChooseFieldItem = [&](const QStringList &items, QString &chosen, bool &) {
-        offered = items;
-        chosen = items.value(1);
-        return answer;
-    };
+    TChooserAnswer chooser;
+    chooser.Row = 1;
     Window->CurrentBand = Band(sbDetail);
     const size_t before = Band(sbDetail)->Elements().size();
     Action("acInsertField")->trigger();
     EXPECT_EQ(Band(sbDetail)->Elements().size(), before);
     EXPECT_TRUE(Action("acToolSelection")->isChecked());
-    ASSERT_GE(offered.size(), 4);
-    EXPECT_EQ(offered.first(), QStringLiteral("Manually entered Expression"));
-    EXPECT_EQ(offered[1], QStringLiteral("query.Amount"));
-    EXPECT_EQ(offered[2], QStringLiteral("calc.Total"));
-    EXPECT_TRUE(offered.contains(QStringLiteral("calc.PAGE_NUMBER")));
-    EXPECT_EQ(offered.last(), QStringLiteral("param.Region"));
+    EXPECT_EQ(chooser.Title, QStringLiteral("Add Field"));
+    ASSERT_GE(chooser.Offered.size(), 4);
+    EXPECT_EQ(chooser.Offered.first(), QStringLiteral("Manually entered Expression"));
+    EXPECT_EQ(chooser.Offered[1], QStringLiteral("query.Amount"));
+    EXPECT_EQ(chooser.Offered[2], QStringLiteral("calc.Total"));
+    EXPECT_TRUE(chooser.Offered.contains(QStringLiteral("calc.PAGE_NUMBER")));
+    EXPECT_EQ(chooser.Offered.last(), QStringLiteral("param.Region"));
 
-    answer = true;
+    chooser.Answer = mrOk;
     Window->CurrentBand = Band(sbDetail);
     Action("acInsertField")->trigger();
     ASSERT_EQ(Band(sbDetail)->Elements().size(), before + 1);
     EXPECT_EQ(ChildText(Band(sbDetail)->Elements().back(), "textFieldExpression"), QStringLiteral("query.Amount"));
+    EXPECT_EQ(chooser.Others, 0);
 }
 
 TEST_F(ElementInsertionTest, WithoutNamesAFieldOpensTheExpressionEditorAndNoChooser)
 {
     Open(kBareReport);
-    bool chooserShown = false;
-    Window->ChooseFieldItem = [&](const QStringList &, QString &, bool &) { return chooserShown = true; };
-    QStringList modals;
-    const test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
-        modals << request.Title;
-        return mrCancel;
-    });
+    TChooserAnswer modals;
     Window->CurrentBand = Band(sbDetail);
     Action("acInsertField")->trigger();
-    EXPECT_FALSE(chooserShown);
+    EXPECT_TRUE(modals.Title.isEmpty());
     EXPECT_EQ(Band(sbDetail)->Elements().size(), 1u);
-    EXPECT_EQ(modals.size(), 1);
+    EXPECT_EQ(modals.Others, 1);
     // The same with the field tool clicked on the band.
     ChooseTool("acToolText");
     QTest::mouseClick(Band(sbDetail), Qt::LeftButton, Qt::NoModifier, {300, 100});
-    EXPECT_FALSE(chooserShown);
+    EXPECT_TRUE(modals.Title.isEmpty());
     EXPECT_EQ(Band(sbDetail)->Elements().size(), 2u);
-    EXPECT_EQ(modals.size(), 2);
+    EXPECT_EQ(modals.Others, 2);
 }
 
 TEST_F(ElementInsertionTest, QuickFieldsMakeThePageNumbersAndTheDateInOneGroupEach)
@@ -344,12 +362,12 @@ TEST_F(ElementInsertionTest, QuickFieldsMakeThePageNumbersAndTheDateInOneGroupEa
     Report->Undo();
     EXPECT_TRUE(detail->Elements().empty());
 
-    Window->ChooseDateFormat = [](QString &format) {
-        format = QStringLiteral("DateFormat(\"mmm\")");
-        return true;
-    };
+    // The date chooser's first row is "Mar", DateFormat("mmm").
+    TChooserAnswer chooser;
+    chooser.Answer = mrOk;
     Window->CurrentBand = detail;
     Action("acQuickCurrentDate")->trigger();
+    EXPECT_EQ(Window->CurrentDateFormat, QStringLiteral("Mar"));
     ASSERT_EQ(detail->Elements().size(), 1u);
     EXPECT_EQ(ChildText(detail->Elements()[0], "textFieldExpression"), QStringLiteral("DateFormat(Now(), \"mmm\")"));
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Insert Date"));

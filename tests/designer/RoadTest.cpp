@@ -190,7 +190,9 @@ TEST_F(RoadTest, ABlankReportAndACopyOfAFixtureSurviveThreeStarts)
                    [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_S, Qt::ControlModifier); },
                    [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_W, Qt::ControlModifier); }, Exit};
     EXPECT_EQ(Start({}, blank), 0);
-    EXPECT_EQ(blank.Shown, (QStringList{QStringLiteral("[gallery]"), QStringLiteral("[file]")}));
+    // The inserted label opened its text editor, which was confirmed as it stood.
+    EXPECT_EQ(blank.Shown,
+              (QStringList{QStringLiteral("[gallery]"), QStringLiteral("Edit Label Text"), QStringLiteral("[file]")}));
     // The closed file went first into the recent files.
     {
         TRegistry registry(HKEY_CURRENT_USER);

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -111,6 +112,9 @@ struct TFidelityRow
     QStringList Selection;
     std::function<void(UndoFidelityTest &)> Command;
     const char *GroupName;
+    // A command whose check follows the change: on after the command and
+    // after Redo, off after Undo.
+    const char *CheckedAction = nullptr;
 };
 
 // Answers the text editor by typing `typed` at the end of its text.
@@ -128,7 +132,16 @@ test::TScopedResponder TypeIntoTextEditor(const QString &typed)
 
 std::vector<TFidelityRow> FidelityRows()
 {
+    const auto toggle = [](const char *name) {
+        return [name](UndoFidelityTest &test) { test.Window->Action(QLatin1String(name))->trigger(); };
+    };
     return {
+        {"page break after the report header", {}, toggle("acPageBreakHeader"), "Update Property", "acPageBreakHeader"},
+        {"page break before the report footer",
+         {},
+         toggle("acPageBreakFooter"),
+         "Update Property",
+         "acPageBreakFooter"},
         {"label text through the text editor",
          {QStringLiteral("B")},
          [](UndoFidelityTest &test) {
@@ -155,12 +168,19 @@ TEST_F(UndoFidelityTest, UndoGivesBackTheTextBeforeAndRedoTheTextAfter)
         EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QLatin1String(row.GroupName));
         EXPECT_TRUE(Report->IsModified());
 
+        const auto checked = [&] {
+            return row.CheckedAction && Window->Action(QLatin1String(row.CheckedAction))->isChecked();
+        };
+        EXPECT_EQ(checked(), row.CheckedAction != nullptr);
+
         Window->PerformUndoRedo(true);
         EXPECT_EQ(ComponentText(), before);
         EXPECT_FALSE(Report->IsModified());
+        EXPECT_FALSE(checked());
         Window->PerformUndoRedo(false);
         EXPECT_EQ(ComponentText(), after);
         EXPECT_TRUE(Report->IsModified());
+        EXPECT_EQ(checked(), row.CheckedAction != nullptr);
 
         const test::TScopedResponder discard([](const TModalRequest &) -> std::optional<int> { return mrNo; });
         Window->CloseAllDocumentWindows();

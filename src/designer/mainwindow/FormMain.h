@@ -392,11 +392,6 @@ public:
     void CheckGrabberCursor(QPoint point);
     bool FieldDragArmed = false;
     QPoint FieldDragStart;
-    // The date format the Current Date quick field uses; false to stop.
-    std::function<bool(QString &format)> ChooseDateFormat;
-    // The item chooser behind ChooseFieldExpression: the items, the one
-    // chosen first; false when cancelled.
-    std::function<bool(const QStringList &items, QString &chosen, bool &byDoubleClick)> ChooseFieldItem;
 
     // ---- The clipboard and duplication (u_ReportClipboard.cpp) ----
     void acCutExecute();

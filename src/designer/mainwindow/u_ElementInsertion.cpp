@@ -7,10 +7,13 @@
 #include "FormMain.h"
 
 #include "DragSelect.h"
+#include "FormQVItemChooser.h"
+#include "FormQuickDateFormat.h"
 #include "Handles.h"
 #include "OKDialog.h"
 #include "u_Geometry.h"
 #include "u_Localization.h"
+#include "u_Modal.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
@@ -32,6 +35,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -263,6 +267,18 @@ QStringList FieldChooserItems(const TQVReport *report)
     add(rkParameter, QStringLiteral("param."));
     return items;
 }
+
+// The field chooser: the report's names under a prompt.
+class TfrmAddField : public TfrmQVItemChooser
+{
+public:
+    explicit TfrmAddField(QWidget *parent = nullptr) : TfrmQVItemChooser(parent)
+    {
+        setObjectName(QStringLiteral("frmAddField"));
+        setWindowTitle(QStringLiteral("Add Field"));
+        lblPrompt->setText(QStringLiteral("Which field would you like to add:"));
+    }
+};
 
 QString PageNumberExpression(const char *words)
 {
@@ -839,13 +855,16 @@ bool TfrmQVReportBuilder::ChooseFieldExpression(TQVReport *report, QString &expr
     QStringList items = FieldChooserItems(report);
     if (items.size() <= SharedRegistry().BuiltinVariables.size())
         return true;
-    const QString manual = TranslateText(QStringLiteral("Manually entered Expression"));
-    items.prepend(manual);
-    QString chosen = manual;
-    if (!ChooseFieldItem || !ChooseFieldItem(items, chosen, byDoubleClick))
+    items.prepend(TranslateText(QStringLiteral("Manually entered Expression")));
+    const std::unique_ptr<TfrmAddField> form = CreateForm<TfrmAddField>(this);
+    form->lbItems->addItems(items);
+    form->lbItems->setCurrentRow(0);
+    if (ExecModal(*form, form->lblPrompt->text()) != mrOk)
         return false;
-    if (chosen != manual)
-        expression = chosen;
+    const int row = form->lbItems->currentRow();
+    if (row > 0)
+        expression = items.value(row);
+    byDoubleClick = form->Chosen;
     return true;
 }
 
@@ -854,10 +873,12 @@ bool TfrmQVReportBuilder::ChooseFieldExpression(TQVReport *report, QString &expr
 
 void TfrmQVReportBuilder::acQuickCurrentDateExecute()
 {
-    QString format = CurrentDateFormat;
-    if (!ChooseDateFormat || !ChooseDateFormat(format))
+    // The last sample chosen is offered first.
+    QString sample = CurrentDateFormat;
+    QString format;
+    if (!ChooseDateFormat(sample, format))
         return;
-    CurrentDateFormat = format;
+    CurrentDateFormat = sample;
     TQVReport *report = ActiveDocumentReport();
     if (!report)
         return;

@@ -6,6 +6,7 @@
 #include "FormMain.h"
 #include "Handles.h"
 #include "OKDialog.h"
+#include "RSSettingUtils.h"
 #include "u_Application.h"
 #include "u_CSSReader.h"
 #include "u_CommaText.h"
