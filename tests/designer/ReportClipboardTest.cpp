@@ -179,6 +179,13 @@ TEST_F(ReportClipboardTest, TwoPastesLandTenAndTwentyPointsOffInOneGroupEach)
     auto *again = dynamic_cast<TReportComponent *>(Report->FindComponent(name));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(Value(again, "x"), QStringLiteral("30"));
+
+    // Paste on a band puts the copy where the band's menu was opened.
+    Window->PasteIntoBand({50, 5}, Band(sbSummary));
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_EQ(Selected()[0]->parentWidget(), Band(sbSummary));
+    EXPECT_EQ(Value(Selected()[0], "x"), QStringLiteral("50"));
+    EXPECT_EQ(Value(Selected()[0], "y"), QStringLiteral("5"));
 }
 
 TEST_F(ReportClipboardTest, AChartBringsItsDataAndADynamicAreaStaysOne)
