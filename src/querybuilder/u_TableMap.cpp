@@ -300,6 +300,7 @@ void TTableMap::AddParameterEntry(const TParameterEntry &entry)
 {
     m_parameterBox->m_entries.push_back(entry);
     m_parameterBox->m_fieldNames << entry.Name;
+    Q_EMIT ParameterAdded();
 }
 
 bool TTableMap::ReplaceParameterEntry(int index, const TParameterEntry &entry)

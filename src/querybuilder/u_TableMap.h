@@ -203,7 +203,7 @@ public:
     void RemoveTable(TTableBox *box);
     void SetTableAlias(TTableBox *box, const QString &aliasText);
 
-    // Appends a parameter to the parameter box, quietly.
+    // Appends a parameter to the parameter box; the SQL is not regenerated.
     void AddParameterEntry(const TParameterEntry &entry);
     // Replaces the parameter at the index; the joins of its old name take
     // the new one. False outside the list.
@@ -236,6 +236,8 @@ Q_SIGNALS:
     void WorkAreaChanged();
     // A table box has gone; its grid rows go with it.
     void TableRemoved(const QString &tableName);
+    // A parameter was appended to the parameter box.
+    void ParameterAdded();
 
 private:
     void SetAllRows(TJoinPanel *join, const TTableBox *box, bool flag);
