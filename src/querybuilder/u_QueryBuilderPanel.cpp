@@ -54,6 +54,11 @@ TQueryBuilderPanel::TQueryBuilderPanel(QWidget *parent)
     ShowSql();
 }
 
+TQueryBuilderPanel::~TQueryBuilderPanel()
+{
+    delete m_splitter;
+}
+
 QSplitterHandle *TQueryBuilderPanel::PanelGridSplitter() const
 {
     return m_splitter->handle(1);

@@ -23,6 +23,8 @@ class TQueryBuilderPanel : public QWidget
 
 public:
     explicit TQueryBuilderPanel(QWidget *parent = nullptr);
+    // The widgets go before the model they show.
+    ~TQueryBuilderPanel() override;
 
     TQueryModel &Model() { return m_model; }
     TTableMapPanel *WorkAreaPanel() const { return m_workArea; }

@@ -215,7 +215,7 @@ void TTableMapPanel::SelectJoin(TJoinPanel *join)
 
 void TTableMapPanel::QueueTableRemoval(TTableBox *box)
 {
-    m_removalQueue.push_back(box);
+    m_removalQueue.emplace_back(BoxPanel(box));
     m_removalTimer.start();
 }
 
@@ -225,14 +225,12 @@ void TTableMapPanel::RemoveQueued()
     if (m_removing)
         return;
     m_removing = true;
-    TTableMap &map = m_model.WorkArea();
     while (!m_removalQueue.empty()) {
-        TTableBox *box = m_removalQueue.back();
+        // A box queued twice, or gone another way meanwhile, has no panel.
+        const QPointer<TTablePanel> panel = m_removalQueue.back();
         m_removalQueue.pop_back();
-        // Queued twice, or gone another way meanwhile.
-        const std::vector<TTableBox *> boxes = map.TableBoxes();
-        if (std::find(boxes.begin(), boxes.end(), box) != boxes.end())
-            map.RemoveTable(box);
+        if (panel)
+            m_model.WorkArea().RemoveTable(panel->Box());
     }
     m_removing = false;
     if (!m_removalQueue.empty())

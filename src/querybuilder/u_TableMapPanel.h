@@ -103,7 +103,7 @@ private:
     TTableBox *m_selected = nullptr;
     TJoinPanel *m_highlighted = nullptr;
     QTimer m_removalTimer;
-    std::vector<TTableBox *> m_removalQueue;
+    std::vector<QPointer<TTablePanel>> m_removalQueue;
     bool m_removing = false;
     QMenu *m_menu;
     QMenu *m_addTableMenu;
