@@ -403,9 +403,10 @@ void TTablePanel::FillFieldList()
         }
     }
     const QPalette &colours = palette();
+    const QSet<QString> joinedFields = m_area->JoinedFields(m_box);
     for (int row = 0; row < m_list->count(); ++row) {
         QListWidgetItem *item = m_list->item(row);
-        const bool joined = m_area->IsFieldJoined(m_box, item->text());
+        const bool joined = joinedFields.contains(item->text());
         item->setBackground(joined ? colours.brush(QPalette::Button) : QBrush());
         item->setForeground(joined ? colours.brush(QPalette::ButtonText) : QBrush());
     }

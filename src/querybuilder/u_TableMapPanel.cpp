@@ -117,12 +117,16 @@ bool TTableMapPanel::HasJoin(const TJoinPanel *join) const
     return false;
 }
 
-bool TTableMapPanel::IsFieldJoined(const TTableBox *box, const QString &field) const
+QSet<QString> TTableMapPanel::JoinedFields(const TTableBox *box) const
 {
-    for (const auto &join : m_model.WorkArea().Joins())
-        if ((join->Box1 == box && join->Field1 == field) || (join->Box2 == box && join->Field2 == field))
-            return true;
-    return false;
+    QSet<QString> fields;
+    for (const auto &join : m_model.WorkArea().Joins()) {
+        if (join->Box1 == box)
+            fields.insert(join->Field1);
+        if (join->Box2 == box)
+            fields.insert(join->Field2);
+    }
+    return fields;
 }
 
 void TTableMapPanel::SyncWithModel()

@@ -7,6 +7,7 @@
 #include "TablePanel.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <map>
@@ -70,7 +71,8 @@ public:
     TJoinPanel *HighlightedJoin() const { return m_highlighted; }
     // Clears the box selection and highlights the join.
     void SelectJoin(TJoinPanel *join);
-    bool IsFieldJoined(const TTableBox *box, const QString &field) const;
+    // The fields of the box that some join uses.
+    QSet<QString> JoinedFields(const TTableBox *box) const;
 
     // Frees the box once the current event is done.
     void QueueTableRemoval(TTableBox *box);
