@@ -3,7 +3,9 @@
 
 #include "QueryWidgetsFixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace qv::test {
 namespace {
@@ -86,6 +88,32 @@ TEST_F(QueryWidgetsTest, TheAliasTakesLettersThenDigitsAndRegenerates)
     EXPECT_EQ(alias->text(), "a1");
     EXPECT_EQ(Map().FindTableBox("Orders")->GetAliasText(), "a1");
     EXPECT_TRUE(Model().SqlText().contains("Orders AS a1")) << Model().SqlText().toStdString();
+}
+
+TEST_F(QueryWidgetsTest, DoubleClicksPickAFieldOrEveryField)
+{
+    TTablePanel *orders = Add("Orders");
+    QWidget *viewport = orders->FieldList()->viewport();
+    const QPoint total = ItemPoint(orders, "Total");
+    SendMouse(viewport, QEvent::MouseButtonPress, total, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseButtonRelease, total, Qt::LeftButton, Qt::NoButton);
+    SendMouse(viewport, QEvent::MouseButtonDblClick, total, Qt::LeftButton, Qt::LeftButton);
+    ASSERT_EQ(Model().Grid().RowCount(), 2);
+    EXPECT_EQ(Model().Grid().Row(0).Column, "Total");
+    EXPECT_EQ(Area().SelectedBox(), Map().FindTableBox("Orders"));
+
+    const auto selected = [orders] {
+        QStringList fields;
+        for (const QListWidgetItem *item : orders->FieldList()->selectedItems())
+            fields << item->text();
+        fields.sort();
+        return fields;
+    };
+    SendMouse(orders->Title(), QEvent::MouseButtonDblClick, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(selected(), QStringList({"CustomerID", "OrderID", "Total"}));
+    orders->FieldList()->clearSelection();
+    orders->PopupMenu()->actions().back()->trigger();
+    EXPECT_EQ(selected(), QStringList({"CustomerID", "OrderID", "Total"}));
 }
 
 TEST_F(QueryWidgetsTest, AFieldDroppedOnAnotherBoxsFieldJoinsThem)
