@@ -248,7 +248,8 @@ TfrmQVReportBuilder::~TfrmQVReportBuilder()
     qApp->removeEventFilter(this);
     // The document windows go with the document area, after this window's
     // own part: nothing of theirs may reach it any more.
-    for (QMdiSubWindow *window : mdiArea->subWindowList())
+    // Closed windows whose deletion is still pending count too.
+    for (QMdiSubWindow *window : mdiArea->findChildren<QMdiSubWindow *>())
         disconnect(window, nullptr, this, nullptr);
     disconnect(mdiArea, nullptr, this, nullptr);
     disconnect(tsMDITabs, nullptr, this, nullptr);
