@@ -245,6 +245,8 @@ void TfrmQVReportBuilder::AttachReportToDesigner(TQVReport *report)
     report->LayoutBands(true);
     NormaliseReportReferences(report);
     Action(QStringLiteral("acToolSelection"))->setChecked(true);
+    if (UpdateReportActions)
+        UpdateReportActions(false, report);
     RefreshUndoState(report);
 }
 
@@ -322,6 +324,8 @@ void TfrmQVReportBuilder::RemoveDocumentTab(QObject *window)
     } else {
         // Nothing is left to show in the inspector and the report panels.
         ActiveFileName = QString(UntitledReportName);
+        if (UpdateReportActions)
+            UpdateReportActions(true, nullptr);
         FillPropertyTree(nullptr, nullptr, nullptr);
         vstFonts->Clear();
         ResetFormattingToolbar();
@@ -439,18 +443,28 @@ void TfrmQVReportBuilder::ChildActivate(QMdiSubWindow *window)
     const int index = DocumentTabIndex(window);
     if (index < 0 || CreatingWindow)
         return;
+    TQVReport *report = WindowReport(window);
+    // A window chosen by itself, not through its tab, takes over the
+    // designer here; a chosen tab has done so already.
     const bool switching = index != tsMDITabs->currentIndex();
     if (switching) {
         if (RefreshReportPanels)
             RefreshReportPanels(true);
+        if (UpdateReportActions)
+            UpdateReportActions(false, report);
         const QSignalBlocker blocker(tsMDITabs);
         tsMDITabs->setCurrentIndex(index);
     }
-    ActiveFileName = WindowReport(window)->FileName();
+    ActiveFileName = report->FileName();
     if (switching && RefreshReportPanels)
         RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
-    RefreshUndoState(WindowReport(window));
+    if (switching) {
+        ReportMouseUp();
+        // The report's press left nothing selected.
+        UpdateActionStates(false, false, report);
+    }
+    RefreshUndoState(report);
 }
 
 void TfrmQVReportBuilder::tsMDITabsChange(int index)
@@ -460,8 +474,15 @@ void TfrmQVReportBuilder::tsMDITabsChange(int index)
     QMdiSubWindow *window = DocumentWindow(index);
     if (!window)
         return;
+    TQVReport *report = WindowReport(window);
+    // The main window paints once, when the switch is over.
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
     TabChangeGuard = true;
-    const auto done = qScopeGuard([this] { TabChangeGuard = false; });
+    const auto done = qScopeGuard([this, updates] {
+        TabChangeGuard = false;
+        setUpdatesEnabled(updates);
+    });
     if (shReport)
         shReport->DetachAll();
     window->show();
@@ -469,13 +490,19 @@ void TfrmQVReportBuilder::tsMDITabsChange(int index)
     if (RefreshReportPanels)
         RefreshReportPanels(true);
     RefreshSubreports();
-    ActiveFileName = WindowReport(window)->FileName();
+    ActiveFileName = report->FileName();
     if (RefillElementList)
         RefillElementList();
+    ShowInInspector(report, shReport, false, report, nullptr);
     if (RefreshReportPanels)
         RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
-    ApplyZoomToHandle(WindowReport(window));
+    ApplyZoomToHandle(report);
+    UpdateGroupActions();
+    vstProperties->Clear();
+    ReportMouseUp();
+    // The report's press left nothing selected.
+    UpdateActionStates(false, false, report);
 }
 
 void TfrmQVReportBuilder::CloseDocumentWindow(QMdiSubWindow *window)
