@@ -275,12 +275,19 @@ void TfrmQVReportBuilder::NormaliseReportReferences(TQVReport *report)
     for (const QString &name : SharedRegistry().ExtraVariableNames)
         normalise(rkVariable, name);
 
-    // Every element, band and the report take their properties from their XML.
+    // Every element, band and the report take their properties from their
+    // XML. An element's refresh sets the formatting toolbar up for it afresh
+    // (the inspector waits for the hold), so only the last one's would show:
+    // that one alone refreshes.
     const TInspectorFillHold fillOnce;
+    TReportComponent *last = nullptr;
+    for (int i = 0; i < report->BandCount(); ++i)
+        if (const std::vector<TReportComponent *> elements = report->GetBand(i)->Elements(); !elements.empty())
+            last = elements.back();
     for (int i = 0; i < report->BandCount(); ++i) {
         TReportBand *band = report->GetBand(i);
         for (TReportComponent *element : band->Elements())
-            ReadElementProperties(element, true, true, true, false);
+            ReadElementProperties(element, element == last, true, true, false);
         ReadElementProperties(band, true, true, true, false);
     }
     ReadElementProperties(report, true, true, true, false);
