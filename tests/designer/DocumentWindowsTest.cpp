@@ -272,21 +272,47 @@ TEST_F(DocumentWindowsTest, TheRestoreButtonHidesTheTabsUntilAWindowIsMaximisedA
 
 TEST_F(DocumentWindowsTest, AnAttachedReportNamesItsItemsInThePlainFormWithoutBecomingModified)
 {
-    TXMLDocument document;
-    document.SetText(QStringLiteral(
-        "<jasperReport name=\"Forms\">"
-        "<parameter name=\"Region\"/><field name=\"Amount\"/><variable name=\"Total\"/>"
-        "<detail><band height=\"20\"><textField><reportElement key=\"Sum\" x=\"0\" y=\"0\" width=\"300\" "
-        "height=\"20\"/><textFieldExpression><![CDATA[$F{Amount} + $V{Total} + $P{Region} + $V{PAGE_NUMBER}]]>"
-        "</textFieldExpression></textField></band></detail></jasperReport>"));
-    document.Activate();
-    TQVReport *report = SharedRegistry().OnCreateReportWindow(&document, QStringLiteral("/t/forms.qvr"), nullptr);
-    ASSERT_NE(report, nullptr);
-    SharedRegistry().OnAttachReportToDesigner(report);
-    const QString text = WriteReportComponent(report).join(QLatin1Char('\n'));
-    EXPECT_TRUE(text.contains(QStringLiteral("query.Amount + calc.Total + param.Region + calc.PAGE_NUMBER")))
-        << text.toStdString();
-    EXPECT_FALSE(report->IsModified());
+    // Each report holds report-design references in one place only.
+    struct TCase
+    {
+        const char *Name;
+        const char *Body;
+        const char *Plain;
+    };
+    const TCase cases[] = {
+        {"an element's expression",
+         "<detail><band height=\"20\"><textField><reportElement key=\"Sum\" x=\"0\" y=\"0\" width=\"300\" "
+         "height=\"20\"/><textFieldExpression><![CDATA[$F{Amount} + $V{Total} + $P{Region} + $V{PAGE_NUMBER}]]>"
+         "</textFieldExpression></textField></band></detail>",
+         "query.Amount + calc.Total + param.Region + calc.PAGE_NUMBER"},
+        {"a group's expression",
+         "<group name=\"ByRegion\"><groupExpression><![CDATA[$P{Region}]]></groupExpression></group>"
+         "<detail><band height=\"20\"/></detail>",
+         "<![CDATA[param.Region]]>"},
+        {"a variable's expression",
+         "<variable name=\"Sum\"><variableExpression><![CDATA[$F{Amount}*2]]></variableExpression></variable>"
+         "<detail><band height=\"20\"/></detail>",
+         "<![CDATA[query.Amount*2]]>"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXMLDocument document;
+        document.SetText(
+            QStringLiteral("<jasperReport name=\"Forms\">"
+                           "<parameter name=\"Region\"/><field name=\"Amount\"/><variable name=\"Total\"/>") +
+            QString::fromUtf8(c.Body) + QStringLiteral("</jasperReport>"));
+        document.Activate();
+        TQVReport *report = SharedRegistry().OnCreateReportWindow(&document, QStringLiteral("/t/forms.qvr"), nullptr);
+        ASSERT_NE(report, nullptr);
+        SharedRegistry().OnAttachReportToDesigner(report);
+        const QString text = WriteReportComponent(report).join(QLatin1Char('\n'));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.Plain))) << text.toStdString();
+        for (const char *form : {"$F{", "$V{", "$P{"})
+            EXPECT_FALSE(text.contains(QLatin1String(form))) << form;
+        EXPECT_FALSE(report->IsModified());
+        Window->CloseAllDocumentWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(DocumentWindowsTest, TheTextOfAnOpenReportIsFoundByItsExactFileName)

@@ -17,6 +17,7 @@
 #include "u_ReportBand.h"
 #include "u_ReportComponentText.h"
 #include "u_ReportControls.h"
+#include "u_ReportGroup.h"
 #include "u_ReportItemUtils.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_ReportReader.h"
@@ -70,6 +71,54 @@ QString DocumentTabCaption(const QString &fileName)
 TQVReport *WindowReport(const QMdiSubWindow *window)
 {
     return window ? qobject_cast<TQVReport *>(window->widget()) : nullptr;
+}
+
+// Whether an expression or a text in the element or below it holds a
+// report-design reference ("$F{Amount}", "$V{Total}", "$P{Title}").
+bool HoldsDesignReference(const TXMLElement *element)
+{
+    if (!element)
+        return false;
+    auto holds = [](const QString &text) {
+        for (qsizetype at = text.indexOf(QLatin1Char('$')); at >= 0 && at + 2 < text.size();
+             at = text.indexOf(QLatin1Char('$'), at + 1)) {
+            const QChar kind = text.at(at + 1);
+            if ((kind == QLatin1Char('F') || kind == QLatin1Char('V') || kind == QLatin1Char('P')) &&
+                text.at(at + 2) == QLatin1Char('{'))
+                return true;
+        }
+        return false;
+    };
+    for (const auto &attribute : element->Attributes)
+        if (attribute->Name.contains(QLatin1String("Expression")) && holds(attribute->Value))
+            return true;
+    if (element->HasText && holds(element->Text))
+        return true;
+    return std::any_of(element->Children.begin(), element->Children.end(),
+                       [](const TXMLChild &child) { return HoldsDesignReference(child.Element.get()); });
+}
+
+// The same over every part of the report a rename of its items rewrites.
+bool ReportHoldsDesignReference(TQVReport *report)
+{
+    if (HoldsDesignReference(report->Element()))
+        return true;
+    for (int kind = 0; kind <= rkReportElement; ++kind)
+        for (int i = 0; i < report->ReportElementCount(kind); ++i)
+            if (HoldsDesignReference(report->GetReportElement(kind, i)))
+                return true;
+    for (int i = 0; i < report->GroupCount(); ++i)
+        if (HoldsDesignReference(report->GetGroup(i)->Element()))
+            return true;
+    for (int i = 0; i < report->BandCount(); ++i) {
+        const TReportBand *band = report->GetBand(i);
+        if (HoldsDesignReference(band->Element()))
+            return true;
+        for (const TReportComponent *element : band->Elements())
+            if (HoldsDesignReference(element->Element()))
+                return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -267,13 +316,16 @@ void TfrmQVReportBuilder::NormaliseReportReferences(TQVReport *report)
         for (const QString &name : names)
             normalise(kind, name);
     };
-    normaliseList(rkField);
-    normaliseList(rkVariable);
-    for (const QString &name : SharedRegistry().BuiltinVariables)
-        normalise(rkVariable, name);
-    normaliseList(rkParameter);
-    for (const QString &name : SharedRegistry().ExtraVariableNames)
-        normalise(rkVariable, name);
+    // Each rename walks the whole report: one walk first tells whether any is needed.
+    if (ReportHoldsDesignReference(report)) {
+        normaliseList(rkField);
+        normaliseList(rkVariable);
+        for (const QString &name : SharedRegistry().BuiltinVariables)
+            normalise(rkVariable, name);
+        normaliseList(rkParameter);
+        for (const QString &name : SharedRegistry().ExtraVariableNames)
+            normalise(rkVariable, name);
+    }
 
     // Every element, band and the report take their properties from their
     // XML. An element's refresh sets the formatting toolbar up for it afresh
