@@ -12,11 +12,14 @@
 #include "u_TagHelpWindow.h"
 #include "u_UndoJournal.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextBrowser>
+#include <QToolBar>
 #include <QTreeWidget>
 
 namespace qv::test {
@@ -368,6 +371,81 @@ TEST_F(ExpBuilderTest, F1HelpLooksUpTheWordAtTheCaret)
     SetText(QStringLiteral("zzz"), 1, 0);
     Builder().HelpForWordAtCaret();
     EXPECT_EQ(shown, QStringList({"Unable to find help for \"zzz\"."}));
+}
+
+// The controls of the window's edges that show a text or a choice, and
+// which of them are cut off: narrower (or, wrapped, lower) than their text
+// needs.
+QStringList ClippedControls(const QWidget &window)
+{
+    QStringList clipped;
+    for (const QWidget *control : window.findChildren<QWidget *>()) {
+        if (!control->isVisibleTo(&window) ||
+            !(qobject_cast<const QLabel *>(control) || qobject_cast<const QAbstractButton *>(control) ||
+              qobject_cast<const QComboBox *>(control)))
+            continue;
+        const auto *label = qobject_cast<const QLabel *>(control);
+        const bool cut = label && label->wordWrap() ? control->height() < control->heightForWidth(control->width())
+                                                    : control->width() < control->minimumSizeHint().width();
+        if (cut)
+            clipped << control->objectName() + QLatin1Char('/') + control->metaObject()->className();
+    }
+    return clipped;
+}
+
+TEST_F(ExpBuilderTest, EveryModeShowsItsControlsWholeDownToTheMinimumSize)
+{
+    TfrmExpBuilder &builder = Builder();
+    TXMLAttribute image(QStringLiteral("class"), QStringLiteral("java.lang.String"));
+    const struct
+    {
+        const char *Mode;
+        TXMLAttribute *Image;
+        const char *Property;
+        bool Subreport;
+    } modes[] = {{"quick format", nullptr, "printWhenExpression", false},
+                 {"image", &image, "imageExpression", false},
+                 {"subreport", nullptr, "subreportExpression", true}};
+    builder.show();
+    for (const auto &mode : modes) {
+        builder.PrepareFor(mode.Image, QLatin1String(mode.Property), mode.Subreport);
+        for (const bool help : {false, true}) {
+            if (builder.htmlDescription->isHidden() == help)
+                builder.ToggleHelp();
+            for (const QSize size : {QSize(750, 546), builder.minimumSize()}) {
+                builder.resize(size);
+                QApplication::processEvents();
+                EXPECT_EQ(ClippedControls(builder), QStringList())
+                    << mode.Mode << (help ? " with help " : " ") << size.width() << "x" << size.height();
+            }
+        }
+    }
+
+    // At the usual size every operator has its button on the toolbar.
+    builder.resize(750, 546);
+    QApplication::processEvents();
+    for (QAction *action : builder.tbButtons->actions()) {
+        if (!action->isSeparator()) {
+            EXPECT_TRUE(builder.tbButtons->widgetForAction(action)->isVisible()) << action->text().toStdString();
+        }
+    }
+    builder.hide();
+}
+
+TEST_F(ExpBuilderTest, QuickFormatRowsAreOneTextHighWithTwoColumnsWhenOpen)
+{
+    TBetterWideComboBox &box = *Builder().QuickFormatBox;
+    QAbstractItemView &list = *box.view();
+    const int rowHeight = box.fontMetrics().height() + 4;
+    for (const int row : {0, box.count() - 1})
+        EXPECT_EQ(list.sizeHintForRow(row), rowHeight) << row;
+    // Closed, the box is wide enough for the widest sample; open, for the
+    // sample and the function side by side.
+    const QFontMetrics &metrics = box.fontMetrics();
+    EXPECT_GT(box.sizeHint().width(), metrics.horizontalAdvance(QStringLiteral("Wed, March 24, 2004")));
+    EXPECT_GE(list.sizeHintForColumn(0),
+              metrics.horizontalAdvance(QStringLiteral("Wed, March 24, 2004")) +
+                  metrics.horizontalAdvance(QStringLiteral("DateFormat(\"ddd, mmmm dd, yyyy\")")));
 }
 
 } // namespace
