@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -373,24 +374,42 @@ TEST_F(ExpBuilderTest, F1HelpLooksUpTheWordAtTheCaret)
     EXPECT_EQ(shown, QStringList({"Unable to find help for \"zzz\"."}));
 }
 
-// The controls of the window's edges that show a text or a choice, and
-// which of them are cut off: narrower (or, wrapped, lower) than their text
-// needs.
-QStringList ClippedControls(const QWidget &window)
+// The width a combo box needs to show each of its items whole when closed
+// (a quick-format row shows its sample, the text before the TAB).
+int ComboBoxNeed(const QComboBox &box)
+{
+    int widest = 0;
+    for (int i = 0; i < box.count(); ++i)
+        widest =
+            std::max(widest, box.fontMetrics().boundingRect(box.itemText(i).section(QLatin1Char('\t'), 0, 0)).width());
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    return box.style()
+        ->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, box.fontMetrics().height()), &box)
+        .width();
+}
+
+// The names of the window's visible labels, buttons and combo boxes that are
+// cut off: narrower (or, wrapped, lower) than their text needs.
+std::string ClippedControls(const QWidget &window)
 {
     QStringList clipped;
     for (const QWidget *control : window.findChildren<QWidget *>()) {
-        if (!control->isVisibleTo(&window) ||
-            !(qobject_cast<const QLabel *>(control) || qobject_cast<const QAbstractButton *>(control) ||
-              qobject_cast<const QComboBox *>(control)))
+        if (!control->isVisibleTo(&window))
             continue;
         const auto *label = qobject_cast<const QLabel *>(control);
-        const bool cut = label && label->wordWrap() ? control->height() < control->heightForWidth(control->width())
-                                                    : control->width() < control->minimumSizeHint().width();
+        const auto *box = qobject_cast<const QComboBox *>(control);
+        bool cut = false;
+        if (label && label->wordWrap())
+            cut = control->height() < control->heightForWidth(control->width());
+        else if (box)
+            cut = control->width() < std::max(ComboBoxNeed(*box), box->minimumSizeHint().width());
+        else if (label || qobject_cast<const QAbstractButton *>(control))
+            cut = control->width() < control->minimumSizeHint().width();
         if (cut)
-            clipped << control->objectName() + QLatin1Char('/') + control->metaObject()->className();
+            clipped << control->objectName();
     }
-    return clipped;
+    return clipped.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(ExpBuilderTest, EveryModeShowsItsControlsWholeDownToTheMinimumSize)
@@ -415,7 +434,7 @@ TEST_F(ExpBuilderTest, EveryModeShowsItsControlsWholeDownToTheMinimumSize)
             for (const QSize size : {QSize(750, 546), builder.minimumSize()}) {
                 builder.resize(size);
                 QApplication::processEvents();
-                EXPECT_EQ(ClippedControls(builder), QStringList())
+                EXPECT_EQ(ClippedControls(builder), "")
                     << mode.Mode << (help ? " with help " : " ") << size.width() << "x" << size.height();
             }
         }
