@@ -276,8 +276,8 @@ TfrmExpBuilder::TfrmExpBuilder(QWidget *parent) : TfrmHierarchyBrowser(parent)
         connect(action, &QAction::triggered, this, [this, caption] { OperatorClicked(caption); });
     }
 
-    // The mode's controls, the operators under them (all of them, not cut
-    // off by the quick-format row), then the editor.
+    // The mode's controls, the operators on a row of their own (beside the
+    // quick-format row they would not all fit), then the editor.
     auto *top = new QGridLayout(pnlExpressionBuilder);
     top->setContentsMargins(0, 6, 0, 0);
     top->addWidget(lblQuickFormat, 0, 0);
