@@ -451,6 +451,30 @@ TEST_F(ExpBuilderTest, EveryModeShowsItsControlsWholeDownToTheMinimumSize)
     builder.hide();
 }
 
+TEST_F(ExpBuilderTest, TogglingTheDescriptionResizesTheWindowAndKeepsTheLists)
+{
+    TfrmExpBuilder &builder = Builder();
+    builder.resize(750, 546);
+    builder.show();
+    ASSERT_TRUE(builder.htmlDescription->isHidden());
+    QApplication::processEvents();
+    const int height = builder.height();
+    const int lists = builder.lstElements->height();
+
+    builder.ToggleHelp();
+    QApplication::processEvents();
+    const int pane = builder.htmlDescription->height();
+    EXPECT_GE(pane, 25);
+    EXPECT_EQ(builder.height(), height + pane);
+    EXPECT_EQ(builder.lstElements->height(), lists);
+
+    builder.ToggleHelp();
+    QApplication::processEvents();
+    EXPECT_EQ(builder.height(), height);
+    EXPECT_EQ(builder.lstElements->height(), lists);
+    builder.hide();
+}
+
 TEST_F(ExpBuilderTest, QuickFormatRowsAreOneTextHighWithTwoColumnsWhenOpen)
 {
     TBetterWideComboBox &box = *Builder().QuickFormatBox;

@@ -755,14 +755,14 @@ void TfrmExpBuilder::SelectElementByName(const QString &word)
 void TfrmExpBuilder::ToggleHelp()
 {
     if (!htmlDescription->isHidden()) {
-        htmlDescription->hide();
         setMinimumHeight(409);
+        SetDescriptionShown(false);
         return;
     }
     if (!SelectedCategoryNode())
         SelectElementByName(WordAtCaret(*memoExpression));
-    htmlDescription->show();
     setMinimumHeight(434);
+    SetDescriptionShown(true);
 }
 
 void TfrmExpBuilder::FormShow()

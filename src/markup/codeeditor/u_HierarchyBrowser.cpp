@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextBrowser>
@@ -292,6 +293,7 @@ TfrmHierarchyBrowser::TfrmHierarchyBrowser(QWidget *parent) : TQVForm<QDialog>(p
     auto *layout = new QVBoxLayout(pnlTreeAndHelpBrowser);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_helpSplit);
+    m_helpSplit->installEventFilter(this);
 
     connect(treeCategories, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *node) { CategorySelected(node); });
@@ -508,8 +510,36 @@ void TfrmHierarchyBrowser::hideEvent(QHideEvent *event)
     TQVForm<QDialog>::hideEvent(event);
 }
 
+void TfrmHierarchyBrowser::SetDescriptionShown(bool shown)
+{
+    if (shown == !htmlDescription->isHidden())
+        return;
+    const bool resizeWindow = isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (!shown) {
+        m_descriptionHeight = htmlDescription->height();
+        htmlDescription->hide();
+        if (resizeWindow)
+            resize(width(), height() - m_descriptionHeight);
+        return;
+    }
+    const int lists = m_helpSplit->widget(0)->height();
+    m_descriptionHeight = std::max(m_descriptionHeight, 25);
+    htmlDescription->show();
+    if (resizeWindow) {
+        m_pendingListsHeight = lists;
+        resize(width(), height() + m_descriptionHeight);
+    }
+}
+
 bool TfrmHierarchyBrowser::eventFilter(QObject *watched, QEvent *event)
 {
+    // The lists keep the height they had before the window grew for the
+    // description.
+    if (watched == m_helpSplit && event->type() == QEvent::Resize && m_pendingListsHeight >= 0) {
+        const int total = static_cast<const QResizeEvent &>(*event).size().height();
+        m_helpSplit->setSizes({m_pendingListsHeight, total - m_pendingListsHeight});
+        m_pendingListsHeight = -1;
+    }
     if (event->type() == QEvent::FocusOut && (watched == treeCategories || watched == lstElements))
         m_lastFocusedList = static_cast<QWidget *>(watched);
     if (event->type() != QEvent::KeyPress)

@@ -84,6 +84,10 @@ public:
     static const TTag *TagOf(const QListWidgetItem *row);
     // The category node selected in the tree, or none.
     QTreeWidgetItem *SelectedCategoryNode() const;
+    // Shows or hides the description pane. A shown window that is not
+    // maximised grows or shrinks by the pane's height (at least 25), so that
+    // the lists above keep their height.
+    void SetDescriptionShown(bool shown);
     // Runs the category handling for a node again (refills its list).
     void CategorySelected(QTreeWidgetItem *node);
     // What a link in the description pane does: a local file (relative to
@@ -124,6 +128,8 @@ private:
     QString m_currentDescription;
     QString m_currentHelpFile;
     QSplitter *m_helpSplit = nullptr;
+    int m_descriptionHeight = 150; // the pane's height when last shown
+    int m_pendingListsHeight = -1; // set once the window has grown
 };
 
 // The tree's own images, 16 by 16 on a transparent ground: a category's
