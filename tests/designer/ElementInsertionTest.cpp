@@ -419,7 +419,7 @@ TEST_F(ElementInsertionTest, ThePageBreakTogglesFollowTheReportAndRecordOneChang
     Window->PerformUndoRedo(false);
     EXPECT_TRUE(header->isChecked());
 
-    Window->UpdateReportActions(true);
+    Window->UpdateReportActions(true, nullptr);
     for (const char *name : {"acPageBreakHeader", "acPageBreakFooter", "acReportProperties", "acSave"})
         EXPECT_FALSE(Action(name)->isEnabled()) << name;
 }

@@ -337,6 +337,9 @@ public:
     std::function<void()> EndInspectorEdit;
     std::function<void()> RefillElementList;
     std::function<void(bool clearOnly)> RefreshReportPanels;
+    // The page-break toggles and the report commands for the report (the
+    // active one without); with clear set, all of them off.
+    std::function<void(bool clear, TQVReport *report)> UpdateReportActions;
     // Asked by an element's press (phase 0), move (1) and release (2).
     std::function<void(int phase, bool &allowed)> AllowElementMouseEvent;
     std::function<bool(QString &text)> EditLabelText;
@@ -380,9 +383,9 @@ public:
     void acQuickPageXofYExecute();
     void acQuickPageXExecute();
     void TogglePageBreak(QAction *action, const QString &attribute);
-    // The report commands follow the report (the active one without);
-    // with clear they are off.
-    void UpdateReportActions(bool clear, TQVReport *report = nullptr);
+    // What UpdateReportActions does: the report commands follow the report
+    // (the active one without); with clear they are off.
+    void RefreshReportActions(bool clear, TQVReport *report);
     // 0 a dropped field makes a label, 1 a field, 2 both.
     void SetFieldDragMode(int mode);
     // A press on a field's text (a row below the top level) may start a

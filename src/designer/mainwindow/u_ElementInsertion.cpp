@@ -340,6 +340,7 @@ void TfrmQVReportBuilder::ConnectElementInsertion()
             }
         });
     };
+    UpdateReportActions = [this](bool clear, TQVReport *report) { RefreshReportActions(clear, report); };
     command("acQuickCurrentDate", [this] { acQuickCurrentDateExecute(); });
     command("acQuickPageXofY", [this] { acQuickPageXofYExecute(); });
     command("acQuickPageX", [this] { acQuickPageXExecute(); });
@@ -962,7 +963,7 @@ void TfrmQVReportBuilder::acQuickPageXExecute()
 // ---------------------------------------------------------------------------
 // The report commands and the page-break toggles
 
-void TfrmQVReportBuilder::UpdateReportActions(bool clear, TQVReport *report)
+void TfrmQVReportBuilder::RefreshReportActions(bool clear, TQVReport *report)
 {
     if (!report && !clear)
         report = ActiveDocumentReport();

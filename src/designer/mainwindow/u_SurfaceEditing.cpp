@@ -1377,7 +1377,8 @@ void TfrmQVReportBuilder::PerformUndoRedo(bool undo)
     if (RefillElementList)
         RefillElementList();
     SelectElementListEntry(listed);
-    UpdateReportActions(false, report);
+    if (UpdateReportActions)
+        UpdateReportActions(false, report);
     // A replay that leaves nothing selected tells nobody: the commands follow here.
     if (!shReport->HasChildren())
         RefreshAfterDetach();
