@@ -672,11 +672,4 @@ void TfrmQVReportBuilder::ApplyZoomToHandle(TQVReport *report)
     shReport->ReAttachAll();
 }
 
-TReportComponent *TfrmQVReportBuilder::CreateElementAt(TQVReport *, TReportBand *, TEnhancedImage *, int, int)
-{
-    return nullptr;
-}
-
-void TfrmQVReportBuilder::RubberBandDone(TDragSelect *, const TRect &) {}
-
 } // namespace qv
