@@ -3,33 +3,25 @@
 // after Redo. Undo gives back the text before exactly, and the saved state
 // with it; Redo gives the text after exactly.
 
-#include "FormMain.h"
-#include "FormTextEdit.h"
-#include "Handles.h"
-#include "QvTestMain.h"
-#include "u_Localization.h"
-#include "u_QVReport.h"
-#include "u_Registry.h"
-#include "u_ReportComponentText.h"
-#include "u_ReportControls.h"
-#include "u_Settings.h"
-#include "u_SharedRegistry.h"
-#include "u_UndoJournal.h"
-#include "u_XMLDocument.h"
+#include "ReportEditingTest.h"
 
-#include <QDir>
-#include <QFile>
+#include "FormTextEdit.h"
+#include "QvTestMain.h"
+#include "u_UndoJournal.h"
+
 #include <QPlainTextEdit>
-#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qv;
 
 namespace {
 
-// Title: label A; Detail: labels B and C, text fields F and G (sizes 10 and
-// 14), rectangle R; an empty Summary.
+// A style "Big"; Title: label A; Detail: labels B and C, text fields F and
+// G (sizes 10 and 14, G bold), rectangle R; an empty Summary.
 const char *const kFidelityReport = R"(<jasperReport name="Fidelity">
+<style name="Big" fontSize="20" isBold="false"/>
+<field name="name" class="java.lang.String"/>
+<field name="city" class="java.lang.String"/>
 <title><band height="60">
 <staticText><reportElement key="A" x="100" y="10" width="99" height="20"/><text><![CDATA[Title]]></text></staticText>
 </band></title>
@@ -37,70 +29,14 @@ const char *const kFidelityReport = R"(<jasperReport name="Fidelity">
 <staticText><reportElement key="B" x="10" y="10" width="100" height="20"/><text><![CDATA[Name]]></text></staticText>
 <staticText><reportElement key="C" x="10" y="40" width="100" height="20"/><text><![CDATA[City]]></text></staticText>
 <textField><reportElement key="F" x="150" y="10" width="100" height="20"/><textElement><font size="10"/></textElement><textFieldExpression><![CDATA[query.name]]></textFieldExpression></textField>
-<textField><reportElement key="G" x="150" y="40" width="100" height="20"/><textElement><font size="14"/></textElement><textFieldExpression><![CDATA[query.city]]></textFieldExpression></textField>
-<rectangle><reportElement key="R" x="300" y="10" width="50" height="50"/></rectangle>
+<textField><reportElement key="G" x="150" y="40" width="100" height="20"/><textElement><font size="14" isBold="true"/></textElement><textFieldExpression><![CDATA[query.city]]></textFieldExpression></textField>
+<rectangle><reportElement key="R" x="480" y="10" width="50" height="50"/></rectangle>
 </band></detail>
 <summary><band height="40"/></summary>
 </jasperReport>)";
 
-class UndoFidelityTest : public ::testing::Test
+class UndoFidelityTest : public test::TReportEditingTest
 {
-protected:
-    void SetUp() override
-    {
-        QFile::remove(RegistryFilePath(HKEY_CURRENT_USER));
-        QDir(test::HomeFolder()).removeRecursively();
-        QDir().mkpath(test::HomeFolder());
-        test::UseShippedData();
-        ResetSettingsToDefaults();
-        SetSetting(siSnapToGrid, false);
-        SetProgramArguments(QStringList());
-        TRegistry registry(HKEY_CURRENT_USER);
-        ASSERT_TRUE(registry.OpenKey(QStringLiteral("\\Software\\Varnholt\\QVReportBuilder\\8\\"), true));
-        registry.WriteBool(QStringLiteral("DidFirstRunWizard"), true);
-        registry.CloseKey();
-        test::TScopedResponder responder([](const TModalRequest &) -> std::optional<int> { return mrOk; });
-        Window = CreateForm<TfrmQVReportBuilder>();
-        Window->show();
-        Window->FirstUpTimer->stop();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-    }
-
-    void TearDown() override
-    {
-        Window.reset();
-        SetProgramArguments(std::nullopt);
-        ResetSettingsToDefaults();
-    }
-
-    void Open()
-    {
-        TXMLDocument document;
-        document.SetText(QString::fromUtf8(kFidelityReport));
-        document.Activate();
-        Report = SharedRegistry().OnCreateReportWindow(&document, QStringLiteral("/t/fidelity.qvr"), nullptr);
-        ASSERT_NE(Report, nullptr);
-        SharedRegistry().OnAttachReportToDesigner(Report);
-        QApplication::processEvents();
-    }
-
-public:
-    TReportComponent *Element(const char *name) const
-    {
-        return dynamic_cast<TReportComponent *>(Report->FindComponent(QLatin1String(name)));
-    }
-    // Selects the elements by name, the first as the primary selection.
-    void Select(const QStringList &names)
-    {
-        Window->shReport->DetachAll();
-        for (const QString &name : names)
-            Window->shReport->Attach(Element(name.toUtf8().constData()));
-        Window->ShowInInspector(nullptr, Window->shReport, false, Report, nullptr);
-    }
-    QString ComponentText() const { return WriteReportComponent(Report).join(QLatin1Char('\n')); }
-
-    std::unique_ptr<TfrmQVReportBuilder> Window;
-    TQVReport *Report = nullptr;
 };
 
 // One command of the table: what is selected, what runs, and the name of
@@ -126,6 +62,17 @@ test::TScopedResponder TypeIntoTextEditor(const QString &typed)
     });
 }
 
+// Types into the inspector row of that name.
+std::function<void(UndoFidelityTest &)> Typed(const char *row, const char *text)
+{
+    return [row, text](UndoFidelityTest &test) { test.TypeInRow(QLatin1String(row), QString::fromUtf8(text)); };
+}
+// Picks the entry in the inspector's combo row of that name.
+std::function<void(UndoFidelityTest &)> Picked(const char *row, const char *entry)
+{
+    return [row, entry](UndoFidelityTest &test) { test.PickInRow(QLatin1String(row), QString::fromUtf8(entry)); };
+}
+
 std::vector<TFidelityRow> FidelityRows()
 {
     return {
@@ -136,6 +83,34 @@ std::vector<TFidelityRow> FidelityRows()
              test.Window->shReportDblClick(test.Element("B"));
          },
          "Modify Text"},
+        {"label text typed", {QStringLiteral("B")}, Typed("text", "Surname"), "Update Property"},
+        {"font size of two text fields",
+         {QStringLiteral("F"), QStringLiteral("G")},
+         Typed("size", "12"),
+         "Update Property"},
+        {"colour by name", {QStringLiteral("R")}, Typed("forecolor", "red"), "Update Property"},
+        {"combo value", {QStringLiteral("B")}, Picked("textAlignment", "Center"), "Update Property"},
+        {"style over local overrides",
+         {QStringLiteral("G")},
+         [](UndoFidelityTest &test) {
+             // The report styles panel lists the report's styles in the toolbar.
+             test.Window->cbReportFont->addItems({QString(), QStringLiteral("Big")});
+             test.PickInRow(QStringLiteral("style"), QStringLiteral("Big"));
+         },
+         "Update Property"},
+        {"element key", {QStringLiteral("B")}, Typed("key", "Renamed"), "Update Property"},
+        {"text field expression picked",
+         {QStringLiteral("F")},
+         Picked("textFieldExpression", "query.city"),
+         "Update Property"},
+        {"orientation with elements pushed in", {}, Picked("orientation", "Landscape"), "Update Property"},
+        {"column count", {}, Typed("columnCount", "2"), "Update Property"},
+        {"report flag action",
+         {},
+         [](UndoFidelityTest &test) {
+             test.Window->ToggleReportFlagAction(test.Window->Action(QStringLiteral("acPageBreakHeader")));
+         },
+         "Update Property"},
     };
 }
 
@@ -143,24 +118,26 @@ TEST_F(UndoFidelityTest, UndoGivesBackTheTextBeforeAndRedoTheTextAfter)
 {
     for (const TFidelityRow &row : FidelityRows()) {
         SCOPED_TRACE(row.Name);
-        Open();
+        Open(kFidelityReport);
         ASSERT_NE(Report, nullptr);
         Select(row.Selection);
         Report->MarkSaved();
-        const QString before = ComponentText();
+        const std::string before = ComponentText().toStdString();
         row.Command(*this);
-        const QString after = ComponentText();
+        const std::string after = ComponentText().toStdString();
         EXPECT_NE(after, before);
-        ASSERT_GE(Report->UndoCount(), 1);
-        EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QLatin1String(row.GroupName));
-        EXPECT_TRUE(Report->IsModified());
+        EXPECT_EQ(Report->UndoCount(), 1);
+        if (Report->UndoCount() > 0) {
+            EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()).toStdString(), row.GroupName);
+            EXPECT_TRUE(Report->IsModified());
 
-        Window->PerformUndoRedo(true);
-        EXPECT_EQ(ComponentText(), before);
-        EXPECT_FALSE(Report->IsModified());
-        Window->PerformUndoRedo(false);
-        EXPECT_EQ(ComponentText(), after);
-        EXPECT_TRUE(Report->IsModified());
+            Window->PerformUndoRedo(true);
+            EXPECT_EQ(ComponentText().toStdString(), before);
+            EXPECT_FALSE(Report->IsModified());
+            Window->PerformUndoRedo(false);
+            EXPECT_EQ(ComponentText().toStdString(), after);
+            EXPECT_TRUE(Report->IsModified());
+        }
 
         const test::TScopedResponder discard([](const TModalRequest &) -> std::optional<int> { return mrNo; });
         Window->CloseAllDocumentWindows();
