@@ -98,8 +98,10 @@ public:
         TVTPropertyTree *tree = Window->vstProperties;
         const PVirtualNode node = Row(name);
         ASSERT_NE(node, nullptr) << name.toStdString();
+        tree->scrollTo(tree->IndexOf(node));
         tree->SetFocusedNode(node);
         tree->SetSelected(node, true);
+        tree->ShowEditorForNode(node);
         tree->FocusEditor();
         QWidget *editor = nullptr;
         for (QWidget *shown :
@@ -119,8 +121,10 @@ public:
         TVTPropertyTree *tree = Window->vstProperties;
         const PVirtualNode node = Row(name);
         ASSERT_NE(node, nullptr) << name.toStdString();
+        tree->scrollTo(tree->IndexOf(node));
         tree->SetFocusedNode(node);
         tree->SetSelected(node, true);
+        tree->ShowEditorForNode(node);
         tree->FocusEditor();
         TVTPropertyCombo *combo = tree->Combo()->isVisible() ? tree->Combo() : tree->ComboExtended()->Combo();
         combo->showPopup();

@@ -166,7 +166,7 @@ bool IsValidItemName(const QString &name)
 QString HyperlinkSummary(const QString &type, const QString &anchorName, const QString &reference,
                          const QString &anchor, const QString &page)
 {
-    const auto labelled = [](const char *label, const QString &text) {
+    const auto labelled = [](const char *label, const QString &text) -> QString {
         return TranslateText(QLatin1String(label)) + QLatin1Char(' ') + text;
     };
     if (type == QLatin1String("None"))
@@ -257,7 +257,8 @@ QStringList InspectorComboItems(const TXMLElement *element, const TXMLAttribute 
             const QString start = QLatin1String(prefix);
             for (int i = 0; i < report->ReportElementCount(kind); ++i)
                 if (const TXMLAttribute *name =
-                        FindElementAttribute(QStringLiteral("name"), report->GetReportElement(kind, i)))
+                        FindElementAttribute(QStringLiteral("name"), report->GetReportElement(kind, i));
+                    name && !name->Value.isEmpty())
                     items << start + name->Value;
             for (const QString &builtin : builtins)
                 items << start + builtin;
@@ -832,9 +833,15 @@ void TfrmQVReportBuilder::vstPropertiesPostData(PVirtualNode node, const QString
         shReport->update();
     }
     // A name is checked once, at the commit; a taken or invalid one leaves
-    // every target as it was and nothing to undo.
+    // every target as it was and nothing to undo. So is a length that holds
+    // no number, which the length editor would hand on as 0.
     QString refusal;
-    if (row->Attribute && name == QLatin1String("name") && !IsValidItemName(newText.trimmed()))
+    const TVTPropertyMeasurement *lengthEditor = vstProperties->MeasurementEdit();
+    const QString lengthText = lengthEditor->text();
+    if (row->Attribute && lengthEditor->isVisible() && lengthEditor->Link.Node == node &&
+        !std::any_of(lengthText.begin(), lengthText.end(), [](QChar c) { return c.isDigit(); }))
+        refusal = FormatText(TranslateText(QStringLiteral("Invalid property value \"%s\"")), {lengthText});
+    else if (row->Attribute && name == QLatin1String("name") && !IsValidItemName(newText.trimmed()))
         refusal = FormatText(
             TranslateText(QStringLiteral("\"%s\" is an invalid value for the \"%s\" property.  It may only contain A "
                                          "through Z, numbers, or an underscore ( _ ) character and cannot be blank.")),
