@@ -20,6 +20,44 @@
 
 namespace qv::test {
 
+// The inspector row of the attribute or element of that schema name.
+inline PVirtualNode PropertyRow(const TfrmQVReportBuilder &window, const QString &name)
+{
+    TVTPropertyTree *tree = window.vstProperties;
+    for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node)) {
+        const auto *row = tree->GetNodeData<TPropertyRowData>(node);
+        if (row && ((row->Attribute && row->Attribute->Name == name) ||
+                    (row->Element && !row->Attribute && row->Element->Name == name)))
+            return node;
+    }
+    return nullptr;
+}
+
+// Focuses the row's editor and types the text over what it shows; the key
+// (Enter, Escape, or none) follows.
+inline void TypeInPropertyRow(TfrmQVReportBuilder &window, const QString &name, const QString &text,
+                              Qt::Key key = Qt::Key_Return)
+{
+    TVTPropertyTree *tree = window.vstProperties;
+    const PVirtualNode node = PropertyRow(window, name);
+    ASSERT_NE(node, nullptr) << name.toStdString();
+    tree->scrollTo(tree->IndexOf(node));
+    tree->SetFocusedNode(node);
+    tree->SetSelected(node, true);
+    tree->ShowEditorForNode(node);
+    tree->FocusEditor();
+    QWidget *editor = nullptr;
+    for (QWidget *shown :
+         {static_cast<QWidget *>(tree->MainEdit()), static_cast<QWidget *>(tree->MeasurementEdit()),
+          static_cast<QWidget *>(tree->Extended()->Edit()), static_cast<QWidget *>(tree->ColorEditor()->Edit())})
+        if (shown->isVisible())
+            editor = shown;
+    ASSERT_NE(editor, nullptr) << name.toStdString();
+    QTest::keyClicks(editor, text);
+    if (key != Qt::Key_unknown)
+        QTest::keyClick(editor, key);
+}
+
 class TReportEditingTest : public TDesignerTest
 {
 protected:
@@ -79,42 +117,11 @@ public:
     }
     QString ComponentText() const { return WriteReportComponent(Report).join(QLatin1Char('\n')); }
 
-    // The inspector row of the attribute or element of that schema name.
-    PVirtualNode Row(const QString &name) const
-    {
-        TVTPropertyTree *tree = Window->vstProperties;
-        for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node)) {
-            const auto *row = tree->GetNodeData<TPropertyRowData>(node);
-            if (row && ((row->Attribute && row->Attribute->Name == name) ||
-                        (row->Element && !row->Attribute && row->Element->Name == name)))
-                return node;
-        }
-        return nullptr;
-    }
-    // Focuses the row's editor and types the text over what it shows; the
-    // key (Enter, Escape, or none) follows.
+    PVirtualNode Row(const QString &name) const { return PropertyRow(*Window, name); }
     void TypeInRow(const QString &name, const QString &text, Qt::Key key = Qt::Key_Return)
     {
-        TVTPropertyTree *tree = Window->vstProperties;
-        const PVirtualNode node = Row(name);
-        ASSERT_NE(node, nullptr) << name.toStdString();
-        tree->scrollTo(tree->IndexOf(node));
-        tree->SetFocusedNode(node);
-        tree->SetSelected(node, true);
-        tree->ShowEditorForNode(node);
-        tree->FocusEditor();
-        QWidget *editor = nullptr;
-        for (QWidget *shown :
-             {static_cast<QWidget *>(tree->MainEdit()), static_cast<QWidget *>(tree->MeasurementEdit()),
-              static_cast<QWidget *>(tree->Extended()->Edit()), static_cast<QWidget *>(tree->ColorEditor()->Edit())})
-            if (shown->isVisible())
-                editor = shown;
-        ASSERT_NE(editor, nullptr) << name.toStdString();
-        QTest::keyClicks(editor, text);
-        if (key != Qt::Key_unknown)
-            QTest::keyClick(editor, key);
+        TypeInPropertyRow(*Window, name, text, key);
     }
-
     // Focuses the combo row and picks the entry from its list with the mouse.
     void PickInRow(const QString &name, const QString &entry)
     {
