@@ -652,6 +652,7 @@ void TfrmQVReportBuilder::ApplyInspectorValue(PVirtualNode node, const QString &
                 shReport->Attach(element, true);
             }
             shReport->update();
+            FillElementList(true, false, nullptr);
         }
         report->SuspendUndo(false);
         RefreshUndoState(report);
@@ -788,7 +789,9 @@ bool TfrmQVReportBuilder::ApplyPropertyByIndex(int index, const QString &value, 
             owner->EndUndoGroup();
         if (owner)
             RefreshUndoState(owner);
-        FillElementList(true, false, nullptr);
+        // A batch over the selection refills the list once, when it ends.
+        if (!SharedRegistry().UpdatingElements)
+            FillElementList(true, false, nullptr);
         return success;
     }
     if (CurrentBand)
