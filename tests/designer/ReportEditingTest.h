@@ -122,6 +122,26 @@ public:
     {
         TypeInPropertyRow(*Window, name, text, key);
     }
+    // Focuses the row and presses its "..." button; a combo row then takes
+    // the value with Enter.
+    void ClickRowButton(const QString &name)
+    {
+        TVTPropertyTree *tree = Window->vstProperties;
+        const PVirtualNode node = Row(name);
+        ASSERT_NE(node, nullptr) << name.toStdString();
+        tree->scrollTo(tree->IndexOf(node));
+        tree->SetFocusedNode(node);
+        tree->SetSelected(node, true);
+        tree->ShowEditorForNode(node);
+        if (tree->ComboExtended()->isVisible()) {
+            tree->ComboExtended()->ButtonClick();
+            QTest::keyClick(tree->ComboExtended()->Combo(), Qt::Key_Return);
+        } else {
+            ASSERT_TRUE(tree->Extended()->isVisible()) << name.toStdString();
+            tree->Extended()->ButtonClick();
+        }
+    }
+
     // Focuses the combo row and picks the entry from its list with the mouse.
     void PickInRow(const QString &name, const QString &entry)
     {

@@ -5,10 +5,15 @@
 
 #include "ReportEditingTest.h"
 
+#include "FormInputBox.h"
 #include "FormTextEdit.h"
 #include "QvTestMain.h"
+#include "u_PropertySync.h"
+#include "u_ReportBand.h"
+#include "u_ReportItemUtils.h"
 #include "u_UndoJournal.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -31,9 +36,23 @@ const char *const kFidelityReport = R"(<jasperReport name="Fidelity">
 <textField><reportElement key="F" x="150" y="10" width="100" height="20"/><textElement><font size="10"/></textElement><textFieldExpression><![CDATA[query.name]]></textFieldExpression></textField>
 <textField><reportElement key="G" x="150" y="40" width="100" height="20"/><textElement><font size="14" isBold="true"/></textElement><textFieldExpression><![CDATA[query.city]]></textFieldExpression></textField>
 <rectangle><reportElement key="R" x="480" y="10" width="50" height="50"/></rectangle>
+<textField hyperlinkType="None"><reportElement key="H" x="10" y="100" width="100" height="20"/><textFieldExpression><![CDATA[query.name]]></textFieldExpression><anchorNameExpression/><hyperlinkReferenceExpression/><hyperlinkAnchorExpression/><hyperlinkPageExpression/></textField>
 </band></detail>
 <summary><band height="40"/></summary>
 </jasperReport>)";
+
+// A landscape page whose rectangle lies beyond a portrait page's width.
+const char *const kLandscapeReport =
+    R"(<jasperReport name="Wide" orientation="Landscape" pageWidth="842" pageHeight="595" columnWidth="770" leftMargin="36" rightMargin="36">
+<detail><band height="100">
+<rectangle><reportElement key="W" x="700" y="10" width="50" height="50"/></rectangle>
+</band></detail>
+</jasperReport>)";
+
+TXMLAttribute *FindAttributeDeepForTest(const QString &name, TReportComponent *element)
+{
+    return const_cast<TXMLAttribute *>(test::TReportEditingTest::FindAttributeIn(name, element->Element()));
+}
 
 class UndoFidelityTest : public test::TReportEditingTest
 {
@@ -47,6 +66,8 @@ struct TFidelityRow
     QStringList Selection;
     std::function<void(UndoFidelityTest &)> Command;
     const char *GroupName;
+    // The report text before the command; the table's report when none.
+    const char *Report = nullptr;
 };
 
 // Answers the text editor by typing `typed` at the end of its text.
@@ -105,6 +126,64 @@ std::vector<TFidelityRow> FidelityRows()
          "Update Property"},
         {"orientation with elements pushed in", {}, Picked("orientation", "Landscape"), "Update Property"},
         {"column count", {}, Typed("columnCount", "2"), "Update Property"},
+        {"orientation back with elements pushed in",
+         {},
+         Picked("orientation", "Portrait"),
+         "Update Property",
+         kLandscapeReport},
+        {"band height",
+         {},
+         [](UndoFidelityTest &test) {
+             TReportBand *band = test.Report->GetStandardBand(sbSummary);
+             test.Window->CurrentBand = band;
+             test.Window->ShowInInspector(nullptr, test.Window->shReport, false, test.Report, band);
+             test.TypeInRow(QStringLiteral("height"), QStringLiteral("2"));
+         },
+         "Update Property"},
+        {"text field expression through the builder",
+         {QStringLiteral("F")},
+         [](UndoFidelityTest &test) {
+             const TShowExpressionBuilder previous =
+                 SetShowExpressionBuilder([](QString &expression, TXMLAttribute *, const QString &, bool) {
+                     expression = QStringLiteral("query.city");
+                     return true;
+                 });
+             test.ClickRowButton(QStringLiteral("textFieldExpression"));
+             SetShowExpressionBuilder(previous);
+         },
+         "Update Property"},
+        {"preview address",
+         {},
+         [](UndoFidelityTest &test) {
+             const test::TScopedResponder responder([](const TModalRequest &request) -> std::optional<int> {
+                 auto *box = dynamic_cast<TfrmInputBox *>(request.Dialog);
+                 if (!box)
+                     return mrCancel;
+                 box->edText->setText(QStringLiteral("http://localhost/preview"));
+                 return mrOk;
+             });
+             test.ClickRowButton(QStringLiteral("previewURL"));
+         },
+         "Update Property"},
+        {"hyperlink through its dialog",
+         {QStringLiteral("H")},
+         [](UndoFidelityTest &test) {
+             test.Window->EditHyperlink = [](TReportComponent *element) {
+                 FindAttributeDeepForTest(QStringLiteral("hyperlinkType"), element)->Value =
+                     QStringLiteral("RemotePage");
+                 FindElementByName(QStringLiteral("hyperlinkReferenceExpression"), element->Element())->Text =
+                     QStringLiteral("\"http://x\"");
+                 FindElementByName(QStringLiteral("hyperlinkPageExpression"), element->Element())->Text =
+                     QStringLiteral("3");
+                 return true;
+             };
+             QString value;
+             bool accept = true;
+             test.Window->vstPropertiesExtendedButtonClick(test.Row(QStringLiteral("hyperlinkType")), value, accept);
+             EXPECT_FALSE(accept) << "the summary is no value to record";
+             EXPECT_EQ(value, QStringLiteral("Remote Page: \"http://x\"#3"));
+         },
+         "Update Property"},
         {"report flag action",
          {},
          [](UndoFidelityTest &test) {
@@ -118,7 +197,7 @@ TEST_F(UndoFidelityTest, UndoGivesBackTheTextBeforeAndRedoTheTextAfter)
 {
     for (const TFidelityRow &row : FidelityRows()) {
         SCOPED_TRACE(row.Name);
-        Open(kFidelityReport);
+        Open(row.Report ? row.Report : kFidelityReport);
         ASSERT_NE(Report, nullptr);
         Select(row.Selection);
         Report->MarkSaved();
