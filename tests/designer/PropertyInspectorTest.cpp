@@ -3,6 +3,8 @@
 
 #include "ReportEditingTest.h"
 
+#include "FormElementPropertiesDialog.h"
+#include "FormXMLElementEditor.h"
 #include "QvTestMain.h"
 #include "u_DTDParser.h"
 #include "u_Localization.h"
@@ -13,6 +15,7 @@
 #include "u_Settings.h"
 #include "u_UndoJournal.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -376,6 +379,37 @@ TEST_F(PropertyInspectorTest, ATranslatedComboEntryStoresTheSchemaValue)
     PickInRow(QStringLiteral("textAlignment"), QStringLiteral("Zentriert"));
     EXPECT_EQ(Value("T", "textAlignment"), QStringLiteral("Center"));
     EXPECT_EQ(Report->UndoCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PropertyInspectorTest, ThePropertiesCommandsOpenTheirDialogs)
+{
+    QStringList shown;
+    const test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+        if (dynamic_cast<TfrmElementPropertiesDialog *>(request.Dialog))
+            shown << QStringLiteral("[element properties]");
+        else if (dynamic_cast<TfrmXMLElementEditor *>(request.Dialog))
+            shown << request.Title;
+        else
+            shown << request.Text;
+        return mrCancel;
+    });
+    Select({QStringLiteral("F")});
+    Window->Action(QStringLiteral("acElementProperties"))->setEnabled(true);
+    QTest::keyClick(Window.get(), Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("[element properties]")});
+
+    shown.clear();
+    Select({});
+    Window->CurrentBand = Detail();
+    Window->Action(QStringLiteral("acBandProperties"))->setEnabled(true);
+    Window->Action(QStringLiteral("acBandProperties"))->trigger();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().endsWith(QStringLiteral(" : ") + Detail()->BandCaption())) << shown.first().toStdString();
+    EXPECT_EQ(Report->UndoCount(), 0);
 }
 
 } // namespace
