@@ -413,3 +413,20 @@ TEST_F(PropertyInspectorTest, ThePropertiesCommandsOpenTheirDialogs)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PropertyInspectorTest, ElementPressesAndReleasesNeedTheSelectionToolAndMovesNever)
+{
+    QAction *selection = Window->Action(QStringLiteral("acToolSelection"));
+    for (const bool chosen : {true, false}) {
+        selection->setChecked(chosen);
+        for (const int phase : {0, 1, 2}) {
+            bool allowed = !chosen;
+            Window->AllowElementMouseEvent(phase, allowed);
+            EXPECT_EQ(allowed, chosen || phase == 1) << chosen << " " << phase;
+        }
+    }
+}
+
+} // namespace
