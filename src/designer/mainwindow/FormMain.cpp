@@ -1269,6 +1269,8 @@ bool TfrmQVReportBuilder::HasDocumentWindows() const
 
 bool TfrmQVReportBuilder::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == cbPropertyItems && event->type() == QEvent::KeyPress)
+        return ElementListKey(*static_cast<QKeyEvent *>(event));
     if (event->type() != QEvent::Wheel || !watched->isWidgetType())
         return false;
     if (ModalDepth() > 0 || QApplication::activeModalWidget() || QApplication::activePopupWidget())

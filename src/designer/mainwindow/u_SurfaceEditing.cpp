@@ -21,6 +21,7 @@
 #include "u_ReportHelpers.h"
 #include "u_ReportItemUtils.h"
 #include "u_ReportPropertyEditors.h"
+#include "u_SelectionHelpers.h"
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
 
@@ -55,11 +56,6 @@ bool ClipboardHoldsReportFormat()
 
 namespace {
 
-TReportBand *SurfaceBandOf(const QWidget *control)
-{
-    return control ? dynamic_cast<TReportBand *>(control->parentWidget()) : nullptr;
-}
-
 // Sets the state of the action or control of that name; nothing when the
 // window has none (a palette its unit has not built yet).
 void EnableNamedCommand(TfrmQVReportBuilder &window, const char *name, bool enabled)
@@ -69,28 +65,6 @@ void EnableNamedCommand(TfrmQVReportBuilder &window, const char *name, bool enab
         action->setEnabled(enabled);
     else if (auto *widget = window.findChild<QWidget *>(objectName))
         widget->setEnabled(enabled);
-}
-
-// Holds UpdatingElements set while it lives and gives the old value back.
-class TUpdatingElements
-{
-public:
-    TUpdatingElements() : m_previous(std::exchange(SharedRegistry().UpdatingElements, true)) {}
-    ~TUpdatingElements() { SharedRegistry().UpdatingElements = m_previous; }
-    TUpdatingElements(const TUpdatingElements &) = delete;
-    TUpdatingElements &operator=(const TUpdatingElements &) = delete;
-
-private:
-    bool m_previous;
-};
-
-std::vector<TReportComponent *> SelectedElements(const TStretchHandle &handle)
-{
-    std::vector<TReportComponent *> elements;
-    for (TControl *child : handle.Children())
-        if (auto *element = dynamic_cast<TReportComponent *>(child))
-            elements.push_back(element);
-    return elements;
 }
 
 TLineMode LineModeOf(const TReportComponent *element)
