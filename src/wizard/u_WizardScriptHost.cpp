@@ -117,11 +117,15 @@ TWizardScriptHost::TWizardScriptHost(TWizardScriptVariables &variables, QObject 
         .call({m_engine.globalObject(), m_engine.newQObject(this), functions, constants, variableNames});
 }
 
+bool TWizardScriptHost::IsLibraryName(const QString &name) const
+{
+    return m_library.Defines(name) || WizardScriptVariableNames().contains(name);
+}
+
 bool TWizardScriptHost::Publish(QWidget *control)
 {
     const QString name = control->objectName();
-    if (name.isEmpty() || m_library.Defines(name) || WizardScriptVariableNames().contains(name) ||
-        m_engine.globalObject().hasOwnProperty(name))
+    if (name.isEmpty() || IsLibraryName(name) || m_engine.globalObject().hasOwnProperty(name))
         return false;
     m_controls.emplace_back(control);
     m_engine.globalObject().setProperty(name, m_engine.newQObject(TControlAdapter::Of(control)));

@@ -126,6 +126,8 @@ public:
     // nothing published) when the name is empty or taken by a function,
     // constant, variable or another control.
     bool Publish(QWidget *control);
+    // A name the library or the variables use: no control gets it.
+    bool IsLibraryName(const QString &name) const;
     // The controls published, in order; those gone are skipped.
     QList<QWidget *> PublishedControls() const;
     // The published control of that name, ignoring case; null when none.

@@ -913,18 +913,20 @@ class WizardNavigation : public WizardScriptEvents
 {
 protected:
     void StartPages(const QString &header, const QString &scripts,
-                    const QString &leave = QStringLiteral("ValidateText += 'leave;';"))
+                    const QString &leave = QStringLiteral("ValidateText += 'leave;';"),
+                    const QString &controlsOfOne = QString())
     {
-        const QString file = Write(QStringLiteral("Nav.crw"),
-                                   QStringLiteral("[Quavindrel ReportBuilder Wizard]\n%1\n"
-                                                  "[One]\n<PAGE CAPTION=\"Start here\" ONNEXT=Leave ONEND=End/>\n"
-                                                  "[Two]\n<PAGE ONSHOW=Shown ATTRIBRESET=Reset/>\n"
-                                                  "[Three]\n<PAGE ONSHOW=Shown/>\n"
-                                                  "[Leave]\n%3\n"
-                                                  "[Shown]\nValidateText += 'show;';\n"
-                                                  "[Reset]\nValidateText += 'reset;';\n"
-                                                  "[End]\nValidateText += 'end;';\n%2\n")
-                                       .arg(header, scripts, leave));
+        const QString file =
+            Write(QStringLiteral("Nav.crw"),
+                  QStringLiteral("[Quavindrel ReportBuilder Wizard]\n%1\n"
+                                 "[One]\n<PAGE CAPTION=\"Start here\" ONNEXT=Leave ONEND=End>%4</PAGE>\n"
+                                 "[Two]\n<PAGE ONSHOW=Shown ATTRIBRESET=Reset/>\n"
+                                 "[Three]\n<PAGE ONSHOW=Shown/>\n"
+                                 "[Leave]\n%3\n"
+                                 "[Shown]\nValidateText += 'show;';\n"
+                                 "[Reset]\nValidateText += 'reset;';\n"
+                                 "[End]\nValidateText += 'end;';\n%2\n")
+                      .arg(header, scripts, leave, controlsOfOne));
         Form->WizardFiles = {file};
         for (const char *page : {"One", "Two", "Three"})
             Form->BuildWizardPage(file, QLatin1String(page), nullptr, false);
@@ -1052,4 +1054,123 @@ TEST_F(WizardNavigation, EscapeAndTheCloseBoxCancelOnlyWhileCancelIsEnabled)
     EXPECT_EQ(Form->result(), int(mrCancel));
     EXPECT_TRUE(Form->CancelPressed);
     EXPECT_EQ(Log(), QLatin1String("cancel;end;"));
+}
+
+TEST_F(WizardNavigation, ScriptsChooseTheWayAndTheNextButton)
+{
+    StartPages(QString(),
+               QStringLiteral("[Disable]\nDisableNextButton();\n"
+                              "[Enable]\nEnableNextButton();\n"),
+               QStringLiteral("SetNextPageName('nowhere');\nSetNextPageName('THREE');\n"
+                              "ValidateText += GetNextPageName() + ';';"));
+    // Next is the default button while it is shown and enabled, else Finish.
+    EXPECT_TRUE(Form->btnWizardNavNext->isDefault());
+    EXPECT_FALSE(Form->btnWizardNavOK->isDefault());
+
+    Form->btnWizardNavNext->click();
+    EXPECT_EQ(Page(), QLatin1String("Three"));
+    EXPECT_EQ(Log(), QLatin1String("Three;show;"));
+    EXPECT_TRUE(Form->btnWizardNavOK->isDefault());
+    EXPECT_FALSE(Form->btnWizardNavNext->isDefault());
+    // Previous goes back to the page left, not to the page before in order.
+    Form->btnWizardNavPrevious->click();
+    EXPECT_EQ(Page(), QLatin1String("One"));
+    EXPECT_TRUE(Form->btnWizardNavNext->isDefault());
+
+    ASSERT_TRUE(Form->RunScriptSection(QStringLiteral("Disable"), 0));
+    EXPECT_FALSE(Form->SavedNextEnabled);
+    EXPECT_FALSE(Form->btnWizardNavNext->isEnabled());
+    EXPECT_FALSE(Form->btnWizardNavOK->isEnabled());
+    EXPECT_TRUE(Form->btnWizardNavOK->isDefault());
+    ASSERT_TRUE(Form->RunScriptSection(QStringLiteral("Enable"), 0));
+    EXPECT_TRUE(Form->SavedNextEnabled);
+    EXPECT_TRUE(Form->btnWizardNavNext->isEnabled());
+    EXPECT_FALSE(Form->btnWizardNavOK->isEnabled());
+    EXPECT_TRUE(Form->btnWizardNavNext->isDefault());
+
+    // In a dialog Next is hidden: Finish (OK) is the default.
+    Form->btnWizardNavNext->hide();
+    EXPECT_TRUE(Form->btnWizardNavOK->isDefault());
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('|').toStdString();
+}
+
+TEST_F(WizardNavigation, AbortWizardClosesWithCancelOnceTheScriptReturned)
+{
+    const struct
+    {
+        const char *Label;
+        std::function<void(TfrmWizardTemplate &)> Act;
+    } cases[] = {
+        {"in ONNEXT", [](TfrmWizardTemplate &form) { form.btnWizardNavNext->click(); }},
+        {"in a button's ONCLICK",
+         [](TfrmWizardTemplate &form) {
+             form.FireControlEvent(form.FindWizardControl(QStringLiteral("STOP")), QStringLiteral("ONCLICK"));
+             // Closed after the script returned, not inside it.
+             EXPECT_EQ(form.result(), int(mrCancel));
+             EXPECT_TRUE(form.isVisible());
+             QCoreApplication::processEvents();
+         }},
+        {"in ONFINISH",
+         [](TfrmWizardTemplate &form) {
+             form.NextPageName = QStringLiteral("Three");
+             form.ScriptVariables.IsValid = false; // One's ONNEXT leaves the run alone
+             form.btnWizardNavNext->click();
+             form.btnWizardNavOK->click();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        NewForm(CreateForm<TfrmWizardTemplate>());
+        StartPages(QStringLiteral("ONFINISH=Abort"),
+                   QStringLiteral("[Abort]\nValidateText += 'abort:' + HasAborted();\nAbortWizard();\n"
+                                  "ValidateText += ':' + HasAborted() + ';';\n"),
+                   QStringLiteral("if (IsValid) {\nValidateText += 'abort:' + HasAborted();\nAbortWizard();\n"
+                                  "ValidateText += ':' + HasAborted() + ';';\n}"),
+                   QStringLiteral("<BUTTON NAME=stop ONCLICK=Abort/>"));
+        Form->show();
+        c.Act(*Form);
+        EXPECT_FALSE(Form->isVisible());
+        EXPECT_EQ(Form->result(), int(mrCancel));
+        EXPECT_TRUE(Form->Aborted);
+        EXPECT_TRUE(Log().contains(QLatin1String("abort:false:true;"))) << Log().toStdString();
+        EXPECT_EQ(Log().count(QLatin1String("end;")), 1) << Log().toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Log().count(QLatin1String("end;")), 1) << Log().toStdString();
+        EXPECT_TRUE(Errors.isEmpty()) << Errors.join('|').toStdString();
+    }
+}
+
+TEST_F(WizardScriptEvents, InheritedRunsTheSectionFromTheNextBase)
+{
+    const QString middle =
+        Write(QStringLiteral("Middle.crw"), QStringLiteral("[Quavindrel ReportBuilder Wizard]\n"
+                                                           "[Check]\nValidateText += 'middle:' + typeof mine + ';';\n"
+                                                           "AllowNext = false;\ninherited();\n"
+                                                           "[Broken]\nthrow new Error('the base broke');\n"));
+    const QString base = Write(QStringLiteral("Base.crw"), QStringLiteral("[Quavindrel ReportBuilder Wizard]\n"
+                                                                          "[Check]\nValidateText += 'base;';\n"
+                                                                          "inherited();\n"));
+    Start(QString(), QStringLiteral("[Check]\nlet mine = 1;\nValidateText += 'derived;';\ninherited();\n"
+                                    "ValidateText += AllowNext + ';';\n"
+                                    "[Broken]\nlet a = 1;\ninherited();\nValidateText += 'not reached';\n"));
+    Form->WizardFiles << middle << base;
+
+    // The base sees the variables, not the caller's names; the last file's
+    // inherited does nothing.
+    ASSERT_TRUE(Form->RunScriptSection(QStringLiteral("Check"), 0));
+    EXPECT_EQ(Form->ScriptVariables.ValidateText, QLatin1String("derived;middle:undefined;base;false;"));
+    EXPECT_EQ(Form->CurrentScriptFile, 0);
+    EXPECT_EQ(Form->CurrentScriptSection, QLatin1String("Check"));
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('|').toStdString();
+
+    // A failing base ends the caller too, reported once with both listings.
+    Form->ScriptVariables.ValidateText.clear();
+    EXPECT_FALSE(Form->RunScriptSection(QStringLiteral("Broken"), 0));
+    EXPECT_EQ(Form->ScriptVariables.ValidateText, QString());
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].startsWith(QLatin1String("the base broke\n\n1: throw new Error('the base broke');\n")))
+        << Errors[0].toStdString();
+    EXPECT_TRUE(Errors[0].contains(QLatin1String("\n\n1: let a = 1;\n2: inherited();\n"))) << Errors[0].toStdString();
+    EXPECT_EQ(Form->CurrentScriptFile, 0);
+    EXPECT_FALSE(Form->ScriptRunning);
 }
