@@ -113,8 +113,9 @@ TWizardScriptHost::TWizardScriptHost(TWizardScriptVariables &variables, QObject 
     for (qsizetype i = 0; i < WizardScriptVariableNames().size(); ++i)
         variableNames.setProperty(quint32(i), WizardScriptVariableNames()[i]);
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    m_self = m_engine.newQObject(this);
     m_engine.evaluate(QString::fromLatin1(kLibrarySetup), QStringLiteral("wizard-library"))
-        .call({m_engine.globalObject(), m_engine.newQObject(this), functions, constants, variableNames});
+        .call({m_engine.globalObject(), m_self, functions, constants, variableNames});
 }
 
 bool TWizardScriptHost::IsLibraryName(const QString &name) const

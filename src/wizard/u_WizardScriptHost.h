@@ -151,6 +151,10 @@ private:
     QPointer<QObject> m_window;
     const TScriptLibrary &m_library;
     QJSEngine m_engine;
+    // The engine frees the page of its values held from C++ when the last
+    // one goes, and every call would take and free a page again: this one
+    // keeps it.
+    QJSValue m_self;
     std::vector<QPointer<QWidget>> m_controls;
 };
 

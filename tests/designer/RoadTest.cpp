@@ -2,6 +2,7 @@
 // keys and clicks, and the modal seam typing into its dialogs; three starts
 // on one store, judged from the files they leave.
 
+#include "DazurButton.h"
 #include "FormMain.h"
 #include "FormNew.h"
 #include "Handles.h"
