@@ -25,6 +25,7 @@
 #include "u_ShellOpen.h"
 #include "u_Text.h"
 #include "u_TextUtils.h"
+#include "u_WizardAdapters.h"
 #include "u_WizardDefinition.h"
 #include "u_WizardMarkup.h"
 
@@ -501,6 +502,9 @@ QWidget *TfrmWizardTemplate::CreateWizardControl(QWidget *page, QWidget *contain
         if (!fileName.isEmpty() && QFileInfo(path).isFile())
             image->setPixmap(QPixmap(path));
         image->setProperty(kRoleProperty, int(TWizardRole::ClickImage));
+        // Scripts name further pictures relative to the started wizard.
+        new TPictureAdapter(
+            image, [this](const QString &file) { return ResolveWizardPath(MainWizardFile(WizardFiles), file); });
         control = image;
         carriesText = false;
     } else if (tagName == QLatin1String("MEMO")) {

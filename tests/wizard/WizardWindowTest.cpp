@@ -1174,3 +1174,95 @@ TEST_F(WizardScriptEvents, InheritedRunsTheSectionFromTheNextBase)
     EXPECT_EQ(Form->CurrentScriptFile, 0);
     EXPECT_FALSE(Form->ScriptRunning);
 }
+
+TEST_F(WizardScriptEvents, ControlMembersReachTheirWidgets)
+{
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QDir().mkpath(m_folder + QStringLiteral("/pictures"));
+    ASSERT_TRUE(picture.save(m_folder + QStringLiteral("/pictures/red.png")));
+    Start(QStringLiteral("<DUALLIST NAME=fields/><SORTLIST NAME=order/><LISTBOX NAME=list><ITEM CAPTION=\"x\"/>"
+                         "</LISTBOX><COMBOBOX NAME=combo><ITEM CAPTION=\"c1\"/><ITEM CAPTION=\"c2\"/></COMBOBOX>"
+                         "<COLORPICKER NAME=colour/><EDITBOX NAME=edit TEXT=\"hello world\"/>"
+                         "<MEMO NAME=memo TEXT=\"one/ntwo\"/><PVXCOMBOBOX NAME=server/><IMAGE NAME=pic/>"),
+          QString());
+    qobject_cast<QLineEdit *>(Form->FindWizardControl(QStringLiteral("EDIT")))->setCursorPosition(0);
+    const auto eval = [this](const char *script) { return Form->psWizard.Engine().evaluate(script).toString(); };
+    const struct
+    {
+        const char *Script;
+        const char *Expected;
+    } cases[] = {
+        {"FIELDS.AddAvailable('b') + ',' + FIELDS.AddAvailable('a') + ',' + FIELDS.AddSelected('s')", "0,1,0"},
+        {"[FIELDS.AvailableCount, FIELDS.SelectedCount, FIELDS.AvailableItem(1) + FIELDS.SelectedItem(0) + "
+         "FIELDS.AvailableItem(5), FIELDS.AvailableIndexOf('a'), FIELDS.SelectedIndexOf('zz'), FIELDS.AllSelected]",
+         "2,1,as,1,-1,false"},
+        {"FIELDS.AvailableItemIndex = 1; FIELDS.SelectedItemIndex = 0; [FIELDS.AvailableItemIndex, "
+         "FIELDS.SelectedItemIndex]",
+         "1,0"},
+        {"FIELDS.DeleteAvailableItem(7); FIELDS.DeleteAvailableItem(0); FIELDS.DeleteAvailableItem(0); "
+         "[FIELDS.AvailableCount, FIELDS.AllSelected]",
+         "0,true"},
+        {"FIELDS.DontAutoSort = true; FIELDS.ClearSelected(); [FIELDS.DontAutoSort, FIELDS.SelectedCount]", "true,0"},
+        {"[ORDER.AddString('x'), ORDER.AddString('y'), ORDER.ItemCount, ORDER.GetItem(1), ORDER.GetItem(2), "
+         "ORDER.ItemIndex]",
+         "0,1,2,y,,-1"},
+        {"ORDER.ItemIndex = 1; var a = ORDER.ItemIndex; ORDER.ItemIndex = 9; [a, ORDER.ItemIndex]", "1,-1"},
+        {"ORDER.ClearItems(); ORDER.ItemCount", "0"},
+        {"[LIST.ItemCount, LIST.GetItem(0), LIST.AddString('y'), LIST.GetItem(1)]", "1,x,1,y"},
+        {"var i = COMBO.ItemIndex; COMBO.SetItemIndex(1); [i, COMBO.ItemIndex, COMBO.ItemCount, COMBO.Text]",
+         "-1,1,2,c2"},
+        {"COLOUR.HexColor = '#FF0000'; COLOUR.HexColor", "#FF0000"},
+        {"COLOUR.HexColor = '#00FF00'; [COLOUR.HexColor, COLOUR.IsNone, COLOUR.IsDefault]", "#00FF00,false,false"},
+        {"COLOUR.HexColor = '#orange'; COLOUR.HexColor", "#FF8000"},
+        {"COLOUR.HexColor = '#no colour'; ['[' + COLOUR.HexColor + ']', COLOUR.IsNone]", "[],true"},
+        {"EDIT.SelLength = 5; [EDIT.SelLength, EDIT.SelText]", "5,hello"},
+        {"EDIT.SelText = 'HELLO'; EDIT.Text", "HELLO world"},
+        {"MEMO.SelLength = 5; MEMO.SelText == 'one\\nt'", "true"},
+        {"MEMO.SelText = '1'; MEMO.Text", "1wo"},
+        {"SERVER.CurrentServer = 'nobody'; '[' + SERVER.CurrentServer + ']'", "[]"},
+        {"PIC.SetFileName('missing.png'); PIC.SetFileName('pictures\\\\red.png'); 'set'", "set"},
+        {"var lines = MEMO.Lines; lines.free(); MEMO.Lines.Count", "1"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(eval(c.Script), QLatin1String(c.Expected)) << c.Script;
+    const QPixmap shown = qobject_cast<QLabel *>(Form->FindWizardControl(QStringLiteral("PIC")))->pixmap();
+    EXPECT_EQ(shown.size(), QSize(4, 3));
+
+    // A freed control goes once the script has returned; its name then
+    // reaches nothing.
+    eval("EDIT.free()");
+    EXPECT_NE(Form->FindWizardControl(QStringLiteral("EDIT")), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Form->FindWizardControl(QStringLiteral("EDIT")), nullptr);
+    EXPECT_EQ(eval("typeof EDIT.Text"), QLatin1String("undefined"));
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('|').toStdString();
+}
+
+TEST_F(WizardScriptEvents, TheActiveListOfADualListFollowsItsSelections)
+{
+    Start(QStringLiteral("<DUALLIST NAME=fields/>"), QString());
+    auto *dual = qobject_cast<TfrmDualList *>(Form->FindWizardControl(QStringLiteral("FIELDS")));
+    ASSERT_NE(dual, nullptr);
+    dual->AddAvailableItem(QStringLiteral("a"));
+    dual->AddSelectedItem(QStringLiteral("s"));
+    const struct
+    {
+        bool Available, Selected;
+        const char *WhenTrue, *WhenFalse;
+    } cases[] = {{false, false, "true", "false"},
+                 {true, false, "false", "false"},
+                 {false, true, "true", "true"},
+                 {true, true, "true", "false"}};
+    for (const auto &c : cases) {
+        dual->lbAvailable->item(0)->setSelected(c.Available);
+        dual->lbSelected->item(0)->setSelected(c.Selected);
+        const auto active = [this](const char *argument) {
+            return Form->psWizard.Engine()
+                .evaluate(QStringLiteral("FIELDS.IsSelectedListBoxActive(%1)").arg(QLatin1String(argument)))
+                .toString();
+        };
+        EXPECT_EQ(active("true"), QLatin1String(c.WhenTrue)) << c.Available << c.Selected;
+        EXPECT_EQ(active("false"), QLatin1String(c.WhenFalse)) << c.Available << c.Selected;
+    }
+}
