@@ -16,6 +16,9 @@ void RegisterWizardScriptApi(TScriptLibrary &library)
         library.AddConstant(QLatin1String(name), value);
     library.AddConstant(QStringLiteral("True"), true);
     AddRunFunctions(library);
+    AddControlFunctions(library);
+    AddPreferenceFunctions(library);
+    AddFileFunctions(library);
 }
 
 TfrmWizardTemplate &CallingWizard(const TScriptCall &call)

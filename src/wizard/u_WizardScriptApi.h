@@ -2,6 +2,8 @@
 // The wizard script library: every function and constant the program's
 // wizard scripts may call, added by group to a library.
 
+#include <QString>
+
 namespace qv {
 
 class TScriptLibrary;
@@ -14,6 +16,27 @@ void RegisterWizardScriptApi(TScriptLibrary &library);
 // The run of the wizard: AbortWizard, HasAborted, DisableNextButton,
 // EnableNextButton, SetNextPageName, GetNextPageName, inherited.
 void AddRunFunctions(TScriptLibrary &library);
+
+// The page's controls: SetFocusControl, SaveCodeEditorText,
+// LocalizedShowMessage, AssignImage.
+void AddControlFunctions(TScriptLibrary &library);
+
+// The preferences: GetPreference, SetPreference, GetPVXServerAddress,
+// GetPVXPort.
+void AddPreferenceFunctions(TScriptLibrary &library);
+
+// File names and the active report: ActiveReportFileName,
+// GetActiveReportFileName, SetActiveReportFileName, GetFullyQualfiedQVRName,
+// GetRelativeName, ValidateFileName.
+void AddFileFunctions(TScriptLibrary &library);
+
+// The name a wizard saves a report under: empty stays empty; an absolute
+// name stands, any other goes after the report's folder; a name without a
+// suffix gets ".qvr".
+QString FullyQualifiedReportName(const QString &name, const QString &reportFile);
+// Whether a wizard may write the file: 1 when it does not exist or the user
+// agrees to overwrite it and it is not read-only (said in a message), else 0.
+int ValidateFileName(const QString &fileName);
 
 // The wizard window the calling engine serves; raises qv::Exception when it
 // serves none.

@@ -219,6 +219,8 @@ QJSValue TWizardScriptHost::ToScript(TScriptResultKind kind, const QVariant &val
         return QJSValue(value.toInt());
     case TScriptResultKind::Text:
         return QJSValue(value.toString());
+    case TScriptResultKind::Value:
+        return m_engine.toScriptValue(value);
     case TScriptResultKind::Object:
         break;
     }

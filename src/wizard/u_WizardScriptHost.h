@@ -29,8 +29,8 @@ class TWizardScriptHost;
 // library handed out. undefined and null count as missing.
 enum class TScriptArgKind { Boolean, Integer, Text, Control, Object };
 // What a function gives back. Object gives the object, or 0 for none; a
-// widget goes back as its control.
-enum class TScriptResultKind { None, Boolean, Integer, Text, Object };
+// widget goes back as its control. Value gives a number or text as it is.
+enum class TScriptResultKind { None, Boolean, Integer, Text, Object, Value };
 
 struct TScriptArgument
 {
