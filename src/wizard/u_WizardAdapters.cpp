@@ -5,6 +5,7 @@
 #include "FrameSortList.h"
 #include "u_ColorBox.h"
 #include "u_ColorUtils.h"
+#include "u_DTDParser.h"
 #include "u_Exception.h"
 #include "u_PropertyEditors.h"
 #include "u_Text.h"
@@ -559,6 +560,48 @@ QString TServerComboAdapter::CurrentServer() const
 void TServerComboAdapter::SetCurrentServer(const QString &name)
 {
     static_cast<TCorbentServerCombo *>(Widget())->SetCurrentServer(name);
+}
+
+namespace {
+
+// The list item's element: a guarded reference, never an owner.
+constexpr int kItemElementRole = Qt::UserRole + 1;
+
+} // namespace
+
+TScriptElement::TScriptElement(std::unique_ptr<TXMLElement> element, QObject *owner)
+    : QObject(owner), m_element(std::move(element))
+{
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+}
+
+TScriptElement::~TScriptElement() = default;
+
+QString TScriptElement::Name() const
+{
+    return m_element->Name;
+}
+
+QString TScriptElement::NameAttribute() const
+{
+    const TXMLAttribute *name = m_element->GetAttribute(m_element->IndexOfAttribute(QLatin1StringView("name")));
+    return name ? name->Value : QString();
+}
+
+void TScriptElement::free()
+{
+    deleteLater();
+}
+
+TScriptElement *ItemElement(const QListWidgetItem *item)
+{
+    return item ? qobject_cast<TScriptElement *>(item->data(kItemElementRole).value<QPointer<QObject>>().data())
+                : nullptr;
+}
+
+void SetItemElement(QListWidgetItem *item, TScriptElement *element)
+{
+    item->setData(kItemElementRole, QVariant::fromValue(QPointer<QObject>(element)));
 }
 
 } // namespace qv

@@ -13,8 +13,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+
+class QListWidgetItem;
 
 namespace qv {
+
+class TXMLElement;
 
 // A list of text lines a script reads and changes: a memo's lines, a list
 // box's items.
@@ -255,5 +260,34 @@ public:
     QString CurrentServer() const;
     void SetCurrentServer(const QString &name);
 };
+
+// An element of the report schema that a wizard made: it belongs to the
+// window it was made for. List items carry it by a guarded reference, so
+// freeing it detaches it from every item, and a script's wrapper of a freed
+// element reaches nothing.
+class TScriptElement : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Name READ Name CONSTANT)
+
+public:
+    TScriptElement(std::unique_ptr<TXMLElement> element, QObject *owner);
+    ~TScriptElement() override;
+
+    TXMLElement *Element() const { return m_element.get(); }
+    QString Name() const;
+    // The element's "name" attribute; empty without one.
+    QString NameAttribute() const;
+
+    // Frees the element once the running script has returned.
+    Q_INVOKABLE void free();
+
+private:
+    std::unique_ptr<TXMLElement> m_element;
+};
+
+// The element a list item carries; null when none or freed.
+TScriptElement *ItemElement(const QListWidgetItem *item);
+void SetItemElement(QListWidgetItem *item, TScriptElement *element);
 
 } // namespace qv

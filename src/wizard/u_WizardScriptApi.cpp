@@ -19,6 +19,7 @@ void RegisterWizardScriptApi(TScriptLibrary &library)
     AddControlFunctions(library);
     AddPreferenceFunctions(library);
     AddFileFunctions(library);
+    AddElementFunctions(library);
 }
 
 TfrmWizardTemplate &CallingWizard(const TScriptCall &call)

@@ -30,6 +30,10 @@ void AddPreferenceFunctions(TScriptLibrary &library);
 // GetRelativeName, ValidateFileName.
 void AddFileFunctions(TScriptLibrary &library);
 
+// Report elements in the wizard's lists: GetNewElement, AddEditElement,
+// DeleteElement, GetXMLElementFromListBox, DeleteXMLElementFromListBox.
+void AddElementFunctions(TScriptLibrary &library);
+
 // The name a wizard saves a report under: empty stays empty; an absolute
 // name stands, any other goes after the report's folder; a name without a
 // suffix gets ".qvr".

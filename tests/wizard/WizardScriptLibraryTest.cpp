@@ -1,14 +1,21 @@
 // The script library's functions called from a wizard window's engine, as
 // the wizard files call them.
 
+#include "DazurButton.h"
 #include "FormWizardTemplate.h"
+#include "FormXMLElementEditor.h"
+#include "FrameDualList.h"
+#include "FrameSortList.h"
 #include "QvTestMain.h"
+#include "ReportTestSupport.h"
 #include "u_CorePVX.h"
+#include "u_DTDParser.h"
 #include "u_FileUtils.h"
 #include "u_MeasurementUnit.h"
 #include "u_QVReport.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_WizardAdapters.h"
 #include "u_WizardScriptApi.h"
 
 #include <QApplication>
@@ -17,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 
@@ -272,4 +280,149 @@ TEST_F(ScriptLibrary, ControlFunctionsFocusSaveShowAndCopyPictures)
     EXPECT_EQ(stretched.pixelColor(39, 29), QColor(Qt::red));
     Eval(QStringLiteral("AssignImage(SOURCE, TARGET, false)"));
     EXPECT_EQ(target->pixmap().size(), QSize(2, 2));
+}
+
+namespace {
+
+// The library's element functions need the report schema.
+class ScriptElements : public ScriptLibrary
+{
+protected:
+    void SetUp() override
+    {
+        ScriptLibrary::SetUp();
+        qv::test::LoadShippedSchema();
+        Page(QStringLiteral("<DUALLIST NAME=fields/><SORTLIST NAME=order/><LISTBOX NAME=plain/>"));
+        // The element editor takes the name given, or is cancelled.
+        Answer = [this](const TModalRequest &request) -> int {
+            auto *editor = dynamic_cast<TfrmXMLElementEditor *>(request.Dialog);
+            if (!editor || Typed.isEmpty())
+                return mrCancel;
+            qobject_cast<QLineEdit *>(editor->ControlFor(QStringLiteral("name")))->setText(Typed);
+            editor->btnOK->click();
+            return editor->result() == mrOk ? mrOk : mrCancel;
+        };
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        ClearElementRegistry(DTDElementList());
+        ScriptLibrary::TearDown();
+    }
+
+    QString Typed;
+};
+
+} // namespace
+
+TEST_F(ScriptElements, NewElementsComeFromTheSchemaByKind)
+{
+    const struct
+    {
+        const char *Kind;
+        const char *Expected;
+    } cases[] = {{"xmlParameter", "parameter"},
+                 {"1", "queryString"},
+                 {"xmlDataField", "field"},
+                 {"xmlCalcField", "variable"},
+                 {"4", "background"},
+                 {"9", "style"},
+                 {"5", "0"},
+                 {"-1", "0"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(Eval(QStringLiteral("var e = GetNewElement(%1); e === 0 ? '0' : e.Name").arg(QLatin1String(c.Kind))),
+                  QLatin1String(c.Expected))
+            << c.Kind;
+}
+
+TEST_F(ScriptElements, TheElementEditorAddsAndRenamesListItems)
+{
+    const struct
+    {
+        const char *Label;
+        const char *Script;
+        QString Typed;
+        const char *Result;
+        const char *Selected; // the Selected list's items, the selected one marked
+    } cases[] = {
+        {"added", "added = GetNewElement(xmlDataField); AddEditElement(added, xmlDataField, etAdd, FIELDS)", "amount",
+         "true", "[amount]"},
+        {"added again, unnamed", "AddEditElement(GetNewElement(xmlDataField), xmlDataField, etAdd, FIELDS)", "",
+         "false", "[amount]"},
+        {"edited", "AddEditElement(added, xmlDataField, etEdit, FIELDS, true)", "total", "true", "[total]"},
+        {"edited but not listed",
+         "other = GetNewElement(xmlDataField); AddEditElement(other, xmlDataField, etEdit, "
+         "'fields')",
+         "tax", "true", "total,[tax]"},
+        {"on the Available side", "AddEditElement(GetNewElement(xmlDataField), xmlDataField, etAdd, FIELDS, false)",
+         "spare", "true", "total,[tax]"},
+        {"without a list", "AddEditElement(GetNewElement(xmlParameter), xmlParameter)", "loose", "true", "total,[tax]"},
+    };
+    auto *dual = qobject_cast<TfrmDualList *>(Form->FindWizardControl(QStringLiteral("FIELDS")));
+    ASSERT_NE(dual, nullptr);
+    for (const auto &c : cases) {
+        Typed = c.Typed;
+        EXPECT_EQ(Eval(QLatin1String(c.Script)), QLatin1String(c.Result)) << c.Label;
+        QStringList items;
+        for (int i = 0; i < dual->lbSelected->count(); ++i)
+            items << (i == dual->lbSelected->currentRow()
+                          ? QLatin1Char('[') + dual->lbSelected->item(i)->text() + QLatin1Char(']')
+                          : dual->lbSelected->item(i)->text());
+        EXPECT_EQ(items.join(QLatin1Char(',')), QLatin1String(c.Selected)) << c.Label;
+    }
+    EXPECT_EQ(
+        Eval(QStringLiteral("[FIELDS.AvailableItem(0), GetXMLElementFromListBox(FIELDS, 0, false).Name, "
+                            "GetXMLElementFromListBox(FIELDS, 1) === other, GetXMLElementFromListBox(FIELDS, 2)]")),
+        QLatin1String("spare,field,true,0"));
+}
+
+TEST_F(ScriptElements, DeletingFreesTheItemsElementOnce)
+{
+    // Three elements in each list; a freed element leaves its item empty.
+    const char *fill = "for (var i = 0; i < 3; ++i) {\n"
+                       "  FIELDS.AddSelected('f' + i); ORDER.AddString('o' + i); PLAIN.AddString('p' + i);\n"
+                       "}";
+    Eval(QLatin1String(fill));
+    for (const char *name : {"FIELDS", "ORDER", "PLAIN"})
+        for (int i = 0; i < 3; ++i) {
+            QWidget *control = Form->FindWizardControl(QLatin1String(name));
+            QListWidget *list = qobject_cast<TfrmDualList *>(control)
+                                    ? qobject_cast<TfrmDualList *>(control)->lbSelected
+                                : qobject_cast<TfrmSortList *>(control) ? qobject_cast<TfrmSortList *>(control)->lbItems
+                                                                        : qobject_cast<QListWidget *>(control);
+            SetItemElement(list->item(i),
+                           new TScriptElement(std::make_unique<TXMLElement>(QStringLiteral("field")), Form.get()));
+        }
+    const struct
+    {
+        const char *Script;
+        const char *Expected;
+    } cases[] = {
+        {"DeleteXMLElementFromListBox(FIELDS, 2); [FIELDS.SelectedCount, FIELDS.SelectedItemIndex]", "2,1"},
+        {"DeleteXMLElementFromListBox(FIELDS, 5); DeleteXMLElementFromListBox(FIELDS, -1); FIELDS.SelectedCount", "2"},
+        {"DeleteXMLElementFromListBox(FIELDS, 0, false); FIELDS.SelectedCount", "2"},
+        // Freed first, then its item deleted: nothing is freed twice.
+        {"var e = GetXMLElementFromListBox(FIELDS, 0); DeleteElement(e); "
+         "[GetXMLElementFromListBox(FIELDS, 0), typeof e.Name]",
+         "0,undefined"},
+        {"DeleteXMLElementFromListBox(FIELDS, 0); [FIELDS.SelectedCount, FIELDS.SelectedItemIndex]", "1,0"},
+        {"DeleteXMLElementFromListBox(FIELDS, 0); [FIELDS.SelectedCount, FIELDS.SelectedItemIndex]", "0,-1"},
+        {"DeleteXMLElementFromListBox(ORDER, 1); [ORDER.ItemCount, ORDER.ItemIndex, ORDER.GetItem(1)]", "2,1,o2"},
+        {"DeleteXMLElementFromListBox('plain', 2); [PLAIN.ItemCount, PLAIN.ItemIndex]", "2,1"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Eval(QLatin1String(c.Script)), QLatin1String(c.Expected)) << c.Script;
+    EXPECT_EQ(Form->findChildren<TScriptElement *>().size(), 4);
+
+    // An element freed by its script goes once; the window frees the rest.
+    Eval(QStringLiteral("GetXMLElementFromListBox(ORDER, 0) === 0 ? 0 : 1"));
+    auto *order = qobject_cast<TfrmSortList *>(Form->FindWizardControl(QStringLiteral("ORDER")));
+    Form->psWizard.Engine().globalObject().setProperty(
+        QStringLiteral("kept"), Form->psWizard.Engine().newQObject(ItemElement(order->lbItems->item(0))));
+    Eval(QStringLiteral("kept.free()"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ItemElement(order->lbItems->item(0)), nullptr);
+    EXPECT_EQ(Eval(QStringLiteral("typeof kept.Name")), QLatin1String("undefined"));
+    EXPECT_EQ(Form->findChildren<TScriptElement *>().size(), 3);
+    Form.reset();
 }
