@@ -1,6 +1,8 @@
 // The library's functions on file names and the active report's name.
 
+#include "FormWizardTemplate.h"
 #include "OKDialog.h"
+#include "u_FileAccess.h"
 #include "u_FileSafety.h"
 #include "u_Localization.h"
 #include "u_QVReport.h"
@@ -59,6 +61,35 @@ int ValidateFileName(const QString &fileName)
     return 0;
 }
 
+QString WizardFilter(const QString &filter, bool allFiles)
+{
+    QString result = Trim(filter);
+    if (!allFiles)
+        return result;
+    if (!result.isEmpty() && !result.endsWith(QLatin1Char('|')))
+        result += QLatin1Char('|');
+    return result + TranslateText(QStringLiteral("All Files (*.*)")) + QStringLiteral("|*.*");
+}
+
+QString GetWizardFileName(TfrmWizardTemplate &wizard, const QString &initial, const QString &filter, bool allFiles,
+                          bool relative, bool allowReport)
+{
+    wizard.odWizard.Filter = WizardFilter(filter, allFiles);
+    QString folder = initial.isEmpty() ? QString() : QFileInfo(initial).absolutePath();
+    QStringList files;
+    if (!OpenFileDialog(files, folder, wizard.odWizard.Filter, wizard.odWizard.Title, false,
+                        initial.isEmpty() ? QString() : QFileInfo(initial).fileName()))
+        return QString();
+    const QFileInfo chosen(files.first());
+    const QString path = chosen.canonicalFilePath().isEmpty() ? chosen.absoluteFilePath() : chosen.canonicalFilePath();
+    const TQVReport *report = ActiveReport();
+    if (!report)
+        return path;
+    if (!allowReport && path == report->FileName())
+        return QString();
+    return relative ? RelativeToReport(path, report->FileName()) : path;
+}
+
 void AddFileFunctions(TScriptLibrary &library)
 {
     using K = TScriptResultKind;
@@ -88,6 +119,15 @@ void AddFileFunctions(TScriptLibrary &library)
              const TQVReport *report = ActiveReport();
              return QVariant(report ? RelativeToReport(call.Text(0), report->FileName()) : call.Text(0));
          }});
+    library.AddFunction({QStringLiteral("GetFileName"),
+                         {A::Optional(TScriptArgKind::Text, QString()), A::Optional(TScriptArgKind::Text, QString()),
+                          A::Optional(TScriptArgKind::Boolean, true), A::Optional(TScriptArgKind::Boolean, false),
+                          A::Optional(TScriptArgKind::Boolean, true)},
+                         K::Text,
+                         [](const TScriptCall &call) {
+                             return QVariant(GetWizardFileName(CallingWizard(call), call.Text(0), call.Text(1),
+                                                               call.Boolean(2), call.Boolean(3), call.Boolean(4)));
+                         }});
     library.AddFunction({QStringLiteral("ValidateFileName"),
                          {A::Required(TScriptArgKind::Text)},
                          K::Integer,

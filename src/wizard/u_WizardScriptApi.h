@@ -27,7 +27,7 @@ void AddPreferenceFunctions(TScriptLibrary &library);
 
 // File names and the active report: ActiveReportFileName,
 // GetActiveReportFileName, SetActiveReportFileName, GetFullyQualfiedQVRName,
-// GetRelativeName, ValidateFileName.
+// GetRelativeName, ValidateFileName, GetFileName.
 void AddFileFunctions(TScriptLibrary &library);
 
 // Report elements in the wizard's lists: GetNewElement, AddEditElement,
@@ -38,6 +38,15 @@ void AddElementFunctions(TScriptLibrary &library);
 // name stands, any other goes after the report's folder; a name without a
 // suffix gets ".qvr".
 QString FullyQualifiedReportName(const QString &name, const QString &reportFile);
+// The filter of GetFileName: trimmed, and with allFiles "All Files (*.*)"
+// after a "|".
+QString WizardFilter(const QString &filter, bool allFiles);
+// Asks for a file to open, starting at `initial`, and gives its canonical
+// path, empty when cancelled. With an active report: empty for the report's
+// own file unless allowReport; relative to the report's folder (letter case
+// counting) when asked. The window's open dialog keeps the filter.
+QString GetWizardFileName(TfrmWizardTemplate &wizard, const QString &initial, const QString &filter, bool allFiles,
+                          bool relative, bool allowReport);
 // Whether a wizard may write the file: 1 when it does not exist or the user
 // agrees to overwrite it and it is not read-only (said in a message), else 0.
 int ValidateFileName(const QString &fileName);

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -425,4 +426,80 @@ TEST_F(ScriptElements, DeletingFreesTheItemsElementOnce)
     EXPECT_EQ(Eval(QStringLiteral("typeof kept.Name")), QLatin1String("undefined"));
     EXPECT_EQ(Form->findChildren<TScriptElement *>().size(), 3);
     Form.reset();
+}
+
+TEST_F(ScriptLibrary, GetFileNameOffersTheFilterAndNamesTheFileByTheReport)
+{
+    const struct
+    {
+        const char *Filter;
+        bool AllFiles;
+        const char *Kept;
+        QStringList Offered;
+    } filters[] = {
+        {" Reports (*.qvr)|*.qvr ",
+         true,
+         "Reports (*.qvr)|*.qvr|All Files (*.*)|*.*",
+         {QStringLiteral("Reports (*.qvr)"), QStringLiteral("All Files (*)")}},
+        {"Reports (*.qvr)|*.qvr|",
+         true,
+         "Reports (*.qvr)|*.qvr|All Files (*.*)|*.*",
+         {QStringLiteral("Reports (*.qvr)"), QStringLiteral("All Files (*)")}},
+        {"", true, "All Files (*.*)|*.*", {QStringLiteral("All Files (*)")}},
+        {"Pictures|*.png;*.gif", false, "Pictures|*.png;*.gif", {QStringLiteral("Pictures (*.png *.gif)")}},
+    };
+    QDir().mkpath(Folder + QStringLiteral("/sub"));
+    const QString folder = QFileInfo(Folder).canonicalFilePath();
+    for (const char *name : {"/main.qvr", "/sub/part.qvr"}) {
+        QFile file(folder + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QStringList offered;
+    QString chosen, startedAt;
+    Answer = [&](const TModalRequest &request) -> int {
+        auto *dialog = qobject_cast<QFileDialog *>(request.Dialog);
+        if (!dialog || chosen.isEmpty())
+            return mrCancel;
+        offered = dialog->nameFilters();
+        startedAt = dialog->directory().absolutePath();
+        dialog->selectFile(chosen);
+        return mrOk;
+    };
+    chosen = folder + QStringLiteral("/sub/part.qvr");
+    for (const auto &c : filters) {
+        EXPECT_EQ(WizardFilter(QLatin1String(c.Filter), c.AllFiles), QLatin1String(c.Kept)) << c.Filter;
+        EXPECT_EQ(Eval(QStringLiteral("GetFileName('%1/sub/old.qvr', '%2', %3)")
+                           .arg(folder, QLatin1String(c.Filter),
+                                c.AllFiles ? QStringLiteral("true") : QStringLiteral("false"))),
+                  chosen)
+            << c.Filter;
+        EXPECT_EQ(offered, c.Offered) << c.Filter;
+        EXPECT_EQ(Form->odWizard.Filter, QLatin1String(c.Kept)) << c.Filter;
+    }
+    EXPECT_EQ(startedAt, folder + QStringLiteral("/sub"));
+
+    QWidget window;
+    const auto owned = std::make_unique<TQVReport>(nullptr);
+    owned->setParent(&window);
+    owned->SetFileName(folder + QStringLiteral("/main.qvr"));
+    SharedRegistry().OnGetActiveReport = [&owned] { return owned.get(); };
+    const struct
+    {
+        const char *Chosen;
+        const char *Arguments;
+        const char *Expected;
+    } cases[] = {
+        {"/sub/part.qvr", "'', '', true, true", "sub/part.qvr"},
+        {"/sub/part.qvr", "'', '', true, false", "/sub/part.qvr"},
+        {"/main.qvr", "'', '', true, true, false", ""},
+        {"/main.qvr", "'', '', true, true, true", "main.qvr"},
+        {"", "", ""},
+    };
+    for (const auto &c : cases) {
+        chosen = *c.Chosen ? folder + QLatin1String(c.Chosen) : QString();
+        const QString expected = QLatin1String(c.Expected).startsWith(QLatin1Char('/'))
+                                     ? folder + QLatin1String(c.Expected)
+                                     : QString::fromLatin1(c.Expected);
+        EXPECT_EQ(Eval(QStringLiteral("GetFileName(%1)").arg(QLatin1String(c.Arguments))), expected) << c.Arguments;
+    }
 }
