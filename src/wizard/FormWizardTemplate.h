@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+class QComboBox;
 class QLineEdit;
 class QStackedWidget;
 
@@ -81,6 +82,8 @@ public:
     bool Aborted = false;
     bool CancelPressed = false;
     bool FinishPressed = false;
+    // The value or class combo of the parameter row entered last.
+    QPointer<QComboBox> CurrentParameterRow;
     TWizardScriptVariables ScriptVariables;
     // The window's own script engine, on ScriptVariables.
     TWizardScriptHost psWizard{ScriptVariables, this};

@@ -20,6 +20,7 @@ void RegisterWizardScriptApi(TScriptLibrary &library)
     AddPreferenceFunctions(library);
     AddFileFunctions(library);
     AddElementFunctions(library);
+    AddParameterFunctions(library);
 }
 
 TfrmWizardTemplate &CallingWizard(const TScriptCall &call)

@@ -3,6 +3,9 @@
 // wizard scripts may call, added by group to a library.
 
 #include <QString>
+#include <QStringList>
+
+class QWidget;
 
 namespace qv {
 
@@ -33,6 +36,24 @@ void AddFileFunctions(TScriptLibrary &library);
 // Report elements in the wizard's lists: GetNewElement, AddEditElement,
 // DeleteElement, GetXMLElementFromListBox, DeleteXMLElementFromListBox.
 void AddElementFunctions(TScriptLibrary &library);
+
+// Parameter rows: AddParameter, DeleteParameter, ReportHasParameters.
+void AddParameterFunctions(TScriptLibrary &library);
+
+// The Java classes a parameter row offers, String last.
+const QStringList &ParameterClassNames();
+// Adds a row of name edit, value combo and class combo below the rows of
+// the container's scroll area (made when missing); the name edit takes the
+// focus, and entering a row makes it the window's CurrentParameterRow.
+void AddParameterRow(TfrmWizardTemplate &wizard, QWidget *container);
+// Removes the current row, moving the rows below up, and enables the
+// button while rows remain.
+void DeleteParameterRow(TfrmWizardTemplate &wizard, QWidget *button);
+// Whether the report file has parameters (an empty name counts as having
+// them; a missing or unreadable file has none). The container shows one
+// label and value combo per parameter; called again with the file it shows
+// it keeps its rows and their values, with another file it rebuilds them.
+bool ReportHasParameters(const QString &fileName, QWidget *container);
 
 // The name a wizard saves a report under: empty stays empty; an absolute
 // name stands, any other goes after the report's folder; a name without a

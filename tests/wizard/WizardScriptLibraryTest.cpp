@@ -19,6 +19,7 @@
 #include "u_WizardScriptApi.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 
@@ -502,4 +504,127 @@ TEST_F(ScriptLibrary, GetFileNameOffersTheFilterAndNamesTheFileByTheReport)
                                      : QString::fromLatin1(c.Expected);
         EXPECT_EQ(Eval(QStringLiteral("GetFileName(%1)").arg(QLatin1String(c.Arguments))), expected) << c.Arguments;
     }
+}
+
+namespace {
+
+// A page with a 400 × 200 group for parameter rows and a delete button.
+class ScriptParameters : public ScriptLibrary
+{
+protected:
+    void SetUp() override
+    {
+        ScriptLibrary::SetUp();
+        qv::test::LoadShippedSchema();
+        Page(QStringLiteral("<GROUPBOX NAME=rows WIDTH=400 HEIGHT=200/><BUTTON NAME=remove/>"));
+        Rows = Form->FindWizardControl(QStringLiteral("ROWS"));
+        Form->show();
+        QApplication::setActiveWindow(Form.get());
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        ClearElementRegistry(DTDElementList());
+        ScriptLibrary::TearDown();
+    }
+
+    // The rows' controls as "class@left,top,width" in their order.
+    QStringList Layout() const
+    {
+        QStringList controls;
+        const auto *scroll = Rows->findChild<QScrollArea *>();
+        if (!scroll)
+            return controls;
+        for (const QWidget *control : scroll->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            controls
+                << QStringLiteral("%1@%2,%3,%4")
+                       .arg(QString::fromLatin1(control->metaObject()->className()).split(QStringLiteral("::")).last())
+                       .arg(control->x())
+                       .arg(control->y())
+                       .arg(control->width());
+        return controls;
+    }
+
+    QWidget *Rows = nullptr;
+};
+
+} // namespace
+
+TEST_F(ScriptParameters, RowsAreAddedBelowEachOtherAndDeletedByTheCurrentOne)
+{
+    Eval(QStringLiteral("AddParameter(ROWS); AddParameter('rows')"));
+    // (400 − 40) div 3 = 120 wide, 10 apart; the class combo 5 narrower.
+    EXPECT_EQ(Layout(), (QStringList{"QLineEdit@10,10,120", "TBetterWideComboBox@140,10,120", "QComboBox@270,10,115",
+                                     "QLineEdit@10,41,120", "TBetterWideComboBox@140,41,120", "QComboBox@270,41,115"}));
+    const QList<QComboBox *> combos = Rows->findChildren<QComboBox *>();
+    ASSERT_EQ(combos.size(), 4);
+    QStringList classes;
+    for (int i = 0; i < combos[1]->count(); ++i)
+        classes << combos[1]->itemText(i);
+    QStringList expected;
+    for (const QString &name : ParameterClassNames())
+        expected << DtdNameToDisplayName(name);
+    EXPECT_EQ(classes, expected);
+    EXPECT_EQ(combos[1]->currentText(), DtdNameToDisplayName(QStringLiteral("java.lang.String")));
+    EXPECT_TRUE(combos[0]->isEditable());
+    EXPECT_FALSE(combos[1]->isEditable());
+    // The new row's name edit has the focus, which makes its row current.
+    QWidget *area = Rows->findChild<QScrollArea *>()->widget();
+    const QList<QLineEdit *> names = area->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), names[1]);
+    EXPECT_EQ(Form->CurrentParameterRow, combos[2]);
+
+    // Deleting the first row moves the second up; the focus goes to it,
+    // which makes it current.
+    names[0]->setFocus();
+    EXPECT_EQ(Form->CurrentParameterRow, combos[0]);
+    Eval(QStringLiteral("DeleteParameter(REMOVE)"));
+    EXPECT_EQ(Layout(), (QStringList{"QLineEdit@10,10,120", "TBetterWideComboBox@140,10,120", "QComboBox@270,10,115"}));
+    EXPECT_EQ(QApplication::focusWidget(), names[1]);
+    EXPECT_EQ(Form->CurrentParameterRow, combos[2]);
+    EXPECT_TRUE(Form->FindWizardControl(QStringLiteral("REMOVE"))->isEnabled());
+    // Deleting the only row leaves no row current and the button disabled.
+    Eval(QStringLiteral("DeleteParameter(REMOVE)"));
+    EXPECT_TRUE(Layout().isEmpty());
+    EXPECT_EQ(Form->CurrentParameterRow, nullptr);
+    EXPECT_FALSE(Form->FindWizardControl(QStringLiteral("REMOVE"))->isEnabled());
+    // Without a current row nothing goes.
+    Eval(QStringLiteral("AddParameter(ROWS)"));
+    Form->CurrentParameterRow = nullptr;
+    Form->FindWizardControl(QStringLiteral("REMOVE"))->setEnabled(true);
+    Eval(QStringLiteral("DeleteParameter(REMOVE)"));
+    EXPECT_EQ(Layout().size(), 3);
+    EXPECT_FALSE(Form->FindWizardControl(QStringLiteral("REMOVE"))->isEnabled());
+}
+
+TEST_F(ScriptParameters, ASubreportsParametersGiveRowsThatStayForTheSameFileOnly)
+{
+    const QString twoParameters = test::FixturesFolder() + QStringLiteral("/reports/parameter-names.xml");
+    const QString oneParameter = test::FixturesFolder() + QStringLiteral("/reports/lists.qvr");
+    const auto values = [this] {
+        QStringList shown;
+        for (const QComboBox *combo : Rows->findChildren<QComboBox *>())
+            shown << combo->toolTip() + QLatin1Char('=') + combo->currentText() + QLatin1Char('@') +
+                         QString::number(combo->property("tag").toInt());
+        return shown;
+    };
+    EXPECT_EQ(Eval(QStringLiteral("ReportHasParameters('%1', ROWS)").arg(twoParameters)), QLatin1String("true"));
+    EXPECT_EQ(Layout(), (QStringList{"QLabel@10,10,185", "TBetterWideComboBox@205,8,185", "QLabel@10,35,185",
+                                     "TBetterWideComboBox@205,33,185"}));
+    EXPECT_EQ(Rows->findChildren<QLabel *>().first()->text(), QLatin1String("O'Brien :"));
+    Rows->findChildren<QComboBox *>().first()->setCurrentText(QStringLiteral("typed"));
+
+    // The same file keeps the rows and what was typed.
+    EXPECT_EQ(Eval(QStringLiteral("ReportHasParameters('%1', ROWS)").arg(twoParameters)), QLatin1String("true"));
+    EXPECT_EQ(values(), (QStringList{"O'Brien=typed@0", "Total#1=@1"}));
+    // Another file rebuilds them.
+    EXPECT_EQ(Eval(QStringLiteral("ReportHasParameters('%1', ROWS)").arg(oneParameter)), QLatin1String("true"));
+    EXPECT_EQ(values(), (QStringList{"Year=@0"}));
+    // A missing file, or one without parameters, leaves no rows to bind.
+    EXPECT_EQ(Eval(QStringLiteral("ReportHasParameters('%1/none.qvr', ROWS)").arg(Folder)), QLatin1String("false"));
+    EXPECT_TRUE(values().isEmpty());
+    EXPECT_EQ(Rows->toolTip(), Folder + QStringLiteral("/none.qvr"));
+    EXPECT_EQ(Eval(QStringLiteral("ReportHasParameters('', ROWS)")), QLatin1String("true"));
+    EXPECT_TRUE(values().isEmpty());
 }
