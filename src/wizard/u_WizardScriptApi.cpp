@@ -20,6 +20,7 @@ void RegisterWizardScriptApi(TScriptLibrary &library)
     AddPreferenceFunctions(library);
     AddFileFunctions(library);
     AddElementFunctions(library);
+    AddFieldFunctions(library);
     AddParameterFunctions(library);
 }
 

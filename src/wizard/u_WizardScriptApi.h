@@ -5,10 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+class QListWidget;
 class QWidget;
 
 namespace qv {
 
+class TfrmDualList;
 class TScriptLibrary;
 class TfrmWizardTemplate;
 struct TScriptCall;
@@ -36,6 +38,14 @@ void AddFileFunctions(TScriptLibrary &library);
 // Report elements in the wizard's lists: GetNewElement, AddEditElement,
 // DeleteElement, GetXMLElementFromListBox, DeleteXMLElementFromListBox.
 void AddElementFunctions(TScriptLibrary &library);
+
+// Fields from a report file: ImportFieldDefs.
+void AddFieldFunctions(TScriptLibrary &library);
+// Asks for a report file and appends its fields to the dual list's Selected
+// list and its parameters to the list (when given), skipping names listed
+// already; a component-form file's query function becomes the editor's
+// text, which changes only once the file was read. An error is shown.
+void ImportFieldDefs(TfrmWizardTemplate &wizard, TfrmDualList *fields, QWidget *editor, QListWidget *parameters);
 
 // Parameter rows: AddParameter, DeleteParameter, ReportHasParameters.
 void AddParameterFunctions(TScriptLibrary &library);

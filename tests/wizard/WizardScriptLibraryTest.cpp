@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
@@ -295,9 +297,17 @@ protected:
     {
         ScriptLibrary::SetUp();
         qv::test::LoadShippedSchema();
-        Page(QStringLiteral("<DUALLIST NAME=fields/><SORTLIST NAME=order/><LISTBOX NAME=plain/>"));
+        Page(QStringLiteral("<DUALLIST NAME=fields/><SORTLIST NAME=order/><LISTBOX NAME=plain/><MEMO NAME=query/>"));
         // The element editor takes the name given, or is cancelled.
         Answer = [this](const TModalRequest &request) -> int {
+            if (auto *files = qobject_cast<QFileDialog *>(request.Dialog)) {
+                if (Typed.isEmpty())
+                    return mrCancel;
+                files->selectFile(Typed);
+                return mrOk;
+            }
+            if (qobject_cast<QMessageBox *>(request.Dialog))
+                return mrOk;
             auto *editor = dynamic_cast<TfrmXMLElementEditor *>(request.Dialog);
             if (!editor || Typed.isEmpty())
                 return mrCancel;
@@ -627,4 +637,67 @@ TEST_F(ScriptParameters, ASubreportsParametersGiveRowsThatStayForTheSameFileOnly
     EXPECT_EQ(Rows->toolTip(), Folder + QStringLiteral("/none.qvr"));
     EXPECT_EQ(Eval(QStringLiteral("ReportHasParameters('', ROWS)")), QLatin1String("true"));
     EXPECT_TRUE(values().isEmpty());
+}
+
+TEST_F(ScriptElements, FieldDefinitionsComeFromAReportFile)
+{
+    const auto write = [this](const char *name, const char *text) {
+        const QString path = Folder + QLatin1Char('/') + QLatin1String(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    };
+    const QString bare = write("bare.xml", "<jasperReport name=\"r\"><parameter name=\"Year\" "
+                                           "class=\"java.lang.Integer\"/><field name=\"amount\" "
+                                           "class=\"java.lang.Double\"/><field name=\"kept\" "
+                                           "class=\"java.lang.String\"/><field class=\"java.lang.String\"/>"
+                                           "</jasperReport>");
+    const QString component =
+        write("component.qvr", "<qvcomponent><qvfunction name=\"GetReportXML\"><qvsavecontent variable=\"xmlDocument\">"
+                               "<jasperReport><field name=\"city\" class=\"java.lang.String\"/></jasperReport>"
+                               "</qvsavecontent></qvfunction><qvfunction name=\"getqueryobject\"><sql>select 1</sql>"
+                               "</qvfunction></qvcomponent>");
+    const QString broken = write("broken.xml", "no report at all");
+    auto *dual = qobject_cast<TfrmDualList *>(Form->FindWizardControl(QStringLiteral("FIELDS")));
+    auto *query = qobject_cast<QPlainTextEdit *>(Form->FindWizardControl(QStringLiteral("QUERY")));
+    ASSERT_TRUE(dual && query);
+    query->setPlainText(QStringLiteral("old query"));
+    // A field already selected keeps its element.
+    auto *kept = new TScriptElement(std::make_unique<TXMLElement>(QStringLiteral("field")), Form.get());
+    SetItemElement(dual->lbSelected->item(dual->AddSelectedItem(QStringLiteral("kept"))), kept);
+    const auto selected = [dual] {
+        QStringList names;
+        for (int i = 0; i < dual->lbSelected->count(); ++i)
+            names << dual->lbSelected->item(i)->text();
+        return names.join(QLatin1Char(','));
+    };
+
+    // A broken file leaves the query as it was.
+    Typed = broken;
+    Eval(QStringLiteral("ImportFieldDefs(FIELDS, QUERY, PLAIN)"));
+    Shown.removeAll(QStringLiteral("Open File"));
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown[0].startsWith(QLatin1String("The following error occurred while trying to import the field "
+                                                  "definitions:\n\n")))
+        << Shown[0].toStdString();
+    EXPECT_EQ(query->toPlainText(), QLatin1String("old query"));
+
+    Shown.clear();
+    Typed = bare;
+    Eval(QStringLiteral("ImportFieldDefs(FIELDS, QUERY, PLAIN)"));
+    EXPECT_EQ(selected(), QLatin1String("kept,amount"));
+    EXPECT_EQ(ItemElement(dual->lbSelected->item(0)), kept);
+    EXPECT_EQ(Eval(QStringLiteral("[GetXMLElementFromListBox(FIELDS, 1).Name, PLAIN.GetItem(0), PLAIN.ItemCount]")),
+              QLatin1String("field,Year,1"));
+    EXPECT_EQ(query->toPlainText(), QString());
+
+    Typed = component;
+    Eval(QStringLiteral("ImportFieldDefs(FIELDS, QUERY)"));
+    EXPECT_EQ(selected(), QLatin1String("kept,amount,city"));
+    EXPECT_TRUE(query->toPlainText().contains(QLatin1String("<sql>select 1</sql>")))
+        << query->toPlainText().toStdString();
+    Shown.removeAll(QStringLiteral("Open File"));
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    EXPECT_FALSE(Form->WizardXML.Active());
 }
