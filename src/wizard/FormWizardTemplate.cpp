@@ -25,6 +25,7 @@
 #include "u_ShellOpen.h"
 #include "u_Text.h"
 #include "u_TextUtils.h"
+#include "u_WizardAdapters.h"
 #include "u_WizardDefinition.h"
 #include "u_WizardMarkup.h"
 
@@ -164,10 +165,11 @@ TfrmWizardTemplate::TfrmWizardTemplate(QWidget *parent) : TQVForm<QDialog>(paren
     btnWizardNavPrevious = NavigationButton(this, "btnWizardNavPrevious", "< &Previous");
     btnWizardNavPrevious->setEnabled(false);
     btnWizardNavNext = NavigationButton(this, "btnWizardNavNext", "&Next >");
-    btnWizardNavNext->setDefault(true);
     btnWizardNavNext->setEnabled(false);
     btnWizardNavOK = NavigationButton(this, "btnWizardNavOK", "&Finish");
     btnWizardNavOK->setDefault(true);
+    // Next is the default button while it is shown and enabled.
+    btnWizardNavNext->installEventFilter(this);
     // Finish and Cancel close the window themselves once their scripts ran.
     connect(btnWizardNavCancel, &QAbstractButton::clicked, this, &TfrmWizardTemplate::btnWizardNavCancelClick);
     connect(btnWizardNavPrevious, &QAbstractButton::clicked, this, &TfrmWizardTemplate::btnWizardNavPreviousClick);
@@ -500,6 +502,9 @@ QWidget *TfrmWizardTemplate::CreateWizardControl(QWidget *page, QWidget *contain
         if (!fileName.isEmpty() && QFileInfo(path).isFile())
             image->setPixmap(QPixmap(path));
         image->setProperty(kRoleProperty, int(TWizardRole::ClickImage));
+        // Scripts name further pictures relative to the started wizard.
+        new TPictureAdapter(
+            image, [this](const QString &file) { return ResolveWizardPath(MainWizardFile(WizardFiles), file); });
         control = image;
         carriesText = false;
     } else if (tagName == QLatin1String("MEMO")) {
@@ -765,6 +770,15 @@ bool TfrmWizardTemplate::eventFilter(QObject *watched, QEvent *event)
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget)
         return false;
+    if (widget == btnWizardNavNext) {
+        if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ShowToParent ||
+            event->type() == QEvent::HideToParent) {
+            const bool next = !btnWizardNavNext->isHidden() && btnWizardNavNext->isEnabled();
+            btnWizardNavOK->setDefault(!next);
+            btnWizardNavNext->setDefault(next);
+        }
+        return false;
+    }
     switch (event->type()) {
     case QEvent::Resize:
         if (widget->property(kAlignsChildrenProperty).toBool())
@@ -825,6 +839,43 @@ bool TfrmWizardTemplate::RunScriptSection(const QString &section, int fromFile, 
 bool TfrmWizardTemplate::RunHeaderEvent(const QString &key)
 {
     return RunScript(FindHeaderEvent(WizardFiles, key), nullptr);
+}
+
+void TfrmWizardTemplate::RunInherited(TWizardScriptHost &scripter)
+{
+    if (CurrentScriptFile < 0)
+        return;
+    const TWizardScript script = FindScriptSection(WizardFiles, CurrentScriptSection, CurrentScriptFile + 1);
+    if (script.FileIndex < 0)
+        return;
+    const int file = std::exchange(CurrentScriptFile, script.FileIndex);
+    const QString section = CurrentScriptSection;
+    QString errorText;
+    const bool ran = scripter.Run(script.Source, errorText);
+    CurrentScriptFile = file;
+    CurrentScriptSection = section;
+    // The caller's own error ends its section and lists its lines after
+    // the base's.
+    if (!ran)
+        throw Exception(errorText);
+}
+
+bool TfrmWizardTemplate::PublishControlsAndStart()
+{
+    for (int i = 0; i < nbWizard->count(); ++i)
+        for (QWidget *control : PageControls(nbWizard->widget(i))) {
+            const QString name = control->objectName();
+            if (!psWizard.Publish(control) && psWizard.IsLibraryName(name))
+                ShowErrorBox(
+                    FormatText(TranslateText(QStringLiteral("\"%s\" is not a valid component name.")), {name}));
+            if (auto *label = qobject_cast<QLabel *>(control))
+                if (const std::optional<QString> buddy =
+                        GetTagAttribute(TagAttributes(control), QStringLiteral("FOCUSCONTROL")))
+                    label->setBuddy(FindWizardControl(*buddy));
+        }
+    EventsEnabled = true;
+    // A start that failed (reported) or aborted shows no window.
+    return nbWizard->count() == 0 || (RunHeaderEvent(QStringLiteral("ONSTART")) && !Aborted);
 }
 
 bool TfrmWizardTemplate::RunScript(const TWizardScript &script, TWizardScriptHost *scripter)
@@ -976,9 +1027,38 @@ void TfrmWizardTemplate::SetNavigationEnabled(bool enabled)
 
 bool TfrmWizardTemplate::CloseWhenAborted()
 {
-    if (Aborted)
+    if (Aborted && !ScriptRunning && !m_closed)
         done(mrCancel);
     return Aborted;
+}
+
+void TfrmWizardTemplate::AbortWizard()
+{
+    Aborted = true;
+    setResult(mrCancel);
+    // A control's script closes the window once it returned; the button
+    // handlers close it themselves after restoring their buttons.
+    QMetaObject::invokeMethod(
+        this, [this] { CloseWhenAborted(); }, Qt::QueuedConnection);
+}
+
+void TfrmWizardTemplate::DisableNextButton()
+{
+    SavedNextEnabled = false;
+    btnWizardNavNext->setEnabled(false);
+    btnWizardNavOK->setEnabled(false);
+}
+
+void TfrmWizardTemplate::EnableNextButton()
+{
+    SavedNextEnabled = true;
+    UpdateButtons();
+}
+
+void TfrmWizardTemplate::SetNextPageName(const QString &name)
+{
+    if (const int page = PageIndex(name); page >= 0)
+        NextPageName = nbWizard->widget(page)->objectName();
 }
 
 void TfrmWizardTemplate::btnWizardNavNextClick()
@@ -1058,6 +1138,7 @@ void TfrmWizardTemplate::done(int result)
 {
     if (!CanClose())
         return;
+    m_closed = true;
     if (!m_ended && nbWizard->count() > 0) {
         m_ended = true;
         FireControlEvent(nbWizard->widget(0), QStringLiteral("ONEND"));

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+class QComboBox;
 class QLineEdit;
 class QStackedWidget;
 
@@ -81,6 +82,8 @@ public:
     bool Aborted = false;
     bool CancelPressed = false;
     bool FinishPressed = false;
+    // The value or class combo of the parameter row entered last.
+    QPointer<QComboBox> CurrentParameterRow;
     TWizardScriptVariables ScriptVariables;
     // The window's own script engine, on ScriptVariables.
     TWizardScriptHost psWizard{ScriptVariables, this};
@@ -120,6 +123,16 @@ public:
     // Runs the section the chain's header names for `key` (ONSTART, ...);
     // false when it raised an error (reported).
     bool RunHeaderEvent(const QString &key);
+    // Runs the section now running again, from the file after the one that
+    // supplied it, in `scripter`; CurrentScriptFile and CurrentScriptSection
+    // come back afterwards. Nothing after the last file of the chain. Raises
+    // qv::Exception with the base's message and listing when it fails.
+    void RunInherited(TWizardScriptHost &scripter);
+    // Publishes every control of every page to psWizard (a control named
+    // like a library name is refused with a message), links labels to their
+    // FOCUSCONTROL, enables events and runs ONSTART when there are pages.
+    // False when the start raised an error (reported) or aborted.
+    bool PublishControlsAndStart();
     // Runs the script section the control's tag names for the event; nothing
     // before the start nor while a script runs. A list of a sort list stands
     // for the sort list, one of a dual list for the dual list (setting
@@ -150,6 +163,15 @@ public:
     void btnWizardNavCancelClick();
     // Cancel from the saved state; Next and Finish by the page's place.
     void UpdateButtons();
+    // What scripts do to the run: AbortWizard closes with Cancel once the
+    // running script returned (at once when none runs); DisableNextButton
+    // and EnableNextButton set SavedNextEnabled and the buttons;
+    // SetNextPageName picks the page Next goes to, ignoring case, an unknown
+    // name changing nothing.
+    void AbortWizard();
+    void DisableNextButton();
+    void EnableNextButton();
+    void SetNextPageName(const QString &name);
     // Whether the window may close now.
     bool CanClose() const;
     // The index of the page of that name, ignoring case; -1 when none.
@@ -194,7 +216,8 @@ private:
 
     QString m_supplyingFile; // the file whose markup is being built
     bool m_defaultPageUsed = false;
-    bool m_ended = false; // page 0's ONEND has fired
+    bool m_ended = false;  // page 0's ONEND has fired
+    bool m_closed = false; // the window has closed
     QHash<const QWidget *, QList<QPointer<QWidget>>> m_pageControls;
 };
 

@@ -1,15 +1,57 @@
 #include "u_WizardAdapters.h"
 
+#include "CorbentServerCombo.h"
+#include "FrameDualList.h"
+#include "FrameSortList.h"
+#include "u_ColorBox.h"
+#include "u_ColorUtils.h"
+#include "u_DTDParser.h"
+#include "u_Exception.h"
 #include "u_PropertyEditors.h"
 #include "u_Text.h"
 
+#include <QComboBox>
+#include <QFileInfo>
 #include <QJSEngine>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMetaProperty>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QVariant>
 
 namespace qv {
 
 namespace {
+
+// The list widget of a list box or sort list; null for others.
+QListWidget *ItemListOf(QWidget *widget)
+{
+    if (auto *sort = qobject_cast<TfrmSortList *>(widget))
+        return sort->lbItems;
+    return qobject_cast<QListWidget *>(widget);
+}
+
+QString ItemText(const QListWidget *list, int index)
+{
+    const QListWidgetItem *item = index >= 0 ? list->item(index) : nullptr;
+    return item ? item->text() : QString();
+}
+
+int IndexOfItemText(const QListWidget *list, const QString &text)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == text)
+            return i;
+    return -1;
+}
+
+void DeleteListItem(QListWidget *list, int index)
+{
+    if (index >= 0 && index < list->count())
+        delete list->takeItem(index);
+}
 
 // The text property a widget shows its lines in.
 const char *LinesProperty(const QObject *widget)
@@ -67,6 +109,11 @@ void TScriptStringList::Clear()
     SetLines({});
 }
 
+void TScriptStringList::free()
+{
+    deleteLater();
+}
+
 QString TScriptStringList::Get(int index) const
 {
     const QStringList lines = Lines();
@@ -83,7 +130,22 @@ TControlAdapter *TControlAdapter::Of(QWidget *widget)
     if (auto *adapter =
             widget->findChild<TControlAdapter *>(QStringLiteral("qvScriptAdapter"), Qt::FindDirectChildrenOnly))
         return adapter;
+    if (qobject_cast<TfrmDualList *>(widget))
+        return new TDualListAdapter(widget);
+    if (qobject_cast<TCorbentServerCombo *>(widget))
+        return new TServerComboAdapter(widget);
+    if (qobject_cast<TColorBox *>(widget))
+        return new TColorBoxAdapter(widget);
+    if (ItemListOf(widget) || qobject_cast<QComboBox *>(widget))
+        return new TItemListAdapter(widget);
+    if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QPlainTextEdit *>(widget))
+        return new TEditAdapter(widget);
     return new TControlAdapter(widget);
+}
+
+void TControlAdapter::free()
+{
+    m_widget->deleteLater();
 }
 
 QVariant TControlAdapter::Read(std::initializer_list<const char *> names) const
@@ -251,6 +313,295 @@ QObject *TControlAdapter::Lines() const
     // goes with the script's last reference to it.
     QJSEngine::setObjectOwnership(lines, QJSEngine::JavaScriptOwnership);
     return lines;
+}
+
+int TEditAdapter::SelLength() const
+{
+    if (const auto *edit = qobject_cast<const QLineEdit *>(Widget()))
+        return int(edit->selectedText().size());
+    const QTextCursor cursor = static_cast<const QPlainTextEdit *>(Widget())->textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void TEditAdapter::SetSelLength(int length)
+{
+    length = std::max(length, 0);
+    if (auto *edit = qobject_cast<QLineEdit *>(Widget())) {
+        const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        edit->setSelection(start, std::min(length, int(edit->text().size()) - start));
+        return;
+    }
+    auto *memo = static_cast<QPlainTextEdit *>(Widget());
+    QTextCursor cursor = memo->textCursor();
+    const int start = cursor.selectionStart();
+    cursor.setPosition(start);
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, length);
+    memo->setTextCursor(cursor);
+}
+
+QString TEditAdapter::SelText() const
+{
+    if (const auto *edit = qobject_cast<const QLineEdit *>(Widget()))
+        return edit->selectedText();
+    // The document's paragraph separators read as line breaks.
+    return static_cast<const QPlainTextEdit *>(Widget())->textCursor().selectedText().replace(QChar(0x2029),
+                                                                                              QLatin1Char('\n'));
+}
+
+void TEditAdapter::SetSelText(const QString &text)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(Widget()))
+        edit->insert(text);
+    else
+        static_cast<QPlainTextEdit *>(Widget())->insertPlainText(text);
+}
+
+void TPictureAdapter::SetFileName(const QString &fileName)
+{
+    const QString path = m_resolve ? m_resolve(fileName) : fileName;
+    if (auto *picture = qobject_cast<QLabel *>(Widget()); picture && QFileInfo(path).isFile())
+        picture->setPixmap(QPixmap(path));
+}
+
+int TItemListAdapter::ItemIndex() const
+{
+    if (const QListWidget *list = ItemListOf(Widget()))
+        return list->currentRow();
+    return static_cast<const QComboBox *>(Widget())->currentIndex();
+}
+
+void TItemListAdapter::SetItemIndex(int index)
+{
+    if (index < 0 || index >= ItemCount())
+        index = -1;
+    if (QListWidget *list = ItemListOf(Widget()))
+        list->setCurrentRow(index);
+    else
+        static_cast<QComboBox *>(Widget())->setCurrentIndex(index);
+}
+
+int TItemListAdapter::ItemCount() const
+{
+    if (const QListWidget *list = ItemListOf(Widget()))
+        return list->count();
+    return static_cast<const QComboBox *>(Widget())->count();
+}
+
+QString TItemListAdapter::GetItem(int index) const
+{
+    if (const QListWidget *list = ItemListOf(Widget()))
+        return ItemText(list, index);
+    return static_cast<const QComboBox *>(Widget())->itemText(index);
+}
+
+int TItemListAdapter::AddString(const QString &text)
+{
+    if (QListWidget *list = ItemListOf(Widget())) {
+        list->addItem(text);
+        return list->count() - 1;
+    }
+    auto *combo = static_cast<QComboBox *>(Widget());
+    combo->addItem(text);
+    return combo->count() - 1;
+}
+
+void TItemListAdapter::ClearItems()
+{
+    if (QListWidget *list = ItemListOf(Widget()))
+        list->clear();
+    else
+        static_cast<QComboBox *>(Widget())->clear();
+}
+
+namespace {
+
+TfrmDualList &DualOf(QWidget *widget)
+{
+    return *static_cast<TfrmDualList *>(widget);
+}
+
+} // namespace
+
+void TDualListAdapter::ClearAvailable()
+{
+    DualOf(Widget()).lbAvailable->clear();
+}
+
+void TDualListAdapter::ClearSelected()
+{
+    DualOf(Widget()).lbSelected->clear();
+}
+
+int TDualListAdapter::AddAvailable(const QString &text)
+{
+    return DualOf(Widget()).AddAvailableItem(text);
+}
+
+int TDualListAdapter::AddSelected(const QString &text)
+{
+    return DualOf(Widget()).AddSelectedItem(text);
+}
+
+int TDualListAdapter::AvailableCount() const
+{
+    return DualOf(Widget()).lbAvailable->count();
+}
+
+int TDualListAdapter::SelectedCount() const
+{
+    return DualOf(Widget()).lbSelected->count();
+}
+
+QString TDualListAdapter::AvailableItem(int index) const
+{
+    return ItemText(DualOf(Widget()).lbAvailable, index);
+}
+
+QString TDualListAdapter::SelectedItem(int index) const
+{
+    return ItemText(DualOf(Widget()).lbSelected, index);
+}
+
+int TDualListAdapter::AvailableItemIndex() const
+{
+    return DualOf(Widget()).lbAvailable->currentRow();
+}
+
+void TDualListAdapter::SetAvailableItemIndex(int index)
+{
+    DualOf(Widget()).lbAvailable->setCurrentRow(index);
+}
+
+int TDualListAdapter::SelectedItemIndex() const
+{
+    return DualOf(Widget()).lbSelected->currentRow();
+}
+
+void TDualListAdapter::SetSelectedItemIndex(int index)
+{
+    DualOf(Widget()).lbSelected->setCurrentRow(index);
+}
+
+void TDualListAdapter::DeleteAvailableItem(int index)
+{
+    DeleteListItem(DualOf(Widget()).lbAvailable, index);
+}
+
+void TDualListAdapter::DeleteSelectedItem(int index)
+{
+    DeleteListItem(DualOf(Widget()).lbSelected, index);
+}
+
+int TDualListAdapter::AvailableIndexOf(const QString &text) const
+{
+    return IndexOfItemText(DualOf(Widget()).lbAvailable, text);
+}
+
+int TDualListAdapter::SelectedIndexOf(const QString &text) const
+{
+    return IndexOfItemText(DualOf(Widget()).lbSelected, text);
+}
+
+bool TDualListAdapter::AllSelected() const
+{
+    return DualOf(Widget()).lbAvailable->count() == 0;
+}
+
+bool TDualListAdapter::DontAutoSort() const
+{
+    return DualOf(Widget()).DontAutoSort();
+}
+
+void TDualListAdapter::SetDontAutoSort(bool on)
+{
+    DualOf(Widget()).SetDontAutoSort(on);
+}
+
+bool TDualListAdapter::IsSelectedListBoxActive(const QJSValue &otherwise) const
+{
+    const bool available = !DualOf(Widget()).lbAvailable->selectedItems().isEmpty();
+    const bool selected = !DualOf(Widget()).lbSelected->selectedItems().isEmpty();
+    if (available != selected)
+        return selected;
+    return otherwise.toBool();
+}
+
+QString TColorBoxAdapter::HexColor() const
+{
+    return ColorToHex(static_cast<const TColorBox *>(Widget())->Selected(), false, true);
+}
+
+void TColorBoxAdapter::SetHexColor(const QString &value)
+{
+    TColor color = clNone;
+    try {
+        color = ColorFromHex(ColorNameToHex(value.mid(1), true));
+    } catch (const Exception &) {
+        color = clNone;
+    }
+    static_cast<TColorBox *>(Widget())->SetSelected(color);
+}
+
+bool TColorBoxAdapter::IsDefault() const
+{
+    return static_cast<const TColorBox *>(Widget())->Selected() == clDefault;
+}
+
+bool TColorBoxAdapter::IsNone() const
+{
+    return static_cast<const TColorBox *>(Widget())->Selected() == clNone;
+}
+
+QString TServerComboAdapter::CurrentServer() const
+{
+    return static_cast<const TCorbentServerCombo *>(Widget())->CurrentServer();
+}
+
+void TServerComboAdapter::SetCurrentServer(const QString &name)
+{
+    static_cast<TCorbentServerCombo *>(Widget())->SetCurrentServer(name);
+}
+
+namespace {
+
+// The list item's element: a guarded reference, never an owner.
+constexpr int kItemElementRole = Qt::UserRole + 1;
+
+} // namespace
+
+TScriptElement::TScriptElement(std::unique_ptr<TXMLElement> element, QObject *owner)
+    : QObject(owner), m_element(std::move(element))
+{
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+}
+
+TScriptElement::~TScriptElement() = default;
+
+QString TScriptElement::Name() const
+{
+    return m_element->Name;
+}
+
+QString TScriptElement::NameAttribute() const
+{
+    const TXMLAttribute *name = m_element->GetAttribute(m_element->IndexOfAttribute(QLatin1StringView("name")));
+    return name ? name->Value : QString();
+}
+
+void TScriptElement::free()
+{
+    deleteLater();
+}
+
+TScriptElement *ItemElement(const QListWidgetItem *item)
+{
+    return item ? qobject_cast<TScriptElement *>(item->data(kItemElementRole).value<QPointer<QObject>>().data())
+                : nullptr;
+}
+
+void SetItemElement(QListWidgetItem *item, TScriptElement *element)
+{
+    item->setData(kItemElementRole, QVariant::fromValue(QPointer<QObject>(element)));
 }
 
 } // namespace qv

@@ -5,6 +5,7 @@
 // references: once the object is gone, the wrapper reads as empty and its
 // changes do nothing.
 
+#include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,8 +13,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+
+class QListWidgetItem;
 
 namespace qv {
+
+class TXMLElement;
 
 // A list of text lines a script reads and changes: a memo's lines, a list
 // box's items.
@@ -40,6 +46,8 @@ public:
     Q_INVOKABLE void Clear();
     // The line at the index; empty outside the list.
     Q_INVOKABLE QString Get(int index) const;
+    // Lets the list go; its owner keeps its lines.
+    Q_INVOKABLE void free();
 
 private:
     QStringList Lines() const;
@@ -107,14 +115,179 @@ public:
     // A new wrapper over the widget's text as lines, owned by the script
     // engine that asks for it.
     QObject *Lines() const;
+    // Frees the control once the running script has returned.
+    Q_INVOKABLE void free();
 
-private:
+protected:
     explicit TControlAdapter(QWidget *widget);
 
+private:
     QVariant Read(std::initializer_list<const char *> names) const;
     void Write(std::initializer_list<const char *> names, const QVariant &value);
 
     QWidget *m_widget;
 };
+
+// An edit box or memo: its selection.
+class TEditAdapter : public TControlAdapter
+{
+    Q_OBJECT
+    Q_PROPERTY(int SelLength READ SelLength WRITE SetSelLength)
+    Q_PROPERTY(QString SelText READ SelText WRITE SetSelText)
+
+public:
+    explicit TEditAdapter(QWidget *widget) : TControlAdapter(widget) {}
+
+    int SelLength() const;
+    // Selects that many characters from the selection's start (the cursor
+    // when nothing is selected).
+    void SetSelLength(int length);
+    QString SelText() const;
+    // Replaces the selection (inserts at the cursor when none).
+    void SetSelText(const QString &text);
+};
+
+// A picture of a page.
+class TPictureAdapter : public TControlAdapter
+{
+    Q_OBJECT
+
+public:
+    // `resolve` gives the file a script names as a path.
+    TPictureAdapter(QWidget *widget, std::function<QString(const QString &)> resolve)
+        : TControlAdapter(widget), m_resolve(std::move(resolve))
+    {
+    }
+
+    // Shows the picture of the file, resolved; nothing when it is missing.
+    Q_INVOKABLE void SetFileName(const QString &fileName);
+
+private:
+    std::function<QString(const QString &)> m_resolve;
+};
+
+// A list of items: a sort list, a list box or a combo box.
+class TItemListAdapter : public TControlAdapter
+{
+    Q_OBJECT
+    Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
+    Q_PROPERTY(int ItemCount READ ItemCount)
+
+public:
+    explicit TItemListAdapter(QWidget *widget) : TControlAdapter(widget) {}
+
+    int ItemIndex() const;
+    // Selects the item; an index outside the list selects none.
+    Q_INVOKABLE void SetItemIndex(int index);
+    int ItemCount() const;
+    // The item's text; empty outside the list.
+    Q_INVOKABLE QString GetItem(int index) const;
+    // Appends an item; its index.
+    Q_INVOKABLE int AddString(const QString &text);
+    Q_INVOKABLE void ClearItems();
+};
+
+// A dual list: the Available and the Selected list.
+class TDualListAdapter : public TControlAdapter
+{
+    Q_OBJECT
+    Q_PROPERTY(int AvailableCount READ AvailableCount)
+    Q_PROPERTY(int SelectedCount READ SelectedCount)
+    Q_PROPERTY(int AvailableItemIndex READ AvailableItemIndex WRITE SetAvailableItemIndex)
+    Q_PROPERTY(int SelectedItemIndex READ SelectedItemIndex WRITE SetSelectedItemIndex)
+    Q_PROPERTY(bool AllSelected READ AllSelected)
+    Q_PROPERTY(bool DontAutoSort READ DontAutoSort WRITE SetDontAutoSort)
+
+public:
+    explicit TDualListAdapter(QWidget *widget) : TControlAdapter(widget) {}
+
+    Q_INVOKABLE void ClearAvailable();
+    Q_INVOKABLE void ClearSelected();
+    Q_INVOKABLE int AddAvailable(const QString &text);
+    Q_INVOKABLE int AddSelected(const QString &text);
+    int AvailableCount() const;
+    int SelectedCount() const;
+    Q_INVOKABLE QString AvailableItem(int index) const;
+    Q_INVOKABLE QString SelectedItem(int index) const;
+    int AvailableItemIndex() const;
+    void SetAvailableItemIndex(int index);
+    int SelectedItemIndex() const;
+    void SetSelectedItemIndex(int index);
+    // Removes the item; an element it carries stays with the window.
+    Q_INVOKABLE void DeleteAvailableItem(int index);
+    Q_INVOKABLE void DeleteSelectedItem(int index);
+    Q_INVOKABLE int AvailableIndexOf(const QString &text) const;
+    Q_INVOKABLE int SelectedIndexOf(const QString &text) const;
+    bool AllSelected() const;
+    bool DontAutoSort() const;
+    void SetDontAutoSort(bool on);
+    // False when only the Available list has a selected item, true when
+    // only the Selected list has one, otherwise `otherwise` (false when not
+    // given).
+    Q_INVOKABLE bool IsSelectedListBoxActive(const QJSValue &otherwise) const;
+};
+
+// A colour box.
+class TColorBoxAdapter : public TItemListAdapter
+{
+    Q_OBJECT
+    Q_PROPERTY(QString HexColor READ HexColor WRITE SetHexColor)
+    Q_PROPERTY(bool IsDefault READ IsDefault)
+    Q_PROPERTY(bool IsNone READ IsNone)
+
+public:
+    explicit TColorBoxAdapter(QWidget *widget) : TItemListAdapter(widget) {}
+
+    // "#" and six upper-case hexadecimal digits red-green-blue; empty for
+    // None.
+    QString HexColor() const;
+    // The text after its first character, a colour name or six hexadecimal
+    // digits red-green-blue, is selected; anything else selects None.
+    void SetHexColor(const QString &value);
+    bool IsDefault() const;
+    bool IsNone() const;
+};
+
+// A server profile combo box.
+class TServerComboAdapter : public TItemListAdapter
+{
+    Q_OBJECT
+    Q_PROPERTY(QString CurrentServer READ CurrentServer WRITE SetCurrentServer)
+
+public:
+    explicit TServerComboAdapter(QWidget *widget) : TItemListAdapter(widget) {}
+
+    QString CurrentServer() const;
+    void SetCurrentServer(const QString &name);
+};
+
+// An element of the report schema that a wizard made: it belongs to the
+// window it was made for. List items carry it by a guarded reference, so
+// freeing it detaches it from every item, and a script's wrapper of a freed
+// element reaches nothing.
+class TScriptElement : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Name READ Name CONSTANT)
+
+public:
+    TScriptElement(std::unique_ptr<TXMLElement> element, QObject *owner);
+    ~TScriptElement() override;
+
+    TXMLElement *Element() const { return m_element.get(); }
+    QString Name() const;
+    // The element's "name" attribute; empty without one.
+    QString NameAttribute() const;
+
+    // Frees the element once the running script has returned.
+    Q_INVOKABLE void free();
+
+private:
+    std::unique_ptr<TXMLElement> m_element;
+};
+
+// The element a list item carries; null when none or freed.
+TScriptElement *ItemElement(const QListWidgetItem *item);
+void SetItemElement(QListWidgetItem *item, TScriptElement *element);
 
 } // namespace qv

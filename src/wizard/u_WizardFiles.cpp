@@ -57,12 +57,7 @@ bool RunWizard(const QString &fileName)
                 form->BuildWizardPage(plan.WizardFiles.at(page.FileIndex), page.Section, nullptr, false);
         }
     }
-    for (int i = 0; i < form->nbWizard->count(); ++i)
-        for (QWidget *control : form->PageControls(form->nbWizard->widget(i)))
-            form->psWizard.Publish(control);
-    form->EventsEnabled = true;
-    // A start that failed (reported) or aborted shows no window.
-    if (form->nbWizard->count() > 0 && (!form->RunHeaderEvent(QStringLiteral("ONSTART")) || form->Aborted))
+    if (!form->PublishControlsAndStart())
         return false;
     form->nbWizard->setCurrentIndex(0);
     form->NextPageName = form->nbWizard->count() > 1 ? form->nbWizard->widget(1)->objectName() : QString();

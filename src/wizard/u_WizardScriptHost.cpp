@@ -113,15 +113,20 @@ TWizardScriptHost::TWizardScriptHost(TWizardScriptVariables &variables, QObject 
     for (qsizetype i = 0; i < WizardScriptVariableNames().size(); ++i)
         variableNames.setProperty(quint32(i), WizardScriptVariableNames()[i]);
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    m_self = m_engine.newQObject(this);
     m_engine.evaluate(QString::fromLatin1(kLibrarySetup), QStringLiteral("wizard-library"))
-        .call({m_engine.globalObject(), m_engine.newQObject(this), functions, constants, variableNames});
+        .call({m_engine.globalObject(), m_self, functions, constants, variableNames});
+}
+
+bool TWizardScriptHost::IsLibraryName(const QString &name) const
+{
+    return m_library.Defines(name) || WizardScriptVariableNames().contains(name);
 }
 
 bool TWizardScriptHost::Publish(QWidget *control)
 {
     const QString name = control->objectName();
-    if (name.isEmpty() || m_library.Defines(name) || WizardScriptVariableNames().contains(name) ||
-        m_engine.globalObject().hasOwnProperty(name))
+    if (name.isEmpty() || IsLibraryName(name) || m_engine.globalObject().hasOwnProperty(name))
         return false;
     m_controls.emplace_back(control);
     m_engine.globalObject().setProperty(name, m_engine.newQObject(TControlAdapter::Of(control)));
@@ -214,6 +219,8 @@ QJSValue TWizardScriptHost::ToScript(TScriptResultKind kind, const QVariant &val
         return QJSValue(value.toInt());
     case TScriptResultKind::Text:
         return QJSValue(value.toString());
+    case TScriptResultKind::Value:
+        return m_engine.toScriptValue(value);
     case TScriptResultKind::Object:
         break;
     }

@@ -29,8 +29,8 @@ class TWizardScriptHost;
 // library handed out. undefined and null count as missing.
 enum class TScriptArgKind { Boolean, Integer, Text, Control, Object };
 // What a function gives back. Object gives the object, or 0 for none; a
-// widget goes back as its control.
-enum class TScriptResultKind { None, Boolean, Integer, Text, Object };
+// widget goes back as its control. Value gives a number or text as it is.
+enum class TScriptResultKind { None, Boolean, Integer, Text, Object, Value };
 
 struct TScriptArgument
 {
@@ -126,6 +126,8 @@ public:
     // nothing published) when the name is empty or taken by a function,
     // constant, variable or another control.
     bool Publish(QWidget *control);
+    // A name the library or the variables use: no control gets it.
+    bool IsLibraryName(const QString &name) const;
     // The controls published, in order; those gone are skipped.
     QList<QWidget *> PublishedControls() const;
     // The published control of that name, ignoring case; null when none.
@@ -149,6 +151,10 @@ private:
     QPointer<QObject> m_window;
     const TScriptLibrary &m_library;
     QJSEngine m_engine;
+    // The engine frees the page of its values held from C++ when the last
+    // one goes, and every call would take and free a page again: this one
+    // keeps it.
+    QJSValue m_self;
     std::vector<QPointer<QWidget>> m_controls;
 };
 

@@ -8,6 +8,7 @@
 #include "FormNew.h"
 #include "Handles.h"
 #include "QvTestMain.h"
+#include "ReportEditingTest.h"
 #include "SurfaceInput.h"
 #include "u_Application.h"
 #include "u_DTDParser.h"
@@ -320,4 +321,50 @@ TEST_F(RoadTest, ALabelDraggedAndAnElementDeletedAreWhatTheSavedFileHolds)
                                   QStringLiteral("Image1"), QStringLiteral("Label1"), QStringLiteral("Line1"),
                                   QStringLiteral("Oval1"), QStringLiteral("Sub1")}));
     EXPECT_EQ(labelPlace, QStringLiteral("40,5"));
+}
+
+TEST_F(RoadTest, ASizeTypedForTwoElementsIsWhatTheSavedFileHolds)
+{
+    const QString file = Folder + QStringLiteral("/sized.qvr");
+    const QString fixture = test::FixturesFolder() + QStringLiteral("/reports/elements.qvr");
+    ASSERT_TRUE(QFile::copy(fixture, file));
+    const auto element = [](const char *name) {
+        return dynamic_cast<TReportComponent *>(ActiveReport()->FindComponent(QLatin1String(name)));
+    };
+
+    TRun run;
+    run.Steps = {
+        [&element](TfrmQVReportBuilder &) {
+            ASSERT_NE(element("Label1"), nullptr);
+            ASSERT_NE(element("Field1"), nullptr);
+            QTest::mouseClick(element("Field1"), Qt::LeftButton);
+        },
+        [&element](TfrmQVReportBuilder &) { QTest::mouseClick(element("Label1"), Qt::LeftButton, Qt::ShiftModifier); },
+        [](TfrmQVReportBuilder &w) {
+            ASSERT_EQ(w.shReport->GetChildCount(), 2);
+            test::TypeInPropertyRow(w, QStringLiteral("size"), QStringLiteral("12"));
+        },
+        [](TfrmQVReportBuilder &w) { w.PerformUndoRedo(true); },
+        [](TfrmQVReportBuilder &w) { w.PerformUndoRedo(false); },
+        [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_S, Qt::ControlModifier); },
+        Exit};
+    EXPECT_EQ(Start({file}, run), 0);
+    EXPECT_TRUE(run.Shown.isEmpty()) << run.Shown.join(QLatin1Char('|')).toStdString();
+
+    // The model's own save of the fixture with size 12 on both elements.
+    ParseDtdFile(ProgramFolder() + QStringLiteral("/QVReport.dtd"), DTDElementList());
+    LoadComponentPropertyMappings();
+    TXMLDocument document;
+    const std::unique_ptr<TQVReport> model(OpenReportFile(document, fixture, nullptr, nullptr));
+    for (const char *name : {"Label1", "Field1"}) {
+        auto *each = dynamic_cast<TReportComponent *>(model->FindComponent(QLatin1String(name)));
+        ASSERT_NE(each, nullptr);
+        auto *size = const_cast<TXMLAttribute *>(
+            test::TReportEditingTest::FindAttributeIn(QStringLiteral("size"), each->Element()));
+        ASSERT_NE(size, nullptr);
+        size->Value = QStringLiteral("12");
+    }
+    const QString modelCopy = Folder + QStringLiteral("/model.qvr");
+    SaveReportFile(model.get(), modelCopy);
+    EXPECT_EQ(ReportText(file).toStdString(), ReportText(modelCopy).toStdString());
 }

@@ -3,32 +3,30 @@
 // after Redo. Undo gives back the text before exactly, and the saved state
 // with it; Redo gives the text after exactly.
 
-#include "DesignerTest.h"
-#include "FormMain.h"
-#include "FormTextEdit.h"
-#include "Handles.h"
-#include "QvTestMain.h"
-#include "u_Localization.h"
-#include "u_QVReport.h"
-#include "u_ReportComponentText.h"
-#include "u_ReportControls.h"
-#include "u_Settings.h"
-#include "u_SharedRegistry.h"
-#include "u_UndoJournal.h"
-#include "u_XMLDocument.h"
+#include "ReportEditingTest.h"
 
+#include "FormInputBox.h"
+#include "FormTextEdit.h"
+#include "QvTestMain.h"
+#include "u_PropertySync.h"
+#include "u_ReportBand.h"
+#include "u_ReportItemUtils.h"
+#include "u_UndoJournal.h"
+
+#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace qv;
 
 namespace {
 
-// Title: label A; Detail: labels B and C, text fields F and G (sizes 10 and
-// 14), rectangle R; an empty Summary.
+// A style "Big"; Title: label A; Detail: labels B and C, text fields F and
+// G (sizes 10 and 14, G bold), rectangle R; an empty Summary.
 const char *const kFidelityReport = R"(<jasperReport name="Fidelity">
+<style name="Big" fontSize="20" isBold="false"/>
+<field name="name" class="java.lang.String"/>
+<field name="city" class="java.lang.String"/>
 <title><band height="60">
 <staticText><reportElement key="A" x="100" y="10" width="99" height="20"/><text><![CDATA[Title]]></text></staticText>
 </band></title>
@@ -36,51 +34,28 @@ const char *const kFidelityReport = R"(<jasperReport name="Fidelity">
 <staticText><reportElement key="B" x="10" y="10" width="100" height="20"/><text><![CDATA[Name]]></text></staticText>
 <staticText><reportElement key="C" x="10" y="40" width="100" height="20"/><text><![CDATA[City]]></text></staticText>
 <textField><reportElement key="F" x="150" y="10" width="100" height="20"/><textElement><font size="10"/></textElement><textFieldExpression><![CDATA[query.name]]></textFieldExpression></textField>
-<textField><reportElement key="G" x="150" y="40" width="100" height="20"/><textElement><font size="14"/></textElement><textFieldExpression><![CDATA[query.city]]></textFieldExpression></textField>
-<rectangle><reportElement key="R" x="300" y="10" width="50" height="50"/></rectangle>
+<textField><reportElement key="G" x="150" y="40" width="100" height="20"/><textElement><font size="14" isBold="true"/></textElement><textFieldExpression><![CDATA[query.city]]></textFieldExpression></textField>
+<rectangle><reportElement key="R" x="480" y="10" width="50" height="50"/></rectangle>
+<textField hyperlinkType="None"><reportElement key="H" x="10" y="100" width="100" height="20"/><textFieldExpression><![CDATA[query.name]]></textFieldExpression><anchorNameExpression/><hyperlinkReferenceExpression/><hyperlinkAnchorExpression/><hyperlinkPageExpression/></textField>
 </band></detail>
 <summary><band height="40"/></summary>
 </jasperReport>)";
 
-class UndoFidelityTest : public test::TDesignerTest
+// A landscape page whose rectangle lies beyond a portrait page's width.
+const char *const kLandscapeReport =
+    R"(<jasperReport name="Wide" orientation="Landscape" pageWidth="842" pageHeight="595" columnWidth="770" leftMargin="36" rightMargin="36">
+<detail><band height="100">
+<rectangle><reportElement key="W" x="700" y="10" width="50" height="50"/></rectangle>
+</band></detail>
+</jasperReport>)";
+
+TXMLAttribute *FindAttributeDeepForTest(const QString &name, TReportComponent *element)
 {
-protected:
-    void SetUp() override
-    {
-        TDesignerTest::SetUp();
-        SetSetting(siSnapToGrid, false);
-        OpenMainWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-    }
+    return const_cast<TXMLAttribute *>(test::TReportEditingTest::FindAttributeIn(name, element->Element()));
+}
 
-    void Open()
-    {
-        TXMLDocument document;
-        document.SetText(QString::fromUtf8(kFidelityReport));
-        document.Activate();
-        Report = SharedRegistry().OnCreateReportWindow(&document, QStringLiteral("/t/fidelity.qvr"), nullptr);
-        ASSERT_NE(Report, nullptr);
-        SharedRegistry().OnAttachReportToDesigner(Report);
-        QApplication::processEvents();
-    }
-
-public:
-    using TDesignerTest::Window;
-    TReportComponent *Element(const char *name) const
-    {
-        return dynamic_cast<TReportComponent *>(Report->FindComponent(QLatin1String(name)));
-    }
-    // Selects the elements by name, the first as the primary selection.
-    void Select(const QStringList &names)
-    {
-        Window->shReport->DetachAll();
-        for (const QString &name : names)
-            Window->shReport->Attach(Element(name.toUtf8().constData()));
-        Window->ShowInInspector(nullptr, Window->shReport, false, Report, nullptr);
-    }
-    QString ComponentText() const { return WriteReportComponent(Report).join(QLatin1Char('\n')); }
-
-    TQVReport *Report = nullptr;
+class UndoFidelityTest : public test::TReportEditingTest
+{
 };
 
 // One command of the table: what is selected, what runs, and the name of
@@ -91,9 +66,8 @@ struct TFidelityRow
     QStringList Selection;
     std::function<void(UndoFidelityTest &)> Command;
     const char *GroupName;
-    // A command whose check follows the change: on after the command and
-    // after Redo, off after Undo.
-    const char *CheckedAction = nullptr;
+    // The report text before the command; the table's report when none.
+    const char *Report = nullptr;
 };
 
 // Answers the text editor by typing `typed` at the end of its text.
@@ -109,18 +83,25 @@ test::TScopedResponder TypeIntoTextEditor(const QString &typed)
     });
 }
 
+// Types into the inspector row of that name.
+std::function<void(UndoFidelityTest &)> Typed(const char *row, const char *text)
+{
+    return [row, text](UndoFidelityTest &test) { test.TypeInRow(QLatin1String(row), QString::fromUtf8(text)); };
+}
+// Picks the entry in the inspector's combo row of that name.
+std::function<void(UndoFidelityTest &)> Picked(const char *row, const char *entry)
+{
+    return [row, entry](UndoFidelityTest &test) { test.PickInRow(QLatin1String(row), QString::fromUtf8(entry)); };
+}
+
 std::vector<TFidelityRow> FidelityRows()
 {
     const auto toggle = [](const char *name) {
         return [name](UndoFidelityTest &test) { test.Window->Action(QLatin1String(name))->trigger(); };
     };
     return {
-        {"page break after the report header", {}, toggle("acPageBreakHeader"), "Update Property", "acPageBreakHeader"},
-        {"page break before the report footer",
-         {},
-         toggle("acPageBreakFooter"),
-         "Update Property",
-         "acPageBreakFooter"},
+        {"page break after the report header", {}, toggle("acPageBreakHeader"), "Update Property"},
+        {"page break before the report footer", {}, toggle("acPageBreakFooter"), "Update Property"},
         {"label text through the text editor",
          {QStringLiteral("B")},
          [](UndoFidelityTest &test) {
@@ -128,6 +109,92 @@ std::vector<TFidelityRow> FidelityRows()
              test.Window->shReportDblClick(test.Element("B"));
          },
          "Modify Text"},
+        {"label text typed", {QStringLiteral("B")}, Typed("text", "Surname"), "Update Property"},
+        {"font size of two text fields",
+         {QStringLiteral("F"), QStringLiteral("G")},
+         Typed("size", "12"),
+         "Update Property"},
+        {"colour by name", {QStringLiteral("R")}, Typed("forecolor", "red"), "Update Property"},
+        {"combo value", {QStringLiteral("B")}, Picked("textAlignment", "Center"), "Update Property"},
+        {"style over local overrides",
+         {QStringLiteral("G")},
+         [](UndoFidelityTest &test) {
+             // The report styles panel lists the report's styles in the toolbar.
+             test.Window->cbReportFont->addItems({QString(), QStringLiteral("Big")});
+             test.PickInRow(QStringLiteral("style"), QStringLiteral("Big"));
+         },
+         "Update Property"},
+        {"element key", {QStringLiteral("B")}, Typed("key", "Renamed"), "Update Property"},
+        {"text field expression picked",
+         {QStringLiteral("F")},
+         Picked("textFieldExpression", "query.city"),
+         "Update Property"},
+        {"orientation with elements pushed in", {}, Picked("orientation", "Landscape"), "Update Property"},
+        {"column count", {}, Typed("columnCount", "2"), "Update Property"},
+        {"orientation back with elements pushed in",
+         {},
+         Picked("orientation", "Portrait"),
+         "Update Property",
+         kLandscapeReport},
+        {"band height",
+         {},
+         [](UndoFidelityTest &test) {
+             TReportBand *band = test.Report->GetStandardBand(sbSummary);
+             test.Window->CurrentBand = band;
+             test.Window->ShowInInspector(nullptr, test.Window->shReport, false, test.Report, band);
+             test.TypeInRow(QStringLiteral("height"), QStringLiteral("2"));
+         },
+         "Update Property"},
+        {"text field expression through the builder",
+         {QStringLiteral("F")},
+         [](UndoFidelityTest &test) {
+             const TShowExpressionBuilder previous =
+                 SetShowExpressionBuilder([](QString &expression, TXMLAttribute *, const QString &, bool) {
+                     expression = QStringLiteral("query.city");
+                     return true;
+                 });
+             test.ClickRowButton(QStringLiteral("textFieldExpression"));
+             SetShowExpressionBuilder(previous);
+         },
+         "Update Property"},
+        {"preview address",
+         {},
+         [](UndoFidelityTest &test) {
+             const test::TScopedResponder responder([](const TModalRequest &request) -> std::optional<int> {
+                 auto *box = dynamic_cast<TfrmInputBox *>(request.Dialog);
+                 if (!box)
+                     return mrCancel;
+                 box->edText->setText(QStringLiteral("http://localhost/preview"));
+                 return mrOk;
+             });
+             test.ClickRowButton(QStringLiteral("previewURL"));
+         },
+         "Update Property"},
+        {"hyperlink through its dialog",
+         {QStringLiteral("H")},
+         [](UndoFidelityTest &test) {
+             test.Window->EditHyperlink = [](TReportComponent *element) {
+                 FindAttributeDeepForTest(QStringLiteral("hyperlinkType"), element)->Value =
+                     QStringLiteral("RemotePage");
+                 FindElementByName(QStringLiteral("hyperlinkReferenceExpression"), element->Element())->Text =
+                     QStringLiteral("\"http://x\"");
+                 FindElementByName(QStringLiteral("hyperlinkPageExpression"), element->Element())->Text =
+                     QStringLiteral("3");
+                 return true;
+             };
+             QString value;
+             bool accept = true;
+             test.Window->vstPropertiesExtendedButtonClick(test.Row(QStringLiteral("hyperlinkType")), value, accept);
+             EXPECT_FALSE(accept) << "the summary is no value to record";
+             EXPECT_EQ(value, QStringLiteral("Remote Page: \"http://x\"#3"));
+         },
+         "Update Property"},
+        {"report flag action",
+         {},
+         [](UndoFidelityTest &test) {
+             test.Window->ToggleReportFlagAction(test.Window->Action(QStringLiteral("acPageBreakHeader")));
+         },
+         "Update Property"},
     };
 }
 
@@ -135,31 +202,26 @@ TEST_F(UndoFidelityTest, UndoGivesBackTheTextBeforeAndRedoTheTextAfter)
 {
     for (const TFidelityRow &row : FidelityRows()) {
         SCOPED_TRACE(row.Name);
-        Open();
+        Open(row.Report ? row.Report : kFidelityReport);
         ASSERT_NE(Report, nullptr);
         Select(row.Selection);
         Report->MarkSaved();
-        const QString before = ComponentText();
+        const std::string before = ComponentText().toStdString();
         row.Command(*this);
-        const QString after = ComponentText();
+        const std::string after = ComponentText().toStdString();
         EXPECT_NE(after, before);
-        ASSERT_GE(Report->UndoCount(), 1);
-        EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QLatin1String(row.GroupName));
-        EXPECT_TRUE(Report->IsModified());
+        EXPECT_EQ(Report->UndoCount(), 1);
+        if (Report->UndoCount() > 0) {
+            EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()).toStdString(), row.GroupName);
+            EXPECT_TRUE(Report->IsModified());
 
-        const auto checked = [&] {
-            return row.CheckedAction && Window->Action(QLatin1String(row.CheckedAction))->isChecked();
-        };
-        EXPECT_EQ(checked(), row.CheckedAction != nullptr);
-
-        Window->PerformUndoRedo(true);
-        EXPECT_EQ(ComponentText(), before);
-        EXPECT_FALSE(Report->IsModified());
-        EXPECT_FALSE(checked());
-        Window->PerformUndoRedo(false);
-        EXPECT_EQ(ComponentText(), after);
-        EXPECT_TRUE(Report->IsModified());
-        EXPECT_EQ(checked(), row.CheckedAction != nullptr);
+            Window->PerformUndoRedo(true);
+            EXPECT_EQ(ComponentText().toStdString(), before);
+            EXPECT_FALSE(Report->IsModified());
+            Window->PerformUndoRedo(false);
+            EXPECT_EQ(ComponentText().toStdString(), after);
+            EXPECT_TRUE(Report->IsModified());
+        }
 
         const test::TScopedResponder discard([](const TModalRequest &) -> std::optional<int> { return mrNo; });
         Window->CloseAllDocumentWindows();

@@ -186,11 +186,19 @@ TEST_F(ShippedDataTest, NameMappingsUseSchemaNamesAndDistinctDisplayNames)
     schemaNames.insert(QStringLiteral("image.blob"));
     const QStringList &lines = SharedRegistry().DTDNameMappings;
     ASSERT_FALSE(lines.isEmpty());
-    QSet<QString> names, displayNames;
+    QSet<QString> names, displayNames, classDisplayNames;
     for (const QString &line : lines) {
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         ASSERT_GT(equals, 0) << line.toStdString();
         const QString name = line.left(equals), displayName = line.mid(equals + 1);
+        // Java class names: distinct display names among themselves; some
+        // ("Double", "Float", "Image") read like schema names.
+        if (name.startsWith(QLatin1String("java."))) {
+            EXPECT_FALSE(displayName.isEmpty()) << line.toStdString();
+            EXPECT_FALSE(classDisplayNames.contains(displayName)) << line.toStdString();
+            classDisplayNames.insert(displayName);
+            continue;
+        }
         EXPECT_TRUE(schemaNames.contains(name.toLower())) << line.toStdString();
         EXPECT_FALSE(displayName.isEmpty()) << line.toStdString();
         EXPECT_FALSE(names.contains(name.toLower())) << line.toStdString();
@@ -199,6 +207,7 @@ TEST_F(ShippedDataTest, NameMappingsUseSchemaNamesAndDistinctDisplayNames)
         displayNames.insert(displayName);
         EXPECT_EQ(DisplayNameToDtdName(displayName), name);
     }
+    EXPECT_EQ(classDisplayNames.size(), 15);
 }
 
 // The inspector's grouping sections: bare names of the schema (or one of

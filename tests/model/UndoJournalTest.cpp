@@ -181,6 +181,17 @@ TEST_F(UndoJournalTest, ModifiedStateFollowsTheSavedChange)
     EXPECT_TRUE(ReportCanUndo(&Journal));
 }
 
+TEST_F(UndoJournalTest, RightAfterASaveNeitherUndoNorRedoIsOffered)
+{
+    Changes(2);
+    Journal.Undo();
+    ASSERT_TRUE(Journal.IsRedoChanged());
+    Journal.MarkSaved();
+    EXPECT_FALSE(ReportCanUndo(&Journal));
+    EXPECT_FALSE(Journal.IsRedoChanged());
+    EXPECT_EQ(Journal.RedoCount(), 1);
+}
+
 TEST_F(UndoJournalTest, UndoingEverythingAfterASaveIsModified)
 {
     Journal.MarkSaved();

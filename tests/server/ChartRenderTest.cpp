@@ -184,7 +184,7 @@ TEST_F(ChartRenderTest, NoProfileOrNoHostSendsNothing)
 TEST_F(ChartRenderTest, ControlDeletedDuringADelayedReplyIsLeftAlone)
 {
     TPVXTestReply slow = TPVXTestReply::Bytes(OneEntry(PngBytes({10, 10}, Qt::red)));
-    slow.DelayMs = 1200;
+    slow.DelayMs = 3000; // well after the deletion, also on a loaded machine
     m_server.SetReply(kGraphing, slow);
     auto *label = new QLabel;
     label->resize(20, 20);

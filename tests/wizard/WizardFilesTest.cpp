@@ -126,6 +126,16 @@ TEST(RunWizard, RunsTheStartedWizardUntilItCloses)
          nullptr,
          false,
          {QStringLiteral("no start\n\n1: throw")}},
+        {"start aborts", pages + "[Start]\nAbortWizard();\n[Finish]\n", nullptr, false, {}},
+        {"a control named like a library variable",
+         "[Quavindrel ReportBuilder Wizard]\n[PageListSection]\n1=One\n"
+         "[One]\n<PAGE><EDITBOX NAME=\"AllowNext\"/><EDITBOX NAME=\"Ask\"/></PAGE>\n",
+         [](TfrmWizardTemplate &form) {
+             EXPECT_EQ(form.psWizard.PublishedControls().size(), 1);
+             form.btnWizardNavOK->click();
+         },
+         true,
+         {QStringLiteral("\"AllowNext\" is not a valid component name.")}},
         {"no header",
          "[PageListSection]\n1=One\n",
          nullptr,

@@ -913,18 +913,20 @@ class WizardNavigation : public WizardScriptEvents
 {
 protected:
     void StartPages(const QString &header, const QString &scripts,
-                    const QString &leave = QStringLiteral("ValidateText += 'leave;';"))
+                    const QString &leave = QStringLiteral("ValidateText += 'leave;';"),
+                    const QString &controlsOfOne = QString())
     {
-        const QString file = Write(QStringLiteral("Nav.crw"),
-                                   QStringLiteral("[Quavindrel ReportBuilder Wizard]\n%1\n"
-                                                  "[One]\n<PAGE CAPTION=\"Start here\" ONNEXT=Leave ONEND=End/>\n"
-                                                  "[Two]\n<PAGE ONSHOW=Shown ATTRIBRESET=Reset/>\n"
-                                                  "[Three]\n<PAGE ONSHOW=Shown/>\n"
-                                                  "[Leave]\n%3\n"
-                                                  "[Shown]\nValidateText += 'show;';\n"
-                                                  "[Reset]\nValidateText += 'reset;';\n"
-                                                  "[End]\nValidateText += 'end;';\n%2\n")
-                                       .arg(header, scripts, leave));
+        const QString file =
+            Write(QStringLiteral("Nav.crw"),
+                  QStringLiteral("[Quavindrel ReportBuilder Wizard]\n%1\n"
+                                 "[One]\n<PAGE CAPTION=\"Start here\" ONNEXT=Leave ONEND=End>%4</PAGE>\n"
+                                 "[Two]\n<PAGE ONSHOW=Shown ATTRIBRESET=Reset/>\n"
+                                 "[Three]\n<PAGE ONSHOW=Shown/>\n"
+                                 "[Leave]\n%3\n"
+                                 "[Shown]\nValidateText += 'show;';\n"
+                                 "[Reset]\nValidateText += 'reset;';\n"
+                                 "[End]\nValidateText += 'end;';\n%2\n")
+                      .arg(header, scripts, leave, controlsOfOne));
         Form->WizardFiles = {file};
         for (const char *page : {"One", "Two", "Three"})
             Form->BuildWizardPage(file, QLatin1String(page), nullptr, false);
@@ -1052,4 +1054,215 @@ TEST_F(WizardNavigation, EscapeAndTheCloseBoxCancelOnlyWhileCancelIsEnabled)
     EXPECT_EQ(Form->result(), int(mrCancel));
     EXPECT_TRUE(Form->CancelPressed);
     EXPECT_EQ(Log(), QLatin1String("cancel;end;"));
+}
+
+TEST_F(WizardNavigation, ScriptsChooseTheWayAndTheNextButton)
+{
+    StartPages(QString(),
+               QStringLiteral("[Disable]\nDisableNextButton();\n"
+                              "[Enable]\nEnableNextButton();\n"),
+               QStringLiteral("SetNextPageName('nowhere');\nSetNextPageName('THREE');\n"
+                              "ValidateText += GetNextPageName() + ';';"));
+    // Next is the default button while it is shown and enabled, else Finish.
+    EXPECT_TRUE(Form->btnWizardNavNext->isDefault());
+    EXPECT_FALSE(Form->btnWizardNavOK->isDefault());
+
+    Form->btnWizardNavNext->click();
+    EXPECT_EQ(Page(), QLatin1String("Three"));
+    EXPECT_EQ(Log(), QLatin1String("Three;show;"));
+    EXPECT_TRUE(Form->btnWizardNavOK->isDefault());
+    EXPECT_FALSE(Form->btnWizardNavNext->isDefault());
+    // Previous goes back to the page left, not to the page before in order.
+    Form->btnWizardNavPrevious->click();
+    EXPECT_EQ(Page(), QLatin1String("One"));
+    EXPECT_TRUE(Form->btnWizardNavNext->isDefault());
+
+    ASSERT_TRUE(Form->RunScriptSection(QStringLiteral("Disable"), 0));
+    EXPECT_FALSE(Form->SavedNextEnabled);
+    EXPECT_FALSE(Form->btnWizardNavNext->isEnabled());
+    EXPECT_FALSE(Form->btnWizardNavOK->isEnabled());
+    EXPECT_TRUE(Form->btnWizardNavOK->isDefault());
+    ASSERT_TRUE(Form->RunScriptSection(QStringLiteral("Enable"), 0));
+    EXPECT_TRUE(Form->SavedNextEnabled);
+    EXPECT_TRUE(Form->btnWizardNavNext->isEnabled());
+    EXPECT_FALSE(Form->btnWizardNavOK->isEnabled());
+    EXPECT_TRUE(Form->btnWizardNavNext->isDefault());
+
+    // In a dialog Next is hidden: Finish (OK) is the default.
+    Form->btnWizardNavNext->hide();
+    EXPECT_TRUE(Form->btnWizardNavOK->isDefault());
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('|').toStdString();
+}
+
+TEST_F(WizardNavigation, AbortWizardClosesWithCancelOnceTheScriptReturned)
+{
+    const struct
+    {
+        const char *Label;
+        std::function<void(TfrmWizardTemplate &)> Act;
+    } cases[] = {
+        {"in ONNEXT", [](TfrmWizardTemplate &form) { form.btnWizardNavNext->click(); }},
+        {"in a button's ONCLICK",
+         [](TfrmWizardTemplate &form) {
+             form.FireControlEvent(form.FindWizardControl(QStringLiteral("STOP")), QStringLiteral("ONCLICK"));
+             // Closed after the script returned, not inside it.
+             EXPECT_EQ(form.result(), int(mrCancel));
+             EXPECT_TRUE(form.isVisible());
+             QCoreApplication::processEvents();
+         }},
+        {"in ONFINISH",
+         [](TfrmWizardTemplate &form) {
+             form.NextPageName = QStringLiteral("Three");
+             form.ScriptVariables.IsValid = false; // One's ONNEXT leaves the run alone
+             form.btnWizardNavNext->click();
+             form.btnWizardNavOK->click();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        NewForm(CreateForm<TfrmWizardTemplate>());
+        StartPages(QStringLiteral("ONFINISH=Abort"),
+                   QStringLiteral("[Abort]\nValidateText += 'abort:' + HasAborted();\nAbortWizard();\n"
+                                  "ValidateText += ':' + HasAborted() + ';';\n"),
+                   QStringLiteral("if (IsValid) {\nValidateText += 'abort:' + HasAborted();\nAbortWizard();\n"
+                                  "ValidateText += ':' + HasAborted() + ';';\n}"),
+                   QStringLiteral("<BUTTON NAME=stop ONCLICK=Abort/>"));
+        Form->show();
+        c.Act(*Form);
+        EXPECT_FALSE(Form->isVisible());
+        EXPECT_EQ(Form->result(), int(mrCancel));
+        EXPECT_TRUE(Form->Aborted);
+        EXPECT_TRUE(Log().contains(QLatin1String("abort:false:true;"))) << Log().toStdString();
+        EXPECT_EQ(Log().count(QLatin1String("end;")), 1) << Log().toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Log().count(QLatin1String("end;")), 1) << Log().toStdString();
+        EXPECT_TRUE(Errors.isEmpty()) << Errors.join('|').toStdString();
+    }
+}
+
+TEST_F(WizardScriptEvents, InheritedRunsTheSectionFromTheNextBase)
+{
+    const QString middle =
+        Write(QStringLiteral("Middle.crw"), QStringLiteral("[Quavindrel ReportBuilder Wizard]\n"
+                                                           "[Check]\nValidateText += 'middle:' + typeof mine + ';';\n"
+                                                           "AllowNext = false;\ninherited();\n"
+                                                           "[Broken]\nthrow new Error('the base broke');\n"));
+    const QString base = Write(QStringLiteral("Base.crw"), QStringLiteral("[Quavindrel ReportBuilder Wizard]\n"
+                                                                          "[Check]\nValidateText += 'base;';\n"
+                                                                          "inherited();\n"));
+    Start(QString(), QStringLiteral("[Check]\nlet mine = 1;\nValidateText += 'derived;';\ninherited();\n"
+                                    "ValidateText += AllowNext + ';';\n"
+                                    "[Broken]\nlet a = 1;\ninherited();\nValidateText += 'not reached';\n"));
+    Form->WizardFiles << middle << base;
+
+    // The base sees the variables, not the caller's names; the last file's
+    // inherited does nothing.
+    ASSERT_TRUE(Form->RunScriptSection(QStringLiteral("Check"), 0));
+    EXPECT_EQ(Form->ScriptVariables.ValidateText, QLatin1String("derived;middle:undefined;base;false;"));
+    EXPECT_EQ(Form->CurrentScriptFile, 0);
+    EXPECT_EQ(Form->CurrentScriptSection, QLatin1String("Check"));
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('|').toStdString();
+
+    // A failing base ends the caller too, reported once with both listings.
+    Form->ScriptVariables.ValidateText.clear();
+    EXPECT_FALSE(Form->RunScriptSection(QStringLiteral("Broken"), 0));
+    EXPECT_EQ(Form->ScriptVariables.ValidateText, QString());
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].startsWith(QLatin1String("the base broke\n\n1: throw new Error('the base broke');\n")))
+        << Errors[0].toStdString();
+    EXPECT_TRUE(Errors[0].contains(QLatin1String("\n\n1: let a = 1;\n2: inherited();\n"))) << Errors[0].toStdString();
+    EXPECT_EQ(Form->CurrentScriptFile, 0);
+    EXPECT_FALSE(Form->ScriptRunning);
+}
+
+TEST_F(WizardScriptEvents, ControlMembersReachTheirWidgets)
+{
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QDir().mkpath(m_folder + QStringLiteral("/pictures"));
+    ASSERT_TRUE(picture.save(m_folder + QStringLiteral("/pictures/red.png")));
+    Start(QStringLiteral("<DUALLIST NAME=fields/><SORTLIST NAME=order/><LISTBOX NAME=list><ITEM CAPTION=\"x\"/>"
+                         "</LISTBOX><COMBOBOX NAME=combo><ITEM CAPTION=\"c1\"/><ITEM CAPTION=\"c2\"/></COMBOBOX>"
+                         "<COLORPICKER NAME=colour/><EDITBOX NAME=edit TEXT=\"hello world\"/>"
+                         "<MEMO NAME=memo TEXT=\"one/ntwo\"/><PVXCOMBOBOX NAME=server/><IMAGE NAME=pic/>"),
+          QString());
+    qobject_cast<QLineEdit *>(Form->FindWizardControl(QStringLiteral("EDIT")))->setCursorPosition(0);
+    const auto eval = [this](const char *script) { return Form->psWizard.Engine().evaluate(script).toString(); };
+    const struct
+    {
+        const char *Script;
+        const char *Expected;
+    } cases[] = {
+        {"FIELDS.AddAvailable('b') + ',' + FIELDS.AddAvailable('a') + ',' + FIELDS.AddSelected('s')", "0,1,0"},
+        {"[FIELDS.AvailableCount, FIELDS.SelectedCount, FIELDS.AvailableItem(1) + FIELDS.SelectedItem(0) + "
+         "FIELDS.AvailableItem(5), FIELDS.AvailableIndexOf('a'), FIELDS.SelectedIndexOf('zz'), FIELDS.AllSelected]",
+         "2,1,as,1,-1,false"},
+        {"FIELDS.AvailableItemIndex = 1; FIELDS.SelectedItemIndex = 0; [FIELDS.AvailableItemIndex, "
+         "FIELDS.SelectedItemIndex]",
+         "1,0"},
+        {"FIELDS.DeleteAvailableItem(7); FIELDS.DeleteAvailableItem(0); FIELDS.DeleteAvailableItem(0); "
+         "[FIELDS.AvailableCount, FIELDS.AllSelected]",
+         "0,true"},
+        {"FIELDS.DontAutoSort = true; FIELDS.ClearSelected(); [FIELDS.DontAutoSort, FIELDS.SelectedCount]", "true,0"},
+        {"[ORDER.AddString('x'), ORDER.AddString('y'), ORDER.ItemCount, ORDER.GetItem(1), ORDER.GetItem(2), "
+         "ORDER.ItemIndex]",
+         "0,1,2,y,,-1"},
+        {"ORDER.ItemIndex = 1; var a = ORDER.ItemIndex; ORDER.ItemIndex = 9; [a, ORDER.ItemIndex]", "1,-1"},
+        {"ORDER.ClearItems(); ORDER.ItemCount", "0"},
+        {"[LIST.ItemCount, LIST.GetItem(0), LIST.AddString('y'), LIST.GetItem(1)]", "1,x,1,y"},
+        {"var i = COMBO.ItemIndex; COMBO.SetItemIndex(1); [i, COMBO.ItemIndex, COMBO.ItemCount, COMBO.Text]",
+         "-1,1,2,c2"},
+        {"COLOUR.HexColor = '#FF0000'; COLOUR.HexColor", "#FF0000"},
+        {"COLOUR.HexColor = '#00FF00'; [COLOUR.HexColor, COLOUR.IsNone, COLOUR.IsDefault]", "#00FF00,false,false"},
+        {"COLOUR.HexColor = '#orange'; COLOUR.HexColor", "#FF8000"},
+        {"COLOUR.HexColor = '#no colour'; ['[' + COLOUR.HexColor + ']', COLOUR.IsNone]", "[],true"},
+        {"EDIT.SelLength = 5; [EDIT.SelLength, EDIT.SelText]", "5,hello"},
+        {"EDIT.SelText = 'HELLO'; EDIT.Text", "HELLO world"},
+        {"MEMO.SelLength = 5; MEMO.SelText == 'one\\nt'", "true"},
+        {"MEMO.SelText = '1'; MEMO.Text", "1wo"},
+        {"SERVER.CurrentServer = 'nobody'; '[' + SERVER.CurrentServer + ']'", "[]"},
+        {"PIC.SetFileName('missing.png'); PIC.SetFileName('pictures\\\\red.png'); 'set'", "set"},
+        {"var lines = MEMO.Lines; lines.free(); MEMO.Lines.Count", "1"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(eval(c.Script), QLatin1String(c.Expected)) << c.Script;
+    const QPixmap shown = qobject_cast<QLabel *>(Form->FindWizardControl(QStringLiteral("PIC")))->pixmap();
+    EXPECT_EQ(shown.size(), QSize(4, 3));
+
+    // A freed control goes once the script has returned; its name then
+    // reaches nothing.
+    eval("EDIT.free()");
+    EXPECT_NE(Form->FindWizardControl(QStringLiteral("EDIT")), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Form->FindWizardControl(QStringLiteral("EDIT")), nullptr);
+    EXPECT_EQ(eval("typeof EDIT.Text"), QLatin1String("undefined"));
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('|').toStdString();
+}
+
+TEST_F(WizardScriptEvents, TheActiveListOfADualListFollowsItsSelections)
+{
+    Start(QStringLiteral("<DUALLIST NAME=fields/>"), QString());
+    auto *dual = qobject_cast<TfrmDualList *>(Form->FindWizardControl(QStringLiteral("FIELDS")));
+    ASSERT_NE(dual, nullptr);
+    dual->AddAvailableItem(QStringLiteral("a"));
+    dual->AddSelectedItem(QStringLiteral("s"));
+    const struct
+    {
+        bool Available, Selected;
+        const char *WhenTrue, *WhenFalse;
+    } cases[] = {{false, false, "true", "false"},
+                 {true, false, "false", "false"},
+                 {false, true, "true", "true"},
+                 {true, true, "true", "false"}};
+    for (const auto &c : cases) {
+        dual->lbAvailable->item(0)->setSelected(c.Available);
+        dual->lbSelected->item(0)->setSelected(c.Selected);
+        const auto active = [this](const char *argument) {
+            return Form->psWizard.Engine()
+                .evaluate(QStringLiteral("FIELDS.IsSelectedListBoxActive(%1)").arg(QLatin1String(argument)))
+                .toString();
+        };
+        EXPECT_EQ(active("true"), QLatin1String(c.WhenTrue)) << c.Available << c.Selected;
+        EXPECT_EQ(active("false"), QLatin1String(c.WhenFalse)) << c.Available << c.Selected;
+    }
 }

@@ -1277,6 +1277,8 @@ bool TfrmQVReportBuilder::eventFilter(QObject *watched, QEvent *event)
         return RefuseTextShortcut(watched, static_cast<QKeyEvent *>(event));
     if (vstAllFields && watched == vstAllFields->viewport())
         return FieldsTreeMouseEvent(event);
+    if (watched == cbPropertyItems && event->type() == QEvent::KeyPress)
+        return ElementListKey(*static_cast<QKeyEvent *>(event));
     if (event->type() != QEvent::Wheel || !watched->isWidgetType())
         return false;
     if (ModalDepth() > 0 || QApplication::activeModalWidget() || QApplication::activePopupWidget())

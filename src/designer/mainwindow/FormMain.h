@@ -9,6 +9,7 @@
 #include "FormQVReportBase.h"
 #include "Handles.h"
 #include "u_Application.h"
+#include "u_PropertyInspector.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -331,6 +332,45 @@ public:
     // Binds the inspector tree's events and fills the forward calls the
     // inspector answers.
     void BindPropertyInspector();
+    // The look the main window's property trees share.
+    void SetupPropertyTree(TStringTree *tree);
+    // The inspector row's name (column 0) or value text; empty on failure.
+    QString PropertyRowText(PVirtualNode node, int column, TVSTTextType textType);
+    // A group row's value: its changed rows by name and value while it or a
+    // row above it is collapsed.
+    QString GroupRowSummary(PVirtualNode node);
+    // The inspector's live change: applied at once, without undo.
+    void vstPropertiesSetValue(PVirtualNode node, const QString &value);
+    // The inspector's commit: one "Update Property" group with every change
+    // the edit made.
+    void vstPropertiesPostData(PVirtualNode node, const QString &oldText, const QString &newText);
+    void vstPropertiesExtendedButtonClick(PVirtualNode node, QString &value, bool &accept);
+    // Validates the value of property `index` and applies it to the
+    // component (none: the selection, else CurrentBand, else the report).
+    bool ApplyPropertyByIndex(int index, const QString &value, TReportComponent *component,
+                              const QString &attributeName);
+    // Gives the elements the report style (none: their own formatting): the
+    // toolbar's font attributes are emptied and the properties read again.
+    void ApplyReportStyle(const QString &styleName, const std::vector<TReportComponent *> &targets);
+    // The element list anew: the report, each band and its elements; with
+    // select the entry of the item (else the primary selection, else the
+    // entry shown) is selected.
+    void FillElementList(bool select, bool clearOnly, QObject *item);
+    void ElementListClick();
+    void ElementListEnter();
+    // The element properties dialog for the selection; without a sender and
+    // with a current band, the band's XML editor.
+    void ElementPropertiesExecute(bool fromSender);
+    void EditReportProperties();
+    // Flips the checkable action and sets the report attribute it carries
+    // (kReportFlagProperty) in one "Update Property" group.
+    void ToggleReportFlagAction(QAction *action);
+    void SortPropertiesExecute(bool alphabetical);
+    TReportComponent *PrimaryElement() const;
+    // The dialogs of an element's hyperlink and of a subreport's
+    // parameters; until set they count as cancelled.
+    std::function<bool(TReportComponent *element)> EditHyperlink;
+    std::function<bool(TReportSubReport *subreport)> EditSubreportParameters;
 
     // Calls into commands other units carry out; until they are set, they
     // do nothing (the text dialog counts as cancelled).
@@ -426,6 +466,20 @@ private:
     bool FieldDragSpot(QPoint point) const;
     // The fields tree's viewport events that drive its drags.
     bool FieldsTreeMouseEvent(QEvent *event);
+    void ApplyInspectorValue(PVirtualNode node, const QString &value, bool includeGeometry);
+    // Keeps the values the edit of the row may change, before its first
+    // change; nothing when the edit of that row has begun already.
+    void BeginInspectorEdit(PVirtualNode node, TQVReport *report);
+    // Every kept value back, as before the edit.
+    void RestoreInspectorEdit();
+    // A modify record for every kept value that changed.
+    void RecordInspectorEdit(TQVReport *report);
+    void EditElementHyperlink(TReportComponent *element, TQVReport *report);
+    bool ElementListKey(QKeyEvent &event);
+    static TXMLElement *XmlElementOf(TControl *control);
+    TInspectorEdit m_inspectorEdit;
+    bool m_elementListClicking = false;
+
     void ChangeSelectionBand(TQVReport *report, QPoint corner, bool &pageBreakRefused);
     void TabToElement(bool backwards);
     void SelectElementListEntry(const QObject *item);

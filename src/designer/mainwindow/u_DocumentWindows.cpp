@@ -367,8 +367,10 @@ void TfrmQVReportBuilder::AddDocumentTab(QMdiSubWindow *window)
     const TQVReport *report = WindowReport(window);
     const int index = tsMDITabs->addTab(DocumentTabCaption(report ? report->FileName() : window->windowTitle()));
     tsMDITabs->setTabData(index, QVariant::fromValue<QObject *>(window));
-    // The tab goes with its window, however the window ends.
-    connect(window, &QObject::destroyed, this, [this](QObject *gone) { RemoveDocumentTab(gone); });
+    // The tab goes with its window, however the window ends; while the main
+    // window itself is torn down the tab strip may go first, and with it
+    // this connection.
+    connect(window, &QObject::destroyed, tsMDITabs, [this](QObject *gone) { RemoveDocumentTab(gone); });
     tsMDITabs->setCurrentIndex(index);
 }
 

@@ -38,7 +38,8 @@ QString QtFileFilter(const QString &filter)
     return entries.join(QStringLiteral(";;"));
 }
 
-bool OpenFileDialog(QStringList &files, QString &folder, const QString &filter, const QString &title, bool multiSelect)
+bool OpenFileDialog(QStringList &files, QString &folder, const QString &filter, const QString &title, bool multiSelect,
+                    const QString &fileName)
 {
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -51,6 +52,8 @@ bool OpenFileDialog(QStringList &files, QString &folder, const QString &filter, 
         dialog.setNameFilter(QtFileFilter(filter));
     if (!title.isEmpty())
         dialog.setWindowTitle(title);
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
     if (ExecModal(dialog, title) != mrOk)
         return false;
     const QStringList chosen = dialog.selectedFiles();

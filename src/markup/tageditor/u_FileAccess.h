@@ -19,8 +19,10 @@ QString QtFileFilter(const QString &filter);
 // filter (the platform's form), the title (Qt's own when empty) and one or
 // several files. Confirmed with a file: `files` holds the chosen files,
 // `folder` the first one's folder (no trailing "/"), and the result is
-// true. Otherwise false, with both unchanged.
-bool OpenFileDialog(QStringList &files, QString &folder, const QString &filter, const QString &title, bool multiSelect);
+// true. Otherwise false, with both unchanged. A file name given is chosen
+// at the start.
+bool OpenFileDialog(QStringList &files, QString &folder, const QString &filter, const QString &title, bool multiSelect,
+                    const QString &fileName = QString());
 
 // The folder dialog, starting at `folder`, with the title as its caption
 // when one is given. True, with the folder chosen, when the user confirmed

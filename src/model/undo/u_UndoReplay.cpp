@@ -127,7 +127,13 @@ private:
         TXMLElement *target = nullptr;
         int kind = -1;
         if (type == QLatin1String("Component")) {
-            if (auto *element = dynamic_cast<TReportComponent *>(m_report->FindComponent(name))) {
+            // A record that renames its element names it by its new name;
+            // replayed forwards the element still has the old one.
+            QString current = name;
+            for (const pugi::xml_node &modify : record.children("modify"))
+                if (!m_report->FindComponent(current) && NodeAttribute(modify, "attrib") == QLatin1String("key"))
+                    current = UnescapeUndoValue(NodeAttribute(modify, m_backwards ? "newvalue" : "oldvalue"));
+            if (auto *element = dynamic_cast<TReportComponent *>(m_report->FindComponent(current))) {
                 control = element;
                 target = element->Element();
             }

@@ -1,0 +1,35 @@
+#include "u_WizardScriptApi.h"
+
+#include "FormWizardTemplate.h"
+#include "u_Exception.h"
+#include "u_WizardScriptHost.h"
+
+namespace qv {
+
+void RegisterWizardScriptApi(TScriptLibrary &library)
+{
+    static const std::pair<const char *, int> constants[] = {
+        {"xmlParameter", 0}, {"xmlDataField", 2},  {"xmlCalcField", 3}, {"etAdd", 0},
+        {"etEdit", 1},       {"pvMeasurement", 0}, {"pvPVXServer", 1},  {"pvLocalWebRoot", 2},
+        {"pvWWWWebRoot", 3}, {"pvPageHeight", 4},  {"pvPageWidth", 5}};
+    for (const auto &[name, value] : constants)
+        library.AddConstant(QLatin1String(name), value);
+    library.AddConstant(QStringLiteral("True"), true);
+    AddRunFunctions(library);
+    AddControlFunctions(library);
+    AddPreferenceFunctions(library);
+    AddFileFunctions(library);
+    AddElementFunctions(library);
+    AddFieldFunctions(library);
+    AddParameterFunctions(library);
+}
+
+TfrmWizardTemplate &CallingWizard(const TScriptCall &call)
+{
+    auto *wizard = qobject_cast<TfrmWizardTemplate *>(call.Host.Window());
+    if (!wizard)
+        throw Exception(QStringLiteral("This function needs a wizard window."));
+    return *wizard;
+}
+
+} // namespace qv

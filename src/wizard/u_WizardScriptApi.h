@@ -1,0 +1,89 @@
+#pragma once
+// The wizard script library: every function and constant the program's
+// wizard scripts may call, added by group to a library.
+
+#include <QString>
+#include <QStringList>
+
+class QListWidget;
+class QWidget;
+
+namespace qv {
+
+class TfrmDualList;
+class TScriptLibrary;
+class TfrmWizardTemplate;
+struct TScriptCall;
+
+// Adds the whole library: the constants and every group below.
+void RegisterWizardScriptApi(TScriptLibrary &library);
+
+// The run of the wizard: AbortWizard, HasAborted, DisableNextButton,
+// EnableNextButton, SetNextPageName, GetNextPageName, inherited.
+void AddRunFunctions(TScriptLibrary &library);
+
+// The page's controls: SetFocusControl, SaveCodeEditorText,
+// LocalizedShowMessage, AssignImage.
+void AddControlFunctions(TScriptLibrary &library);
+
+// The preferences: GetPreference, SetPreference, GetPVXServerAddress,
+// GetPVXPort.
+void AddPreferenceFunctions(TScriptLibrary &library);
+
+// File names and the active report: ActiveReportFileName,
+// GetActiveReportFileName, SetActiveReportFileName, GetFullyQualfiedQVRName,
+// GetRelativeName, ValidateFileName, GetFileName.
+void AddFileFunctions(TScriptLibrary &library);
+
+// Report elements in the wizard's lists: GetNewElement, AddEditElement,
+// DeleteElement, GetXMLElementFromListBox, DeleteXMLElementFromListBox.
+void AddElementFunctions(TScriptLibrary &library);
+
+// Fields from a report file: ImportFieldDefs.
+void AddFieldFunctions(TScriptLibrary &library);
+// Asks for a report file and appends its fields to the dual list's Selected
+// list and its parameters to the list (when given), skipping names listed
+// already; a component-form file's query function becomes the editor's
+// text, which changes only once the file was read. An error is shown.
+void ImportFieldDefs(TfrmWizardTemplate &wizard, TfrmDualList *fields, QWidget *editor, QListWidget *parameters);
+
+// Parameter rows: AddParameter, DeleteParameter, ReportHasParameters.
+void AddParameterFunctions(TScriptLibrary &library);
+
+// The Java classes a parameter row offers, String last.
+const QStringList &ParameterClassNames();
+// Adds a row of name edit, value combo and class combo below the rows of
+// the container's scroll area (made when missing); the name edit takes the
+// focus, and entering a row makes it the window's CurrentParameterRow.
+void AddParameterRow(TfrmWizardTemplate &wizard, QWidget *container);
+// Removes the current row, moving the rows below up, and enables the
+// button while rows remain.
+void DeleteParameterRow(TfrmWizardTemplate &wizard, QWidget *button);
+// Whether the report file has parameters (an empty name counts as having
+// them; a missing or unreadable file has none). The container shows one
+// label and value combo per parameter; called again with the file it shows
+// it keeps its rows and their values, with another file it rebuilds them.
+bool ReportHasParameters(const QString &fileName, QWidget *container);
+
+// The name a wizard saves a report under: empty stays empty; an absolute
+// name stands, any other goes after the report's folder; a name without a
+// suffix gets ".qvr".
+QString FullyQualifiedReportName(const QString &name, const QString &reportFile);
+// The filter of GetFileName: trimmed, and with allFiles "All Files (*.*)"
+// after a "|".
+QString WizardFilter(const QString &filter, bool allFiles);
+// Asks for a file to open, starting at `initial`, and gives its canonical
+// path, empty when cancelled. With an active report: empty for the report's
+// own file unless allowReport; relative to the report's folder (letter case
+// counting) when asked. The window's open dialog keeps the filter.
+QString GetWizardFileName(TfrmWizardTemplate &wizard, const QString &initial, const QString &filter, bool allFiles,
+                          bool relative, bool allowReport);
+// Whether a wizard may write the file: 1 when it does not exist or the user
+// agrees to overwrite it and it is not read-only (said in a message), else 0.
+int ValidateFileName(const QString &fileName);
+
+// The wizard window the calling engine serves; raises qv::Exception when it
+// serves none.
+TfrmWizardTemplate &CallingWizard(const TScriptCall &call);
+
+} // namespace qv

@@ -1,0 +1,432 @@
+// The main window's property inspector: its rules as tables, and edits
+// typed into the real inspector tree of an open report.
+
+#include "ReportEditingTest.h"
+
+#include "FormElementPropertiesDialog.h"
+#include "FormXMLElementEditor.h"
+#include "QvTestMain.h"
+#include "u_DTDParser.h"
+#include "u_Localization.h"
+#include "u_MeasurementUnit.h"
+#include "u_ReportBand.h"
+#include "u_ReportGroup.h"
+#include "u_ReportItemUtils.h"
+#include "u_Settings.h"
+#include "u_UndoJournal.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+TEST(InspectorRules, ColourTexts)
+{
+    struct Case
+    {
+        const char *Typed;
+        bool Fore;
+        const char *Stored;
+    };
+    const Case cases[] = {
+        {"f00", true, "#F00000"},      {"#1234567", true, "#123456"}, {"", true, "#000000"},
+        {"", false, "#FFFFFF"},        {"zzz", true, "#000000"},      {"zzz", false, "#FFFFFF"},
+        {"red", true, "#FF0000"},      {"Blue", false, "#0000FF"},    {" #abc ", true, "#ABC000"},
+        {"#00ff7f", false, "#00FF7F"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(NormaliseColourText(QString::fromUtf8(c.Typed), c.Fore), QLatin1String(c.Stored)) << c.Typed;
+}
+
+TEST(InspectorRules, ItemNamesTakeLettersAndDigitsOfEveryScript)
+{
+    for (const char *valid : {"Sales_2", "Überblick", "売上", "٣", "𝔘", "_"})
+        EXPECT_TRUE(IsValidItemName(QString::fromUtf8(valid))) << valid;
+    for (const char *invalid : {"a b", "", "a-b", "Ⅻ", "x.y", " "})
+        EXPECT_FALSE(IsValidItemName(QString::fromUtf8(invalid))) << invalid;
+}
+
+TEST(InspectorRules, HyperlinkSummaries)
+{
+    struct Case
+    {
+        const char *Type;
+        const char *AnchorName;
+        const char *Shown;
+    };
+    const Case cases[] = {
+        {"None", "", "None"},
+        {"None", "top", "Anchor Name: top"},
+        {"LocalAnchor", "", "Local Anchor Link: anchor"},
+        {"LocalPage", "", "Local Page Link: 3"},
+        {"Reference", "", "Remote URL: http://x"},
+        {"RemoteAnchor", "", "Remote Anchor: http://x#anchor"},
+        {"RemotePage", "", "Remote Page: http://x#3"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HyperlinkSummary(QLatin1String(c.Type), QLatin1String(c.AnchorName), QStringLiteral("http://x"),
+                                   QStringLiteral("anchor"), QStringLiteral("3")),
+                  QLatin1String(c.Shown))
+            << c.Type;
+}
+
+TEST(InspectorRules, ValueTypes)
+{
+    const auto element = [](const char *name, bool text) {
+        auto made = std::make_unique<TXMLElement>(QLatin1String(name));
+        made->HasText = text;
+        return made;
+    };
+    struct ElementCase
+    {
+        const char *Name;
+        bool Text;
+        TValueDataType Type;
+    };
+    const ElementCase elements[] = {
+        {"text", true, vtExtended},
+        {"chartExpression", true, vtGrayExtended},
+        {"textFieldExpression", true, vtComboExtended},
+        {"imageExpression", true, vtComboExtended},
+        {"printWhenExpression", true, vtExtended},
+        {"anchorNameExpression", true, vtExtended},
+        {"fieldDescription", true, vtString},
+        {"subreportParameter", false, vtGrayExtended},
+        {"box", false, vtNone},
+    };
+    for (const ElementCase &c : elements)
+        EXPECT_EQ(InspectorValueDataType(element(c.Name, c.Text).get(), nullptr), c.Type) << c.Name;
+
+    struct AttributeCase
+    {
+        const char *Name;
+        bool Allowed;
+        TValueDataType Type;
+    };
+    const AttributeCase attributes[] = {
+        {"hyperlinkType", true, vtReadOnlyExtended},
+        {"border", true, vtReadOnlyExtended},
+        {"mode", true, vtCombo},
+        {"style", false, vtCombo},
+        {"pdfFontName", false, vtCombo},
+        {"resetGroup", false, vtCombo},
+        {"previewURL", false, vtExtended},
+        {"forecolor", false, vtColor},
+        {"topBorderColor", false, vtColor},
+        {"x", false, vtMeasurement},
+        {"columnSpacing", false, vtMeasurement},
+        {"size", false, vtString},
+        {"key", false, vtString},
+        // Attributes ending in "Expression" are never taken for expressions.
+        {"someExpression", false, vtString},
+    };
+    for (const AttributeCase &c : attributes) {
+        TXMLAttribute attribute(QLatin1String(c.Name), QString());
+        if (c.Allowed)
+            attribute.AddAllowedValue(QStringLiteral("A"));
+        EXPECT_EQ(InspectorValueDataType(nullptr, &attribute), c.Type) << c.Name;
+    }
+}
+
+// Title: label T; Detail: text field F, image I, rectangle R, line L; a
+// group "byCity"; two fields, a variable and a parameter, one field without
+// a name.
+const char *const kInspectorReport = R"(<jasperReport name="Inspector">
+<parameter name="Since" class="java.util.Date"/>
+<field name="name" class="java.lang.String"/>
+<field name="city" class="java.lang.String"/>
+<field class="java.lang.String"/>
+<variable name="Total" class="java.lang.Integer"/>
+<group name="byCity"><groupExpression><![CDATA[query.city]]></groupExpression>
+<groupHeader><band height="20"/></groupHeader><groupFooter><band height="20"/></groupFooter></group>
+<title><band height="40">
+<staticText><reportElement key="T" x="10" y="10" width="100" height="20"/><text><![CDATA[Title]]></text></staticText>
+</band></title>
+<detail><band height="100">
+<textField><reportElement key="F" x="10" y="10" width="100" height="20"/><textElement><font size="10"/></textElement><textFieldExpression><![CDATA[query.name]]></textFieldExpression></textField>
+<textField><reportElement key="G" x="10" y="40" width="100" height="20"/><textElement><font size="14"/></textElement><textFieldExpression><![CDATA[query.city]]></textFieldExpression></textField>
+<image><reportElement key="I" x="200" y="10" width="50" height="50"/><imageExpression class="java.lang.String"><![CDATA["a.png"]]></imageExpression></image>
+<rectangle><reportElement key="R" x="300" y="10" width="50" height="50"/></rectangle>
+<line><reportElement key="L" x="400" y="10" width="50" height="50"/></line>
+</band></detail>
+</jasperReport>)";
+
+class PropertyInspectorTest : public test::TReportEditingTest
+{
+protected:
+    void SetUp() override
+    {
+        TReportEditingTest::SetUp();
+        // The groups of the initialisation file now in the program folder.
+        LoadPropertyGrouping();
+        GlobalMeasurementUnit = muInches;
+        Open(kInspectorReport, "/t/inspector.qvr");
+    }
+    void TearDown() override
+    {
+        LoadLanguageFile(QStringLiteral("English"));
+        TReportEditingTest::TearDown();
+    }
+
+    QString Shown(const QString &row, int column) const
+    {
+        const PVirtualNode node = Row(row);
+        return node ? Window->vstProperties->GetText(node, column) : QStringLiteral("<no row>");
+    }
+    QString Newest() const { return Report->UndoCount() ? UndoGroupMessage(Report->UndoList().first()) : QString(); }
+    TReportBand *Detail() const { return dynamic_cast<TReportBand *>(Element("F")->parentWidget()); }
+};
+
+TEST_F(PropertyInspectorTest, RowsOfSomeElementsShowTheirOwnNames)
+{
+    struct Case
+    {
+        const char *Element;
+        const char *Row;
+        const char *Name;
+    };
+    const Case cases[] = {
+        {"R", "forecolor", "borderColor"}, {"L", "forecolor", "lineColor"}, {"T", "forecolor", "fontColor"},
+        {"F", "forecolor", "fontColor"},   {"I", "class", "imageType"},     {"F", "key", "key"},
+    };
+    for (const Case &c : cases) {
+        Select({QLatin1String(c.Element)});
+        EXPECT_EQ(Shown(QLatin1String(c.Row), 0), QLatin1String(c.Name)) << c.Element << " " << c.Row;
+        EXPECT_EQ(InspectorRowSchemaName(QLatin1String(c.Name)), QLatin1String(c.Row));
+    }
+    // An image's class reads as the kind of picture, and is picked back as a
+    // Java class.
+    Select({QStringLiteral("I")});
+    EXPECT_EQ(Shown(QStringLiteral("class"), 1), DtdNameToDisplayName(QStringLiteral("image.FileName")));
+    PickInRow(QStringLiteral("class"), DtdNameToDisplayName(QStringLiteral("image.BLOB")));
+    EXPECT_EQ(Value("I", "class"), QStringLiteral("java.io.InputStream"));
+    Window->PerformUndoRedo(true);
+    EXPECT_EQ(Value("I", "class"), QStringLiteral("java.lang.String"));
+    // A field's class shows its display name.
+    EXPECT_EQ(DtdNameToDisplayName(QStringLiteral("java.math.BigDecimal")), QStringLiteral("Big Decimal"));
+    EXPECT_EQ(DtdNameToDisplayName(QStringLiteral("java.sql.Timestamp")), QStringLiteral("Time Stamp"));
+}
+
+TEST_F(PropertyInspectorTest, ComboListsOfTheOpenReport)
+{
+    Select({QStringLiteral("F")});
+    QStringList expressions;
+    Window->vstProperties->OnGetComboValue(Row(QStringLiteral("textFieldExpression")), expressions);
+    EXPECT_EQ(expressions,
+              (QStringList{"query.name", "query.city", "query.CurrentRow", "query.ColumnList", "query.RecordCount",
+                           "query.ExecutionTime", "calc.Total", "calc.PAGE_NUMBER", "calc.COLUMN_NUMBER",
+                           "calc.REPORT_COUNT", "calc.COLUMN_COUNT", "param.Since"}));
+    QStringList groups;
+    Window->vstProperties->OnGetComboValue(Row(QStringLiteral("evaluationGroup")), groups);
+    EXPECT_EQ(groups, (QStringList{QString(), "byCity"}));
+    QStringList modes;
+    Window->vstProperties->OnGetComboValue(Row(QStringLiteral("mode")), modes);
+    ASSERT_FALSE(modes.isEmpty());
+    EXPECT_EQ(modes.first(), QString()) << "an attribute without default offers the empty value first";
+}
+
+TEST_F(PropertyInspectorTest, TheElementListHoldsTheReportItsBandsAndTheirElements)
+{
+    Select({QStringLiteral("G")});
+    Window->RefillElementList();
+    QComboBox *list = Window->cbPropertyItems;
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->itemText(i);
+    ASSERT_GE(entries.size(), 4);
+    EXPECT_EQ(entries.first(), QStringLiteral("inspector: Quavindrel Report"));
+    EXPECT_TRUE(entries.contains(Detail()->BandCaption() + QStringLiteral(": Report Band")));
+    EXPECT_EQ(list->currentData().value<QObject *>(), Element("G"));
+    const int detail = int(entries.indexOf(Detail()->BandCaption() + QStringLiteral(": Report Band")));
+    EXPECT_EQ(entries.at(detail + 1), QStringLiteral("   ") + GetElementDescription(Element("F"), true, -1));
+
+    // A click on a band entry shows the band and makes it current; Enter on
+    // an element entry gives the handle the keyboard.
+    list->setCurrentIndex(detail);
+    Window->ElementListClick();
+    EXPECT_FALSE(Window->shReport->HasChildren());
+    EXPECT_EQ(Window->CurrentBand, Detail());
+    EXPECT_NE(Row(QStringLiteral("height")), nullptr);
+    list->setCurrentIndex(detail + 1);
+    Window->ElementListClick();
+    ASSERT_TRUE(Window->shReport->HasChildren());
+    EXPECT_EQ(Window->shReport->GetChild(0), Element("F"));
+    list->setCurrentIndex(0);
+    Window->ElementListClick();
+    EXPECT_FALSE(Window->shReport->HasChildren());
+    EXPECT_EQ(Window->CurrentBand, nullptr);
+    EXPECT_EQ(Row(QStringLiteral("height")), nullptr);
+    EXPECT_NE(Row(QStringLiteral("orientation")), nullptr);
+}
+
+TEST_F(PropertyInspectorTest, ACollapsedGroupListsItsChangedRows)
+{
+    Window->SortPropertiesExecute(false);
+    Select({QStringLiteral("F")});
+    TVTPropertyTree *tree = Window->vstProperties;
+    PVirtualNode position = nullptr;
+    for (PVirtualNode node = tree->GetFirstChild(nullptr); node; node = tree->GetNextSibling(node))
+        if (tree->GetText(node, 0) == QStringLiteral("Position and Size"))
+            position = node;
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(tree->GetText(position, 1), QString());
+    tree->SetExpanded(position, false);
+    const QString summary = tree->GetText(position, 1);
+    EXPECT_TRUE(summary.contains(DtdNameToDisplayName(QStringLiteral("x")) + QStringLiteral(":0.1")))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral(", "))) << summary.toStdString();
+}
+
+TEST_F(PropertyInspectorTest, TwoSizesTypedTogetherUndoToTheirOwnValues)
+{
+    Select({QStringLiteral("F"), QStringLiteral("G")});
+    TypeInRow(QStringLiteral("size"), QStringLiteral("12"), Qt::Key_unknown);
+    EXPECT_EQ(Value("F", "size"), QStringLiteral("12"));
+    EXPECT_EQ(Value("G", "size"), QStringLiteral("12"));
+    EXPECT_EQ(Report->UndoCount(), 0) << "the live change records nothing";
+    QTest::keyClick(Window->vstProperties->MainEdit(), Qt::Key_Return);
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_EQ(Newest(), QStringLiteral("Update Property"));
+    Window->PerformUndoRedo(true);
+    EXPECT_EQ(Value("F", "size"), QStringLiteral("10"));
+    EXPECT_EQ(Value("G", "size"), QStringLiteral("14"));
+
+    // Escape after typing gives each its own value back and leaves no entry.
+    Select({QStringLiteral("F"), QStringLiteral("G")});
+    TypeInRow(QStringLiteral("size"), QStringLiteral("8"), Qt::Key_Escape);
+    EXPECT_EQ(Value("F", "size"), QStringLiteral("10"));
+    EXPECT_EQ(Value("G", "size"), QStringLiteral("14"));
+    QTest::keyClick(Window->vstProperties->MainEdit(), Qt::Key_Return);
+    EXPECT_EQ(Report->UndoCount(), 0);
+}
+
+TEST_F(PropertyInspectorTest, GeometryMovesOnlyOnEnterAndAnInvalidOneNotAtAll)
+{
+    QStringList messages;
+    const test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+        messages << request.Text;
+        return mrOk;
+    });
+    Select({QStringLiteral("F")});
+    const int left = Element("F")->Left();
+    TypeInRow(QStringLiteral("x"), QStringLiteral("abc"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Invalid property value \"abc\"")});
+    EXPECT_EQ(Element("F")->Left(), left);
+    EXPECT_EQ(Value("F", "x"), QStringLiteral("10"));
+    EXPECT_EQ(Report->UndoCount(), 0);
+
+    // 36 points, typed in inches.
+    TypeInRow(QStringLiteral("x"), QStringLiteral("0.5"), Qt::Key_unknown);
+    EXPECT_EQ(Value("F", "x"), QStringLiteral("10"));
+    QTest::keyClick(Window->vstProperties->MeasurementEdit(), Qt::Key_Return);
+    EXPECT_EQ(Value("F", "x"), QStringLiteral("36"));
+    EXPECT_GT(Element("F")->Left(), left);
+    EXPECT_EQ(Report->UndoCount(), 1);
+}
+
+TEST_F(PropertyInspectorTest, ABandGrownByAnEditIsUndoneWithItAndNotRecordedAgain)
+{
+    const int height = Detail()->Height();
+    Select({QStringLiteral("F")});
+    TypeInRow(QStringLiteral("y"), QStringLiteral("3"));
+    EXPECT_EQ(Value("F", "y"), QStringLiteral("216"));
+    EXPECT_GT(Detail()->Height(), height);
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_TRUE(Report->UndoList().first().contains(QStringLiteral("type=\"Band\"")));
+    Window->PerformUndoRedo(true);
+    EXPECT_EQ(Value("F", "y"), QStringLiteral("10"));
+    EXPECT_EQ(Detail()->Height(), height);
+
+    // The next commit records its own change only.
+    Select({QStringLiteral("F")});
+    TypeInRow(QStringLiteral("x"), QStringLiteral("0.5"));
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_FALSE(Report->UndoList().first().contains(QStringLiteral("type=\"Band\"")));
+}
+
+TEST_F(PropertyInspectorTest, ATakenKeyShowsOneMessageAndLeavesNoEntry)
+{
+    QStringList messages;
+    const test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+        messages << request.Text;
+        return mrOk;
+    });
+    Select({QStringLiteral("F")});
+    TypeInRow(QStringLiteral("key"), QStringLiteral("G"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral(
+                            "A component with this name already exists or the new name you typed in is invalid.")});
+    EXPECT_EQ(Report->UndoCount(), 0);
+    EXPECT_EQ(Element("F")->Name(), QStringLiteral("F"));
+    EXPECT_EQ(Value("F", "key"), QStringLiteral("F"));
+    EXPECT_EQ(Value("G", "key"), QStringLiteral("G"));
+}
+
+TEST_F(PropertyInspectorTest, ATranslatedComboEntryStoresTheSchemaValue)
+{
+    QDir().mkpath(LanguagesFolder());
+    QFile language(LanguagesFolder() + QStringLiteral("/German.lang"));
+    ASSERT_TRUE(language.open(QIODevice::WriteOnly));
+    language.write("Center\t=\tZentriert\nLeft\t=\tLinks\n");
+    language.close();
+    LoadLanguageFile(QStringLiteral("German"));
+    Select({QStringLiteral("T")});
+    PickInRow(QStringLiteral("textAlignment"), QStringLiteral("Zentriert"));
+    EXPECT_EQ(Value("T", "textAlignment"), QStringLiteral("Center"));
+    EXPECT_EQ(Report->UndoCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PropertyInspectorTest, ThePropertiesCommandsOpenTheirDialogs)
+{
+    QStringList shown;
+    const test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+        if (dynamic_cast<TfrmElementPropertiesDialog *>(request.Dialog))
+            shown << QStringLiteral("[element properties]");
+        else if (dynamic_cast<TfrmXMLElementEditor *>(request.Dialog))
+            shown << request.Title;
+        else
+            shown << request.Text;
+        return mrCancel;
+    });
+    Select({QStringLiteral("F")});
+    Window->Action(QStringLiteral("acElementProperties"))->setEnabled(true);
+    QTest::keyClick(Window.get(), Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("[element properties]")});
+
+    shown.clear();
+    Select({});
+    Window->CurrentBand = Detail();
+    Window->Action(QStringLiteral("acBandProperties"))->setEnabled(true);
+    Window->Action(QStringLiteral("acBandProperties"))->trigger();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().endsWith(QStringLiteral(" : ") + Detail()->BandCaption())) << shown.first().toStdString();
+    EXPECT_EQ(Report->UndoCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PropertyInspectorTest, ElementPressesAndReleasesNeedTheSelectionToolAndMovesNever)
+{
+    QAction *selection = Window->Action(QStringLiteral("acToolSelection"));
+    for (const bool chosen : {true, false}) {
+        selection->setChecked(chosen);
+        for (const int phase : {0, 1, 2}) {
+            bool allowed = !chosen;
+            Window->AllowElementMouseEvent(phase, allowed);
+            EXPECT_EQ(allowed, chosen || phase == 1) << chosen << " " << phase;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+#pragma once
+// A designer test with one report open in the main window, its elements
+// found by name, selected as the author selects them, and the inspector's
+// rows typed into as the author types.
+
+#include "DesignerTest.h"
+
+#include "Handles.h"
+#include "u_PropertyTreeFilling.h"
+#include "u_QVReport.h"
+#include "u_ReportComponentText.h"
+#include "u_ReportControls.h"
+#include "u_ReportPropertyEditors.h"
+#include "u_SharedRegistry.h"
+#include "u_XMLDocument.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTest>
+
+namespace qv::test {
+
+// The inspector row of the attribute or element of that schema name.
+inline PVirtualNode PropertyRow(const TfrmQVReportBuilder &window, const QString &name)
+{
+    TVTPropertyTree *tree = window.vstProperties;
+    for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node)) {
+        const auto *row = tree->GetNodeData<TPropertyRowData>(node);
+        if (row && ((row->Attribute && row->Attribute->Name == name) ||
+                    (row->Element && !row->Attribute && row->Element->Name == name)))
+            return node;
+    }
+    return nullptr;
+}
+
+// Focuses the row's editor and types the text over what it shows; the key
+// (Enter, Escape, or none) follows.
+inline void TypeInPropertyRow(TfrmQVReportBuilder &window, const QString &name, const QString &text,
+                              Qt::Key key = Qt::Key_Return)
+{
+    TVTPropertyTree *tree = window.vstProperties;
+    const PVirtualNode node = PropertyRow(window, name);
+    ASSERT_NE(node, nullptr) << name.toStdString();
+    tree->scrollTo(tree->IndexOf(node));
+    tree->SetFocusedNode(node);
+    tree->SetSelected(node, true);
+    tree->ShowEditorForNode(node);
+    tree->FocusEditor();
+    QWidget *editor = nullptr;
+    for (QWidget *shown :
+         {static_cast<QWidget *>(tree->MainEdit()), static_cast<QWidget *>(tree->MeasurementEdit()),
+          static_cast<QWidget *>(tree->Extended()->Edit()), static_cast<QWidget *>(tree->ColorEditor()->Edit())})
+        if (shown->isVisible())
+            editor = shown;
+    ASSERT_NE(editor, nullptr) << name.toStdString();
+    QTest::keyClicks(editor, text);
+    if (key != Qt::Key_unknown)
+        QTest::keyClick(editor, key);
+}
+
+class TReportEditingTest : public TDesignerTest
+{
+protected:
+    void SetUp() override
+    {
+        TDesignerTest::SetUp();
+        OpenMainWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    }
+
+    // Opens the report text in a new document window.
+    void Open(const char *text, const char *fileName = "/t/report.qvr")
+    {
+        TXMLDocument document;
+        document.SetText(QString::fromUtf8(text));
+        document.Activate();
+        Report = SharedRegistry().OnCreateReportWindow(&document, QLatin1String(fileName), nullptr);
+        ASSERT_NE(Report, nullptr);
+        SharedRegistry().OnAttachReportToDesigner(Report);
+        QApplication::processEvents();
+    }
+
+public:
+    // The table-driven tests' commands reach the window too.
+    using TDesignerTest::Window;
+
+    TReportComponent *Element(const char *name) const
+    {
+        return dynamic_cast<TReportComponent *>(Report->FindComponent(QLatin1String(name)));
+    }
+    // Selects the elements, the first as the primary selection; none shows
+    // the report.
+    void Select(const QStringList &names)
+    {
+        Window->shReport->DetachAll();
+        Window->CurrentBand = nullptr;
+        for (const QString &name : names)
+            Window->shReport->Attach(Element(name.toUtf8().constData()));
+        Window->ShowInInspector(nullptr, Window->shReport, false, Report, nullptr);
+    }
+    // The value of the first attribute of that name in the element's XML.
+    QString Value(const char *element, const char *attribute) const
+    {
+        const TXMLAttribute *found = FindAttributeIn(QLatin1String(attribute), Element(element)->Element());
+        return found ? found->Value : QString();
+    }
+    static const TXMLAttribute *FindAttributeIn(const QString &name, const TXMLElement *element)
+    {
+        if (!element)
+            return nullptr;
+        if (const TXMLAttribute *found = FindElementAttribute(name, element))
+            return found;
+        for (const TXMLChild &child : element->Children)
+            if (const TXMLAttribute *found = FindAttributeIn(name, child.Element.get()))
+                return found;
+        return nullptr;
+    }
+    QString ComponentText() const { return WriteReportComponent(Report).join(QLatin1Char('\n')); }
+
+    PVirtualNode Row(const QString &name) const { return PropertyRow(*Window, name); }
+    void TypeInRow(const QString &name, const QString &text, Qt::Key key = Qt::Key_Return)
+    {
+        TypeInPropertyRow(*Window, name, text, key);
+    }
+    // Focuses the row and presses its "..." button; a combo row then takes
+    // the value with Enter.
+    void ClickRowButton(const QString &name)
+    {
+        TVTPropertyTree *tree = Window->vstProperties;
+        const PVirtualNode node = Row(name);
+        ASSERT_NE(node, nullptr) << name.toStdString();
+        tree->scrollTo(tree->IndexOf(node));
+        tree->SetFocusedNode(node);
+        tree->SetSelected(node, true);
+        tree->ShowEditorForNode(node);
+        if (tree->ComboExtended()->isVisible()) {
+            tree->ComboExtended()->ButtonClick();
+            QTest::keyClick(tree->ComboExtended()->Combo(), Qt::Key_Return);
+        } else {
+            ASSERT_TRUE(tree->Extended()->isVisible()) << name.toStdString();
+            tree->Extended()->ButtonClick();
+        }
+    }
+
+    // Focuses the combo row and picks the entry from its list with the mouse.
+    void PickInRow(const QString &name, const QString &entry)
+    {
+        TVTPropertyTree *tree = Window->vstProperties;
+        const PVirtualNode node = Row(name);
+        ASSERT_NE(node, nullptr) << name.toStdString();
+        tree->scrollTo(tree->IndexOf(node));
+        tree->SetFocusedNode(node);
+        tree->SetSelected(node, true);
+        tree->ShowEditorForNode(node);
+        tree->FocusEditor();
+        TVTPropertyCombo *combo = tree->Combo()->isVisible() ? tree->Combo() : tree->ComboExtended()->Combo();
+        combo->showPopup();
+        const int index = combo->findText(entry);
+        ASSERT_GE(index, 0) << entry.toStdString();
+        QAbstractItemView *view = combo->view();
+        const QModelIndex item = view->model()->index(index, 0);
+        view->scrollTo(item);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+    }
+
+    TQVReport *Report = nullptr;
+};
+
+} // namespace qv::test
