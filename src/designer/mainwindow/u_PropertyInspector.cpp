@@ -23,6 +23,7 @@
 #include "u_ColorUtils.h"
 #include "u_DTDParser.h"
 #include "u_FileUtils.h"
+#include "u_FontUtils.h"
 #include "u_FormattingToolbar.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
@@ -38,10 +39,12 @@
 #include "u_SharedRegistry.h"
 #include "u_Text.h"
 #include "u_UndoJournal.h"
+#include "u_VirtualVCLDragTree.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QScopeGuard>
 
 namespace qv {
