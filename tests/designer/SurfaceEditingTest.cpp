@@ -399,6 +399,8 @@ TEST_F(SurfaceEditingTest, LockingTwoRecordsOneGroupAndTheHandleRefusesToMoveThe
 TEST_F(SurfaceEditingTest, ADoubleClickNeedsTheSecondReleaseBeforeTheTimerRunsOut)
 {
     Open();
+    // The timer runs out only when the test says so, however slow the machine.
+    Window->timerDoubleClick->setInterval(std::chrono::minutes(10));
     int dialogs = 0;
     Window->EditLabelText = [&](QString &) {
         ++dialogs;
