@@ -11,6 +11,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -47,18 +48,50 @@ bool IsShownAs(const QString &value, const QString &shown)
     return false;
 }
 
-// Every attribute name of an element's XML with the attribute a search by
-// that name finds first (own attributes before the children's, children in
-// order): one walk in place of one search per mapped property.
-void IndexAttributes(TXMLElement *element, QHash<QString, TXMLAttribute *> &index)
+// The distinct attribute names of the property mappings, each with a slot
+// number, and the slot of each mapping; rebuilt when the mappings change.
+struct TMappingSlots
+{
+    std::vector<QString> Names; // of the mappings, in order
+    QHash<QString, int> SlotOfName;
+    std::vector<int> SlotOfMapping;
+};
+
+const TMappingSlots &MappingSlots()
+{
+    static TMappingSlots table;
+    const auto &mappings = SharedRegistry().ComponentPropertyMappings;
+    const bool same =
+        std::equal(mappings.begin(), mappings.end(), table.Names.begin(), table.Names.end(),
+                   [](const TPropertyMapping &mapping, const QString &name) { return mapping.Name == name; });
+    if (!same) {
+        table = {};
+        for (const TPropertyMapping &mapping : mappings) {
+            table.Names.push_back(mapping.Name);
+            auto slot = table.SlotOfName.constFind(mapping.Name);
+            if (slot == table.SlotOfName.constEnd())
+                slot = table.SlotOfName.insert(mapping.Name, int(table.SlotOfName.size()));
+            table.SlotOfMapping.push_back(*slot);
+        }
+    }
+    return table;
+}
+
+// For every mapped attribute name the attribute a search by that name finds
+// first (own attributes before the children's, children in order): one walk
+// of the XML in place of one search per mapped property.
+void FindMappedAttributes(TXMLElement *element, const QHash<QString, int> &slotOfName,
+                          std::vector<TXMLAttribute *> &found)
 {
     if (!element)
         return;
-    for (const auto &attribute : element->Attributes)
-        if (!index.contains(attribute->Name))
-            index.insert(attribute->Name, attribute.get());
+    for (const auto &attribute : element->Attributes) {
+        const auto slot = slotOfName.constFind(attribute->Name);
+        if (slot != slotOfName.constEnd() && !found[size_t(*slot)])
+            found[size_t(*slot)] = attribute.get();
+    }
     for (const TXMLChild &child : element->Children)
-        IndexAttributes(child.Element.get(), index);
+        FindMappedAttributes(child.Element.get(), slotOfName, found);
 }
 
 // With refresh the formatting toolbar follows each value written.
@@ -71,9 +104,12 @@ void StoreComponent(TReportComponent *element, bool recordUndo, bool refresh)
         if (recordUndo && WriteModifyRecord(element, name, oldValue, newValue, false, !objectRecord, false, report))
             objectRecord = true;
     };
-    QHash<QString, TXMLAttribute *> attributes;
-    IndexAttributes(xml, attributes);
-    for (const TPropertyMapping &mapping : SharedRegistry().ComponentPropertyMappings) {
+    const TMappingSlots &table = MappingSlots();
+    std::vector<TXMLAttribute *> attributes(size_t(table.SlotOfName.size()), nullptr);
+    FindMappedAttributes(xml, table.SlotOfName, attributes);
+    const auto &mappings = SharedRegistry().ComponentPropertyMappings;
+    for (size_t index = 0; index < mappings.size(); ++index) {
+        const TPropertyMapping &mapping = mappings[index];
         const int number = mapping.Number - 1;
         const QString value = GetElementProperty(element, number);
         if (number == 7) {
@@ -83,7 +119,7 @@ void StoreComponent(TReportComponent *element, bool recordUndo, bool refresh)
             }
             continue;
         }
-        TXMLAttribute *attribute = attributes.value(mapping.Name);
+        TXMLAttribute *attribute = attributes[size_t(table.SlotOfMapping[index])];
         if (!attribute)
             continue;
         QString newValue = value;
