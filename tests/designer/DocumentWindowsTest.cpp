@@ -1,3 +1,4 @@
+#include "DesignerTest.h"
 #include "FormMain.h"
 #include "Gpshape.h"
 #include "Handles.h"
@@ -5,14 +6,12 @@
 #include "Ruler.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
-#include "u_Registry.h"
 #include "u_ReportBand.h"
 #include "u_ReportComponentText.h"
 #include "u_ReportControls.h"
 #include "u_ReportHelpers.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_ReportReader.h"
-#include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
@@ -22,7 +21,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -35,32 +33,13 @@ using namespace qv;
 
 namespace {
 
-class DocumentWindowsTest : public ::testing::Test
+class DocumentWindowsTest : public test::TDesignerTest
 {
 protected:
     void SetUp() override
     {
-        QFile::remove(RegistryFilePath(HKEY_CURRENT_USER));
-        QDir(test::HomeFolder()).removeRecursively();
-        QDir().mkpath(test::HomeFolder());
-        test::UseShippedData();
-        ResetSettingsToDefaults();
-        TRegistry registry(HKEY_CURRENT_USER);
-        ASSERT_TRUE(registry.OpenKey(QStringLiteral("\\Software\\Varnholt\\QVReportBuilder\\8\\"), true));
-        registry.WriteBool(QStringLiteral("DidFirstRunWizard"), true);
-        registry.CloseKey();
-        test::TScopedResponder responder([](const TModalRequest &) -> std::optional<int> { return mrOk; });
-        Window = CreateForm<TfrmQVReportBuilder>();
-        Window->show();
-        // No first-up work: its gallery would ask in the middle of a test.
-        Window->FirstUpTimer->stop();
-    }
-
-    void TearDown() override
-    {
-        test::TScopedResponder no([](const TModalRequest &) -> std::optional<int> { return mrNo; });
-        Window.reset();
-        ResetSettingsToDefaults();
+        TDesignerTest::SetUp();
+        OpenMainWindow();
     }
 
     // Opens a report file into a new document window the way the file
@@ -99,8 +78,6 @@ protected:
     }
 
     QString ActionText(const char *name) const { return Window->Action(QLatin1String(name))->text(); }
-
-    std::unique_ptr<TfrmQVReportBuilder> Window;
 };
 
 // The control's rectangle in the report's coordinates.

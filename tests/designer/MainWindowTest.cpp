@@ -1,3 +1,4 @@
+#include "DesignerTest.h"
 #include "FormMain.h"
 #include "FormSearch.h"
 #include "Handles.h"
@@ -56,12 +57,6 @@ void Seed(const QString &key, const std::function<void(TRegistry &)> &write)
     registry.CloseKey();
 }
 
-// A store that has seen a first run already.
-void SeedFirstRunDone()
-{
-    Seed(kKey, [](TRegistry &r) { r.WriteBool(QStringLiteral("DidFirstRunWizard"), true); });
-}
-
 QStringList ValueNames(const QString &key)
 {
     TRegistry registry(HKEY_CURRENT_USER);
@@ -84,17 +79,14 @@ QStringList MenuItems(const QMenu *menu)
     return items;
 }
 
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public test::TDesignerTest
 {
 protected:
     void SetUp() override
     {
+        TDesignerTest::SetUp();
+        // A store that has never seen a start: tests mark the first run done themselves.
         QFile::remove(RegistryFilePath(HKEY_CURRENT_USER));
-        QDir(test::HomeFolder()).removeRecursively();
-        QDir().mkpath(test::HomeFolder());
-        test::UseShippedData();
-        ResetSettingsToDefaults();
-        SetProgramArguments(QStringList());
         GlobalMeasurementUnit = muInches;
         PropertiesAlphabetical = false;
         ShowSystemTables = false;
@@ -102,9 +94,8 @@ protected:
 
     void TearDown() override
     {
-        SetProgramArguments(std::nullopt);
         LoadLanguageFile(QStringLiteral("English"));
-        ResetSettingsToDefaults();
+        TDesignerTest::TearDown();
     }
 
     // Makes the window, answering every modal with OK and keeping its text.
@@ -147,7 +138,7 @@ TEST_F(MainWindowTest, AFreshStartShowsTheMissingFirstRunWizardAndComesUpMaximis
 
 TEST_F(MainWindowTest, TheMenuBarHoldsTheDesignersMenus)
 {
-    SeedFirstRunDone();
+    MarkFirstRunDone();
     auto window = Create();
     struct TCase
     {
@@ -215,7 +206,7 @@ TEST_F(MainWindowTest, TheMenuBarHoldsTheDesignersMenus)
 
 TEST_F(MainWindowTest, PublicationsAreSetWhileTheWindowLivesAndGoneAfterwards)
 {
-    SeedFirstRunDone();
+    MarkFirstRunDone();
     auto window = Create();
     TSharedRegistry &registry = SharedRegistry();
     const QList<const QObject *> published = {registry.DesignerStretchHandle.data(),
@@ -421,7 +412,7 @@ TEST_F(MainWindowTest, AGarbageLayoutGivesTheDefaultOneAndTheInstallPathOfTheWeb
 {
     Seed(kKey + QStringLiteral("ToolWindows"),
          [](TRegistry &r) { r.WriteBinaryData(QStringLiteral("Layout"), QByteArray("not a layout at all")); });
-    SeedFirstRunDone();
+    MarkFirstRunDone();
     auto window = Create();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -435,7 +426,7 @@ TEST_F(MainWindowTest, AGarbageLayoutGivesTheDefaultOneAndTheInstallPathOfTheWeb
 
 TEST_F(MainWindowTest, PanelsToggleAndTheirCloseBoxUnchecksTheirCommand)
 {
-    SeedFirstRunDone();
+    MarkFirstRunDone();
     auto window = Create();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -456,7 +447,7 @@ TEST_F(MainWindowTest, PanelsToggleAndTheirCloseBoxUnchecksTheirCommand)
 
 TEST_F(MainWindowTest, CloseIsRefusedWhileTheQueryBuilderIsOpen)
 {
-    SeedFirstRunDone();
+    MarkFirstRunDone();
     auto window = Create();
     window->QueryBuilderOpen = true;
     EXPECT_FALSE(Exit(*window));
@@ -472,7 +463,7 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileTheQueryBuilderIsOpen)
 
 TEST_F(MainWindowTest, TheFirstUpWorkRunsOnceAfterAThrowingShowAndFillsThePreferredServer)
 {
-    SeedFirstRunDone();
+    MarkFirstRunDone();
     SetProgramArguments(QStringList{QStringLiteral("/throwexception")});
     TServerRecordManager &profiles = *ServerRecordManager();
     const auto profile = profiles.GetRecord(profiles.Add());
@@ -509,7 +500,7 @@ TEST_F(MainWindowTest, TheFirstUpWorkRunsOnceAfterAThrowingShowAndFillsThePrefer
 
 TEST_F(MainWindowTest, ThrowErrorRaisesOnlyWhenTheFirstArgumentAllowsIt)
 {
-    SeedFirstRunDone();
+    MarkFirstRunDone();
     struct TCase
     {
         QStringList Arguments;
@@ -544,7 +535,7 @@ TEST_F(MainWindowTest, ThrowErrorRaisesOnlyWhenTheFirstArgumentAllowsIt)
 
 TEST_F(MainWindowTest, AColourPickerFollowsItsCommand)
 {
-    SeedFirstRunDone();
+    MarkFirstRunDone();
     auto window = Create();
     QAction *action = window->Action(QStringLiteral("acForeColor"));
     action->setEnabled(true);
@@ -573,7 +564,7 @@ TEST_F(MainWindowTest, ACreationThatCannotReadTheSchemaShowsOneMessageAndEndsWit
             ASSERT_TRUE(schema.open(QIODevice::WriteOnly));
             schema.write(c.Schema);
         }
-        SeedFirstRunDone();
+        MarkFirstRunDone();
         const QString log = ExceptionLogFileName();
         QFile::remove(log);
         Shown.clear();
@@ -599,7 +590,7 @@ TEST_F(MainWindowTest, ACreationThatCannotReadTheSchemaShowsOneMessageAndEndsWit
 
 TEST_F(MainWindowTest, AWheelNotchOverTheActiveReportScrollsItUnlessAModalIsUp)
 {
-    SeedFirstRunDone();
+    MarkFirstRunDone();
     auto window = Create();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -697,7 +688,7 @@ void MarkModified(TQVReport *report)
 
 TEST_F(MainWindowTest, ADocumentWindowHasItsTabAndTheTabsFollowTheActiveWindow)
 {
-    SeedFirstRunDone();
+    MarkFirstRunDone();
     auto window = Create();
     window->show();
     QAction *close = window->Action(QStringLiteral("acClose"));
@@ -746,7 +737,7 @@ TEST_F(MainWindowTest, ADocumentWindowHasItsTabAndTheTabsFollowTheActiveWindow)
 
 TEST_F(MainWindowTest, AReportThatCannotBeBuiltGivesTheFormatMessageAndLeavesARebuiltWindowAsItWas)
 {
-    SeedFirstRunDone();
+    MarkFirstRunDone();
     auto window = Create();
     window->show();
     TQVReport *kept = OpenDocument(QStringLiteral("/t/kept.qvr"));
@@ -785,7 +776,7 @@ TEST_F(MainWindowTest, AReportThatCannotBeBuiltGivesTheFormatMessageAndLeavesARe
 
 TEST_F(MainWindowTest, ClosingAModifiedReportAsksAndOnlyTheAnswerDecides)
 {
-    SeedFirstRunDone();
+    MarkFirstRunDone();
     struct Case
     {
         const char *name;
@@ -845,7 +836,7 @@ TEST_F(MainWindowTest, ClosingAModifiedReportAsksAndOnlyTheAnswerDecides)
 
 TEST_F(MainWindowTest, CloseAllClosesNewestFirstAndARefusalKeepsTheRestWorking)
 {
-    SeedFirstRunDone();
+    MarkFirstRunDone();
     auto window = Create();
     window->show();
     ASSERT_NE(OpenDocument(QStringLiteral("/t/a.qvr")), nullptr);
@@ -870,7 +861,7 @@ TEST_F(MainWindowTest, CloseAllClosesNewestFirstAndARefusalKeepsTheRestWorking)
 
 TEST_F(MainWindowTest, ArrangingHidesTheTabStripAndTheNextWindowOpensMaximisedAgain)
 {
-    SeedFirstRunDone();
+    MarkFirstRunDone();
     auto window = Create();
     window->show();
     window->resize(1000, 800);

@@ -1,6 +1,7 @@
 // The main window's report file commands, driven through its actions with
 // the modal seam answering the dialogs and questions.
 
+#include "DesignerTest.h"
 #include "FormMain.h"
 #include "FormNew.h"
 #include "Handles.h"
@@ -115,44 +116,15 @@ struct TScript
     }
 };
 
-class ReportFilesTest : public ::testing::Test
+class ReportFilesTest : public test::TDesignerTest
 {
 protected:
     void SetUp() override
     {
-        QFile::remove(RegistryFilePath(HKEY_CURRENT_USER));
-        QDir(test::HomeFolder()).removeRecursively();
-        QDir().mkpath(test::HomeFolder());
-        test::UseShippedData();
-        // The shared tables as the program reads them from its folder.
-        FinaliseSharedRegistry();
-        InitialiseSharedRegistry();
-        ResetSettingsToDefaults();
-        SetProgramArguments(QStringList());
-        TRegistry registry(HKEY_CURRENT_USER);
-        ASSERT_TRUE(registry.OpenKey(kSettingsKey, true));
-        registry.WriteBool(QStringLiteral("DidFirstRunWizard"), true);
-        registry.CloseKey();
+        TDesignerTest::SetUp();
         Folder = test::TempFolder();
-        TScript quiet;
-        const auto answer = quiet.Answer();
-        Window = CreateForm<TfrmQVReportBuilder>();
-        Window->show();
         // The tests run the first-up work themselves.
-        Window->FirstUpTimer->stop();
-    }
-
-    void TearDown() override
-    {
-        // Whatever is left closes without saving.
-        {
-            TScript no;
-            no.Answers = QList<int>(20, mrNo);
-            const auto answer = no.Answer();
-            Window.reset();
-        }
-        SetProgramArguments(std::nullopt);
-        ResetSettingsToDefaults();
+        OpenMainWindow();
     }
 
     QString Path(const QString &name) const { return Folder + QLatin1Char('/') + name; }
@@ -183,7 +155,6 @@ protected:
     }
 
     QString Folder;
-    std::unique_ptr<TfrmQVReportBuilder> Window;
 };
 
 } // namespace

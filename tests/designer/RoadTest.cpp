@@ -2,6 +2,8 @@
 // keys and clicks, and the modal seam typing into its dialogs; three starts
 // on one store, judged from the files they leave.
 
+#include "DazurButton.h"
+#include "DesignerTest.h"
 #include "FormMain.h"
 #include "FormNew.h"
 #include "Handles.h"
@@ -23,7 +25,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QListWidget>
@@ -65,31 +66,15 @@ struct TRun
     QStringList Shown;
 };
 
-class RoadTest : public ::testing::Test
+class RoadTest : public test::TDesignerTest
 {
 protected:
     void SetUp() override
     {
-        QFile::remove(RegistryFilePath(HKEY_CURRENT_USER));
-        QDir(test::HomeFolder()).removeRecursively();
-        QDir().mkpath(test::HomeFolder());
-        test::UseShippedData();
-        FinaliseSharedRegistry();
-        InitialiseSharedRegistry();
-        ResetSettingsToDefaults();
+        TDesignerTest::SetUp();
         // Each start opens only what it is told to.
         SetSetting(siRestoreFiles, false);
-        TRegistry registry(HKEY_CURRENT_USER);
-        ASSERT_TRUE(registry.OpenKey(QStringLiteral("\\Software\\Varnholt\\QVReportBuilder\\8\\"), true));
-        registry.WriteBool(QStringLiteral("DidFirstRunWizard"), true);
-        registry.CloseKey();
         Folder = test::TempFolder();
-    }
-
-    void TearDown() override
-    {
-        SetProgramArguments(std::nullopt);
-        ResetSettingsToDefaults();
     }
 
     // Starts the program with the arguments and runs until it ends.

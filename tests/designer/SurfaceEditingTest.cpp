@@ -2,6 +2,7 @@
 // releases and keys on real elements of an open report, and what they leave
 // in the report's XML and its undo journal.
 
+#include "DesignerTest.h"
 #include "FormMain.h"
 #include "Handles.h"
 #include "QvTestMain.h"
@@ -10,7 +11,6 @@
 #include "u_MeasurementUnit.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
-#include "u_Registry.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_ReportItemUtils.h"
@@ -22,9 +22,7 @@
 #include "u_XMLDocument.h"
 
 #include <QAction>
-#include <QDir>
 #include <QDragEnterEvent>
-#include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
@@ -53,36 +51,16 @@ const char *const kSurfaceReport = R"(<jasperReport name="Surface">
 <summary><band height="40"/></summary>
 </jasperReport>)";
 
-class SurfaceEditingTest : public ::testing::Test
+class SurfaceEditingTest : public test::TDesignerTest
 {
 protected:
     void SetUp() override
     {
-        QFile::remove(RegistryFilePath(HKEY_CURRENT_USER));
-        QDir(test::HomeFolder()).removeRecursively();
-        QDir().mkpath(test::HomeFolder());
-        test::UseShippedData();
-        ResetSettingsToDefaults();
+        TDesignerTest::SetUp();
         SetSetting(siSnapToGrid, false);
-        SetProgramArguments(QStringList());
         GlobalMeasurementUnit = muInches;
-        TRegistry registry(HKEY_CURRENT_USER);
-        ASSERT_TRUE(registry.OpenKey(QStringLiteral("\\Software\\Varnholt\\QVReportBuilder\\8\\"), true));
-        registry.WriteBool(QStringLiteral("DidFirstRunWizard"), true);
-        registry.CloseKey();
-        test::TScopedResponder responder([](const TModalRequest &) -> std::optional<int> { return mrOk; });
-        Window = CreateForm<TfrmQVReportBuilder>();
-        Window->show();
-        // No first-up work: its gallery would ask in the middle of a test.
-        Window->FirstUpTimer->stop();
+        OpenMainWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-    }
-
-    void TearDown() override
-    {
-        Window.reset();
-        SetProgramArguments(std::nullopt);
-        ResetSettingsToDefaults();
     }
 
     // Opens the report text in a document window at the zoom; the handle
@@ -151,7 +129,6 @@ protected:
         Window->timerDoubleClickTimer();
     }
 
-    std::unique_ptr<TfrmQVReportBuilder> Window;
     TQVReport *Report = nullptr;
 };
 

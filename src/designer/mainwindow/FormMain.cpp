@@ -804,6 +804,7 @@ void TfrmQVReportBuilder::FormCreate()
     shReport = Named(new TStretchHandle(nullptr), "shReport");
     SetHandleGrid(*shReport, 1);
     BindStretchHandle();
+    BindPropertyInspector();
     ActiveFileName = QString(UntitledReportName);
     QueryBuilderOpen = false;
     FirstActivationDone = false;

@@ -309,8 +309,13 @@ public:
     // Replays the active report's newest undo (true) or redo group.
     void PerformUndoRedo(bool undo);
 
-    // Calls into commands other units carry out; until they are set, the
-    // text dialog is cancelled and the others do nothing.
+    // The property inspector (u_PropertyInspector).
+    // Binds the inspector tree's events and fills the forward calls the
+    // inspector answers.
+    void BindPropertyInspector();
+
+    // Calls into commands other units carry out; until they are set, they
+    // do nothing (the text dialog counts as cancelled).
     std::function<void()> EndInspectorEdit;
     std::function<void()> RefillElementList;
     std::function<void(bool clearOnly)> RefreshReportPanels;

@@ -11,6 +11,7 @@
 #include "RSSettingUtils.h"
 #include "u_ChartSettings.h"
 #include "u_Localization.h"
+#include "u_Modal.h"
 #include "u_Paths.h"
 #include "u_QVReport.h"
 #include "u_ReportControls.h"

@@ -1,0 +1,39 @@
+#pragma once
+// The common start of the designer tests. Derive a fixture from
+// test::TDesignerTest and each test begins with:
+//   - an empty settings store in which the first run is marked done (no
+//     first-run wizard asks),
+//   - an emptied program folder holding the shipped data, and the shared
+//     tables read again from it,
+//   - default settings and no program arguments.
+// To start differently, override SetUp, call TDesignerTest::SetUp() first and
+// change what you need. OpenMainWindow() makes the main window in Window,
+// shown, with its first-up work stopped (its gallery would ask in the middle
+// of a test). TearDown closes the window answering No to every question and
+// puts settings and arguments back; an overriding TearDown calls
+// TDesignerTest::TearDown() last.
+
+#include "FormMain.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qv::test {
+
+class TDesignerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes Window; every question asked while it is made is answered OK.
+    void OpenMainWindow();
+
+    // Marks the first run done in the settings store.
+    static void MarkFirstRunDone();
+
+    std::unique_ptr<TfrmQVReportBuilder> Window;
+};
+
+} // namespace qv::test
