@@ -265,6 +265,33 @@ QString JoinConditionText(const TJoinPanel &join)
     return ConditionText(join, false);
 }
 
+QString JoinOperatorSymbol(const TJoinPanel &join, bool mirrored)
+{
+    const QString greater = mirrored ? QStringLiteral("<") : QStringLiteral(">");
+    const QString less = mirrored ? QStringLiteral(">") : QStringLiteral("<");
+    switch (join.Operator) {
+    case joNotEqual:
+        return QStringLiteral("<>");
+    case joGreater:
+        return greater;
+    case joLess:
+        return less;
+    case joLike:
+        return QStringLiteral("L");
+    case joIn:
+        return QStringLiteral("IN");
+    case joOneToMany:
+    case joManyToOne:
+        return QString();
+    case joGreaterEqual:
+        return greater + QLatin1Char('=');
+    case joLessEqual:
+        return less + QLatin1Char('=');
+    default:
+        return QStringLiteral("=");
+    }
+}
+
 QString JoinKeyword(const TJoinPanel &join, const TTableBox *fromBox)
 {
     const bool fromKeeps = fromBox == join.Box1 ? join.AllRows1 : join.AllRows2;

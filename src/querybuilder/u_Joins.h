@@ -50,6 +50,9 @@ bool JoinsTables(const TJoinPanel &join, const TTableBox *a, const TTableBox *b)
 QString ParameterReference(const QString &field);
 // The join as the author sees it, names unquoted: "Orders.CustomerID = Customers.ID".
 QString JoinConditionText(const TJoinPanel &join);
+// The caption of the join's square. The comparisons point the other way
+// when mirrored (the square lies left of side 1's box).
+QString JoinOperatorSymbol(const TJoinPanel &join, bool mirrored);
 // LEFT, RIGHT or FULL OUTER JOIN, seen from the given side's table.
 QString JoinKeyword(const TJoinPanel &join, const TTableBox *fromBox);
 

@@ -609,7 +609,8 @@ bool TQueryModel::LoadQueryDef(const QString &text, QString &userName, const QSt
         for (const TTag *parameter : root->GetChildTags(QStringLiteral("queryparam"))) {
             const QString name = ReadText(*parameter, "name");
             if (!name.isEmpty() && !m_map.ParameterBox()->FindParameter(name))
-                m_map.AddParameterEntry({name, ReadText(*parameter, "qvtype"), ReadText(*parameter, "defaultvalue")});
+                m_map.AddParameterEntry(
+                    {name, ReadText(*parameter, "qvtype"), ReadText(*parameter, "defaultvalue"), {}});
         }
     }
 

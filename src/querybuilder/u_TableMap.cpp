@@ -2,6 +2,7 @@
 
 #include "OKDialog.h"
 #include "u_CommaText.h"
+#include "u_DTDParser.h"
 #include "u_Localization.h"
 #include "u_QuerySql.h"
 #include "u_Text.h"
@@ -44,7 +45,41 @@ QString TTableBox::GetColumnInfo(const QString &column) const
     return index < 0 ? QString() : m_columnEntries.value(index);
 }
 
+TOwnedElement::TOwnedElement() = default;
+TOwnedElement::TOwnedElement(std::unique_ptr<TXMLElement> element) : m_element(std::move(element)) {}
+TOwnedElement::TOwnedElement(const TOwnedElement &other)
+    : m_element(other.m_element ? CloneElement(other.m_element.get(), {}, false) : nullptr)
+{
+}
+TOwnedElement::TOwnedElement(TOwnedElement &&other) noexcept = default;
+TOwnedElement &TOwnedElement::operator=(const TOwnedElement &other)
+{
+    if (this != &other)
+        m_element = other.m_element ? CloneElement(other.m_element.get(), {}, false) : nullptr;
+    return *this;
+}
+TOwnedElement &TOwnedElement::operator=(TOwnedElement &&other) noexcept = default;
+TOwnedElement::~TOwnedElement() = default;
+
+std::unique_ptr<TXMLElement> TOwnedElement::release()
+{
+    return std::move(m_element);
+}
+
 TParameterBox::TParameterBox() = default;
+
+const TParameterEntry *TParameterBox::GetParameterEntry(int index) const
+{
+    return index >= 0 && index < ParameterCount() ? &m_entries[size_t(index)] : nullptr;
+}
+
+int TParameterBox::FindOtherParameter(const QString &name, int except) const
+{
+    for (int i = 0; i < ParameterCount(); ++i)
+        if (i != except && m_entries[size_t(i)].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
 
 const TParameterEntry *TParameterBox::FindParameter(const QString &name) const
 {
@@ -265,6 +300,39 @@ void TTableMap::AddParameterEntry(const TParameterEntry &entry)
 {
     m_parameterBox->m_entries.push_back(entry);
     m_parameterBox->m_fieldNames << entry.Name;
+    Q_EMIT ParameterAdded();
+}
+
+bool TTableMap::ReplaceParameterEntry(int index, const TParameterEntry &entry)
+{
+    if (!m_parameterBox->GetParameterEntry(index))
+        return false;
+    TParameterEntry &old = m_parameterBox->m_entries[size_t(index)];
+    for (const auto &join : m_joins) {
+        if (join->Box1 == m_parameterBox && join->Field1 == old.Name)
+            join->Field1 = entry.Name;
+        if (join->Box2 == m_parameterBox && join->Field2 == old.Name)
+            join->Field2 = entry.Name;
+    }
+    old = entry;
+    m_parameterBox->m_fieldNames[index] = entry.Name;
+    Q_EMIT WorkAreaChanged();
+    return true;
+}
+
+bool TTableMap::DeleteParameterEntry(int index)
+{
+    if (!m_parameterBox->GetParameterEntry(index))
+        return false;
+    const QString name = m_parameterBox->m_entries[size_t(index)].Name;
+    std::erase_if(m_joins, [this, &name](const auto &join) {
+        return (join->Box1 == m_parameterBox && join->Field1 == name) ||
+               (join->Box2 == m_parameterBox && join->Field2 == name);
+    });
+    m_parameterBox->m_entries.erase(m_parameterBox->m_entries.begin() + index);
+    m_parameterBox->m_fieldNames.removeAt(index);
+    Q_EMIT WorkAreaChanged();
+    return true;
 }
 
 TJoinPanel *TTableMap::AddJoin(const QString &table1, const QString &field1, const QString &table2,

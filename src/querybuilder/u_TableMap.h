@@ -17,6 +17,8 @@
 
 namespace qv {
 
+class TXMLElement;
+
 // What a table box is made from: the table's name as shown, its raw column
 // information entries (comma text, one per column) and its primary-key
 // columns. A catalogue entry fetched from a data source holds the table
@@ -38,12 +40,34 @@ inline constexpr int ciColumnName = 3;
 inline constexpr int ciSqlTypeCode = 4;
 inline constexpr int ciNullable = 10;
 
+// A report parameter's element held by a parameter entry; copying the
+// entry copies the element.
+class TOwnedElement
+{
+public:
+    TOwnedElement();
+    explicit TOwnedElement(std::unique_ptr<TXMLElement> element);
+    TOwnedElement(const TOwnedElement &other);
+    TOwnedElement(TOwnedElement &&other) noexcept;
+    TOwnedElement &operator=(const TOwnedElement &other);
+    TOwnedElement &operator=(TOwnedElement &&other) noexcept;
+    ~TOwnedElement();
+
+    TXMLElement *get() const { return m_element.get(); }
+    // Hands the element over, leaving none.
+    std::unique_ptr<TXMLElement> release();
+
+private:
+    std::unique_ptr<TXMLElement> m_element;
+};
+
 // One query parameter listed in the parameter box.
 struct TParameterEntry
 {
     QString Name;
     QString SqlType; // a "QV_SQL_" type name
     QString DefaultValue;
+    TOwnedElement Element; // the report parameter's element, or none
 };
 
 // One box of the work area: a table with its fields, or the parameter box,
@@ -106,8 +130,14 @@ public:
     TParameterBox();
 
     const std::vector<TParameterEntry> &ParameterEntries() const { return m_entries; }
+    int ParameterCount() const { return int(m_entries.size()); }
+    // The entry at the index, or none outside the list.
+    const TParameterEntry *GetParameterEntry(int index) const;
     // The entry of that exact name, or none.
     const TParameterEntry *FindParameter(const QString &name) const;
+    // The index of another entry whose name equals the name in any letter
+    // case, or -1; the entry at `except` is not counted.
+    int FindOtherParameter(const QString &name, int except) const;
 
 private:
     friend class TTableMap;
@@ -173,8 +203,14 @@ public:
     void RemoveTable(TTableBox *box);
     void SetTableAlias(TTableBox *box, const QString &aliasText);
 
-    // Appends a parameter to the parameter box, quietly.
+    // Appends a parameter to the parameter box; the SQL is not regenerated.
     void AddParameterEntry(const TParameterEntry &entry);
+    // Replaces the parameter at the index; the joins of its old name take
+    // the new one. False outside the list.
+    bool ReplaceParameterEntry(int index, const TParameterEntry &entry);
+    // Removes the parameter at the index with every join that uses it.
+    // False outside the list.
+    bool DeleteParameterEntry(int index);
 
     // The joins in the order they were made.
     const std::vector<std::unique_ptr<TJoinPanel>> &Joins() const { return m_joins; }
@@ -200,6 +236,8 @@ Q_SIGNALS:
     void WorkAreaChanged();
     // A table box has gone; its grid rows go with it.
     void TableRemoved(const QString &tableName);
+    // A parameter was appended to the parameter box.
+    void ParameterAdded();
 
 private:
     void SetAllRows(TJoinPanel *join, const TTableBox *box, bool flag);

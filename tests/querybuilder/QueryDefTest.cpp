@@ -3,12 +3,16 @@
 
 #include "QueryFixture.h"
 #include "QvTestMain.h"
+#include "ReportTestSupport.h"
 #include "SqliteDBFuncs.h"
 #include "u_QueryDef.h"
 #include "u_QueryFunction.h"
 #include "u_QueryOptions.h"
 #include "u_QueryParams.h"
+#include "u_ReportReader.h"
+#include "u_ReportSave.h"
 #include "u_Tag.h"
+#include "u_XMLDocument.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -37,6 +41,25 @@ bool IsWellFormedXml(const QString &text)
     const QByteArray bytes = text.toUtf8();
     return bool(
         document.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default, pugi::encoding_utf8));
+}
+
+// The report's query function as a report saved with it to a file and
+// opened again gives it back.
+QString ThroughReportFile(const QString &function)
+{
+    LoadShippedSchema();
+    const QString path = TempFolder() + QStringLiteral("/Query.qvr");
+    {
+        TQVReport report(nullptr);
+        report.SetQueryXml(function);
+        SaveReportFile(&report, path);
+    }
+    TQVReport reopened(nullptr);
+    TXMLDocument document;
+    OpenReportFile(document, path, nullptr, &reopened);
+    const QString text = reopened.QueryXml();
+    ClearElementRegistry(DTDElementList());
+    return text;
 }
 
 // Query models on the loopback server, whose data source answers from the
@@ -92,7 +115,7 @@ protected:
         auto model = NewModel();
         EXPECT_TRUE(Open(*model)) << model->ErrorText().toStdString();
         TTableMap &map = model->WorkArea();
-        map.AddParameterEntry({QStringLiteral("CustID"), QStringLiteral("QV_SQL_INTEGER"), QStringLiteral("5")});
+        map.AddParameterEntry({QStringLiteral("CustID"), QStringLiteral("QV_SQL_INTEGER"), QStringLiteral("5"), {}});
         map.AddTable(QStringLiteral("Orders"), false);
         map.AddTable(QStringLiteral("Customers"), false);
         map.AddJoin(QStringLiteral("Orders"), QStringLiteral("CustomerID"), QStringLiteral("Customers"),
@@ -165,7 +188,7 @@ TEST_F(QueryDefTest, AwkwardTextsSurviveSavingAndReading)
         m_profile->Name = text;
         TTableBox *orders = scene.Add("Orders");
         scene.Map().SetTableAlias(orders, text);
-        scene.Map().AddParameterEntry({QStringLiteral("P"), QStringLiteral("QV_SQL_VARCHAR"), text});
+        scene.Map().AddParameterEntry({QStringLiteral("P"), QStringLiteral("QV_SQL_VARCHAR"), text, {}});
         const int row = scene.Row("Orders", "Total");
         scene.Set(row, G::Criteria, text);
         scene.Set(row, G::Alias, text);
@@ -180,11 +203,15 @@ TEST_F(QueryDefTest, AwkwardTextsSurviveSavingAndReading)
         values.QueryName = QStringLiteral("ReportQuery");
         values.QueryDefinition = saved;
         values.Sql = QStringLiteral("SELECT 1");
+        const QString function = WriteQueryFunction(values).join(QStringLiteral("\r\n"));
         TQueryFunctionValues reread;
-        ReadQueryFunction(WriteQueryFunction(values).join(QStringLiteral("\r\n")), reread);
+        ReadQueryFunction(function, reread);
+        TQueryFunctionValues reopened;
+        ReadQueryFunction(ThroughReportFile(function), reopened);
 
-        // Read directly, and as the report's query function gives it back.
-        for (const QString &stored : {saved, reread.QueryDefinition}) {
+        // Read directly, as the report's query function gives it back, and
+        // from the report's file.
+        for (const QString &stored : {saved, reread.QueryDefinition, reopened.QueryDefinition}) {
             ResetQueryOptions();
             TQueryScene again;
             again.model.setServerRecord(m_profile);
@@ -216,6 +243,18 @@ TEST_F(QueryDefTest, BlanksAroundTheSqlSurvive)
     QString password;
     ASSERT_TRUE(again.model.LoadQueryDef(scene.model.SaveQueryDef(), user, QString(), false, password));
     EXPECT_EQ(again.model.SqlText(), "  SELECT 1 ");
+
+    // Through the report's query function the XML reader has turned the
+    // leading references into blanks beside the layout's; the trailing ones
+    // stay apart from it, ahead of the line break before the end tag.
+    TQueryFunctionValues values;
+    values.QueryName = QStringLiteral("ReportQuery");
+    values.QueryDefinition = scene.model.SaveQueryDef();
+    TQueryFunctionValues reread;
+    ReadQueryFunction(WriteQueryFunction(values).join(QStringLiteral("\r\n")), reread);
+    TQueryScene trip;
+    ASSERT_TRUE(trip.model.LoadQueryDef(reread.QueryDefinition, user, QString(), false, password));
+    EXPECT_TRUE(trip.model.SqlText().endsWith("SELECT 1 ")) << trip.model.SqlText().toStdString();
 }
 
 TEST_F(QueryDefTest, ReaderAcceptsOldAndDamagedDocumentsAsFarAsTheyGo)
@@ -434,6 +473,50 @@ TEST_F(QueryDefTest, SqliteRunsTheDummiedWorkedSelect)
     ASSERT_TRUE(PrepareSqlForExecution(sql, true, {}, {}));
     const QStringList rows = m_db.Execute(kDs, sql) ? QStringList{"ran"} : QStringList();
     EXPECT_EQ(rows, QStringList{"ran"}) << sql.toStdString();
+}
+
+// A window around the model that answers from its members and records what
+// the model asks of it.
+class TRecordingOwner : public TQueryModelOwner
+{
+public:
+    QString SelectedServerName() const override { return QStringLiteral("Chosen"); }
+    bool IsAdvancedEdited() const override { return advanced; }
+    QString QueryVariable() const override { return variable; }
+    void SetQueryVariable(const QString &name) override { calls << "variable " + name; }
+    void SelectServer(const QString &name) override { calls << "server " + name; }
+    void SelectDataSource(const QString &name) override { calls << "data source " + name; }
+    void ParametersChanged() override { calls << QStringLiteral("parameters"); }
+
+    bool advanced = false;
+    QString variable = QStringLiteral("MyQuery");
+    QStringList calls;
+};
+
+TEST_F(QueryDefTest, AWindowGivesTheServerAndTheAdvancedVariableAndIsToldWhatWasRead)
+{
+    for (const bool advanced : {false, true}) {
+        SCOPED_TRACE(advanced);
+        const std::unique_ptr<TQueryModel> model = WorkedSelect();
+        TRecordingOwner owner;
+        owner.advanced = advanced;
+        model->SetOwner(&owner);
+        const QString saved = model->SaveQueryDef();
+        const QString variable = advanced ? "MyQuery" : "ReportQuery";
+        EXPECT_TRUE(saved.contains(QStringLiteral("pvxserver=\"Chosen\" isadvanced=\"%1\" variable=\"%2\"")
+                                       .arg(advanced ? "1" : "0", variable)))
+            << saved.toStdString();
+
+        // The window fills the parameter box from the report, so the
+        // document's own parameters stay out and their join with them.
+        const std::unique_ptr<TQueryModel> reread = NewModel();
+        TRecordingOwner window;
+        reread->SetOwner(&window);
+        ASSERT_TRUE(Load(*reread, saved));
+        EXPECT_EQ(window.calls, QStringList({"variable " + variable, "server Chosen", "data source Sample"}));
+        EXPECT_EQ(reread->WorkArea().ParameterBox()->ParameterCount(), 0);
+        EXPECT_EQ(reread->WorkArea().Joins().size(), 1u);
+    }
 }
 
 TEST_F(QueryDefTest, WithoutAWindowADocumentsParameterJoinSavesBack)

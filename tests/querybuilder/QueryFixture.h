@@ -67,7 +67,7 @@ public:
     {
         return Map().AddJoin(table1, field1, table2, field2, false);
     }
-    void AddParameter(const QString &name, const QString &sqlType) { Map().AddParameterEntry({name, sqlType, {}}); }
+    void AddParameter(const QString &name, const QString &sqlType) { Map().AddParameterEntry({name, sqlType, {}, {}}); }
 
     TQueryModel model;
 };

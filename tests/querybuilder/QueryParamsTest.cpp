@@ -42,8 +42,9 @@ TEST(PrepareSqlTest, DummyValuesReplaceTagsAndExpressions)
 
 TEST(PrepareSqlTest, TestValuesAreAskedWithParameterDefaultsOffered)
 {
-    const std::vector<TParameterEntry> parameters = {
-        {"CustID", "QV_SQL_INTEGER", "5"}, {"Name", "QV_SQL_VARCHAR", "ignored"}, {"name", "QV_SQL_VARCHAR", "Smith"}};
+    const std::vector<TParameterEntry> parameters = {{"CustID", "QV_SQL_INTEGER", "5", {}},
+                                                     {"Name", "QV_SQL_VARCHAR", "ignored", {}},
+                                                     {"name", "QV_SQL_VARCHAR", "Smith", {}}};
     QString statement = "c = #param.custid# AND n = <qvqueryparam value=\"#param.Name#\" "
                         "qvsqltype=\"QV_SQL_VARCHAR\"> AND o = <qvqueryparam value=\"#other#\" "
                         "qvsqltype=\"QV_SQL_VARCHAR\"> AND ##";
