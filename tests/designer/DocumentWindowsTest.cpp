@@ -4,7 +4,9 @@
 #include "Handles.h"
 #include "QvTestMain.h"
 #include "Ruler.h"
+#include "u_Exception.h"
 #include "u_PropertySync.h"
+#include "u_PropertyTreeFilling.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportComponentText.h"
@@ -27,7 +29,10 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace qv;
 
@@ -267,21 +272,47 @@ TEST_F(DocumentWindowsTest, TheRestoreButtonHidesTheTabsUntilAWindowIsMaximisedA
 
 TEST_F(DocumentWindowsTest, AnAttachedReportNamesItsItemsInThePlainFormWithoutBecomingModified)
 {
-    TXMLDocument document;
-    document.SetText(QStringLiteral(
-        "<jasperReport name=\"Forms\">"
-        "<parameter name=\"Region\"/><field name=\"Amount\"/><variable name=\"Total\"/>"
-        "<detail><band height=\"20\"><textField><reportElement key=\"Sum\" x=\"0\" y=\"0\" width=\"300\" "
-        "height=\"20\"/><textFieldExpression><![CDATA[$F{Amount} + $V{Total} + $P{Region} + $V{PAGE_NUMBER}]]>"
-        "</textFieldExpression></textField></band></detail></jasperReport>"));
-    document.Activate();
-    TQVReport *report = SharedRegistry().OnCreateReportWindow(&document, QStringLiteral("/t/forms.qvr"), nullptr);
-    ASSERT_NE(report, nullptr);
-    SharedRegistry().OnAttachReportToDesigner(report);
-    const QString text = WriteReportComponent(report).join(QLatin1Char('\n'));
-    EXPECT_TRUE(text.contains(QStringLiteral("query.Amount + calc.Total + param.Region + calc.PAGE_NUMBER")))
-        << text.toStdString();
-    EXPECT_FALSE(report->IsModified());
+    // Each report holds report-design references in one place only.
+    struct TCase
+    {
+        const char *Name;
+        const char *Body;
+        const char *Plain;
+    };
+    const TCase cases[] = {
+        {"an element's expression",
+         "<detail><band height=\"20\"><textField><reportElement key=\"Sum\" x=\"0\" y=\"0\" width=\"300\" "
+         "height=\"20\"/><textFieldExpression><![CDATA[$F{Amount} + $V{Total} + $P{Region} + $V{PAGE_NUMBER}]]>"
+         "</textFieldExpression></textField></band></detail>",
+         "query.Amount + calc.Total + param.Region + calc.PAGE_NUMBER"},
+        {"a group's expression",
+         "<group name=\"ByRegion\"><groupExpression><![CDATA[$P{Region}]]></groupExpression></group>"
+         "<detail><band height=\"20\"/></detail>",
+         "<![CDATA[param.Region]]>"},
+        {"a variable's expression",
+         "<variable name=\"Sum\"><variableExpression><![CDATA[$F{Amount}*2]]></variableExpression></variable>"
+         "<detail><band height=\"20\"/></detail>",
+         "<![CDATA[query.Amount*2]]>"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXMLDocument document;
+        document.SetText(
+            QStringLiteral("<jasperReport name=\"Forms\">"
+                           "<parameter name=\"Region\"/><field name=\"Amount\"/><variable name=\"Total\"/>") +
+            QString::fromUtf8(c.Body) + QStringLiteral("</jasperReport>"));
+        document.Activate();
+        TQVReport *report = SharedRegistry().OnCreateReportWindow(&document, QStringLiteral("/t/forms.qvr"), nullptr);
+        ASSERT_NE(report, nullptr);
+        SharedRegistry().OnAttachReportToDesigner(report);
+        const QString text = WriteReportComponent(report).join(QLatin1Char('\n'));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.Plain))) << text.toStdString();
+        for (const char *form : {"$F{", "$V{", "$P{"})
+            EXPECT_FALSE(text.contains(QLatin1String(form))) << form;
+        EXPECT_FALSE(report->IsModified());
+        Window->CloseAllDocumentWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(DocumentWindowsTest, TheTextOfAnOpenReportIsFoundByItsExactFileName)
@@ -429,4 +460,145 @@ TEST_F(DocumentWindowsTest, ChoosingATabEmptiesTheReportPanelsAndFillsThemForIts
     calls.clear();
     Window->ChildActivate(Window->DocumentWindow(0));
     EXPECT_TRUE(calls.isEmpty());
+}
+
+// However a report is chosen, by its tab or by its window, the designer
+// shows that report: nothing of the other report stays selected, the
+// inspector holds the report itself, and the commands follow its selection
+// and its undo list.
+TEST_F(DocumentWindowsTest, ChoosingAReportShowsItInTheInspectorWithTheCommandsOfItsOwnSelection)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::function<void(TfrmQVReportBuilder &window, int tab)> Choose;
+    };
+    const TCase cases[] = {
+        {"its tab", [](TfrmQVReportBuilder &window, int tab) { window.tsMDITabs->setCurrentIndex(tab); }},
+        {"its window, cascaded",
+         [](TfrmQVReportBuilder &window, int tab) {
+             window.ArrangeDocumentWindows(0);
+             window.mdiArea->setActiveSubWindow(window.DocumentWindow(tab));
+         }},
+    };
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    auto enabled = [this](const char *name) { return Window->Action(QLatin1String(name))->isEnabled(); };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TQVReport *layout = Open(test::FixturesFolder() + QStringLiteral("/reports/layout.qvr"));
+        ASSERT_NE(layout, nullptr);
+        Edit(layout);
+        TQVReport *blank = OpenBlank(QStringLiteral("/t/blank.qvr"));
+        ASSERT_NE(blank, nullptr);
+        SharedRegistry().OnAttachReportToDesigner(blank);
+        ASSERT_EQ(Window->tsMDITabs->currentIndex(), 1);
+
+        c.Choose(*Window, 0);
+        EXPECT_EQ(Window->tsMDITabs->currentIndex(), 0);
+        EXPECT_EQ(Window->ActiveFileName, layout->FileName());
+        EXPECT_EQ(HeldPropertyComponent(), layout);
+        EXPECT_TRUE(enabled("acUndo"));
+        // Two elements of the detail band, as the author picks them.
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        for (const char *name : {"Customer", "AmountBox"}) {
+            auto *element = dynamic_cast<TReportComponent *>(layout->FindComponent(QLatin1String(name)));
+            ASSERT_NE(element, nullptr) << name;
+            QTest::mouseClick(element, Qt::LeftButton, modifiers, element->rect().center());
+            modifiers = Qt::ShiftModifier;
+        }
+        Window->timerDoubleClickTimer();
+        ASSERT_EQ(Window->shReport->GetChildCount(), 2);
+        for (const char *name : {"acGroup", "acElementProperties", "acCut", "acCopy", "acDeleteObject"})
+            EXPECT_TRUE(enabled(name)) << name;
+
+        c.Choose(*Window, 1);
+        EXPECT_EQ(Window->tsMDITabs->currentIndex(), 1);
+        EXPECT_EQ(Window->ActiveFileName, QStringLiteral("/t/blank.qvr"));
+        EXPECT_EQ(Window->shReport->GetChildCount(), 0);
+        EXPECT_EQ(HeldPropertyComponent(), blank);
+        EXPECT_GT(Window->vstProperties->TotalCount(), 0);
+        EXPECT_TRUE(Window->CurrentBand.isNull());
+        for (const char *name :
+             {"acGroup", "acUngroup", "acElementProperties", "acCut", "acCopy", "acDeleteObject", "acUndo"})
+            EXPECT_FALSE(enabled(name)) << name;
+        EXPECT_TRUE(enabled("acSave"));
+
+        c.Choose(*Window, 0);
+        EXPECT_EQ(HeldPropertyComponent(), layout);
+        EXPECT_EQ(Window->shReport->GetChildCount(), 0);
+        EXPECT_TRUE(enabled("acUndo"));
+        EXPECT_FALSE(enabled("acGroup"));
+
+        const test::TScopedResponder no([](const TModalRequest &) -> std::optional<int> { return mrNo; });
+        Window->CloseAllDocumentWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(Window->tsMDITabs->count(), 0);
+    }
+}
+
+// The report commands follow a report as it is attached and as its window is
+// chosen, before its tab shows it; the last close switches them off.
+TEST_F(DocumentWindowsTest, TheReportCommandsFollowTheChosenReportAndGoOffWithTheLastWindow)
+{
+    struct TCall
+    {
+        bool Clear;
+        TQVReport *Report;
+        int Tab; // the tab chosen at the time
+        bool operator==(const TCall &) const = default;
+    };
+    QList<TCall> calls;
+    Window->UpdateReportActions = [this, &calls](bool clear, TQVReport *report) {
+        calls << TCall{clear, report, Window->tsMDITabs->currentIndex()};
+    };
+    TQVReport *first = OpenBlank(QStringLiteral("/t/a.qvr"));
+    ASSERT_NE(first, nullptr);
+    SharedRegistry().OnAttachReportToDesigner(first);
+    TQVReport *second = OpenBlank(QStringLiteral("/t/b.qvr"));
+    ASSERT_NE(second, nullptr);
+    SharedRegistry().OnAttachReportToDesigner(second);
+    EXPECT_EQ(calls, (QList<TCall>{{false, first, 0}, {false, second, 1}}));
+
+    calls.clear();
+    Window->mdiArea->setActiveSubWindow(Window->DocumentWindow(0));
+    EXPECT_EQ(calls, (QList<TCall>{{false, first, 1}}));
+    EXPECT_EQ(Window->tsMDITabs->currentIndex(), 0);
+    // The window whose tab is chosen already changes nothing.
+    calls.clear();
+    Window->ChildActivate(Window->DocumentWindow(0));
+    EXPECT_TRUE(calls.isEmpty());
+
+    Window->CloseAllDocumentWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(calls, (QList<TCall>{{true, nullptr, -1}}));
+}
+
+// A tab change paints once, at its end, and a step that fails leaves the
+// window painting and the tabs working.
+TEST_F(DocumentWindowsTest, ATabChangeHoldsThePaintingUntilItEndsAlsoWhenAStepFails)
+{
+    TQVReport *first = OpenBlank(QStringLiteral("/t/a.qvr"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(OpenBlank(QStringLiteral("/t/b.qvr")), nullptr);
+    ASSERT_EQ(Window->tsMDITabs->currentIndex(), 1);
+    QList<bool> painting;
+    bool fail = true;
+    Window->RefreshReportPanels = [this, &painting, &fail](bool) {
+        painting << Window->updatesEnabled();
+        if (fail)
+            throw Exception(QStringLiteral("panel failed"));
+    };
+
+    EXPECT_ANY_THROW(Window->tsMDITabsChange(0));
+    EXPECT_EQ(painting, QList<bool>{false});
+    EXPECT_TRUE(Window->updatesEnabled());
+    EXPECT_FALSE(Window->TabChangeGuard);
+
+    fail = false;
+    painting.clear();
+    Window->tsMDITabs->setCurrentIndex(0);
+    EXPECT_EQ(painting, (QList<bool>{false, false}));
+    EXPECT_TRUE(Window->updatesEnabled());
+    EXPECT_EQ(Window->ActiveDocumentReport(), first);
+    EXPECT_EQ(HeldPropertyComponent(), first);
 }

@@ -3,13 +3,13 @@
 // after Redo. Undo gives back the text before exactly, and the saved state
 // with it; Redo gives the text after exactly.
 
+#include "DesignerTest.h"
 #include "FormMain.h"
 #include "FormTextEdit.h"
 #include "Handles.h"
 #include "QvTestMain.h"
 #include "u_Localization.h"
 #include "u_QVReport.h"
-#include "u_Registry.h"
 #include "u_ReportComponentText.h"
 #include "u_ReportControls.h"
 #include "u_Settings.h"
@@ -17,8 +17,6 @@
 #include "u_UndoJournal.h"
 #include "u_XMLDocument.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -43,34 +41,15 @@ const char *const kFidelityReport = R"(<jasperReport name="Fidelity">
 <summary><band height="40"/></summary>
 </jasperReport>)";
 
-class UndoFidelityTest : public ::testing::Test
+class UndoFidelityTest : public test::TDesignerTest
 {
 protected:
     void SetUp() override
     {
-        QFile::remove(RegistryFilePath(HKEY_CURRENT_USER));
-        QDir(test::HomeFolder()).removeRecursively();
-        QDir().mkpath(test::HomeFolder());
-        test::UseShippedData();
-        ResetSettingsToDefaults();
+        TDesignerTest::SetUp();
         SetSetting(siSnapToGrid, false);
-        SetProgramArguments(QStringList());
-        TRegistry registry(HKEY_CURRENT_USER);
-        ASSERT_TRUE(registry.OpenKey(QStringLiteral("\\Software\\Varnholt\\QVReportBuilder\\8\\"), true));
-        registry.WriteBool(QStringLiteral("DidFirstRunWizard"), true);
-        registry.CloseKey();
-        test::TScopedResponder responder([](const TModalRequest &) -> std::optional<int> { return mrOk; });
-        Window = CreateForm<TfrmQVReportBuilder>();
-        Window->show();
-        Window->FirstUpTimer->stop();
+        OpenMainWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-    }
-
-    void TearDown() override
-    {
-        Window.reset();
-        SetProgramArguments(std::nullopt);
-        ResetSettingsToDefaults();
     }
 
     void Open()
@@ -85,6 +64,7 @@ protected:
     }
 
 public:
+    using TDesignerTest::Window;
     TReportComponent *Element(const char *name) const
     {
         return dynamic_cast<TReportComponent *>(Report->FindComponent(QLatin1String(name)));
@@ -99,7 +79,6 @@ public:
     }
     QString ComponentText() const { return WriteReportComponent(Report).join(QLatin1Char('\n')); }
 
-    std::unique_ptr<TfrmQVReportBuilder> Window;
     TQVReport *Report = nullptr;
 };
 

@@ -12,11 +12,15 @@
 #include "u_TagHelpWindow.h"
 #include "u_UndoJournal.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
+#include <QTextBrowser>
+#include <QToolBar>
 #include <QTreeWidget>
 
 namespace qv::test {
@@ -368,6 +372,123 @@ TEST_F(ExpBuilderTest, F1HelpLooksUpTheWordAtTheCaret)
     SetText(QStringLiteral("zzz"), 1, 0);
     Builder().HelpForWordAtCaret();
     EXPECT_EQ(shown, QStringList({"Unable to find help for \"zzz\"."}));
+}
+
+// The width a combo box needs to show each of its items whole when closed
+// (a quick-format row shows its sample, the text before the TAB).
+int ComboBoxNeed(const QComboBox &box)
+{
+    int widest = 0;
+    for (int i = 0; i < box.count(); ++i)
+        widest =
+            std::max(widest, box.fontMetrics().boundingRect(box.itemText(i).section(QLatin1Char('\t'), 0, 0)).width());
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    return box.style()
+        ->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, box.fontMetrics().height()), &box)
+        .width();
+}
+
+// The names of the window's visible labels, buttons and combo boxes that are
+// cut off: narrower (or, wrapped, lower) than their text needs.
+std::string ClippedControls(const QWidget &window)
+{
+    QStringList clipped;
+    for (const QWidget *control : window.findChildren<QWidget *>()) {
+        if (!control->isVisibleTo(&window))
+            continue;
+        const auto *label = qobject_cast<const QLabel *>(control);
+        const auto *box = qobject_cast<const QComboBox *>(control);
+        bool cut = false;
+        if (label && label->wordWrap())
+            cut = control->height() < control->heightForWidth(control->width());
+        else if (box)
+            cut = control->width() < std::max(ComboBoxNeed(*box), box->minimumSizeHint().width());
+        else if (label || qobject_cast<const QAbstractButton *>(control))
+            cut = control->width() < control->minimumSizeHint().width();
+        if (cut)
+            clipped << control->objectName();
+    }
+    return clipped.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(ExpBuilderTest, EveryModeShowsItsControlsWholeDownToTheMinimumSize)
+{
+    TfrmExpBuilder &builder = Builder();
+    TXMLAttribute image(QStringLiteral("class"), QStringLiteral("java.lang.String"));
+    const struct
+    {
+        const char *Mode;
+        TXMLAttribute *Image;
+        const char *Property;
+        bool Subreport;
+    } modes[] = {{"quick format", nullptr, "printWhenExpression", false},
+                 {"image", &image, "imageExpression", false},
+                 {"subreport", nullptr, "subreportExpression", true}};
+    builder.show();
+    for (const auto &mode : modes) {
+        builder.PrepareFor(mode.Image, QLatin1String(mode.Property), mode.Subreport);
+        for (const bool help : {false, true}) {
+            if (builder.htmlDescription->isHidden() == help)
+                builder.ToggleHelp();
+            for (const QSize size : {QSize(750, 546), builder.minimumSize()}) {
+                builder.resize(size);
+                QApplication::processEvents();
+                EXPECT_EQ(ClippedControls(builder), "")
+                    << mode.Mode << (help ? " with help " : " ") << size.width() << "x" << size.height();
+            }
+        }
+    }
+
+    // At the usual size every operator has its button on the toolbar.
+    builder.resize(750, 546);
+    QApplication::processEvents();
+    for (QAction *action : builder.tbButtons->actions()) {
+        if (!action->isSeparator()) {
+            EXPECT_TRUE(builder.tbButtons->widgetForAction(action)->isVisible()) << action->text().toStdString();
+        }
+    }
+    builder.hide();
+}
+
+TEST_F(ExpBuilderTest, TogglingTheDescriptionResizesTheWindowAndKeepsTheLists)
+{
+    TfrmExpBuilder &builder = Builder();
+    builder.resize(750, 546);
+    builder.show();
+    ASSERT_TRUE(builder.htmlDescription->isHidden());
+    QApplication::processEvents();
+    const int height = builder.height();
+    const int lists = builder.lstElements->height();
+
+    builder.ToggleHelp();
+    QApplication::processEvents();
+    const int pane = builder.htmlDescription->height();
+    EXPECT_GE(pane, 25);
+    EXPECT_EQ(builder.height(), height + pane);
+    EXPECT_EQ(builder.lstElements->height(), lists);
+
+    builder.ToggleHelp();
+    QApplication::processEvents();
+    EXPECT_EQ(builder.height(), height);
+    EXPECT_EQ(builder.lstElements->height(), lists);
+    builder.hide();
+}
+
+TEST_F(ExpBuilderTest, QuickFormatRowsAreOneTextHighWithTwoColumnsWhenOpen)
+{
+    TBetterWideComboBox &box = *Builder().QuickFormatBox;
+    QAbstractItemView &list = *box.view();
+    const int rowHeight = box.fontMetrics().height() + 4;
+    for (const int row : {0, box.count() - 1})
+        EXPECT_EQ(list.sizeHintForRow(row), rowHeight) << row;
+    // Closed, the box is wide enough for the widest sample; open, for the
+    // sample and the function side by side.
+    const QFontMetrics &metrics = box.fontMetrics();
+    EXPECT_GT(box.sizeHint().width(), metrics.horizontalAdvance(QStringLiteral("Wed, March 24, 2004")));
+    EXPECT_GE(list.sizeHintForColumn(0),
+              metrics.horizontalAdvance(QStringLiteral("Wed, March 24, 2004")) +
+                  metrics.horizontalAdvance(QStringLiteral("DateFormat(\"ddd, mmmm dd, yyyy\")")));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -181,6 +182,110 @@ TEST(HierarchyBrowser, AMissingCatalogueSaysSoOnceAndLeavesAnEmptyUsableTree)
     browser->SelectPath(QStringLiteral("Anything\\Else"));
     browser->treeCategories->setCurrentItem(browser->treeCategories->topLevelItem(0));
     EXPECT_EQ(browser->lstElements->count(), 0);
+}
+
+QImage Argb(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage NodeImage(const QTreeWidgetItem &node, QIcon::Mode mode)
+{
+    return Argb(node.icon(0).pixmap(16, 16, mode).toImage());
+}
+
+TEST(HierarchyBrowser, CategoriesShowTheDrawnImagesAndAnUnreadableBitmapSaysSo)
+{
+    const QString folder = TempFolder() + QStringLiteral("/Icons");
+    WriteFiles(folder, {{"icons.vtm", "<CAT CAPTION=\"Plain\"></CAT>"
+                                      "<CAT CAPTION=\"Listed\" ICON=\"ELEMENTS\"></CAT>"
+                                      "<CAT CAPTION=\"Broken\" ICON=\"bad.bmp\"></CAT>"
+                                      "<CAT CAPTION=\"Absent\" ICON=\"none.bmp\"></CAT>"},
+                        {"bad.bmp", "not a picture"}});
+    QStringList shown;
+    TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+        shown << request.Text;
+        return mrOk;
+    });
+    auto browser = CreateForm<TTestBrowser>(folder + QStringLiteral("/icons.vtm"), QStringLiteral("browser-icons"));
+    EXPECT_EQ(shown, QStringList({"Error Occured Loading Bitmap:bad.bmp"}));
+
+    const QImage closed = Argb(HierarchyTreeImage(tiClosedFolder));
+    const QImage open = Argb(HierarchyTreeImage(tiOpenFolder));
+    const QImage list = Argb(HierarchyTreeImage(tiElementList));
+    for (const QImage &image : {closed, open, list}) {
+        EXPECT_EQ(image.size(), QSize(16, 16));
+        EXPECT_EQ(image.pixelColor(0, 15).alpha(), 0);
+        EXPECT_EQ(image.pixelColor(8, 10).alpha(), 255);
+    }
+    EXPECT_NE(closed, open);
+    EXPECT_NE(closed, list);
+
+    const QTreeWidgetItem *root = browser->treeCategories->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 4);
+    const struct
+    {
+        const QTreeWidgetItem *Node;
+        const QImage &Normal;
+        const QImage &Selected;
+    } cases[] = {{root, closed, open},
+                 {root->child(0), closed, open},
+                 {root->child(1), list, list},
+                 {root->child(2), closed, open},
+                 {root->child(3), closed, open}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(NodeImage(*c.Node, QIcon::Normal), c.Normal) << c.Node->text(0).toStdString();
+        EXPECT_EQ(NodeImage(*c.Node, QIcon::Selected), c.Selected) << c.Node->text(0).toStdString();
+    }
+}
+
+// Drags with the left button held from one point of the widget to another.
+void Drag(QWidget &widget, QPoint from, QPoint to)
+{
+    const auto send = [&widget](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+TEST_F(HierarchyBrowserTest, DraggingTheHelpSeparatorMovesTheDescriptionsTopWithinLimits)
+{
+    m_browser->resize(500, 400);
+    m_browser->show();
+    QApplication::processEvents();
+    THelpSeparator &separator = *m_browser->pnlHelpSeparator;
+    QWidget &description = *m_browser->htmlDescription;
+    EXPECT_EQ(separator.cursor().shape(), Qt::SplitVCursor);
+    const QPoint middle(separator.width() / 2, separator.height() / 2);
+    const int top = description.mapTo(m_browser.get(), QPoint()).y();
+    const int treeTop = m_browser->treeCategories->mapTo(m_browser.get(), QPoint()).y();
+    const int bottom = top + description.height();
+    const auto pointerAt = [&](int y) { return middle + QPoint(0, y - separator.mapTo(m_browser.get(), middle).y()); };
+
+    Drag(separator, middle, middle + QPoint(0, 40));
+    EXPECT_EQ(description.mapTo(m_browser.get(), QPoint()).y(), top + 40);
+    EXPECT_EQ(description.mapTo(m_browser.get(), QPoint()).y() + description.height(), bottom);
+
+    // Too close to the tree's top or to the description's bottom: no move.
+    for (const int y : {treeTop + 69, bottom - 29}) {
+        const int before = description.height();
+        Drag(separator, middle, pointerAt(y));
+        EXPECT_EQ(description.height(), before) << y;
+    }
+    Drag(separator, middle, pointerAt(treeTop + 70));
+    EXPECT_LT(description.mapTo(m_browser.get(), QPoint()).y(), top);
+
+    // Without the description the line stays a line.
+    description.hide();
+    EXPECT_NE(separator.cursor().shape(), Qt::SplitVCursor);
+    const int listsHeight = m_browser->lstElements->height();
+    Drag(separator, middle, middle + QPoint(0, -40));
+    EXPECT_EQ(m_browser->lstElements->height(), listsHeight);
+    description.show();
+    EXPECT_EQ(separator.cursor().shape(), Qt::SplitVCursor);
 }
 
 class TagHelpTest : public ::testing::Test

@@ -119,6 +119,30 @@ TEST(ComponentNames, LookupFollowsRenamesAndFrees)
     EXPECT_EQ(second->Name(), QString());
 }
 
+// Lookups fold case as Unicode does: a name asked for with letters that fold
+// onto ASCII (the Kelvin sign onto "k") finds the component, and only
+// letters differ in case, not the characters 32 codes apart.
+TEST(ComponentNames, LookupFoldsCaseAsUnicodeDoes)
+{
+    TControl owner(nullptr, true);
+    auto *key = new TControl(&owner, false);
+    key->SetName(QStringLiteral("Key_2"));
+    auto *plain = new TControl(&owner, false);
+    plain->SetName(QStringLiteral("lower"));
+    const struct
+    {
+        QString Asked;
+        TComponent *Found;
+    } cases[] = {
+        {QStringLiteral("KEY_2"), key},      {QStringLiteral("key_2"), key},
+        {QStringLiteral("\u212Aey_2"), key}, {QStringLiteral("Key\x7f2"), nullptr},
+        {QStringLiteral("LOWER"), plain},    {QStringLiteral("lOWER"), plain},
+        {QStringLiteral("Key_2 "), nullptr}, {QStringLiteral("K\u00e9y_2"), nullptr},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(owner.FindComponent(c.Asked), c.Found) << c.Asked.toStdString();
+}
+
 TEST(ComponentOwnership, OwnerAndQtParentFreeEachControlOnce)
 {
     auto *owner = new TControl(nullptr, true);

@@ -245,8 +245,10 @@ TfrmQVReportBuilder::~TfrmQVReportBuilder()
 {
     qApp->removeEventFilter(this);
     // The document windows go with the document area, after this window's
-    // own part: nothing of theirs may reach it any more.
-    for (QMdiSubWindow *window : mdiArea->subWindowList())
+    // own part: nothing of theirs may reach it any more. A closed window
+    // waiting for its deferred deletion has left the area's list but is
+    // still its child, so the children are searched, not the list.
+    for (QMdiSubWindow *window : mdiArea->findChildren<QMdiSubWindow *>())
         disconnect(window, nullptr, this, nullptr);
     disconnect(mdiArea, nullptr, this, nullptr);
     disconnect(tsMDITabs, nullptr, this, nullptr);

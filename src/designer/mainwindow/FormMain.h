@@ -319,6 +319,9 @@ public:
     std::function<void()> EndInspectorEdit;
     std::function<void()> RefillElementList;
     std::function<void(bool clearOnly)> RefreshReportPanels;
+    // The page-break toggles and the report commands for the report (the
+    // active one without); with clear set, all of them off.
+    std::function<void(bool clear, TQVReport *report)> UpdateReportActions;
     // Asked by an element's press (phase 0), move (1) and release (2).
     std::function<void(int phase, bool &allowed)> AllowElementMouseEvent;
     std::function<bool(QString &text)> EditLabelText;

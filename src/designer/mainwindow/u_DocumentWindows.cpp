@@ -17,6 +17,7 @@
 #include "u_ReportBand.h"
 #include "u_ReportComponentText.h"
 #include "u_ReportControls.h"
+#include "u_ReportGroup.h"
 #include "u_ReportItemUtils.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_ReportReader.h"
@@ -70,6 +71,54 @@ QString DocumentTabCaption(const QString &fileName)
 TQVReport *WindowReport(const QMdiSubWindow *window)
 {
     return window ? qobject_cast<TQVReport *>(window->widget()) : nullptr;
+}
+
+// Whether an expression or a text in the element or below it holds a
+// report-design reference ("$F{Amount}", "$V{Total}", "$P{Title}").
+bool HoldsDesignReference(const TXMLElement *element)
+{
+    if (!element)
+        return false;
+    auto holds = [](const QString &text) {
+        for (qsizetype at = text.indexOf(QLatin1Char('$')); at >= 0 && at + 2 < text.size();
+             at = text.indexOf(QLatin1Char('$'), at + 1)) {
+            const QChar kind = text.at(at + 1);
+            if ((kind == QLatin1Char('F') || kind == QLatin1Char('V') || kind == QLatin1Char('P')) &&
+                text.at(at + 2) == QLatin1Char('{'))
+                return true;
+        }
+        return false;
+    };
+    for (const auto &attribute : element->Attributes)
+        if (attribute->Name.contains(QLatin1String("Expression")) && holds(attribute->Value))
+            return true;
+    if (element->HasText && holds(element->Text))
+        return true;
+    return std::any_of(element->Children.begin(), element->Children.end(),
+                       [](const TXMLChild &child) { return HoldsDesignReference(child.Element.get()); });
+}
+
+// The same over every part of the report a rename of its items rewrites.
+bool ReportHoldsDesignReference(TQVReport *report)
+{
+    if (HoldsDesignReference(report->Element()))
+        return true;
+    for (int kind = 0; kind <= rkReportElement; ++kind)
+        for (int i = 0; i < report->ReportElementCount(kind); ++i)
+            if (HoldsDesignReference(report->GetReportElement(kind, i)))
+                return true;
+    for (int i = 0; i < report->GroupCount(); ++i)
+        if (HoldsDesignReference(report->GetGroup(i)->Element()))
+            return true;
+    for (int i = 0; i < report->BandCount(); ++i) {
+        const TReportBand *band = report->GetBand(i);
+        if (HoldsDesignReference(band->Element()))
+            return true;
+        for (const TReportComponent *element : band->Elements())
+            if (HoldsDesignReference(element->Element()))
+                return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -245,6 +294,8 @@ void TfrmQVReportBuilder::AttachReportToDesigner(TQVReport *report)
     report->LayoutBands(true);
     NormaliseReportReferences(report);
     Action(QStringLiteral("acToolSelection"))->setChecked(true);
+    if (UpdateReportActions)
+        UpdateReportActions(false, report);
     RefreshUndoState(report);
 }
 
@@ -265,20 +316,30 @@ void TfrmQVReportBuilder::NormaliseReportReferences(TQVReport *report)
         for (const QString &name : names)
             normalise(kind, name);
     };
-    normaliseList(rkField);
-    normaliseList(rkVariable);
-    for (const QString &name : SharedRegistry().BuiltinVariables)
-        normalise(rkVariable, name);
-    normaliseList(rkParameter);
-    for (const QString &name : SharedRegistry().ExtraVariableNames)
-        normalise(rkVariable, name);
+    // Each rename walks the whole report: one walk first tells whether any is needed.
+    if (ReportHoldsDesignReference(report)) {
+        normaliseList(rkField);
+        normaliseList(rkVariable);
+        for (const QString &name : SharedRegistry().BuiltinVariables)
+            normalise(rkVariable, name);
+        normaliseList(rkParameter);
+        for (const QString &name : SharedRegistry().ExtraVariableNames)
+            normalise(rkVariable, name);
+    }
 
-    // Every element, band and the report take their properties from their XML.
+    // Every element, band and the report take their properties from their
+    // XML. An element's refresh sets the formatting toolbar up for it afresh
+    // (the inspector waits for the hold), so only the last one's would show:
+    // that one alone refreshes.
     const TInspectorFillHold fillOnce;
+    TReportComponent *last = nullptr;
+    for (int i = 0; i < report->BandCount(); ++i)
+        if (const std::vector<TReportComponent *> elements = report->GetBand(i)->Elements(); !elements.empty())
+            last = elements.back();
     for (int i = 0; i < report->BandCount(); ++i) {
         TReportBand *band = report->GetBand(i);
         for (TReportComponent *element : band->Elements())
-            ReadElementProperties(element, true, true, true, false);
+            ReadElementProperties(element, element == last, true, true, false);
         ReadElementProperties(band, true, true, true, false);
     }
     ReadElementProperties(report, true, true, true, false);
@@ -322,6 +383,8 @@ void TfrmQVReportBuilder::RemoveDocumentTab(QObject *window)
     } else {
         // Nothing is left to show in the inspector and the report panels.
         ActiveFileName = QString(UntitledReportName);
+        if (UpdateReportActions)
+            UpdateReportActions(true, nullptr);
         FillPropertyTree(nullptr, nullptr, nullptr);
         vstFonts->Clear();
         ResetFormattingToolbar();
@@ -439,18 +502,28 @@ void TfrmQVReportBuilder::ChildActivate(QMdiSubWindow *window)
     const int index = DocumentTabIndex(window);
     if (index < 0 || CreatingWindow)
         return;
+    TQVReport *report = WindowReport(window);
+    // A window chosen by itself, not through its tab, takes over the
+    // designer here; a chosen tab has done so already.
     const bool switching = index != tsMDITabs->currentIndex();
     if (switching) {
         if (RefreshReportPanels)
             RefreshReportPanels(true);
+        if (UpdateReportActions)
+            UpdateReportActions(false, report);
         const QSignalBlocker blocker(tsMDITabs);
         tsMDITabs->setCurrentIndex(index);
     }
-    ActiveFileName = WindowReport(window)->FileName();
+    ActiveFileName = report->FileName();
     if (switching && RefreshReportPanels)
         RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
-    RefreshUndoState(WindowReport(window));
+    if (switching) {
+        ReportMouseUp();
+        // The report's press left nothing selected.
+        UpdateActionStates(false, false, report);
+    }
+    RefreshUndoState(report);
 }
 
 void TfrmQVReportBuilder::tsMDITabsChange(int index)
@@ -460,8 +533,15 @@ void TfrmQVReportBuilder::tsMDITabsChange(int index)
     QMdiSubWindow *window = DocumentWindow(index);
     if (!window)
         return;
+    TQVReport *report = WindowReport(window);
+    // The main window paints once, when the switch is over.
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
     TabChangeGuard = true;
-    const auto done = qScopeGuard([this] { TabChangeGuard = false; });
+    const auto done = qScopeGuard([this, updates] {
+        TabChangeGuard = false;
+        setUpdatesEnabled(updates);
+    });
     if (shReport)
         shReport->DetachAll();
     window->show();
@@ -469,13 +549,19 @@ void TfrmQVReportBuilder::tsMDITabsChange(int index)
     if (RefreshReportPanels)
         RefreshReportPanels(true);
     RefreshSubreports();
-    ActiveFileName = WindowReport(window)->FileName();
+    ActiveFileName = report->FileName();
     if (RefillElementList)
         RefillElementList();
+    ShowInInspector(report, shReport, false, report, nullptr);
     if (RefreshReportPanels)
         RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
-    ApplyZoomToHandle(WindowReport(window));
+    ApplyZoomToHandle(report);
+    UpdateGroupActions();
+    vstProperties->Clear();
+    ReportMouseUp();
+    // The report's press left nothing selected.
+    UpdateActionStates(false, false, report);
 }
 
 void TfrmQVReportBuilder::CloseDocumentWindow(QMdiSubWindow *window)

@@ -33,12 +33,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace qv {
@@ -73,12 +75,25 @@ TQuickFormatWidths &QuickFormatWidths(const QFontMetrics &metrics)
     return widths;
 }
 
+// The sample of a quick-format row: the text before its TAB.
+QString QuickFormatSample(const QString &row)
+{
+    const qsizetype tab = row.indexOf(QLatin1Char('\t'));
+    return tab < 0 ? row : row.left(tab);
+}
+
 // Draws a quick-format row as its sample and, in a second column, its
-// function text.
+// function text; every row is as high as the box's text plus 4 pixels.
 class TQuickFormatDelegate : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    TQuickFormatDelegate(int rowHeight, QObject *parent) : QStyledItemDelegate(parent), m_rowHeight(rowHeight) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        const TQuickFormatWidths &widths = QuickFormatWidths(option.fontMetrics);
+        return {widths.Sample + widths.Function + 25, m_rowHeight};
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -88,10 +103,42 @@ public:
         const QString text = index.data().toString();
         const qsizetype tab = text.indexOf(QLatin1Char('\t'));
         const QRect rect = option.rect.adjusted(2, 0, 0, 0);
-        painter->drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, text.left(tab));
+        painter->drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, QuickFormatSample(text));
         if (tab >= 0)
             painter->drawText(rect.adjusted(QuickFormatWidths(option.fontMetrics).Sample + 5, 0, 0, 0),
                               Qt::AlignVCenter | Qt::AlignLeft, text.mid(tab + 1));
+    }
+
+private:
+    int m_rowHeight;
+};
+
+// The quick-format box: closed, it shows the chosen row's sample alone and
+// is wide enough for the widest one (129 pixels at least).
+class TQuickFormatBox : public TBetterWideComboBox
+{
+public:
+    using TBetterWideComboBox::TBetterWideComboBox;
+
+    QSize sizeHint() const override
+    {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QSize text(QuickFormatWidths(fontMetrics()).Sample, fontMetrics().height());
+        const QSize box = style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this);
+        return {std::max(box.width(), 129), box.height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText = QuickFormatSample(option.currentText);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
     }
 };
 
@@ -203,8 +250,10 @@ TfrmExpBuilder::TfrmExpBuilder(QWidget *parent) : TfrmHierarchyBrowser(parent)
     lblImageType = Named(new QLabel(QStringLiteral("&Image Type:")), "lblImageType");
     lblSubreport = Named(new QLabel(QStringLiteral("The subreport can be a relative filename.")), "lblSubreport");
     cbImageType = Named(new QComboBox, "cbImageType");
-    QuickFormatBox = Named(new TBetterWideComboBox, "QuickFormatBox");
-    QuickFormatBox->setItemDelegate(new TQuickFormatDelegate(QuickFormatBox));
+    cbImageType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    QuickFormatBox = Named(new TQuickFormatBox, "QuickFormatBox");
+    QuickFormatBox->setItemDelegate(
+        new TQuickFormatDelegate(QuickFormatBox->fontMetrics().height() + 4, QuickFormatBox));
     btnBrowse = Named(new QPushButton(QStringLiteral("&Browse ...")), "btnBrowse");
     btnApply = Named(new QPushButton(QStringLiteral("&Apply")), "btnApply");
     tbButtons = Named(new QToolBar, "tbButtons");
@@ -227,8 +276,10 @@ TfrmExpBuilder::TfrmExpBuilder(QWidget *parent) : TfrmHierarchyBrowser(parent)
         connect(action, &QAction::triggered, this, [this, caption] { OperatorClicked(caption); });
     }
 
+    // The mode's controls, the operators on a row of their own (beside the
+    // quick-format row they would not all fit), then the editor.
     auto *top = new QGridLayout(pnlExpressionBuilder);
-    top->setContentsMargins(6, 6, 6, 0);
+    top->setContentsMargins(0, 6, 0, 0);
     top->addWidget(lblQuickFormat, 0, 0);
     top->addWidget(lblImageType, 0, 0);
     top->addWidget(lblSubreport, 0, 0, 1, 2);
@@ -236,17 +287,19 @@ TfrmExpBuilder::TfrmExpBuilder(QWidget *parent) : TfrmHierarchyBrowser(parent)
     top->addWidget(cbImageType, 0, 1);
     top->addWidget(btnApply, 0, 2);
     top->addWidget(btnBrowse, 0, 3);
-    top->addWidget(tbButtons, 0, 5);
     top->setColumnStretch(4, 1);
-    top->addWidget(memoExpression, 1, 0, 1, 6);
+    top->addWidget(tbButtons, 1, 0, 1, 5);
+    top->addWidget(memoExpression, 2, 0, 1, 5);
+    top->setRowStretch(2, 1);
 
     splExpressionBuilder = Named(new QSplitter(Qt::Vertical, this), "splExpressionBuilder");
     splExpressionBuilder->addWidget(pnlExpressionBuilder);
     splExpressionBuilder->addWidget(pnlTreeAndHelpBrowser);
     splExpressionBuilder->setStretchFactor(1, 1);
-    splExpressionBuilder->setSizes({129, 400});
+    splExpressionBuilder->setSizes({160, 400});
 
     lblExpressionResult = Named(new QLabel, "lblExpressionResult");
+    lblExpressionResult->setWordWrap(true);
     btnInsert = Named(new QPushButton(QStringLiteral("&OK")), "btnInsert");
     btnCancel = Named(new QPushButton(QStringLiteral("&Cancel")), "btnCancel");
     btnHelp = Named(new QPushButton(QStringLiteral("&Help")), "btnHelp");
@@ -257,7 +310,7 @@ TfrmExpBuilder::TfrmExpBuilder(QWidget *parent) : TfrmHierarchyBrowser(parent)
         buttons->addWidget(button);
     }
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 6, 6);
+    layout->setContentsMargins(6, 0, 6, 6);
     layout->addWidget(splExpressionBuilder, 1);
     layout->addLayout(buttons);
 
@@ -701,15 +754,15 @@ void TfrmExpBuilder::SelectElementByName(const QString &word)
 
 void TfrmExpBuilder::ToggleHelp()
 {
-    if (htmlDescription->isVisible()) {
-        htmlDescription->hide();
+    if (!htmlDescription->isHidden()) {
         setMinimumHeight(409);
+        SetDescriptionShown(false);
         return;
     }
     if (!SelectedCategoryNode())
         SelectElementByName(WordAtCaret(*memoExpression));
-    htmlDescription->show();
     setMinimumHeight(434);
+    SetDescriptionShown(true);
 }
 
 void TfrmExpBuilder::FormShow()

@@ -1,6 +1,8 @@
 #include "u_HierarchyBrowser.h"
 
+#include "OKDialog.h"
 #include "u_FileUtils.h"
+#include "u_Localization.h"
 #include "u_ShellOpen.h"
 
 #include <QApplication>
@@ -11,13 +13,20 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace qv {
 
@@ -35,6 +44,14 @@ const TTag *TagFromData(const QVariant &data)
     return reinterpret_cast<const TTag *>(data.value<quintptr>());
 }
 
+// An icon for both the normal and the selected node.
+QIcon NodeIcon(const QPixmap &normal, const QPixmap &selected)
+{
+    QIcon icon(normal);
+    icon.addPixmap(selected, QIcon::Selected);
+    return icon;
+}
+
 // An icon file's picture, its bottom-left pixel's colour made transparent.
 QIcon TransparentBitmapIcon(const QString &file)
 {
@@ -44,10 +61,165 @@ QIcon TransparentBitmapIcon(const QString &file)
     const QImage image = pixmap.toImage();
     const QColor transparent = image.pixelColor(0, image.height() - 1);
     pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(transparent.rgb(), Qt::MaskInColor)));
-    return QIcon(pixmap);
+    return NodeIcon(pixmap, pixmap);
+}
+
+QImage DrawnImage(int size, const std::function<void(QPainter &)> &draw)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    return image;
+}
+
+const QColor kFolderEdge(156, 116, 24);
+const QColor kFolderBack(226, 182, 70);
+const QColor kFolderFront(250, 214, 110);
+
+// The back of a folder with its tab, as both folder images share it.
+void DrawFolderBack(QPainter &painter)
+{
+    QPainterPath back;
+    back.moveTo(1.5, 13.5);
+    back.lineTo(1.5, 3.5);
+    back.lineTo(6.0, 3.5);
+    back.lineTo(7.5, 5.0);
+    back.lineTo(14.5, 5.0);
+    back.lineTo(14.5, 13.5);
+    back.closeSubpath();
+    painter.setPen(QPen(kFolderEdge, 1.0));
+    painter.setBrush(kFolderBack);
+    painter.drawPath(back);
+}
+
+// A folder closed, and open while its node is selected.
+QIcon FolderIcon()
+{
+    return NodeIcon(QPixmap::fromImage(HierarchyTreeImage(tiClosedFolder)),
+                    QPixmap::fromImage(HierarchyTreeImage(tiOpenFolder)));
 }
 
 } // namespace
+
+QImage HierarchyTreeImage(TTreeImage image)
+{
+    switch (image) {
+    case tiClosedFolder:
+        return DrawnImage(16, [](QPainter &painter) {
+            DrawFolderBack(painter);
+            painter.setBrush(kFolderFront);
+            painter.drawRect(QRectF(1.5, 6.5, 13.0, 7.0));
+        });
+    case tiOpenFolder:
+        return DrawnImage(16, [](QPainter &painter) {
+            DrawFolderBack(painter);
+            QPainterPath flap;
+            flap.moveTo(1.5, 13.5);
+            flap.lineTo(4.0, 7.5);
+            flap.lineTo(15.5, 7.5);
+            flap.lineTo(13.0, 13.5);
+            flap.closeSubpath();
+            painter.setBrush(kFolderFront);
+            painter.drawPath(flap);
+        });
+    case tiElementList:
+        return DrawnImage(16, [](QPainter &painter) {
+            painter.setPen(QPen(QColor(96, 96, 96), 1.0));
+            painter.setBrush(Qt::white);
+            painter.drawRect(QRectF(1.5, 1.5, 13.0, 13.0));
+            painter.setPen(Qt::NoPen);
+            for (int row = 0; row < 3; ++row) {
+                const qreal y = 4.0 + row * 3.5;
+                painter.setBrush(QColor(40, 90, 200));
+                painter.drawRect(QRectF(4.0, y, 2.0, 2.0));
+                painter.setBrush(QColor(70, 70, 70));
+                painter.drawRect(QRectF(7.0, y + 0.5, 5.0, 1.0));
+            }
+        });
+    }
+    return QImage();
+}
+
+QImage HelpButtonGlyph()
+{
+    return DrawnImage(16, [](QPainter &painter) {
+        painter.setPen(QPen(QColor(20, 60, 150), 1.0));
+        painter.setBrush(QColor(60, 120, 220));
+        painter.drawEllipse(QRectF(1.5, 1.5, 13.0, 13.0));
+        QFont font = painter.font();
+        font.setBold(true);
+        font.setPixelSize(11);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
+    });
+}
+
+THelpSeparator::THelpSeparator(QSplitter &split, QWidget &tree, QWidget &description)
+    : m_split(split), m_tree(tree), m_description(description)
+{
+    setObjectName(QStringLiteral("pnlHelpSeparator"));
+    setFrameShape(QFrame::HLine);
+    setFrameShadow(QFrame::Sunken);
+    // Room around the line for the pointer to take hold of it.
+    setFixedHeight(7);
+    UpdateCursor();
+    m_description.installEventFilter(this);
+}
+
+bool THelpSeparator::Draggable() const
+{
+    return !m_description.isHidden();
+}
+
+void THelpSeparator::UpdateCursor()
+{
+    if (Draggable())
+        setCursor(Qt::SplitVCursor);
+    else
+        unsetCursor();
+}
+
+bool THelpSeparator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_description && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        UpdateCursor();
+    return QFrame::eventFilter(watched, event);
+}
+
+void THelpSeparator::mousePressEvent(QMouseEvent *event)
+{
+    m_dragging = event->button() == Qt::LeftButton && Draggable();
+    QFrame::mousePressEvent(event);
+}
+
+void THelpSeparator::mouseMoveEvent(QMouseEvent *event)
+{
+    QFrame::mouseMoveEvent(event);
+    if (!m_dragging || !Draggable())
+        return;
+    const int pointer = mapTo(&m_split, event->position().toPoint()).y();
+    const int treeTop = m_tree.mapTo(&m_split, QPoint()).y();
+    const int descriptionBottom = m_description.mapTo(&m_split, QPoint()).y() + m_description.height();
+    if (pointer < treeTop + 70 || pointer > descriptionBottom - 30)
+        return;
+    // Keep the line's middle under the pointer: the upper part grows or
+    // shrinks by the distance between them.
+    const QList<int> sizes = m_split.sizes();
+    if (sizes.size() < 2)
+        return;
+    const int middle = mapTo(&m_split, QPoint(0, height() / 2)).y();
+    const int upper = std::clamp(sizes.at(0) + pointer - middle, 0, sizes.at(0) + sizes.at(1));
+    m_split.setSizes({upper, sizes.at(0) + sizes.at(1) - upper});
+}
+
+void THelpSeparator::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    QFrame::mouseReleaseEvent(event);
+}
 
 QTextBrowser *MakeHtmlPane(QWidget *parent, const char *name)
 {
@@ -85,25 +257,43 @@ TfrmHierarchyBrowser::TfrmHierarchyBrowser(QWidget *parent) : TQVForm<QDialog>(p
     htmlDescription = MakeHtmlPane(nullptr, "htmlDescription");
     btnToggleHelp = Named(new QToolButton, "btnToggleHelp");
     btnToggleHelp->setToolTip(QStringLiteral("Toggle embedded help"));
-    btnToggleHelp->setText(QStringLiteral("?"));
+    btnToggleHelp->setIcon(QIcon(QPixmap::fromImage(HelpButtonGlyph())));
     btnMaximizeHelp = Named(new QToolButton, "btnMaximizeHelp");
     btnMaximizeHelp->setToolTip(QStringLiteral("Show help in separate window"));
     btnMaximizeHelp->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
     btnMaximizeHelp->setEnabled(false);
 
+    // The lists with the help buttons' row over the description; the
+    // separator in that row is the handle between the two.
     auto *lists = Named(new QSplitter(Qt::Horizontal), "pnlHierarchyTree");
     lists->addWidget(treeCategories);
     lists->addWidget(lstElements);
     lists->setStretchFactor(1, 1);
+    lists->setChildrenCollapsible(false);
+    m_helpSplit = Named(new QSplitter(Qt::Vertical), "splHelp");
+    m_helpSplit->setHandleWidth(0);
+    m_helpSplit->setChildrenCollapsible(false);
+    pnlHelpSeparator = new THelpSeparator(*m_helpSplit, *treeCategories, *htmlDescription);
+    auto *upper = new QWidget;
     auto *helpButtons = new QHBoxLayout;
-    helpButtons->addStretch();
+    helpButtons->setSpacing(0);
+    helpButtons->addWidget(pnlHelpSeparator, 1);
+    helpButtons->addSpacing(3);
     helpButtons->addWidget(btnToggleHelp);
     helpButtons->addWidget(btnMaximizeHelp);
+    auto *upperLayout = new QVBoxLayout(upper);
+    upperLayout->setContentsMargins(0, 0, 0, 3);
+    upperLayout->setSpacing(0);
+    upperLayout->addWidget(lists, 1);
+    upperLayout->addLayout(helpButtons);
+    m_helpSplit->addWidget(upper);
+    m_helpSplit->addWidget(htmlDescription);
+    m_helpSplit->setStretchFactor(0, 1);
+    m_helpSplit->setStretchFactor(1, 1);
     auto *layout = new QVBoxLayout(pnlTreeAndHelpBrowser);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(lists, 1);
-    layout->addLayout(helpButtons);
-    layout->addWidget(htmlDescription, 1);
+    layout->addWidget(m_helpSplit);
+    m_helpSplit->installEventFilter(this);
 
     connect(treeCategories, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *node) { CategorySelected(node); });
@@ -153,7 +343,7 @@ void TfrmHierarchyBrowser::BuildTree()
     QTreeWidgetItem *root = nullptr;
     if (AddRootNode) {
         root = new QTreeWidgetItem(treeCategories, {RootCaption});
-        root->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon));
+        root->setIcon(0, FolderIcon());
     }
     if (Catalogue) {
         for (const TTag *category : CatalogueCategories(*Catalogue))
@@ -172,19 +362,21 @@ void TfrmHierarchyBrowser::AddCategoryNodes(QTreeWidgetItem *parent, const TTag 
     const TCatalogueIcon icon = CategoryIcon(category, CatalogueFolder());
     switch (icon.Kind) {
     case TCatalogueIcon::Folder:
-        node->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+    case TCatalogueIcon::Missing:
+        node->setIcon(0, FolderIcon());
         break;
     case TCatalogueIcon::Elements:
-        node->setIcon(0, style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+        node->setIcon(0, NodeIcon(QPixmap::fromImage(HierarchyTreeImage(tiElementList)),
+                                  QPixmap::fromImage(HierarchyTreeImage(tiElementList))));
         break;
     case TCatalogueIcon::File: {
         const QIcon picture = TransparentBitmapIcon(icon.Path);
-        node->setIcon(0, picture.isNull() ? style()->standardIcon(QStyle::SP_DirOpenIcon) : picture);
+        if (picture.isNull())
+            ShowOkDialog(TranslateText(QStringLiteral("Error Occured Loading Bitmap:")) +
+                         category.GetAttributes().GetValue(QStringLiteral("ICON")));
+        node->setIcon(0, picture.isNull() ? FolderIcon() : picture);
         break;
     }
-    case TCatalogueIcon::Missing:
-        node->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon));
-        break;
     }
     for (const TTag *child : category.GetChildTags(QStringLiteral("CAT")))
         AddCategoryNodes(node, *child);
@@ -318,8 +510,36 @@ void TfrmHierarchyBrowser::hideEvent(QHideEvent *event)
     TQVForm<QDialog>::hideEvent(event);
 }
 
+void TfrmHierarchyBrowser::SetDescriptionShown(bool shown)
+{
+    if (shown == !htmlDescription->isHidden())
+        return;
+    const bool resizeWindow = isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (!shown) {
+        m_descriptionHeight = htmlDescription->height();
+        htmlDescription->hide();
+        if (resizeWindow)
+            resize(width(), height() - m_descriptionHeight);
+        return;
+    }
+    const int lists = m_helpSplit->widget(0)->height();
+    m_descriptionHeight = std::max(m_descriptionHeight, 25);
+    htmlDescription->show();
+    if (resizeWindow) {
+        m_pendingListsHeight = lists;
+        resize(width(), height() + m_descriptionHeight);
+    }
+}
+
 bool TfrmHierarchyBrowser::eventFilter(QObject *watched, QEvent *event)
 {
+    // The lists keep the height they had before the window grew for the
+    // description.
+    if (watched == m_helpSplit && event->type() == QEvent::Resize && m_pendingListsHeight >= 0) {
+        const int total = static_cast<const QResizeEvent &>(*event).size().height();
+        m_helpSplit->setSizes({m_pendingListsHeight, total - m_pendingListsHeight});
+        m_pendingListsHeight = -1;
+    }
     if (event->type() == QEvent::FocusOut && (watched == treeCategories || watched == lstElements))
         m_lastFocusedList = static_cast<QWidget *>(watched);
     if (event->type() != QEvent::KeyPress)

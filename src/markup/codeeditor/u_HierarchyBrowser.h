@@ -9,9 +9,12 @@
 #include "u_HierarchyCatalogue.h"
 
 #include <QDialog>
+#include <QFrame>
+#include <QImage>
 #include <QString>
 
 class QListWidget;
+class QSplitter;
 class QListWidgetItem;
 class QTextBrowser;
 class QToolButton;
@@ -21,6 +24,33 @@ class QUrl;
 class QWidget;
 
 namespace qv {
+
+// The line between the element lists and the description pane. While the
+// pane shows, dragging the line moves the boundary between them, as long as
+// the pointer stays 70 pixels below the tree's top and 30 above the pane's
+// bottom; while it is hidden the line is only a line.
+class THelpSeparator : public QFrame
+{
+public:
+    THelpSeparator(QSplitter &split, QWidget &tree, QWidget &description);
+
+    // Whether dragging moves the boundary now (the description shows).
+    bool Draggable() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QSplitter &m_split;
+    QWidget &m_tree;
+    QWidget &m_description;
+    void UpdateCursor();
+
+    bool m_dragging = false;
+};
 
 class TfrmHierarchyBrowser : public TQVForm<QDialog>
 {
@@ -54,6 +84,10 @@ public:
     static const TTag *TagOf(const QListWidgetItem *row);
     // The category node selected in the tree, or none.
     QTreeWidgetItem *SelectedCategoryNode() const;
+    // Shows or hides the description pane. A shown window that is not
+    // maximised grows or shrinks by the pane's height (at least 25), so that
+    // the lists above keep their height.
+    void SetDescriptionShown(bool shown);
     // Runs the category handling for a node again (refills its list).
     void CategorySelected(QTreeWidgetItem *node);
     // What a link in the description pane does: a local file (relative to
@@ -67,6 +101,7 @@ public:
     QTextBrowser *htmlDescription = nullptr;
     QToolButton *btnToggleHelp = nullptr;
     QToolButton *btnMaximizeHelp = nullptr;
+    THelpSeparator *pnlHelpSeparator = nullptr;
 
 protected:
     explicit TfrmHierarchyBrowser(QWidget *parent);
@@ -92,7 +127,17 @@ private:
     QWidget *m_lastFocusedList = nullptr;
     QString m_currentDescription;
     QString m_currentHelpFile;
+    QSplitter *m_helpSplit = nullptr;
+    int m_descriptionHeight = 150; // the pane's height when last shown
+    int m_pendingListsHeight = -1; // set once the window has grown
 };
+
+// The tree's own images, 16 by 16 on a transparent ground: a category's
+// closed folder, its open folder (while selected) and an element list.
+enum TTreeImage { tiClosedFolder, tiOpenFolder, tiElementList };
+QImage HierarchyTreeImage(TTreeImage image);
+// The toggle button's glyph: a question mark in a blue circle.
+QImage HelpButtonGlyph();
 
 // Loads an HTML file into the pane, resolving its images from its folder and
 // scrolling to the anchor ("#" optional; an unknown one leaves the top).

@@ -24,6 +24,12 @@ constexpr QLatin1StringView BlankMarker(":?QVZRSpaceBuffer:?");
 constexpr QLatin1StringView PageBreakTemplate(
     "getPageContext().getServletContext().getRealPath(\"/WEB-INF\") & \"/qvtags/qvreport_pagebreak.qvr\"");
 
+// Bytes that read the same as Latin-1 and as UTF-8.
+bool IsAsciiText(QLatin1StringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
 bool IsTextNode(const pugi::xml_node &node)
 {
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
@@ -534,11 +540,17 @@ void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TRe
         int index = -1;
         if (reportFont && name == QLatin1StringView("size"))
             index = element->IndexOfAttribute(QLatin1StringView("fontSize"));
-        else if (std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x80; }))
+        else if (IsAsciiText(name))
             index = element->IndexOfAttribute(name);
         else
             index = element->IndexOfAttribute(QString::fromUtf8(attribute.name()));
-        if (TXMLAttribute *target = element->GetAttribute(index))
+        TXMLAttribute *target = element->GetAttribute(index);
+        if (!target)
+            continue;
+        // A value the attribute holds already (its default, mostly) keeps
+        // the text it shares with every other instance.
+        const QLatin1StringView value(attribute.value());
+        if (value.isEmpty() || !IsAsciiText(value) || target->Value != value)
             target->Value = QString::fromUtf8(attribute.value());
     }
     if (nodeName == QLatin1String("qvloop"))

@@ -48,50 +48,71 @@ bool IsShownAs(const QString &value, const QString &shown)
     return false;
 }
 
-// The distinct attribute names of the property mappings, each with a slot
-// number, and the slot of each mapping; rebuilt when the mappings change.
-struct TMappingSlots
+// Where a mapping finds its value in an element's XML: the first element of
+// its name (for a value held as text) or the first attribute of its name,
+// the element itself and its own attributes before its children's, children
+// in order.
+struct TMappedNode
 {
-    std::vector<QString> Names; // of the mappings, in order
-    QHash<QString, int> SlotOfName;
-    std::vector<int> SlotOfMapping;
+    TXMLElement *Element = nullptr;
+    TXMLAttribute *Attribute = nullptr;
 };
 
-const TMappingSlots &MappingSlots()
+// The mapped names, each with the positions of its mappings in the list;
+// made again whenever the list changes.
+const QHash<QString, std::vector<size_t>> &MappingPositions(const std::vector<TPropertyMapping> &mappings)
 {
-    static TMappingSlots table;
-    const auto &mappings = SharedRegistry().ComponentPropertyMappings;
-    const bool same =
-        std::equal(mappings.begin(), mappings.end(), table.Names.begin(), table.Names.end(),
-                   [](const TPropertyMapping &mapping, const QString &name) { return mapping.Name == name; });
-    if (!same) {
-        table = {};
-        for (const TPropertyMapping &mapping : mappings) {
-            table.Names.push_back(mapping.Name);
-            auto slot = table.SlotOfName.constFind(mapping.Name);
-            if (slot == table.SlotOfName.constEnd())
-                slot = table.SlotOfName.insert(mapping.Name, int(table.SlotOfName.size()));
-            table.SlotOfMapping.push_back(*slot);
-        }
+    static std::vector<TPropertyMapping> known;
+    static QHash<QString, std::vector<size_t>> positions;
+    const auto same = [](const TPropertyMapping &a, const TPropertyMapping &b) {
+        return a.Number == b.Number && a.Name == b.Name;
+    };
+    if (!std::equal(known.begin(), known.end(), mappings.begin(), mappings.end(), same)) {
+        known = mappings;
+        positions.clear();
+        for (size_t i = 0; i < mappings.size(); ++i)
+            positions[mappings[i].Name].push_back(i);
     }
-    return table;
+    return positions;
 }
 
-// For every mapped attribute name the attribute a search by that name finds
-// first (own attributes before the children's, children in order): one walk
-// of the XML in place of one search per mapped property.
-void FindMappedAttributes(TXMLElement *element, const QHash<QString, int> &slotOfName,
-                          std::vector<TXMLAttribute *> &found)
+// Finds the node of every mapping in one walk of the element's XML, in place
+// of one search per mapping; isText tells the mappings whose value is an
+// element's text.
+template <class TIsText>
+void FindMappedNodes(TXMLElement *element, const QHash<QString, std::vector<size_t>> &positions,
+                     const std::vector<TPropertyMapping> &mappings, const TIsText &isText,
+                     std::vector<TMappedNode> &nodes)
 {
     if (!element)
         return;
-    for (const auto &attribute : element->Attributes) {
-        const auto slot = slotOfName.constFind(attribute->Name);
-        if (slot != slotOfName.constEnd() && !found[size_t(*slot)])
-            found[size_t(*slot)] = attribute.get();
-    }
+    const auto mark = [&](const QString &name, TXMLAttribute *attribute) {
+        const auto found = positions.constFind(name);
+        if (found == positions.cend())
+            return;
+        for (const size_t position : *found) {
+            TMappedNode &node = nodes[position];
+            if (isText(mappings[position].Number - 1) != !attribute || node.Element || node.Attribute)
+                continue;
+            if (attribute)
+                node.Attribute = attribute;
+            else
+                node.Element = element;
+        }
+    };
+    mark(element->Name, nullptr);
+    for (const auto &attribute : element->Attributes)
+        mark(attribute->Name, attribute.get());
     for (const TXMLChild &child : element->Children)
-        FindMappedAttributes(child.Element.get(), slotOfName, found);
+        FindMappedNodes(child.Element.get(), positions, mappings, isText, nodes);
+}
+
+template <class TIsText> std::vector<TMappedNode> MappedNodes(TXMLElement *element, const TIsText &isText)
+{
+    const auto &mappings = SharedRegistry().ComponentPropertyMappings;
+    std::vector<TMappedNode> nodes(mappings.size());
+    FindMappedNodes(element, MappingPositions(mappings), mappings, isText, nodes);
+    return nodes;
 }
 
 // With refresh the formatting toolbar follows each value written.
@@ -104,22 +125,20 @@ void StoreComponent(TReportComponent *element, bool recordUndo, bool refresh)
         if (recordUndo && WriteModifyRecord(element, name, oldValue, newValue, false, !objectRecord, false, report))
             objectRecord = true;
     };
-    const TMappingSlots &table = MappingSlots();
-    std::vector<TXMLAttribute *> attributes(size_t(table.SlotOfName.size()), nullptr);
-    FindMappedAttributes(xml, table.SlotOfName, attributes);
     const auto &mappings = SharedRegistry().ComponentPropertyMappings;
+    const std::vector<TMappedNode> nodes = MappedNodes(xml, [](int number) { return number == 7; });
     for (size_t index = 0; index < mappings.size(); ++index) {
         const TPropertyMapping &mapping = mappings[index];
         const int number = mapping.Number - 1;
         const QString value = GetElementProperty(element, number);
         if (number == 7) {
-            if (TXMLElement *child = FindElementByName(mapping.Name, xml)) {
+            if (TXMLElement *child = nodes[index].Element) {
                 record(mapping.Name, child->Text, value);
                 child->Text = value;
             }
             continue;
         }
-        TXMLAttribute *attribute = attributes[size_t(table.SlotOfMapping[index])];
+        TXMLAttribute *attribute = nodes[index].Attribute;
         if (!attribute)
             continue;
         QString newValue = value;
@@ -252,22 +271,17 @@ void ReadElementProperties(TControl *control, bool refresh, bool includeStyle, b
     bool objectRecord = false;
     try {
         const auto &mappings = SharedRegistry().ComponentPropertyMappings;
+        const std::vector<TMappedNode> nodes =
+            MappedNodes(xml, [](int number) { return number == 7 || number == 23 || number == 27; });
         for (size_t index = 0; index < mappings.size(); ++index) {
             const int number = mappings[index].Number - 1;
             if ((number == 1 || number == 2) && !includeStyle)
                 continue;
-            QString text;
-            if (number == 7 || number == 23 || number == 27) {
-                const TXMLElement *child = FindElementByName(mappings[index].Name, xml);
-                if (!child)
-                    continue;
-                text = child->Text;
-            } else {
-                const TXMLAttribute *attribute = FindElementAttribute(mappings[index].Name, xml);
-                if (!attribute)
-                    continue;
-                text = attribute->Value;
-            }
+            // Read as each property is set: setting one may change another's value.
+            const TMappedNode &node = nodes[index];
+            if (!node.Element && !node.Attribute)
+                continue;
+            const QString text = node.Element ? node.Element->Text : node.Attribute->Value;
             if (element)
                 SetElementProperty(element, number, text, int(index), objectRecord, recordUndo, keepMode);
             else if (band)

@@ -283,7 +283,10 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
 {
     TReportComponent *element = write.Element;
     const int zoom = element->Zoom();
-    const QString old = GetElementProperty(element, number);
+    // The value before goes only into undo records and spares setting a size
+    // it already has.
+    const QString old =
+        write.RecordUndo || number == 5 || number == 6 ? GetElementProperty(element, number) : QString();
     QString text = givenText;
     if (number != 14 && number != 15 && TakesStyleValue(number, text))
         text = GetStyleValue(element, QString::fromLatin1(StyleAttributeOf(number)), StyleDefault(number));

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <initializer_list>
+#include <mutex>
 #include <optional>
 
 namespace qv {
@@ -329,6 +331,122 @@ bool CopyValuesByPosition(const TXMLElement &source, TXMLElement &target)
 }
 
 } // namespace
+
+// ---- Pools -------------------------------------------------------------------
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool PooledBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool PooledBlocks = false;
+#else
+constexpr bool PooledBlocks = true;
+#endif
+#else
+constexpr bool PooledBlocks = true;
+#endif
+
+// Blocks of one size, handed out from a free list and carved from chunks
+// that stay for the whole process (kept in m_chunks). Reading a report makes
+// a few dozen elements and attributes per report element; taking them from
+// here spares the general allocator most of its calls, and its per-block
+// overhead. Larger sizes (a derived class) and builds with the address
+// sanitizer use the general allocator, so that the sanitizer still sees
+// every block.
+class TBlockPool
+{
+public:
+    TBlockPool(std::size_t blockSize, std::size_t alignment)
+        : m_blockSize((std::max(blockSize, sizeof(void *)) + alignment - 1) / alignment * alignment)
+    {
+    }
+
+    void *Take(std::size_t size)
+    {
+        if (!Serves(size))
+            return ::operator new(size);
+        const std::lock_guard lock(m_mutex);
+        if (!m_free)
+            Grow();
+        void *block = m_free;
+        m_free = *static_cast<void **>(block);
+        return block;
+    }
+
+    void Give(void *block, std::size_t size) noexcept
+    {
+        if (!block)
+            return;
+        if (!Serves(size)) {
+            ::operator delete(block);
+            return;
+        }
+        const std::lock_guard lock(m_mutex);
+        *static_cast<void **>(block) = m_free;
+        m_free = block;
+    }
+
+private:
+    static constexpr std::size_t BlocksPerChunk = 1024;
+
+    bool Serves(std::size_t size) const { return PooledBlocks && size <= m_blockSize; }
+
+    void Grow()
+    {
+        auto *chunk = static_cast<std::byte *>(::operator new(m_blockSize *BlocksPerChunk));
+        m_chunks.push_back(chunk);
+        for (std::size_t i = BlocksPerChunk; i-- > 0;) {
+            void *block = chunk + i * m_blockSize;
+            *static_cast<void **>(block) = m_free;
+            m_free = block;
+        }
+    }
+
+    std::mutex m_mutex;
+    const std::size_t m_blockSize;
+    void *m_free = nullptr;
+    std::vector<std::byte *> m_chunks;
+};
+
+// Never destroyed: trees held by statics are freed at exit, after any
+// static pool would be gone.
+TBlockPool &AttributePool()
+{
+    static TBlockPool *const pool =
+        new TBlockPool(sizeof(TXMLAttribute), std::max(alignof(TXMLAttribute), alignof(void *)));
+    return *pool;
+}
+
+TBlockPool &ElementPool()
+{
+    static TBlockPool *const pool =
+        new TBlockPool(sizeof(TXMLElement), std::max(alignof(TXMLElement), alignof(void *)));
+    return *pool;
+}
+
+} // namespace
+
+void *TXMLAttribute::operator new(std::size_t size)
+{
+    return AttributePool().Take(size);
+}
+
+void TXMLAttribute::operator delete(void *block, std::size_t size) noexcept
+{
+    AttributePool().Give(block, size);
+}
+
+void *TXMLElement::operator new(std::size_t size)
+{
+    return ElementPool().Take(size);
+}
+
+void TXMLElement::operator delete(void *block, std::size_t size) noexcept
+{
+    ElementPool().Give(block, size);
+}
 
 // ---- TXMLElement -------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include <QSharedData>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,11 @@ public:
     QString Value;
     QString Name;
 
+    // From a pool of blocks of this size: a report's trees hold tens of
+    // thousands of attributes.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block, std::size_t size) noexcept;
+
 private:
     struct TDefinition : QSharedData
     {
@@ -84,6 +90,10 @@ public:
     explicit TXMLElement(const QString &name) : Name(name) {}
     TXMLElement(const TXMLElement &) = delete;
     TXMLElement &operator=(const TXMLElement &) = delete;
+
+    // From a pool of blocks of this size, as attributes are.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block, std::size_t size) noexcept;
 
     // None for a position outside the list (-1 included).
     TXMLAttribute *GetAttribute(int index) const;

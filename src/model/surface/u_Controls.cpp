@@ -33,6 +33,23 @@ bool IsValidIdent(const QString &name)
     return true;
 }
 
+// A name's key in its owner's index: the name case-folded. Valid names are
+// ASCII, where folding is lowering A-Z, done here without the general
+// folding's cost.
+QString NameKey(const QString &name)
+{
+    const auto isUpper = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x80; }))
+        return name.toCaseFolded();
+    if (std::none_of(name.begin(), name.end(), isUpper))
+        return name;
+    QString key = name;
+    for (QChar &c : key)
+        if (isUpper(c))
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return key;
+}
+
 } // namespace
 
 TComponent::TComponent(TComponent *owner) : m_owner(owner)
@@ -49,7 +66,7 @@ TComponent::~TComponent()
     if (m_owner) {
         m_owner->m_components.erase(m_number);
         if (!m_name.isEmpty())
-            m_owner->m_names.remove(m_name.toCaseFolded());
+            m_owner->m_names.remove(NameKey(m_name));
     }
 }
 
@@ -77,7 +94,7 @@ TComponent *TComponent::FindComponent(const QString &name) const
 {
     if (name.isEmpty())
         return nullptr;
-    return m_names.value(name.toCaseFolded());
+    return m_names.value(NameKey(name));
 }
 
 void TComponent::SetName(const QString &name)
@@ -92,9 +109,9 @@ void TComponent::SetName(const QString &name)
             throw EComponentError(
                 FormatText(TranslateText(QStringLiteral("A component named %s already exists")), {name}));
         if (!m_name.isEmpty())
-            m_owner->m_names.remove(m_name.toCaseFolded());
+            m_owner->m_names.remove(NameKey(m_name));
         if (!name.isEmpty())
-            m_owner->m_names.insert(name.toCaseFolded(), this);
+            m_owner->m_names.insert(NameKey(name), this);
     }
     m_name = name;
 }
