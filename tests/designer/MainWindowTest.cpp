@@ -593,6 +593,8 @@ TEST_F(MainWindowTest, AWheelNotchOverTheActiveReportScrollsItUnlessAModalIsUp)
     MarkFirstRunDone();
     auto window = Create();
     window->show();
+    // The start-up gallery would ask if a slow exposure let its timer run out.
+    window->FirstUpTimer->stop();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     // The find dialog's question whether any document window is open.
     auto hasDocuments = [] {

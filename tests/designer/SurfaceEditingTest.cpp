@@ -14,6 +14,7 @@
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportPropertyEditors.h"
 #include "u_ReportWriter.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
@@ -234,6 +235,30 @@ TEST_F(SurfaceEditingTest, DraggingAcrossBandsChangesTheBandAndAPageBreakIsRefus
     EXPECT_EQ(BandOf("B"), BandOf("C"));
 }
 
+TEST_F(SurfaceEditingTest, DraggingBelowTheLastBandLandsOnTheLastBandWhichGrowsToHoldIt)
+{
+    Open();
+    TReportBand *last = Report->GetBand(Report->BandCount() - 1);
+    QWidget *surface = last->parentWidget();
+    const QPoint belowLast(last->x() + 20, last->geometry().bottom() + 20);
+    ASSERT_LT(belowLast.y(), surface->height());
+    ASSERT_NE(BandOf("B"), last);
+    const QString detailXml = ReportXml();
+
+    Select({"B"});
+    const QPoint to = Element("B")->mapFromGlobal(surface->mapToGlobal(belowLast));
+    test::DragWidget(Element("B"), to - Element("B")->rect().center());
+    EXPECT_EQ(BandOf("B"), last);
+    EXPECT_GT(Element("B")->Top(), 0);
+    EXPECT_GE(last->Height(), Element("B")->Top() + Element("B")->Height()) << "the band grows to hold it";
+    EXPECT_EQ(Value("B", "y").toInt(), Element("B")->Top());
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_TRUE(Report->UndoList().first().contains(QLatin1String("<changeBands")));
+    Report->Undo();
+    EXPECT_EQ(BandOf("B"), BandOf("C"));
+    EXPECT_EQ(ReportXml(), detailXml);
+}
+
 TEST_F(SurfaceEditingTest, ARefusedReleaseThatRecordedNothingLeavesTheEarlierEditNewest)
 {
     Open();
@@ -329,6 +354,46 @@ TEST_F(SurfaceEditingTest, EscapeSelectsTheBandAndDeleteWritesOneGroupThatUndoRe
     EXPECT_FALSE(Window->Action(QStringLiteral("acCopy"))->isEnabled());
 }
 
+TEST_F(SurfaceEditingTest, EnterFocusesTheInspectorEditorWithItsTextSelected)
+{
+    Open();
+    QApplication::setActiveWindow(Window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    TVTPropertyTree *inspector = Window->vstProperties;
+    // Every row edits as a line: the rows' own types are not what is tested.
+    inspector->OnGetDataType = [](PVirtualNode, TValueDataType &type) { type = vtString; };
+    struct TCase
+    {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool Focuses;
+    };
+    const TCase cases[] = {{Qt::Key_Return, Qt::NoModifier, true},
+                           {Qt::Key_Enter, Qt::KeypadModifier, true},
+                           {Qt::Key_Return, Qt::ShiftModifier, false}};
+    for (const TCase &test : cases) {
+        Select({"B"});
+        // The author has picked a row of the inspector: its line editor shows
+        // a value, not selected.
+        TVTPropertyEdit *edit = inspector->MainEdit();
+        for (PVirtualNode row = inspector->GetFirst(); row && edit->isHidden(); row = inspector->GetNext(row)) {
+            inspector->SetFocusedNode(row);
+            inspector->SetSelected(row, true);
+        }
+        ASSERT_FALSE(edit->isHidden());
+        edit->setText(QStringLiteral("1.25"));
+        edit->deselect();
+        Handle()->setFocus();
+        Key(test.Key, test.Modifiers);
+        if (!test.Focuses) {
+            EXPECT_TRUE(Handle()->hasFocus()) << test.Key;
+            continue;
+        }
+        EXPECT_TRUE(edit->hasFocus()) << test.Key;
+        EXPECT_EQ(edit->selectedText(), QStringLiteral("1.25"));
+    }
+}
+
 TEST_F(SurfaceEditingTest, AHeldDeleteDeletesOnce)
 {
     Open();
@@ -399,6 +464,8 @@ TEST_F(SurfaceEditingTest, LockingTwoRecordsOneGroupAndTheHandleRefusesToMoveThe
 TEST_F(SurfaceEditingTest, ADoubleClickNeedsTheSecondReleaseBeforeTheTimerRunsOut)
 {
     Open();
+    // The timer runs out only when the test says so, however slow the machine.
+    Window->timerDoubleClick->setInterval(std::chrono::minutes(10));
     int dialogs = 0;
     Window->EditLabelText = [&](QString &) {
         ++dialogs;

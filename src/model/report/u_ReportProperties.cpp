@@ -524,7 +524,11 @@ QString GetElementProperty(const TReportComponent *element, int number)
 {
     if (!element)
         return QString();
-    const int zoom = element->Zoom();
+    // The zoom, the class and the line pen are looked up only by the numbers
+    // that need them: a move stores every number of every moved element.
+    const auto zoom = [element] { return element->Zoom(); };
+    const auto linePen = [element] { return qobject_cast<const TReportLine *>(element) ? element->OutlineWidth() : 0; };
+    const auto image = [element] { return qobject_cast<const TReportImage *>(element); };
     if (number >= 29 && number <= 40) {
         if (!element->UseLineSettings())
             return QString();
@@ -535,22 +539,20 @@ QString GetElementProperty(const TReportComponent *element, int number)
         case 1:
             return ColorToHex(element->LineColor(side), false, true);
         default:
-            return element->LineBuffer(side) == 0 ? QString() : QString::number(element->LineBuffer(side) / zoom);
+            return element->LineBuffer(side) == 0 ? QString() : QString::number(element->LineBuffer(side) / zoom());
         }
     }
-    const auto *image = qobject_cast<const TReportImage *>(element);
-    const int linePen = qobject_cast<const TReportLine *>(element) ? element->OutlineWidth() : 0;
     switch (number) {
     case 2:
         return element->GetStyleName();
     case 3:
-        return QString::number(element->Left() / zoom);
+        return QString::number(element->Left() / zoom());
     case 4:
-        return QString::number(element->Top() / zoom);
+        return QString::number(element->Top() / zoom());
     case 5:
-        return QString::number((element->Width() - linePen) / zoom);
+        return QString::number((element->Width() - linePen()) / zoom());
     case 6:
-        return QString::number((element->Height() - linePen) / zoom);
+        return QString::number((element->Height() - linePen()) / zoom());
     case 7:
         return element->Caption();
     case 8:
@@ -564,7 +566,7 @@ QString GetElementProperty(const TReportComponent *element, int number)
     case 12:
         return element->PdfFontName();
     case 13:
-        return QString::number(element->font().pixelSize() / zoom);
+        return QString::number(element->font().pixelSize() / zoom());
     case 14:
         return ColorToHex(element->FontColor(), false, true);
     case 15:
@@ -588,8 +590,10 @@ QString GetElementProperty(const TReportComponent *element, int number)
         return QString::number(element->RoundPerc());
     case 22:
         return element->Shape() == gstLineTopDown ? QStringLiteral("TopDown") : QStringLiteral("BottomUp");
-    case 23:
-        return image ? image->ImageFile() : QString();
+    case 23: {
+        const TReportImage *picture = image();
+        return picture ? picture->ImageFile() : QString();
+    }
     case 24:
         switch (element->VerticalAlignment()) {
         case vaTop:
@@ -599,12 +603,14 @@ QString GetElementProperty(const TReportComponent *element, int number)
         default:
             return QStringLiteral("Bottom");
         }
-    case 28:
-        if (!image)
+    case 28: {
+        const TReportImage *picture = image();
+        if (!picture)
             return QString();
-        if (image->ImageStyle() == isNormal)
+        if (picture->ImageStyle() == isNormal)
             return QStringLiteral("Clip");
-        return image->ImageStyle() == isStretched ? QStringLiteral("FillFrame") : QStringLiteral("RetainShape");
+        return picture->ImageStyle() == isStretched ? QStringLiteral("FillFrame") : QStringLiteral("RetainShape");
+    }
     case 41:
         return element->Name();
     case 42:

@@ -213,7 +213,8 @@ void TUndoJournal::EndUndoGroup()
 {
     if (m_depth == 1 && m_recording) {
         if (m_groupText != m_openingText) {
-            Push(ulUndo, {m_groupText + QLatin1String("</undogroup>"), ++m_lastSerial});
+            m_groupText += QLatin1String("</undogroup>");
+            Push(ulUndo, {std::move(m_groupText), ++m_lastSerial});
             Discard(ulRedo, 0);
         }
         m_groupText.clear();
