@@ -6,6 +6,7 @@
 #include "FormElementPropertiesDialog.h"
 #include "FormXMLElementEditor.h"
 #include "QvTestMain.h"
+#include "u_Color.h"
 #include "u_DTDParser.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
@@ -347,6 +348,38 @@ TEST_F(PropertyInspectorTest, CollapsingAGroupCommitsTheEditUnderIt)
     EXPECT_EQ(Newest(), QStringLiteral("Update Property"));
     Window->PerformUndoRedo(true);
     EXPECT_EQ(Value("F", "size"), QStringLiteral("10"));
+}
+
+TEST_F(PropertyInspectorTest, CellBackgroundsSetGroupsApart)
+{
+    TVTPropertyTree *tree = Window->vstProperties;
+    const QColor preset(1, 2, 3), face = ToQColor(clBtnFace), window = ToQColor(clWindow);
+    const auto background = [&](PVirtualNode node, int column) {
+        QColor colour = preset;
+        tree->OnBeforeCellPaint(node, column, colour);
+        return colour;
+    };
+    Window->SortPropertiesExecute(false);
+    Select({QStringLiteral("F")});
+    const PVirtualNode group = tree->GetFirstChild(nullptr);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(tree->GetNodeData<TPropertyRowData>(group)->GroupIndex >= 0, true);
+    const PVirtualNode size = Row(QStringLiteral("size"));
+    ASSERT_NE(size, nullptr);
+    struct Case
+    {
+        PVirtualNode Node;
+        int Column;
+        QColor Expected;
+    };
+    const Case grouped[] = {{group, 0, preset}, {group, 1, face}, {size, 0, window}, {size, 1, preset}};
+    for (const Case &c : grouped)
+        EXPECT_EQ(background(c.Node, c.Column), c.Expected) << tree->GetText(c.Node, 0).toStdString() << c.Column;
+    // Sorted alphabetically the name cells keep their column's colour.
+    Window->SortPropertiesExecute(true);
+    Select({QStringLiteral("F")});
+    EXPECT_EQ(background(Row(QStringLiteral("size")), 0), preset);
+    Window->SortPropertiesExecute(false);
 }
 
 TEST_F(PropertyInspectorTest, TwoSizesTypedTogetherUndoToTheirOwnValues)

@@ -391,6 +391,17 @@ void TfrmQVReportBuilder::BindPropertyInspector()
                       b = PropertyRowSortKey(InspectorRow(vstProperties, second), primary);
         result = a < b ? -1 : a == b ? 0 : 1;
     };
+    // The value cell of a top-level group row takes the name column's
+    // colour; in grouped mode every other row's name cell is window-coloured,
+    // so that only the groups stand out.
+    tree->OnBeforeCellPaint = [this](PVirtualNode node, int column, QColor &background) {
+        const TPropertyRowData *row = InspectorRow(vstProperties, node);
+        const bool topGroup = row && row->GroupIndex != -1 && vstProperties->GetNodeLevel(node) == 0;
+        if (topGroup && column == 1)
+            background = ToQColor(clBtnFace);
+        else if (!topGroup && column == 0 && !PropertiesAlphabetical)
+            background = ToQColor(clWindow);
+    };
     const auto remember = [this](PVirtualNode node, bool expanded) {
         const TPropertyRowData *row = InspectorRow(vstProperties, node);
         if (!PropertyTreeFilling && row && row->GroupIndex >= 0)
