@@ -69,6 +69,12 @@ bool IsTextElement(const TReportComponent *component)
     return qobject_cast<const TReportStaticText *>(component) || qobject_cast<const TReportTextField *>(component);
 }
 
+// The element the tree shows rows of, none for a band or the report.
+const TReportComponent *HeldElement()
+{
+    return qobject_cast<const TReportComponent *>(HeldPropertyComponent());
+}
+
 bool HasChildElements(const TXMLElement *element)
 {
     return std::any_of(element->Children.begin(), element->Children.end(),
@@ -114,7 +120,7 @@ std::vector<TPathPart> FocusedPath(const TVTPropertyTree *tree)
     std::vector<TPathPart> path;
     for (PVirtualNode node = tree->FocusedNode(); node && tree->GetNodeLevel(node) >= 0; node = node->Parent) {
         const TPropertyRowData *row = RowData(tree, node);
-        path.insert(path.begin(), {RowKey(row), PropertyRowSortKey(row)});
+        path.insert(path.begin(), {RowKey(row), PropertyRowSortKey(row, HeldElement())});
     }
     return path;
 }
@@ -149,7 +155,7 @@ void Refocus(TVTPropertyTree *tree, const std::vector<TPathPart> &path)
                 match = child;
                 break;
             }
-            if (PropertyRowSortKey(row) > part.SortKey) {
+            if (PropertyRowSortKey(row, HeldElement()) > part.SortKey) {
                 stopped = true;
                 break;
             }
@@ -184,7 +190,9 @@ void SortRows(TVTPropertyTree *tree)
         return;
     }
     tree->OnCompareNodes = [tree](PVirtualNode a, PVirtualNode b, int, int &result) {
-        const QString first = PropertyRowSortKey(RowData(tree, a)), second = PropertyRowSortKey(RowData(tree, b));
+        const TReportComponent *held = HeldElement();
+        const QString first = PropertyRowSortKey(RowData(tree, a), held),
+                      second = PropertyRowSortKey(RowData(tree, b), held);
         result = first < second ? -1 : first == second ? 0 : 1;
     };
     try {
@@ -351,17 +359,16 @@ bool IsEditableAttribute(const TXMLElement *element, const TXMLAttribute *attrib
     return true;
 }
 
-QString PropertyRowSortKey(const TPropertyRowData *row)
+QString PropertyRowSortKey(const TPropertyRowData *row, const TReportComponent *primary)
 {
     if (!row)
         return QString();
     if (!row->Element && !row->Attribute)
         return row->GroupIndex < 0 ? QStringLiteral("zzzzzz") : GroupLabel(row->GroupIndex);
     QString name = row->Element ? row->Element->Name : row->Attribute->Name;
-    const auto *held = qobject_cast<const TReportComponent *>(HeldPropertyComponent());
-    if (name == QLatin1String("class") && qobject_cast<const TReportImage *>(held))
+    if (name == QLatin1String("class") && qobject_cast<const TReportImage *>(primary))
         name = QStringLiteral("imageType");
-    else if (name == QLatin1String("forecolor") && IsTextElement(held))
+    else if (name == QLatin1String("forecolor") && IsTextElement(primary))
         name = QStringLiteral("fontColor");
     return DtdNameToDisplayName(name).toUpper();
 }

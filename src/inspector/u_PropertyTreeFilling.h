@@ -69,7 +69,10 @@ bool IsEditableAttribute(const TXMLElement *element, const TXMLAttribute *attrib
 // The order of inspector rows, which the tree's comparison and the fill's
 // refocusing share: the renamed property name's display name upper-cased;
 // for group rows the untranslated label ("zzzzzz" for "Unknown Grouping").
-QString PropertyRowSortKey(const TPropertyRowData *row);
+// `primary` is the element the rows belong to (none for a band or the
+// report): an image's `class` sorts as "imageType", a text's `forecolor`
+// as "fontColor".
+QString PropertyRowSortKey(const TPropertyRowData *row, const TReportComponent *primary);
 
 // What one fill has made so far: the tree (none: only the toolbar follows),
 // the element shown (none for a band or the report) and the group rows.

@@ -115,9 +115,13 @@ public:
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         opt.state &= ~QStyle::State_HasFocus;
-        if (index.column() < m_tree->m_columnColors.size() && m_tree->m_columnColors.at(index.column()).isValid())
-            opt.backgroundBrush = m_tree->m_columnColors.at(index.column());
         const PVirtualNode node = m_tree->NodeOf(index);
+        QColor background =
+            index.column() < m_tree->m_columnColors.size() ? m_tree->m_columnColors.at(index.column()) : QColor();
+        if (m_tree->OnBeforeCellPaint)
+            m_tree->OnBeforeCellPaint(node, index.column(), background);
+        if (background.isValid())
+            opt.backgroundBrush = background;
         QColor textColor = opt.palette.color(QPalette::Text);
         m_tree->DoPaintText(opt.font, textColor, node, index.column(), ttNormal);
         opt.palette.setColor(QPalette::Text, textColor);

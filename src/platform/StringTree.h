@@ -77,6 +77,9 @@ public:
         OnPaintText;
     std::function<void(PVirtualNode node1, PVirtualNode node2, int column, int &result)> OnCompareNodes;
     std::function<void(PVirtualNode node, int column, int &imageIndex)> OnGetImageIndex;
+    // The background a cell is filled with before it is painted, preset
+    // with its column's colour (invalid: the view's own).
+    std::function<void(PVirtualNode node, int column, QColor &background)> OnBeforeCellPaint;
 
     // Columns: header captions; the last column takes the remaining width.
     void SetColumns(const QStringList &captions);

@@ -6,6 +6,7 @@
 #include "FormElementPropertiesDialog.h"
 #include "FormXMLElementEditor.h"
 #include "QvTestMain.h"
+#include "u_Color.h"
 #include "u_DTDParser.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
@@ -213,6 +214,19 @@ TEST_F(PropertyInspectorTest, RowsOfSomeElementsShowTheirOwnNames)
     EXPECT_EQ(DtdNameToDisplayName(QStringLiteral("java.sql.Timestamp")), QStringLiteral("Time Stamp"));
 }
 
+TEST_F(PropertyInspectorTest, RenamedRowsSortUnderTheirShownNames)
+{
+    const auto compare = [this](const char *first, const char *second) {
+        int result = 0;
+        Window->vstProperties->OnCompareNodes(Row(QLatin1String(first)), Row(QLatin1String(second)), 0, result);
+        return result;
+    };
+    // "imageType" sorts after "height", where "class" would sort before it.
+    Select({QStringLiteral("I")});
+    EXPECT_EQ(compare("class", "height"), 1);
+    EXPECT_EQ(compare("height", "class"), -1);
+}
+
 TEST_F(PropertyInspectorTest, ComboListsOfTheOpenReport)
 {
     Select({QStringLiteral("F")});
@@ -265,6 +279,41 @@ TEST_F(PropertyInspectorTest, TheElementListHoldsTheReportItsBandsAndTheirElemen
     EXPECT_NE(Row(QStringLiteral("orientation")), nullptr);
 }
 
+TEST_F(PropertyInspectorTest, EnterOnTheElementListsBandAndReportEntries)
+{
+    Window->RefillElementList();
+    QComboBox *list = Window->cbPropertyItems;
+    const int detail = list->findText(Detail()->BandCaption() + QStringLiteral(": Report Band"));
+    ASSERT_GT(detail, 0);
+    list->setCurrentIndex(detail);
+    Window->ElementListClick();
+    ASSERT_EQ(Window->CurrentBand, Detail());
+
+    // Enter on a band entry releases the band as a click on it would: an
+    // edit under way is committed and the band's rows are shown afresh
+    // with nothing selected.
+    Select({QStringLiteral("F")});
+    list->setCurrentIndex(detail);
+    Window->CurrentBand = Detail();
+    TypeInRow(QStringLiteral("height"), QStringLiteral("2"), Qt::Key_unknown);
+    EXPECT_EQ(Report->UndoCount(), 0);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(Report->UndoCount(), 1);
+    EXPECT_FALSE(Window->shReport->HasChildren());
+    EXPECT_EQ(Window->CurrentBand, Detail());
+    EXPECT_NE(Row(QStringLiteral("height")), nullptr);
+    EXPECT_EQ(Row(QStringLiteral("key")), nullptr) << "the band is shown, not the element";
+
+    // Enter on the report entry activates the report's window again; with
+    // a modifier it does nothing.
+    list->setCurrentIndex(0);
+    Window->ActiveFileName.clear();
+    QTest::keyClick(list, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(Window->ActiveFileName, QString());
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(Window->ActiveFileName, Report->FileName());
+}
+
 TEST_F(PropertyInspectorTest, ACollapsedGroupListsItsChangedRows)
 {
     Window->SortPropertiesExecute(false);
@@ -281,6 +330,56 @@ TEST_F(PropertyInspectorTest, ACollapsedGroupListsItsChangedRows)
     EXPECT_TRUE(summary.contains(DtdNameToDisplayName(QStringLiteral("x")) + QStringLiteral(":0.1")))
         << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral(", "))) << summary.toStdString();
+}
+
+TEST_F(PropertyInspectorTest, CollapsingAGroupCommitsTheEditUnderIt)
+{
+    Window->SortPropertiesExecute(false);
+    Select({QStringLiteral("F")});
+    TypeInRow(QStringLiteral("size"), QStringLiteral("12"), Qt::Key_unknown);
+    EXPECT_EQ(Report->UndoCount(), 0);
+    PVirtualNode group = Row(QStringLiteral("size"));
+    ASSERT_NE(group, nullptr);
+    while (group->Parent && Window->vstProperties->GetNodeLevel(group->Parent) >= 0)
+        group = group->Parent;
+    ASSERT_NE(group, Row(QStringLiteral("size")));
+    Window->vstProperties->SetExpanded(group, false);
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_EQ(Newest(), QStringLiteral("Update Property"));
+    Window->PerformUndoRedo(true);
+    EXPECT_EQ(Value("F", "size"), QStringLiteral("10"));
+}
+
+TEST_F(PropertyInspectorTest, CellBackgroundsSetGroupsApart)
+{
+    TVTPropertyTree *tree = Window->vstProperties;
+    const QColor preset(1, 2, 3), face = ToQColor(clBtnFace), window = ToQColor(clWindow);
+    const auto background = [&](PVirtualNode node, int column) {
+        QColor colour = preset;
+        tree->OnBeforeCellPaint(node, column, colour);
+        return colour;
+    };
+    Window->SortPropertiesExecute(false);
+    Select({QStringLiteral("F")});
+    const PVirtualNode group = tree->GetFirstChild(nullptr);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(tree->GetNodeData<TPropertyRowData>(group)->GroupIndex >= 0, true);
+    const PVirtualNode size = Row(QStringLiteral("size"));
+    ASSERT_NE(size, nullptr);
+    struct Case
+    {
+        PVirtualNode Node;
+        int Column;
+        QColor Expected;
+    };
+    const Case grouped[] = {{group, 0, preset}, {group, 1, face}, {size, 0, window}, {size, 1, preset}};
+    for (const Case &c : grouped)
+        EXPECT_EQ(background(c.Node, c.Column), c.Expected) << tree->GetText(c.Node, 0).toStdString() << c.Column;
+    // Sorted alphabetically the name cells keep their column's colour.
+    Window->SortPropertiesExecute(true);
+    Select({QStringLiteral("F")});
+    EXPECT_EQ(background(Row(QStringLiteral("size")), 0), preset);
+    Window->SortPropertiesExecute(false);
 }
 
 TEST_F(PropertyInspectorTest, TwoSizesTypedTogetherUndoToTheirOwnValues)

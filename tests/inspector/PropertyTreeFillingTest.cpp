@@ -418,7 +418,7 @@ TEST_F(PropertyGrouping, RowsSortByTheirRenamedUpperCaseDisplayNames)
     TReportComponent *image = Make<TReportImage>();
     const struct
     {
-        TReportComponent *held;
+        TReportComponent *primary;
         TPropertyRowData row;
         const char *key;
     } cases[] = {
@@ -429,13 +429,14 @@ TEST_F(PropertyGrouping, RowsSortByTheirRenamedUpperCaseDisplayNames)
         {text, {nullptr, FindElementAttribute(QStringLiteral("size"), text->Element()), -1}, "FONT SIZE"},
         {text, {FindElementByName(QStringLiteral("text"), text->Element()), nullptr, -1}, "TEXT"},
         {image, {nullptr, FindElementAttribute(QStringLiteral("class"), image->Element()), -1}, "IMAGETYPE"},
+        // Without the element (a band or the report is shown) nothing is renamed.
+        {nullptr, {nullptr, FindElementAttribute(QStringLiteral("class"), image->Element()), -1}, "CLASS"},
+        {nullptr, {nullptr, FindElementAttribute(QStringLiteral("forecolor"), text->Element()), -1}, "FORECOLOR"},
         {text, {nullptr, nullptr, 1}, "Font"},
         {text, {nullptr, nullptr, UnknownGroupIndex}, "zzzzzz"},
     };
-    for (const auto &c : cases) {
-        Fill(c.held);
-        EXPECT_EQ(PropertyRowSortKey(&c.row), QLatin1String(c.key));
-    }
+    for (const auto &c : cases)
+        EXPECT_EQ(PropertyRowSortKey(&c.row, c.primary), QLatin1String(c.key)) << c.key;
 }
 
 // Every name the shipped schema lets the inspector show has a group.

@@ -388,13 +388,36 @@ void TfrmQVReportBuilder::BindPropertyInspector()
         const TPropertyRowData *row = InspectorRow(vstProperties, node);
         color = row && row->Attribute && row->Attribute->Name == QLatin1String("forecolor") ? clBlack : clWhite;
     };
+    tree->OnCompareNodes = [this](PVirtualNode first, PVirtualNode second, int, int &result) {
+        const TReportComponent *primary = PrimaryElement();
+        const QString a = PropertyRowSortKey(InspectorRow(vstProperties, first), primary),
+                      b = PropertyRowSortKey(InspectorRow(vstProperties, second), primary);
+        result = a < b ? -1 : a == b ? 0 : 1;
+    };
+    // The value cell of a top-level group row takes the name column's
+    // colour; in grouped mode every other row's name cell is window-coloured,
+    // so that only the groups stand out.
+    tree->OnBeforeCellPaint = [this](PVirtualNode node, int column, QColor &background) {
+        const TPropertyRowData *row = InspectorRow(vstProperties, node);
+        const bool topGroup = row && row->GroupIndex != -1 && vstProperties->GetNodeLevel(node) == 0;
+        if (topGroup && column == 1)
+            background = ToQColor(clBtnFace);
+        else if (!topGroup && column == 0 && !PropertiesAlphabetical)
+            background = ToQColor(clWindow);
+    };
     const auto remember = [this](PVirtualNode node, bool expanded) {
         const TPropertyRowData *row = InspectorRow(vstProperties, node);
         if (!PropertyTreeFilling && row && row->GroupIndex >= 0)
             SetTreeExpandedState(vstProperties, GroupLabel(row->GroupIndex), expanded);
     };
     tree->OnExpanded = [remember](PVirtualNode node) { remember(node, true); };
-    tree->OnCollapsed = [remember](PVirtualNode node) { remember(node, false); };
+    // A collapsing group ends the edit in progress, so that a value typed
+    // under it is recorded before its row goes out of sight. The commit may
+    // fill the tree again, which then keeps the group collapsed.
+    tree->OnCollapsed = [this, remember](PVirtualNode node) {
+        remember(node, false);
+        vstProperties->PostEditorValue();
+    };
 
     EndInspectorEdit = [this] { vstProperties->PostEditorValue(); };
     RefillElementList = [this] { FillElementList(true, false, nullptr); };
