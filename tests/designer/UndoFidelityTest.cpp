@@ -5,16 +5,18 @@
 
 #include "ReportEditingTest.h"
 
+#include "FormHyperlinkDialog.h"
 #include "FormInputBox.h"
 #include "FormTextEdit.h"
 #include "QvTestMain.h"
-#include "u_PropertySync.h"
 #include "u_ReportBand.h"
 #include "u_ReportItemUtils.h"
 #include "u_UndoJournal.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -48,11 +50,6 @@ const char *const kLandscapeReport =
 <rectangle><reportElement key="W" x="700" y="10" width="50" height="50"/></rectangle>
 </band></detail>
 </jasperReport>)";
-
-TXMLAttribute *FindAttributeDeepForTest(const QString &name, TReportComponent *element)
-{
-    return const_cast<TXMLAttribute *>(test::TReportEditingTest::FindAttributeIn(name, element->Element()));
-}
 
 class UndoFidelityTest : public test::TReportEditingTest
 {
@@ -173,15 +170,19 @@ std::vector<TFidelityRow> FidelityRows()
         {"hyperlink through its dialog",
          {QStringLiteral("H")},
          [](UndoFidelityTest &test) {
-             test.Window->EditHyperlink = [](TReportComponent *element) {
-                 FindAttributeDeepForTest(QStringLiteral("hyperlinkType"), element)->Value =
-                     QStringLiteral("RemotePage");
-                 FindElementByName(QStringLiteral("hyperlinkReferenceExpression"), element->Element())->Text =
-                     QStringLiteral("\"http://x\"");
-                 FindElementByName(QStringLiteral("hyperlinkPageExpression"), element->Element())->Text =
-                     QStringLiteral("3");
-                 return true;
-             };
+             const test::TScopedResponder responder([](const TModalRequest &request) -> std::optional<int> {
+                 auto *form = dynamic_cast<TfrmHyperlinkDialog *>(request.Dialog);
+                 if (!form)
+                     return mrCancel;
+                 form->pcHyperlink->setCurrentWidget(form->tsHyperlink);
+                 form->rbURL->setChecked(true);
+                 form->LocationClick();
+                 form->rbPageNumber->setChecked(true);
+                 form->edURL->setText(QStringLiteral("http://x"));
+                 form->edPage->setText(QStringLiteral("3"));
+                 form->btnOKClick();
+                 return form->result();
+             });
              QString value;
              bool accept = true;
              test.Window->vstPropertiesExtendedButtonClick(test.Row(QStringLiteral("hyperlinkType")), value, accept);

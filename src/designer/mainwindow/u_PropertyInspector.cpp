@@ -13,6 +13,7 @@
 #include "u_PropertyInspector.h"
 
 #include "FormElementPropertiesDialog.h"
+#include "FormHyperlinkDialog.h"
 #include "FormInputBox.h"
 #include "FormMain.h"
 #include "FormTextEdit.h"
@@ -425,6 +426,13 @@ void TfrmQVReportBuilder::BindPropertyInspector()
         allowed = phase == 1 || Action(QStringLiteral("acToolSelection"))->isChecked();
     };
     EditLabelText = [](QString &text) { return EditTextDialog(text); };
+    EditHyperlink = [](TReportComponent *element) {
+        TXMLElement *xml = element->Element();
+        const auto text = [xml](const char *name) { return FindElementByName(QLatin1String(name), xml); };
+        return qv::EditHyperlink(FindAttributeDeep(QStringLiteral("hyperlinkType"), xml), text("anchorNameExpression"),
+                                 text("hyperlinkReferenceExpression"), text("hyperlinkPageExpression"),
+                                 text("hyperlinkAnchorExpression"));
+    };
 
     cbPropertyItems->installEventFilter(this);
     connect(cbPropertyItems, &QComboBox::activated, this, [this] { ElementListClick(); });
