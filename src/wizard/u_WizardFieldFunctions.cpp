@@ -87,7 +87,10 @@ void ImportFieldDefs(TfrmWizardTemplate &wizard, TfrmDualList *fields, QWidget *
         return;
     TXMLDocument &document = wizard.WizardXML;
     try {
-        LoadReportDocument(document, files.first(), false);
+        // A file too short to be a report leaves the document as the last
+        // import left it: refuse it rather than read that one again.
+        if (!LoadReportDocument(document, files.first(), false).Loaded)
+            throw Exception(TranslateText(QStringLiteral("The file is no report.")));
         try {
             document.Activate();
         } catch (const Exception &) {

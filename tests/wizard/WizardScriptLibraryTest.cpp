@@ -700,4 +700,14 @@ TEST_F(ScriptElements, FieldDefinitionsComeFromAReportFile)
     Shown.removeAll(QStringLiteral("Open File"));
     EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
     EXPECT_FALSE(Form->WizardXML.Active());
+
+    // A file too short to be a report is refused, not read as the file
+    // imported before it.
+    query->setPlainText(QStringLiteral("typed"));
+    Typed = write("short.xml", "<jasperReport/>");
+    Eval(QStringLiteral("ImportFieldDefs(FIELDS, QUERY)"));
+    Shown.removeAll(QStringLiteral("Open File"));
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown[0].endsWith(QLatin1String("The file is no report."))) << Shown[0].toStdString();
+    EXPECT_EQ(query->toPlainText(), QLatin1String("typed"));
 }
