@@ -41,6 +41,7 @@ class TDragSelect;
 class TEnhancedImage;
 class TReportBand;
 class TReportComponent;
+class TReportTextField;
 struct TRect;
 class TImageList;
 class TToolPalette;
@@ -422,6 +423,11 @@ public:
     void acQuickCurrentDateExecute();
     void acQuickPageXofYExecute();
     void acQuickPageXExecute();
+    // One quick field's insertion in its own undo group, without chooser or editing.
+    void RunQuickInsert(const QString &groupName, const std::function<void(TQVReport *)> &insert);
+    TReportTextField *InsertQuickField();
+    // "Page " & the page number, right-aligned.
+    TReportTextField *InsertPageNumberField(bool showInInspector);
     void TogglePageBreak(QAction *action, const QString &attribute);
     // What UpdateReportActions does: the report commands follow the report
     // (the active one without); with clear they are off.

@@ -872,6 +872,37 @@ bool TfrmQVReportBuilder::ChooseFieldExpression(TQVReport *report, QString &expr
 // ---------------------------------------------------------------------------
 // Quick fields
 
+void TfrmQVReportBuilder::RunQuickInsert(const QString &groupName, const std::function<void(TQVReport *)> &insert)
+{
+    TQVReport *report = ActiveDocumentReport();
+    if (!report)
+        return;
+    report->BeginUndoGroup(TranslateText(groupName));
+    const auto endGroup = qScopeGuard([report] {
+        report->EndUndoGroup();
+        RefreshUndoState(report);
+    });
+    const QScopedValueRollback<bool> quick(QuickInserting, true);
+    insert(report);
+}
+
+TReportTextField *TfrmQVReportBuilder::InsertQuickField()
+{
+    DoInsertItem(Action(QStringLiteral("acInsertField")));
+    return qobject_cast<TReportTextField *>(shReport->GetChild(0));
+}
+
+TReportTextField *TfrmQVReportBuilder::InsertPageNumberField(bool showInInspector)
+{
+    TReportTextField *page = InsertQuickField();
+    if (!page)
+        return nullptr;
+    page->SetCaption(PageNumberExpression("Page"));
+    page->SetAlignment(tRight);
+    StoreElementProperties(page, true, showInInspector);
+    return page;
+}
+
 void TfrmQVReportBuilder::acQuickCurrentDateExecute()
 {
     // The last sample chosen is offered first.
@@ -880,84 +911,47 @@ void TfrmQVReportBuilder::acQuickCurrentDateExecute()
     if (!ChooseDateFormat(sample, format))
         return;
     CurrentDateFormat = sample;
-    TQVReport *report = ActiveDocumentReport();
-    if (!report)
-        return;
-    report->BeginUndoGroup(TranslateText(QStringLiteral("Insert Date")));
-    const auto endGroup = qScopeGuard([report] {
-        report->EndUndoGroup();
-        RefreshUndoState(report);
+    RunQuickInsert(QStringLiteral("Insert Date"), [this, &format](TQVReport *) {
+        if (TReportTextField *field = InsertQuickField()) {
+            field->SetCaption(InsertFormatArgument(format, QStringLiteral("Now()")));
+            StoreElementProperties(field, true, true);
+        }
     });
-    const QScopedValueRollback<bool> quick(QuickInserting, true);
-    DoInsertItem(Action(QStringLiteral("acInsertField")));
-    auto *field = qobject_cast<TReportTextField *>(shReport->GetChild(0));
-    if (!field)
-        return;
-    field->SetCaption(InsertFormatArgument(format, QStringLiteral("Now()")));
-    StoreElementProperties(field, true, true);
 }
 
 void TfrmQVReportBuilder::acQuickPageXofYExecute()
 {
-    TQVReport *report = ActiveDocumentReport();
-    if (!report)
-        return;
-    report->BeginUndoGroup(TranslateText(QStringLiteral("Insert Page X of Y")));
-    const auto endGroup = qScopeGuard([report] {
-        report->EndUndoGroup();
-        RefreshUndoState(report);
+    RunQuickInsert(QStringLiteral("Insert Page X of Y"), [this](TQVReport *report) {
+        TReportTextField *page = InsertPageNumberField(false);
+        if (!page)
+            return;
+        TReportTextField *of = InsertQuickField();
+        if (!of || of == page)
+            return;
+        of->SetCaption(QStringLiteral("\" ") + TranslateText(QStringLiteral("of")) +
+                       QStringLiteral(" \" & calc.PAGE_NUMBER"));
+        of->SetAlignment(tLeft);
+        TXMLAttribute *evaluation = FindElementAttribute(QStringLiteral("evaluationTime"), of->Element());
+        const QString before = evaluation ? evaluation->Value : QString();
+        SetElementAttribute(of->Element(), QStringLiteral("evaluationTime"), QStringLiteral("Report"));
+        WriteModifyRecord(of, QStringLiteral("evaluationTime"), before, QStringLiteral("Report"), false, true, true,
+                          report);
+        of->SetBounds(page->Left() + page->Width() + report->Zoom(), page->Top(), of->Width(), of->Height());
+        StoreElementProperties(of, true, false);
+        {
+            const TUpdatingElements updating;
+            shReport->DetachAll(true);
+            shReport->Attach(page, true);
+            shReport->Attach(of, true);
+        }
+        shReportAttach(page);
+        ShowInInspector(page, shReport, false, report, SurfaceBandOf(page));
     });
-    const QScopedValueRollback<bool> quick(QuickInserting, true);
-    DoInsertItem(Action(QStringLiteral("acInsertField")));
-    auto *page = qobject_cast<TReportTextField *>(shReport->GetChild(0));
-    if (!page)
-        return;
-    page->SetCaption(PageNumberExpression("Page"));
-    page->SetAlignment(tRight);
-    StoreElementProperties(page, true, false);
-
-    DoInsertItem(Action(QStringLiteral("acInsertField")));
-    auto *of = qobject_cast<TReportTextField *>(shReport->GetChild(0));
-    if (!of || of == page)
-        return;
-    of->SetCaption(QStringLiteral("\" ") + TranslateText(QStringLiteral("of")) +
-                   QStringLiteral(" \" & calc.PAGE_NUMBER"));
-    of->SetAlignment(tLeft);
-    TXMLAttribute *evaluation = FindElementAttribute(QStringLiteral("evaluationTime"), of->Element());
-    const QString before = evaluation ? evaluation->Value : QString();
-    SetElementAttribute(of->Element(), QStringLiteral("evaluationTime"), QStringLiteral("Report"));
-    WriteModifyRecord(of, QStringLiteral("evaluationTime"), before, QStringLiteral("Report"), false, true, true,
-                      report);
-    of->SetBounds(page->Left() + page->Width() + report->Zoom(), page->Top(), of->Width(), of->Height());
-    StoreElementProperties(of, true, false);
-    {
-        const TUpdatingElements updating;
-        shReport->DetachAll(true);
-        shReport->Attach(page, true);
-        shReport->Attach(of, true);
-    }
-    shReportAttach(page);
-    ShowInInspector(page, shReport, false, report, SurfaceBandOf(page));
 }
 
 void TfrmQVReportBuilder::acQuickPageXExecute()
 {
-    TQVReport *report = ActiveDocumentReport();
-    if (!report)
-        return;
-    report->BeginUndoGroup(TranslateText(QStringLiteral("Insert Page X of Y")));
-    const auto endGroup = qScopeGuard([report] {
-        report->EndUndoGroup();
-        RefreshUndoState(report);
-    });
-    const QScopedValueRollback<bool> quick(QuickInserting, true);
-    DoInsertItem(Action(QStringLiteral("acInsertField")));
-    auto *page = qobject_cast<TReportTextField *>(shReport->GetChild(0));
-    if (!page)
-        return;
-    page->SetCaption(PageNumberExpression("Page"));
-    page->SetAlignment(tRight);
-    StoreElementProperties(page, true, true);
+    RunQuickInsert(QStringLiteral("Insert Page X of Y"), [this](TQVReport *) { InsertPageNumberField(true); });
 }
 
 // ---------------------------------------------------------------------------
