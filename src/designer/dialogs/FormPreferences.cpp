@@ -121,25 +121,27 @@ QCheckBox *AddCheckBox(QWidget *parent, QLayout *layout, const char *name, const
     return box;
 }
 
-// A label in column 0 of the grid's row, the control beside it, the label's
-// quick help on both.
-template <class T> T *AddRow(QGridLayout *grid, QLabel *label, T *control, const char *hint)
+// A label in column 0 of a new row of the grid (with `beside`, in column 2
+// of the last row), the control beside it, the label's quick help on both.
+template <class T> T *AddRow(QGridLayout *grid, QLabel *label, T *control, const char *hint, bool beside = false)
 {
-    const int row = grid->rowCount();
-    grid->addWidget(label, row, 0);
-    grid->addWidget(control, row, 1);
+    const int row = beside ? grid->rowCount() - 1 : grid->rowCount();
+    const int column = beside ? 2 : 0;
+    grid->addWidget(label, row, column);
+    grid->addWidget(control, row, column + 1);
     label->setBuddy(control);
     SetQuickHelp({label, control}, hint);
     return control;
 }
 
-TVTPropertyMeasurement *AddLength(QGridLayout *grid, QLabel *label, const char *name, const char *hint)
+TVTPropertyMeasurement *AddLength(QGridLayout *grid, QLabel *label, const char *name, const char *hint,
+                                  bool beside = false)
 {
     auto *editor = Named(new TVTPropertyMeasurement(grid->parentWidget()), name);
     editor->SetUseGlobalMeasurementUnit(false);
     editor->setFixedWidth(80);
     editor->SetValue(0);
-    return AddRow(grid, label, editor, hint);
+    return AddRow(grid, label, editor, hint, beside);
 }
 
 QLabel *MakeLabel(QWidget *parent, const char *name, const char *caption)
@@ -323,7 +325,7 @@ TfrmPreferences::TfrmPreferences(QWidget *parent) : TQVForm<QDialog>(parent)
     orientation->addWidget(rbPortrait);
     orientation->addWidget(rbLandscape);
     pageLayout->addLayout(orientation, 0, 0);
-    pageLayout->addWidget(imgPaperOrientation, 0, 1, Qt::AlignLeft);
+    pageLayout->addWidget(imgPaperOrientation, 0, 1, 1, 3, Qt::AlignLeft);
     cbPaperSize = Named(new QComboBox(gbPage), "cbPaperSize");
     for (const TPaperSize &size : kPaperSizes)
         cbPaperSize->addItem(PreferenceText(size.Name));
@@ -337,18 +339,19 @@ TfrmPreferences::TfrmPreferences(QWidget *parent) : TQVForm<QDialog>(parent)
     lblWidth = MakeLabel(gbPage, "lblWidth", "&Width:");
     edWidth = AddLength(pageLayout, lblWidth, "edWidth",
                         "The default page width for your report.  This value is only editable if you select "
-                        "\"Custom\" for your default paper size.");
+                        "\"Custom\" for your default paper size.",
+                        true);
 
     auto *gbMargins = new QGroupBox(QStringLiteral("Default Margins"), general);
     auto *marginLayout = new QGridLayout(gbMargins);
     edTopMargin = AddLength(marginLayout, MakeLabel(gbMargins, "lblTopMargin", "&Top:"), "edTopMargin",
                             "The default top margin for reports.");
+    edLeftMargin = AddLength(marginLayout, MakeLabel(gbMargins, "lblLeftMargin", "&Left:"), "edLeftMargin",
+                             "The default left margin for reports.", true);
     edBottomMargin = AddLength(marginLayout, MakeLabel(gbMargins, "lblBottomMargin", "&Bottom:"), "edBottomMargin",
                                "The default bottom margin for reports.");
-    edLeftMargin = AddLength(marginLayout, MakeLabel(gbMargins, "lblLeftMargin", "&Left:"), "edLeftMargin",
-                             "The default left margin for reports.");
     edRightMargin = AddLength(marginLayout, MakeLabel(gbMargins, "lblRightMargin", "&Right:"), "edRightMargin",
-                              "The default right margin for reports.");
+                              "The default right margin for reports.", true);
 
     auto *gbLanguage = new QGroupBox(QStringLiteral("Language"), general);
     auto *languageLayout = new QGridLayout(gbLanguage);
