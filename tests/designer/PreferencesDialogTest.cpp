@@ -11,11 +11,14 @@
 #include "u_FontUtils.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
+#include "u_Paths.h"
 #include "u_PropertyEditors.h"
 #include "u_Registry.h"
 #include "u_Settings.h"
+#include "u_SharedRegistry.h"
 #include "u_Shortcut.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -413,6 +416,42 @@ TEST_F(PreferencesDialogTest, QuickHelpShowsTheTipOfTheControlUnderThePointer)
         return PressOk(form);
     });
     EXPECT_FALSE(GetSetting(siQuickHelp).toBool());
+}
+
+TEST_F(PreferencesDialogTest, TheMainWindowFollowsALanguageChosenThroughItsPreferencesCommand)
+{
+    ASSERT_TRUE(QDir().mkpath(LanguagesFolder()));
+    ASSERT_TRUE(QDir().mkpath(ProgramFolder() + QStringLiteral("/Help/German")));
+    for (const QString &name : QStringList{LanguagesFolder() + QStringLiteral("/German.lang"),
+                                           ProgramFolder() + QStringLiteral("/Help/German/QVReportBuilder.chm")}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("P&references...\t=\t&Einstellungen...\r\n");
+    }
+    OpenMainWindow();
+    // The code editors reach the same dialog through the shared registry.
+    ASSERT_TRUE(SharedRegistry().ShowPreferences);
+    QStringList shown;
+    const test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+        auto *form = dynamic_cast<TfrmPreferences *>(request.Dialog);
+        shown << request.Title;
+        if (!form)
+            return mrOk;
+        form->show();
+        form->cbLanguages->setCurrentText(QStringLiteral("German"));
+        return shown.size() == 1 ? mrCancel : PressOk(*form);
+    });
+    EXPECT_FALSE(SharedRegistry().ShowPreferences(nullptr, {}).Ok);
+    QAction *preferences = Window->Action(QStringLiteral("acPreferences"));
+    ASSERT_TRUE(preferences->isEnabled());
+    preferences->trigger();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Preferences"), QStringLiteral("Preferences")}));
+    EXPECT_EQ(preferences->text(), QStringLiteral("&Einstellungen..."));
+    EXPECT_EQ(Window->HelpFileName(), ProgramFolder() + QStringLiteral("/Help/German/QVReportBuilder.chm"));
+    LoadLanguageFile(QStringLiteral("English"));
+    Window.reset();
+    // A window that is gone leaves nothing behind in the registry.
+    EXPECT_FALSE(SharedRegistry().ShowPreferences);
 }
 
 } // namespace
