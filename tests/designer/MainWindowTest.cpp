@@ -264,6 +264,8 @@ TEST_F(MainWindowTest, PublicationsAreSetWhileTheWindowLivesAndGoneAfterwards)
         QObject owner;
         EXPECT_NE(factory(&owner), nullptr);
     }
+    QObject lexerOwner;
+    EXPECT_STREQ(registry.QVMLHighlighter(&lexerOwner)->language(), "QVML");
     EXPECT_EQ(ActiveReport(), nullptr);
     EXPECT_EQ(MainWindow(), window.get());
     EXPECT_EQ(UndoAction, window->Action(QStringLiteral("acUndo")));
