@@ -16,6 +16,7 @@
 #include "u_Registry.h"
 #include "u_ReportHelpers.h"
 #include "u_ReportPropertyEditors.h"
+#include "u_Scintilla.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
