@@ -57,9 +57,14 @@ QByteArray EditorStyles(QsciScintilla &editor)
     return styles;
 }
 
+// The editor's own bytes, as its lexer reads them.
 QByteArray EditorBytes(QsciScintilla &editor)
 {
-    return editor.text().toUtf8();
+    const long length = editor.SendScintilla(Sci::SCI_GETLENGTH);
+    QByteArray bytes(length + 1, Qt::Uninitialized);
+    editor.SendScintilla(Sci::SCI_GETTEXTRANGE, 0L, length, bytes.data());
+    bytes.chop(1);
+    return bytes;
 }
 
 // Styles what a paint up to the position would ask for.
@@ -288,9 +293,8 @@ TEST(QVMLHighlighterEditor, SeededRandomEditsLeaveTheStylesOfAFullRestyle)
         editor.setLexer(new TQVMLHighlighter(&editor));
         editor.setText(QString::fromUtf8(kMixedSample));
         QRandomGenerator random(seed);
-        // A position between two characters.
-        const auto somewhere = [&editor, &random](long length) {
-            const long pos = long(random.bounded(int(length) + 1));
+        // The start of the character at the position.
+        const auto characterStart = [&editor](long pos, long length) {
             if (pos >= length)
                 return length;
             return long(editor.SendScintilla(Sci::SCI_POSITIONBEFORE,
@@ -299,10 +303,10 @@ TEST(QVMLHighlighterEditor, SeededRandomEditsLeaveTheStylesOfAFullRestyle)
         };
         for (int edit = 0; edit < 300; ++edit) {
             const long length = editor.SendScintilla(Sci::SCI_GETLENGTH);
-            const long pos = somewhere(length);
+            const long pos = characterStart(long(random.bounded(int(length) + 1)), length);
             if (length > 0 && random.bounded(3) == 0) {
-                const long end = std::max(pos, somewhere(length));
-                editor.SendScintilla(Sci::SCI_DELETERANGE, static_cast<unsigned long>(pos), std::min(end - pos, 40L));
+                const long end = characterStart(std::min(length, pos + 1 + long(random.bounded(40))), length);
+                editor.SendScintilla(Sci::SCI_DELETERANGE, static_cast<unsigned long>(pos), end - pos);
             } else {
                 editor.SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(pos),
                                      fragments[random.bounded(int(std::size(fragments)))]);
