@@ -931,6 +931,7 @@ void TfrmQVReportBuilder::WithdrawPublications()
         registry.OnAttachReportToDesigner = nullptr;
         registry.OnCreateReportWindow = nullptr;
         registry.OnGetActiveReport = nullptr;
+        registry.OpenReportComponentText = nullptr;
         registry.QVMLHighlighter = nullptr;
         registry.JavaScriptHighlighter = nullptr;
         registry.SQLHighlighter = nullptr;
