@@ -10,6 +10,7 @@
 #include "Handles.h"
 #include "QvTestMain.h"
 #include "ReportEditingTest.h"
+#include "SubreportTestSupport.h"
 #include "SurfaceInput.h"
 #include "u_Application.h"
 #include "u_DTDParser.h"
@@ -457,9 +458,5 @@ TEST_F(RoadTest, TheSubreportWizardBindsAFileAndItsParametersThatSaveAndUndo)
     ASSERT_NE(bound, nullptr);
     EXPECT_EQ(FindElementByName(QStringLiteral("subreportExpression"), bound->Element())->Text,
               QStringLiteral("\"sub/orders.qvr\""));
-    QStringList parameters;
-    for (const auto &parameter : bound->Parameters)
-        parameters << OwnAttributeValue(parameter.get(), QStringLiteral("name")) + QLatin1Char('=') +
-                          FindElementByName(QStringLiteral("subreportParameterExpression"), parameter.get())->Text;
-    EXPECT_EQ(parameters, (QStringList{"Customer=param.Customer", "Since=param.Since"}));
+    EXPECT_EQ(test::SubreportParameterTexts(*bound), (QStringList{"Customer=param.Customer", "Since=param.Since"}));
 }

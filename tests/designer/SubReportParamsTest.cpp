@@ -7,6 +7,7 @@
 #include "FormSubReportParams.h"
 #include "FormXMLElementEditor.h"
 #include "QvTestMain.h"
+#include "SubreportTestSupport.h"
 #include "u_DTDParser.h"
 #include "u_PropertySync.h"
 #include "u_UndoJournal.h"
@@ -79,15 +80,7 @@ protected:
         return EditSubreportParameters(Report, &Subreport->Parameters);
     }
 
-    // The subreport's parameters as "name=expression".
-    QStringList Parameters() const
-    {
-        QStringList shown;
-        for (const auto &parameter : Subreport->Parameters)
-            shown << OwnAttributeValue(parameter.get(), QStringLiteral("name")) + QLatin1Char('=') +
-                         FindElementByName(QStringLiteral("subreportParameterExpression"), parameter.get())->Text;
-        return shown;
-    }
+    QStringList Parameters() const { return test::SubreportParameterTexts(*Subreport); }
 
     static void SelectRow(TfrmSubReportParams &form, int row)
     {

@@ -8,6 +8,7 @@
 #include "FrameSortList.h"
 #include "QvTestMain.h"
 #include "ReportTestSupport.h"
+#include "SubreportTestSupport.h"
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
 #include "u_FileUtils.h"
@@ -705,11 +706,8 @@ TEST_F(ScriptParameters, BindingGivesTheSubreportItsFileAndParametersInOneUndoab
 
     EXPECT_EQ(FindElementByName(QStringLiteral("subreportExpression"), subreport->Element())->Text,
               QStringLiteral("\"orders.xml\""));
-    QStringList bound;
-    for (const auto &parameter : subreport->Parameters)
-        bound << OwnAttributeValue(parameter.get(), QStringLiteral("name")) + QLatin1Char('=') +
-                     FindElementByName(QStringLiteral("subreportParameterExpression"), parameter.get())->Text;
-    EXPECT_EQ(bound, (QStringList{"Customer=param.customer", "Since=param.From", "From=\"2024-01-01\"", "customer=7"}));
+    EXPECT_EQ(test::SubreportParameterTexts(*subreport),
+              (QStringList{"Customer=param.customer", "Since=param.From", "From=\"2024-01-01\"", "customer=7"}));
     EXPECT_EQ(masterParameters(), (QStringList{"customer:java.lang.Long", "From:java.util.Date"}));
     EXPECT_EQ(subreport->LoadedFileName(), Folder + QStringLiteral("/orders.xml"));
     EXPECT_EQ(records.count(QStringLiteral("<modify ")), 1) << records.toStdString();
