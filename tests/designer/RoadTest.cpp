@@ -6,14 +6,17 @@
 #include "DesignerTest.h"
 #include "FormMain.h"
 #include "FormNew.h"
+#include "FormPreferences.h"
 #include "FormWizardTemplate.h"
 #include "Handles.h"
 #include "QvTestMain.h"
 #include "ReportEditingTest.h"
+#include "Ruler.h"
 #include "SubreportTestSupport.h"
 #include "SurfaceInput.h"
 #include "u_Application.h"
 #include "u_DTDParser.h"
+#include "u_MeasurementUnit.h"
 #include "u_Paths.h"
 #include "u_ProgramStart.h"
 #include "u_PropertySync.h"
@@ -31,6 +34,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -48,6 +52,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <utility>
 
 using namespace qv;
 
@@ -67,15 +72,15 @@ QString ReportText(const QString &fileName)
     return document.Text();
 }
 
-// One start of the program: the gallery's answer, what the user does in a
-// wizard, the names the dialogs are given, and the steps the user takes once
-// a report is open.
+// One start of the program: the gallery's answer, the names the dialogs are
+// given, and the steps the user takes once a report is open.
 struct TRun
 {
     std::function<void(TfrmNew &gallery)> Gallery;
-    std::function<void(TfrmWizardTemplate &wizard)> Wizard;
     QStringList Files;
     std::deque<std::function<void(TfrmQVReportBuilder &window)>> Steps;
+    // Answers the other dialogs; without it they are confirmed as they stand.
+    std::function<int(const TModalRequest &request)> Answer;
     QStringList Shown;
 };
 
@@ -103,13 +108,6 @@ protected:
                 run.Gallery(*gallery);
                 return gallery->result() == mrOk ? mrOk : mrCancel;
             }
-            if (auto *wizard = qobject_cast<TfrmWizardTemplate *>(request.Dialog)) {
-                run.Shown << QStringLiteral("[wizard]");
-                if (!run.Wizard)
-                    return mrCancel;
-                run.Wizard(*wizard);
-                return wizard->result();
-            }
             if (auto *dialog = qobject_cast<QFileDialog *>(request.Dialog)) {
                 run.Shown << QStringLiteral("[file]");
                 if (run.Files.isEmpty())
@@ -118,7 +116,7 @@ protected:
                 return mrOk;
             }
             run.Shown << request.Text;
-            return mrOk;
+            return run.Answer ? run.Answer(request) : int(mrOk);
         });
         // The user acts once the first-up work has opened a report, one
         // step at a time from the event loop.
@@ -387,6 +385,59 @@ TEST_F(RoadTest, ASizeTypedForTwoElementsIsWhatTheSavedFileHolds)
     EXPECT_EQ(ReportText(file).toStdString(), ReportText(modelCopy).toStdString());
 }
 
+TEST_F(RoadTest, UnitsAndSnappingChosenInThePreferencesHoldInTheNextStart)
+{
+    const QString file = Folder + QStringLiteral("/units.qvr");
+    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr"), file));
+    ASSERT_TRUE(GetSetting(siSnapToGrid).toBool());
+    // Rulers in pixels per unit and the handle's grid, as the open report shows them.
+    const auto surface = [](TfrmQVReportBuilder &w) {
+        return std::pair{ActiveReport()->HorizontalRuler()->UnitSize(), w.shReport->GridX()};
+    };
+    std::pair<double, double> before, after, next;
+
+    TRun first;
+    first.Answer = [](const TModalRequest &request) {
+        auto *form = dynamic_cast<TfrmPreferences *>(request.Dialog);
+        if (!form)
+            return int(mrCancel);
+        form->show();
+        form->cbMeasurementUnits->setCurrentIndex(muMetric);
+        Click(form->cbSnapToGrid);
+        Click(form->btnOK);
+        return form->result();
+    };
+    first.Steps = {[&](TfrmQVReportBuilder &w) {
+                       before = surface(w);
+                       QMenu *edit = w.menuBar()->findChild<QMenu *>(QStringLiteral("miEdit"));
+                       ASSERT_NE(edit, nullptr);
+                       edit->popup(QPoint(0, 0));
+                       QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier,
+                                         edit->actionGeometry(w.Action(QStringLiteral("acPreferences"))).center());
+                   },
+                   [&](TfrmQVReportBuilder &w) { after = surface(w); }, Exit};
+    EXPECT_EQ(Start({file}, first), 0);
+    EXPECT_EQ(first.Shown, QStringList{QStringLiteral("Preferences")});
+    EXPECT_DOUBLE_EQ(before.first, 72.0);
+    EXPECT_DOUBLE_EQ(before.second, 7.2);
+    // The open report follows at once.
+    EXPECT_DOUBLE_EQ(after.first, 28.0);
+    EXPECT_DOUBLE_EQ(after.second, 1.0);
+
+    // Only the store carries the choices over.
+    GlobalMeasurementUnit = muInches;
+    SetSetting(siSnapToGrid, true);
+    TRun second;
+    second.Steps = {[&](TfrmQVReportBuilder &w) { next = surface(w); }, Exit};
+    EXPECT_EQ(Start({file}, second), 0);
+    EXPECT_TRUE(second.Shown.isEmpty()) << second.Shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(GlobalMeasurementUnit, muMetric);
+    EXPECT_FALSE(GetSetting(siSnapToGrid).toBool());
+    EXPECT_DOUBLE_EQ(next.first, 28.0);
+    EXPECT_DOUBLE_EQ(next.second, 1.0);
+    GlobalMeasurementUnit = muInches;
+}
+
 TEST_F(RoadTest, TheSubreportWizardBindsAFileAndItsParametersThatSaveAndUndo)
 {
     // The master's subreport names no file yet; the subreport lies in a
@@ -412,18 +463,23 @@ TEST_F(RoadTest, TheSubreportWizardBindsAFileAndItsParametersThatSaveAndUndo)
     TRun run;
     run.Files = {orders};
     QString chosen;
-    run.Wizard = [&chosen](TfrmWizardTemplate &wizard) {
+    run.Answer = [&chosen](const TModalRequest &request) {
+        auto *found = dynamic_cast<TfrmWizardTemplate *>(request.Dialog);
+        if (!found)
+            return int(mrCancel);
+        TfrmWizardTemplate &wizard = *found;
         wizard.show();
         Click(qobject_cast<QAbstractButton *>(wizard.FindWizardControl(QStringLiteral("BROWSE"))));
         chosen = qobject_cast<QLineEdit *>(wizard.FindWizardControl(QStringLiteral("REPORTFILE")))->text();
         QTest::mouseClick(wizard.btnWizardNavNext, Qt::LeftButton);
         const QList<QComboBox *> values = wizard.FindWizardControl(QStringLiteral("ROWS"))->findChildren<QComboBox *>();
-        ASSERT_EQ(values.size(), 2);
+        EXPECT_EQ(values.size(), 2);
         for (QComboBox *value : values) {
             value->lineEdit()->clear();
             QTest::keyClicks(value->lineEdit(), QStringLiteral("param.") + value->toolTip());
         }
         QTest::mouseClick(wizard.btnWizardNavOK, Qt::LeftButton);
+        return wizard.result();
     };
     std::string before, after;
     run.Steps = {[&subreport, &before, &elementXml](TfrmQVReportBuilder &w) {
@@ -444,7 +500,7 @@ TEST_F(RoadTest, TheSubreportWizardBindsAFileAndItsParametersThatSaveAndUndo)
                  },
                  [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_S, Qt::ControlModifier); }, Exit};
     EXPECT_EQ(Start({master}, run), 0);
-    EXPECT_EQ(run.Shown, (QStringList{QStringLiteral("[wizard]"), QStringLiteral("[file]")}));
+    EXPECT_EQ(run.Shown, (QStringList{QStringLiteral("Subreport file"), QStringLiteral("[file]")}));
     EXPECT_EQ(chosen, QStringLiteral("sub/orders.qvr"));
     EXPECT_NE(after, before);
 
