@@ -7,6 +7,7 @@
 
 #include "FormHyperlinkDialog.h"
 #include "FormInputBox.h"
+#include "FormSubReportParams.h"
 #include "FormTextEdit.h"
 #include "QvTestMain.h"
 #include "u_ReportBand.h"
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -51,6 +53,17 @@ const char *const kLandscapeReport =
     R"(<jasperReport name="Wide" orientation="Landscape" pageWidth="842" pageHeight="595" columnWidth="770" leftMargin="36" rightMargin="36">
 <detail><band height="100">
 <rectangle><reportElement key="W" x="700" y="10" width="50" height="50"/></rectangle>
+</band></detail>
+</jasperReport>)";
+
+// A subreport S passing three parameters.
+const char *const kSubreportReport = R"(<jasperReport name="Master">
+<detail><band height="200">
+<subreport><reportElement key="S" x="10" y="10" width="300" height="100"/>
+<subreportParameter name="A"><subreportParameterExpression><![CDATA[1]]></subreportParameterExpression></subreportParameter>
+<subreportParameter name="B"><subreportParameterExpression><![CDATA[query.b]]></subreportParameterExpression></subreportParameter>
+<subreportParameter name="C"><subreportParameterExpression><![CDATA["c"]]></subreportParameterExpression></subreportParameter>
+<subreportExpression><![CDATA["sub.qvr"]]></subreportExpression></subreport>
 </band></detail>
 </jasperReport>)";
 
@@ -193,6 +206,28 @@ std::vector<TFidelityRow> FidelityRows()
              EXPECT_EQ(value, QStringLiteral("Remote Page: \"http://x\"#3"));
          },
          "Update Property"},
+        {"subreport parameters through their dialog",
+         {QStringLiteral("S")},
+         [](UndoFidelityTest &test) {
+             const test::TScopedResponder responder([](const TModalRequest &request) -> std::optional<int> {
+                 auto *form = dynamic_cast<TfrmSubReportParams *>(request.Dialog);
+                 if (!form)
+                     return mrCancel;
+                 QTreeWidget *rows = form->lvNameValuePairs;
+                 rows->setCurrentItem(rows->topLevelItem(0));
+                 form->btnDeleteClick();
+                 rows->setCurrentItem(rows->topLevelItem(1));
+                 form->btnUpClick();
+                 return mrOk;
+             });
+             QString value;
+             bool accept = true;
+             test.Window->vstPropertiesExtendedButtonClick(test.Row(QStringLiteral("subreportParameter")), value,
+                                                           accept);
+             EXPECT_FALSE(accept) << "the list is recorded by the window, not as a typed value";
+         },
+         "Subreport Parameters",
+         kSubreportReport},
         {"report flag action",
          {},
          [](UndoFidelityTest &test) {

@@ -937,6 +937,7 @@ void TfrmQVReportBuilder::WithdrawPublications()
         registry.OnAttachReportToDesigner = nullptr;
         registry.OnCreateReportWindow = nullptr;
         registry.OnGetActiveReport = nullptr;
+        registry.OpenReportComponentText = nullptr;
         registry.ShowPreferences = nullptr;
         registry.QVMLHighlighter = nullptr;
         registry.JavaScriptHighlighter = nullptr;
