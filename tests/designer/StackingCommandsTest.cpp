@@ -41,8 +41,8 @@ protected:
         Open(kStackingReport);
     }
 
-    TReportBand *Detail() const { return Report->GetStandardBand(sbDetail); }
-    TReportBand *Title() const { return Report->GetStandardBand(sbTitle); }
+    TReportBand *Detail() const { return Band(sbDetail); }
+    TReportBand *Title() const { return Band(sbTitle); }
     static QString Order(const TReportBand *band) { return ElementStackingOrder(band).join(QLatin1Char(',')); }
     QString NewestGroup() const { return Report->UndoCount() > 0 ? Report->UndoList().first() : QString(); }
 
@@ -56,12 +56,10 @@ protected:
     // A press on the element as the author gives it; what it selects.
     QStringList PressSelects(const char *name)
     {
-        Window->shReport->DetachAll();
+        Handle()->DetachAll();
         QTest::mouseClick(Element(name), Qt::LeftButton, Qt::NoModifier, Element(name)->rect().center());
         Window->timerDoubleClickTimer();
-        QStringList names;
-        for (TControl *child : Window->shReport->Children())
-            names << child->Name();
+        QStringList names = Selection();
         names.sort();
         return names;
     }
@@ -86,7 +84,7 @@ TEST_F(StackingCommandsTest, EachCommandRestacksAndUndoAndRedoGiveTheExactOrders
         SCOPED_TRACE(c.Action);
         SelectAndRefresh({QLatin1String(c.Selected)});
         const int entries = Report->UndoCount();
-        Window->Action(QLatin1String(c.Action))->trigger();
+        Action(c.Action)->trigger();
         EXPECT_EQ(Order(Detail()), QLatin1String(c.After));
         ASSERT_EQ(Report->UndoCount(), entries + 1);
         EXPECT_EQ(UndoGroupMessage(NewestGroup()), QLatin1String(c.GroupName));
@@ -102,8 +100,8 @@ TEST_F(StackingCommandsTest, EachCommandRestacksAndUndoAndRedoGiveTheExactOrders
 TEST_F(StackingCommandsTest, AStepThatChangesNothingRecordsNothing)
 {
     SelectAndRefresh({QStringLiteral("c")});
-    Window->Action(QStringLiteral("acBringForward1"))->trigger();
-    Window->Action(QStringLiteral("acBringToFront"))->trigger();
+    Action("acBringForward1")->trigger();
+    Action("acBringToFront")->trigger();
     EXPECT_EQ(Order(Detail()), QStringLiteral("a,b,c"));
     EXPECT_EQ(Report->UndoCount(), 0);
 }
@@ -111,7 +109,7 @@ TEST_F(StackingCommandsTest, AStepThatChangesNothingRecordsNothing)
 TEST_F(StackingCommandsTest, ASelectionOverTwoBandsRecordsEachBandItChanged)
 {
     SelectAndRefresh({QStringLiteral("T1"), QStringLiteral("a")});
-    Window->Action(QStringLiteral("acBringToFront"))->trigger();
+    Action("acBringToFront")->trigger();
     EXPECT_EQ(Order(Title()), QStringLiteral("T2,T1"));
     EXPECT_EQ(Order(Detail()), QStringLiteral("b,c,a"));
     EXPECT_EQ(NewestGroup().count(QLatin1String("<zorder ")), 2);
@@ -141,7 +139,7 @@ TEST_F(StackingCommandsTest, TheDialogSortedByXPutsTheLeftmostAtTheBackInOneEntr
         return mrOk;
     });
     Window->CurrentBand = Detail();
-    Window->Action(QStringLiteral("acZOrder"))->trigger();
+    Action("acZOrder")->trigger();
     EXPECT_EQ(Order(Detail()), QStringLiteral("b,c,a"));
     ASSERT_EQ(Report->UndoCount(), 1);
     EXPECT_EQ(NewestGroup(), QStringLiteral("<undogroup message=\"Adjust Z-Order\"><zorder Band=\"%1\" "
@@ -183,15 +181,15 @@ TEST_F(StackingCommandsTest, SortingByYOrdersByTopThenLeft)
 TEST_F(StackingCommandsTest, GroupBindsTheSelectionAndUndoAndRedoSetTheTableAndNumbersExactly)
 {
     SelectAndRefresh({QStringLiteral("a"), QStringLiteral("b")});
-    ASSERT_TRUE(Window->Action(QStringLiteral("acGroup"))->isEnabled());
-    EXPECT_FALSE(Window->Action(QStringLiteral("acUngroup"))->isEnabled());
-    Window->Action(QStringLiteral("acGroup"))->trigger();
+    ASSERT_TRUE(Action("acGroup")->isEnabled());
+    EXPECT_FALSE(Action("acUngroup")->isEnabled());
+    Action("acGroup")->trigger();
     EXPECT_TRUE(Report->IsModified());
     EXPECT_EQ(UndoGroupMessage(NewestGroup()), QStringLiteral("Group"));
     EXPECT_EQ(Report->ElementGroups(), QStringList{QStringLiteral("a=-1,b=-1")});
     EXPECT_EQ(PressSelects("a"), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
-    EXPECT_FALSE(Window->Action(QStringLiteral("acGroup"))->isEnabled());
-    EXPECT_TRUE(Window->Action(QStringLiteral("acUngroup"))->isEnabled());
+    EXPECT_FALSE(Action("acGroup")->isEnabled());
+    EXPECT_TRUE(Action("acUngroup")->isEnabled());
 
     Window->PerformUndoRedo(true);
     EXPECT_FALSE(Report->IsModified());
@@ -215,8 +213,8 @@ TEST_F(StackingCommandsTest, UngroupTakesANestedGroupApartOneLevel)
     EXPECT_EQ(PressSelects("c"), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
 
     Window->UpdateGroupActions();
-    ASSERT_TRUE(Window->Action(QStringLiteral("acUngroup"))->isEnabled());
-    Window->Action(QStringLiteral("acUngroup"))->trigger();
+    ASSERT_TRUE(Action("acUngroup")->isEnabled());
+    Action("acUngroup")->trigger();
     EXPECT_EQ(UndoGroupMessage(NewestGroup()), QStringLiteral("Ungroup"));
     EXPECT_EQ(Element("a")->ElementGroupId(), 0);
     EXPECT_EQ(Element("c")->ElementGroupId(), -1);
