@@ -5,6 +5,8 @@
 
 #include "ReportEditingTest.h"
 
+#include "DazurButton.h"
+#include "FormAdjustZOrder.h"
 #include "FormHyperlinkDialog.h"
 #include "FormInputBox.h"
 #include "FormSubReportParams.h"
@@ -67,6 +69,16 @@ const char *const kSubreportReport = R"(<jasperReport name="Master">
 </band></detail>
 </jasperReport>)";
 
+// Labels B and C bound in one element group.
+const char *const kGroupedReport = R"(<jasperReport name="Grouped">
+<detail><band height="100">
+<elementGroup>
+<staticText><reportElement key="B" x="10" y="10" width="100" height="20"/><text><![CDATA[Name]]></text></staticText>
+<staticText><reportElement key="C" x="10" y="40" width="100" height="20"/><text><![CDATA[City]]></text></staticText>
+</elementGroup>
+</band></detail>
+</jasperReport>)";
+
 class UndoFidelityTest : public test::TReportEditingTest
 {
 };
@@ -111,6 +123,14 @@ std::vector<TFidelityRow> FidelityRows()
 {
     const auto toggle = [](const char *name) {
         return [name](UndoFidelityTest &test) { test.Window->Action(QLatin1String(name))->trigger(); };
+    };
+    // A selection command, its state following the selection first.
+    const auto selectionCommand = [](const char *name) {
+        return [name](UndoFidelityTest &test) {
+            test.Window->UpdateZOrderActions();
+            test.Window->UpdateGroupActions();
+            test.Window->Action(QLatin1String(name))->trigger();
+        };
     };
     return {
         {"page break after the report header", {}, toggle("acPageBreakHeader"), "Update Property"},
@@ -234,6 +254,31 @@ std::vector<TFidelityRow> FidelityRows()
              test.Window->ToggleReportFlagAction(test.Window->Action(QStringLiteral("acPageBreakHeader")));
          },
          "Update Property"},
+        {"bring to front", {QStringLiteral("B")}, selectionCommand("acBringToFront"), "Bring To Front"},
+        {"send to back", {QStringLiteral("R")}, selectionCommand("acSendToBack"), "Send To Back"},
+        {"bring forward", {QStringLiteral("B")}, selectionCommand("acBringForward1"), "Bring Forward"},
+        {"send backward", {QStringLiteral("R")}, selectionCommand("acSendBack1"), "Send Backward"},
+        {"stacking dialog sorted by X",
+         {},
+         [](UndoFidelityTest &test) {
+             const test::TScopedResponder responder([](const TModalRequest &request) -> std::optional<int> {
+                 auto *form = dynamic_cast<TfrmAdjustZOrder *>(request.Dialog);
+                 if (!form)
+                     return mrCancel;
+                 form->btnSortX->click();
+                 return mrOk;
+             });
+             test.Window->CurrentBand = test.Report->GetStandardBand(sbDetail);
+             test.Window->UpdateGroupActions();
+             test.Window->Action(QStringLiteral("acZOrder"))->trigger();
+         },
+         "Adjust Z-Order"},
+        {"group", {QStringLiteral("B"), QStringLiteral("C")}, selectionCommand("acGroup"), "Group"},
+        {"ungroup",
+         {QStringLiteral("B"), QStringLiteral("C")},
+         selectionCommand("acUngroup"),
+         "Ungroup",
+         kGroupedReport},
         {"bold", {QStringLiteral("B"), QStringLiteral("C")}, toggle("acFontBold"), "Change Formatting"},
         {"bold off", {QStringLiteral("G")}, toggle("acFontBold"), "Change Formatting"},
         {"italic", {QStringLiteral("F"), QStringLiteral("G")}, toggle("acFontItalic"), "Change Formatting"},

@@ -240,6 +240,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     ConnectReportFiles();
     ConnectElementInsertion();
     ConnectClipboard();
+    ConnectStackingCommands();
 
     auto *status = Named(new QStatusBar(this), "sbMain");
     setStatusBar(status);
@@ -561,7 +562,7 @@ void TfrmQVReportBuilder::CreateToolbars()
                            "acToolLine", "acToolElipse", "acToolSubReport", "acToolGraph", "acToolPageBreak"});
     tbPosition = makeToolbar("tbPosition", "Position");
     label(tbPosition, "lblPosition", "Position");
-    add(tbPosition, {"acLockUnlock", "acBringToFront", "acSendToBack"});
+    add(tbPosition, {"acLockUnlock"});
     addToolBarBreak(Qt::TopToolBarArea);
     tbFormatting = makeToolbar("tbFormatting", "Formatting");
     lblReportFont = label(tbFormatting, "lblReportFont", "Style:");
@@ -777,6 +778,17 @@ void TfrmQVReportBuilder::FillAlignmentMenu()
     }
     groupAlignment->addSeparator();
     groupAlignment->addAction(Action(QStringLiteral("acAlignToStage")));
+}
+
+void TfrmQVReportBuilder::ConnectCommand(const char *name, std::function<void()> handler)
+{
+    connect(Action(QLatin1String(name)), &QAction::triggered, this, [this, handler = std::move(handler)] {
+        try {
+            handler();
+        } catch (const std::exception &error) {
+            HandleException(this, error);
+        }
+    });
 }
 
 QAction *TfrmQVReportBuilder::Action(const QString &name) const

@@ -467,6 +467,22 @@ public:
     void OffsetPastedSelection(TReportBand *band);
     void UpdatePasteActions();
 
+    // ---- Stacking order and element groups (u_StackingCommands.cpp) ----
+    TToolPalette *tpBringToFront = nullptr;
+    // The stacking dialog of CurrentBand when it holds two elements or more.
+    void acZOrderExecute();
+    // Shows the band's stacking dialog; OK with a changed order restacks the
+    // band in one "Adjust Z-Order" group.
+    void ShowAdjustZOrder(TReportBand *band);
+    void acGroupExecute();
+    // Ungroups one level: the group of the primary selection.
+    void acUngroupExecute();
+
+    // Runs the handler when the action of that name triggers; a failure goes
+    // to the application's handler, never through Qt's action code, which
+    // frees nothing on the way.
+    void ConnectCommand(const char *name, std::function<void()> handler);
+
     // ---- The formatting toolbar (u_FormattingCommands.cpp) ----
     // Each command finds, in every selected element, the attribute named like
     // the one its control holds and applies the value through the element
@@ -498,6 +514,14 @@ public:
     static bool ComboValidateText(const QComboBox *combo, const QString &text);
 
 private:
+    void ConnectStackingCommands();
+    // Runs the step on the selection in one undo group of that name, with a
+    // z-order record for every band whose order it changed.
+    void RestackSelection(const char *groupName, void (*step)(TStretchHandle *handle));
+    // Runs the change of the band's element groups in one undo group of that
+    // name, recording the table and the members' numbers on both sides.
+    void ChangeElementGroups(TReportBand *band, const char *groupName, const std::vector<TReportComponent *> &members,
+                             const std::function<void(TQVReport *report)> &change);
     void ConnectFormattingCommands();
     // A text typed or picked in one of the toolbar's combos.
     void FormattingComboAccept(QComboBox *combo, const QString &text);

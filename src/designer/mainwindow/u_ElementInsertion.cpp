@@ -329,16 +329,9 @@ void TfrmQVReportBuilder::ConnectElementInsertion()
         }
     }
 
-    auto command = [this](const char *name, auto handler) {
-        QAction *action = Action(QLatin1String(name));
-        action->setEnabled(true);
-        connect(action, &QAction::triggered, this, [this, handler] {
-            try {
-                handler();
-            } catch (const std::exception &error) {
-                HandleException(this, error);
-            }
-        });
+    auto command = [this](const char *name, std::function<void()> handler) {
+        Action(QLatin1String(name))->setEnabled(true);
+        ConnectCommand(name, std::move(handler));
     };
     UpdateReportActions = [this](bool clear, TQVReport *report) { RefreshReportActions(clear, report); };
     command("acQuickCurrentDate", [this] { acQuickCurrentDateExecute(); });
