@@ -121,6 +121,9 @@ public:
 
     // The action of that component name, or none.
     QAction *Action(const QString &name) const;
+    // The action runs the handler; a failure goes to the application's
+    // handler there and never unwinds through Qt's action code.
+    void ConnectCommand(QAction *action, std::function<void()> handler);
     // Every action of the window, in creation order (the customizer and the
     // menus read their "category" and "imageIndex" properties).
     const QList<QAction *> &Actions() const { return alMain; }
@@ -459,7 +462,27 @@ public:
     void OffsetPastedSelection(TReportBand *band);
     void UpdatePasteActions();
 
+    // ---- Alignment: the four palettes on tbAlignment, the menu
+    // groupAlignment and the command they run (u_AlignmentCommands.cpp) ----
+
+    // The operations' images, by operation (the palettes' cells and the
+    // menu's items).
+    TImageList *ilAlignment = nullptr;
+    // acAlignment takes the operation of the palette's image offset plus
+    // the column and runs.
+    void AlignPalletteCellClick(TToolPalette *palette, int column);
+    QString AlignPaletteCellHint(const TToolPalette *palette, int column) const;
+    // acAlignToStage has flipped its check: the commands follow.
+    void acAlignToStageExecute();
+    // Lines up, sizes or spaces the selection by acAlignment's operation in
+    // one "Apply Alignment" group; nothing is recorded when nothing moves.
+    void acAlignmentExecute();
+
 private:
+    void ConnectAlignment();
+    // Makes the operation of that index acAlignment's (caption and hint
+    // with it) and runs it.
+    void RunAlignment(int index);
     void ConnectElementInsertion();
     void ConnectClipboard();
     void PlaceToolboxMark(TEnhancedImage *mark, TEnhancedImage *entry);
