@@ -194,6 +194,15 @@ TEST_F(AlignmentCommandsTest, EachPaletteCellNamesAndRunsTheOperationOfItsImage)
     EXPECT_FALSE(Palette("palAlignVertical")->CellButton(0)->isChecked()) << "a command stays unchosen";
 }
 
+TEST_F(AlignmentCommandsTest, TheSelectionsContextMenuOffersTheAlignmentMenu)
+{
+    const QList<QAction *> items = Window->pmStretchHandle->actions();
+    const auto submenu = std::find_if(items.begin(), items.end(),
+                                      [this](const QAction *item) { return item->menu() == Window->groupAlignment; });
+    ASSERT_NE(submenu, items.end());
+    EXPECT_EQ((*submenu)->text(), QStringLiteral("Alig&nment"));
+}
+
 TEST_F(AlignmentCommandsTest, TheAlignToBandSwitchOffersTheCommandsForOneElementAtOnce)
 {
     Open(kSpacingReport);

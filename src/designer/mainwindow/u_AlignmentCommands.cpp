@@ -183,6 +183,10 @@ void TfrmQVReportBuilder::FillAlignmentMenu()
     }
     groupAlignment->addSeparator();
     groupAlignment->addAction(Action(QStringLiteral("acAlignToStage")));
+    // The selection's context menu offers it beside the stacking commands.
+    auto *submenu = Named(new QAction(TranslateText(QStringLiteral("Alig&nment")), pmStretchHandle), "pmiAlignment");
+    submenu->setMenu(groupAlignment);
+    pmStretchHandle->insertAction(Action(QStringLiteral("acBringToFront")), submenu);
     // The palettes' hints in the display language.
     for (auto *palette : tbAlignment->findChildren<TToolPalette *>())
         palette->RefreshCells();
