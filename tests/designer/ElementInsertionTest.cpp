@@ -2,12 +2,12 @@
 // the Insert commands and their refusals, the field chooser, the quick
 // fields, the rubber band's picking and the page-break toggles.
 
-#include "DesignerTest.h"
 #include "DragSelect.h"
 #include "FormMain.h"
 #include "FormQVItemChooser.h"
 #include "Handles.h"
 #include "QvTestMain.h"
+#include "ReportEditingTest.h"
 #include "SurfaceInput.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
@@ -52,46 +52,19 @@ const char *const kBareReport = R"(<jasperReport name="Bare">
 <detail><band height="200"/></detail>
 </jasperReport>)";
 
-class ElementInsertionTest : public test::TDesignerTest
+class ElementInsertionTest : public test::TReportEditingTest
 {
 protected:
+    ElementInsertionTest() : TReportEditingTest(true) {}
+
     void SetUp() override
     {
-        TDesignerTest::SetUp();
-        SetSetting(siSnapToGrid, false);
-        GlobalMeasurementUnit = muInches;
-        OpenMainWindow();
+        TReportEditingTest::SetUp();
         Window->WizardRunner = [](const QString &) { return false; };
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
     }
 
-    void Open(const char *text = kInsertReport, int zoom = 1)
-    {
-        TXMLDocument document;
-        document.SetText(QString::fromUtf8(text));
-        document.Activate();
-        Report = SharedRegistry().OnCreateReportWindow(&document, QStringLiteral("/t/insert.qvr"), nullptr);
-        ASSERT_NE(Report, nullptr);
-        SharedRegistry().OnAttachReportToDesigner(Report);
-        Report->SetZoom(zoom);
-        Window->shReport->SetZoom(zoom);
-        QApplication::processEvents();
-    }
+    void Open(const char *text = kInsertReport, int zoom = 1) { TReportEditingTest::Open(text, "/t/insert.qvr", zoom); }
 
-    TStretchHandle *Handle() const { return Window->shReport; }
-    TReportBand *Band(TStandardBand number) const { return Report->GetStandardBand(number); }
-    TReportComponent *Element(const char *name) const
-    {
-        return dynamic_cast<TReportComponent *>(Report->FindComponent(QLatin1String(name)));
-    }
-    QAction *Action(const char *name) const { return Window->Action(QLatin1String(name)); }
-    QStringList Selection() const
-    {
-        QStringList names;
-        for (TControl *child : Handle()->Children())
-            names << child->Name();
-        return names;
-    }
     TReportComponent *Selected() const { return dynamic_cast<TReportComponent *>(Handle()->GetChild(0)); }
     QString Attribute(const TReportComponent *element, const char *name) const
     {
@@ -118,8 +91,6 @@ protected:
     }
 
     void ChooseTool(const char *name) { Action(name)->trigger(); }
-
-    TQVReport *Report = nullptr;
 };
 
 // Answers every modal with Cancel and keeps what was asked.

@@ -3,10 +3,10 @@
 // paste offsets, Duplicate, Cut, the refusals and the text controls'
 // own selections.
 
-#include "DesignerTest.h"
 #include "FormMain.h"
 #include "Handles.h"
 #include "QvTestMain.h"
+#include "ReportEditingTest.h"
 #include "SurfaceInput.h"
 #include "u_Beep.h"
 #include "u_MeasurementUnit.h"
@@ -48,33 +48,19 @@ const char *const kClipboardReport = R"(<jasperReport name="Clip">
 <summary><band height="40"/></summary>
 </jasperReport>)";
 
-class ReportClipboardTest : public test::TDesignerTest
+class ReportClipboardTest : public test::TReportEditingTest
 {
 protected:
+    ReportClipboardTest() : TReportEditingTest(true) {}
+
     void SetUp() override
     {
-        TDesignerTest::SetUp();
-        SetSetting(siSnapToGrid, false);
-        GlobalMeasurementUnit = muInches;
-        OpenMainWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        TReportEditingTest::SetUp();
         QApplication::clipboard()->clear();
-        TXMLDocument document;
-        document.SetText(QString::fromUtf8(kClipboardReport));
-        document.Activate();
-        Report = SharedRegistry().OnCreateReportWindow(&document, QStringLiteral("/t/clip.qvr"), nullptr);
-        ASSERT_NE(Report, nullptr);
-        SharedRegistry().OnAttachReportToDesigner(Report);
-        QApplication::processEvents();
+        Open(kClipboardReport, "/t/clip.qvr");
     }
 
-    TStretchHandle *Handle() const { return Window->shReport; }
-    TReportBand *Band(TStandardBand number) const { return Report->GetStandardBand(number); }
-    TReportComponent *Element(const char *name) const
-    {
-        return dynamic_cast<TReportComponent *>(Report->FindComponent(QLatin1String(name)));
-    }
-    QAction *Action(const char *name) const { return Window->Action(QLatin1String(name)); }
+    // Selects as a click and Shift-clicks do, the handle focused.
     void Select(std::initializer_list<const char *> names)
     {
         Handle()->DetachAll();
@@ -105,8 +91,6 @@ protected:
         data->setData(QString(ReportClipboardFormat), bytes);
         QApplication::clipboard()->setMimeData(data);
     }
-
-    TQVReport *Report = nullptr;
 };
 
 struct TModalLog

@@ -6,15 +6,19 @@
 #include "DesignerTest.h"
 
 #include "Handles.h"
+#include "u_MeasurementUnit.h"
 #include "u_PropertyTreeFilling.h"
 #include "u_QVReport.h"
+#include "u_ReportBand.h"
 #include "u_ReportComponentText.h"
 #include "u_ReportControls.h"
 #include "u_ReportPropertyEditors.h"
+#include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_XMLDocument.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 
@@ -61,15 +65,24 @@ inline void TypeInPropertyRow(TfrmQVReportBuilder &window, const QString &name, 
 class TReportEditingTest : public TDesignerTest
 {
 protected:
+    // Free placement: snapping off and inches, so the surface tests' pixels
+    // are the stored points.
+    explicit TReportEditingTest(bool freePlacement = false) : m_freePlacement(freePlacement) {}
+
     void SetUp() override
     {
         TDesignerTest::SetUp();
+        if (m_freePlacement) {
+            SetSetting(siSnapToGrid, false);
+            GlobalMeasurementUnit = muInches;
+        }
         OpenMainWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
     }
 
-    // Opens the report text in a new document window.
-    void Open(const char *text, const char *fileName = "/t/report.qvr")
+    // Opens the report text in a new document window at the zoom; the
+    // handle follows the zoom as the zoom command makes it.
+    void Open(const char *text, const char *fileName = "/t/report.qvr", int zoom = 1)
     {
         TXMLDocument document;
         document.SetText(QString::fromUtf8(text));
@@ -77,6 +90,8 @@ protected:
         Report = SharedRegistry().OnCreateReportWindow(&document, QLatin1String(fileName), nullptr);
         ASSERT_NE(Report, nullptr);
         SharedRegistry().OnAttachReportToDesigner(Report);
+        Report->SetZoom(zoom);
+        Window->shReport->SetZoom(zoom);
         QApplication::processEvents();
     }
 
@@ -87,6 +102,17 @@ public:
     TReportComponent *Element(const char *name) const
     {
         return dynamic_cast<TReportComponent *>(Report->FindComponent(QLatin1String(name)));
+    }
+    TStretchHandle *Handle() const { return Window->shReport; }
+    TReportBand *Band(TStandardBand number) const { return Report->GetStandardBand(number); }
+    QAction *Action(const char *name) const { return Window->Action(QLatin1String(name)); }
+    // The names of the selected elements, the primary first.
+    QStringList Selection() const
+    {
+        QStringList names;
+        for (TControl *child : Handle()->Children())
+            names << child->Name();
+        return names;
     }
     // Selects the elements, the first as the primary selection; none shows
     // the report.
@@ -164,6 +190,9 @@ public:
     }
 
     TQVReport *Report = nullptr;
+
+private:
+    bool m_freePlacement;
 };
 
 } // namespace qv::test

@@ -2,10 +2,10 @@
 // releases and keys on real elements of an open report, and what they leave
 // in the report's XML and its undo journal.
 
-#include "DesignerTest.h"
 #include "FormMain.h"
 #include "Handles.h"
 #include "QvTestMain.h"
+#include "ReportEditingTest.h"
 #include "SurfaceInput.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
@@ -51,50 +51,22 @@ const char *const kSurfaceReport = R"(<jasperReport name="Surface">
 <summary><band height="40"/></summary>
 </jasperReport>)";
 
-class SurfaceEditingTest : public test::TDesignerTest
+class SurfaceEditingTest : public test::TReportEditingTest
 {
 protected:
-    void SetUp() override
-    {
-        TDesignerTest::SetUp();
-        SetSetting(siSnapToGrid, false);
-        GlobalMeasurementUnit = muInches;
-        OpenMainWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-    }
+    SurfaceEditingTest() : TReportEditingTest(true) {}
 
-    // Opens the report text in a document window at the zoom; the handle
-    // follows the zoom as the zoom command makes it.
     void Open(const char *text = kSurfaceReport, int zoom = 1)
     {
-        TXMLDocument document;
-        document.SetText(QString::fromUtf8(text));
-        document.Activate();
-        Report = SharedRegistry().OnCreateReportWindow(&document, QStringLiteral("/t/surface.qvr"), nullptr);
-        ASSERT_NE(Report, nullptr);
-        SharedRegistry().OnAttachReportToDesigner(Report);
-        Report->SetZoom(zoom);
-        Handle()->SetZoom(zoom);
-        QApplication::processEvents();
+        TReportEditingTest::Open(text, "/t/surface.qvr", zoom);
     }
 
-    TStretchHandle *Handle() const { return Window->shReport; }
-    TReportComponent *Element(const char *name) const
-    {
-        return dynamic_cast<TReportComponent *>(Report->FindComponent(QLatin1String(name)));
-    }
     TReportBand *BandOf(const char *name) const { return dynamic_cast<TReportBand *>(Element(name)->parentWidget()); }
+    // The element's own attribute, not one of its children's.
     QString Value(const char *name, const char *attribute) const
     {
         const TXMLAttribute *found = FindElementAttribute(QLatin1String(attribute), Element(name)->Element());
         return found ? found->Value : QString();
-    }
-    QStringList Selection() const
-    {
-        QStringList names;
-        for (TControl *child : Handle()->Children())
-            names << child->Name();
-        return names;
     }
     QString ReportXml() const
     {
@@ -128,8 +100,6 @@ protected:
         }
         Window->timerDoubleClickTimer();
     }
-
-    TQVReport *Report = nullptr;
 };
 
 TEST_F(SurfaceEditingTest, APressSelectsAndAPlainClickKeepsOnlyTheClickedOneWhileModifiersRemoveIt)
