@@ -55,7 +55,7 @@ protected:
     void Align(TAlignmentKind kind) { MenuItem(kind)->trigger(); }
     void SetAlignToBand(bool on)
     {
-        QAction *stage = Window->Action(QStringLiteral("acAlignToStage"));
+        QAction *stage = Action("acAlignToStage");
         if (stage->isChecked() != on)
             stage->trigger();
     }
@@ -83,8 +83,7 @@ TEST_F(AlignmentCommandsTest, SpacingMovesTheMiddleOneInOneGroupAndAnEvenRowReco
     ASSERT_EQ(Report->UndoCount(), 1);
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Apply Alignment"));
     EXPECT_TRUE(Report->IsModified());
-    EXPECT_EQ(Window->shReport->GetChildCount(), 3) << "the selection is attached again";
-    EXPECT_EQ(Window->shReport->GetChild(0), Element("A")) << "with its primary element first";
+    EXPECT_EQ(Selection(), abc) << "the selection is attached again, its primary element first";
 
     Align(TAlignmentKind::SpaceVertically);
     EXPECT_EQ(Tops(abc), QStringLiteral("0,50,100"));
@@ -97,7 +96,7 @@ TEST_F(AlignmentCommandsTest, AnElementGroupCountsAsOneUnitWhenSpacing)
     Report->GroupElements(std::vector<TControl *>{Element("G1"), Element("G2")});
     // Pressing a member selects its whole group.
     Select({QStringLiteral("A"), QStringLiteral("G1"), QStringLiteral("E"), QStringLiteral("D")});
-    ASSERT_EQ(Window->shReport->GetChildCount(), 5);
+    ASSERT_EQ(Handle()->GetChildCount(), 5);
     Align(TAlignmentKind::SpaceVertically);
     // Four units over 10..100 with 25 points inside (the group's 15 and E's
     // 10): gaps of 21, the first two placed one further; the group stays.
@@ -121,9 +120,7 @@ TEST_F(AlignmentCommandsTest, VerticalAlignToBandStoresTheSameTopsAtEveryZoom)
     };
     for (const TCase &test : cases) {
         SCOPED_TRACE(testing::Message() << int(test.Kind) << " at zoom " << test.Zoom);
-        Open(kTwoBandsReport);
-        Report->SetZoom(test.Zoom);
-        Window->ApplyZoomToHandle(Report);
+        Open(kTwoBandsReport, "/t/report.qvr", test.Zoom);
         Select({QStringLiteral("B")});
         SetAlignToBand(true);
         Align(test.Kind);
@@ -139,7 +136,7 @@ TEST_F(AlignmentCommandsTest, OverSeveralBandsEachElementReachesItsOwnBandsBotto
 {
     Open(kTwoBandsReport);
     Select({QStringLiteral("T"), QStringLiteral("B")});
-    ASSERT_EQ(Window->shReport->GetParentCount(), 2);
+    ASSERT_EQ(Handle()->GetParentCount(), 2);
     SetAlignToBand(true);
     Align(TAlignmentKind::BottomEdges);
     EXPECT_EQ(Value("T", "y"), QStringLiteral("40"));
@@ -152,7 +149,7 @@ TEST_F(AlignmentCommandsTest, TheBandGrowsToItsResizedElementsWithinTheGroup)
     Open(kTwoBandsReport);
     Select({QStringLiteral("W"), QStringLiteral("B")});
     Align(TAlignmentKind::SameHeights);
-    TReportBand *detail = Report->GetStandardBand(sbDetail);
+    TReportBand *detail = Band(sbDetail);
     EXPECT_EQ(Value("B", "height"), QStringLiteral("90"));
     EXPECT_EQ(detail->BandHeight(), 120);
     ASSERT_EQ(Report->UndoCount(), 1);
@@ -190,7 +187,7 @@ TEST_F(AlignmentCommandsTest, EachPaletteCellNamesAndRunsTheOperationOfItsImage)
     Select({QStringLiteral("A"), QStringLiteral("B")});
     Palette("palAlignVertical")->CellButton(0)->click();
     EXPECT_EQ(Tops({QStringLiteral("A"), QStringLiteral("B")}), QStringLiteral("0,0"));
-    EXPECT_EQ(Window->Action(QStringLiteral("acAlignment"))->text(), QStringLiteral("Align Top Edges"));
+    EXPECT_EQ(Action("acAlignment")->text(), QStringLiteral("Align Top Edges"));
     EXPECT_FALSE(Palette("palAlignVertical")->CellButton(0)->isChecked()) << "a command stays unchosen";
 }
 
