@@ -20,6 +20,7 @@
 #include "u_ProgramStart.h"
 #include "u_PropertyEditing.h"
 #include "u_PropertyTreeFilling.h"
+#include "u_QVMLHighlighter.h"
 #include "u_QVReport.h"
 #include "u_Registry.h"
 #include "u_ReportItemUtils.h"
@@ -844,7 +845,7 @@ void TfrmQVReportBuilder::PublishControls()
     registry.DesignerStretchHandle = shReport;
     shReport->OnBeforeMoved = [this](TStretchHandle *sender) { StretchHandleBeforeMoved(sender); };
     shReport->SetDefaultCursor(Action(QStringLiteral("acToolSelection"))->isChecked() ? crCross : crDefault);
-    registry.QVMLHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerHTML(parent); };
+    registry.QVMLHighlighter = [](QObject *parent) -> QsciLexer * { return new TQVMLHighlighter(parent); };
     registry.JavaScriptHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerJavaScript(parent); };
     registry.SQLHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerSQL(parent); };
     registry.GraphQueue = &GraphQueue;
