@@ -20,6 +20,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -79,6 +80,15 @@ const char *const kGroupedReport = R"(<jasperReport name="Grouped">
 </band></detail>
 </jasperReport>)";
 
+// A detail of 60 points whose label Y reaches past it once it is as high
+// as X.
+const char *const kGrowingReport = R"(<jasperReport name="Grow">
+<detail><band height="60">
+<rectangle><reportElement key="X" x="0" y="0" width="50" height="50"/></rectangle>
+<staticText><reportElement key="Y" x="100" y="30" width="50" height="10"/><text><![CDATA[Y]]></text></staticText>
+</band></detail>
+</jasperReport>)";
+
 class UndoFidelityTest : public test::TReportEditingTest
 {
 };
@@ -117,6 +127,20 @@ std::function<void(UndoFidelityTest &)> Typed(const char *row, const char *text)
 std::function<void(UndoFidelityTest &)> Picked(const char *row, const char *entry)
 {
     return [row, entry](UndoFidelityTest &test) { test.PickInRow(QLatin1String(row), QString::fromUtf8(entry)); };
+}
+
+// Runs the Alignment menu's item of the operation, with Align to Band
+// switched on for it when asked.
+std::function<void(UndoFidelityTest &)> Aligned(int operation, bool toBand = false)
+{
+    return [operation, toBand](UndoFidelityTest &test) {
+        QAction *stage = test.Window->Action(QStringLiteral("acAlignToStage"));
+        if (toBand)
+            stage->trigger();
+        test.Window->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment%1").arg(operation))->trigger();
+        if (toBand)
+            stage->trigger();
+    };
 }
 
 std::vector<TFidelityRow> FidelityRows()
@@ -248,6 +272,29 @@ std::vector<TFidelityRow> FidelityRows()
          },
          "Subreport Parameters",
          kSubreportReport},
+        {"align left edges", {QStringLiteral("F"), QStringLiteral("B")}, Aligned(0), "Apply Alignment"},
+        {"align vertical centers", {QStringLiteral("F"), QStringLiteral("B")}, Aligned(1), "Apply Alignment"},
+        {"align right edges", {QStringLiteral("R"), QStringLiteral("B")}, Aligned(2), "Apply Alignment"},
+        {"align top edges", {QStringLiteral("C"), QStringLiteral("B")}, Aligned(3), "Apply Alignment"},
+        {"align horizontal centers", {QStringLiteral("R"), QStringLiteral("B")}, Aligned(4), "Apply Alignment"},
+        {"align bottom edges", {QStringLiteral("R"), QStringLiteral("B")}, Aligned(5), "Apply Alignment"},
+        {"align bottom edges to the band", {QStringLiteral("B")}, Aligned(5, true), "Apply Alignment"},
+        {"same widths", {QStringLiteral("R"), QStringLiteral("B")}, Aligned(6), "Apply Alignment"},
+        {"same heights", {QStringLiteral("R"), QStringLiteral("B")}, Aligned(7), "Apply Alignment"},
+        {"same heights and widths", {QStringLiteral("R"), QStringLiteral("B")}, Aligned(8), "Apply Alignment"},
+        {"same heights growing the band",
+         {QStringLiteral("X"), QStringLiteral("Y")},
+         Aligned(7),
+         "Apply Alignment",
+         kGrowingReport},
+        {"space equally, vertically",
+         {QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("H")},
+         Aligned(9),
+         "Apply Alignment"},
+        {"space equally, horizontally",
+         {QStringLiteral("B"), QStringLiteral("F"), QStringLiteral("R")},
+         Aligned(10),
+         "Apply Alignment"},
         {"report flag action",
          {},
          [](UndoFidelityTest &test) {

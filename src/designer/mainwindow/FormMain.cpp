@@ -241,6 +241,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     ConnectElementInsertion();
     ConnectClipboard();
     ConnectStackingCommands();
+    ConnectAlignment();
 
     auto *status = Named(new QStatusBar(this), "sbMain");
     setStatusBar(status);
@@ -474,16 +475,10 @@ void TfrmQVReportBuilder::CreateActions()
     // The commands this window carries out itself. A failure goes to the
     // application's handler from here: it must not unwind through Qt's
     // action code, which frees nothing on the way.
-    auto enable = [this](const char *name, auto handler) {
+    auto enable = [this](const char *name, std::function<void()> handler) {
         QAction *action = Action(QLatin1String(name));
         action->setEnabled(true);
-        connect(action, &QAction::triggered, this, [this, handler] {
-            try {
-                handler();
-            } catch (const std::exception &error) {
-                HandleException(this, error);
-            }
-        });
+        ConnectCommand(action, std::move(handler));
     };
     enable("acExit", [this] { close(); });
     enable("acHelp", [] { TApplication::HelpContext(1); });
@@ -755,40 +750,9 @@ void TfrmQVReportBuilder::CreateColourPickers()
     SharedRegistry().BackColorPicker = BackColorPicker;
 }
 
-void TfrmQVReportBuilder::FillAlignmentMenu()
-{
-    static const char *const kAlignments[] = {"Align Left Edges",
-                                              "Align Vertical Centers",
-                                              "Align Right Edges",
-                                              "Align Top Edges",
-                                              "Align Horizontal Centers",
-                                              "Align Bottom Edges",
-                                              "Same Widths",
-                                              "Same Heights",
-                                              "Same Heights and Widths",
-                                              "Space Equally, Vertically",
-                                              "Space Equally, Horizontally"};
-    groupAlignment->clear();
-    for (int index = 0; index < int(std::size(kAlignments)); ++index) {
-        QAction *item = groupAlignment->addAction(TranslateText(QString::fromUtf8(kAlignments[index])));
-        item->setObjectName(QStringLiteral("miAlignment%1").arg(index));
-        item->setStatusTip(item->text());
-        item->setProperty("imageIndex", index);
-        item->setEnabled(false);
-    }
-    groupAlignment->addSeparator();
-    groupAlignment->addAction(Action(QStringLiteral("acAlignToStage")));
-}
-
 void TfrmQVReportBuilder::ConnectCommand(const char *name, std::function<void()> handler)
 {
-    connect(Action(QLatin1String(name)), &QAction::triggered, this, [this, handler = std::move(handler)] {
-        try {
-            handler();
-        } catch (const std::exception &error) {
-            HandleException(this, error);
-        }
-    });
+    ConnectCommand(Action(QLatin1String(name)), std::move(handler));
 }
 
 QAction *TfrmQVReportBuilder::Action(const QString &name) const
@@ -797,6 +761,17 @@ QAction *TfrmQVReportBuilder::Action(const QString &name) const
         if (action->objectName() == name)
             return action;
     return nullptr;
+}
+
+void TfrmQVReportBuilder::ConnectCommand(QAction *action, std::function<void()> handler)
+{
+    connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] {
+        try {
+            handler();
+        } catch (const std::exception &error) {
+            HandleException(this, error);
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------

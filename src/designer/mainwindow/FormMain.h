@@ -121,6 +121,10 @@ public:
 
     // The action of that component name, or none.
     QAction *Action(const QString &name) const;
+    // The action runs the handler; a failure goes to the application's
+    // handler there and never unwinds through Qt's action code.
+    void ConnectCommand(QAction *action, std::function<void()> handler);
+    void ConnectCommand(const char *name, std::function<void()> handler);
     // Every action of the window, in creation order (the customizer and the
     // menus read their "category" and "imageIndex" properties).
     const QList<QAction *> &Actions() const { return alMain; }
@@ -478,10 +482,22 @@ public:
     // Ungroups one level: the group of the primary selection.
     void acUngroupExecute();
 
-    // Runs the handler when the action of that name triggers; a failure goes
-    // to the application's handler, never through Qt's action code, which
-    // frees nothing on the way.
-    void ConnectCommand(const char *name, std::function<void()> handler);
+
+    // ---- Alignment: the four palettes on tbAlignment, the menu
+    // groupAlignment and the command they run (u_AlignmentCommands.cpp) ----
+
+    // The operations' images, by operation (the palettes' cells and the
+    // menu's items).
+    TImageList *ilAlignment = nullptr;
+    // acAlignment takes the operation of the palette's image offset plus
+    // the column and runs.
+    void AlignPalletteCellClick(TToolPalette *palette, int column);
+    QString AlignPaletteCellHint(const TToolPalette *palette, int column) const;
+    // acAlignToStage has flipped its check: the commands follow.
+    void acAlignToStageExecute();
+    // Lines up, sizes or spaces the selection by acAlignment's operation in
+    // one "Apply Alignment" group; nothing is recorded when nothing moves.
+    void acAlignmentExecute();
 
     // ---- The formatting toolbar (u_FormattingCommands.cpp) ----
     // Each command finds, in every selected element, the attribute named like
@@ -522,6 +538,10 @@ private:
     // name, recording the table and the members' numbers on both sides.
     void ChangeElementGroups(TReportBand *band, const char *groupName, const std::vector<TReportComponent *> &members,
                              const std::function<void(TQVReport *report)> &change);
+    void ConnectAlignment();
+    // Makes the operation of that index acAlignment's (caption and hint
+    // with it) and runs it.
+    void RunAlignment(int index);
     void ConnectFormattingCommands();
     // A text typed or picked in one of the toolbar's combos.
     void FormattingComboAccept(QComboBox *combo, const QString &text);
