@@ -2,7 +2,8 @@
 // painted: 1,000 labels on one band, selected with Ctrl+A, moved by one
 // arrow-key step (with its commit) and by one drag step of the handle (with
 // release and commit), against moving 1,000 bare widgets of the same size by
-// the same step; and the Delete of the 1,000.
+// the same step; Zoom In from 100 % with the 1,000 selected; and the Delete
+// of the 1,000.
 
 #include "FormMain.h"
 #include "Handles.h"
@@ -119,6 +120,23 @@ void BM_HandleDragStepOf1000Labels(benchmark::State &state)
     state.counters["selected"] = handle->GetChildCount();
 }
 BENCHMARK(BM_HandleDragStepOf1000Labels)->Unit(benchmark::kMillisecond);
+
+void BM_ZoomInWith1000SelectedLabels(benchmark::State &state)
+{
+    TSurface surface;
+    QAction *zoomIn = surface.Window->Action(QStringLiteral("acZoomIn"));
+    QAction *zoom100 = surface.Window->Action(QStringLiteral("acZoom1"));
+    for (auto _ : state) {
+        zoomIn->trigger();
+        surface.Paint();
+        state.PauseTiming();
+        zoom100->trigger();
+        surface.Paint();
+        state.ResumeTiming();
+    }
+    state.counters["selected"] = surface.Window->shReport->GetChildCount();
+}
+BENCHMARK(BM_ZoomInWith1000SelectedLabels)->Unit(benchmark::kMillisecond);
 
 template <int Step> void BM_Move1000BareWidgets(benchmark::State &state)
 {

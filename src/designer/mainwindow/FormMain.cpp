@@ -25,6 +25,7 @@
 #include "u_Scintilla.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_Shortcut.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_WizardFiles.h"
 #include "u_XMLDocument.h"
@@ -237,6 +238,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     ConnectReportFiles();
     ConnectElementInsertion();
     ConnectClipboard();
+    ConnectZoomAndUndo();
 
     auto *status = Named(new QStatusBar(this), "sbMain");
     setStatusBar(status);
@@ -280,6 +282,21 @@ QAction *TfrmQVReportBuilder::AddAction(const char *name, const char *category, 
     action->setEnabled(false);
     alMain << action;
     addAction(action);
+    return action;
+}
+
+QAction *TfrmQVReportBuilder::ConnectCommand(const char *name, std::function<void()> handler)
+{
+    QAction *action = Action(QLatin1String(name));
+    // A failure goes to the application's handler from here: it must not
+    // unwind through Qt's action code, which frees nothing on the way.
+    connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] {
+        try {
+            handler();
+        } catch (const std::exception &error) {
+            HandleException(this, error);
+        }
+    });
     return action;
 }
 
@@ -338,8 +355,10 @@ void TfrmQVReportBuilder::CreateActions()
         {"acQuickPageXofY", "Insert", "&Page X of Y", QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_H),
          nullptr},
         {"acQuickPageX", "Insert", "Page &X", {}, nullptr},
-        {"acZoomOut", "View", "Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus), "zoom-out"},
-        {"acZoomIn", "View", "Zoom &In", QKeySequence(Qt::CTRL | Qt::Key_Plus), "zoom-in"},
+        // The platform's stored zoom keys: Ctrl with "-" and with "=" (the
+        // key that gives "+" with Shift).
+        {"acZoomOut", "View", "Zoom &Out", ShortcutToKeySequence(scCtrl | 0xBD), "zoom-out"},
+        {"acZoomIn", "View", "Zoom &In", ShortcutToKeySequence(scCtrl | 0xBB), "zoom-in"},
         {"acZoom1", "View", "100%", QKeySequence(Qt::CTRL | Qt::Key_1), "zoom-original"},
         {"acZoom2", "View", "200%", QKeySequence(Qt::CTRL | Qt::Key_2), nullptr},
         {"acZoom4", "View", "400%", QKeySequence(Qt::CTRL | Qt::Key_4), nullptr},
@@ -436,8 +455,10 @@ void TfrmQVReportBuilder::CreateActions()
         AddAction(row.Name, row.Category, row.Caption, row.Shortcut, MakeIcon(row.Theme, caption, tiles));
     }
 
-    for (const char *hidden : {"acHiddenClose", "acPageUp", "acPageDown", "acSkinOfficeXP", "acPopupChartWizard",
-                               "acInsertDynamicArea", "acInsertContainer", "acInsertCrossTab", "acAlignment"})
+    // The page commands stay visible, in no menu or toolbar: a hidden action
+    // takes no shortcut.
+    for (const char *hidden : {"acHiddenClose", "acSkinOfficeXP", "acPopupChartWizard", "acInsertDynamicArea",
+                               "acInsertContainer", "acInsertCrossTab", "acAlignment"})
         Action(QLatin1String(hidden))->setVisible(false);
     Action(QStringLiteral("acPasteOnBand"))->setStatusTip(QStringLiteral("Paste (Ctrl+V)"));
     Action(QStringLiteral("acRerunReportWizard"))->setStatusTip(QStringLiteral("(Re)-Run Report Wizard..."));
@@ -467,19 +488,9 @@ void TfrmQVReportBuilder::CreateActions()
                              "acAlignToStage", "acPageBreakHeader", "acPageBreakFooter", "acLockUnlock"})
         Action(QLatin1String(name))->setCheckable(true);
 
-    // The commands this window carries out itself. A failure goes to the
-    // application's handler from here: it must not unwind through Qt's
-    // action code, which frees nothing on the way.
-    auto enable = [this](const char *name, auto handler) {
-        QAction *action = Action(QLatin1String(name));
-        action->setEnabled(true);
-        connect(action, &QAction::triggered, this, [this, handler] {
-            try {
-                handler();
-            } catch (const std::exception &error) {
-                HandleException(this, error);
-            }
-        });
+    // The commands this window carries out itself.
+    auto enable = [this](const char *name, std::function<void()> handler) {
+        ConnectCommand(name, std::move(handler))->setEnabled(true);
     };
     enable("acExit", [this] { close(); });
     enable("acHelp", [] { TApplication::HelpContext(1); });
@@ -1274,7 +1285,8 @@ bool TfrmQVReportBuilder::eventFilter(QObject *watched, QEvent *event)
         (watched == pnlSelectItem || watched == sbToolbox->parentWidget()))
         sbToolboxResize();
     if (event->type() == QEvent::ShortcutOverride)
-        return RefuseTextShortcut(watched, static_cast<QKeyEvent *>(event));
+        return RefuseTextShortcut(watched, static_cast<QKeyEvent *>(event)) ||
+               KeepSurfaceKeyForFocus(static_cast<QKeyEvent *>(event));
     if (vstAllFields && watched == vstAllFields->viewport())
         return FieldsTreeMouseEvent(event);
     if (watched == cbPropertyItems && event->type() == QEvent::KeyPress)

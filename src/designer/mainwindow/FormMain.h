@@ -29,6 +29,7 @@ class QMdiSubWindow;
 class QMenu;
 class QStringListModel;
 class QTabBar;
+class QToolButton;
 class QTimer;
 class QToolBar;
 class QDockWidget;
@@ -197,7 +198,9 @@ public:
     // Attaching a report: the report-design forms of its names become the
     // plain ones, and every part takes its properties from its XML.
     void NormaliseReportReferences(TQVReport *report);
-    // The sizing handle's grid and grab squares follow the report's zoom.
+    // The sizing handle follows the report's zoom: its grid (SetHandleGrid),
+    // the rulers' selection marks, its grab squares and its frame
+    // (u_ZoomAndUndo.cpp).
     void ApplyZoomToHandle(TQVReport *report);
     // The report's element creation (a toolbox item or field dropped on a
     // band) and the end of its rubber band.
@@ -459,9 +462,37 @@ public:
     void OffsetPastedSelection(TReportBand *band);
     void UpdatePasteActions();
 
+    // ---- Zoom, page scrolling, undo and redo (u_ZoomAndUndo.cpp) ----
+
+    // The Edit toolbar's drop-down buttons of Undo and Redo; their menus
+    // list ulUndo and ulRedo.
+    QToolButton *btnUndo = nullptr;
+    QToolButton *btnRedo = nullptr;
+    // The active report's zoom doubles up to 4 or halves down to 1; the
+    // handle follows it even when the zoom stays.
+    void acZoomInExecute();
+    void acZoomOutExecute();
+    // The active report takes the zoom the sender action carries (its
+    // data: 1, 2 or 4); any other sender gives 1.
+    void MagnifyReport(QObject *sender);
+    // The active report scrolls by its scroll box's height while the focus
+    // is in a document window or nowhere.
+    void acPageUpExecute();
+    void acPageDownExecute();
+    // Entry i of the undo (redo) list replays the newest i + 1 groups.
+    void ulUndoClick(int index);
+    void ulRedoClick(int index);
+
 private:
     void ConnectElementInsertion();
     void ConnectClipboard();
+    void ConnectZoomAndUndo();
+    bool PageKeysScrollReport() const;
+    // The page keys and the keypad's zoom keys act on the report only from
+    // a document window (or with the focus nowhere): pressed while another
+    // control of this window has the focus, they stay that control's (the
+    // shortcut override is accepted and true returned).
+    bool KeepSurfaceKeyForFocus(QKeyEvent *event) const;
     void PlaceToolboxMark(TEnhancedImage *mark, TEnhancedImage *entry);
     // Cut (0), copy (1) or paste (2) in the focused text control of this
     // window; false when none has the focus.
@@ -564,6 +595,9 @@ protected:
 private:
     QAction *AddAction(const char *name, const char *category, const char *caption, const QKeySequence &shortcut,
                        const QIcon &icon);
+    // Runs the handler when the action of that name is triggered and gives
+    // the action.
+    QAction *ConnectCommand(const char *name, std::function<void()> handler);
     void CreateActions();
     void CreateMenus();
     void CreateToolbars();

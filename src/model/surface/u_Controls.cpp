@@ -558,8 +558,6 @@ void TControl::KeyPress(QChar &key)
         OnKeyPress(this, key);
 }
 
-namespace {
-
 bool ToMouseButton(Qt::MouseButton qtButton, TMouseButton &button)
 {
     switch (qtButton) {
@@ -576,8 +574,6 @@ bool ToMouseButton(Qt::MouseButton qtButton, TMouseButton &button)
         return false;
     }
 }
-
-} // namespace
 
 void TControl::mousePressEvent(QMouseEvent *event)
 {
