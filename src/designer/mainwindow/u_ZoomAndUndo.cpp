@@ -9,6 +9,7 @@
 #include "u_ImageList.h"
 #include "u_QVReport.h"
 #include "u_ReportTextUtils.h"
+#include "u_SelectionHelpers.h"
 #include "u_SharedRegistry.h"
 
 #include <QAction>
@@ -104,9 +105,13 @@ void TfrmQVReportBuilder::ApplyZoomToHandle(TQVReport *report)
     if (!shReport || !report)
         return;
     SetHandleGrid(*shReport, report->Zoom());
-    UpdateSelectionRulers();
     shReport->SetZoom(report->Zoom());
-    shReport->ReAttachAll();
+    {
+        // The selection stays as it is: nothing follows each re-attached child.
+        const TUpdatingElements updating;
+        shReport->ReAttachAll();
+    }
+    UpdateSelectionRulers();
 }
 
 void TfrmQVReportBuilder::acZoomInExecute()
