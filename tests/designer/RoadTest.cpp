@@ -6,12 +6,15 @@
 #include "DesignerTest.h"
 #include "FormMain.h"
 #include "FormNew.h"
+#include "FormPreferences.h"
 #include "Handles.h"
 #include "QvTestMain.h"
 #include "ReportEditingTest.h"
+#include "Ruler.h"
 #include "SurfaceInput.h"
 #include "u_Application.h"
 #include "u_DTDParser.h"
+#include "u_MeasurementUnit.h"
 #include "u_Paths.h"
 #include "u_ProgramStart.h"
 #include "u_QVReport.h"
@@ -26,6 +29,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QListWidget>
@@ -39,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <utility>
 
 using namespace qv;
 
@@ -65,6 +71,8 @@ struct TRun
     std::function<void(TfrmNew &gallery)> Gallery;
     QStringList Files;
     std::deque<std::function<void(TfrmQVReportBuilder &window)>> Steps;
+    // Answers the other dialogs; without it they are confirmed as they stand.
+    std::function<int(const TModalRequest &request)> Answer;
     QStringList Shown;
 };
 
@@ -100,7 +108,7 @@ protected:
                 return mrOk;
             }
             run.Shown << request.Text;
-            return mrOk;
+            return run.Answer ? run.Answer(request) : int(mrOk);
         });
         // The user acts once the first-up work has opened a report, one
         // step at a time from the event loop.
@@ -367,4 +375,57 @@ TEST_F(RoadTest, ASizeTypedForTwoElementsIsWhatTheSavedFileHolds)
     const QString modelCopy = Folder + QStringLiteral("/model.qvr");
     SaveReportFile(model.get(), modelCopy);
     EXPECT_EQ(ReportText(file).toStdString(), ReportText(modelCopy).toStdString());
+}
+
+TEST_F(RoadTest, UnitsAndSnappingChosenInThePreferencesHoldInTheNextStart)
+{
+    const QString file = Folder + QStringLiteral("/units.qvr");
+    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr"), file));
+    ASSERT_TRUE(GetSetting(siSnapToGrid).toBool());
+    // Rulers in pixels per unit and the handle's grid, as the open report shows them.
+    const auto surface = [](TfrmQVReportBuilder &w) {
+        return std::pair{ActiveReport()->HorizontalRuler()->UnitSize(), w.shReport->GridX()};
+    };
+    std::pair<double, double> before, after, next;
+
+    TRun first;
+    first.Answer = [](const TModalRequest &request) {
+        auto *form = dynamic_cast<TfrmPreferences *>(request.Dialog);
+        if (!form)
+            return int(mrCancel);
+        form->show();
+        form->cbMeasurementUnits->setCurrentIndex(muMetric);
+        Click(form->cbSnapToGrid);
+        Click(form->btnOK);
+        return form->result();
+    };
+    first.Steps = {[&](TfrmQVReportBuilder &w) {
+                       before = surface(w);
+                       QMenu *edit = w.menuBar()->findChild<QMenu *>(QStringLiteral("miEdit"));
+                       ASSERT_NE(edit, nullptr);
+                       edit->popup(QPoint(0, 0));
+                       QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier,
+                                         edit->actionGeometry(w.Action(QStringLiteral("acPreferences"))).center());
+                   },
+                   [&](TfrmQVReportBuilder &w) { after = surface(w); }, Exit};
+    EXPECT_EQ(Start({file}, first), 0);
+    EXPECT_EQ(first.Shown, QStringList{QStringLiteral("Preferences")});
+    EXPECT_DOUBLE_EQ(before.first, 72.0);
+    EXPECT_DOUBLE_EQ(before.second, 7.2);
+    // The open report follows at once.
+    EXPECT_DOUBLE_EQ(after.first, 28.0);
+    EXPECT_DOUBLE_EQ(after.second, 1.0);
+
+    // Only the store carries the choices over.
+    GlobalMeasurementUnit = muInches;
+    SetSetting(siSnapToGrid, true);
+    TRun second;
+    second.Steps = {[&](TfrmQVReportBuilder &w) { next = surface(w); }, Exit};
+    EXPECT_EQ(Start({file}, second), 0);
+    EXPECT_TRUE(second.Shown.isEmpty()) << second.Shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(GlobalMeasurementUnit, muMetric);
+    EXPECT_FALSE(GetSetting(siSnapToGrid).toBool());
+    EXPECT_DOUBLE_EQ(next.first, 28.0);
+    EXPECT_DOUBLE_EQ(next.second, 1.0);
+    GlobalMeasurementUnit = muInches;
 }

@@ -27,6 +27,13 @@ constexpr int kManyLines = 8;
 constexpr int kSomeLines = 3;
 constexpr int kWidening = 120;
 
+} // namespace
+
+QString DontAskRegistryKey()
+{
+    return SettingsRegistryKey() + QStringLiteral("DontAsk");
+}
+
 bool QuestionSwitchedOff(const QString &valueName)
 {
     TRegistry registry(HKEY_CURRENT_USER);
@@ -39,18 +46,11 @@ bool QuestionSwitchedOff(const QString &valueName)
     }
 }
 
-void SwitchQuestionOff(const QString &valueName)
+void SetQuestionSwitchedOff(const QString &valueName, bool off)
 {
     TRegistry registry(HKEY_CURRENT_USER);
     if (registry.OpenKey(DontAskRegistryKey(), true))
-        registry.WriteBool(valueName, true);
-}
-
-} // namespace
-
-QString DontAskRegistryKey()
-{
-    return SettingsRegistryKey() + QStringLiteral("DontAsk");
+        registry.WriteBool(valueName, off);
 }
 
 TfrmGenericDontAskDialog::TfrmGenericDontAskDialog(QWidget *parent) : TfrmQVDialogBase(parent)
@@ -179,7 +179,7 @@ int ShowDontAskDialog(const QString &caption, const QString &message, const QStr
     dialog->SetQuestion(caption, message, checkCaption, buttons);
     const int result = ExecModal(*dialog, message);
     if (dialog->cbDontAsk->isChecked() && result != mrCancel)
-        SwitchQuestionOff(valueName);
+        SetQuestionSwitchedOff(valueName, true);
     return result;
 }
 

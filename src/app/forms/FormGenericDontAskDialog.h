@@ -17,6 +17,11 @@ namespace qv {
 
 // "\Software\Varnholt\QVReportBuilder\8\DontAsk" in the current user's hive.
 QString DontAskRegistryKey();
+// Whether the question of that value name is switched off: its value reads
+// true. A value that is missing or not a Boolean counts as asking.
+bool QuestionSwitchedOff(const QString &valueName);
+// Switches the question off (true) or on again (false).
+void SetQuestionSwitchedOff(const QString &valueName, bool off);
 
 class TfrmGenericDontAskDialog : public TfrmQVDialogBase
 {

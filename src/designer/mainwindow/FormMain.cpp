@@ -1,5 +1,6 @@
 #include "FormMain.h"
 
+#include "FormPreferences.h"
 #include "FormSearch.h"
 #include "FormSplashAboutScreen.h"
 #include "Handles.h"
@@ -21,6 +22,7 @@
 #include "u_PropertyTreeFilling.h"
 #include "u_QVReport.h"
 #include "u_Registry.h"
+#include "u_ReportItemUtils.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_Scintilla.h"
 #include "u_Settings.h"
@@ -497,6 +499,7 @@ void TfrmQVReportBuilder::CreateActions()
     enable("acHelpQuickStart", [] { TApplication::HelpContext(2); });
     enable("acHelpFirstReport", [] { TApplication::HelpContext(15); });
     enable("acHelpAbout", [] { ShowAboutBox(); });
+    enable("acPreferences", [this] { acPreferencesExecute(); });
     for (QAction *skin : m_skins->actions()) {
         skin->setEnabled(true);
         connect(skin, &QAction::triggered, this, [this, skin] { ApplySkin(skin); });
@@ -926,6 +929,7 @@ void TfrmQVReportBuilder::PublishControls()
     registry.MainStatusBar = statusBar();
     registry.ZoomImages = ilZoom;
     registry.MenuImagesSmall = ilMenuSmall;
+    registry.ShowPreferences = ShowPreferences;
 
     qv::UndoAction = action("acUndo");
     SetMainWindowSlot([this]() -> QWidget * { return this; });
@@ -942,6 +946,7 @@ void TfrmQVReportBuilder::WithdrawPublications()
         registry.OnAttachReportToDesigner = nullptr;
         registry.OnCreateReportWindow = nullptr;
         registry.OnGetActiveReport = nullptr;
+        registry.ShowPreferences = nullptr;
         registry.QVMLHighlighter = nullptr;
         registry.JavaScriptHighlighter = nullptr;
         registry.SQLHighlighter = nullptr;
@@ -1042,6 +1047,24 @@ void TfrmQVReportBuilder::SetupHelpFile()
     if (file.isEmpty())
         file = ProgramFolder() + QLatin1Char('/') + kHelpFile;
     m_helpFileName = file;
+}
+
+void TfrmQVReportBuilder::acPreferencesExecute()
+{
+    QList<int> images;
+    for (const char *name : {"acPreferences", "acPublish", "acReportQuery"})
+        images << Action(QLatin1String(name))->property("imageIndex").toInt();
+    const TPreferencesResult result = ShowPreferences(ilMenuSmall, images);
+    if (!result.Ok)
+        return;
+    if (result.LanguageChanged)
+        SetupHelpFile();
+    ApplyRulerUnits();
+    // The handle's grid is the ruler's minor unit, which follows the unit.
+    const TQVReport *active = ActiveDocumentReport();
+    SetHandleGrid(*shReport, active ? active->Zoom() : 1);
+    vstProperties->viewport()->update();
+    vstProperties->RefreshEditorText();
 }
 
 // ---------------------------------------------------------------------------

@@ -135,6 +135,9 @@ public:
     // "Help/<language>/" when it exists, else the one in the program folder.
     void SetupHelpFile();
     QString HelpFileName() const { return m_helpFileName; }
+    // Edit > Preferences; after OK the help file follows the language, and
+    // the rulers, the sizing handle's grid and the inspector the unit.
+    void acPreferencesExecute();
 
     void BuildToolbarsMenu();
     void BuildPanelsMenu();

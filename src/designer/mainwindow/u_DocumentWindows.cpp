@@ -10,6 +10,7 @@
 #include "u_FileUtils.h"
 #include "u_FormattingToolbar.h"
 #include "u_Localization.h"
+#include "u_Modal.h"
 #include "u_PropertySync.h"
 #include "u_PropertyTreeFilling.h"
 #include "u_QVReport.h"
