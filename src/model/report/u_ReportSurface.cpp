@@ -98,6 +98,8 @@ void TQVReport::BuildFrame()
     m_zoomToolbar->setGeometry(4, 2, LeftColumnWidth - 8, 22 - 4);
     m_zoomToolbar->setMovable(false);
     m_zoomToolbar->setFloatable(false);
+    // The label and the three zoom images fit the strip's height and width.
+    m_zoomToolbar->setIconSize(QSize(12, 12));
     auto *zoomLabel = new QLabel(TranslateText(QStringLiteral("Zoom:")) + QStringLiteral("   "), m_zoomToolbar);
     QFont small(QStringLiteral("Small Fonts"));
     small.setPixelSize(7);
