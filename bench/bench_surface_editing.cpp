@@ -2,9 +2,9 @@
 // painted: 1,000 labels on one band, selected with Ctrl+A, moved by one
 // arrow-key step (with its commit) and by one drag step of the handle (with
 // release and commit), against moving 1,000 bare widgets of the same size by
-// the same step; the Delete of the 1,000; and the alignment commands on the
-// 1,000 with their undo groups: Align Left Edges, Space Equally and the Undo
-// of Space Equally.
+// the same step; Zoom In from 100 % with the 1,000 selected; the Delete of
+// the 1,000; and the alignment commands on the 1,000 with their undo groups:
+// Align Left Edges, Space Equally and the Undo of Space Equally.
 
 #include "FormMain.h"
 #include "Handles.h"
@@ -122,6 +122,23 @@ void BM_HandleDragStepOf1000Labels(benchmark::State &state)
     state.counters["selected"] = handle->GetChildCount();
 }
 BENCHMARK(BM_HandleDragStepOf1000Labels)->Unit(benchmark::kMillisecond);
+
+void BM_ZoomInWith1000SelectedLabels(benchmark::State &state)
+{
+    TSurface surface;
+    QAction *zoomIn = surface.Window->Action(QStringLiteral("acZoomIn"));
+    QAction *zoom100 = surface.Window->Action(QStringLiteral("acZoom1"));
+    for (auto _ : state) {
+        zoomIn->trigger();
+        surface.Paint();
+        state.PauseTiming();
+        zoom100->trigger();
+        surface.Paint();
+        state.ResumeTiming();
+    }
+    state.counters["selected"] = surface.Window->shReport->GetChildCount();
+}
+BENCHMARK(BM_ZoomInWith1000SelectedLabels)->Unit(benchmark::kMillisecond);
 
 template <int Step> void BM_Move1000BareWidgets(benchmark::State &state)
 {

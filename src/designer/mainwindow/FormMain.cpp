@@ -28,6 +28,7 @@
 #include "u_Scintilla.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_Shortcut.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_WizardFiles.h"
 #include "u_XMLDocument.h"
@@ -242,6 +243,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     ConnectClipboard();
     ConnectStackingCommands();
     ConnectAlignment();
+    ConnectZoomAndUndo();
 
     auto *status = Named(new QStatusBar(this), "sbMain");
     setStatusBar(status);
@@ -343,8 +345,10 @@ void TfrmQVReportBuilder::CreateActions()
         {"acQuickPageXofY", "Insert", "&Page X of Y", QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_H),
          nullptr},
         {"acQuickPageX", "Insert", "Page &X", {}, nullptr},
-        {"acZoomOut", "View", "Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus), "zoom-out"},
-        {"acZoomIn", "View", "Zoom &In", QKeySequence(Qt::CTRL | Qt::Key_Plus), "zoom-in"},
+        // The platform's stored zoom keys: Ctrl with "-" and with "=" (the
+        // key that gives "+" with Shift).
+        {"acZoomOut", "View", "Zoom &Out", ShortcutToKeySequence(scCtrl | 0xBD), "zoom-out"},
+        {"acZoomIn", "View", "Zoom &In", ShortcutToKeySequence(scCtrl | 0xBB), "zoom-in"},
         {"acZoom1", "View", "100%", QKeySequence(Qt::CTRL | Qt::Key_1), "zoom-original"},
         {"acZoom2", "View", "200%", QKeySequence(Qt::CTRL | Qt::Key_2), nullptr},
         {"acZoom4", "View", "400%", QKeySequence(Qt::CTRL | Qt::Key_4), nullptr},
@@ -441,8 +445,10 @@ void TfrmQVReportBuilder::CreateActions()
         AddAction(row.Name, row.Category, row.Caption, row.Shortcut, MakeIcon(row.Theme, caption, tiles));
     }
 
-    for (const char *hidden : {"acHiddenClose", "acPageUp", "acPageDown", "acSkinOfficeXP", "acPopupChartWizard",
-                               "acInsertDynamicArea", "acInsertContainer", "acInsertCrossTab", "acAlignment"})
+    // The page commands stay visible, in no menu or toolbar: a hidden action
+    // takes no shortcut.
+    for (const char *hidden : {"acHiddenClose", "acSkinOfficeXP", "acPopupChartWizard", "acInsertDynamicArea",
+                               "acInsertContainer", "acInsertCrossTab", "acAlignment"})
         Action(QLatin1String(hidden))->setVisible(false);
     Action(QStringLiteral("acPasteOnBand"))->setStatusTip(QStringLiteral("Paste (Ctrl+V)"));
     Action(QStringLiteral("acRerunReportWizard"))->setStatusTip(QStringLiteral("(Re)-Run Report Wizard..."));
@@ -472,13 +478,9 @@ void TfrmQVReportBuilder::CreateActions()
                              "acAlignToStage", "acPageBreakHeader", "acPageBreakFooter", "acLockUnlock"})
         Action(QLatin1String(name))->setCheckable(true);
 
-    // The commands this window carries out itself. A failure goes to the
-    // application's handler from here: it must not unwind through Qt's
-    // action code, which frees nothing on the way.
+    // The commands this window carries out itself.
     auto enable = [this](const char *name, std::function<void()> handler) {
-        QAction *action = Action(QLatin1String(name));
-        action->setEnabled(true);
-        ConnectCommand(action, std::move(handler));
+        ConnectCommand(name, std::move(handler))->setEnabled(true);
     };
     enable("acExit", [this] { close(); });
     enable("acHelp", [] { TApplication::HelpContext(1); });
@@ -750,9 +752,9 @@ void TfrmQVReportBuilder::CreateColourPickers()
     SharedRegistry().BackColorPicker = BackColorPicker;
 }
 
-void TfrmQVReportBuilder::ConnectCommand(const char *name, std::function<void()> handler)
+QAction *TfrmQVReportBuilder::ConnectCommand(const char *name, std::function<void()> handler)
 {
-    ConnectCommand(Action(QLatin1String(name)), std::move(handler));
+    return ConnectCommand(Action(QLatin1String(name)), std::move(handler));
 }
 
 QAction *TfrmQVReportBuilder::Action(const QString &name) const
@@ -763,7 +765,7 @@ QAction *TfrmQVReportBuilder::Action(const QString &name) const
     return nullptr;
 }
 
-void TfrmQVReportBuilder::ConnectCommand(QAction *action, std::function<void()> handler)
+QAction *TfrmQVReportBuilder::ConnectCommand(QAction *action, std::function<void()> handler)
 {
     connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] {
         try {
@@ -772,6 +774,7 @@ void TfrmQVReportBuilder::ConnectCommand(QAction *action, std::function<void()> 
             HandleException(this, error);
         }
     });
+    return action;
 }
 
 // ---------------------------------------------------------------------------
@@ -1287,7 +1290,8 @@ bool TfrmQVReportBuilder::eventFilter(QObject *watched, QEvent *event)
         (watched == pnlSelectItem || watched == sbToolbox->parentWidget()))
         sbToolboxResize();
     if (event->type() == QEvent::ShortcutOverride)
-        return RefuseTextShortcut(watched, static_cast<QKeyEvent *>(event));
+        return RefuseTextShortcut(watched, static_cast<QKeyEvent *>(event)) ||
+               KeepSurfaceKeyForFocus(static_cast<QKeyEvent *>(event));
     if (vstAllFields && watched == vstAllFields->viewport())
         return FieldsTreeMouseEvent(event);
     if (watched == cbPropertyItems && event->type() == QEvent::KeyPress)

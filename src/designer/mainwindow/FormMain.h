@@ -29,6 +29,7 @@ class QMdiSubWindow;
 class QMenu;
 class QStringListModel;
 class QTabBar;
+class QToolButton;
 class QTimer;
 class QToolBar;
 class QDockWidget;
@@ -123,8 +124,8 @@ public:
     QAction *Action(const QString &name) const;
     // The action runs the handler; a failure goes to the application's
     // handler there and never unwinds through Qt's action code.
-    void ConnectCommand(QAction *action, std::function<void()> handler);
-    void ConnectCommand(const char *name, std::function<void()> handler);
+    QAction *ConnectCommand(QAction *action, std::function<void()> handler);
+    QAction *ConnectCommand(const char *name, std::function<void()> handler);
     // Every action of the window, in creation order (the customizer and the
     // menus read their "category" and "imageIndex" properties).
     const QList<QAction *> &Actions() const { return alMain; }
@@ -204,7 +205,9 @@ public:
     // Attaching a report: the report-design forms of its names become the
     // plain ones, and every part takes its properties from its XML.
     void NormaliseReportReferences(TQVReport *report);
-    // The sizing handle's grid and grab squares follow the report's zoom.
+    // The sizing handle follows the report's zoom: its grid (SetHandleGrid),
+    // the rulers' selection marks, its grab squares and its frame
+    // (u_ZoomAndUndo.cpp).
     void ApplyZoomToHandle(TQVReport *report);
     // The report's element creation (a toolbox item or field dropped on a
     // band) and the end of its rubber band.
@@ -482,7 +485,6 @@ public:
     // Ungroups one level: the group of the primary selection.
     void acUngroupExecute();
 
-
     // ---- Alignment: the four palettes on tbAlignment, the menu
     // groupAlignment and the command they run (u_AlignmentCommands.cpp) ----
 
@@ -498,6 +500,27 @@ public:
     // Lines up, sizes or spaces the selection by acAlignment's operation in
     // one "Apply Alignment" group; nothing is recorded when nothing moves.
     void acAlignmentExecute();
+
+    // ---- Zoom, page scrolling, undo and redo (u_ZoomAndUndo.cpp) ----
+
+    // The Edit toolbar's drop-down buttons of Undo and Redo; their menus
+    // list ulUndo and ulRedo.
+    QToolButton *btnUndo = nullptr;
+    QToolButton *btnRedo = nullptr;
+    // The active report's zoom doubles up to 4 or halves down to 1; the
+    // handle follows it even when the zoom stays.
+    void acZoomInExecute();
+    void acZoomOutExecute();
+    // The active report takes the zoom the sender action carries (its
+    // data: 1, 2 or 4); any other sender gives 1.
+    void MagnifyReport(QObject *sender);
+    // The active report scrolls by its scroll box's height while the focus
+    // is in a document window or nowhere.
+    void acPageUpExecute();
+    void acPageDownExecute();
+    // Entry i of the undo (redo) list replays the newest i + 1 groups.
+    void ulUndoClick(int index);
+    void ulRedoClick(int index);
 
     // ---- The formatting toolbar (u_FormattingCommands.cpp) ----
     // Each command finds, in every selected element, the attribute named like
@@ -558,6 +581,13 @@ private:
 
     void ConnectElementInsertion();
     void ConnectClipboard();
+    void ConnectZoomAndUndo();
+    bool PageKeysScrollReport() const;
+    // The page keys and the keypad's zoom keys act on the report only from
+    // a document window (or with the focus nowhere): pressed while another
+    // control of this window has the focus, they stay that control's (the
+    // shortcut override is accepted and true returned).
+    bool KeepSurfaceKeyForFocus(QKeyEvent *event) const;
     void PlaceToolboxMark(TEnhancedImage *mark, TEnhancedImage *entry);
     // Cut (0), copy (1) or paste (2) in the focused text control of this
     // window; false when none has the focus.

@@ -318,20 +318,12 @@ void TfrmQVReportBuilder::ConnectElementInsertion()
         insert->setProperty(kKindProperty, kind);
         insert->setIcon(ilToolbox[kind]);
         if (kind <= tkPageBreak) {
-            insert->setEnabled(true);
-            connect(insert, &QAction::triggered, this, [this, insert] {
-                try {
-                    DoInsertItem(insert);
-                } catch (const std::exception &error) {
-                    HandleException(this, error);
-                }
-            });
+            ConnectCommand(row.InsertAction, [this, insert] { DoInsertItem(insert); })->setEnabled(true);
         }
     }
 
     auto command = [this](const char *name, std::function<void()> handler) {
-        Action(QLatin1String(name))->setEnabled(true);
-        ConnectCommand(name, std::move(handler));
+        ConnectCommand(name, std::move(handler))->setEnabled(true);
     };
     UpdateReportActions = [this](bool clear, TQVReport *report) { RefreshReportActions(clear, report); };
     command("acQuickCurrentDate", [this] { acQuickCurrentDateExecute(); });

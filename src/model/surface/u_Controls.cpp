@@ -563,8 +563,6 @@ void TControl::KeyPress(QChar &key)
         OnKeyPress(this, key);
 }
 
-namespace {
-
 bool ToMouseButton(Qt::MouseButton qtButton, TMouseButton &button)
 {
     switch (qtButton) {
@@ -581,8 +579,6 @@ bool ToMouseButton(Qt::MouseButton qtButton, TMouseButton &button)
         return false;
     }
 }
-
-} // namespace
 
 void TControl::mousePressEvent(QMouseEvent *event)
 {

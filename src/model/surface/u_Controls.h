@@ -144,6 +144,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TShiftState)
 
 // The state of the modifier keys and of the given mouse buttons.
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+// The button of a Qt button; false for a button without a counterpart.
+bool ToMouseButton(Qt::MouseButton qtButton, TMouseButton &button);
 
 // Logical cursor ids: the platform's standard cursors are negative, 0 is
 // "the parent's cursor", positive ids are the program's own cursors, which
