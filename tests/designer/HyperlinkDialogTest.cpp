@@ -1,7 +1,10 @@
 #include "FormHyperlinkDialog.h"
 
+#include "CutOffControls.h"
+#include "DazurButton.h"
 #include "QvTestMain.h"
 #include "u_DTDParser.h"
+#include "u_ReportItemUtils.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>
@@ -302,6 +305,99 @@ TEST(HyperlinkDialogTest, OkKeepsTheDialogOpenWithTheFocusOnAWrongField)
     THyperlink link{"LocalPage", "", "", "-12", ""};
     EXPECT_TRUE(RunHyperlinkDialog(link, PressOk));
     EXPECT_EQ(link.Type, QStringLiteral("LocalPage"));
+}
+
+// The "..." button beside a field.
+TDazurBitBtn *BuilderButtonOf(const QLineEdit *field)
+{
+    for (auto *button : field->parentWidget()->findChildren<TDazurBitBtn *>(QString(), Qt::FindDirectChildrenOnly))
+        if (button->text() == QLatin1String("..."))
+            return button;
+    return nullptr;
+}
+
+TEST(HyperlinkDialogTest, EachBuilderButtonEditsItsFieldAndOkStoresTheResult)
+{
+    // The fake builder answers with `Result`, or cancels after changing the
+    // expression when `Accept` is false.
+    struct Case
+    {
+        const char *Type;
+        QLineEdit *TfrmHyperlinkDialog::*Field;
+        const char *Builder; // the property name the builder is told
+        const char *Result;
+        bool Accept;
+        THyperlink After;
+    };
+    using F = TfrmHyperlinkDialog;
+    const QString expression = QStringLiteral("\"http://h/?id=\" + id");
+    const Case cases[] = {
+        {"None", &F::edAnchorName, "Anchor", "top", true, {"None", "top", "\"http://h\"", "1", "a"}},
+        {"Reference", &F::edURL, "URL", "http://b", true, {"Reference", "n", "\"http://b\"", "1", "a"}},
+        {"Reference", &F::edURL, "URL", "\"http://b\"", true, {"Reference", "n", "\"http://b\"", "1", "a"}},
+        {"Reference", &F::edURL, "URL", "\"http://h/?id=\" + id", true, {"Reference", "n", expression, "1", "a"}},
+        {"RemoteAnchor", &F::edAnchor, "Anchor", "sec", true, {"RemoteAnchor", "n", "\"http://h\"", "1", "sec"}},
+        {"LocalPage", &F::edPage, "Page", "7", true, {"LocalPage", "n", "\"http://h\"", "7", "a"}},
+        {"None", &F::edAnchorName, "Anchor", "x", false, {"None", "n", "\"http://h\"", "1", "a"}},
+        {"Reference", &F::edURL, "URL", "x", false, {"Reference", "n", "\"http://h\"", "1", "a"}},
+        {"RemoteAnchor", &F::edAnchor, "Anchor", "x", false, {"RemoteAnchor", "n", "\"http://h\"", "1", "a"}},
+        {"RemotePage", &F::edPage, "Page", "x", false, {"RemotePage", "n", "\"http://h\"", "1", "a"}},
+    };
+    for (const Case &c : cases) {
+        QStringList calls; // "property name: expression given"
+        const TShowExpressionBuilder previous =
+            SetShowExpressionBuilder([&](QString &text, TXMLAttribute *, const QString &name, bool) {
+                calls.append(name + QStringLiteral(": ") + text);
+                text = QLatin1String(c.Result);
+                return c.Accept;
+            });
+        THyperlink link{c.Type, "n", "\"http://h\"", "1", "a"};
+        EXPECT_TRUE(RunHyperlinkDialog(link, [&](TfrmHyperlinkDialog &form) -> int {
+            QLineEdit *field = form.*c.Field;
+            const QString before = field->text();
+            TDazurBitBtn *button = BuilderButtonOf(field);
+            if (!button) {
+                ADD_FAILURE() << c.Builder << " has no builder button";
+                return mrCancel;
+            }
+            EXPECT_TRUE(button->isEnabled()) << c.Builder;
+            button->click();
+            EXPECT_EQ(calls, QStringList(QLatin1String(c.Builder) + QStringLiteral(": ") + before)) << c.Result;
+            EXPECT_EQ(field->text(), c.Accept ? QLatin1String(c.Result) : before) << c.Result;
+            return PressOk(form);
+        })) << c.Result;
+        EXPECT_EQ(link, c.After) << c.Builder << " " << c.Result;
+        SetShowExpressionBuilder(previous);
+    }
+}
+
+TEST(HyperlinkDialogTest, EveryPageShowsItsControlsWholeAndTabsThroughThemInOrder)
+{
+    for (const char *type : {"None", "Reference", "RemoteAnchor", "LocalPage"}) {
+        THyperlink link{type, "n", "\"http://h\"", "1", "a"};
+        RunHyperlinkDialog(link, [&](TfrmHyperlinkDialog &form) {
+            EXPECT_EQ(test::CutOffControls(form).join(QStringLiteral(", ")).toStdString(), "") << type;
+            return mrCancel;
+        });
+    }
+
+    THyperlink link{"RemotePage", "", "", "", ""};
+    RunHyperlinkDialog(link, [](TfrmHyperlinkDialog &form) {
+        // From the last field on, Tab visits the buttons left to right and
+        // then comes back to the fields.
+        const QList<QWidget *> expected{form.btnClearLink, form.btnOK, form.btnCancel, form.btnHelp};
+        QList<QWidget *> visited;
+        for (QWidget *next = form.edPage->nextInFocusChain(); next != form.edPage && visited.size() < 100;
+             next = next->nextInFocusChain())
+            if (qobject_cast<QPushButton *>(next) && next->parentWidget() == &form)
+                visited.append(next);
+        EXPECT_EQ(visited, expected);
+        QWidget *afterButtons = form.btnHelp->nextInFocusChain();
+        while (afterButtons->focusPolicy() == Qt::NoFocus)
+            afterButtons = afterButtons->nextInFocusChain();
+        EXPECT_TRUE(form.pnlDialog->isAncestorOf(afterButtons)) << afterButtons->metaObject()->className();
+        return mrCancel;
+    });
 }
 
 TEST(HyperlinkDialogTest, TypedBlanksAndNonDigitsDoNotReachTheFields)

@@ -4,6 +4,7 @@
 
 #include "ReportEditingTest.h"
 
+#include "CutOffControls.h"
 #include "FormSubReportParams.h"
 #include "FormXMLElementEditor.h"
 #include "QvTestMain.h"
@@ -181,6 +182,21 @@ TEST_F(SubReportParamsTest, AnEditLeavesTheCallersGroupAndTheReportsItemsAlone)
               QStringLiteral("Region"));
     EXPECT_EQ(FindElementByName(QStringLiteral("textFieldExpression"), Element("F")->Element())->Text,
               QStringLiteral("param.Region"));
+}
+
+TEST_F(SubReportParamsTest, TheDialogShowsItsControlsWholeAndTabsFromTheListToTheButtons)
+{
+    Run([](TfrmSubReportParams &form) {
+        EXPECT_EQ(test::CutOffControls(form).join(QStringLiteral(", ")).toStdString(), "");
+        QList<QWidget *> visited;
+        for (QWidget *next = form.lvNameValuePairs->nextInFocusChain();
+             next != form.lvNameValuePairs && visited.size() < 100; next = next->nextInFocusChain())
+            if (next->isVisible() && next->focusPolicy() & Qt::TabFocus)
+                visited.append(next);
+        EXPECT_EQ(visited, (QList<QWidget *>{form.btnAdd, form.btnEdit, form.btnDelete, form.btnUp, form.btnDown,
+                                             form.btnOK, form.btnCancel, form.brnHelp}));
+        return mrCancel;
+    });
 }
 
 TEST_F(SubReportParamsTest, AMissingListGivesFalseWithoutADialog)

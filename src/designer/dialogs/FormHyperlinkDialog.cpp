@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qv {
 
@@ -148,6 +149,11 @@ TfrmHyperlinkDialog::TfrmHyperlinkDialog(QWidget *parent) : TfrmQVDialogBase(par
         AddHyperlinkField(pagePage, *pagePageLayout, QStringLiteral("&Page"), "edPage", QStringLiteral("Page")).Edit;
     nbExtra->addWidget(anchorPage);
     nbExtra->addWidget(pagePage);
+    // The notebook keeps its room while hidden, so choosing "None" moves
+    // nothing and the dialog is sized for the notebook from the start.
+    QSizePolicy notebookPolicy = nbExtra->sizePolicy();
+    notebookPolicy.setRetainSizeWhenHidden(true);
+    nbExtra->setSizePolicy(notebookPolicy);
     nbExtra->setVisible(false);
     extraLayout->addWidget(nbExtra);
     linkLayout->addWidget(extra);
@@ -156,6 +162,12 @@ TfrmHyperlinkDialog::TfrmHyperlinkDialog(QWidget *parent) : TfrmQVDialogBase(par
 
     for (QLineEdit *field : {edAnchorName, edAnchor, edPage})
         field->installEventFilter(this);
+    // The panel grows to what its controls need in the current font and
+    // language; OK and Cancel follow.
+    const int panelWidth = std::max(pnlDialog->width(), pnlDialog->minimumSizeHint().width());
+    const int panelHeight =
+        std::max({pnlDialog->height(), pnlDialog->sizeHint().height(), pnlDialog->heightForWidth(panelWidth)});
+    SetClientSize(width() + panelWidth - pnlDialog->width(), height() + panelHeight - pnlDialog->height());
 
     btnHelp = Named(new TDazurBitBtn(QStringLiteral("&Help"), this), "btnHelp");
     btnHelp->setGeometry(btnCancel->geometry());
@@ -164,6 +176,10 @@ TfrmHyperlinkDialog::TfrmHyperlinkDialog(QWidget *parent) : TfrmQVDialogBase(par
     btnClearLink = Named(new TDazurBitBtn(QStringLiteral("C&lear Link"), this), "btnClearLink");
     btnClearLink->setGeometry(btnOK->geometry().translated(-78, 0));
     btnClearLink->SetModalResult(mrAbort);
+    // Tab runs through the buttons in the order they are shown.
+    setTabOrder(btnClearLink, btnOK);
+    setTabOrder(btnOK, btnCancel);
+    setTabOrder(btnCancel, btnHelp);
     connect(btnHelp, &QPushButton::clicked, this, [] { TApplication::HelpContext(kHyperlinkHelpContext); });
     btnOK->SetModalResult(mrNone);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
