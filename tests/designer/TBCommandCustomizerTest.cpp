@@ -346,6 +346,53 @@ TEST_F(TBCommandCustomizerTest, ToolbarsAndOwnToolbarsReturnFromTheFile)
     }
 }
 
+TEST(ToolbarCacheTest, ThePreviewsEditsLandOnTheEntries)
+{
+    // Entries by letter, "-" a separator; positions of -1 stand for a drop
+    // where no button is.
+    QAction a(QStringLiteral("a")), b(QStringLiteral("b")), c(QStringLiteral("c")), d(QStringLiteral("d"));
+    for (QAction *action : {&a, &b, &c, &d})
+        action->setObjectName(action->text());
+    auto text = [](const TToolbarCache &cache) {
+        QString shown;
+        for (const TToolbarEntry &entry : cache.Entries)
+            shown += entry.Action ? entry.Action->objectName() : QStringLiteral("-");
+        return shown;
+    };
+    struct Case
+    {
+        const char *Edit;
+        std::function<void(TToolbarCache &)> Apply;
+        const char *After;
+    };
+    const TToolbarEntry plainD{TToolbarEntry::TKind::Plain, &d};
+    const Case cases[] = {
+        {"insert at a drop point", [&](TToolbarCache &t) { t.Insert(plainD, 1); }, "ad-bc"},
+        {"insert where no button is", [&](TToolbarCache &t) { t.Insert(plainD, -1); }, "a-bcd"},
+        {"insert past the end", [&](TToolbarCache &t) { t.Insert(plainD, 9); }, "a-bcd"},
+        {"move onto a later button", [](TToolbarCache &t) { t.Move(0, 2); }, "-bac"},
+        {"move onto an earlier button", [](TToolbarCache &t) { t.Move(3, 1); }, "ac-b"},
+        {"move a separator onto free space", [](TToolbarCache &t) { t.Move(1, -1); }, "abc-"},
+        {"remove by dropping elsewhere", [](TToolbarCache &t) { t.Remove(2); }, "a-c"},
+        {"append a separator", [](TToolbarCache &t) { EXPECT_TRUE(t.AppendSeparator()); }, "a-bc-"},
+        {"no separator after a final one",
+         [](TToolbarCache &t) {
+             t.AppendSeparator();
+             EXPECT_FALSE(t.AppendSeparator());
+         },
+         "a-bc-"},
+    };
+    for (const Case &row : cases) {
+        TToolbarCache cache;
+        cache.Entries = {{TToolbarEntry::TKind::Plain, &a},
+                         {},
+                         {TToolbarEntry::TKind::Plain, &b},
+                         {TToolbarEntry::TKind::Plain, &c}};
+        row.Apply(cache);
+        EXPECT_EQ(text(cache), QString::fromLatin1(row.After)) << row.Edit;
+    }
+}
+
 TEST_F(TBCommandCustomizerTest, TheDefaultFilesAreWrittenOnceAndTheUserFilesNot)
 {
     auto window = NewWindow();

@@ -116,6 +116,35 @@ QMenu *TLinkedActions::Find(const QAction *action) const
     return m_groups.value(action);
 }
 
+void TToolbarCache::Insert(const TToolbarEntry &entry, int at)
+{
+    const bool inside = at >= 0 && static_cast<size_t>(at) < Entries.size();
+    Entries.insert(inside ? Entries.begin() + at : Entries.end(), entry);
+}
+
+void TToolbarCache::Move(int from, int to)
+{
+    if (from < 0 || static_cast<size_t>(from) >= Entries.size())
+        return;
+    const TToolbarEntry entry = Entries[static_cast<size_t>(from)];
+    Entries.erase(Entries.begin() + from);
+    Insert(entry, to);
+}
+
+void TToolbarCache::Remove(int index)
+{
+    if (index >= 0 && static_cast<size_t>(index) < Entries.size())
+        Entries.erase(Entries.begin() + index);
+}
+
+bool TToolbarCache::AppendSeparator()
+{
+    if (!Entries.empty() && !Entries.back().Action)
+        return false;
+    Entries.push_back({});
+    return true;
+}
+
 TTBCommandCustomizer::TTBCommandCustomizer(QObject *parent)
     : QObject(parent), m_fileBase(WritableFolder() + QLatin1Char('/') +
                                   QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName())

@@ -67,12 +67,22 @@ struct TToolbarEntry
     QAction *Action = nullptr; // none for a separator
 };
 
+// A toolbar's entries while the dialog edits them, with the edits its
+// preview maps drops onto. A position of -1 (no button hit) means the end.
 class TToolbarCache
 {
 public:
     QPointer<QToolBar> Toolbar; // none for a toolbar not made yet
     bool Personal = false;      // an own toolbar ("tbPersonal_" and a number)
     std::vector<TToolbarEntry> Entries;
+
+    // Inserts the entry at the position, pushing the entry there aside.
+    void Insert(const TToolbarEntry &entry, int at);
+    // Moves an entry to the position another entry had.
+    void Move(int from, int to);
+    void Remove(int index);
+    // Appends a separator unless the last entry is one; whether it did.
+    bool AppendSeparator();
 };
 
 // The prefix of the component names of own toolbars.
