@@ -62,6 +62,16 @@ inline void TypeInPropertyRow(TfrmQVReportBuilder &window, const QString &name, 
         QTest::keyClick(editor, key);
 }
 
+// A default style "Plain"; Detail: label D using it and label E with its own
+// text colour.
+inline constexpr const char *kDefaultStyleReport = R"(<jasperReport name="Styled">
+<style name="Plain" isDefault="true" fontSize="10" isBold="false"/>
+<detail><band height="100">
+<staticText><reportElement key="D" x="10" y="10" width="100" height="20"/><text><![CDATA[Plain]]></text></staticText>
+<staticText><reportElement key="E" forecolor="#0000FF" x="10" y="40" width="100" height="20"/><text><![CDATA[Blue]]></text></staticText>
+</band></detail>
+</jasperReport>)";
+
 class TReportEditingTest : public TDesignerTest
 {
 protected:

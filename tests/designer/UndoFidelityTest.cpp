@@ -12,7 +12,10 @@
 #include "u_ReportBand.h"
 #include "u_ReportItemUtils.h"
 #include "u_UndoJournal.h"
+#include "u_ZQColorPicker.h"
 
+#include <QColorDialog>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -196,6 +199,70 @@ std::vector<TFidelityRow> FidelityRows()
              test.Window->ToggleReportFlagAction(test.Window->Action(QStringLiteral("acPageBreakHeader")));
          },
          "Update Property"},
+        {"bold", {QStringLiteral("B"), QStringLiteral("C")}, toggle("acFontBold"), "Change Formatting"},
+        {"bold off", {QStringLiteral("G")}, toggle("acFontBold"), "Change Formatting"},
+        {"italic", {QStringLiteral("F"), QStringLiteral("G")}, toggle("acFontItalic"), "Change Formatting"},
+        {"underline", {QStringLiteral("B")}, toggle("acFontUnderline"), "Change Formatting"},
+        {"strike-through", {QStringLiteral("F")}, toggle("acFontStrikethrough"), "Change Formatting"},
+        {"transparency", {QStringLiteral("R")}, toggle("acTransparent"), "Change Formatting"},
+        {"left justify", {QStringLiteral("G")}, toggle("acJustifyLeft"), "Change Text Alignment"},
+        {"centre", {QStringLiteral("B"), QStringLiteral("F")}, toggle("acJustifyCenter"), "Change Text Alignment"},
+        {"right justify", {QStringLiteral("C")}, toggle("acJustifyRight"), "Change Text Alignment"},
+        {"justify", {QStringLiteral("F")}, toggle("acJustifyFull"), "Change Text Alignment"},
+        {"font size typed",
+         {QStringLiteral("F"), QStringLiteral("G")},
+         [](UndoFidelityTest &test) {
+             QLineEdit *edit = test.Window->cbFontSize->lineEdit();
+             edit->selectAll();
+             QTest::keyClicks(edit, QStringLiteral("0"));
+             QTest::keyClick(edit, Qt::Key_Return);
+         },
+         "Change Font"},
+        {"font name picked",
+         {QStringLiteral("B")},
+         [](UndoFidelityTest &test) { test.Window->cbFontName->activated(test.Window->cbFontName->count() - 1); },
+         "Change Font"},
+        {"text colour",
+         {QStringLiteral("R")},
+         [](UndoFidelityTest &test) { test.Window->ForeColorPicker->SetColor(clRed); },
+         "Change Color"},
+        {"background colour",
+         {QStringLiteral("R"), QStringLiteral("B")},
+         [](UndoFidelityTest &test) { test.Window->BackColorPicker->SetColor(clYellow); },
+         "Change Color"},
+        {"default text colour",
+         {QStringLiteral("E")},
+         [](UndoFidelityTest &test) { test.Window->findChild<QAction *>(QStringLiteral("ciFontDefault"))->trigger(); },
+         "Change Color",
+         test::kDefaultStyleReport},
+        {"more colours",
+         {QStringLiteral("R")},
+         [](UndoFidelityTest &test) {
+             const test::TScopedResponder responder([](const TModalRequest &request) -> std::optional<int> {
+                 auto *dialog = dynamic_cast<QColorDialog *>(request.Dialog);
+                 if (!dialog)
+                     return mrCancel;
+                 dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+                 return mrOk;
+             });
+             test.Window->findChild<QAction *>(QStringLiteral("ciFontMore"))->trigger();
+         },
+         "Change Color"},
+        {"report style through the toolbar",
+         {QStringLiteral("G")},
+         [](UndoFidelityTest &test) {
+             test.Window->cbReportFont->addItems({QString(), QStringLiteral("Big")});
+             test.Window->cbReportFont->activated(test.Window->cbReportFont->findText(QStringLiteral("Big")));
+         },
+         "Change Report Style"},
+        {"no report style through the toolbar",
+         {QStringLiteral("G")},
+         [](UndoFidelityTest &test) {
+             test.Window->cbReportFont->addItems({QString(), QStringLiteral("Big")});
+             test.Window->cbReportFont->activated(test.Window->cbReportFont->findText(QString()));
+         },
+         "Change Report Style"},
+        {"bold with nothing selected", {}, toggle("acFontBold"), "Change Formatting", test::kDefaultStyleReport},
     };
 }
 

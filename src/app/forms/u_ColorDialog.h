@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QStringList>
 
 class QWidget;
 
@@ -21,5 +22,13 @@ bool ExecuteColorDialog(QWidget *parent, QColor &color, QList<TColor> &customCol
 
 // The dialog's custom colours as they stand, in slot order.
 QList<TColor> ColorDialogCustomColors();
+
+// The custom colours as text entries: "Color" and a slot letter from A to
+// P, "=" and the colour value 0x00BBGGRR in hexadecimal.
+QString CustomColorEntry(int slot, TColor color);
+QStringList CustomColorEntries(const QList<TColor> &colors);
+// The colours with each slot that one of the entries names taken from the
+// first entry that names it.
+QList<TColor> CustomColorsFromEntries(const QStringList &entries, QList<TColor> colors);
 
 } // namespace qv

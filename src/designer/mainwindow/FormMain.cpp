@@ -847,6 +847,7 @@ void TfrmQVReportBuilder::FormCreate()
     SetupHelpFile();
     FillAlignmentMenu();
     CreateColourPickers();
+    ConnectFormattingCommands();
     UpdateActionStates(false, false);
     shReport->OnBeforeAttach = [this](TStretchHandle *sender) { StretchHandleBeforeAttach(sender); };
     shReport->OnAfterAttach = [this](TStretchHandle *sender) { StretchHandleAfterAttach(sender); };

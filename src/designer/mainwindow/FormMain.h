@@ -355,7 +355,12 @@ public:
                               const QString &attributeName);
     // Gives the elements the report style (none: their own formatting): the
     // toolbar's font attributes are emptied and the properties read again.
+    // What it changes in their XML is recorded in the report's open group.
     void ApplyReportStyle(const QString &styleName, const std::vector<TReportComponent *> &targets);
+    // Runs the change with the report's recording held back, then records
+    // every value of the elements' XML it changed.
+    void RecordedXmlChange(TQVReport *report, const std::vector<TReportComponent *> &elements,
+                           const std::function<void()> &change);
     // The element list anew: the report, each band and its elements; with
     // select the entry of the item (else the primary selection, else the
     // entry shown) is selected.
@@ -462,7 +467,51 @@ public:
     void OffsetPastedSelection(TReportBand *band);
     void UpdatePasteActions();
 
+    // ---- The formatting toolbar (u_FormattingCommands.cpp) ----
+    // Each command finds, in every selected element, the attribute named like
+    // the one its control holds and applies the value through the element
+    // property writer, in one undo group.
+
+    // Bold, italic, underline, strike-through: "true" or "false" by the
+    // action's new check; with nothing selected the report style the toolbar
+    // shows takes it, and the elements using that style follow.
+    void ChangeStyleState(QAction *action);
+    // "Transparent" or "Opaque" by the action's new check.
+    void acTransparentExecute();
+    void ChangeAlignment(QAction *action);
+    // The picker's colour ("none" empties the attribute) as the text or the
+    // background colour; a background colour on transparent elements makes
+    // them opaque first, in a group of its own.
+    void ColorChange(TZQColorPicker *picker);
+    void ciFontDefaultClick();
+    void ciBackgroundDefaultClick();
+    // The colour dialog, starting at the held colour, with the inspector's
+    // custom colours; the chosen colour goes through ColorChange.
+    void MoreColorsClick(TZQColorPicker *picker);
+    // Gives the selected elements the report style of that name.
+    void cbReportFontChange(const QString &styleName);
+    // The font name or size; a size that is no whole number from 1 up is
+    // stored as "1".
+    void ComboUpdate(QComboBox *combo, const QString &text);
+    void ComboAcceptText(const QString &text);
+    // Whether the combo takes the text: one of its items.
+    static bool ComboValidateText(const QComboBox *combo, const QString &text);
+
 private:
+    void ConnectFormattingCommands();
+    // A text typed or picked in one of the toolbar's combos.
+    void FormattingComboAccept(QComboBox *combo, const QString &text);
+    // The action's new check gives the value: on or off.
+    void ToggleFormatting(QAction *action, int number, const QString &on, const QString &off);
+    // Applies the value to the attribute of that name of every selected
+    // element as the property, in an undo group of that name.
+    void ApplyFormattingValue(const QString &groupName, const QString &attributeName, int number, const QString &value);
+    // The value goes to the report style whose attribute that is; the
+    // elements using the default style take it again.
+    void ApplyFormattingToStyle(TXMLAttribute *attribute, const QString &value);
+    void FinishFormattingCommand(TQVReport *report);
+    bool m_changingReportStyle = false;
+
     void ConnectElementInsertion();
     void ConnectClipboard();
     void PlaceToolboxMark(TEnhancedImage *mark, TEnhancedImage *entry);
@@ -481,8 +530,12 @@ private:
     void BeginInspectorEdit(PVirtualNode node, TQVReport *report);
     // Every kept value back, as before the edit.
     void RestoreInspectorEdit();
-    // A modify record for every kept value that changed.
-    void RecordInspectorEdit(TQVReport *report);
+    // The XML values of the control (an element, band or the report), kept
+    // to record what a change does to them.
+    static TInspectorSnapshot SnapshotXmlValues(TControl *control);
+    // A modify record for every kept value that changed, one object record
+    // per control.
+    static void RecordXmlChanges(const std::vector<TInspectorSnapshot> &snapshots, TQVReport *report);
     void EditElementHyperlink(TReportComponent *element, TQVReport *report);
     bool ElementListKey(QKeyEvent &event);
     static TXMLElement *XmlElementOf(TControl *control);

@@ -581,12 +581,31 @@ void TfrmQVReportBuilder::BeginInspectorEdit(PVirtualNode node, TQVReport *repor
         for (int i = 0; i < report->BandCount(); ++i)
             for (TReportComponent *element : report->GetBand(i)->Elements())
                 watch(element);
-    for (TControl *control : watched) {
-        TInspectorSnapshot snapshot;
-        snapshot.Control = control;
-        CollectXmlValues(control == report ? report->Element() : XmlElementOf(control), snapshot.Values);
-        edit.Snapshots.push_back(std::move(snapshot));
+    for (TControl *control : watched)
+        edit.Snapshots.push_back(SnapshotXmlValues(control));
+}
+
+TInspectorSnapshot TfrmQVReportBuilder::SnapshotXmlValues(TControl *control)
+{
+    TInspectorSnapshot snapshot;
+    snapshot.Control = control;
+    CollectXmlValues(XmlElementOf(control), snapshot.Values);
+    return snapshot;
+}
+
+void TfrmQVReportBuilder::RecordedXmlChange(TQVReport *report, const std::vector<TReportComponent *> &elements,
+                                            const std::function<void()> &change)
+{
+    std::vector<TInspectorSnapshot> snapshots;
+    snapshots.reserve(elements.size());
+    for (TReportComponent *element : elements)
+        snapshots.push_back(SnapshotXmlValues(element));
+    {
+        report->SuspendUndo(true);
+        const auto resume = qScopeGuard([report] { report->SuspendUndo(false); });
+        change();
     }
+    RecordXmlChanges(snapshots, report);
 }
 
 TXMLElement *TfrmQVReportBuilder::XmlElementOf(TControl *control)
@@ -835,18 +854,25 @@ bool TfrmQVReportBuilder::ApplyPropertyByIndex(int index, const QString &value, 
 
 void TfrmQVReportBuilder::ApplyReportStyle(const QString &styleName, const std::vector<TReportComponent *> &targets)
 {
-    for (TReportComponent *element : targets) {
-        for (const QString &name : kStyledFontAttributes)
-            if (TXMLAttribute *attribute = FindAttributeDeep(name, element->Element()))
-                attribute->Value.clear();
-        if (TXMLAttribute *style = FindElementAttribute(
-                QStringLiteral("style"), FindElementByName(QStringLiteral("reportElement"), element->Element())))
-            style->Value = styleName;
-        ReadElementProperties(element, true, true, false, false);
-        if (styleName.isEmpty())
-            StoreElementProperties(element, true, false);
-        element->update();
-    }
+    if (targets.empty())
+        return;
+    TQVReport *report = FindOwnerReport(targets.front());
+    if (!report)
+        return;
+    RecordedXmlChange(report, targets, [&] {
+        for (TReportComponent *element : targets) {
+            for (const QString &name : kStyledFontAttributes)
+                if (TXMLAttribute *attribute = FindAttributeDeep(name, element->Element()))
+                    attribute->Value.clear();
+            if (TXMLAttribute *style = FindElementAttribute(
+                    QStringLiteral("style"), FindElementByName(QStringLiteral("reportElement"), element->Element())))
+                style->Value = styleName;
+            ReadElementProperties(element, true, true, false, false);
+            if (styleName.isEmpty())
+                StoreElementProperties(element, false, false);
+            element->update();
+        }
+    });
 }
 
 void TfrmQVReportBuilder::vstPropertiesPostData(PVirtualNode node, const QString &oldText, const QString &newText)
@@ -901,7 +927,7 @@ void TfrmQVReportBuilder::vstPropertiesPostData(PVirtualNode node, const QString
     report->BeginUndoGroup(TranslateText(QStringLiteral("Update Property")));
     {
         const auto endGroup = qScopeGuard([report] { report->EndUndoGroup(); });
-        RecordInspectorEdit(report);
+        RecordXmlChanges(m_inspectorEdit.Snapshots, report);
         if (row->Element && !row->Attribute && EndsWithExpression(name)) {
             QString expression = newText;
             EditExpressionChecked(expression, name, nullptr, true, report);
@@ -915,9 +941,9 @@ void TfrmQVReportBuilder::vstPropertiesPostData(PVirtualNode node, const QString
     RefreshUndoState(report);
 }
 
-void TfrmQVReportBuilder::RecordInspectorEdit(TQVReport *report)
+void TfrmQVReportBuilder::RecordXmlChanges(const std::vector<TInspectorSnapshot> &snapshots, TQVReport *report)
 {
-    for (const TInspectorSnapshot &snapshot : m_inspectorEdit.Snapshots) {
+    for (const TInspectorSnapshot &snapshot : snapshots) {
         TControl *control = snapshot.Control;
         if (!control)
             continue;

@@ -46,35 +46,6 @@ constexpr std::array<TNamedColor, 16> kNamedColors = {{
 
 constexpr int kMaxColorText = 255;
 
-// The custom colour entries as the registry keeps them: "Color" and a
-// slot letter from A to P, "=" and the colour value 0x00BBGGRR in
-// hexadecimal.
-QString CustomColorEntry(int slot, TColor color)
-{
-    return QStringLiteral("Color") + QChar(u'A' + slot) + QLatin1Char('=') + ColorToHex(color, true, false);
-}
-
-// The dialog's colours with each slot that one of the entries names taken
-// from the first entry that names it.
-QList<TColor> CustomColorsFromEntries(const QStringList &entries, QList<TColor> colors)
-{
-    QList<bool> taken(colors.size(), false);
-    for (const QString &entry : entries) {
-        const qsizetype equals = entry.indexOf(QLatin1Char('='));
-        const QString name = entry.left(equals).trimmed();
-        if (equals < 0 || name.size() != 6 || !name.startsWith(QLatin1String("Color"), Qt::CaseInsensitive))
-            continue;
-        const int slot = name.at(5).toUpper().unicode() - u'A';
-        bool ok = false;
-        const uint value = entry.mid(equals + 1).trimmed().toUInt(&ok, 16);
-        if (ok && slot >= 0 && slot < colors.size() && !taken[slot]) {
-            colors[slot] = TColor(value & 0xFFFFFFu);
-            taken[slot] = true;
-        }
-    }
-    return colors;
-}
-
 } // namespace
 
 // Draws the rows of the open list.

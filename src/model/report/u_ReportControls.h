@@ -307,6 +307,10 @@ bool SetElementProperty(TReportComponent *element, int number, const QString &te
 void ApplyStyleToElement(TReportComponent *element, const TXMLElement *style, bool &objectRecord, bool recordUndo,
                          bool resetFontStyle);
 
+// Elements without a style of their own take the report's default style's
+// values again.
+void ReapplyDefaultStyle(TQVReport *report);
+
 // An element property a style attribute sets, with its mapping row.
 struct TStyleElementProperty
 {

@@ -6,6 +6,7 @@
 #include "u_Localization.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
+#include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_SharedRegistry.h"
 #include "u_TextUtils.h"
@@ -665,6 +666,19 @@ void ApplyStyleToElement(TReportComponent *element, const TXMLElement *style, bo
         if (attribute)
             SetElementAttribute(element->Element(), QString::fromLatin1(name), attribute->Value);
     }
+}
+
+void ReapplyDefaultStyle(TQVReport *report)
+{
+    if (!report)
+        return;
+    for (int i = 0; i < report->BandCount(); ++i)
+        for (TReportComponent *element : report->GetBand(i)->Elements()) {
+            const TXMLAttribute *style = FindElementAttribute(
+                QStringLiteral("style"), FindElementByName(QStringLiteral("reportElement"), element->Element()));
+            if (!style || style->Value.isEmpty())
+                element->SetStyleName(element->GetStyleName());
+        }
 }
 
 std::vector<TStyleElementProperty> StyleElementProperties(const QString &styleAttribute)

@@ -53,13 +53,6 @@ bool SetRecordValue(TXMLElement *element, const QString &name, const QString &va
     return false;
 }
 
-QString StyleReference(const TReportComponent *element)
-{
-    const TXMLAttribute *style = FindElementAttribute(
-        QStringLiteral("style"), FindElementByName(QStringLiteral("reportElement"), element->Element()));
-    return style ? style->Value : QString();
-}
-
 class TUndoReplay
 {
 public:
@@ -178,16 +171,7 @@ private:
             NoteChanged(control, style);
         const TXMLAttribute *isDefault = FindElementAttribute(QStringLiteral("isDefault"), target);
         if (kind == rkStyle && (wasDefault || (isDefault && isDefault->Value == QLatin1String("true"))))
-            ReapplyDefaultStyle();
-    }
-
-    // Elements without a style of their own take the default style's values.
-    void ReapplyDefaultStyle()
-    {
-        for (int i = 0; i < m_report->BandCount(); ++i)
-            for (TReportComponent *element : m_report->GetBand(i)->Elements())
-                if (StyleReference(element).isEmpty())
-                    element->SetStyleName(element->GetStyleName());
+            ReapplyDefaultStyle(m_report);
     }
 
     void ChangeBandsRecord(const pugi::xml_node &record)

@@ -1,0 +1,402 @@
+// The main window's formatting toolbar: the report style, font name and
+// size combos, the text-style and alignment toggles, transparency and the
+// two colour pickers with their "Default" and "More Colors..." items.
+//
+// The inspector's synchronisation leaves in each control the XML attribute
+// of the primary selection it mirrors; a command reads only that
+// attribute's name and finds the attribute of that name in every selected
+// element, so no attribute pointer outlives a selection change. Each command
+// records what it changes in the elements' XML, so that undo gives back
+// exactly what the file held (an inherited, empty value stays empty).
+
+#include "FormMain.h"
+
+#include "u_ColorDialog.h"
+#include "u_ColorUtils.h"
+#include "u_DTDParser.h"
+#include "u_FormattingToolbar.h"
+#include "u_Localization.h"
+#include "u_PropertyInspector.h"
+#include "u_QVReport.h"
+#include "u_ReportControls.h"
+#include "u_ReportPropertyEditors.h"
+#include "u_SelectionHelpers.h"
+#include "u_UndoJournal.h"
+#include "u_ZQColorPicker.h"
+#include "u_ZQColorPickerForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <type_traits>
+
+namespace qv {
+
+namespace {
+
+// The font list shows each name in its own face at 12 points, regular, in
+// rows half as high again as the combo's own.
+class TFontNameDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem shown = option;
+        initStyleOption(&shown, index);
+        QFont face(index.data(Qt::DisplayRole).toString());
+        face.setPointSize(12);
+        face.setBold(false);
+        face.setItalic(false);
+        shown.font = face;
+        shown.fontMetrics = QFontMetrics(face);
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, widget);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QSize plain = QStyledItemDelegate::sizeHint(option, index);
+        return {plain.width(), plain.height() * 3 / 2};
+    }
+};
+
+constexpr int kFontListWidth = 200;
+
+// The property number of each text-style action's attribute.
+int TextStyleNumber(const QString &actionName)
+{
+    if (actionName == QLatin1String("acFontBold"))
+        return FormatBold;
+    if (actionName == QLatin1String("acFontItalic"))
+        return FormatItalic;
+    if (actionName == QLatin1String("acFontUnderline"))
+        return FormatUnderline;
+    return FormatStrikethrough;
+}
+
+// The alignment value each justify action writes.
+QString AlignmentValue(const QString &actionName)
+{
+    if (actionName == QLatin1String("acJustifyCenter"))
+        return QStringLiteral("Center");
+    if (actionName == QLatin1String("acJustifyRight"))
+        return QStringLiteral("Right");
+    if (actionName == QLatin1String("acJustifyFull"))
+        return QStringLiteral("Justified");
+    return QStringLiteral("Left");
+}
+
+// A font size as stored: a whole number from 1 up, else "1".
+QString StoredFontSize(const QString &text)
+{
+    bool number = false;
+    const int size = text.trimmed().toInt(&number);
+    return number && size >= 1 ? QString::number(size) : QStringLiteral("1");
+}
+
+// Shows the text in the combo without firing its handlers.
+void ShowComboText(QComboBox *combo, const QString &text)
+{
+    const QSignalBlocker blocker(combo);
+    combo->setEditText(text);
+}
+
+} // namespace
+
+void TfrmQVReportBuilder::ConnectFormattingCommands()
+{
+    // A failure goes to the application's handler: it must not unwind
+    // through Qt. A signal's arguments the handler does not take (the
+    // actions' checked flag) are dropped.
+    auto guarded = [this](auto handler) {
+        return [this, handler](auto &&...arguments) {
+            try {
+                if constexpr (std::is_invocable_v<decltype(handler), decltype(arguments)...>)
+                    handler(arguments...);
+                else
+                    handler();
+            } catch (const std::exception &error) {
+                HandleException(this, error);
+            }
+        };
+    };
+    for (const char *name : {"acFontBold", "acFontItalic", "acFontUnderline", "acFontStrikethrough"}) {
+        QAction *action = Action(QLatin1String(name));
+        connect(action, &QAction::triggered, this, guarded([this, action] { ChangeStyleState(action); }));
+    }
+    connect(Action(QStringLiteral("acTransparent")), &QAction::triggered, this,
+            guarded([this] { acTransparentExecute(); }));
+    for (const char *name : {"acJustifyLeft", "acJustifyCenter", "acJustifyRight", "acJustifyFull"}) {
+        QAction *action = Action(QLatin1String(name));
+        connect(action, &QAction::triggered, this, guarded([this, action] { ChangeAlignment(action); }));
+    }
+
+    for (TZQColorPicker *picker : {ForeColorPicker, BackColorPicker}) {
+        picker->OnChange = guarded([this, picker] { ColorChange(picker); });
+        // The pop-up's system colour button shares the inspector's custom colours.
+        picker->Popup().OnGetCustomColors = [this](QList<TColor> &colors) {
+            colors = CustomColorsFromEntries(vstProperties->CustomColors, colors);
+        };
+        picker->Popup().OnSetCustomColors = [this](const QList<TColor> &colors) {
+            vstProperties->CustomColors = CustomColorEntries(colors);
+        };
+    }
+    // The drop-down colour menus: "Default" and "More Colors..." for each
+    // colour, on buttons the toolbar keeps hidden beside the transparency
+    // toggle.
+    auto colourButton = [this, guarded](const char *name, const char *defaultName, const char *moreName,
+                                        TZQColorPicker *picker, auto defaultClick) {
+        auto *button = Named(new QToolButton(tbFormatting), name);
+        button->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(button);
+        QAction *defaultItem = Named(menu->addAction(TranslateText(QStringLiteral("Default"))), defaultName);
+        connect(defaultItem, &QAction::triggered, this, guarded(defaultClick));
+        QAction *moreItem = Named(menu->addAction(TranslateText(QStringLiteral("More Colors..."))), moreName);
+        connect(moreItem, &QAction::triggered, this, guarded([this, picker] { MoreColorsClick(picker); }));
+        button->setMenu(menu);
+        tbFormatting->addWidget(button)->setVisible(false);
+    };
+    colourButton("btnForeColor", "ciFontDefault", "ciFontMore", ForeColorPicker, [this] { ciFontDefaultClick(); });
+    colourButton("btnBackColor", "ciBackgroundDefault", "ciBackMore", BackColorPicker,
+                 [this] { ciBackgroundDefaultClick(); });
+    auto *transparent = Named(new QToolButton(tbFormatting), "btnTransparent");
+    transparent->setDefaultAction(Action(QStringLiteral("acTransparent")));
+    tbFormatting->addWidget(transparent)->setVisible(false);
+
+    cbFontName->setItemDelegate(new TFontNameDelegate(cbFontName));
+    cbFontName->view()->setMinimumWidth(kFontListWidth);
+    for (QComboBox *combo : {cbReportFont, cbFontName, cbFontSize}) {
+        connect(combo, &QComboBox::activated, this,
+                guarded([this, combo](int index) { FormattingComboAccept(combo, combo->itemText(index)); }));
+        connect(combo->lineEdit(), &QLineEdit::returnPressed, this, guarded([this, combo] {
+                    // Enter reaches the edit again through the combo: only
+                    // what the author typed since is taken, once.
+                    QLineEdit *edit = combo->lineEdit();
+                    if (!edit->isModified())
+                        return;
+                    edit->setModified(false);
+                    const QString typed = edit->text();
+                    const int index = combo->findText(typed, Qt::MatchFixedString);
+                    if (index >= 0) {
+                        // The combo's own check of the typed text then finds it
+                        // shown already and does not pick it a second time.
+                        const QSignalBlocker blocker(combo);
+                        combo->setCurrentIndex(index);
+                    }
+                    FormattingComboAccept(combo, index >= 0 ? combo->itemText(index) : typed);
+                }));
+    }
+}
+
+void TfrmQVReportBuilder::FormattingComboAccept(QComboBox *combo, const QString &text)
+{
+    if (combo == cbFontSize) {
+        ComboAcceptText(text);
+        return;
+    }
+    if (!ComboValidateText(combo, text)) {
+        // Refused: the combo shows again what it showed.
+        ShowComboText(combo, combo->currentIndex() >= 0 ? combo->itemText(combo->currentIndex()) : QString());
+        return;
+    }
+    if (combo == cbReportFont)
+        cbReportFontChange(text);
+    else
+        ComboUpdate(combo, text);
+}
+
+bool TfrmQVReportBuilder::ComboValidateText(const QComboBox *combo, const QString &text)
+{
+    if (!combo)
+        return text.isEmpty();
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i) == text)
+            return true;
+    return false;
+}
+
+void TfrmQVReportBuilder::ApplyFormattingValue(const QString &groupName, const QString &attributeName, int number,
+                                               const QString &value)
+{
+    TQVReport *report = ActiveDocumentReport();
+    const std::vector<TReportComponent *> selected = SelectedElements(*shReport);
+    if (!report || selected.empty())
+        return;
+    report->BeginUndoGroup(TranslateText(groupName));
+    {
+        const auto endGroup = qScopeGuard([report] { report->EndUndoGroup(); });
+        const int mapping = MappingIndexOf(attributeName);
+        RecordedXmlChange(report, selected, [&] {
+            for (TReportComponent *element : selected) {
+                TXMLAttribute *attribute = FindElementAttribute(attributeName, element->Element());
+                if (!attribute || attribute->Value == value)
+                    continue;
+                attribute->Value = value;
+                bool objectRecord = false;
+                SetElementProperty(element, number, value, mapping, objectRecord, false, false);
+                element->update();
+            }
+        });
+    }
+    FinishFormattingCommand(report);
+}
+
+void TfrmQVReportBuilder::ApplyFormattingToStyle(TXMLAttribute *attribute, const QString &value)
+{
+    TQVReport *report = ActiveDocumentReport();
+    if (!report)
+        return;
+    int position = -1;
+    for (int i = 0; i < report->ReportElementCount(rkStyle) && position < 0; ++i)
+        if (OwnAttribute(report->GetReportElement(rkStyle, i), attribute->Name) == attribute)
+            position = i;
+    if (position < 0 || attribute->Value == value)
+        return;
+    report->BeginUndoGroup(TranslateText(QStringLiteral("Change Formatting")));
+    {
+        const auto endGroup = qScopeGuard([report] { report->EndUndoGroup(); });
+        WriteModifyRecord(report, rkStyle, position, attribute->Name, attribute->Value, value, false, true, true);
+        attribute->Value = value;
+        // As the undo of this record does: the elements take the default
+        // style again, recording nothing of their own.
+        if (OwnAttributeValue(report->GetReportElement(rkStyle, position), QStringLiteral("isDefault")) ==
+            QLatin1String("true")) {
+            report->SuspendUndo(true);
+            const auto resume = qScopeGuard([report] { report->SuspendUndo(false); });
+            ReapplyDefaultStyle(report);
+        }
+    }
+    vstFonts->viewport()->update();
+    FinishFormattingCommand(report);
+}
+
+void TfrmQVReportBuilder::FinishFormattingCommand(TQVReport *report)
+{
+    vstProperties->RefreshEditorText();
+    vstProperties->viewport()->update();
+    shReport->update();
+    RefreshUndoState(report);
+}
+
+void TfrmQVReportBuilder::ToggleFormatting(QAction *action, int number, const QString &on, const QString &off)
+{
+    TXMLAttribute *attribute = ControlAttribute(action);
+    if (!action->isEnabled() || !attribute)
+        return;
+    const QString value = action->isChecked() ? on : off;
+    if (SelectedElements(*shReport).empty())
+        ApplyFormattingToStyle(attribute, value);
+    else
+        ApplyFormattingValue(QStringLiteral("Change Formatting"), attribute->Name, number, value);
+}
+
+void TfrmQVReportBuilder::ChangeStyleState(QAction *action)
+{
+    ToggleFormatting(action, TextStyleNumber(action->objectName()), QStringLiteral("true"), QStringLiteral("false"));
+}
+
+void TfrmQVReportBuilder::acTransparentExecute()
+{
+    ToggleFormatting(Action(QStringLiteral("acTransparent")), FormatMode, QStringLiteral("Transparent"),
+                     QStringLiteral("Opaque"));
+}
+
+void TfrmQVReportBuilder::ChangeAlignment(QAction *action)
+{
+    if (const TXMLAttribute *attribute = ControlAttribute(action))
+        ApplyFormattingValue(QStringLiteral("Change Text Alignment"), attribute->Name, FormatAlignment,
+                             AlignmentValue(action->objectName()));
+}
+
+void TfrmQVReportBuilder::ColorChange(TZQColorPicker *picker)
+{
+    const bool fore = picker == ForeColorPicker;
+    const TXMLAttribute *attribute = ControlAttribute(Action(QLatin1String(fore ? "acForeColor" : "acBackColor")));
+    const std::vector<TReportComponent *> selected = SelectedElements(*shReport);
+    if (!attribute || selected.empty())
+        return;
+    const QString name = attribute->Name;
+    QAction *transparent = Action(QStringLiteral("acTransparent"));
+    if (!fore && transparent->isChecked())
+        transparent->trigger();
+    const int number = fore ? FormatForeColor : FormatBackColor;
+    ApplyFormattingValue(QStringLiteral("Change Color"), name, number, ColorToHex(picker->Color(), false, true));
+    TReportComponent *primary = SelectedElements(*shReport).front();
+    SyncFormattingControl(primary, number, FindElementAttribute(name, primary->Element()), false);
+    EnableFormattingActions(primary);
+}
+
+void TfrmQVReportBuilder::ciFontDefaultClick()
+{
+    ForeColorPicker->SetColor(clNone);
+}
+
+void TfrmQVReportBuilder::ciBackgroundDefaultClick()
+{
+    BackColorPicker->SetColor(clNone);
+}
+
+void TfrmQVReportBuilder::MoreColorsClick(TZQColorPicker *picker)
+{
+    const bool fore = picker == ForeColorPicker;
+    const TXMLAttribute *attribute = ControlAttribute(Action(QLatin1String(fore ? "acForeColor" : "acBackColor")));
+    // An empty or unreadable colour starts at black for the text, white for
+    // the background.
+    QColor color = ToQColor(HexToColor(NormaliseColourText(attribute ? attribute->Value : QString(), fore).mid(1)));
+    QList<TColor> custom = CustomColorsFromEntries(vstProperties->CustomColors, ColorDialogCustomColors());
+    if (!ExecuteColorDialog(this, color, custom))
+        return;
+    vstProperties->CustomColors = CustomColorEntries(custom);
+    picker->SetColor(FromQColor(color));
+}
+
+void TfrmQVReportBuilder::cbReportFontChange(const QString &styleName)
+{
+
+    TQVReport *report = ActiveDocumentReport();
+    if (!cbReportFont->isEnabled() || !ControlAttribute(cbReportFont) || Closing || !report ||
+        report->UndoSuspended() || m_changingReportStyle)
+        return;
+    const std::vector<TReportComponent *> selected = SelectedElements(*shReport);
+    if (selected.empty())
+        return;
+    const QScopedValueRollback running(m_changingReportStyle, true);
+    report->BeginUndoGroup(TranslateText(QStringLiteral("Change Report Style")));
+    {
+        const auto endGroup = qScopeGuard([report] { report->EndUndoGroup(); });
+        ApplyReportStyle(styleName, selected);
+    }
+    ShowComboText(cbReportFont, styleName);
+    FinishFormattingCommand(report);
+}
+
+void TfrmQVReportBuilder::ComboUpdate(QComboBox *combo, const QString &text)
+{
+    const TXMLAttribute *attribute = ControlAttribute(combo);
+    if (!combo->isEnabled() || !attribute)
+        return;
+    const bool size = combo == cbFontSize;
+    const QString value = size ? StoredFontSize(text) : text;
+    ApplyFormattingValue(QStringLiteral("Change Font"), attribute->Name, size ? FormatFontSize : FormatFontName, value);
+    if (value != text)
+        ShowComboText(combo, value);
+}
+
+void TfrmQVReportBuilder::ComboAcceptText(const QString &text)
+{
+    ComboUpdate(cbFontSize, text);
+}
+
+} // namespace qv

@@ -1,0 +1,306 @@
+// The formatting toolbar's commands in the main window: what each writes
+// into the selected elements' XML, the undo group it leaves, and what the
+// toolbar shows afterwards.
+
+#include "ReportEditingTest.h"
+
+#include "QvTestMain.h"
+#include "u_ColorDialog.h"
+#include "u_DTDParser.h"
+#include "u_UndoJournal.h"
+#include "u_ZQColorPicker.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+// A style "S1"; Detail: labels L1 (transparent), L2 and L3, text field G
+// (size 14, bold: local overrides), rectangle R (green).
+const char *const kFormattingReport = R"(<jasperReport name="Formatting">
+<style name="S1" fontSize="20" isItalic="true"/>
+<detail><band height="200">
+<staticText><reportElement key="L1" mode="Transparent" x="10" y="10" width="100" height="20"/><text><![CDATA[One]]></text></staticText>
+<staticText><reportElement key="L2" x="10" y="40" width="100" height="20"/><text><![CDATA[Two]]></text></staticText>
+<staticText><reportElement key="L3" x="10" y="70" width="100" height="20"/><text><![CDATA[Three]]></text></staticText>
+<textField><reportElement key="G" x="150" y="40" width="100" height="20"/><textElement><font size="14" isBold="true"/></textElement><textFieldExpression><![CDATA[$F{a}]]></textFieldExpression></textField>
+<rectangle><reportElement key="R" forecolor="#00FF00" x="300" y="10" width="50" height="50"/></rectangle>
+</band></detail>
+</jasperReport>)";
+
+class FormattingToolbarTest : public test::TReportEditingTest
+{
+protected:
+    void SetUp() override
+    {
+        TReportEditingTest::SetUp();
+        Open(kFormattingReport);
+    }
+
+    QAction *Act(const char *name) const { return Window->Action(QLatin1String(name)); }
+    QStringList Undos() const
+    {
+        QStringList names;
+        for (const QString &group : Report->UndoList())
+            names << UndoGroupMessage(group);
+        return names;
+    }
+    // Types the text over the combo's and presses Enter.
+    static void TypeInCombo(QComboBox *combo, const QString &text)
+    {
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), text);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    }
+    TXMLElement *Style(const char *name) const
+    {
+        for (int i = 0; i < Report->ReportElementCount(rkStyle); ++i)
+            if (OwnAttributeValue(Report->GetReportElement(rkStyle, i), QStringLiteral("name")) == QLatin1String(name))
+                return Report->GetReportElement(rkStyle, i);
+        return nullptr;
+    }
+};
+
+TEST_F(FormattingToolbarTest, TextStyleTogglesWriteEverySelectedElementInOneGroup)
+{
+    const struct
+    {
+        const char *Action;
+        const char *Attribute;
+    } toggles[] = {{"acFontBold", "isBold"},
+                   {"acFontItalic", "isItalic"},
+                   {"acFontUnderline", "isUnderline"},
+                   {"acFontStrikethrough", "isStrikeThrough"}};
+    for (const auto &toggle : toggles) {
+        SCOPED_TRACE(toggle.Action);
+        Select({QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3")});
+        const int before = Report->UndoCount();
+        Act(toggle.Action)->trigger();
+        for (const char *label : {"L1", "L2", "L3"})
+            EXPECT_EQ(Value(label, toggle.Attribute), QStringLiteral("true")) << label;
+        EXPECT_EQ(Report->UndoCount(), before + 1);
+        EXPECT_EQ(Undos().first(), QStringLiteral("Change Formatting"));
+        EXPECT_TRUE(Report->IsModified());
+
+        Act(toggle.Action)->trigger();
+        for (const char *label : {"L1", "L2", "L3"})
+            EXPECT_EQ(Value(label, toggle.Attribute), QStringLiteral("false")) << label;
+        EXPECT_EQ(Report->UndoCount(), before + 2);
+    }
+    Select({QStringLiteral("L2")});
+    Act("acFontBold")->trigger();
+    EXPECT_TRUE(Element("L2")->font().bold()) << "the element paints what it holds";
+    Window->PerformUndoRedo(true);
+    EXPECT_FALSE(Element("L2")->font().bold());
+    EXPECT_EQ(Value("L2", "isBold"), QStringLiteral("false"));
+}
+
+TEST_F(FormattingToolbarTest, FontSizeIsStoredAsAWholeNumberFromOne)
+{
+    const struct
+    {
+        const char *Typed;
+        const char *Stored;
+    } cases[] = {{"abc", "1"}, {"0", "1"}, {"-3", "1"}, {"14", "14"}, {"13", "13"}};
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.Typed);
+        Open(kFormattingReport);
+        Select({QStringLiteral("L1"), QStringLiteral("L2")});
+        TypeInCombo(Window->cbFontSize, QString::fromLatin1(entry.Typed));
+        EXPECT_EQ(Value("L1", "size"), QLatin1String(entry.Stored));
+        EXPECT_EQ(Value("L2", "size"), QLatin1String(entry.Stored));
+        EXPECT_EQ(Window->cbFontSize->currentText(), QLatin1String(entry.Stored));
+        EXPECT_EQ(Undos(), QStringList{QStringLiteral("Change Font")});
+    }
+    // The same size again changes nothing and adds no entry.
+    TypeInCombo(Window->cbFontSize, QStringLiteral("13"));
+    EXPECT_EQ(Report->UndoCount(), 1);
+}
+
+TEST_F(FormattingToolbarTest, FontNameComboTakesOnlyAListedName)
+{
+    Select({QStringLiteral("L1")});
+    QComboBox *fonts = Window->cbFontName;
+    ASSERT_GT(fonts->count(), 0);
+    const QString listed = fonts->itemText(fonts->count() - 1);
+    TypeInCombo(fonts, QStringLiteral("NoSuchFontXyz"));
+    EXPECT_EQ(Report->UndoCount(), 0);
+    EXPECT_NE(fonts->currentText(), QStringLiteral("NoSuchFontXyz"));
+
+    fonts->activated(fonts->count() - 1);
+    EXPECT_EQ(Value("L1", "pdfFontName"), listed);
+    EXPECT_EQ(Undos(), QStringList{QStringLiteral("Change Font")});
+
+    // The combo accepts exactly its items; without a combo only an empty text.
+    EXPECT_TRUE(TfrmQVReportBuilder::ComboValidateText(fonts, listed));
+    EXPECT_FALSE(TfrmQVReportBuilder::ComboValidateText(fonts, listed + QLatin1Char('x')));
+    EXPECT_TRUE(TfrmQVReportBuilder::ComboValidateText(nullptr, QString()));
+    EXPECT_FALSE(TfrmQVReportBuilder::ComboValidateText(nullptr, listed));
+}
+
+TEST_F(FormattingToolbarTest, FontListShowsEachFaceInTallerRowsOnAWideList)
+{
+    QComboBox *fonts = Window->cbFontName;
+    EXPECT_GE(fonts->view()->minimumWidth(), 200);
+    QStyleOptionViewItem option;
+    option.initFrom(fonts->view());
+    const QModelIndex first = fonts->model()->index(0, 0);
+    const int plain = QStyledItemDelegate().sizeHint(option, first).height();
+    EXPECT_EQ(fonts->itemDelegate()->sizeHint(option, first).height(), plain * 3 / 2);
+}
+
+TEST_F(FormattingToolbarTest, AlignmentWritesTheActionsValue)
+{
+    const struct
+    {
+        const char *Action;
+        const char *Value;
+    } cases[] = {{"acJustifyCenter", "Center"},
+                 {"acJustifyRight", "Right"},
+                 {"acJustifyFull", "Justified"},
+                 {"acJustifyLeft", "Left"}};
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.Action);
+        Select({QStringLiteral("L2"), QStringLiteral("G")});
+        Act(entry.Action)->trigger();
+        EXPECT_EQ(Value("L2", "textAlignment"), QLatin1String(entry.Value));
+        EXPECT_EQ(Value("G", "textAlignment"), QLatin1String(entry.Value));
+        EXPECT_EQ(Undos().first(), QStringLiteral("Change Text Alignment"));
+    }
+}
+
+TEST_F(FormattingToolbarTest, ColoursAreWrittenAsHashAndRedGreenBlue)
+{
+    Select({QStringLiteral("R")});
+    Window->ForeColorPicker->SetColor(clRed);
+    EXPECT_EQ(Value("R", "forecolor"), QStringLiteral("#FF0000"));
+    EXPECT_EQ(Undos(), QStringList{QStringLiteral("Change Color")});
+
+    Window->findChild<QAction *>(QStringLiteral("ciFontDefault"))->trigger();
+    EXPECT_EQ(Value("R", "forecolor"), QString()) << "Default leaves the style's colour";
+    EXPECT_EQ(Report->UndoCount(), 2);
+
+    Window->PerformUndoRedo(true);
+    EXPECT_EQ(Value("R", "forecolor"), QStringLiteral("#FF0000"));
+    Window->PerformUndoRedo(true);
+    EXPECT_EQ(Value("R", "forecolor"), QStringLiteral("#00FF00"));
+}
+
+TEST_F(FormattingToolbarTest, BackgroundOnTransparentElementsMakesThemOpaqueFirst)
+{
+    Select({QStringLiteral("L1")});
+    ASSERT_TRUE(Act("acTransparent")->isChecked());
+    Window->BackColorPicker->SetColor(clYellow);
+    EXPECT_EQ(Value("L1", "mode"), QStringLiteral("Opaque"));
+    EXPECT_EQ(Value("L1", "backcolor"), QStringLiteral("#FFFF00"));
+    EXPECT_EQ(Undos(), (QStringList{QStringLiteral("Change Color"), QStringLiteral("Change Formatting")}));
+
+    Window->PerformUndoRedo(true);
+    EXPECT_EQ(Value("L1", "backcolor"), QString());
+    EXPECT_EQ(Value("L1", "mode"), QStringLiteral("Opaque"));
+    Window->PerformUndoRedo(true);
+    EXPECT_EQ(Value("L1", "mode"), QStringLiteral("Transparent"));
+}
+
+TEST_F(FormattingToolbarTest, TransparencyIsRecordedAndAppliedToTheElement)
+{
+    Select({QStringLiteral("L1")});
+    ASSERT_TRUE(Act("acTransparent")->isChecked());
+    Act("acTransparent")->trigger();
+    EXPECT_EQ(Value("L1", "mode"), QStringLiteral("Opaque"));
+    EXPECT_EQ(Element("L1")->SurfaceType(), stBrushOpaque);
+    EXPECT_TRUE(Report->IsModified());
+    EXPECT_EQ(Undos(), QStringList{QStringLiteral("Change Formatting")});
+
+    Window->PerformUndoRedo(true);
+    EXPECT_EQ(Value("L1", "mode"), QStringLiteral("Transparent"));
+    EXPECT_EQ(Element("L1")->SurfaceType(), stBrushTransparent);
+    EXPECT_FALSE(Report->IsModified());
+}
+
+TEST_F(FormattingToolbarTest, MoreColorsStartsAtTheHeldColourAndSharesCustomColours)
+{
+    struct TCase
+    {
+        const char *Element;
+        bool Fore;
+        QColor Start;
+    };
+    const TCase cases[] = {
+        {"L2", true, QColor(Qt::black)}, {"L2", false, QColor(Qt::white)}, {"R", true, QColor(0, 0xFF, 0)}};
+    for (const TCase &entry : cases) {
+        SCOPED_TRACE(std::string(entry.Element) + (entry.Fore ? " text" : " background"));
+        Open(kFormattingReport);
+        Select({QLatin1String(entry.Element)});
+        Window->vstProperties->CustomColors = {QStringLiteral("ColorB=123456")};
+        QColor started;
+        TColor customB = clNone;
+        const test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+            auto *dialog = dynamic_cast<QColorDialog *>(request.Dialog);
+            if (!dialog)
+                return mrCancel;
+            started = dialog->currentColor();
+            customB = FromQColor(QColorDialog::customColor(1));
+            QColorDialog::setCustomColor(2, QColor(1, 2, 3));
+            dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+            return mrOk;
+        });
+        Window->findChild<QAction *>(QLatin1String(entry.Fore ? "ciFontMore" : "ciBackMore"))->trigger();
+        EXPECT_EQ(started, entry.Start);
+        EXPECT_EQ(customB, TColor(0x123456));
+        EXPECT_TRUE(Window->vstProperties->CustomColors.contains(QStringLiteral("ColorC=030201")));
+        EXPECT_EQ(Value(entry.Element, entry.Fore ? "forecolor" : "backcolor"), QStringLiteral("#123456"));
+        EXPECT_EQ(Undos().first(), QStringLiteral("Change Color"));
+    }
+}
+
+TEST_F(FormattingToolbarTest, ReportStyleReplacesLocalOverridesAndOneUndoRestoresThem)
+{
+    Window->cbReportFont->addItems({QString(), QStringLiteral("S1")});
+    Select({QStringLiteral("G")});
+    Window->cbReportFont->activated(Window->cbReportFont->findText(QStringLiteral("S1")));
+    EXPECT_EQ(Value("G", "style"), QStringLiteral("S1"));
+    EXPECT_NE(Value("G", "size"), QStringLiteral("14"));
+    EXPECT_EQ(Value("G", "isBold"), QString());
+    EXPECT_EQ(Element("G")->font().pixelSize(), 20 * Element("G")->Zoom()) << "the style's size";
+    EXPECT_TRUE(Element("G")->font().italic());
+    EXPECT_EQ(Undos(), QStringList{QStringLiteral("Change Report Style")});
+    EXPECT_EQ(Window->cbReportFont->currentText(), QStringLiteral("S1"));
+
+    Window->PerformUndoRedo(true);
+    EXPECT_EQ(Value("G", "style"), QString());
+    EXPECT_EQ(Value("G", "size"), QStringLiteral("14"));
+    EXPECT_EQ(Value("G", "isBold"), QStringLiteral("true"));
+    EXPECT_TRUE(Element("G")->font().bold());
+    EXPECT_FALSE(Report->IsModified());
+
+    // A style name that is not listed is refused.
+    TypeInCombo(Window->cbReportFont, QStringLiteral("Nope"));
+    EXPECT_EQ(Report->UndoCount(), 0);
+    EXPECT_EQ(Value("G", "style"), QString());
+}
+
+TEST_F(FormattingToolbarTest, BoldWithNothingSelectedChangesTheDefaultStyleAndItsUsers)
+{
+    Open(test::kDefaultStyleReport);
+    Select({});
+    ASSERT_TRUE(Act("acFontBold")->isEnabled());
+    Act("acFontBold")->trigger();
+    EXPECT_EQ(OwnAttributeValue(Style("Plain"), QStringLiteral("isBold")), QStringLiteral("true"));
+    EXPECT_TRUE(Element("D")->font().bold()) << "elements using the default style follow it";
+    EXPECT_EQ(Undos(), QStringList{QStringLiteral("Change Formatting")});
+    EXPECT_TRUE(Report->IsModified());
+
+    Window->PerformUndoRedo(true);
+    EXPECT_EQ(OwnAttributeValue(Style("Plain"), QStringLiteral("isBold")), QStringLiteral("false"));
+    EXPECT_FALSE(Element("D")->font().bold());
+    Window->PerformUndoRedo(false);
+    EXPECT_TRUE(Element("D")->font().bold());
+}
+
+} // namespace
