@@ -2,7 +2,9 @@
 // painted: 1,000 labels on one band, selected with Ctrl+A, moved by one
 // arrow-key step (with its commit) and by one drag step of the handle (with
 // release and commit), against moving 1,000 bare widgets of the same size by
-// the same step; and the Delete of the 1,000.
+// the same step; Zoom In from 100 % with the 1,000 selected; the Delete of
+// the 1,000; and the alignment commands on the 1,000 with their undo groups:
+// Align Left Edges, Space Equally and the Undo of Space Equally.
 
 #include "FormMain.h"
 #include "Handles.h"
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -120,6 +123,23 @@ void BM_HandleDragStepOf1000Labels(benchmark::State &state)
 }
 BENCHMARK(BM_HandleDragStepOf1000Labels)->Unit(benchmark::kMillisecond);
 
+void BM_ZoomInWith1000SelectedLabels(benchmark::State &state)
+{
+    TSurface surface;
+    QAction *zoomIn = surface.Window->Action(QStringLiteral("acZoomIn"));
+    QAction *zoom100 = surface.Window->Action(QStringLiteral("acZoom1"));
+    for (auto _ : state) {
+        zoomIn->trigger();
+        surface.Paint();
+        state.PauseTiming();
+        zoom100->trigger();
+        surface.Paint();
+        state.ResumeTiming();
+    }
+    state.counters["selected"] = surface.Window->shReport->GetChildCount();
+}
+BENCHMARK(BM_ZoomInWith1000SelectedLabels)->Unit(benchmark::kMillisecond);
+
 template <int Step> void BM_Move1000BareWidgets(benchmark::State &state)
 {
     QWidget parent;
@@ -142,6 +162,44 @@ template <int Step> void BM_Move1000BareWidgets(benchmark::State &state)
 }
 BENCHMARK(BM_Move1000BareWidgets<1>)->Name("BM_Move1000BareWidgets/arrow")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Move1000BareWidgets<10>)->Name("BM_Move1000BareWidgets/drag")->Unit(benchmark::kMillisecond);
+
+// Runs the Alignment menu's item of the operation on the selection.
+void AlignSelection(TSurface &surface, int operation)
+{
+    surface.Window->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment%1").arg(operation))->trigger();
+}
+
+// The operation and its paint, timed; its Undo puts the labels back untimed.
+template <int Operation> void BM_AlignmentOf1000Labels(benchmark::State &state)
+{
+    TSurface surface;
+    for (auto _ : state) {
+        AlignSelection(surface, Operation);
+        surface.Paint();
+        state.PauseTiming();
+        surface.Window->PerformUndoRedo(true);
+        surface.Paint();
+        state.ResumeTiming();
+    }
+    state.counters["selected"] = surface.Window->shReport->GetChildCount();
+}
+BENCHMARK(BM_AlignmentOf1000Labels<0>)->Name("BM_AlignLeftEdgesOf1000Labels")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlignmentOf1000Labels<9>)->Name("BM_SpaceEquallyOf1000Labels")->Unit(benchmark::kMillisecond);
+
+void BM_UndoSpaceEquallyOf1000Labels(benchmark::State &state)
+{
+    TSurface surface;
+    for (auto _ : state) {
+        state.PauseTiming();
+        AlignSelection(surface, 9);
+        surface.Paint();
+        state.ResumeTiming();
+        surface.Window->PerformUndoRedo(true);
+        surface.Paint();
+    }
+    state.counters["selected"] = surface.Window->shReport->GetChildCount();
+}
+BENCHMARK(BM_UndoSpaceEquallyOf1000Labels)->Unit(benchmark::kMillisecond);
 
 void BM_Delete1000Labels(benchmark::State &state)
 {

@@ -8,6 +8,7 @@
 #define slots Q_SLOTS
 #include <Qsci/qscilexer.h>
 #include <Qsci/qscilexercpp.h>
+#include <Qsci/qscilexercustom.h>
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qscilexerjavascript.h>
 #include <Qsci/qscilexersql.h>

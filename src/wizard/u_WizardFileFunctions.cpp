@@ -13,7 +13,6 @@
 #include "u_WizardScriptApi.h"
 #include "u_WizardScriptHost.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace qv {
@@ -32,8 +31,7 @@ QString FullyQualifiedReportName(const QString &name, const QString &reportFile)
 {
     if (name.isEmpty())
         return name;
-    const QString folder = reportFile.isEmpty() ? QString() : QFileInfo(reportFile).path() + QLatin1Char('/');
-    const QString path = QDir::isAbsolutePath(name) ? name : folder + name;
+    const QString path = AbsoluteToReport(name, reportFile);
     const QFileInfo file(path);
     if (!file.suffix().isEmpty())
         return path;

@@ -7,6 +7,7 @@
 #include "u_TextUtils.h"
 #include "u_WizardDefinition.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -262,6 +263,13 @@ QString RelativeToReport(const QString &path, const QString &reportFile)
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return path.startsWith(folder) ? path.mid(folder.size()) : path;
+}
+
+QString AbsoluteToReport(const QString &name, const QString &reportFile)
+{
+    if (reportFile.isEmpty() || QDir::isAbsolutePath(name))
+        return name;
+    return QFileInfo(reportFile).absolutePath() + QLatin1Char('/') + name;
 }
 
 bool IntegerKeyAccepted(const QString &keyText)

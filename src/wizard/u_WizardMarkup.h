@@ -55,6 +55,9 @@ bool IsValidComponentName(const QString &name);
 // begins with it, letter case counting; unchanged otherwise or without a
 // report file.
 QString RelativeToReport(const QString &path, const QString &reportFile);
+// The other way: a relative name after the report's folder; an absolute
+// name, or any name without a report file, unchanged.
+QString AbsoluteToReport(const QString &name, const QString &reportFile);
 
 // Whether an integer edit accepts the key's text: digits and "-", and the
 // control keys (backspace, tab, enter, Ctrl+V, Ctrl+X) that reach it as text.

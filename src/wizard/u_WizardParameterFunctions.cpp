@@ -5,13 +5,19 @@
 #include "FormWizardTemplate.h"
 #include "u_BetterWideComboBox.h"
 #include "u_ChartSettings.h"
+#include "u_DTDParser.h"
+#include "u_PropertySync.h"
 #include "u_QVReport.h"
+#include "u_ReportControls.h"
 #include "u_ReportItemUtils.h"
 #include "u_ReportReader.h"
 #include "u_SharedRegistry.h"
+#include "u_UndoJournal.h"
+#include "u_WizardMarkup.h"
 #include "u_WizardScriptApi.h"
 #include "u_WizardScriptHost.h"
 #include "u_XMLDocument.h"
+#include "u_XmlText.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -29,6 +35,28 @@ namespace {
 
 const char *const kParameterRowProperty = "qvParameterRow";
 constexpr int kRowHeight = 21;
+
+QList<QWidget *> AreaControls(const QWidget *area)
+{
+    return area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+}
+
+// The controls of a row of AddParameter: its value combo and class combo.
+struct TAddedParameterRow
+{
+    QComboBox *Value = nullptr;
+    QComboBox *Class = nullptr;
+};
+
+TAddedParameterRow AddedParameterRow(const QWidget *name)
+{
+    TAddedParameterRow row;
+    const QVariant id = name->property(kParameterRowProperty);
+    for (QWidget *sibling : AreaControls(name->parentWidget()))
+        if (auto *combo = qobject_cast<QComboBox *>(sibling); combo && combo->property(kParameterRowProperty) == id)
+            (row.Value ? row.Class : row.Value) = combo;
+    return row;
+}
 
 // Makes the row of a control current when it gets the focus.
 class TParameterRowFocus : public QObject
@@ -54,25 +82,26 @@ public:
     {
         if (auto *combo = qobject_cast<QComboBox *>(control))
             return combo;
-        const QVariant row = control->property(kParameterRowProperty);
-        for (QWidget *sibling : control->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            if (auto *combo = qobject_cast<QComboBox *>(sibling);
-                combo && combo->property(kParameterRowProperty) == row)
-                return combo;
-        return nullptr;
+        return AddedParameterRow(control).Value;
     }
 
 private:
     TfrmWizardTemplate &m_wizard;
 };
 
+// The rows' area of the container when its first child is a scroll area.
+QWidget *ExistingParameterArea(const QWidget *container)
+{
+    const QList<QWidget *> children = container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    const auto *scroll = children.isEmpty() ? nullptr : qobject_cast<QScrollArea *>(children.first());
+    return scroll ? scroll->widget() : nullptr;
+}
+
 // The rows' area of the container: its scroll area, made when it has none.
 QWidget *ParameterArea(QWidget *container)
 {
-    const QList<QWidget *> children = container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    if (!children.isEmpty())
-        if (auto *scroll = qobject_cast<QScrollArea *>(children.first()))
-            return scroll->widget();
+    if (QWidget *area = ExistingParameterArea(container))
+        return area;
     auto *scroll = new QScrollArea(container);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *area = new QWidget;
@@ -90,11 +119,6 @@ QWidget *ParameterArea(QWidget *container)
     return area;
 }
 
-QList<QWidget *> AreaControls(const QWidget *area)
-{
-    return area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-}
-
 // Grows the area to hold its controls with a margin of 10.
 void FitArea(QWidget *area)
 {
@@ -107,6 +131,22 @@ void FitArea(QWidget *area)
 void FillNames(QComboBox *combo)
 {
     FillFieldNameCombo(combo, ActiveReport(), true, true, true);
+}
+
+// The master's parameter of that name (letter case aside), added when it
+// has none; it takes the name and the class.
+void BindMasterParameter(TQVReport *master, const QString &name, const QString &className)
+{
+    TXMLElement *parameter = nullptr;
+    for (int i = 0; i < master->ReportElementCount(rkParameter) && !parameter; ++i) {
+        TXMLElement *each = master->GetReportElement(rkParameter, i);
+        if (OwnAttributeValue(each, QStringLiteral("name")).toLower() == name.toLower())
+            parameter = each;
+    }
+    if (!parameter)
+        parameter = master->GetReportElement(rkParameter, master->AddReportElement(rkParameter, nullptr));
+    SetElementAttribute(parameter, QStringLiteral("name"), name);
+    SetElementAttribute(parameter, QStringLiteral("class"), className);
 }
 
 } // namespace
@@ -186,10 +226,13 @@ bool ReportHasParameters(const QString &fileName, QWidget *container)
 {
     bool has = fileName.isEmpty();
     std::vector<TReportItemInfo> parameters;
-    if (!has && QFileInfo(fileName).isFile()) {
+    // A relative name is the active report's, as the subreport reads it.
+    const TQVReport *active = ActiveReport();
+    const QString path = AbsoluteToReport(fileName, active ? active->FileName() : QString());
+    if (!has && QFileInfo(path).isFile()) {
         try {
             TXMLDocument document;
-            const std::unique_ptr<TQVReport> report(OpenReportFile(document, fileName, nullptr, nullptr));
+            const std::unique_ptr<TQVReport> report(OpenReportFile(document, path, nullptr, nullptr));
             for (int i = 0; i < report->ReportElementCount(rkParameter); ++i)
                 parameters.push_back(GetItemInfo(report->GetReportElement(rkParameter, i)));
             has = !parameters.empty();
@@ -222,6 +265,48 @@ bool ReportHasParameters(const QString &fileName, QWidget *container)
     return has;
 }
 
+void BindReportParameters(const QString &fileName, QWidget *container)
+{
+    TReportSubReport *subreport = SharedRegistry().WizardSubreport;
+    TQVReport *master = subreport ? FindOwnerReport(subreport) : nullptr;
+    if (!master)
+        return;
+    if (!fileName.isEmpty())
+        if (TXMLElement *expression = FindElementByName(QStringLiteral("subreportExpression"), subreport->Element())) {
+            const QString text = QLatin1Char('"') + DoubleHashesAndQuotes(fileName) + QLatin1Char('"');
+            WriteModifyRecord(subreport, expression->Name, expression->Text, text, false, true, true, master);
+            expression->Text = text;
+        }
+    const QString before = GetSubReportInfoText(subreport);
+    subreport->Parameters.clear();
+    try {
+        subreport->LoadSubReport(fileName, false);
+    } catch (const std::exception &) {
+        // A subreport that cannot be read is still bound.
+    }
+    if (QWidget *area = ExistingParameterArea(container))
+        for (QWidget *control : AreaControls(area)) {
+            if (const auto *name = qobject_cast<QLineEdit *>(control)) {
+                const TAddedParameterRow row = AddedParameterRow(name);
+                if (row.Value)
+                    row.Value->setToolTip(name->text());
+                if (!name->text().isEmpty())
+                    BindMasterParameter(master, name->text(),
+                                        row.Class ? ParameterClassNames().value(row.Class->currentIndex()) : QString());
+            } else if (const auto *value = qobject_cast<QComboBox *>(control); value && !value->toolTip().isEmpty()) {
+                std::unique_ptr<TXMLElement> parameter = CreateElementInstance(QStringLiteral("subreportParameter"));
+                SetElementAttribute(parameter.get(), QStringLiteral("name"), value->toolTip());
+                if (TXMLElement *expression =
+                        FindElementByName(QStringLiteral("subreportParameterExpression"), parameter.get()))
+                    expression->Text = value->currentText();
+                subreport->Parameters.push_back(std::move(parameter));
+            }
+        }
+    if (QWidget *inspector = SharedRegistry().PropertyTree)
+        inspector->update();
+    WriteSubReportInfoRecord(subreport, before, GetSubReportInfoText(subreport));
+}
+
 void AddParameterFunctions(TScriptLibrary &library)
 {
     using K = TScriptResultKind;
@@ -243,6 +328,13 @@ void AddParameterFunctions(TScriptLibrary &library)
          {A::Required(TScriptArgKind::Text), A::Required(TScriptArgKind::Control)},
          K::Boolean,
          [](const TScriptCall &call) { return QVariant(ReportHasParameters(call.Text(0), call.Object<QWidget>(1))); }});
+    library.AddFunction({QStringLiteral("BindReportParameters"),
+                         {A::Required(TScriptArgKind::Text), A::Required(TScriptArgKind::Control)},
+                         K::None,
+                         [](const TScriptCall &call) {
+                             BindReportParameters(call.Text(0), call.Object<QWidget>(1));
+                             return QVariant();
+                         }});
 }
 
 } // namespace qv

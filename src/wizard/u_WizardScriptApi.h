@@ -47,7 +47,8 @@ void AddFieldFunctions(TScriptLibrary &library);
 // text, which changes only once the file was read. An error is shown.
 void ImportFieldDefs(TfrmWizardTemplate &wizard, TfrmDualList *fields, QWidget *editor, QListWidget *parameters);
 
-// Parameter rows: AddParameter, DeleteParameter, ReportHasParameters.
+// Parameter rows: AddParameter, DeleteParameter, ReportHasParameters,
+// BindReportParameters.
 void AddParameterFunctions(TScriptLibrary &library);
 
 // The Java classes a parameter row offers, String last.
@@ -60,10 +61,19 @@ void AddParameterRow(TfrmWizardTemplate &wizard, QWidget *container);
 // button while rows remain.
 void DeleteParameterRow(TfrmWizardTemplate &wizard, QWidget *button);
 // Whether the report file has parameters (an empty name counts as having
-// them; a missing or unreadable file has none). The container shows one
+// them; a missing or unreadable file has none; a relative name is in the
+// active report's folder). The container shows one
 // label and value combo per parameter; called again with the file it shows
 // it keeps its rows and their values, with another file it rebuilds them.
 bool ReportHasParameters(const QString &fileName, QWidget *container);
+// Binds the subreport the wizard edits to the file and the container's
+// rows, recorded in the master report's open undo group: the file name
+// becomes its subreportExpression (a string literal), every row with a
+// name (of AddParameter) makes or updates the master's parameter of that
+// name with the row's class, and every value combo becomes one of the
+// subreport's parameters, named after the parameter it stands for. Without
+// a subreport being edited nothing happens.
+void BindReportParameters(const QString &fileName, QWidget *container);
 
 // The name a wizard saves a report under: empty stays empty; an absolute
 // name stands, any other goes after the report's folder; a name without a

@@ -16,6 +16,7 @@
 #include "u_Registry.h"
 #include "u_ReportHelpers.h"
 #include "u_ReportPropertyEditors.h"
+#include "u_Scintilla.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
@@ -264,6 +265,8 @@ TEST_F(MainWindowTest, PublicationsAreSetWhileTheWindowLivesAndGoneAfterwards)
         QObject owner;
         EXPECT_NE(factory(&owner), nullptr);
     }
+    QObject lexerOwner;
+    EXPECT_STREQ(registry.QVMLHighlighter(&lexerOwner)->language(), "QVML");
     EXPECT_EQ(ActiveReport(), nullptr);
     EXPECT_EQ(MainWindow(), window.get());
     EXPECT_EQ(UndoAction, window->Action(QStringLiteral("acUndo")));

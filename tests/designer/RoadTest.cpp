@@ -7,32 +7,40 @@
 #include "FormMain.h"
 #include "FormNew.h"
 #include "FormPreferences.h"
+#include "FormWizardTemplate.h"
 #include "Handles.h"
 #include "QvTestMain.h"
 #include "ReportEditingTest.h"
 #include "Ruler.h"
+#include "SubreportTestSupport.h"
 #include "SurfaceInput.h"
 #include "u_Application.h"
 #include "u_DTDParser.h"
 #include "u_MeasurementUnit.h"
 #include "u_Paths.h"
 #include "u_ProgramStart.h"
+#include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_Registry.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_ReportReader.h"
 #include "u_ReportSave.h"
+#include "u_ReportWriter.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_UndoJournal.h"
 #include "u_XMLDocument.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -428,4 +436,83 @@ TEST_F(RoadTest, UnitsAndSnappingChosenInThePreferencesHoldInTheNextStart)
     EXPECT_DOUBLE_EQ(next.first, 28.0);
     EXPECT_DOUBLE_EQ(next.second, 1.0);
     GlobalMeasurementUnit = muInches;
+}
+
+TEST_F(RoadTest, TheSubreportWizardBindsAFileAndItsParametersThatSaveAndUndo)
+{
+    // The master's subreport names no file yet; the subreport lies in a
+    // folder below the master's.
+    const QString folder = QFileInfo(Folder).canonicalFilePath();
+    const QString master = folder + QStringLiteral("/master.qvr");
+    const QString orders = folder + QStringLiteral("/sub/orders.qvr");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/subreport-master.xml"), master));
+    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/subreport-orders.xml"), orders));
+    ASSERT_TRUE(QDir().mkpath(test::HomeFolder() + QStringLiteral("/Wizards")));
+    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/wizards/SubReports.crw"),
+                            test::HomeFolder() + QStringLiteral("/Wizards/SubReports.crw")));
+    const auto subreport = [] {
+        return dynamic_cast<TReportSubReport *>(ActiveReport()->FindComponent(QStringLiteral("Sub1")));
+    };
+    const auto elementXml = [] {
+        QStringList lines;
+        WriteBandXml(lines, ActiveReport()->GetStandardBand(sbDetail), 0);
+        return lines.join(QLatin1Char('\n')).toStdString();
+    };
+
+    TRun run;
+    run.Files = {orders};
+    QString chosen;
+    run.Answer = [&chosen](const TModalRequest &request) {
+        auto *found = dynamic_cast<TfrmWizardTemplate *>(request.Dialog);
+        if (!found)
+            return int(mrCancel);
+        TfrmWizardTemplate &wizard = *found;
+        wizard.show();
+        Click(qobject_cast<QAbstractButton *>(wizard.FindWizardControl(QStringLiteral("BROWSE"))));
+        chosen = qobject_cast<QLineEdit *>(wizard.FindWizardControl(QStringLiteral("REPORTFILE")))->text();
+        QTest::mouseClick(wizard.btnWizardNavNext, Qt::LeftButton);
+        const QList<QComboBox *> values = wizard.FindWizardControl(QStringLiteral("ROWS"))->findChildren<QComboBox *>();
+        EXPECT_EQ(values.size(), 2);
+        for (QComboBox *value : values) {
+            value->lineEdit()->clear();
+            QTest::keyClicks(value->lineEdit(), QStringLiteral("param.") + value->toolTip());
+        }
+        QTest::mouseClick(wizard.btnWizardNavOK, Qt::LeftButton);
+        return wizard.result();
+    };
+    std::string before, after;
+    run.Steps = {[&subreport, &before, &elementXml](TfrmQVReportBuilder &w) {
+                     ASSERT_NE(subreport(), nullptr);
+                     before = elementXml();
+                     QTest::mouseClick(subreport(), Qt::LeftButton);
+                     w.Action(QStringLiteral("acPopupSubReport"))->trigger();
+                 },
+                 [&before, &after, &elementXml](TfrmQVReportBuilder &w) {
+                     const TQVReport *report = ActiveReport();
+                     ASSERT_EQ(report->UndoCount(), 1);
+                     EXPECT_EQ(UndoGroupMessage(report->UndoList().constFirst()), QStringLiteral("Subreport Wizard"));
+                     after = elementXml();
+                     w.PerformUndoRedo(true);
+                     EXPECT_EQ(elementXml(), before);
+                     w.PerformUndoRedo(false);
+                     EXPECT_EQ(elementXml(), after);
+                 },
+                 [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_S, Qt::ControlModifier); }, Exit};
+    EXPECT_EQ(Start({master}, run), 0);
+    EXPECT_EQ(run.Shown, (QStringList{QStringLiteral("Subreport file"), QStringLiteral("[file]")}));
+    EXPECT_EQ(chosen, QStringLiteral("sub/orders.qvr"));
+    EXPECT_NE(after, before);
+
+    // Reopened, the subreport names its file relative to the master and
+    // passes the two parameters.
+    ParseDtdFile(ProgramFolder() + QStringLiteral("/QVReport.dtd"), DTDElementList());
+    LoadComponentPropertyMappings();
+    TXMLDocument document;
+    const std::unique_ptr<TQVReport> saved(OpenReportFile(document, master, nullptr, nullptr));
+    auto *bound = dynamic_cast<TReportSubReport *>(saved->FindComponent(QStringLiteral("Sub1")));
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(FindElementByName(QStringLiteral("subreportExpression"), bound->Element())->Text,
+              QStringLiteral("\"sub/orders.qvr\""));
+    EXPECT_EQ(test::SubreportParameterTexts(*bound), (QStringList{"Customer=param.Customer", "Since=param.Since"}));
 }

@@ -5,8 +5,11 @@
 
 #include "ReportEditingTest.h"
 
+#include "DazurButton.h"
+#include "FormAdjustZOrder.h"
 #include "FormHyperlinkDialog.h"
 #include "FormInputBox.h"
+#include "FormSubReportParams.h"
 #include "FormTextEdit.h"
 #include "QvTestMain.h"
 #include "u_ReportBand.h"
@@ -17,9 +20,11 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -51,6 +56,36 @@ const char *const kLandscapeReport =
     R"(<jasperReport name="Wide" orientation="Landscape" pageWidth="842" pageHeight="595" columnWidth="770" leftMargin="36" rightMargin="36">
 <detail><band height="100">
 <rectangle><reportElement key="W" x="700" y="10" width="50" height="50"/></rectangle>
+</band></detail>
+</jasperReport>)";
+
+// A subreport S passing three parameters.
+const char *const kSubreportReport = R"(<jasperReport name="Master">
+<detail><band height="200">
+<subreport><reportElement key="S" x="10" y="10" width="300" height="100"/>
+<subreportParameter name="A"><subreportParameterExpression><![CDATA[1]]></subreportParameterExpression></subreportParameter>
+<subreportParameter name="B"><subreportParameterExpression><![CDATA[query.b]]></subreportParameterExpression></subreportParameter>
+<subreportParameter name="C"><subreportParameterExpression><![CDATA["c"]]></subreportParameterExpression></subreportParameter>
+<subreportExpression><![CDATA["sub.qvr"]]></subreportExpression></subreport>
+</band></detail>
+</jasperReport>)";
+
+// Labels B and C bound in one element group.
+const char *const kGroupedReport = R"(<jasperReport name="Grouped">
+<detail><band height="100">
+<elementGroup>
+<staticText><reportElement key="B" x="10" y="10" width="100" height="20"/><text><![CDATA[Name]]></text></staticText>
+<staticText><reportElement key="C" x="10" y="40" width="100" height="20"/><text><![CDATA[City]]></text></staticText>
+</elementGroup>
+</band></detail>
+</jasperReport>)";
+
+// A detail of 60 points whose label Y reaches past it once it is as high
+// as X.
+const char *const kGrowingReport = R"(<jasperReport name="Grow">
+<detail><band height="60">
+<rectangle><reportElement key="X" x="0" y="0" width="50" height="50"/></rectangle>
+<staticText><reportElement key="Y" x="100" y="30" width="50" height="10"/><text><![CDATA[Y]]></text></staticText>
 </band></detail>
 </jasperReport>)";
 
@@ -94,10 +129,32 @@ std::function<void(UndoFidelityTest &)> Picked(const char *row, const char *entr
     return [row, entry](UndoFidelityTest &test) { test.PickInRow(QLatin1String(row), QString::fromUtf8(entry)); };
 }
 
+// Runs the Alignment menu's item of the operation, with Align to Band
+// switched on for it when asked.
+std::function<void(UndoFidelityTest &)> Aligned(int operation, bool toBand = false)
+{
+    return [operation, toBand](UndoFidelityTest &test) {
+        QAction *stage = test.Window->Action(QStringLiteral("acAlignToStage"));
+        if (toBand)
+            stage->trigger();
+        test.Window->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment%1").arg(operation))->trigger();
+        if (toBand)
+            stage->trigger();
+    };
+}
+
 std::vector<TFidelityRow> FidelityRows()
 {
     const auto toggle = [](const char *name) {
         return [name](UndoFidelityTest &test) { test.Window->Action(QLatin1String(name))->trigger(); };
+    };
+    // A selection command, its state following the selection first.
+    const auto selectionCommand = [](const char *name) {
+        return [name](UndoFidelityTest &test) {
+            test.Window->UpdateZOrderActions();
+            test.Window->UpdateGroupActions();
+            test.Window->Action(QLatin1String(name))->trigger();
+        };
     };
     return {
         {"page break after the report header", {}, toggle("acPageBreakHeader"), "Update Property"},
@@ -193,12 +250,82 @@ std::vector<TFidelityRow> FidelityRows()
              EXPECT_EQ(value, QStringLiteral("Remote Page: \"http://x\"#3"));
          },
          "Update Property"},
+        {"subreport parameters through their dialog",
+         {QStringLiteral("S")},
+         [](UndoFidelityTest &test) {
+             const test::TScopedResponder responder([](const TModalRequest &request) -> std::optional<int> {
+                 auto *form = dynamic_cast<TfrmSubReportParams *>(request.Dialog);
+                 if (!form)
+                     return mrCancel;
+                 QTreeWidget *rows = form->lvNameValuePairs;
+                 rows->setCurrentItem(rows->topLevelItem(0));
+                 form->btnDeleteClick();
+                 rows->setCurrentItem(rows->topLevelItem(1));
+                 form->btnUpClick();
+                 return mrOk;
+             });
+             QString value;
+             bool accept = true;
+             test.Window->vstPropertiesExtendedButtonClick(test.Row(QStringLiteral("subreportParameter")), value,
+                                                           accept);
+             EXPECT_FALSE(accept) << "the list is recorded by the window, not as a typed value";
+         },
+         "Subreport Parameters",
+         kSubreportReport},
+        {"align left edges", {QStringLiteral("F"), QStringLiteral("B")}, Aligned(0), "Apply Alignment"},
+        {"align vertical centers", {QStringLiteral("F"), QStringLiteral("B")}, Aligned(1), "Apply Alignment"},
+        {"align right edges", {QStringLiteral("R"), QStringLiteral("B")}, Aligned(2), "Apply Alignment"},
+        {"align top edges", {QStringLiteral("C"), QStringLiteral("B")}, Aligned(3), "Apply Alignment"},
+        {"align horizontal centers", {QStringLiteral("R"), QStringLiteral("B")}, Aligned(4), "Apply Alignment"},
+        {"align bottom edges", {QStringLiteral("R"), QStringLiteral("B")}, Aligned(5), "Apply Alignment"},
+        {"align bottom edges to the band", {QStringLiteral("B")}, Aligned(5, true), "Apply Alignment"},
+        {"same widths", {QStringLiteral("R"), QStringLiteral("B")}, Aligned(6), "Apply Alignment"},
+        {"same heights", {QStringLiteral("R"), QStringLiteral("B")}, Aligned(7), "Apply Alignment"},
+        {"same heights and widths", {QStringLiteral("R"), QStringLiteral("B")}, Aligned(8), "Apply Alignment"},
+        {"same heights growing the band",
+         {QStringLiteral("X"), QStringLiteral("Y")},
+         Aligned(7),
+         "Apply Alignment",
+         kGrowingReport},
+        {"space equally, vertically",
+         {QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("H")},
+         Aligned(9),
+         "Apply Alignment"},
+        {"space equally, horizontally",
+         {QStringLiteral("B"), QStringLiteral("F"), QStringLiteral("R")},
+         Aligned(10),
+         "Apply Alignment"},
         {"report flag action",
          {},
          [](UndoFidelityTest &test) {
              test.Window->ToggleReportFlagAction(test.Window->Action(QStringLiteral("acPageBreakHeader")));
          },
          "Update Property"},
+        {"bring to front", {QStringLiteral("B")}, selectionCommand("acBringToFront"), "Bring To Front"},
+        {"send to back", {QStringLiteral("R")}, selectionCommand("acSendToBack"), "Send To Back"},
+        {"bring forward", {QStringLiteral("B")}, selectionCommand("acBringForward1"), "Bring Forward"},
+        {"send backward", {QStringLiteral("R")}, selectionCommand("acSendBack1"), "Send Backward"},
+        {"stacking dialog sorted by X",
+         {},
+         [](UndoFidelityTest &test) {
+             const test::TScopedResponder responder([](const TModalRequest &request) -> std::optional<int> {
+                 auto *form = dynamic_cast<TfrmAdjustZOrder *>(request.Dialog);
+                 if (!form)
+                     return mrCancel;
+                 form->btnSortX->click();
+                 return mrOk;
+             });
+             test.Window->CurrentBand = test.Report->GetStandardBand(sbDetail);
+             test.Window->UpdateGroupActions();
+             test.Window->Action(QStringLiteral("acZOrder"))->trigger();
+         },
+         "Adjust Z-Order"},
+        {"group", {QStringLiteral("B"), QStringLiteral("C")}, selectionCommand("acGroup"), "Group"},
+        {"ungroup",
+         {QStringLiteral("B"), QStringLiteral("C")},
+         selectionCommand("acUngroup"),
+         "Ungroup",
+         kGroupedReport},
         {"bold", {QStringLiteral("B"), QStringLiteral("C")}, toggle("acFontBold"), "Change Formatting"},
         {"bold off", {QStringLiteral("G")}, toggle("acFontBold"), "Change Formatting"},
         {"italic", {QStringLiteral("F"), QStringLiteral("G")}, toggle("acFontItalic"), "Change Formatting"},

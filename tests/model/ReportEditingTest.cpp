@@ -242,10 +242,15 @@ TEST_F(EditingTest, ZoomRescalesElementsAndKeepsTheSelection)
     Report->SetZoom(1);
     EXPECT_EQ(element->Left(), 3);
 
+    // The zoom item leaves the handle's grid to the zoom-changed handler.
+    int zoomChanges = 0;
+    Report->OnZoomChanged = [&zoomChanges](TQVReport *) { ++zoomChanges; };
+    handle.SetGridX(7);
     Report->ZoomItem(1)->trigger();
     EXPECT_EQ(Report->Zoom(), 2);
     EXPECT_EQ(handle.Zoom(), 2);
-    EXPECT_EQ(handle.GridX(), 20);
+    EXPECT_EQ(handle.GridX(), 7);
+    EXPECT_EQ(zoomChanges, 1);
     EXPECT_EQ(handle.GetChildCount(), 1);
     Report->ZoomItem(0)->trigger();
     EXPECT_EQ(element->Left(), 3);

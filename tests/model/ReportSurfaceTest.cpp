@@ -7,6 +7,8 @@
 #include "u_ReportItemUtils.h"
 #include "u_Settings.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 namespace qv::test {
@@ -247,6 +249,38 @@ TEST_F(SurfaceTest, MouseOverTheSurfaceMarksTheRulers)
     Report->SurfaceMouseMove(Report->BandSurface(), 40, last->Top() + last->Height() + 12);
     EXPECT_EQ(Report->VerticalRuler()->MousePosition(), 12);
     EXPECT_EQ(detail->Ruler()->MousePosition(), -2);
+}
+
+TEST_F(SurfaceTest, TheFrameAroundThePageTakesTheMarkOffTheRulerAndReleasesOffTheBandsReachTheReport)
+{
+    std::vector<TControl *> frame;
+    for (TReportBevel *bevel : Report->findChildren<TReportBevel *>())
+        if (bevel->Shape() == bsSpacer && bevel != Report->SurfaceRightBevel())
+            frame.push_back(bevel);
+    // Four around the report, two beside the top strip, one under the zoom
+    // strip, one under the band captions and one beside the vertical ruler.
+    ASSERT_EQ(frame.size(), 9u);
+    frame.push_back(Report->BandCaptions());
+    for (size_t i = 0; i < frame.size(); ++i) {
+        SCOPED_TRACE(i);
+        Report->SurfaceMouseMove(Report->BandSurface(), 40, 10);
+        ASSERT_EQ(Report->HorizontalRuler()->MousePosition(), 40);
+        QMouseEvent move(QEvent::MouseMove, QPointF(0, 0), QPointF(0, 0), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(frame[i], &move);
+        EXPECT_EQ(Report->HorizontalRuler()->MousePosition(), -2);
+    }
+
+    QList<QWidget *> released;
+    Report->OnReportMouseUp = [&released](TControl *sender, TMouseButton, TShiftState, int, int) {
+        released << sender;
+    };
+    for (QWidget *target : {static_cast<QWidget *>(Report), Report->ScrollBox()->viewport(),
+                            static_cast<QWidget *>(Report->BandSurface())}) {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    }
+    EXPECT_EQ(released, (QList<QWidget *>{Report, Report, Report->BandSurface()}));
 }
 
 TEST_F(SurfaceTest, PageOrientationSwapWidensTheBands)

@@ -110,7 +110,6 @@ TEST_F(UndoRecordsTest, ModifyRecordsOfEveryTargetKind)
     EndObjectRecord(Text, nullptr);
     EXPECT_FALSE(WriteModifyRecord(Report.get(), rkParameter, 1, QStringLiteral("name"), QStringLiteral("a"),
                                    QStringLiteral("b"), false, true, true));
-    WriteCommandRecord(Report.get(), QStringLiteral("BringToFront"), QStringLiteral("StaticText0,Line1"));
     Report->EndUndoGroup();
     EXPECT_EQ(
         Report->UndoList().first(),
@@ -119,8 +118,7 @@ TEST_F(UndoRecordsTest, ModifyRecordsOfEveryTargetKind)
                              "<object type=\"Report\" name=\"\"><modify attrib=\"columnCount\" oldvalue=\"1\" "
                              "newvalue=\"2\"/></object>"
                              "<object type=\"Auxiliary\" name=\"0|0\"><modify attrib=\"name\" "
-                             "oldvalue=\"aQVRLessThanb\" newvalue=\"c\"/></object>"
-                             "<command name=\"BringToFront\" component=\"StaticText0,Line1\"/>")));
+                             "oldvalue=\"aQVRLessThanb\" newvalue=\"c\"/></object>")));
 }
 
 TEST_F(UndoRecordsTest, ReplayedObjectRecordsSetXmlValuesBothWays)

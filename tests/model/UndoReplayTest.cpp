@@ -241,31 +241,26 @@ TEST_F(UndoReplayTest, ZOrderRestacksTheNamedElements)
     EXPECT_EQ(Order(Detail).join(QLatin1Char(',')), QStringLiteral("E3,E1,E2"));
 }
 
-TEST_F(UndoReplayTest, ZOrderCommandsAreReversedOnUndo)
+TEST_F(UndoReplayTest, AWrittenZOrderRecordTakesTheBandBackToEitherOrder)
 {
-    for (const char *name : {"E1", "E2", "E3"})
-        AddText(QString::fromLatin1(name));
-    struct Case
-    {
-        const char *command;
-        const char *element;
-        const char *after;
-    };
-    const Case cases[] = {{"BringToFront", "E1", "E2,E3,E1"},
-                          {"SendToBack", "E3", "E3,E1,E2"},
-                          {"BringForward", "E1", "E2,E1,E3"},
-                          {"SendBackward", "E3", "E1,E3,E2"}};
-    for (const Case &c : cases) {
-        Report->BeginUndoGroup(QStringLiteral("Adjust Z-Order"));
-        WriteCommandRecord(Report.get(), QString::fromLatin1(c.command), QString::fromLatin1(c.element));
-        Report->EndUndoGroup();
-        Report->Undo(); // from the order before the command...
-        Report->Redo(); // ...the command again
-        EXPECT_EQ(Order(Detail).join(QLatin1Char(',')), QString::fromLatin1(c.after)) << c.command;
-        Report->Undo();
-        EXPECT_EQ(Order(Detail).join(QLatin1Char(',')), QStringLiteral("E1,E2,E3")) << c.command;
-        EXPECT_FALSE(Handle->HasChildren());
-    }
+    TReportStaticText *e1 = AddText(QStringLiteral("E1"));
+    AddText(QStringLiteral("E2"));
+    AddText(QStringLiteral("E3"));
+    const QStringList before = ElementStackingOrder(Detail);
+    e1->BringToFront();
+    const QStringList after = ElementStackingOrder(Detail);
+    Report->BeginUndoGroup(QStringLiteral("Bring To Front"));
+    EXPECT_FALSE(WriteZOrderRecord(Report.get(), Detail, before, before));
+    EXPECT_TRUE(WriteZOrderRecord(Report.get(), Detail, before, after));
+    Report->EndUndoGroup();
+    EXPECT_TRUE(Report->UndoList().first().contains(
+        QStringLiteral("<zorder Band=\"%1\" oldorder=\"E1,E2,E3\" neworder=\"E2,E3,E1\"/>")
+            .arg(Report->IndexOfBand(Detail))));
+
+    Report->Undo();
+    EXPECT_EQ(Order(Detail).join(QLatin1Char(',')), QStringLiteral("E1,E2,E3"));
+    Report->Redo();
+    EXPECT_EQ(Order(Detail).join(QLatin1Char(',')), QStringLiteral("E2,E3,E1"));
 }
 
 TEST_F(UndoReplayTest, TheSelectionComesBackAfterTheReplay)

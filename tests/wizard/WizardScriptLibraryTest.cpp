@@ -8,15 +8,22 @@
 #include "FrameSortList.h"
 #include "QvTestMain.h"
 #include "ReportTestSupport.h"
+#include "SubreportTestSupport.h"
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
 #include "u_FileUtils.h"
 #include "u_MeasurementUnit.h"
+#include "u_PropertySync.h"
 #include "u_QVReport.h"
+#include "u_ReportBand.h"
+#include "u_ReportReader.h"
+#include "u_ReportWriter.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_UndoJournal.h"
 #include "u_WizardAdapters.h"
 #include "u_WizardScriptApi.h"
+#include "u_XMLDocument.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -637,6 +644,91 @@ TEST_F(ScriptParameters, ASubreportsParametersGiveRowsThatStayForTheSameFileOnly
     EXPECT_EQ(Rows->toolTip(), Folder + QStringLiteral("/none.qvr"));
     EXPECT_EQ(Eval(QStringLiteral("ReportHasParameters('', ROWS)")), QLatin1String("true"));
     EXPECT_TRUE(values().isEmpty());
+}
+
+TEST_F(ScriptParameters, BindingGivesTheSubreportItsFileAndParametersInOneUndoableStep)
+{
+    // The master and its subreport side by side; the subreport is named
+    // relative to the master, as GetFileName gives it.
+    const QString master = Folder + QStringLiteral("/master.xml");
+    QFile::remove(master);
+    QFile::remove(Folder + QStringLiteral("/orders.xml"));
+    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/subreport-master.xml"), master));
+    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/subreport-orders.xml"),
+                            Folder + QStringLiteral("/orders.xml")));
+    TXMLDocument document;
+    const std::unique_ptr<TQVReport> report(OpenReportFile(document, master, nullptr, nullptr));
+    SharedRegistry().OnGetActiveReport = [&report] { return report.get(); };
+    auto *subreport = dynamic_cast<TReportSubReport *>(report->FindComponent(QStringLiteral("Sub1")));
+    ASSERT_NE(subreport, nullptr);
+    SharedRegistry().WizardSubreport = subreport;
+    const auto elementXml = [&report] {
+        QStringList lines;
+        WriteBandXml(lines, report->GetStandardBand(sbDetail), 0);
+        return lines.join(QLatin1Char('\n')).toStdString();
+    };
+    const auto masterParameters = [&report] {
+        QStringList shown;
+        for (int i = 0; i < report->ReportElementCount(rkParameter); ++i) {
+            const TXMLElement *parameter = report->GetReportElement(rkParameter, i);
+            shown << OwnAttributeValue(parameter, QStringLiteral("name")) + QLatin1Char(':') +
+                         OwnAttributeValue(parameter, QStringLiteral("class"));
+        }
+        return shown;
+    };
+    const std::string before = elementXml();
+    ASSERT_NE(before.find("\"Stale\""), std::string::npos) << before;
+
+    // The subreport's two parameters, and two rows of parameters for the
+    // master: a new one, and one the master has under another letter case.
+    EXPECT_EQ(Eval(QStringLiteral("ReportHasParameters('orders.xml', ROWS)")), QLatin1String("true"));
+    QWidget *area = Rows->findChild<QScrollArea *>()->widget();
+    QList<QComboBox *> values = area->findChildren<QComboBox *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(values.size(), 2);
+    values[0]->setCurrentText(QStringLiteral("param.customer"));
+    values[1]->setCurrentText(QStringLiteral("param.From"));
+    Eval(QStringLiteral("AddParameter(ROWS); AddParameter(ROWS)"));
+    const QList<QLineEdit *> names = area->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly);
+    values = area->findChildren<QComboBox *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(names.size(), 2);
+    ASSERT_EQ(values.size(), 6);
+    names[0]->setText(QStringLiteral("From"));
+    values[2]->setCurrentText(QStringLiteral("\"2024-01-01\""));
+    values[3]->setCurrentIndex(int(ParameterClassNames().indexOf(QStringLiteral("java.util.Date"))));
+    names[1]->setText(QStringLiteral("customer"));
+    values[4]->setCurrentText(QStringLiteral("7"));
+    values[5]->setCurrentIndex(int(ParameterClassNames().indexOf(QStringLiteral("java.lang.Long"))));
+
+    report->BeginUndoGroup(QStringLiteral("Subreport Wizard"));
+    Eval(QStringLiteral("BindReportParameters('orders.xml', ROWS)"));
+    const QString records = report->UndoGroupText();
+    report->EndUndoGroup();
+
+    EXPECT_EQ(FindElementByName(QStringLiteral("subreportExpression"), subreport->Element())->Text,
+              QStringLiteral("\"orders.xml\""));
+    EXPECT_EQ(test::SubreportParameterTexts(*subreport),
+              (QStringList{"Customer=param.customer", "Since=param.From", "From=\"2024-01-01\"", "customer=7"}));
+    EXPECT_EQ(masterParameters(), (QStringList{"customer:java.lang.Long", "From:java.util.Date"}));
+    EXPECT_EQ(subreport->LoadedFileName(), Folder + QStringLiteral("/orders.xml"));
+    EXPECT_EQ(records.count(QStringLiteral("<modify ")), 1) << records.toStdString();
+    EXPECT_EQ(records.count(QStringLiteral("<SubReportInfoBefore")), 1) << records.toStdString();
+
+    report->Undo();
+    EXPECT_EQ(elementXml(), before);
+
+    // Any file name makes a valid string literal.
+    const struct
+    {
+        const char *File;
+        const char *Expression;
+    } quoted[] = {{"a#b.qvr", "\"a##b.qvr\""}, {"say \"x\".qvr", "\"say \"\"x\"\".qvr\""}};
+    for (const auto &c : quoted) {
+        Form->psWizard.Engine().globalObject().setProperty(QStringLiteral("boundFile"), QString::fromUtf8(c.File));
+        Eval(QStringLiteral("BindReportParameters(boundFile, ROWS)"));
+        EXPECT_EQ(FindElementByName(QStringLiteral("subreportExpression"), subreport->Element())->Text,
+                  QLatin1String(c.Expression));
+    }
+    SharedRegistry().WizardSubreport = nullptr;
 }
 
 TEST_F(ScriptElements, FieldDefinitionsComeFromAReportFile)

@@ -20,6 +20,7 @@
 #include "u_ProgramStart.h"
 #include "u_PropertyEditing.h"
 #include "u_PropertyTreeFilling.h"
+#include "u_QVMLHighlighter.h"
 #include "u_QVReport.h"
 #include "u_Registry.h"
 #include "u_ReportItemUtils.h"
@@ -27,6 +28,7 @@
 #include "u_Scintilla.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_Shortcut.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_WizardFiles.h"
 #include "u_XMLDocument.h"
@@ -239,6 +241,9 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     ConnectReportFiles();
     ConnectElementInsertion();
     ConnectClipboard();
+    ConnectStackingCommands();
+    ConnectAlignment();
+    ConnectZoomAndUndo();
 
     auto *status = Named(new QStatusBar(this), "sbMain");
     setStatusBar(status);
@@ -340,8 +345,10 @@ void TfrmQVReportBuilder::CreateActions()
         {"acQuickPageXofY", "Insert", "&Page X of Y", QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_H),
          nullptr},
         {"acQuickPageX", "Insert", "Page &X", {}, nullptr},
-        {"acZoomOut", "View", "Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus), "zoom-out"},
-        {"acZoomIn", "View", "Zoom &In", QKeySequence(Qt::CTRL | Qt::Key_Plus), "zoom-in"},
+        // The platform's stored zoom keys: Ctrl with "-" and with "=" (the
+        // key that gives "+" with Shift).
+        {"acZoomOut", "View", "Zoom &Out", ShortcutToKeySequence(scCtrl | 0xBD), "zoom-out"},
+        {"acZoomIn", "View", "Zoom &In", ShortcutToKeySequence(scCtrl | 0xBB), "zoom-in"},
         {"acZoom1", "View", "100%", QKeySequence(Qt::CTRL | Qt::Key_1), "zoom-original"},
         {"acZoom2", "View", "200%", QKeySequence(Qt::CTRL | Qt::Key_2), nullptr},
         {"acZoom4", "View", "400%", QKeySequence(Qt::CTRL | Qt::Key_4), nullptr},
@@ -438,8 +445,10 @@ void TfrmQVReportBuilder::CreateActions()
         AddAction(row.Name, row.Category, row.Caption, row.Shortcut, MakeIcon(row.Theme, caption, tiles));
     }
 
-    for (const char *hidden : {"acHiddenClose", "acPageUp", "acPageDown", "acSkinOfficeXP", "acPopupChartWizard",
-                               "acInsertDynamicArea", "acInsertContainer", "acInsertCrossTab", "acAlignment"})
+    // The page commands stay visible, in no menu or toolbar: a hidden action
+    // takes no shortcut.
+    for (const char *hidden : {"acHiddenClose", "acSkinOfficeXP", "acPopupChartWizard", "acInsertDynamicArea",
+                               "acInsertContainer", "acInsertCrossTab", "acAlignment"})
         Action(QLatin1String(hidden))->setVisible(false);
     Action(QStringLiteral("acPasteOnBand"))->setStatusTip(QStringLiteral("Paste (Ctrl+V)"));
     Action(QStringLiteral("acRerunReportWizard"))->setStatusTip(QStringLiteral("(Re)-Run Report Wizard..."));
@@ -469,19 +478,9 @@ void TfrmQVReportBuilder::CreateActions()
                              "acAlignToStage", "acPageBreakHeader", "acPageBreakFooter", "acLockUnlock"})
         Action(QLatin1String(name))->setCheckable(true);
 
-    // The commands this window carries out itself. A failure goes to the
-    // application's handler from here: it must not unwind through Qt's
-    // action code, which frees nothing on the way.
-    auto enable = [this](const char *name, auto handler) {
-        QAction *action = Action(QLatin1String(name));
-        action->setEnabled(true);
-        connect(action, &QAction::triggered, this, [this, handler] {
-            try {
-                handler();
-            } catch (const std::exception &error) {
-                HandleException(this, error);
-            }
-        });
+    // The commands this window carries out itself.
+    auto enable = [this](const char *name, std::function<void()> handler) {
+        ConnectCommand(name, std::move(handler))->setEnabled(true);
     };
     enable("acExit", [this] { close(); });
     enable("acHelp", [] { TApplication::HelpContext(1); });
@@ -560,7 +559,7 @@ void TfrmQVReportBuilder::CreateToolbars()
                            "acToolLine", "acToolElipse", "acToolSubReport", "acToolGraph", "acToolPageBreak"});
     tbPosition = makeToolbar("tbPosition", "Position");
     label(tbPosition, "lblPosition", "Position");
-    add(tbPosition, {"acLockUnlock", "acBringToFront", "acSendToBack"});
+    add(tbPosition, {"acLockUnlock"});
     addToolBarBreak(Qt::TopToolBarArea);
     tbFormatting = makeToolbar("tbFormatting", "Formatting");
     lblReportFont = label(tbFormatting, "lblReportFont", "Style:");
@@ -753,29 +752,9 @@ void TfrmQVReportBuilder::CreateColourPickers()
     SharedRegistry().BackColorPicker = BackColorPicker;
 }
 
-void TfrmQVReportBuilder::FillAlignmentMenu()
+QAction *TfrmQVReportBuilder::ConnectCommand(const char *name, std::function<void()> handler)
 {
-    static const char *const kAlignments[] = {"Align Left Edges",
-                                              "Align Vertical Centers",
-                                              "Align Right Edges",
-                                              "Align Top Edges",
-                                              "Align Horizontal Centers",
-                                              "Align Bottom Edges",
-                                              "Same Widths",
-                                              "Same Heights",
-                                              "Same Heights and Widths",
-                                              "Space Equally, Vertically",
-                                              "Space Equally, Horizontally"};
-    groupAlignment->clear();
-    for (int index = 0; index < int(std::size(kAlignments)); ++index) {
-        QAction *item = groupAlignment->addAction(TranslateText(QString::fromUtf8(kAlignments[index])));
-        item->setObjectName(QStringLiteral("miAlignment%1").arg(index));
-        item->setStatusTip(item->text());
-        item->setProperty("imageIndex", index);
-        item->setEnabled(false);
-    }
-    groupAlignment->addSeparator();
-    groupAlignment->addAction(Action(QStringLiteral("acAlignToStage")));
+    return ConnectCommand(Action(QLatin1String(name)), std::move(handler));
 }
 
 QAction *TfrmQVReportBuilder::Action(const QString &name) const
@@ -784,6 +763,18 @@ QAction *TfrmQVReportBuilder::Action(const QString &name) const
         if (action->objectName() == name)
             return action;
     return nullptr;
+}
+
+QAction *TfrmQVReportBuilder::ConnectCommand(QAction *action, std::function<void()> handler)
+{
+    connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] {
+        try {
+            handler();
+        } catch (const std::exception &error) {
+            HandleException(this, error);
+        }
+    });
+    return action;
 }
 
 // ---------------------------------------------------------------------------
@@ -863,7 +854,7 @@ void TfrmQVReportBuilder::PublishControls()
     registry.DesignerStretchHandle = shReport;
     shReport->OnBeforeMoved = [this](TStretchHandle *sender) { StretchHandleBeforeMoved(sender); };
     shReport->SetDefaultCursor(Action(QStringLiteral("acToolSelection"))->isChecked() ? crCross : crDefault);
-    registry.QVMLHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerHTML(parent); };
+    registry.QVMLHighlighter = [](QObject *parent) -> QsciLexer * { return new TQVMLHighlighter(parent); };
     registry.JavaScriptHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerJavaScript(parent); };
     registry.SQLHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerSQL(parent); };
     registry.GraphQueue = &GraphQueue;
@@ -936,6 +927,7 @@ void TfrmQVReportBuilder::WithdrawPublications()
         registry.OnAttachReportToDesigner = nullptr;
         registry.OnCreateReportWindow = nullptr;
         registry.OnGetActiveReport = nullptr;
+        registry.OpenReportComponentText = nullptr;
         registry.ShowPreferences = nullptr;
         registry.QVMLHighlighter = nullptr;
         registry.JavaScriptHighlighter = nullptr;
@@ -1298,7 +1290,8 @@ bool TfrmQVReportBuilder::eventFilter(QObject *watched, QEvent *event)
         (watched == pnlSelectItem || watched == sbToolbox->parentWidget()))
         sbToolboxResize();
     if (event->type() == QEvent::ShortcutOverride)
-        return RefuseTextShortcut(watched, static_cast<QKeyEvent *>(event));
+        return RefuseTextShortcut(watched, static_cast<QKeyEvent *>(event)) ||
+               KeepSurfaceKeyForFocus(static_cast<QKeyEvent *>(event));
     if (vstAllFields && watched == vstAllFields->viewport())
         return FieldsTreeMouseEvent(event);
     if (watched == cbPropertyItems && event->type() == QEvent::KeyPress)

@@ -29,6 +29,7 @@ class QMdiSubWindow;
 class QMenu;
 class QStringListModel;
 class QTabBar;
+class QToolButton;
 class QTimer;
 class QToolBar;
 class QDockWidget;
@@ -121,6 +122,10 @@ public:
 
     // The action of that component name, or none.
     QAction *Action(const QString &name) const;
+    // The action runs the handler; a failure goes to the application's
+    // handler there and never unwinds through Qt's action code.
+    QAction *ConnectCommand(QAction *action, std::function<void()> handler);
+    QAction *ConnectCommand(const char *name, std::function<void()> handler);
     // Every action of the window, in creation order (the customizer and the
     // menus read their "category" and "imageIndex" properties).
     const QList<QAction *> &Actions() const { return alMain; }
@@ -200,7 +205,9 @@ public:
     // Attaching a report: the report-design forms of its names become the
     // plain ones, and every part takes its properties from its XML.
     void NormaliseReportReferences(TQVReport *report);
-    // The sizing handle's grid and grab squares follow the report's zoom.
+    // The sizing handle follows the report's zoom: its grid (SetHandleGrid),
+    // the rulers' selection marks, its grab squares and its frame
+    // (u_ZoomAndUndo.cpp).
     void ApplyZoomToHandle(TQVReport *report);
     // The report's element creation (a toolbox item or field dropped on a
     // band) and the end of its rubber band.
@@ -467,6 +474,54 @@ public:
     void OffsetPastedSelection(TReportBand *band);
     void UpdatePasteActions();
 
+    // ---- Stacking order and element groups (u_StackingCommands.cpp) ----
+    TToolPalette *tpBringToFront = nullptr;
+    // The stacking dialog of CurrentBand when it holds two elements or more.
+    void acZOrderExecute();
+    // Shows the band's stacking dialog; OK with a changed order restacks the
+    // band in one "Adjust Z-Order" group.
+    void ShowAdjustZOrder(TReportBand *band);
+    void acGroupExecute();
+    // Ungroups one level: the group of the primary selection.
+    void acUngroupExecute();
+
+    // ---- Alignment: the four palettes on tbAlignment, the menu
+    // groupAlignment and the command they run (u_AlignmentCommands.cpp) ----
+
+    // The operations' images, by operation (the palettes' cells and the
+    // menu's items).
+    TImageList *ilAlignment = nullptr;
+    // acAlignment takes the operation of the palette's image offset plus
+    // the column and runs.
+    void AlignPalletteCellClick(TToolPalette *palette, int column);
+    QString AlignPaletteCellHint(const TToolPalette *palette, int column) const;
+    // acAlignToStage has flipped its check: the commands follow.
+    void acAlignToStageExecute();
+    // Lines up, sizes or spaces the selection by acAlignment's operation in
+    // one "Apply Alignment" group; nothing is recorded when nothing moves.
+    void acAlignmentExecute();
+
+    // ---- Zoom, page scrolling, undo and redo (u_ZoomAndUndo.cpp) ----
+
+    // The Edit toolbar's drop-down buttons of Undo and Redo; their menus
+    // list ulUndo and ulRedo.
+    QToolButton *btnUndo = nullptr;
+    QToolButton *btnRedo = nullptr;
+    // The active report's zoom doubles up to 4 or halves down to 1; the
+    // handle follows it even when the zoom stays.
+    void acZoomInExecute();
+    void acZoomOutExecute();
+    // The active report takes the zoom the sender action carries (its
+    // data: 1, 2 or 4); any other sender gives 1.
+    void MagnifyReport(QObject *sender);
+    // The active report scrolls by its scroll box's height while the focus
+    // is in a document window or nowhere.
+    void acPageUpExecute();
+    void acPageDownExecute();
+    // Entry i of the undo (redo) list replays the newest i + 1 groups.
+    void ulUndoClick(int index);
+    void ulRedoClick(int index);
+
     // ---- The formatting toolbar (u_FormattingCommands.cpp) ----
     // Each command finds, in every selected element, the attribute named like
     // the one its control holds and applies the value through the element
@@ -498,6 +553,18 @@ public:
     static bool ComboValidateText(const QComboBox *combo, const QString &text);
 
 private:
+    void ConnectStackingCommands();
+    // Runs the step on the selection in one undo group of that name, with a
+    // z-order record for every band whose order it changed.
+    void RestackSelection(const char *groupName, void (*step)(TStretchHandle *handle));
+    // Runs the change of the band's element groups in one undo group of that
+    // name, recording the table and the members' numbers on both sides.
+    void ChangeElementGroups(TReportBand *band, const char *groupName, const std::vector<TReportComponent *> &members,
+                             const std::function<void(TQVReport *report)> &change);
+    void ConnectAlignment();
+    // Makes the operation of that index acAlignment's (caption and hint
+    // with it) and runs it.
+    void RunAlignment(int index);
     void ConnectFormattingCommands();
     // A text typed or picked in one of the toolbar's combos.
     void FormattingComboAccept(QComboBox *combo, const QString &text);
@@ -514,6 +581,13 @@ private:
 
     void ConnectElementInsertion();
     void ConnectClipboard();
+    void ConnectZoomAndUndo();
+    bool PageKeysScrollReport() const;
+    // The page keys and the keypad's zoom keys act on the report only from
+    // a document window (or with the focus nowhere): pressed while another
+    // control of this window has the focus, they stay that control's (the
+    // shortcut override is accepted and true returned).
+    bool KeepSurfaceKeyForFocus(QKeyEvent *event) const;
     void PlaceToolboxMark(TEnhancedImage *mark, TEnhancedImage *entry);
     // Cut (0), copy (1) or paste (2) in the focused text control of this
     // window; false when none has the focus.

@@ -7,7 +7,6 @@
 #include "FormMain.h"
 #include "Handles.h"
 #include "OKDialog.h"
-#include "RSSettingUtils.h"
 #include "u_FileUtils.h"
 #include "u_FormattingToolbar.h"
 #include "u_Localization.h"
@@ -659,20 +658,6 @@ void TfrmQVReportBuilder::ArrangeDocumentWindows(int kind)
             window->setGeometry(left, 0, area.width() * (i + 1) / count - left, area.height());
         }
     }
-}
-
-// ---------------------------------------------------------------------------
-// Calls into the commands of the design surface that a document window's
-// report is wired to. Each does what the program can do so far; the units of
-// those commands fill them in here.
-
-void TfrmQVReportBuilder::ApplyZoomToHandle(TQVReport *report)
-{
-    if (!shReport || !report)
-        return;
-    SetHandleGrid(*shReport, report->Zoom());
-    shReport->SetZoom(report->Zoom());
-    shReport->ReAttachAll();
 }
 
 } // namespace qv

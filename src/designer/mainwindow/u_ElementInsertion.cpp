@@ -318,27 +318,12 @@ void TfrmQVReportBuilder::ConnectElementInsertion()
         insert->setProperty(kKindProperty, kind);
         insert->setIcon(ilToolbox[kind]);
         if (kind <= tkPageBreak) {
-            insert->setEnabled(true);
-            connect(insert, &QAction::triggered, this, [this, insert] {
-                try {
-                    DoInsertItem(insert);
-                } catch (const std::exception &error) {
-                    HandleException(this, error);
-                }
-            });
+            ConnectCommand(row.InsertAction, [this, insert] { DoInsertItem(insert); })->setEnabled(true);
         }
     }
 
-    auto command = [this](const char *name, auto handler) {
-        QAction *action = Action(QLatin1String(name));
-        action->setEnabled(true);
-        connect(action, &QAction::triggered, this, [this, handler] {
-            try {
-                handler();
-            } catch (const std::exception &error) {
-                HandleException(this, error);
-            }
-        });
+    auto command = [this](const char *name, std::function<void()> handler) {
+        ConnectCommand(name, std::move(handler))->setEnabled(true);
     };
     UpdateReportActions = [this](bool clear, TQVReport *report) { RefreshReportActions(clear, report); };
     command("acQuickCurrentDate", [this] { acQuickCurrentDateExecute(); });

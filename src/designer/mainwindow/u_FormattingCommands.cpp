@@ -134,13 +134,12 @@ void TfrmQVReportBuilder::ConnectFormattingCommands()
     };
     for (const char *name : {"acFontBold", "acFontItalic", "acFontUnderline", "acFontStrikethrough"}) {
         QAction *action = Action(QLatin1String(name));
-        connect(action, &QAction::triggered, this, guarded([this, action] { ChangeStyleState(action); }));
+        ConnectCommand(action, [this, action] { ChangeStyleState(action); });
     }
-    connect(Action(QStringLiteral("acTransparent")), &QAction::triggered, this,
-            guarded([this] { acTransparentExecute(); }));
+    ConnectCommand("acTransparent", [this] { acTransparentExecute(); });
     for (const char *name : {"acJustifyLeft", "acJustifyCenter", "acJustifyRight", "acJustifyFull"}) {
         QAction *action = Action(QLatin1String(name));
-        connect(action, &QAction::triggered, this, guarded([this, action] { ChangeAlignment(action); }));
+        ConnectCommand(action, [this, action] { ChangeAlignment(action); });
     }
 
     for (TZQColorPicker *picker : {ForeColorPicker, BackColorPicker}) {
@@ -156,15 +155,15 @@ void TfrmQVReportBuilder::ConnectFormattingCommands()
     // The drop-down colour menus: "Default" and "More Colors..." for each
     // colour, on buttons the toolbar keeps hidden beside the transparency
     // toggle.
-    auto colourButton = [this, guarded](const char *name, const char *defaultName, const char *moreName,
-                                        TZQColorPicker *picker, auto defaultClick) {
+    auto colourButton = [this](const char *name, const char *defaultName, const char *moreName, TZQColorPicker *picker,
+                               auto defaultClick) {
         auto *button = Named(new QToolButton(tbFormatting), name);
         button->setPopupMode(QToolButton::InstantPopup);
         auto *menu = new QMenu(button);
         QAction *defaultItem = Named(menu->addAction(TranslateText(QStringLiteral("Default"))), defaultName);
-        connect(defaultItem, &QAction::triggered, this, guarded(defaultClick));
+        ConnectCommand(defaultItem, defaultClick);
         QAction *moreItem = Named(menu->addAction(TranslateText(QStringLiteral("More Colors..."))), moreName);
-        connect(moreItem, &QAction::triggered, this, guarded([this, picker] { MoreColorsClick(picker); }));
+        ConnectCommand(moreItem, [this, picker] { MoreColorsClick(picker); });
         button->setMenu(menu);
         tbFormatting->addWidget(button)->setVisible(false);
     };

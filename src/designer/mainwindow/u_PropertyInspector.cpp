@@ -16,6 +16,7 @@
 #include "FormHyperlinkDialog.h"
 #include "FormInputBox.h"
 #include "FormMain.h"
+#include "FormSubReportParams.h"
 #include "FormTextEdit.h"
 #include "FormXMLElementEditor.h"
 #include "Handles.h"
@@ -432,6 +433,9 @@ void TfrmQVReportBuilder::BindPropertyInspector()
         return qv::EditHyperlink(FindAttributeDeep(QStringLiteral("hyperlinkType"), xml), text("anchorNameExpression"),
                                  text("hyperlinkReferenceExpression"), text("hyperlinkPageExpression"),
                                  text("hyperlinkAnchorExpression"));
+    };
+    EditSubreportParameters = [](TReportSubReport *subreport) {
+        return qv::EditSubreportParameters(FindOwnerReport(subreport), &subreport->Parameters);
     };
 
     cbPropertyItems->installEventFilter(this);

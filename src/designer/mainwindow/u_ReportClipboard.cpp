@@ -132,24 +132,14 @@ QString GetClipboardText(QLatin1StringView format)
 
 void TfrmQVReportBuilder::ConnectClipboard()
 {
-    auto command = [this](const char *name, auto handler) {
-        QAction *action = Action(QLatin1String(name));
-        connect(action, &QAction::triggered, this, [this, handler] {
-            try {
-                handler();
-            } catch (const std::exception &error) {
-                HandleException(this, error);
-            }
-        });
-    };
-    command("acCut", [this] { acCutExecute(); });
-    command("acCopy", [this] { acCopyExecute(); });
-    command("acPaste", [this] {
+    ConnectCommand("acCut", [this] { acCutExecute(); });
+    ConnectCommand("acCopy", [this] { acCopyExecute(); });
+    ConnectCommand("acPaste", [this] {
         PasteIntoBand({-1, -1}, nullptr);
         vstProperties->PostEditorValue();
     });
-    command("acPasteOnBand", [this] { PasteIntoBand(ContextPoint, CurrentBand); });
-    command("acDuplicate", [this] { acDuplicateExecute(); });
+    ConnectCommand("acPasteOnBand", [this] { PasteIntoBand(ContextPoint, CurrentBand); });
+    ConnectCommand("acDuplicate", [this] { acDuplicateExecute(); });
     Action(QStringLiteral("acPasteOnBand"))->setText(QStringLiteral("&Paste\tCtrl+V"));
 }
 

@@ -182,10 +182,11 @@ void TfrmQVReportBuilder::ConnectReportFiles()
     handle("acNew", [this] { NewReportFromGallery(false); })->setEnabled(true);
     handle("acPopupChartWizard", [this] { RunChartWizard(); });
     handle("acRerunReportWizard", [this] { RerunReportWizard(); });
+    // Shown on a subreport's menu only; it acts on the primary selection.
     handle("acPopupSubReport", [this] {
         if (shReport && shReport->HasChildren())
             OpenSubreport(dynamic_cast<TReportSubReport *>(shReport->GetChild(0)));
-    });
+    })->setEnabled(true);
 
     connect(groupRecentFiles, &QMenu::aboutToShow, this, &TfrmQVReportBuilder::RefreshRecentFilesMenu);
     // The toolbar's Open button drops the recent files down.

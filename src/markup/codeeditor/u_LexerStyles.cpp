@@ -1,5 +1,6 @@
 #include "u_LexerStyles.h"
 
+#include "u_QVMLHighlighter.h"
 #include "u_Scintilla.h"
 
 #include <algorithm>
@@ -19,12 +20,11 @@ struct TLexerStyleTable
 };
 
 // JavaScript lexes with the C-family lexer; the markup language's row serves
-// the HTML lexer and the scripts embedded in it.
+// the QVML highlighter, with the scripts and queries embedded in it.
 const std::array<TLexerStyleTable, 3> &StyleTables()
 {
     using Cpp = QsciLexerCPP;
     using Sql = QsciLexerSQL;
-    using Html = QsciLexerHTML;
     static const std::array<TLexerStyleTable, 3> tables = {{
         {{"JavaScript"},
          {Cpp::Comment, Cpp::CommentLine, Cpp::CommentDoc, Cpp::CommentLineDoc, Cpp::CommentDocKeyword,
@@ -37,42 +37,12 @@ const std::array<TLexerStyleTable, 3> &StyleTables()
           Sql::CommentDocKeyword, Sql::CommentDocKeywordError},
          {Sql::DoubleQuotedString, Sql::SingleQuotedString, Sql::QuotedIdentifier},
          {Sql::Operator, Sql::QuotedOperator}},
-        {{"QVML", "HTML"},
-         {Html::HTMLComment, Html::ASPXCComment, Html::SGMLComment, Html::SGMLParameterComment, Html::JavaScriptComment,
-          Html::JavaScriptCommentLine, Html::JavaScriptCommentDoc, Html::ASPJavaScriptComment,
-          Html::ASPJavaScriptCommentLine, Html::ASPJavaScriptCommentDoc, Html::VBScriptComment,
-          Html::ASPVBScriptComment, Html::PythonComment, Html::ASPPythonComment, Html::PHPComment,
-          Html::PHPCommentLine},
-         {Html::HTMLDoubleQuotedString,
-          Html::HTMLSingleQuotedString,
-          Html::SGMLDoubleQuotedString,
-          Html::SGMLSingleQuotedString,
-          Html::JavaScriptDoubleQuotedString,
-          Html::JavaScriptSingleQuotedString,
-          Html::JavaScriptUnclosedString,
-          Html::JavaScriptRegex,
-          Html::ASPJavaScriptDoubleQuotedString,
-          Html::ASPJavaScriptSingleQuotedString,
-          Html::ASPJavaScriptUnclosedString,
-          Html::ASPJavaScriptRegex,
-          Html::VBScriptString,
-          Html::VBScriptUnclosedString,
-          Html::ASPVBScriptString,
-          Html::ASPVBScriptUnclosedString,
-          Html::PythonDoubleQuotedString,
-          Html::PythonSingleQuotedString,
-          Html::PythonTripleSingleQuotedString,
-          Html::PythonTripleDoubleQuotedString,
-          Html::ASPPythonDoubleQuotedString,
-          Html::ASPPythonSingleQuotedString,
-          Html::ASPPythonTripleSingleQuotedString,
-          Html::ASPPythonTripleDoubleQuotedString,
-          Html::PHPDoubleQuotedString,
-          Html::PHPSingleQuotedString,
-          Html::PHPDoubleQuotedVariable},
-         {Html::Tag, Html::UnknownTag, Html::OtherInTag, Html::XMLTagEnd, Html::XMLStart, Html::XMLEnd,
-          Html::JavaScriptSymbol, Html::ASPJavaScriptSymbol, Html::PythonOperator, Html::ASPPythonOperator,
-          Html::PHPOperator}},
+        {{"QVML"},
+         {qsComment, qsScriptComment, qsScriptLineComment, qsScriptDocComment, qsQueryComment, qsQueryLineComment,
+          qsQueryDocComment},
+         {qsDoubleQuoted, qsSingleQuoted, qsScriptDoubleQuoted, qsScriptSingleQuoted, qsScriptUnclosedString,
+          qsScriptRegex, qsQueryDoubleQuoted, qsQuerySingleQuoted, qsQueryQuotedIdentifier},
+         {qsTag, qsUnknownTag, qsOtherInTag, qsScriptOperator, qsQueryOperator}},
     }};
     return tables;
 }

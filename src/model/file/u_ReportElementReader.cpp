@@ -216,6 +216,15 @@ void KeepFileKey(TQVReport *report, TReportComponent *element, const pugi::xml_n
     target->Value = holder && holder != element ? element->Name() : value;
 }
 
+// A sub-report's parameter node as a parameter of the element.
+void ReadSubreportParameter(const pugi::xml_node &node, TReportElementList &parameters)
+{
+    if (std::unique_ptr<TXMLElement> parameter = CreateElementInstance(QStringLiteral("subreportParameter"))) {
+        ReadElementAttributes(node, parameter.get());
+        parameters.push_back(std::move(parameter));
+    }
+}
+
 // Moves the element's position in its XML by the offset of the frames it
 // stood in: a frame's children are placed relative to the frame.
 void ShiftElement(TReportComponent *element, QPoint offset)
@@ -302,18 +311,29 @@ TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, con
     const pugi::xml_node reportElement = node.child("reportElement");
     // The font reference becomes the style before the element's own values
     // are read again, as they are for an element that names its style.
+    bool styled = true;
     if (const QString style = MoveLegacyFontReference(element); !style.isEmpty())
         SetElementPropertyQuietly(element, 2, style, "style");
     else if (reportElement.attribute("style"))
         SetElementPropertyQuietly(element, 2, NodeAttribute(reportElement, "style"), "style");
     else if (reportElement.attribute("reportFont"))
         SetElementPropertyQuietly(element, 1, NodeAttribute(reportElement, "reportFont"), "reportFont");
+    else
+        styled = false;
     if (const pugi::xml_node graphic = node.child("graphicElement"); graphic.attribute("pen"))
         SetElementPropertyQuietly(element, 19, NodeAttribute(graphic, "pen"), "pen");
     auto *subreport = dynamic_cast<TReportSubReport *>(element);
-    ReadElementAttributes(node, element->Element(), subreport ? &subreport->Parameters : nullptr);
-    // The second reading gave the font its reference back.
-    MoveLegacyFontReference(element);
+    TReportElementList *parameters = subreport ? &subreport->Parameters : nullptr;
+    // Only a style writes into the XML: without one, the values read stand
+    // as they are and only the parameters are left to read.
+    if (styled) {
+        ReadElementAttributes(node, element->Element(), parameters);
+        // The second reading gave the font its reference back.
+        MoveLegacyFontReference(element);
+    } else if (parameters) {
+        for (const pugi::xml_node &child : node.children("subreportParameter"))
+            ReadSubreportParameter(child, *parameters);
+    }
     ShiftElement(element, offset);
     ReadElementProperties(element, false, false, true, false);
     const bool pageBreak = dynamic_cast<TReportPageBreak *>(element);
@@ -572,10 +592,7 @@ void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TRe
             continue;
         const QString name = NodeName(child);
         if (name == QLatin1String("subreportParameter") && parameters) {
-            if (std::unique_ptr<TXMLElement> parameter = CreateElementInstance(name)) {
-                ReadElementAttributes(child, parameter.get());
-                parameters->push_back(std::move(parameter));
-            }
+            ReadSubreportParameter(child, *parameters);
         } else if (TXMLElement *target = ChildInstance(element, name)) {
             ReadElementAttributes(child, target);
         }

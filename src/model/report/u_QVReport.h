@@ -332,7 +332,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void KeyUp(int &key, TShiftState shift) override;
     void ReplayUndoGroup(const QString &text, bool backwards) override;
     void UndoStateChanged() override;
 

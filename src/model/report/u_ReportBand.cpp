@@ -377,17 +377,6 @@ void TReportBand::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
         TBevelPanel<TControl>::MouseUp(button, shift, x, y);
 }
 
-void TReportBand::KeyUp(int &key, TShiftState shift)
-{
-    if (TQVReport *report = Report()) {
-        if (key == Qt::Key_PageUp)
-            report->ScrollPageUp(-1);
-        else if (key == Qt::Key_PageDown)
-            report->ScrollPageDown(-1);
-    }
-    TBevelPanel<TControl>::KeyUp(key, shift);
-}
-
 // ---- dropping ----
 
 void TReportBand::dragEnterEvent(QDragEnterEvent *event)

@@ -40,12 +40,18 @@ void SetStaticTextDefaults(TManyShape &shape)
 
 // ---- TReportComponent ----
 
-TReportComponent::TReportComponent(TComponent *owner, QWidget *parent) : TManyShape(owner)
+TReportComponent::TReportComponent(TComponent *owner, QWidget *parent) : TManyShape(owner, parent)
 {
     if (parent)
-        SetParent(parent);
+        EnterParent();
+    // The styles are the element's own from the start, as its file and its
+    // style set them later: setting one to what it is then changes nothing.
     QFont shown(QStringLiteral("Microsoft Sans Serif"));
     shown.setPixelSize(10);
+    shown.setBold(false);
+    shown.setItalic(false);
+    shown.setUnderline(false);
+    shown.setStrikeOut(false);
     setFont(shown);
     SetBackColor(clWhite);
     SetForeColor(clWhite);

@@ -350,6 +350,6 @@ TXMLElement *FindReportStyle(const TQVReport *report, const QString &name);
 // default style when its style name is empty); for forecolor and backcolor
 // in the platform's byte order (ColorNameToHex). An empty result gives the
 // default.
-QString GetStyleValue(const TReportComponent *element, const QString &attribute, const QString &defaultValue);
+QString GetStyleValue(const TReportComponent *element, QLatin1StringView attribute, const QString &defaultValue);
 
 } // namespace qv

@@ -189,6 +189,15 @@ QString ModeText(const TReportComponent *element)
                                                                      : QStringLiteral("Transparent");
 }
 
+// Qt resolves and hands on a widget's font even when it stays the same; a
+// file sets every font property of every element, mostly to what it is.
+void ShowFont(TReportComponent *element, const QFont &font)
+{
+    const QFont &shown = element->font();
+    if (font != shown || font.resolveMask() != shown.resolveMask())
+        element->setFont(font);
+}
+
 // One run of the setter: the element, and the undo record it writes first.
 struct TPropertyWrite
 {
@@ -225,7 +234,7 @@ struct TPropertyWrite
 void SetModeFromText(TPropertyWrite &write, const QString &text)
 {
     TReportComponent *element = write.Element;
-    const QString mode = text.isEmpty() ? GetStyleValue(element, QStringLiteral("mode"), QString()) : text;
+    const QString mode = text.isEmpty() ? GetStyleValue(element, QLatin1StringView("mode"), QString()) : text;
     bool transparent = mode == QLatin1String("Transparent");
     if (mode.isEmpty()) {
         const TXMLElement *reportElement = FindElementByName(QStringLiteral("reportElement"), element->Element());
@@ -283,14 +292,15 @@ bool RenameElement(TReportComponent *element, const QString &name)
 bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
 {
     TReportComponent *element = write.Element;
-    const int zoom = element->Zoom();
+    // The zoom is looked up only by the numbers that need it.
+    const auto zoom = [element] { return element->Zoom(); };
     // The value before goes only into undo records and spares setting a size
     // it already has.
     const QString old =
         write.RecordUndo || number == 5 || number == 6 ? GetElementProperty(element, number) : QString();
     QString text = givenText;
     if (number != 14 && number != 15 && TakesStyleValue(number, text))
-        text = GetStyleValue(element, QString::fromLatin1(StyleAttributeOf(number)), StyleDefault(number));
+        text = GetStyleValue(element, QLatin1StringView(StyleAttributeOf(number)), StyleDefault(number));
 
     if (number >= 8 && number <= 11) {
         const bool on = text == QLatin1String("true");
@@ -310,7 +320,7 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
             shown.setStrikeOut(on);
             break;
         }
-        element->setFont(shown);
+        ShowFont(element, shown);
         return true;
     }
     if (number >= 29 && number <= 40) {
@@ -324,7 +334,7 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
             if (text == QLatin1String("Dotted"))
                 element->SetLineWidth(side, 1);
             else
-                element->SetLineWidth(side, text == QLatin1String("None") ? 0 : LineWidthOf(text, zoom, 5 * zoom));
+                element->SetLineWidth(side, text == QLatin1String("None") ? 0 : LineWidthOf(text, zoom(), 5 * zoom()));
             return true;
         case 1: {
             const TColor color = text.isEmpty() ? clNone : ColorFromHex(ColorNameToHex(text, true));
@@ -337,7 +347,7 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
             if (!value)
                 return false;
             write.Record(old, text);
-            element->SetLineBuffer(side, zoom * *value);
+            element->SetLineBuffer(side, zoom() * *value);
             return true;
         }
         }
@@ -359,9 +369,9 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
             return false;
         write.Record(old, text);
         if (number == 3)
-            element->SetLeft(zoom * *value);
+            element->SetLeft(zoom() * *value);
         else
-            element->SetTop(zoom * *value);
+            element->SetTop(zoom() * *value);
         return true;
     }
     case 5:
@@ -373,7 +383,7 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
         if (QString::number(value) == old)
             return true;
         write.Record(old, text);
-        const int pixels = zoom * value + (qobject_cast<TReportLine *>(element) ? element->OutlineWidth() : 0);
+        const int pixels = zoom() * value + (qobject_cast<TReportLine *>(element) ? element->OutlineWidth() : 0);
         if (number == 5)
             element->SetWidth(pixels);
         else
@@ -394,15 +404,15 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
             return false;
         write.Record(old, text);
         QFont shown = element->font();
-        shown.setPixelSize(zoom * *value);
-        element->setFont(shown);
+        shown.setPixelSize(zoom() * *value);
+        ShowFont(element, shown);
         return true;
     }
     case 14:
     case 15: {
         // GetStyleValue gives the style's colour in the platform's byte order already.
         const TColor color = ColorFromHex(
-            text.isEmpty() ? GetStyleValue(element, QString::fromLatin1(StyleAttributeOf(number)), StyleDefault(number))
+            text.isEmpty() ? GetStyleValue(element, QLatin1StringView(StyleAttributeOf(number)), StyleDefault(number))
                            : ColorNameToHex(text, true));
         // The record holds the colour as written, with exactly one leading "#".
         write.Record(old, text.isEmpty() || text.startsWith(QLatin1Char('#')) ? text : QLatin1Char('#') + text);
@@ -651,7 +661,7 @@ void ApplyStyleToElement(TReportComponent *element, const TXMLElement *style, bo
         shown.setItalic(false);
         shown.setUnderline(false);
         shown.setStrikeOut(false);
-        element->setFont(shown);
+        ShowFont(element, shown);
     }
     for (const TStyleProperty &property : kStyleProperties) {
         const TXMLAttribute *attribute =
@@ -739,7 +749,7 @@ void RestoreOwnStyleValues(TReportComponent *element, const std::vector<TOwnStyl
         EndObjectRecord(element, nullptr);
 }
 
-QString GetStyleValue(const TReportComponent *element, const QString &attribute, const QString &defaultValue)
+QString GetStyleValue(const TReportComponent *element, QLatin1StringView attribute, const QString &defaultValue)
 {
     const TXMLElement *style = FindReportStyle(FindOwnerReport(element), element->GetStyleName());
     const TXMLAttribute *found = style ? style->GetAttribute(style->IndexOfAttribute(attribute)) : nullptr;

@@ -8,6 +8,7 @@
 #include "Handles.h"
 #include "Ruler.h"
 #include "u_ColorUtils.h"
+#include "u_ImageList.h"
 #include "u_Localization.h"
 #include "u_PropertyEditing.h"
 #include "u_PropertySync.h"
@@ -92,12 +93,13 @@ void TQVReport::BuildFrame()
     m_topRightBevel = MakeSpacer(this, m_topPanel, alRight, 1);
     m_headerArea = MakePanel(this, m_topPanel, alClient, 0);
     m_headerArea->OnResize = [this](TControl *) { UpdateRulerPageEnd(); };
-    m_headerArea->OnMouseMove = [this](TControl *, TShiftState, int, int) { m_horizontalRuler->SetMousePosition(-2); };
     m_zoomPanel = MakePanel(this, m_headerArea, alLeft, LeftColumnWidth);
     m_zoomToolbar = new QToolBar(m_zoomPanel);
     m_zoomToolbar->setGeometry(4, 2, LeftColumnWidth - 8, 22 - 4);
     m_zoomToolbar->setMovable(false);
     m_zoomToolbar->setFloatable(false);
+    // The label and the three zoom images fit the strip's height and width.
+    m_zoomToolbar->setIconSize(QSize(12, 12));
     auto *zoomLabel = new QLabel(TranslateText(QStringLiteral("Zoom:")) + QStringLiteral("   "), m_zoomToolbar);
     QFont small(QStringLiteral("Small Fonts"));
     small.setPixelSize(7);
@@ -105,9 +107,11 @@ void TQVReport::BuildFrame()
     m_zoomToolbar->addWidget(zoomLabel);
     auto *zoomGroup = new QActionGroup(m_zoomToolbar);
     const std::pair<int, const char *> zoomItems[] = {{1, " 100%"}, {2, " 200%"}, {4, " 400%"}};
+    const TImageList *zoomImages = SharedRegistry().ZoomImages;
     for (size_t i = 0; i < m_zoomItems.size(); ++i) {
         QAction *item =
             m_zoomToolbar->addAction(TranslateText(QStringLiteral("Zoom")) + QLatin1String(zoomItems[i].second));
+        item->setIcon(ImageListIcon(zoomImages, int(i)));
         item->setToolTip(item->text());
         item->setCheckable(true);
         item->setChecked(i == 0);
@@ -116,7 +120,7 @@ void TQVReport::BuildFrame()
         connect(item, &QAction::triggered, this, [this, item] { ZoomItemClick(item); });
         m_zoomItems[i] = item;
     }
-    MakeSpacer(this, m_headerArea, alTop, 2);
+    TReportBevel *headerSpacer = MakeSpacer(this, m_headerArea, alTop, 2);
     m_rulerPanel = MakePanel(this, m_headerArea, alClient, 0);
     m_rulerPanel->SetBevelInner(bvLowered);
     m_horizontalRuler = MakeRuler(this, m_rulerPanel, orHoriz, m_zoom);
@@ -134,14 +138,14 @@ void TQVReport::BuildFrame()
     m_clientPanel = MakePanel(this, this, alClient, 0);
     m_leftColumn = MakePanel(this, m_clientPanel, alLeft, LeftColumnWidth);
     m_captionColumn = MakePanel(this, m_leftColumn, alLeft, CaptionColumnWidth);
-    MakeSpacer(this, m_captionColumn, alBottom, 4);
+    TReportBevel *captionSpacer = MakeSpacer(this, m_captionColumn, alBottom, 4);
     m_bandCaptions = new TBevelPanel<TControl>(this, true);
     m_bandCaptions->SetBevelOuter(bvNone);
     m_bandCaptions->SetParent(m_captionColumn);
     m_bandCaptions->SetBounds(0, 0, CaptionColumnWidth, SurfaceSize);
     m_rulerHolder = MakePanel(this, m_leftColumn, alClient, 0, bvRaised);
     auto *innerHolder = MakePanel(this, m_rulerHolder, alClient, 0, bvRaised);
-    MakeSpacer(this, innerHolder, alRight, 2);
+    TReportBevel *rulerSpacer = MakeSpacer(this, innerHolder, alRight, 2);
     m_rulerColumn = new TBevelPanel<TControl>(this, true);
     m_rulerColumn->SetBevelOuter(bvNone);
     m_rulerColumn->SetParent(innerHolder);
@@ -152,8 +156,12 @@ void TQVReport::BuildFrame()
     m_verticalRuler->SetTickSizeBig(20);
     m_verticalRuler->SetTickSizeMiddle(40);
     m_verticalRuler->SetTickSizeSmall(20);
-    for (TControl *area : {static_cast<TControl *>(m_leftColumn), static_cast<TControl *>(m_captionColumn),
-                           static_cast<TControl *>(m_bandCaptions)})
+    // The pointer over the frame around the page points at no place on it.
+    const std::initializer_list<TControl *> frame = {m_frameTop,     m_frameBottom,   m_frameLeft,   m_frameRight,
+                                                     m_topLeftBevel, m_topRightBevel, m_headerArea,  headerSpacer,
+                                                     m_leftColumn,   m_captionColumn, captionSpacer, m_bandCaptions,
+                                                     m_rulerHolder,  innerHolder,     rulerSpacer};
+    for (TControl *area : frame)
         area->OnMouseMove = [this](TControl *, TShiftState, int, int) { m_horizontalRuler->SetMousePosition(-2); };
 
     m_scroller = new TReportScroller(m_clientPanel);
@@ -169,13 +177,18 @@ void TQVReport::BuildFrame()
     m_bandSurface->SetBevelOuter(bvNone);
     m_bandSurface->SetParent(m_pageSurface);
     m_bandSurface->SetAlign(alClient);
+    const auto reportMouseUp = [this](TControl *sender, TMouseButton button, TShiftState shift, int x, int y) {
+        if (OnReportMouseUp)
+            OnReportMouseUp(sender, button, shift, x, y);
+    };
     for (TControl *surface : {static_cast<TControl *>(m_bandSurface), static_cast<TControl *>(m_surfaceRightBevel)}) {
         surface->OnMouseMove = [this](TControl *sender, TShiftState, int x, int y) { SurfaceMouseMove(sender, x, y); };
-        surface->OnMouseUp = [this](TControl *sender, TMouseButton button, TShiftState shift, int x, int y) {
-            if (OnReportMouseUp)
-                OnReportMouseUp(sender, button, shift, x, y);
-        };
+        surface->OnMouseUp = reportMouseUp;
     }
+    // A release anywhere off the bands counts as one on the report.
+    OnMouseUp = reportMouseUp;
+    m_scroller->OnMouseUp = [this, reportMouseUp](TReportScroller *, TMouseButton button, TShiftState shift, int x,
+                                                  int y) { reportMouseUp(this, button, shift, x, y); };
     m_clientPanel->OnResize = [this](TControl *) { LayoutClientPanel(); };
     LayoutClientPanel();
 }
@@ -469,15 +482,6 @@ void TQVReport::resizeEvent(QResizeEvent *event)
 {
     TGradientPanel::resizeEvent(event);
     PositionBandSplitters(-1, -1);
-}
-
-void TQVReport::KeyUp(int &key, TShiftState shift)
-{
-    if (key == Qt::Key_PageUp)
-        ScrollPageUp(-1);
-    else if (key == Qt::Key_PageDown)
-        ScrollPageDown(-1);
-    TGradientPanel::KeyUp(key, shift);
 }
 
 // ---- grid ----

@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QScrollBar>
 #include <QToolBar>
-#include <cmath>
 
 namespace qv {
 
@@ -176,9 +175,9 @@ void TQVReport::ZoomItemClick(QAction *item)
 {
     item->setChecked(true);
     SetZoom(item->data().toInt());
+    // The handle's grid is the zoom-changed handler's: the designer keeps
+    // one rule for it.
     if (TStretchHandle *handle = Owner() ? StretchHandle.data() : nullptr) {
-        handle->SetGridX(std::nearbyint(m_zoom * m_gridX));
-        handle->SetGridY(std::nearbyint(m_zoom * m_gridY));
         PositionBandSplitters(-1, -1);
         if (OnZoomChanged)
             OnZoomChanged(this);

@@ -162,7 +162,7 @@ struct TSharedRegistry
     QPointer<QTabBar> MDITabSet; // each tab's data is its document window (QObject *)
     TXMLDocument *ReportXMLDocument = nullptr;
     QPointer<QStatusBar> MainStatusBar;
-    QPointer<QObject> ZoomImages;
+    QPointer<TImageList> ZoomImages; // the zoom items' images: 100 %, 200 %, 400 %
     QPointer<TImageList> MenuImagesSmall;
     TLexerFactory QVMLHighlighter;
     TLexerFactory JavaScriptHighlighter;

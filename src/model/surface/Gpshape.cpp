@@ -211,7 +211,7 @@ QPen LinePen(TColor color, int width, Qt::PenStyle style)
 
 // ---- TManyShape ----
 
-TManyShape::TManyShape(TComponent *owner) : TControl(owner, false)
+TManyShape::TManyShape(TComponent *owner, QWidget *parent) : TControl(owner, false, parent)
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(0, 0, 25, 25);

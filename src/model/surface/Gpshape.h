@@ -117,7 +117,7 @@ class TManyShape : public TControl
     Q_OBJECT
 
 public:
-    explicit TManyShape(TComponent *owner);
+    explicit TManyShape(TComponent *owner, QWidget *parent = nullptr);
     ~TManyShape() override;
 
     TColor BackColor() const { return m_backColor; }

@@ -408,7 +408,8 @@ std::vector<TControl *> ControlsOf(const QWidget *parent)
 
 // ---- TControl ----
 
-TControl::TControl(TComponent *owner, bool windowed) : TComponent(owner), m_windowed(windowed)
+TControl::TControl(TComponent *owner, bool windowed, QWidget *parent)
+    : QWidget(parent), TComponent(owner), m_windowed(windowed)
 {
     setGeometry(0, 0, 0, 0);
     setMouseTracking(true);
@@ -424,8 +425,12 @@ void TControl::SetParent(QWidget *parent)
     if (parent == parentWidget())
         return;
     setParent(parent);
-    if (!parent)
-        return;
+    if (parent)
+        EnterParent();
+}
+
+void TControl::EnterParent()
+{
     BringToFront();
     if (m_visible)
         QWidget::setVisible(true);
@@ -558,8 +563,6 @@ void TControl::KeyPress(QChar &key)
         OnKeyPress(this, key);
 }
 
-namespace {
-
 bool ToMouseButton(Qt::MouseButton qtButton, TMouseButton &button)
 {
     switch (qtButton) {
@@ -576,8 +579,6 @@ bool ToMouseButton(Qt::MouseButton qtButton, TMouseButton &button)
         return false;
     }
 }
-
-} // namespace
 
 void TControl::mousePressEvent(QMouseEvent *event)
 {

@@ -144,6 +144,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TShiftState)
 
 // The state of the modifier keys and of the given mouse buttons.
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+// The button of a Qt button; false for a button without a counterpart.
+bool ToMouseButton(Qt::MouseButton qtButton, TMouseButton &button);
 
 // Logical cursor ids: the platform's standard cursors are negative, 0 is
 // "the parent's cursor", positive ids are the program's own cursors, which
@@ -185,7 +187,10 @@ class TControl : public QWidget, public TComponent
     Q_OBJECT
 
 public:
-    TControl(TComponent *owner, bool windowed);
+    // A control made on its parent is a child from the start, which spares
+    // Qt making it a window first; it enters the parent (EnterParent) once
+    // its most derived class is made.
+    TControl(TComponent *owner, bool windowed, QWidget *parent = nullptr);
     ~TControl() override;
 
     bool Windowed() const { return m_windowed; }
@@ -240,6 +245,11 @@ public:
     std::function<void(TControl *sender)> OnExit;
 
 protected:
+    // What joining the parent it has brings: the control stays visible when
+    // Visible is set, goes on top of its kind, and the parent's aligned
+    // controls are arranged again.
+    void EnterParent();
+
     // Stores a property's value; when it differs, PropertyChanged runs.
     template <class T> void ChangeProperty(T &field, const T &value)
     {

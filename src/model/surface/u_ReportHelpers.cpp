@@ -2,6 +2,7 @@
 
 #include <QDrag>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <cstdlib>
@@ -19,6 +20,15 @@ TReportScroller::TReportScroller(QWidget *parent) : QScrollArea(parent)
         if (OnScroll)
             OnScroll(this, 1, position);
     });
+}
+
+void TReportScroller::mouseReleaseEvent(QMouseEvent *event)
+{
+    TMouseButton button;
+    if (!OnMouseUp || !ToMouseButton(event->button(), button))
+        return QScrollArea::mouseReleaseEvent(event);
+    const QPoint at = event->position().toPoint();
+    OnMouseUp(this, button, ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y());
 }
 
 TReportBevel::TReportBevel(TComponent *owner) : TControl(owner, false) {}

@@ -17,7 +17,8 @@
 namespace qv {
 
 // The scroll box of a report's design surface. OnScroll reports each new
-// scroll position: kind 0 horizontal, 1 vertical.
+// scroll position: kind 0 horizontal, 1 vertical; OnMouseUp a release on the
+// free area around the page.
 class TReportScroller : public QScrollArea
 {
     Q_OBJECT
@@ -26,6 +27,10 @@ public:
     explicit TReportScroller(QWidget *parent = nullptr);
 
     std::function<void(TReportScroller *sender, int kind, int position)> OnScroll;
+    std::function<void(TReportScroller *sender, TMouseButton button, TShiftState shift, int x, int y)> OnMouseUp;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
 enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };

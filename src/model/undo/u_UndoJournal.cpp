@@ -510,11 +510,25 @@ void WriteChangeBandsRecord(TQVReport *report, TReportBand *oldBand, TReportBand
     report->AppendUndoText(text + QLatin1String("</changeBands>"));
 }
 
-void WriteCommandRecord(TQVReport *report, const QString &command, const QString &elementNames)
+QStringList ElementStackingOrder(const TReportBand *band)
 {
-    if ((report = RecordingReport(report)))
-        report->AppendUndoText(QLatin1String("<command name=\"") + command.toHtmlEscaped() +
-                               QLatin1String("\" component=\"") + elementNames.toHtmlEscaped() + QLatin1String("\"/>"));
+    QStringList names;
+    for (const TReportComponent *element : band->Elements())
+        names << element->Name();
+    return names;
+}
+
+bool WriteZOrderRecord(TQVReport *report, TReportBand *band, const QStringList &oldOrder, const QStringList &newOrder)
+{
+    if (oldOrder == newOrder || !(report = RecordingReport(report)))
+        return false;
+    const int index = report->IndexOfBand(band);
+    if (index < 0)
+        return false;
+    report->AppendUndoText(QLatin1String("<zorder Band=\"") + QString::number(index) + QLatin1String("\" oldorder=\"") +
+                           oldOrder.join(QLatin1Char(',')).toHtmlEscaped() + QLatin1String("\" neworder=\"") +
+                           newOrder.join(QLatin1Char(',')).toHtmlEscaped() + QLatin1String("\"/>"));
+    return true;
 }
 
 namespace {

@@ -221,8 +221,15 @@ void WriteSubReportInfoRecord(TReportComponent *subreport, const QString &before
 // puts each back at its place in the old band's z-order.
 void WriteChangeBandsRecord(TQVReport *report, TReportBand *oldBand, TReportBand *newBand,
                             const std::vector<TReportComponent *> &elements, const std::vector<int> &oldPositions = {});
-// A command record naming the elements (comma text).
-void WriteCommandRecord(TQVReport *report, const QString &command, const QString &elementNames);
+// The names of the band's elements in stacking order, back first.
+QStringList ElementStackingOrder(const TReportBand *band);
+// The band's stacking order before and after a change, to the report's open
+// group while it records; false when nothing was written (equal orders, a
+// band that is not in the report's list):
+//   <zorder Band="{band position}" oldorder="{names}" neworder="{names}"/>
+// The replay brings the named elements to the front in the order of the
+// side it goes to.
+bool WriteZOrderRecord(TQVReport *report, TReportBand *band, const QStringList &oldOrder, const QStringList &newOrder);
 
 // The report's element-group table with the group numbers of some elements,
 // as one side of an element-group record.

@@ -67,7 +67,6 @@ public:
             {QStringLiteral("grouporder"), &TUndoReplay::GroupOrderRecord},
             {QStringLiteral("elementgroups"), &TUndoReplay::ElementGroupsRecord},
             {QStringLiteral("zorder"), &TUndoReplay::ZOrderRecord},
-            {QStringLiteral("command"), &TUndoReplay::CommandRecord},
             {QStringLiteral("add"), &TUndoReplay::AddRecord},
             {QStringLiteral("delete"), &TUndoReplay::DeleteRecord},
             {QStringLiteral("ChartInfoBefore"), &TUndoReplay::ChartInfoRecord},
@@ -231,38 +230,12 @@ private:
         TReportBand *band = BandOf(m_report, NodeAttribute(record, "Band"));
         if (!band)
             return;
-        std::vector<TReportComponent *> elements;
+        QHash<QString, TReportComponent *> byName;
+        for (TReportComponent *element : band->Elements())
+            byName.insert(element->Name(), element);
         for (const QString &name : NodeAttribute(record, m_backwards ? "oldorder" : "neworder").split(QLatin1Char(',')))
-            for (TReportComponent *element : band->Elements())
-                if (element->Name() == name)
-                    elements.push_back(element);
-        for (TReportComponent *element : elements)
-            element->BringToFront();
-    }
-
-    void CommandRecord(const pugi::xml_node &record)
-    {
-        using TCommand = void (*)(TStretchHandle *);
-        static const QHash<QString, std::pair<TCommand, TCommand>> commands = {
-            {QStringLiteral("BringToFront"),
-             {[](TStretchHandle *h) { h->BringChildrenToFront(); },
-              [](TStretchHandle *h) { h->SendChildrenToBack(); }}},
-            {QStringLiteral("SendToBack"),
-             {[](TStretchHandle *h) { h->SendChildrenToBack(); },
-              [](TStretchHandle *h) { h->BringChildrenToFront(); }}},
-            {QStringLiteral("BringForward"), {&BringSelectionForward, &SendSelectionBackward}},
-            {QStringLiteral("SendBackward"), {&SendSelectionBackward, &BringSelectionForward}},
-        };
-        TStretchHandle *handle = SharedRegistry().DesignerStretchHandle;
-        const auto command = commands.constFind(NodeAttribute(record, "name"));
-        if (!handle || command == commands.constEnd())
-            return;
-        for (const QString &name : NodeAttribute(record, "component").split(QLatin1Char(',')))
-            if (auto *element = dynamic_cast<TReportComponent *>(m_report->FindComponent(name)))
-                handle->Attach(element);
-        if (handle->HasChildren())
-            (m_backwards ? command->second : command->first)(handle);
-        handle->DetachAll();
+            if (TReportComponent *element = byName.value(name))
+                element->BringToFront();
     }
 
     void AddRecord(const pugi::xml_node &record) { m_backwards ? DeleteTarget(record) : CreateTarget(record); }

@@ -1,0 +1,169 @@
+// The main window's stacking commands and element groups: front, back, one
+// step forward or backward, the stacking dialog of a band, Group and
+// Ungroup. Each change is one undo group whose records give back the exact
+// stacking order and element groups it found.
+
+#include "FormAdjustZOrder.h"
+#include "FormMain.h"
+#include "Handles.h"
+#include "u_Localization.h"
+#include "u_Modal.h"
+#include "u_QVReport.h"
+#include "u_ReportBand.h"
+#include "u_ReportControls.h"
+#include "u_SelectionHelpers.h"
+#include "u_ToolPalette.h"
+#include "u_UndoJournal.h"
+
+#include <QAction>
+#include <QScopeGuard>
+#include <QToolBar>
+
+namespace qv {
+
+void TfrmQVReportBuilder::ConnectStackingCommands()
+{
+    ConnectCommand("acBringToFront", [this] {
+        RestackSelection("Bring To Front", [](TStretchHandle *handle) { handle->BringChildrenToFront(); });
+    });
+    ConnectCommand("acSendToBack", [this] {
+        RestackSelection("Send To Back", [](TStretchHandle *handle) { handle->SendChildrenToBack(); });
+    });
+    ConnectCommand("acBringForward1", [this] { RestackSelection("Bring Forward", &BringSelectionForward); });
+    ConnectCommand("acSendBack1", [this] { RestackSelection("Send Backward", &SendSelectionBackward); });
+    ConnectCommand("acZOrder", [this] { acZOrderExecute(); });
+    ConnectCommand("acGroup", [this] { acGroupExecute(); });
+    ConnectCommand("acUngroup", [this] { acUngroupExecute(); });
+
+    // The Position toolbar's palette: column 0 brings to the front, column 1
+    // sends to the back.
+    static const char *const paletteActions[] = {"acBringToFront", "acSendToBack"};
+    tpBringToFront = Named(new TToolPalette(tbPosition), "tpBringToFront");
+    tpBringToFront->SetImages(
+        {Action(QLatin1String(paletteActions[0]))->icon(), Action(QLatin1String(paletteActions[1]))->icon()});
+    tpBringToFront->OnGetCellHint = [this](TToolPalette *, int cell, QString &hint) {
+        hint = Action(QLatin1String(paletteActions[cell]))->statusTip();
+    };
+    tpBringToFront->OnCellClick = [this](TToolPalette *sender, int cell) {
+        sender->SetSelectedCell(-1);
+        if (QAction *action = Action(QLatin1String(paletteActions[cell])); action->isEnabled())
+            action->trigger();
+    };
+    tpBringToFront->SetGrid(2, 1);
+    tpBringToFront->setEnabled(false);
+    tbPosition->addWidget(tpBringToFront);
+}
+
+void TfrmQVReportBuilder::RestackSelection(const char *groupName, void (*step)(TStretchHandle *handle))
+{
+    const std::vector<TReportComponent *> elements =
+        shReport ? SelectedElements(*shReport) : std::vector<TReportComponent *>();
+    TQVReport *report = elements.empty() ? nullptr : FindOwnerReport(elements.front());
+    if (!report)
+        return;
+    // Every band of the selection with its order before the step.
+    std::vector<std::pair<TReportBand *, QStringList>> bands;
+    for (int i = 0; i < shReport->GetParentCount(); ++i)
+        if (auto *band = dynamic_cast<TReportBand *>(shReport->GetParentControl(i)))
+            bands.emplace_back(band, ElementStackingOrder(band));
+    report->BeginUndoGroup(TranslateText(QString::fromUtf8(groupName)));
+    {
+        const auto endGroup = qScopeGuard([report] {
+            report->EndUndoGroup();
+            RefreshUndoState(report);
+        });
+        step(shReport);
+        for (const auto &[band, before] : bands)
+            WriteZOrderRecord(report, band, before, ElementStackingOrder(band));
+    }
+    shReport->update();
+    if (RefillElementList)
+        RefillElementList();
+}
+
+void TfrmQVReportBuilder::acZOrderExecute()
+{
+    TReportBand *band = CurrentBand;
+    if (!band || band->Elements().size() < 2)
+        return;
+    shReport->DetachAll();
+    ShowAdjustZOrder(band);
+    RefreshUndoState(band->Report());
+}
+
+void TfrmQVReportBuilder::ShowAdjustZOrder(TReportBand *band)
+{
+    TQVReport *report = band->Report();
+    if (!report)
+        return;
+    const std::unique_ptr<TfrmAdjustZOrder> form = CreateForm<TfrmAdjustZOrder>(this);
+    form->SetElements(band->Elements());
+    if (ExecModal(*form, form->windowTitle()) != mrOk)
+        return;
+    const std::vector<TReportComponent *> ordered = form->Elements();
+    const QStringList before = ElementStackingOrder(band);
+    QStringList after;
+    for (const TReportComponent *element : ordered)
+        after << element->Name();
+    if (after == before)
+        return;
+    report->BeginUndoGroup(TranslateText(QStringLiteral("Adjust Z-Order")));
+    {
+        const auto endGroup = qScopeGuard([report] { report->EndUndoGroup(); });
+        // The first entry goes to the back: each in turn comes to the front.
+        for (TReportComponent *element : ordered)
+            element->BringToFront();
+        WriteZOrderRecord(report, band, before, ElementStackingOrder(band));
+    }
+    if (RefillElementList)
+        RefillElementList();
+}
+
+void TfrmQVReportBuilder::ChangeElementGroups(TReportBand *band, const char *groupName,
+                                              const std::vector<TReportComponent *> &members,
+                                              const std::function<void(TQVReport *report)> &change)
+{
+    TQVReport *report = band->Report();
+    if (!report)
+        return;
+    report->BeginUndoGroup(TranslateText(QString::fromUtf8(groupName)));
+    {
+        const auto endGroup = qScopeGuard([report] {
+            report->EndUndoGroup();
+            RefreshUndoState(report);
+        });
+        const TElementGroupState before = CaptureElementGroups(report, members);
+        change(report);
+        WriteElementGroupRecord(report, before, CaptureElementGroups(report, members));
+    }
+    band->update();
+    // The handle draws a group's frame from the numbers it asks for on attach.
+    shReport->ReAttachAll();
+    UpdateGroupActions();
+}
+
+void TfrmQVReportBuilder::acGroupExecute()
+{
+    const std::vector<TReportComponent *> elements =
+        shReport ? SelectedElements(*shReport) : std::vector<TReportComponent *>();
+    if (TReportBand *band = elements.empty() ? nullptr : SurfaceBandOf(elements.front()))
+        ChangeElementGroups(band, "Group", elements,
+                            [this](TQVReport *report) { report->GroupElements(shReport->Children()); });
+}
+
+void TfrmQVReportBuilder::acUngroupExecute()
+{
+    auto *band =
+        shReport && shReport->HasChildren() ? dynamic_cast<TReportBand *>(shReport->GetParentControl(0)) : nullptr;
+    const auto *first = shReport ? dynamic_cast<const TReportComponent *>(shReport->GetChild(0)) : nullptr;
+    if (!band || !first || first->ElementGroupId() < 0)
+        return;
+    const int id = first->ElementGroupId();
+    std::vector<TReportComponent *> members;
+    for (TReportComponent *element : band->Elements())
+        if (element->ElementGroupId() == id)
+            members.push_back(element);
+    ChangeElementGroups(band, "Ungroup", members, [band, id](TQVReport *report) { report->UngroupElements(band, id); });
+}
+
+} // namespace qv

@@ -1,0 +1,194 @@
+// The View menu's zoom commands and how the sizing handle follows a zoom,
+// the page keys that scroll the active report, and Undo and Redo with the
+// drop-down lists of their newest entries.
+
+#include "FormMain.h"
+
+#include "Handles.h"
+#include "RSSettingUtils.h"
+#include "u_ImageList.h"
+#include "u_QVReport.h"
+#include "u_ReportTextUtils.h"
+#include "u_SelectionHelpers.h"
+#include "u_SharedRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPainter>
+#include <QStringListModel>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace qv {
+
+namespace {
+
+constexpr int kMaxZoom = 4;
+// The keypad's zoom keys, beside the Ctrl ones.
+constexpr QKeyCombination kKeypadZoomIn(Qt::KeypadModifier, Qt::Key_Plus);
+constexpr QKeyCombination kKeypadZoomOut(Qt::KeypadModifier, Qt::Key_Minus);
+
+// A magnifying glass with the zoom factor in its lens.
+QIcon ZoomImage(int factor)
+{
+    QPixmap image(16, 16);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(70, 90, 120), 2));
+    painter.drawLine(QPointF(10.5, 10.5), QPointF(14.5, 14.5));
+    painter.setPen(QPen(QColor(70, 90, 120), 1));
+    painter.setBrush(QColor(220, 228, 240));
+    painter.drawEllipse(QRectF(0.5, 0.5, 11, 11));
+    QFont font = painter.font();
+    font.setPixelSize(9);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, 12, 12), Qt::AlignCenter, QString::number(factor));
+    painter.end();
+    return QIcon(image);
+}
+
+// Puts a drop-down button of the action in its place on the toolbar: the
+// button runs the action, its menu lists the entries of the list, and
+// choosing entry i calls chosen(i).
+QToolButton *MakeUndoListButton(QToolBar *toolbar, QAction *action, QStringListModel *list, const char *name,
+                                std::function<void(int index)> chosen)
+{
+    auto *button = Named(new QToolButton(toolbar), name);
+    button->setDefaultAction(action);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    auto *menu = new QMenu(button);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, list, chosen] {
+        menu->clear();
+        const QStringList entries = list->stringList();
+        for (int index = 0; index < entries.size(); ++index)
+            QObject::connect(menu->addAction(DoubleAmpersands(entries[index])), &QAction::triggered, menu,
+                             [chosen, index] { chosen(index); });
+    });
+    button->setMenu(menu);
+    toolbar->insertWidget(action, button);
+    toolbar->removeAction(action);
+    return button;
+}
+
+} // namespace
+
+void TfrmQVReportBuilder::ConnectZoomAndUndo()
+{
+    for (const int factor : {1, 2, 4})
+        ilZoom->Add(ZoomImage(factor));
+
+    QAction *zoomIn = ConnectCommand("acZoomIn", [this] { acZoomInExecute(); });
+    QAction *zoomOut = ConnectCommand("acZoomOut", [this] { acZoomOutExecute(); });
+    zoomIn->setShortcuts({zoomIn->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(kKeypadZoomIn)});
+    zoomOut->setShortcuts({zoomOut->shortcut(), QKeySequence(kKeypadZoomOut)});
+    for (const auto &[name, factor] : {std::pair{"acZoom1", 1}, std::pair{"acZoom2", 2}, std::pair{"acZoom4", 4}}) {
+        QAction *magnify = Action(QLatin1String(name));
+        magnify->setData(factor);
+        ConnectCommand(name, [this, magnify] { MagnifyReport(magnify); });
+    }
+    // Each page command is always on: it finds its report when it runs.
+    ConnectCommand("acPageUp", [this] { acPageUpExecute(); })->setEnabled(true);
+    ConnectCommand("acPageDown", [this] { acPageDownExecute(); })->setEnabled(true);
+    QAction *undo = ConnectCommand("acUndo", [this] { PerformUndoRedo(true); });
+    QAction *redo = ConnectCommand("acRedo", [this] { PerformUndoRedo(false); });
+    btnUndo = MakeUndoListButton(tbEdit, undo, ulUndo, "btnUndo", [this](int index) { ulUndoClick(index); });
+    btnRedo = MakeUndoListButton(tbEdit, redo, ulRedo, "btnRedo", [this](int index) { ulRedoClick(index); });
+}
+
+void TfrmQVReportBuilder::ApplyZoomToHandle(TQVReport *report)
+{
+    if (!shReport || !report)
+        return;
+    SetHandleGrid(*shReport, report->Zoom());
+    shReport->SetZoom(report->Zoom());
+    {
+        // The selection stays as it is: nothing follows each re-attached child.
+        const TUpdatingElements updating;
+        shReport->ReAttachAll();
+    }
+    UpdateSelectionRulers();
+}
+
+void TfrmQVReportBuilder::acZoomInExecute()
+{
+    TQVReport *report = ActiveDocumentReport();
+    if (!report)
+        return;
+    if (report->Zoom() < kMaxZoom)
+        report->SetZoom(report->Zoom() * 2);
+    ApplyZoomToHandle(report);
+    report->PositionBandSplitters(-1, -1);
+}
+
+void TfrmQVReportBuilder::acZoomOutExecute()
+{
+    TQVReport *report = ActiveDocumentReport();
+    if (!report)
+        return;
+    if (report->Zoom() > 1)
+        report->SetZoom(report->Zoom() / 2);
+    ApplyZoomToHandle(report);
+    report->PositionBandSplitters(-1, -1);
+}
+
+void TfrmQVReportBuilder::MagnifyReport(QObject *sender)
+{
+    TQVReport *report = ActiveDocumentReport();
+    if (!report)
+        return;
+    const auto *action = qobject_cast<const QAction *>(sender);
+    const int factor = action ? action->data().toInt() : 1;
+    report->SetZoom(factor == 2 || factor == kMaxZoom ? factor : 1);
+    ApplyZoomToHandle(report);
+}
+
+bool TfrmQVReportBuilder::PageKeysScrollReport() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return !focus || focus == mdiArea || mdiArea->isAncestorOf(focus);
+}
+
+bool TfrmQVReportBuilder::KeepSurfaceKeyForFocus(QKeyEvent *event) const
+{
+    const QKeyCombination pressed = event->keyCombination();
+    if (pressed != kKeypadZoomIn && pressed != kKeypadZoomOut &&
+        QKeySequence(pressed) != Action(QStringLiteral("acPageUp"))->shortcut() &&
+        QKeySequence(pressed) != Action(QStringLiteral("acPageDown"))->shortcut())
+        return false;
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus->window() != this || PageKeysScrollReport())
+        return false;
+    event->accept();
+    return true;
+}
+
+void TfrmQVReportBuilder::acPageUpExecute()
+{
+    if (TQVReport *report = ActiveDocumentReport(); report && PageKeysScrollReport())
+        report->ScrollPageUp();
+}
+
+void TfrmQVReportBuilder::acPageDownExecute()
+{
+    if (TQVReport *report = ActiveDocumentReport(); report && PageKeysScrollReport())
+        report->ScrollPageDown();
+}
+
+void TfrmQVReportBuilder::ulUndoClick(int index)
+{
+    for (int step = 0; step <= index; ++step)
+        PerformUndoRedo(true);
+}
+
+void TfrmQVReportBuilder::ulRedoClick(int index)
+{
+    for (int step = 0; step <= index; ++step)
+        PerformUndoRedo(false);
+}
+
+} // namespace qv

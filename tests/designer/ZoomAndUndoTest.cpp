@@ -1,0 +1,181 @@
+// The zoom commands with the sizing handle following them, the page keys,
+// and Undo and Redo with their drop-down lists, in the main window over an
+// open report.
+
+#include "ReportEditingTest.h"
+
+#include "u_QVReport.h"
+#include "u_ReportHelpers.h"
+#include "u_Settings.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+// One label on a detail band far higher than the window.
+const char *const kTallReport = R"(<jasperReport name="Tall">
+<detail><band height="3000">
+<staticText><reportElement key="L" x="10" y="10" width="40" height="12"/><text><![CDATA[Label]]></text></staticText>
+</band></detail>
+</jasperReport>)";
+
+// Snapping off and inches.
+class ZoomAndUndoTest : public test::TReportEditingTest
+{
+protected:
+    ZoomAndUndoTest() : TReportEditingTest(true) {}
+
+    void SetUp() override
+    {
+        TReportEditingTest::SetUp();
+        Open(kTallReport);
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    }
+
+    static QRect GlobalRect(const QWidget *widget) { return {widget->mapToGlobal(QPoint(0, 0)), widget->size()}; }
+};
+
+TEST_F(ZoomAndUndoTest, ZoomCommandsStepBetweenTheLevelsAndTheHandleFollowsEveryTime)
+{
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(Report->ZoomItem(i)->icon().isNull()) << "zoom item " << i << " shows its image";
+
+    Select({"L"});
+    struct TStep
+    {
+        const char *Command;
+        int Zoom;
+    };
+    const TStep steps[] = {
+        {"acZoomIn", 2},  {"acZoomIn", 4}, {"acZoomIn", 4}, {"acZoomOut", 2}, {"acZoomOut", 1},
+        {"acZoomOut", 1}, {"acZoom4", 4},  {"acZoom4", 4},  {"acZoom2", 2},   {"acZoom1", 1},
+    };
+    for (const TStep &step : steps) {
+        SCOPED_TRACE(testing::Message() << step.Command << " to " << step.Zoom);
+        // A grid no zoom gives: each command sets it anew, even one that
+        // leaves the zoom as it was.
+        Handle()->SetGridX(99);
+        Action(step.Command)->trigger();
+        EXPECT_EQ(Report->Zoom(), step.Zoom);
+        EXPECT_TRUE(Report->ZoomItem(step.Zoom == 4 ? 2 : step.Zoom - 1)->isChecked());
+        EXPECT_EQ(Handle()->Zoom(), step.Zoom);
+        EXPECT_DOUBLE_EQ(Handle()->GridX(), step.Zoom);
+        ASSERT_EQ(Handle()->GetChildCount(), 1);
+        EXPECT_EQ(Element("L")->Width(), 40 * step.Zoom);
+        EXPECT_TRUE(GlobalRect(Handle()).contains(GlobalRect(Element("L"))))
+            << "the handle's frame holds the rescaled element";
+    }
+}
+
+TEST_F(ZoomAndUndoTest, TheHandleGridIsTheRulerUnitTimesTheZoomWhileSnappingElseTheZoom)
+{
+    const std::pair<bool, double> cases[] = {{true, 14.4}, {false, 2}};
+    for (const auto &[snap, grid] : cases) {
+        SCOPED_TRACE(snap);
+        SetSetting(siSnapToGrid, snap);
+        Action("acZoom1")->trigger();
+        Action("acZoomIn")->trigger();
+        EXPECT_DOUBLE_EQ(Handle()->GridX(), grid);
+        EXPECT_DOUBLE_EQ(Handle()->GridY(), grid);
+    }
+}
+
+TEST_F(ZoomAndUndoTest, TheZoomKeysOfTheWindowZoom)
+{
+    struct TKey
+    {
+        const char *Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        int From;
+        int To;
+    };
+    const TKey keys[] = {
+        {"Ctrl+=", Qt::Key_Equal, Qt::ControlModifier, 1, 2},  {"Ctrl++", Qt::Key_Plus, Qt::ControlModifier, 1, 2},
+        {"keypad +", Qt::Key_Plus, Qt::KeypadModifier, 1, 2},  {"Ctrl+-", Qt::Key_Minus, Qt::ControlModifier, 2, 1},
+        {"keypad -", Qt::Key_Minus, Qt::KeypadModifier, 2, 1},
+    };
+    Report->setFocus();
+    for (const TKey &key : keys) {
+        SCOPED_TRACE(key.Name);
+        Report->SetZoom(key.From);
+        QTest::keyClick(Window.get(), key.Key, key.Modifiers);
+        EXPECT_EQ(Report->Zoom(), key.To);
+    }
+    EXPECT_EQ(Action("acZoomIn")->shortcut(), QKeySequence(QStringLiteral("Ctrl+=")));
+    EXPECT_EQ(Action("acZoomOut")->shortcut(), QKeySequence(QStringLiteral("Ctrl+-")));
+}
+
+TEST_F(ZoomAndUndoTest, PageKeysScrollTheSurfaceButLeaveTheInspectorItsKeys)
+{
+    const int page = Report->ScrollBox()->height();
+    ASSERT_GT(Report->ScrollBox()->verticalScrollBar()->maximum(), 2 * page);
+    EXPECT_TRUE(Action("acPageDown")->isVisible()) << "a hidden action takes no shortcut";
+
+    Select({"L"});
+    TVTPropertyTree *tree = Window->vstProperties;
+    const PVirtualNode row = Row(QStringLiteral("x"));
+    TypeInRow(QStringLiteral("x"), QString(), Qt::Key_PageDown);
+    EXPECT_EQ(Report->VerticalPosition(), 0);
+    EXPECT_NE(tree->FocusedNode(), row) << "the inspector pages its rows";
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(Report->Zoom(), 1) << "the keypad's + is the tree's while it has the focus";
+
+    Report->setFocus();
+    QTest::keyClick(Report, Qt::Key_PageDown);
+    EXPECT_EQ(Report->VerticalPosition(), page);
+    QTest::keyClick(Report, Qt::Key_PageDown);
+    EXPECT_EQ(Report->VerticalPosition(), 2 * page);
+    QTest::keyClick(Report, Qt::Key_PageUp);
+    EXPECT_EQ(Report->VerticalPosition(), page);
+}
+
+TEST_F(ZoomAndUndoTest, AnEntryOfTheUndoOrRedoListReplaysEveryGroupUpToIt)
+{
+    Select({"L"});
+    // Five groups, each an x in inches: 72, 144, 216, 288 and 360 points.
+    for (const char *inches : {"1", "2", "3", "4", "5"})
+        TypeInRow(QStringLiteral("x"), QLatin1String(inches));
+    ASSERT_EQ(Value("L", "x"), QLatin1String("360"));
+    ASSERT_EQ(Window->ulUndo->rowCount(), 5);
+
+    auto choose = [](QToolButton *button, int entry) {
+        QMenu *menu = button->menu();
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        ASSERT_GT(menu->actions().size(), entry);
+        QAction *chosen = menu->actions().at(entry);
+        EXPECT_EQ(chosen->text(), QLatin1String("Update Property"));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    };
+    choose(Window->btnUndo, 2);
+    EXPECT_EQ(Value("L", "x"), QLatin1String("144"));
+    EXPECT_EQ(Window->ulUndo->rowCount(), 2);
+    EXPECT_EQ(Window->ulRedo->rowCount(), 3);
+
+    choose(Window->btnRedo, 1);
+    EXPECT_EQ(Value("L", "x"), QLatin1String("288"));
+    EXPECT_EQ(Window->ulUndo->rowCount(), 4);
+    EXPECT_EQ(Window->ulRedo->rowCount(), 1);
+
+    // The button itself takes back one group, as Ctrl+Z does.
+    EXPECT_EQ(Window->btnUndo->popupMode(), QToolButton::MenuButtonPopup);
+    QTest::mouseClick(Window->btnUndo, Qt::LeftButton, {}, QPoint(4, Window->btnUndo->height() / 2));
+    EXPECT_EQ(Value("L", "x"), QLatin1String("216"));
+    Report->setFocus();
+    QTest::keyClick(Window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Value("L", "x"), QLatin1String("144"));
+    QTest::keyClick(Window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Value("L", "x"), QLatin1String("216"));
+}
+
+} // namespace
