@@ -194,6 +194,12 @@ void TIniFile::EraseSection(const QString &section)
     }
 }
 
+void TIniFile::Clear()
+{
+    m_sections.clear();
+    m_sectionIndex.clear();
+}
+
 bool TIniFile::UpdateFile() const
 {
     QString text;

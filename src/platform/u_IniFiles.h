@@ -38,6 +38,8 @@ public:
     void WriteBool(const QString &section, const QString &key, bool value);
     void DeleteKey(const QString &section, const QString &key);
     void EraseSection(const QString &section);
+    // Forgets every section, so that UpdateFile writes the file anew.
+    void Clear();
 
     // Writes the file as UTF-8 with CR LF; false when it cannot be written.
     bool UpdateFile() const;
