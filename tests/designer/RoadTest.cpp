@@ -175,6 +175,17 @@ void Click(QAbstractButton *button)
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, button->height() / 2));
 }
 
+// Clicks an item of a menu, opening the menu first when it is not yet open;
+// an item that holds a submenu opens it.
+void ClickMenuItem(QMenu *menu, QAction *item)
+{
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(item, nullptr);
+    if (!menu->isVisible())
+        menu->popup(QPoint(0, 0));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+}
+
 } // namespace
 
 TEST_F(RoadTest, ABlankReportAndACopyOfAFixtureSurviveThreeStarts)
@@ -197,12 +208,8 @@ TEST_F(RoadTest, ABlankReportAndACopyOfAFixtureSurviveThreeStarts)
                                          QPoint(100, 20));
                    },
                    [](TfrmQVReportBuilder &w) {
-                       QMenu *insert = w.menuBar()->findChild<QMenu *>(QStringLiteral("miInsert"));
-                       ASSERT_NE(insert, nullptr);
-                       insert->popup(QPoint(0, 0));
-                       QAction *label = w.Action(QStringLiteral("acInsertLabel"));
-                       QTest::mouseClick(insert, Qt::LeftButton, Qt::NoModifier,
-                                         insert->actionGeometry(label).center());
+                       ClickMenuItem(w.menuBar()->findChild<QMenu *>(QStringLiteral("miInsert")),
+                                     w.Action(QStringLiteral("acInsertLabel")));
                    },
                    [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_S, Qt::ControlModifier); },
                    [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_W, Qt::ControlModifier); }, Exit};
@@ -252,11 +259,9 @@ TEST_F(RoadTest, ABlankReportAndACopyOfAFixtureSurviveThreeStarts)
                             Keys(w, Qt::Key_W, Qt::ControlModifier);
                         },
                         [](TfrmQVReportBuilder &w) {
+                            // The menu lists the files as it opens.
                             w.groupRecentFiles->popup(QPoint(0, 0));
-                            QAction *entry = w.groupRecentFiles->actions().value(0);
-                            ASSERT_NE(entry, nullptr);
-                            QTest::mouseClick(w.groupRecentFiles, Qt::LeftButton, Qt::NoModifier,
-                                              w.groupRecentFiles->actionGeometry(entry).center());
+                            ClickMenuItem(w.groupRecentFiles, w.groupRecentFiles->actions().value(0));
                         },
                         [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_S, Qt::ControlModifier); }, Exit};
     EXPECT_EQ(Start({}, fixtureRun), 0);
@@ -385,6 +390,95 @@ TEST_F(RoadTest, ASizeTypedForTwoElementsIsWhatTheSavedFileHolds)
     EXPECT_EQ(ReportText(file).toStdString(), ReportText(modelCopy).toStdString());
 }
 
+TEST_F(RoadTest, ABandsElementsAlignedGroupedAndMadeBoldAreWhatTheSavedFileHolds)
+{
+    const QString file = Folder + QStringLiteral("/arranged.qvr");
+    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr"), file));
+    QStringList undoGroups;
+    // The bold state of the two text elements.
+    const auto boldness = [](const TQVReport &report) {
+        QStringList values;
+        for (const char *name : {"Label1", "Field1"}) {
+            const auto *element = dynamic_cast<TReportComponent *>(report.FindComponent(QLatin1String(name)));
+            const TXMLAttribute *bold =
+                element ? test::TReportEditingTest::FindAttributeIn(QStringLiteral("isBold"), element->Element())
+                        : nullptr;
+            values << QLatin1String(name) + QLatin1Char('=') + (bold ? bold->Value : QStringLiteral("none"));
+        }
+        return values.join(QLatin1Char(' ')).toStdString();
+    };
+    std::string firstBold;
+
+    TRun run;
+    run.Steps = {// A press on a free spot of the Detail band makes it the current band.
+                 [](TfrmQVReportBuilder &) {
+                     QTest::mouseClick(ActiveReport()->GetStandardBand(sbDetail), Qt::LeftButton, Qt::NoModifier,
+                                       QPoint(450, 60));
+                 },
+                 [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_A, Qt::ControlModifier); },
+                 [](TfrmQVReportBuilder &w) {
+                     ASSERT_EQ(w.shReport->GetChildCount(), 9);
+                     // The Modify menu's own Alignment item (the selection's
+                     // context menu opens the same submenu from another).
+                     QMenu *modify = w.menuBar()->findChild<QMenu *>(QStringLiteral("miModify"));
+                     ASSERT_NE(modify, nullptr);
+                     const QList<QAction *> items = modify->actions();
+                     const auto alignment = std::find_if(items.begin(), items.end(), [&w](const QAction *item) {
+                         return item->menu() == w.groupAlignment;
+                     });
+                     ASSERT_NE(alignment, items.end());
+                     ClickMenuItem(modify, *alignment);
+                 },
+                 [](TfrmQVReportBuilder &w) {
+                     // A submenu opens a moment after its item is pressed.
+                     ASSERT_TRUE(QTest::qWaitFor([&w] { return w.groupAlignment->isVisible(); }));
+                     ClickMenuItem(w.groupAlignment, w.groupAlignment->findChild<QAction *>(
+                                                         QStringLiteral("miAlignment0"), Qt::FindDirectChildrenOnly));
+                 },
+                 [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_G, Qt::ControlModifier); },
+                 // Label1, the first selected, is bold already: the first
+                 // Bold clears it on both, the second sets it on both.
+                 [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_B, Qt::ControlModifier); },
+                 [&firstBold, &boldness](TfrmQVReportBuilder &w) {
+                     firstBold = boldness(*ActiveReport());
+                     Keys(w, Qt::Key_B, Qt::ControlModifier);
+                 },
+                 [&undoGroups](TfrmQVReportBuilder &w) {
+                     for (const QString &group : ActiveReport()->UndoList())
+                         undoGroups << UndoGroupMessage(group);
+                     Keys(w, Qt::Key_S, Qt::ControlModifier);
+                 },
+                 Exit};
+    EXPECT_EQ(Start({file}, run), 0);
+    EXPECT_TRUE(run.Shown.isEmpty()) << run.Shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(undoGroups.join(QLatin1Char('|')).toStdString(),
+              "Change Formatting|Change Formatting|Group|Apply Alignment");
+    EXPECT_EQ(firstBold, "Label1=false Field1=false");
+
+    // All nine elements stand at the first selected one's left edge, inside
+    // one group, and both text elements are bold.
+    ParseDtdFile(ProgramFolder() + QStringLiteral("/QVReport.dtd"), DTDElementList());
+    LoadComponentPropertyMappings();
+    TXMLDocument document;
+    const std::unique_ptr<TQVReport> saved(OpenReportFile(document, file, nullptr, nullptr));
+    QStringList places;
+    for (TReportComponent *each : saved->GetStandardBand(sbDetail)->Elements())
+        places << each->Name() + QLatin1Char('=') + FindElementAttribute(QStringLiteral("x"), each->Element())->Value;
+    places.sort();
+    EXPECT_EQ(places.join(QLatin1Char(' ')).toStdString(),
+              "Box1=10 Break1=10 Chart1=10 Field1=10 Image1=10 Label1=10 Line1=10 Oval1=10 Sub1=10");
+    EXPECT_EQ(boldness(*saved), "Label1=true Field1=true");
+    const QString text = ReportText(file);
+    EXPECT_EQ(text.count(QStringLiteral("<elementGroup>")), 1);
+    const qsizetype groupStart = text.indexOf(QStringLiteral("<elementGroup>"));
+    const qsizetype groupEnd = text.indexOf(QStringLiteral("</elementGroup>"));
+    for (const char *key : {"Label1", "Field1", "Image1", "Box1", "Line1", "Oval1", "Sub1", "Chart1", "Break1"}) {
+        const qsizetype at = text.indexOf(QStringLiteral("key=\"%1\"").arg(QLatin1String(key)));
+        EXPECT_GT(at, groupStart) << key;
+        EXPECT_LT(at, groupEnd) << key;
+    }
+}
+
 TEST_F(RoadTest, UnitsAndSnappingChosenInThePreferencesHoldInTheNextStart)
 {
     const QString file = Folder + QStringLiteral("/units.qvr");
@@ -409,11 +503,8 @@ TEST_F(RoadTest, UnitsAndSnappingChosenInThePreferencesHoldInTheNextStart)
     };
     first.Steps = {[&](TfrmQVReportBuilder &w) {
                        before = surface(w);
-                       QMenu *edit = w.menuBar()->findChild<QMenu *>(QStringLiteral("miEdit"));
-                       ASSERT_NE(edit, nullptr);
-                       edit->popup(QPoint(0, 0));
-                       QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier,
-                                         edit->actionGeometry(w.Action(QStringLiteral("acPreferences"))).center());
+                       ClickMenuItem(w.menuBar()->findChild<QMenu *>(QStringLiteral("miEdit")),
+                                     w.Action(QStringLiteral("acPreferences")));
                    },
                    [&](TfrmQVReportBuilder &w) { after = surface(w); }, Exit};
     EXPECT_EQ(Start({file}, first), 0);
