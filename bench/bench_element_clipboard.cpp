@@ -5,13 +5,9 @@
 // 500 elements from their XML (ReadElements), which both commands do first.
 
 #include "DragSelect.h"
-#include "FormMain.h"
 #include "Handles.h"
-#include "u_Application.h"
-#include "u_Modal.h"
-#include "u_ProgramStart.h"
+#include "MainWindowBench.h"
 #include "u_QVReport.h"
-#include "u_Registry.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_ReportReader.h"
@@ -22,7 +18,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -32,55 +27,29 @@ constexpr int kElements = 500;
 
 QString ElementsReport()
 {
-    QString text = QStringLiteral("<jasperReport name=\"Bench\"><detail><band height=\"800\">");
-    for (int i = 0; i < kElements; ++i) {
-        const QString place = QStringLiteral("x=\"%1\" y=\"%2\" width=\"40\" height=\"12\"")
-                                  .arg(10 + (i % 10) * 50)
-                                  .arg(10 + (i / 10) * 14);
+    return qv::bench::GridReport(kElements, 14, [](int i, const QString &place) {
+        const QString placed = place + QStringLiteral(" width=\"40\" height=\"12\"");
         if (i % 2)
-            text += QStringLiteral("<textField><reportElement key=\"E%1\" %2/>"
-                                   "<textFieldExpression>query.F%1</textFieldExpression></textField>")
-                        .arg(i)
-                        .arg(place);
-        else
-            text += QStringLiteral("<staticText><reportElement key=\"E%1\" %2/><text>Label %1</text></staticText>")
-                        .arg(i)
-                        .arg(place);
-    }
-    return text + QStringLiteral("</band></detail></jasperReport>");
+            return QStringLiteral("<textField><reportElement key=\"E%1\" %2/>"
+                                  "<textFieldExpression>query.F%1</textFieldExpression></textField>")
+                .arg(i)
+                .arg(placed);
+        return QStringLiteral("<staticText><reportElement key=\"E%1\" %2/><text>Label %1</text></staticText>")
+            .arg(i)
+            .arg(placed);
+    });
 }
 
 // The main window with the report of 500 elements open.
-struct TSurface
+struct TSurface : qv::bench::TMainWindowWithReport
 {
-    TSurface()
-    {
-        Window = qv::CreateForm<qv::TfrmQVReportBuilder>();
-        Window->resize(1200, 900);
-        Window->show();
-        // No first-up work: its gallery would open a report of its own.
-        Window->FirstUpTimer->stop();
-        qv::TXMLDocument document;
-        document.SetText(ElementsReport());
-        document.Activate();
-        Report = qv::SharedRegistry().OnCreateReportWindow(&document, QStringLiteral("/bench/elements.qvr"), nullptr);
-        qv::SharedRegistry().OnAttachReportToDesigner(Report);
-        Detail = Report->GetStandardBand(qv::sbDetail);
-        Window->CurrentBand = Detail;
-        Window->UpdateActionStates(false, false, Report);
-        QApplication::processEvents();
-    }
+    TSurface() : TMainWindowWithReport(ElementsReport(), QStringLiteral("/bench/elements.qvr")) {}
     // One rubber band over the whole band, in the band surface's coordinates.
     void PickAll()
     {
         const QRect bounds = Detail->geometry();
         Window->RubberBandDone(Report->Selector(), qv::TRect::FromQRect(bounds));
     }
-    void Paint() { Window->repaint(); }
-
-    std::unique_ptr<qv::TfrmQVReportBuilder> Window;
-    qv::TQVReport *Report = nullptr;
-    qv::TReportBand *Detail = nullptr;
 };
 
 void BM_RubberBandPicks500(benchmark::State &state)
@@ -175,22 +144,5 @@ BENCHMARK(BM_ReadElements500)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("QVRB_CONFIG_DIR", config.path().toUtf8());
-    qv::TApplication application(argc, argv);
-    qv::InitialiseUnits(qv::ProgramUnits());
-    qv::SetModalResponder([](const qv::TModalRequest &) -> std::optional<int> { return 1; });
-    {
-        qv::TRegistry registry(qv::HKEY_CURRENT_USER);
-        if (registry.OpenKey(QStringLiteral("\\Software\\Varnholt\\QVReportBuilder\\8\\"), true))
-            registry.WriteBool(QStringLiteral("DidFirstRunWizard"), true);
-        registry.CloseKey();
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    qv::FinaliseUnits();
-    return 0;
+    return qv::bench::RunMainWindowBenchmarks(argc, argv);
 }

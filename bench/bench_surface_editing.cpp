@@ -6,13 +6,9 @@
 // the 1,000; and the alignment commands on the 1,000 with their undo groups:
 // Align Left Edges, Space Equally and the Undo of Space Equally.
 
-#include "FormMain.h"
 #include "Handles.h"
-#include "u_Application.h"
-#include "u_Modal.h"
-#include "u_ProgramStart.h"
+#include "MainWindowBench.h"
 #include "u_QVReport.h"
-#include "u_Registry.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_SharedRegistry.h"
@@ -24,7 +20,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -35,45 +30,25 @@ constexpr QSize kLabelSize(40, 12);
 
 QString LabelsReport()
 {
-    QString text = QStringLiteral("<jasperReport name=\"Bench\"><detail><band height=\"800\">");
-    for (int i = 0; i < kLabels; ++i)
-        text += QStringLiteral("<staticText><reportElement key=\"L%1\" x=\"%2\" y=\"%3\" width=\"%4\" height=\"%5\"/>"
-                               "<text>Label %1</text></staticText>")
-                    .arg(i)
-                    .arg(10 + (i % 10) * 50)
-                    .arg(10 + (i / 10) * 7)
-                    .arg(kLabelSize.width())
-                    .arg(kLabelSize.height());
-    return text + QStringLiteral("</band></detail></jasperReport>");
+    return qv::bench::GridReport(kLabels, 7, [](int i, const QString &place) {
+        return QStringLiteral("<staticText><reportElement key=\"L%1\" %2 width=\"%3\" height=\"%4\"/>"
+                              "<text>Label %1</text></staticText>")
+            .arg(i)
+            .arg(place)
+            .arg(kLabelSize.width())
+            .arg(kLabelSize.height());
+    });
 }
 
-// The main window with the report of 1,000 labels open and all of them
-// selected.
-struct TSurface
+// The main window with the report of 1,000 labels open, snapping off and
+// all of them selected.
+struct TSurface : qv::bench::TMainWindowWithReport
 {
-    TSurface()
+    TSurface() : TMainWindowWithReport(LabelsReport(), QStringLiteral("/bench/labels.qvr"))
     {
-        Window = qv::CreateForm<qv::TfrmQVReportBuilder>();
-        Window->resize(1200, 900);
-        Window->show();
-        // No first-up work: its gallery would open a report of its own.
-        Window->FirstUpTimer->stop();
-        qv::TXMLDocument document;
-        document.SetText(LabelsReport());
-        document.Activate();
-        Report = qv::SharedRegistry().OnCreateReportWindow(&document, QStringLiteral("/bench/labels.qvr"), nullptr);
-        qv::SharedRegistry().OnAttachReportToDesigner(Report);
         Window->shReport->SetSnapToGrid(false);
-        Window->CurrentBand = Report->GetStandardBand(qv::sbDetail);
-        // The commands of an open report are enabled, Ctrl+A among them.
-        Window->UpdateActionStates(false, false, Report);
-        Window->Action(QStringLiteral("acSelectAll"))->trigger();
-        QApplication::processEvents();
+        SelectAll();
     }
-    void Paint() { Window->repaint(); }
-
-    std::unique_ptr<qv::TfrmQVReportBuilder> Window;
-    qv::TQVReport *Report = nullptr;
 };
 
 void SendKey(QWidget *target, int key)
@@ -221,23 +196,5 @@ BENCHMARK(BM_Delete1000Labels)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A store of its own that has seen a first run: nothing asks.
-    QTemporaryDir config;
-    qputenv("QVRB_CONFIG_DIR", config.path().toUtf8());
-    qv::TApplication application(argc, argv);
-    qv::InitialiseUnits(qv::ProgramUnits());
-    qv::SetModalResponder([](const qv::TModalRequest &) -> std::optional<int> { return 1; });
-    {
-        qv::TRegistry registry(qv::HKEY_CURRENT_USER);
-        if (registry.OpenKey(QStringLiteral("\\Software\\Varnholt\\QVReportBuilder\\8\\"), true))
-            registry.WriteBool(QStringLiteral("DidFirstRunWizard"), true);
-        registry.CloseKey();
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    qv::FinaliseUnits();
-    return 0;
+    return qv::bench::RunMainWindowBenchmarks(argc, argv);
 }
