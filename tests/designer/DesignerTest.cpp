@@ -2,10 +2,12 @@
 
 #include "QvTestMain.h"
 #include "u_Application.h"
+#include "u_ProgramStart.h"
 #include "u_Registry.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
@@ -51,6 +53,23 @@ void TDesignerTest::MarkFirstRunDone()
     ASSERT_TRUE(registry.OpenKey(QStringLiteral("\\Software\\Varnholt\\QVReportBuilder\\8\\"), true));
     registry.WriteBool(QStringLiteral("DidFirstRunWizard"), true);
     registry.CloseKey();
+}
+
+int RunProgram(QPointer<TfrmQVReportBuilder> &window)
+{
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the program did not end";
+        QApplication::closeAllWindows();
+        QApplication::quit();
+    });
+    watchdog.start(60000);
+    return StartProgram([&window] {
+        auto form = CreateForm<TfrmQVReportBuilder>();
+        window = form.get();
+        return std::unique_ptr<QWidget>(form.release());
+    });
 }
 
 } // namespace qv::test

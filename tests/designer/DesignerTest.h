@@ -15,6 +15,7 @@
 
 #include "FormMain.h"
 
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -35,5 +36,10 @@ protected:
 
     std::unique_ptr<TfrmQVReportBuilder> Window;
 };
+
+// Starts the whole program as the shell does, its main window kept in
+// `window`; a run that hangs ends after a minute with a failure rather than
+// taking the test program with it.
+int RunProgram(QPointer<TfrmQVReportBuilder> &window);
 
 } // namespace qv::test

@@ -3,6 +3,7 @@
 // the next start runs no wizard.
 
 #include "DazurButton.h"
+#include "DesignerTest.h"
 #include "FormMain.h"
 #include "FormNew.h"
 #include "FormWizardTemplate.h"
@@ -80,19 +81,7 @@ protected:
             }
         });
         driver.start();
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the program did not end";
-            QApplication::closeAllWindows();
-            QApplication::quit();
-        });
-        watchdog.start(60000);
-        return StartProgram([&window] {
-            auto form = CreateForm<TfrmQVReportBuilder>();
-            window = form.get();
-            return std::unique_ptr<QWidget>(form.release());
-        });
+        return test::RunProgram(window);
     }
 
     QStringList UiLog() const

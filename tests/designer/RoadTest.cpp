@@ -140,20 +140,7 @@ protected:
         });
         driver.start();
         StepsStarted = false;
-        // A run that hangs ends rather than the test program.
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the program did not end";
-            QApplication::closeAllWindows();
-            QApplication::quit();
-        });
-        watchdog.start(60000);
-        return StartProgram([&window] {
-            auto form = CreateForm<TfrmQVReportBuilder>();
-            window = form.get();
-            return std::unique_ptr<QWidget>(form.release());
-        });
+        return test::RunProgram(window);
     }
 
     QString Folder;
