@@ -37,10 +37,9 @@ inline PVirtualNode PropertyRow(const TfrmQVReportBuilder &window, const QString
     return nullptr;
 }
 
-// Focuses the row's editor and types the text over what it shows; the key
-// (Enter, Escape, or none) follows.
-inline void TypeInPropertyRow(TfrmQVReportBuilder &window, const QString &name, const QString &text,
-                              Qt::Key key = Qt::Key_Return)
+// Scrolls to the row of that name, focuses and selects it and opens its
+// editor.
+inline void OpenRowEditor(TfrmQVReportBuilder &window, const QString &name)
 {
     TVTPropertyTree *tree = window.vstProperties;
     const PVirtualNode node = PropertyRow(window, name);
@@ -49,6 +48,15 @@ inline void TypeInPropertyRow(TfrmQVReportBuilder &window, const QString &name, 
     tree->SetFocusedNode(node);
     tree->SetSelected(node, true);
     tree->ShowEditorForNode(node);
+}
+
+// Focuses the row's editor and types the text over what it shows; the key
+// (Enter, Escape, or none) follows.
+inline void TypeInPropertyRow(TfrmQVReportBuilder &window, const QString &name, const QString &text,
+                              Qt::Key key = Qt::Key_Return)
+{
+    TVTPropertyTree *tree = window.vstProperties;
+    ASSERT_NO_FATAL_FAILURE(OpenRowEditor(window, name));
     tree->FocusEditor();
     QWidget *editor = nullptr;
     for (QWidget *shown :
@@ -163,12 +171,7 @@ public:
     void ClickRowButton(const QString &name)
     {
         TVTPropertyTree *tree = Window->vstProperties;
-        const PVirtualNode node = Row(name);
-        ASSERT_NE(node, nullptr) << name.toStdString();
-        tree->scrollTo(tree->IndexOf(node));
-        tree->SetFocusedNode(node);
-        tree->SetSelected(node, true);
-        tree->ShowEditorForNode(node);
+        ASSERT_NO_FATAL_FAILURE(OpenRowEditor(*Window, name));
         if (tree->ComboExtended()->isVisible()) {
             tree->ComboExtended()->ButtonClick();
             QTest::keyClick(tree->ComboExtended()->Combo(), Qt::Key_Return);
@@ -182,12 +185,7 @@ public:
     void PickInRow(const QString &name, const QString &entry)
     {
         TVTPropertyTree *tree = Window->vstProperties;
-        const PVirtualNode node = Row(name);
-        ASSERT_NE(node, nullptr) << name.toStdString();
-        tree->scrollTo(tree->IndexOf(node));
-        tree->SetFocusedNode(node);
-        tree->SetSelected(node, true);
-        tree->ShowEditorForNode(node);
+        ASSERT_NO_FATAL_FAILURE(OpenRowEditor(*Window, name));
         tree->FocusEditor();
         TVTPropertyCombo *combo = tree->Combo()->isVisible() ? tree->Combo() : tree->ComboExtended()->Combo();
         combo->showPopup();
