@@ -1,5 +1,7 @@
 #include "u_QueryBuilderServices.h"
 
+#include "u_QVReport.h"
+
 #include <gtest/gtest.h>
 
 namespace qv {
@@ -59,6 +61,33 @@ TEST(QueryBuilderServicesTest, QueryBuilderWithoutOpenerCountsAsCancelled)
     EXPECT_TRUE(ShowQueryBuilder(request));
     EXPECT_EQ(request.Values.Sql, QStringLiteral("select 2"));
     SetShowQueryBuilder(previous);
+}
+
+TEST(QueryBuilderServicesTest, ServerDialogAndFunctionEditorWithoutOpenerChangeNothing)
+{
+    const TShowAlternateServerDialog previousServer = SetShowAlternateServerDialog(nullptr);
+    QString server = QStringLiteral("dev");
+    EXPECT_FALSE(ShowAlternateServerDialog(server, true));
+    EXPECT_EQ(server, QStringLiteral("dev"));
+    SetShowAlternateServerDialog([](QString &name, bool configure) {
+        name = configure ? QStringLiteral("chosen") : QStringLiteral("replacement");
+        return true;
+    });
+    EXPECT_TRUE(ShowAlternateServerDialog(server, false));
+    EXPECT_EQ(server, QStringLiteral("replacement"));
+    SetShowAlternateServerDialog(previousServer);
+
+    const TEditReportFunctions previousEditor = SetEditReportFunctions(nullptr);
+    TQVReport report(nullptr);
+    EXPECT_FALSE(EditReportFunctions(report, QString(), -1, -1, -1));
+    QString seen;
+    SetEditReportFunctions([&seen](TQVReport &, const QString &name, int column, int line, int length) {
+        seen = QStringLiteral("%1 %2 %3 %4").arg(name).arg(column).arg(line).arg(length);
+        return true;
+    });
+    EXPECT_TRUE(EditReportFunctions(report, QStringLiteral("f"), 3, 2, 1));
+    EXPECT_EQ(seen, QStringLiteral("f 3 2 1"));
+    SetEditReportFunctions(previousEditor);
 }
 
 } // namespace

@@ -16,6 +16,18 @@ TShowQueryBuilder &QueryBuilderOpener()
     return opener;
 }
 
+TShowAlternateServerDialog &AlternateServerOpener()
+{
+    static TShowAlternateServerDialog opener;
+    return opener;
+}
+
+TEditReportFunctions &FunctionEditorOpener()
+{
+    static TEditReportFunctions opener;
+    return opener;
+}
+
 struct TEntity
 {
     QLatin1StringView Text;
@@ -106,6 +118,26 @@ TShowQueryBuilder SetShowQueryBuilder(TShowQueryBuilder show)
 bool ShowQueryBuilder(TQueryBuilderRequest &request)
 {
     return QueryBuilderOpener() && QueryBuilderOpener()(request);
+}
+
+TShowAlternateServerDialog SetShowAlternateServerDialog(TShowAlternateServerDialog show)
+{
+    return std::exchange(AlternateServerOpener(), std::move(show));
+}
+
+bool ShowAlternateServerDialog(QString &serverName, bool configure)
+{
+    return AlternateServerOpener() && AlternateServerOpener()(serverName, configure);
+}
+
+TEditReportFunctions SetEditReportFunctions(TEditReportFunctions edit)
+{
+    return std::exchange(FunctionEditorOpener(), std::move(edit));
+}
+
+bool EditReportFunctions(TQVReport &report, const QString &functionName, int column, int line, int selectionLength)
+{
+    return FunctionEditorOpener() && FunctionEditorOpener()(report, functionName, column, line, selectionLength);
 }
 
 } // namespace qv

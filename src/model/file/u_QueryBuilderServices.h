@@ -1,7 +1,9 @@
 #pragma once
-// What the report model asks of the query builder: the attribute escaping
-// of its query definition document, shared by both sides, and the slot
-// through which the model opens the builder window without linking to it.
+// What the report model and the designer ask of the query builder and the
+// function editor: the attribute escaping of the query definition document,
+// shared by both sides, and the slots through which they open the builder
+// window, the server-choice dialog and the report function editor without
+// linking to them.
 
 #include <QString>
 #include <QStringList>
@@ -60,5 +62,23 @@ using TShowQueryBuilder = std::function<bool(TQueryBuilderRequest &request)>;
 TShowQueryBuilder SetShowQueryBuilder(TShowQueryBuilder show);
 // Runs the installed opener; without one the builder counts as cancelled.
 bool ShowQueryBuilder(TQueryBuilderRequest &request);
+
+// Asks for a server profile: in configure mode to choose the default server
+// (the given profile preselected), otherwise to replace a report's server
+// that no longer exists. True on OK; the name then holds the chosen profile.
+using TShowAlternateServerDialog = std::function<bool(QString &serverName, bool configure)>;
+TShowAlternateServerDialog SetShowAlternateServerDialog(TShowAlternateServerDialog show);
+// Runs the installed dialog; without one it counts as cancelled.
+bool ShowAlternateServerDialog(QString &serverName, bool configure);
+
+// Opens the function editor on the report's own functions, at the named
+// function (none: the last used) with the caret at the 1-based column and
+// line and the given selection length (-1 each: none). True when the
+// editor stored the functions back into the report.
+using TEditReportFunctions =
+    std::function<bool(TQVReport &report, const QString &functionName, int column, int line, int selectionLength)>;
+TEditReportFunctions SetEditReportFunctions(TEditReportFunctions edit);
+// Runs the installed editor; without one nothing is edited.
+bool EditReportFunctions(TQVReport &report, const QString &functionName, int column, int line, int selectionLength);
 
 } // namespace qv
