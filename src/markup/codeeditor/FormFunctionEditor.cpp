@@ -127,6 +127,11 @@ TfrmFunctionEditor::TfrmFunctionEditor(QWidget *parent) : TfrmQVDialogBase(paren
     btnDeleteFunction = FunctionListButton("btnDeleteFunction", "Delete Function Name", 1);
     vstFunctionList = Named(new QListWidget, "vstFunctionList");
     vstFunctionList->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The chosen function stays marked while the body has the focus.
+    QPalette listColours = vstFunctionList->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        listColours.setColor(QPalette::Inactive, role, listColours.color(QPalette::Active, role));
+    vstFunctionList->setPalette(listColours);
     listLabel->setBuddy(vstFunctionList);
     auto *listHeader = new QHBoxLayout;
     listHeader->addWidget(listLabel, 1);
