@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -208,6 +209,7 @@ TfrmCommandEditor::TfrmCommandEditor(QWidget *parent) : TQVForm<QDialog>(parent)
     tbToolbar->installEventFilter(this);
     sbToolbar->setWidget(tbToolbar);
     sbToolbar->setWidgetResizable(true);
+    sbToolbar->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sbToolbar->setFixedHeight(tbToolbar->sizeHint().height() + 2 * sbToolbar->frameWidth() + 8);
     tsToolbars->setAcceptDrops(true);
     tsToolbars->installEventFilter(this);
@@ -246,6 +248,9 @@ TfrmCommandEditor::TfrmCommandEditor(QWidget *parent) : TQVForm<QDialog>(parent)
     lvCommand->sortByColumn(0, Qt::AscendingOrder);
     lvCommand->header()->resizeSection(0, 208);
     lvCommand->header()->resizeSection(1, 100);
+    // Both columns show whole.
+    lvCommand->setMinimumWidth(lvCommand->header()->length() + 2 * lvCommand->frameWidth() +
+                               lvCommand->verticalScrollBar()->sizeHint().width());
     lblCommand->setBuddy(lvCommand);
     pnlEditor = Named(new QWidget(tsCommands), "pnlEditor");
     auto *lblCommandName = Named(new QLabel(QStringLiteral("Command Name:"), pnlEditor), "lblCommandName");
@@ -254,6 +259,7 @@ TfrmCommandEditor::TfrmCommandEditor(QWidget *parent) : TQVForm<QDialog>(parent)
     auto *lblShortCut = Named(new QLabel(QStringLiteral("&Short Cut:"), pnlEditor), "lblShortCut");
     hkShortCut = Named(new THotKeyEdit(pnlEditor), "hkShortCut");
     lblShortCut->setBuddy(hkShortCut);
+    hkShortCut->setMinimumWidth(155);
     auto *lblImage = Named(new QLabel(QStringLiteral("&Image:"), pnlEditor), "lblImage");
     btnImage = Named(new TImageSelectorButton(pnlEditor), "btnImage");
     btnImage->ColCount = 15;
@@ -302,7 +308,8 @@ TfrmCommandEditor::TfrmCommandEditor(QWidget *parent) : TQVForm<QDialog>(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pcEditor, 1);
     layout->addLayout(buttons);
-    resize(QSize(581, 297).expandedTo(sizeHint()));
+    const QSize size = sizeHint().expandedTo(QSize(581, 297));
+    SetClientSize(size.width(), size.height());
 
     connect(lbCategory, &QListWidget::currentRowChanged, this, [this] {
         CommitCommand();
