@@ -347,15 +347,13 @@ void TfrmCommandEditor::Setup(TTBCommandCustomizer &customizer, const QList<QToo
     m_customizer = &customizer;
     m_images = customizer.ImageList();
     const QList<QAction *> &actions = *customizer.ActionList();
-    for (qsizetype i = 0; i < actions.size(); ++i) {
-        QAction *action = actions[i];
+    for (QAction *action : actions) {
         const QString category = action->property("category").toString();
         if (!action->isVisible() || action->statusTip().isEmpty() ||
             customizer.HiddenCategories.contains(category, Qt::CaseInsensitive))
             continue;
         m_commandOfSource.insert(action, static_cast<int>(m_commands.size()));
-        m_commands.push_back({action, action->statusTip(), category, ActionShortcut(action), ActionImageIndex(action),
-                              static_cast<int>(i)});
+        m_commands.push_back({action, action->statusTip(), category, ActionShortcut(action), ActionImageIndex(action)});
     }
     btnImage->SetImageSelectionList(m_images);
     btnImage->SetImageIndex(-1);

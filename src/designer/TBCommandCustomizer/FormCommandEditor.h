@@ -34,7 +34,7 @@ class TImageList;
 class TImageSelectorButton;
 
 // A command as the dialog edits it: a copy of one offered command of the
-// list; Tag is the source command's position in the list.
+// list.
 struct TEditorCommand
 {
     // The command the copy was made of; it may go while the dialog is open.
@@ -43,7 +43,6 @@ struct TEditorCommand
     QString Category;
     int Shortcut = 0;
     int ImageIndex = -1;
-    int Tag = -1;
 };
 
 // One entry of the toolbar list: the real toolbar until it is edited, then
