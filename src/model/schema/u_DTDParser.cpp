@@ -46,10 +46,23 @@ TDTDParserState &RequireState()
 
 // Case-insensitive comparison folds one code unit at a time, so names of
 // different lengths never match: checking that first spares the comparison
-// on nearly every name of a list.
+// on nearly every name of a list. ASCII letters fold to their lower case,
+// other ASCII to itself; from the first code unit outside ASCII on, Qt's
+// comparison decides. Names are ASCII nearly always, and most differ early.
 template <class TName> bool SameNameIgnoringCase(const QString &a, const TName &b)
 {
-    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return false;
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = QChar(b[i]).unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (lower(x) != lower(y))
+            return false;
+    }
+    return true;
 }
 
 bool ContainsName(const QStringList &names, const QString &name)
