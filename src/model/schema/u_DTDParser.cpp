@@ -11,9 +11,12 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <initializer_list>
 #include <mutex>
 #include <optional>
@@ -368,6 +371,11 @@ constexpr bool PooledBlocks = true;
 // overhead. Larger sizes (a derived class) and builds with the address
 // sanitizer use the general allocator, so that the sanitizer still sees
 // every block.
+//
+// A chunk is one huge page that the kernel may back as one: a large report's
+// trees then fault in their fresh memory a few times instead of once per
+// small page. Blocks are carved from the chunk as they are first taken, so
+// that no page is touched before it is used.
 class TBlockPool
 {
 public:
@@ -381,10 +389,14 @@ public:
         if (!Serves(size))
             return ::operator new(size);
         const std::lock_guard lock(m_mutex);
-        if (!m_free)
+        if (void *block = m_free) {
+            m_free = *static_cast<void **>(block);
+            return block;
+        }
+        if (m_end - m_next < std::ptrdiff_t(m_blockSize))
             Grow();
-        void *block = m_free;
-        m_free = *static_cast<void **>(block);
+        void *block = m_next;
+        m_next += m_blockSize;
         return block;
     }
 
@@ -402,24 +414,27 @@ public:
     }
 
 private:
-    static constexpr std::size_t BlocksPerChunk = 1024;
+    static constexpr std::size_t ChunkSize = std::size_t(2) << 20;
 
     bool Serves(std::size_t size) const { return PooledBlocks && size <= m_blockSize; }
 
     void Grow()
     {
-        auto *chunk = static_cast<std::byte *>(::operator new(m_blockSize *BlocksPerChunk));
+        auto *chunk = static_cast<std::byte *>(std::aligned_alloc(ChunkSize, ChunkSize));
+        if (!chunk)
+            throw std::bad_alloc();
+        madvise(chunk, ChunkSize, MADV_HUGEPAGE);
         m_chunks.push_back(chunk);
-        for (std::size_t i = BlocksPerChunk; i-- > 0;) {
-            void *block = chunk + i * m_blockSize;
-            *static_cast<void **>(block) = m_free;
-            m_free = block;
-        }
+        m_next = chunk;
+        m_end = chunk + ChunkSize;
     }
 
     std::mutex m_mutex;
     const std::size_t m_blockSize;
     void *m_free = nullptr;
+    // The part of the newest chunk not yet carved.
+    std::byte *m_next = nullptr;
+    std::byte *m_end = nullptr;
     std::vector<std::byte *> m_chunks;
 };
 
