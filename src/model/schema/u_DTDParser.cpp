@@ -15,11 +15,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <initializer_list>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace qv {
 
@@ -364,6 +366,22 @@ constexpr bool PooledBlocks = true;
 constexpr bool PooledBlocks = true;
 #endif
 
+// Guards a few instructions at a time: taking it costs one atomic exchange,
+// where a mutex costs a call into the thread library on either side.
+class TPoolLock
+{
+public:
+    void lock() noexcept
+    {
+        while (m_held.test_and_set(std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+    void unlock() noexcept { m_held.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag m_held;
+};
+
 // Blocks of one size, handed out from a free list and carved from chunks
 // that stay for the whole process (kept in m_chunks). Reading a report makes
 // a few dozen elements and attributes per report element; taking them from
@@ -388,7 +406,7 @@ public:
     {
         if (!Serves(size))
             return ::operator new(size);
-        const std::lock_guard lock(m_mutex);
+        const std::lock_guard lock(m_lock);
         if (void *block = m_free) {
             m_free = *static_cast<void **>(block);
             return block;
@@ -408,7 +426,7 @@ public:
             ::operator delete(block);
             return;
         }
-        const std::lock_guard lock(m_mutex);
+        const std::lock_guard lock(m_lock);
         *static_cast<void **>(block) = m_free;
         m_free = block;
     }
@@ -429,7 +447,7 @@ private:
         m_end = chunk + ChunkSize;
     }
 
-    std::mutex m_mutex;
+    TPoolLock m_lock;
     const std::size_t m_blockSize;
     void *m_free = nullptr;
     // The part of the newest chunk not yet carved.
@@ -612,6 +630,7 @@ std::unique_ptr<TXMLElement> CloneElement(const TXMLElement *source, const QStri
     for (const auto &attribute : source->Attributes)
         clone->Attributes.push_back(std::make_unique<TXMLAttribute>(*attribute));
     clone->RequiredAttributes = source->RequiredAttributes;
+    clone->Children.reserve(source->Children.size());
     for (const TXMLChild &child : source->Children) {
         if (ContainsName(skipNames, child.Name))
             continue;
