@@ -1,6 +1,8 @@
 #include "u_TextEncoding.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace qv {
 
@@ -21,6 +23,15 @@ bool IsValidUtf8(QByteArrayView bytes)
     const qsizetype n = bytes.size();
     qsizetype i = 0;
     while (i < n) {
+        // Runs of ASCII, the bulk of most texts, eight bytes at a time.
+        std::uint64_t word;
+        if (n - i >= qsizetype(sizeof word)) {
+            std::memcpy(&word, p + i, sizeof word);
+            if ((word & 0x8080808080808080u) == 0) {
+                i += qsizetype(sizeof word);
+                continue;
+            }
+        }
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;

@@ -567,6 +567,13 @@ TEST(XMLDocumentEncoding, MarksAndDeclarations)
         {"UTF-16 LE mark", "\xFF\xFE" + utf16(false), text},
         {"UTF-16 BE mark", "\xFE\xFF" + utf16(true), text},
         {"undeclared UTF-8", text.toUtf8(), text},
+        {"declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + text.toUtf8(),
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + text},
+        // Bytes that are no UTF-8 behind a UTF-8 mark or declaration read as
+        // replacement characters, never as bytes the parser refuses.
+        {"UTF-8 mark over other bytes", "\xEF\xBB\xBF<a>\xFC</a>", QStringLiteral("<a>\uFFFD</a>")},
+        {"declared UTF-8 over other bytes", "<?xml version=\"1.0\" encoding=\"utf-8\"?><a>\xFC</a>",
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><a>\uFFFD</a>")},
         {"undeclared 8-bit",
          "<a>Gr\xFC\xDF"
          "e \x80</a>",

@@ -29,6 +29,12 @@ TEST(TextEncoding, Utf8ValidationFollowsRfc3629)
         {"\xE2\x82", false},
         {"\x80", false},   // lone continuation
         {"a\xE9z", false}, // Windows-1252 é
+        // Long ASCII runs, read eight bytes at a time, around the others.
+        {"abcdefgh\xE2\x82\xACijklmnopq", true},
+        {"abcdefg\xC3\xA9hijklmnop", true},
+        {"abcdefghijklmnop\x80", false},
+        {"abcdefghijklmnop\xC3", false},
+        {"abcdefg\xE9hijklmnopqrstuvw", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes.toHex().constData();

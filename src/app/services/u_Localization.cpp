@@ -328,6 +328,9 @@ void SetTranslationDumpMode(bool on)
 
 QString EscapeTranslationText(const QString &text, bool escape)
 {
+    // Most texts have nothing to escape or unescape: they stay shared.
+    if (escape ? !text.contains(u'\r') && !text.contains(u'\n') && !text.contains(u'\t') : !text.contains(u'\\'))
+        return text;
     QString result = text;
     if (escape) {
         result.replace(QLatin1String("\r\n"), QLatin1String("\\n"));

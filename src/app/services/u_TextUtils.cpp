@@ -93,31 +93,43 @@ std::optional<int> TryStrToInt(const QString &text)
     qsizetype i = 0;
     while (i < text.size() && text[i] == QLatin1Char(' '))
         ++i;
-    QString digits = text.mid(i);
+    // A view: reading a number copies nothing.
+    QStringView digits = QStringView(text).sliced(i);
     bool negative = false;
     if (digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+'))) {
         negative = digits.front() == QLatin1Char('-');
-        digits.remove(0, 1);
+        digits = digits.sliced(1);
     }
     int base = 10;
     if (digits.startsWith(QLatin1Char('$'))) {
         base = 16;
-        digits.remove(0, 1);
+        digits = digits.sliced(1);
     } else if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
         base = 16;
-        digits.remove(0, 2);
+        digits = digits.sliced(2);
     }
-    const auto isDigit = [base](QChar c) {
-        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-               (base == 16 &&
-                ((c >= QLatin1Char('a') && c <= QLatin1Char('f')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))));
+    // The value of a digit of the base; -1 for any other character.
+    const auto digitValue = [base](QChar c) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            return int(u - u'0');
+        if (base == 16 && u >= u'a' && u <= u'f')
+            return int(u - u'a') + 10;
+        if (base == 16 && u >= u'A' && u <= u'F')
+            return int(u - u'A') + 10;
+        return -1;
     };
-    if (digits.isEmpty() || !std::all_of(digits.cbegin(), digits.cend(), isDigit))
+    if (digits.isEmpty())
         return std::nullopt;
-    bool ok = false;
-    const qlonglong magnitude = digits.toLongLong(&ok, base);
-    if (!ok)
-        return std::nullopt;
+    // Past the magnitude of the smallest int no sign makes the value one.
+    constexpr qlonglong largest = qlonglong(std::numeric_limits<int>::max()) + 1;
+    qlonglong magnitude = 0;
+    for (const QChar c : digits) {
+        const int digit = digitValue(c);
+        magnitude = magnitude * base + digit;
+        if (digit < 0 || magnitude > largest)
+            return std::nullopt;
+    }
     const qlonglong value = negative ? -magnitude : magnitude;
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         return std::nullopt;

@@ -65,10 +65,14 @@ pugi::xml_node FirstElementChild(const pugi::xml_node &node)
     return {};
 }
 
-TXMLElement *ChildInstance(const TXMLElement *element, const QString &name)
+// The child instance of that node name; an ASCII name (nearly every one) is
+// compared as it stands, without making a string of it.
+TXMLElement *ChildInstance(const TXMLElement *element, const char *nodeName)
 {
+    const QLatin1StringView ascii(nodeName);
+    const QString name = IsAsciiText(ascii) ? QString() : QString::fromUtf8(nodeName);
     for (const TXMLChild &child : element->Children)
-        if (child.Element && child.Name == name)
+        if (child.Element && (name.isNull() ? child.Name == ascii : child.Name == name))
             return child.Element.get();
     return nullptr;
 }
@@ -556,8 +560,9 @@ void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TRe
 {
     if (!element)
         return;
-    const QString nodeName = NodeName(node);
-    const bool reportFont = nodeName == QLatin1String("reportFont");
+    // The node names asked for are ASCII: their UTF-8 bytes compare as they stand.
+    const QLatin1StringView nodeName(node.name());
+    const bool reportFont = nodeName == QLatin1StringView("reportFont");
     for (const pugi::xml_attribute &attribute : node.attributes()) {
         // An ASCII name (nearly every one) is looked up as it stands.
         const QLatin1StringView name(attribute.name());
@@ -577,7 +582,7 @@ void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TRe
         if (value.isEmpty() || !IsAsciiText(value) || target->Value != value)
             target->Value = QString::fromUtf8(attribute.value());
     }
-    if (nodeName == QLatin1String("qvloop"))
+    if (nodeName == QLatin1StringView("qvloop"))
         return ReadDynamicAreaLoop(node, element);
     const bool textOnly = IsTextOnly(node);
     if (textOnly && element->HasText)
@@ -590,10 +595,9 @@ void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TRe
         }
         if (child.type() != pugi::node_element)
             continue;
-        const QString name = NodeName(child);
-        if (name == QLatin1String("subreportParameter") && parameters) {
+        if (QLatin1StringView(child.name()) == QLatin1StringView("subreportParameter") && parameters) {
             ReadSubreportParameter(child, *parameters);
-        } else if (TXMLElement *target = ChildInstance(element, name)) {
+        } else if (TXMLElement *target = ChildInstance(element, child.name())) {
             ReadElementAttributes(child, target);
         }
     }

@@ -38,13 +38,19 @@ QString DeclaredEncoding(const QByteArray &bytes)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+// Whether the declaration, if any, names UTF-8.
+bool NamesUtf8(const QString &key)
+{
+    return key.isEmpty() || key == QLatin1String("utf-8") || key == QLatin1String("utf8");
+}
+
 QString DecodeDeclared(const QByteArray &bytes)
 {
     const QString name = DeclaredEncoding(bytes);
     const QString key = name.toLower();
     if (key.isEmpty())
         return DecodeUtf8Or1252(bytes);
-    if (key == QLatin1String("utf-8") || key == QLatin1String("utf8"))
+    if (NamesUtf8(key))
         return QString::fromUtf8(bytes);
     if (key == QLatin1String("us-ascii") || key == QLatin1String("ascii") || key == QLatin1String("iso-8859-1") ||
         key == QLatin1String("latin1") || key == QLatin1String("iso_8859-1"))
@@ -59,8 +65,14 @@ QString DecodeDeclared(const QByteArray &bytes)
 void TXMLDocument::LoadFromBytes(const QByteArray &bytes)
 {
     switch (DetectBom(bytes)) {
-    case TTextBom::Utf8:
-        return SetText(QString::fromUtf8(bytes.mid(3)));
+    case TTextBom::Utf8: {
+        const QByteArray body = bytes.sliced(3);
+        if (!IsValidUtf8(body))
+            return SetText(QString::fromUtf8(body));
+        Deactivate();
+        m_text = body;
+        return;
+    }
     case TTextBom::Utf16LE:
         return SetText(DecodeUtf16(QByteArrayView(bytes).sliced(2), false));
     case TTextBom::Utf16BE:
@@ -73,25 +85,29 @@ void TXMLDocument::LoadFromBytes(const QByteArray &bytes)
         return SetText(DecodeUtf16(bytes, false));
     if (bytes.startsWith(QByteArrayView("\0<\0?", 4)))
         return SetText(DecodeUtf16(bytes, true));
+    if (NamesUtf8(DeclaredEncoding(bytes).toLower()) && IsValidUtf8(bytes)) {
+        Deactivate();
+        m_text = bytes;
+        return;
+    }
     SetText(DecodeDeclared(bytes));
 }
 
 void TXMLDocument::SetText(const QString &text)
 {
     Deactivate();
-    m_text = text;
+    m_text = text.toUtf8();
 }
 
 void TXMLDocument::Activate()
 {
     Deactivate();
-    const QByteArray utf8 = m_text.toUtf8();
     const pugi::xml_parse_result result = m_document.load_buffer(
-        utf8.constData(), size_t(utf8.size()), pugi::parse_full & ~pugi::parse_eol, pugi::encoding_utf8);
+        m_text.constData(), size_t(m_text.size()), pugi::parse_full & ~pugi::parse_eol, pugi::encoding_utf8);
     // An empty text is an empty document, not a failure.
-    if (!result && !(result.status == pugi::status_no_document_element && m_text.trimmed().isEmpty())) {
+    if (!result && !(result.status == pugi::status_no_document_element && Text().trimmed().isEmpty())) {
         m_document.reset();
-        const auto [line, column] = TextPosition(utf8, qsizetype(result.offset));
+        const auto [line, column] = TextPosition(m_text, qsizetype(result.offset));
         throw Exception(
             FormatText(TranslateText(QStringLiteral("%s (line %d, column %d)")),
                        {QString::fromUtf8(result.description()), QString::number(line), QString::number(column)}));

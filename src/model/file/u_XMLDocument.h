@@ -20,7 +20,7 @@ public:
     TXMLDocument &operator=(const TXMLDocument &) = delete;
 
     // The text to parse; setting it deactivates the document.
-    QString Text() const { return m_text; }
+    QString Text() const { return QString::fromUtf8(m_text); }
     void SetText(const QString &text);
     // Sets the text from a file's bytes: a byte-order mark (UTF-8, UTF-16)
     // or else the XML declaration's encoding (UTF-8, UTF-16, US-ASCII,
@@ -46,7 +46,9 @@ public:
     pugi::xml_document &Document() { return m_document; }
 
 private:
-    QString m_text;
+    // The text as UTF-8, as the parser takes it: the bytes of a UTF-8 file
+    // are kept as they are, with no wider copy beside them.
+    QByteArray m_text;
     QString m_fileName;
     bool m_active = false;
     pugi::xml_document m_document;

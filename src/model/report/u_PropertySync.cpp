@@ -64,8 +64,11 @@ const QHash<QString, std::vector<size_t>> &MappingPositions(const std::vector<TP
 {
     static std::vector<TPropertyMapping> known;
     static QHash<QString, std::vector<size_t>> positions;
+    // The copy kept shares its names' text with the list: the same text is
+    // the same name without comparing it.
     const auto same = [](const TPropertyMapping &a, const TPropertyMapping &b) {
-        return a.Number == b.Number && a.Name == b.Name;
+        return a.Number == b.Number &&
+               ((a.Name.constData() == b.Name.constData() && a.Name.size() == b.Name.size()) || a.Name == b.Name);
     };
     if (!std::equal(known.begin(), known.end(), mappings.begin(), mappings.end(), same)) {
         known = mappings;

@@ -11,12 +11,17 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
+#include <cstdlib>
 #include <initializer_list>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace qv {
 
@@ -46,10 +51,23 @@ TDTDParserState &RequireState()
 
 // Case-insensitive comparison folds one code unit at a time, so names of
 // different lengths never match: checking that first spares the comparison
-// on nearly every name of a list.
+// on nearly every name of a list. ASCII letters fold to their lower case,
+// other ASCII to itself; from the first code unit outside ASCII on, Qt's
+// comparison decides. Names are ASCII nearly always, and most differ early.
 template <class TName> bool SameNameIgnoringCase(const QString &a, const TName &b)
 {
-    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return false;
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = QChar(b[i]).unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (lower(x) != lower(y))
+            return false;
+    }
+    return true;
 }
 
 bool ContainsName(const QStringList &names, const QString &name)
@@ -348,6 +366,22 @@ constexpr bool PooledBlocks = true;
 constexpr bool PooledBlocks = true;
 #endif
 
+// Guards a few instructions at a time: taking it costs one atomic exchange,
+// where a mutex costs a call into the thread library on either side.
+class TPoolLock
+{
+public:
+    void lock() noexcept
+    {
+        while (m_held.test_and_set(std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+    void unlock() noexcept { m_held.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag m_held;
+};
+
 // Blocks of one size, handed out from a free list and carved from chunks
 // that stay for the whole process (kept in m_chunks). Reading a report makes
 // a few dozen elements and attributes per report element; taking them from
@@ -355,6 +389,11 @@ constexpr bool PooledBlocks = true;
 // overhead. Larger sizes (a derived class) and builds with the address
 // sanitizer use the general allocator, so that the sanitizer still sees
 // every block.
+//
+// A chunk is one huge page that the kernel may back as one: a large report's
+// trees then fault in their fresh memory a few times instead of once per
+// small page. Blocks are carved from the chunk as they are first taken, so
+// that no page is touched before it is used.
 class TBlockPool
 {
 public:
@@ -367,11 +406,15 @@ public:
     {
         if (!Serves(size))
             return ::operator new(size);
-        const std::lock_guard lock(m_mutex);
-        if (!m_free)
+        const std::lock_guard lock(m_lock);
+        if (void *block = m_free) {
+            m_free = *static_cast<void **>(block);
+            return block;
+        }
+        if (m_end - m_next < std::ptrdiff_t(m_blockSize))
             Grow();
-        void *block = m_free;
-        m_free = *static_cast<void **>(block);
+        void *block = m_next;
+        m_next += m_blockSize;
         return block;
     }
 
@@ -383,30 +426,33 @@ public:
             ::operator delete(block);
             return;
         }
-        const std::lock_guard lock(m_mutex);
+        const std::lock_guard lock(m_lock);
         *static_cast<void **>(block) = m_free;
         m_free = block;
     }
 
 private:
-    static constexpr std::size_t BlocksPerChunk = 1024;
+    static constexpr std::size_t ChunkSize = std::size_t(2) << 20;
 
     bool Serves(std::size_t size) const { return PooledBlocks && size <= m_blockSize; }
 
     void Grow()
     {
-        auto *chunk = static_cast<std::byte *>(::operator new(m_blockSize *BlocksPerChunk));
+        auto *chunk = static_cast<std::byte *>(std::aligned_alloc(ChunkSize, ChunkSize));
+        if (!chunk)
+            throw std::bad_alloc();
+        madvise(chunk, ChunkSize, MADV_HUGEPAGE);
         m_chunks.push_back(chunk);
-        for (std::size_t i = BlocksPerChunk; i-- > 0;) {
-            void *block = chunk + i * m_blockSize;
-            *static_cast<void **>(block) = m_free;
-            m_free = block;
-        }
+        m_next = chunk;
+        m_end = chunk + ChunkSize;
     }
 
-    std::mutex m_mutex;
+    TPoolLock m_lock;
     const std::size_t m_blockSize;
     void *m_free = nullptr;
+    // The part of the newest chunk not yet carved.
+    std::byte *m_next = nullptr;
+    std::byte *m_end = nullptr;
     std::vector<std::byte *> m_chunks;
 };
 
@@ -584,6 +630,7 @@ std::unique_ptr<TXMLElement> CloneElement(const TXMLElement *source, const QStri
     for (const auto &attribute : source->Attributes)
         clone->Attributes.push_back(std::make_unique<TXMLAttribute>(*attribute));
     clone->RequiredAttributes = source->RequiredAttributes;
+    clone->Children.reserve(source->Children.size());
     for (const TXMLChild &child : source->Children) {
         if (ContainsName(skipNames, child.Name))
             continue;
