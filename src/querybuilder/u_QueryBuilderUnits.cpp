@@ -1,10 +1,14 @@
 #include "u_QueryBuilderUnits.h"
 
+#include "FormAlternatePVXServer.h"
+
 namespace qv {
 
 TUnitList QueryBuilderUnits()
 {
-    return {};
+    return {
+        {"FormAlternatePVXServer", InitialiseAlternateServerDialog, FinaliseAlternateServerDialog},
+    };
 }
 
 } // namespace qv
