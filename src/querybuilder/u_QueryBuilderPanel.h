@@ -30,6 +30,8 @@ public:
     TTableMapPanel *WorkAreaPanel() const { return m_workArea; }
     TQueryGrid *Grid() const { return m_grid; }
     QsciScintilla *SqlEditor() const { return m_editor; }
+    // The splitter of the three panes.
+    QSplitter *Splitter() const { return m_splitter; }
     // The bars between work area and grid and between grid and editor.
     QSplitterHandle *PanelGridSplitter() const;
     QSplitterHandle *GridMemoSplitter() const;

@@ -1,6 +1,7 @@
 #include "u_QueryBuilderUnits.h"
 
 #include "FormAlternatePVXServer.h"
+#include "FormQueryBuilder.h"
 
 namespace qv {
 
@@ -8,6 +9,7 @@ TUnitList QueryBuilderUnits()
 {
     return {
         {"FormAlternatePVXServer", InitialiseAlternateServerDialog, FinaliseAlternateServerDialog},
+        {"FormQueryBuilder", InitialiseQueryBuilderWindow, FinaliseQueryBuilderWindow},
     };
 }
 
