@@ -173,9 +173,6 @@ TfrmQueryBuilder::TfrmQueryBuilder(QWidget *parent) : TQVForm<QDialog>(parent)
     auto *bpAdvanced = Named(new QWidget, "bpAdvanced");
     tbQueryBuilder = Named(new QToolBar(bpAdvanced), "tbQueryBuilder");
     seAdvanced = Named(new QsciScintilla(bpAdvanced), "seAdvanced");
-    seAdvanced->setMarginType(0, QsciScintilla::NumberMargin);
-    seAdvanced->setMarginWidth(0, QStringLiteral("0000"));
-    seAdvanced->setWrapMode(QsciScintilla::WrapWord);
     seAdvanced->setTabWidth(4);
     edQueryObject = Named(new QLineEdit(bpAdvanced), "edQueryObject");
     auto *variableLabel = new QLabel(QStringLiteral("&Variable containing query object:"), bpAdvanced);
@@ -223,12 +220,18 @@ TfrmQueryBuilder::TfrmQueryBuilder(QWidget *parent) : TQVForm<QDialog>(parent)
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(btnHelp, &QPushButton::clicked, this, [] { TApplication::HelpContext(kQueryBuilderHelpContext); });
     connect(&Panel->Model(), &TQueryModel::QueryChanged, this, [this] { Modified = true; });
-    connect(Tree, &TDataTree::AddTableRequested, this, [this] { AddTableFromTree(QPoint(-1, -1)); });
+    connect(Tree, &TDataTree::AddTableRequested, this, [this] {
+        HideLongNameHint();
+        AddTableFromTree(QPoint(-1, -1));
+    });
+    connect(Tree, &TDataTree::MouseMoved, this, &TfrmQueryBuilder::ShowLongNameHint);
+    connect(Tree, &TDataTree::MouseLeft, this, &TfrmQueryBuilder::HideLongNameHint);
     connect(Tree, &TDataTree::ListRefreshed, this, &TfrmQueryBuilder::LoadDataSourceList);
 }
 
 TfrmQueryBuilder::~TfrmQueryBuilder()
 {
+    HideLongNameHint();
     Panel->Model().SetOwner(nullptr);
 }
 
@@ -240,14 +243,7 @@ TQueryModel &TfrmQueryBuilder::Model()
 void TfrmQueryBuilder::FormCreate()
 {
     RestoreWindowPlacement(QStringLiteral("Pos_QueryBuilder"), false);
-    QFont font(GetSetting(siFontName).toString());
-    font.setPointSize(std::max(1, GetSetting(siFontSize).toInt()));
-    seAdvanced->setFont(font);
-    if (const TLexerFactory &factory = SharedRegistry().QVMLHighlighter) {
-        QsciLexer *lexer = factory(seAdvanced);
-        lexer->setDefaultFont(font);
-        seAdvanced->setLexer(lexer);
-    }
+    SetUpCodeEditor(*seAdvanced, SharedRegistry().QVMLHighlighter);
     acRefresh = new QAction(TranslateText(QStringLiteral("Refresh Advanced Query")), this);
     acRefresh->setObjectName(QStringLiteral("acRefresh"));
     connect(acRefresh, &QAction::triggered, this, &TfrmQueryBuilder::btnRefreshClick);
@@ -682,6 +678,40 @@ void TfrmQueryBuilder::LoadReportParameters(const std::vector<std::unique_ptr<TX
     if (TParameterPanel *box = Panel->WorkAreaPanel()->ParameterPanel())
         box->SetEditable(true);
     Panel->WorkAreaPanel()->SyncWithModel();
+}
+
+void TfrmQueryBuilder::ShowLongNameHint(QPoint position)
+{
+    PVirtualNode node = Tree->GetNodeAt(position);
+    const QRect cell = node ? Tree->GetDisplayRect(node, 0) : QRect();
+    const int textLeft = cell.left() + Tree->iconSize().width() + TStringTree::TextMargin;
+    if (position.x() < textLeft)
+        node = nullptr;
+    if (node == m_hintNode)
+        return;
+    HideLongNameHint();
+    m_hintNode = node;
+    if (!node)
+        return;
+    const QString text = Tree->NodeText(node);
+    const int textWidth = QFontMetrics(Tree->font()).horizontalAdvance(text);
+    if (textLeft + textWidth <= Tree->viewport()->width() - 6)
+        return;
+    m_hint = new QLabel(text, Tree, Qt::ToolTip);
+    m_hint->setObjectName(QStringLiteral("lblLongNameHint"));
+    m_hint->setFont(Tree->font());
+    m_hint->setAutoFillBackground(true);
+    m_hint->setBackgroundRole(QPalette::ToolTipBase);
+    m_hint->setForegroundRole(QPalette::ToolTipText);
+    m_hint->setGeometry(QRect(Tree->viewport()->mapToGlobal(QPoint(textLeft - 1, cell.top() - 3)),
+                              QSize(textWidth + 6, cell.height() + 6)));
+    m_hint->show();
+}
+
+void TfrmQueryBuilder::HideLongNameHint()
+{
+    m_hintNode = nullptr;
+    delete m_hint;
 }
 
 void TfrmQueryBuilder::LoadQueryBuilderLayout()

@@ -10,12 +10,13 @@
 #include "u_QueryModel.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <QPointer>
 
 #include <memory>
 
 class QAction;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QSplitter;
@@ -75,6 +76,12 @@ public:
     void LoadReportParameters(const std::vector<std::unique_ptr<TXMLElement>> &parameters);
     bool IsQueryModified() const;
 
+    // The whole text of a tree node too long for the tree, over the node,
+    // while the mouse is on it.
+    void ShowLongNameHint(QPoint position);
+    void HideLongNameHint();
+    QLabel *LongNameHint() const { return m_hint; }
+
     void LoadQueryBuilderLayout();
     void SaveQueryBuilderLayout();
 
@@ -129,6 +136,8 @@ private:
     bool ConfirmClearing(const QString &question, const QString &newName, const QString &oldName);
 
     bool m_showingAdvanced = false;
+    QPointer<QLabel> m_hint;
+    const void *m_hintNode = nullptr; // compared, never followed
 };
 
 // Installs the window as the model's query builder.

@@ -4,6 +4,7 @@
 // model; the window and the tests drive the model through Model().
 
 #include "u_QueryModel.h"
+#include "u_SharedRegistry.h"
 
 #include <QWidget>
 
@@ -12,6 +13,10 @@ class QSplitterHandle;
 class QsciScintilla;
 
 namespace qv {
+
+// Word wrap, line numbers, the font of the preferences and the highlighter
+// (none: plain text), as the query builder's code editors have them.
+void SetUpCodeEditor(QsciScintilla &editor, const TLexerFactory &highlighter);
 
 class TQueryGrid;
 class TTableMapPanel;

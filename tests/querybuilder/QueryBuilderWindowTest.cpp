@@ -14,6 +14,7 @@
 #include "u_Scintilla.h"
 #include "u_Settings.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSplitter>
@@ -208,6 +209,49 @@ TEST_F(QueryBuilderWindowTest, SaveRefusesDuplicateAndSpacedColumnsAndStaysOpen)
     }
 }
 
+TEST_F(QueryBuilderWindowTest, AMetadataErrorIsShownAndTheQueryIsSavedAllTheSame)
+{
+    db.SetOverride(QStringLiteral("SQLMETADATA"), TPVXTestReply::Bytes("-1:No metadata here"));
+    request.Values.DataSource = QStringLiteral("DS");
+    request.FieldList = &fields;
+    fields << QStringLiteral("old");
+    EXPECT_TRUE(Open([&](TfrmQueryBuilder &form) -> std::optional<int> {
+        AddFromTree(form, QStringLiteral("Customers"));
+        form.Model().AddGridRow(QStringLiteral("Name"), QStringLiteral("Customers"));
+        form.btnSave->click();
+        return std::nullopt;
+    }));
+    EXPECT_TRUE(fields.isEmpty());
+    EXPECT_FALSE(request.MetadataRetrieved);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().contains(QLatin1String("This is the error returned by the server:")));
+    EXPECT_TRUE(shown.last().contains(QLatin1String("No metadata here")));
+    EXPECT_FALSE(request.Values.Sql.isEmpty());
+}
+
+TEST_F(QueryBuilderWindowTest, SavingEditedAdvancedCodeRemindsOfTheFieldsAndNeedsAVariable)
+{
+    request.Values.DataSource = QStringLiteral("DS");
+    request.FieldList = &fields;
+    EXPECT_TRUE(Open([&](TfrmQueryBuilder &form) -> std::optional<int> {
+        form.rbAdvanced->click();
+        form.seAdvanced->setText(QStringLiteral("<qvquery name=\"Mine\">SELECT 1</qvquery>"));
+        form.edQueryObject->setText(QStringLiteral("  "));
+        form.btnSave->click();
+        EXPECT_EQ(form.result(), mrNone);
+        form.edQueryObject->setText(QStringLiteral("Mine"));
+        form.btnSave->click();
+        return std::nullopt;
+    }));
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown[shown.size() - 2], QStringLiteral("You need to specify a valid query name in order to proceed."));
+    EXPECT_TRUE(shown.last().startsWith(QLatin1String("The Quavindrel Report Builder is unable to automatically")));
+    EXPECT_TRUE(request.Values.Advanced);
+    EXPECT_EQ(request.Values.AdvancedCode, QStringLiteral("<qvquery name=\"Mine\">SELECT 1</qvquery>"));
+    EXPECT_EQ(request.Values.ReturnVariable, QStringLiteral("Mine"));
+    EXPECT_TRUE(fields.isEmpty());
+}
+
 TEST_F(QueryBuilderWindowTest, NoToTheDataSourceQuestionKeepsTheQuerysDataSource)
 {
     request.Values.DataSource = QStringLiteral("DS");
@@ -267,6 +311,31 @@ TEST_F(QueryBuilderWindowTest, HookingTheEditorAgainKeepsRefreshFirst)
         EXPECT_EQ(std::count(actions.begin(), actions.end(), form.acRefresh), 1);
         return mrCancel;
     }));
+}
+
+TEST_F(QueryBuilderWindowTest, ALongNodeNameShowsWholeOverTheNode)
+{
+    const QString longName = QStringLiteral("Loopback server of the accounting department in the north building");
+    AddProfile(longName);
+    QString hint;
+    bool hiddenLeftOfText = false;
+    EXPECT_FALSE(Open([&](TfrmQueryBuilder &form) -> std::optional<int> {
+        form.dxDBServerCombo->SetCurrentServer(longName);
+        form.dxDBServerComboChange();
+        form.show();
+        RunEvents();
+        TDataTree &tree = *form.Tree;
+        const QRect cell = tree.GetDisplayRect(tree.GetFirstChild(nullptr), 0);
+        const int textLeft = cell.left() + tree.iconSize().width() + TStringTree::TextMargin;
+        form.ShowLongNameHint(QPoint(textLeft + 2, cell.center().y()));
+        hint = form.LongNameHint() ? form.LongNameHint()->text() : QString();
+        form.ShowLongNameHint(QPoint(textLeft - 2, cell.center().y()));
+        hiddenLeftOfText = !form.LongNameHint();
+        form.hide();
+        return mrCancel;
+    }));
+    EXPECT_EQ(hint, QStringLiteral("System Data Sources on ") + longName);
+    EXPECT_TRUE(hiddenLeftOfText);
 }
 
 TEST_F(QueryBuilderWindowTest, TheLayoutIsKeptWithACollapsedTreeAndTheParameterBox)
