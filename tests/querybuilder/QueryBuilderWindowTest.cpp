@@ -252,6 +252,31 @@ TEST_F(QueryBuilderWindowTest, SavingEditedAdvancedCodeRemindsOfTheFieldsAndNeed
     EXPECT_TRUE(fields.isEmpty());
 }
 
+TEST_F(QueryBuilderWindowTest, ACancelledPasswordPromptLeavesTheServerChosenAndItsTreeEmpty)
+{
+    Clean();
+    std::shared_ptr<TServerRecord> profile = AddProfile(QStringLiteral("Loop"));
+    profile->PromptForPassword = true;
+    profile->Password.clear();
+    int nodes = -1;
+    QString server;
+    EXPECT_FALSE(Open(
+        [&](TfrmQueryBuilder &form) -> std::optional<int> {
+            nodes = form.Tree->TotalCount();
+            server = form.dxDBServerCombo->CurrentServer();
+            return mrCancel;
+        },
+        [](const TModalRequest &request) -> std::optional<int> {
+            return request.Title == QLatin1String("Prompt For Password") ? mrCancel : mrOk;
+        }));
+    EXPECT_EQ(nodes, 0);
+    EXPECT_EQ(server, QStringLiteral("Loop"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("The Quavindrel Report Builder was able to contact your PVX server, but "
+                                              "was unable to validate your credentials.\n\nPlease check your server "
+                                              "information and try to log on again.")))
+        << shown.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(QueryBuilderWindowTest, NoToTheDataSourceQuestionKeepsTheQuerysDataSource)
 {
     request.Values.DataSource = QStringLiteral("DS");
