@@ -31,19 +31,8 @@ TQueryBuilderPanel::TQueryBuilderPanel(QWidget *parent)
          {static_cast<QWidget *>(m_workArea), static_cast<QWidget *>(m_grid), static_cast<QWidget *>(m_editor)})
         pane->setMinimumHeight(1);
 
-    m_editor->setWrapMode(QsciScintilla::WrapWord);
-    m_editor->setMarginType(0, QsciScintilla::NumberMargin);
-    m_editor->setMarginWidth(0, QStringLiteral("0000"));
+    SetUpCodeEditor(*m_editor, SharedRegistry().SQLHighlighter);
     m_editor->setEdgeMode(QsciScintilla::EdgeNone);
-    QFont font(GetSetting(siFontName).toString());
-    font.setPointSize(std::max(1, GetSetting(siFontSize).toInt()));
-    m_editor->setFont(font);
-    if (const TLexerFactory &factory = SharedRegistry().SQLHighlighter) {
-        QsciLexer *lexer = factory(m_editor);
-        lexer->setDefaultFont(font);
-        lexer->setFont(font);
-        m_editor->setLexer(lexer);
-    }
     connect(m_editor, &QsciScintilla::textChanged, this, [this] {
         if (!m_showing)
             m_model.SetSqlText(m_editor->text());
@@ -52,6 +41,22 @@ TQueryBuilderPanel::TQueryBuilderPanel(QWidget *parent)
     connect(m_grid, &TQueryGrid::FieldsDropped, this, &TQueryBuilderPanel::DropFieldsOnGrid);
     SetPaneHeights(50, 25);
     ShowSql();
+}
+
+void SetUpCodeEditor(QsciScintilla &editor, const TLexerFactory &highlighter)
+{
+    editor.setWrapMode(QsciScintilla::WrapWord);
+    editor.setMarginType(0, QsciScintilla::NumberMargin);
+    editor.setMarginWidth(0, QStringLiteral("0000"));
+    QFont font(GetSetting(siFontName).toString());
+    font.setPointSize(std::max(1, GetSetting(siFontSize).toInt()));
+    editor.setFont(font);
+    if (highlighter) {
+        QsciLexer *lexer = highlighter(&editor);
+        lexer->setDefaultFont(font);
+        lexer->setFont(font);
+        editor.setLexer(lexer);
+    }
 }
 
 TQueryBuilderPanel::~TQueryBuilderPanel()

@@ -4,6 +4,7 @@
 // model; the window and the tests drive the model through Model().
 
 #include "u_QueryModel.h"
+#include "u_SharedRegistry.h"
 
 #include <QWidget>
 
@@ -12,6 +13,10 @@ class QSplitterHandle;
 class QsciScintilla;
 
 namespace qv {
+
+// Word wrap, line numbers, the font of the preferences and the highlighter
+// (none: plain text), as the query builder's code editors have them.
+void SetUpCodeEditor(QsciScintilla &editor, const TLexerFactory &highlighter);
 
 class TQueryGrid;
 class TTableMapPanel;
@@ -30,6 +35,8 @@ public:
     TTableMapPanel *WorkAreaPanel() const { return m_workArea; }
     TQueryGrid *Grid() const { return m_grid; }
     QsciScintilla *SqlEditor() const { return m_editor; }
+    // The splitter of the three panes.
+    QSplitter *Splitter() const { return m_splitter; }
     // The bars between work area and grid and between grid and editor.
     QSplitterHandle *PanelGridSplitter() const;
     QSplitterHandle *GridMemoSplitter() const;

@@ -1,10 +1,16 @@
 #include "u_QueryBuilderUnits.h"
 
+#include "FormAlternatePVXServer.h"
+#include "FormQueryBuilder.h"
+
 namespace qv {
 
 TUnitList QueryBuilderUnits()
 {
-    return {};
+    return {
+        {"FormAlternatePVXServer", InitialiseAlternateServerDialog, FinaliseAlternateServerDialog},
+        {"FormQueryBuilder", InitialiseQueryBuilderWindow, FinaliseQueryBuilderWindow},
+    };
 }
 
 } // namespace qv

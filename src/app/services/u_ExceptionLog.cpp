@@ -39,13 +39,17 @@ void LogToFile(QObject *, const std::exception &error)
 
 } // namespace
 
-TDateTimeSeparators SystemDateTimeSeparators()
+TDateTimeSeparators LocaleDateTimeSeparators(const QLocale &locale)
 {
-    const QLocale locale = QLocale::system();
     TDateTimeSeparators separators;
     separators.Date = FormatSeparator(locale.dateFormat(QLocale::ShortFormat), separators.Date);
     separators.Time = FormatSeparator(locale.timeFormat(QLocale::ShortFormat), separators.Time);
     return separators;
+}
+
+TDateTimeSeparators SystemDateTimeSeparators()
+{
+    return LocaleDateTimeSeparators(QLocale::system());
 }
 
 QString FormatExceptionLogBlock(const QDateTime &when, const QString &message, const QStringList &trace,

@@ -5,6 +5,7 @@
 
 #include <QChar>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -17,8 +18,10 @@ struct TDateTimeSeparators
     QChar Time = QLatin1Char(':');
 };
 
-// The user's date and time separators, from the system locale's short
-// formats; "/" and ":" where a format shows none.
+// The date and time separators of a locale's short formats; "/" and ":"
+// where a format shows none.
+TDateTimeSeparators LocaleDateTimeSeparators(const QLocale &locale);
+// Those of the system locale, the user's.
 TDateTimeSeparators SystemDateTimeSeparators();
 
 // One block of the log: "mm/dd/yyyy hh:mm:ss message" (with the given

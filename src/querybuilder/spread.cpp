@@ -1,0 +1,473 @@
+#include "spread.h"
+
+#include "u_ExceptionLog.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QStyledItemDelegate>
+#include <QTime>
+
+#include <optional>
+
+namespace qv {
+
+namespace {
+
+// The order of day, month and year in a locale's short date format, as the
+// indexes of the typed parts holding them.
+struct TDateOrder
+{
+    int Day = 1;
+    int Month = 0;
+    int Year = 2;
+};
+
+TDateOrder LocaleDateOrder(const QLocale &locale)
+{
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    const qsizetype day = format.indexOf(u'd');
+    const qsizetype month = format.indexOf(u'M');
+    const qsizetype year = format.indexOf(u'y');
+    if (day < 0 || month < 0 || year < 0)
+        return {};
+    const auto rank = [&](qsizetype at) { return int(at > day) + int(at > month) + int(at > year); };
+    return {rank(day), rank(month), rank(year)};
+}
+
+// The numbers of a text cut at the separator; none when a part is no
+// number.
+std::optional<QList<int>> NumberParts(const QString &text, QChar separator)
+{
+    QList<int> numbers;
+    for (const QString &part : text.split(separator)) {
+        bool ok = false;
+        const int number = part.trimmed().toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        numbers << number;
+    }
+    return numbers;
+}
+
+// Whether the text reads as a date in the locale: three numbers between
+// its date separators, in its field order; a year below 100 counts from
+// 1950.
+bool IsLocaleDate(const QString &text, const QLocale &locale)
+{
+    const std::optional<QList<int>> parts = NumberParts(text, LocaleDateTimeSeparators(locale).Date);
+    if (!parts || parts->size() != 3)
+        return false;
+    const TDateOrder order = LocaleDateOrder(locale);
+    int year = parts->at(order.Year);
+    if (year >= 0 && year < 100)
+        year += year < 50 ? 2000 : 1900;
+    return QDate(year, parts->at(order.Month), parts->at(order.Day)).isValid();
+}
+
+// Hours and minutes, and seconds when given, between the time separators.
+bool IsLocaleTime(const QString &text, const QLocale &locale)
+{
+    const std::optional<QList<int>> parts = NumberParts(text, LocaleDateTimeSeparators(locale).Time);
+    if (!parts || parts->size() < 2 || parts->size() > 3)
+        return false;
+    return QTime(parts->at(0), parts->at(1), parts->size() == 3 ? parts->at(2) : 0).isValid();
+}
+
+// A formula's three arguments joined by the separator; empty unless that
+// reads as a date or time.
+QString FormulaText(const QString &input, const QLocale &locale, QLatin1StringView function, QChar separator,
+                    bool (*valid)(const QString &, const QLocale &))
+{
+    const QString lower = input.toLower();
+    if (!input.startsWith(function))
+        return valid(lower, locale) ? lower : QString();
+    const QString arguments = lower.mid(function.size(), lower.size() - function.size() - 1);
+    const qsizetype first = arguments.indexOf(u',');
+    const qsizetype second = first < 0 ? -1 : arguments.indexOf(u',', first + 1);
+    if (second < 0 || second + 1 >= arguments.size())
+        return QString();
+    const QString joined = arguments.left(first) + separator + arguments.mid(first + 1, second - first - 1) +
+                           separator + arguments.mid(second + 1);
+    return valid(joined, locale) ? joined : QString();
+}
+
+// The type an input reads as, by its first characters.
+TCellType InputType(const QString &input)
+{
+    if (input.startsWith(u'='))
+        return xcttext;
+    if (!input.startsWith(u'@'))
+        return xcttext;
+    const QString lower = input.toLower();
+    if (lower.startsWith(QLatin1String("@sum(")))
+        return xcttext;
+    if (lower.startsWith(QLatin1String("@date(")))
+        return xctdate;
+    if (lower.startsWith(QLatin1String("@time(")))
+        return xcttime;
+    return xctnone;
+}
+
+// Its editors tell the grid about Enter.
+class TSpreadDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        editor->installEventFilter(this->parent());
+        return editor;
+    }
+};
+
+} // namespace
+
+QString DateFormulaText(const QString &input, const QLocale &locale)
+{
+    return FormulaText(input, locale, QLatin1StringView("@date("), LocaleDateTimeSeparators(locale).Date,
+                       &IsLocaleDate);
+}
+
+QString TimeFormulaText(const QString &input, const QLocale &locale)
+{
+    return FormulaText(input, locale, QLatin1StringView("@time("), LocaleDateTimeSeparators(locale).Time,
+                       &IsLocaleTime);
+}
+
+TSpreadModel::TSpreadModel(TSpread &grid) : QAbstractTableModel(&grid), m_grid(grid), m_texts(4) {}
+
+int TSpreadModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int TSpreadModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columns;
+}
+
+QVariant TSpreadModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const bool isFixed = index.row() == 0 || index.column() == 0;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return m_texts[size_t(index.column() + index.row() * m_columns)];
+    case Qt::BackgroundRole:
+        return isFixed ? QVariant(QApplication::palette().button()) : QVariant();
+    case Qt::TextAlignmentRole: {
+        const TCell *cell = m_grid.Cell(index.column(), index.row());
+        const TCellAlignment alignment = cell ? cell->Alignment : m_grid.DefaultCellAlignment;
+        const Qt::Alignment horizontal = alignment == caRight    ? Qt::AlignRight
+                                         : alignment == caCenter ? Qt::AlignHCenter
+                                                                 : Qt::AlignLeft;
+        return QVariant::fromValue(horizontal | Qt::AlignVCenter);
+    }
+    default:
+        return {};
+    }
+}
+
+bool TSpreadModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    QString &text = m_texts[size_t(index.column() + index.row() * m_columns)];
+    if (text == value.toString())
+        return true;
+    text = value.toString();
+    if (TCell *cell = m_grid.Cell(index.column(), index.row()))
+        cell->Modified = true;
+    Q_EMIT dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags TSpreadModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (index.row() == 0 || index.column() == 0)
+        return Qt::ItemIsEnabled;
+    const TCell *cell = m_grid.Cell(index.column(), index.row());
+    if (cell && cell->ReadOnly)
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+TSpread::TSpread(QWidget *parent) : QTableView(parent), m_model(new TSpreadModel(*this))
+{
+    setModel(m_model);
+    setItemDelegate(new TSpreadDelegate(this));
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(16);
+    horizontalHeader()->setDefaultSectionSize(100);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::AllEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void TSpread::ResizeCells(int columns, int rows)
+{
+    m_model->beginResetModel();
+    std::vector<QString> texts(size_t(columns * rows));
+    for (int row = 0; row < std::min(rows, RowCount()); ++row)
+        for (int column = 0; column < std::min(columns, ColCount()); ++column)
+            texts[size_t(column + row * columns)] = m_model->m_texts[size_t(CellIndex(column, row))];
+    if (m_cellsMade) {
+        std::vector<TCell> cells(size_t(columns * rows));
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column) {
+                TCell &cell = cells[size_t(column + row * columns)];
+                if (row < RowCount() && column < ColCount()) {
+                    cell = m_cells[size_t(CellIndex(column, row))];
+                } else {
+                    cell.Type = DefaultCellType;
+                    cell.Alignment = DefaultCellAlignment;
+                }
+                cell.Column = column;
+                cell.Row = row;
+            }
+        m_cells = std::move(cells);
+    }
+    m_model->m_texts = std::move(texts);
+    m_model->m_columns = columns;
+    m_model->m_rows = rows;
+    m_model->endResetModel();
+}
+
+void TSpread::SetColCount(int count)
+{
+    ResizeCells(std::max(1, count), RowCount());
+}
+
+void TSpread::SetRowCount(int count)
+{
+    ResizeCells(ColCount(), std::max(1, count));
+}
+
+void TSpread::AddRow()
+{
+    SetRowCount(RowCount() + 1);
+}
+
+void TSpread::DeleteRow(int row)
+{
+    if (row < 0 || row >= RowCount() || RowCount() == 1)
+        return;
+    m_model->beginResetModel();
+    const auto from = size_t(row * ColCount());
+    m_model->m_texts.erase(m_model->m_texts.begin() + qsizetype(from),
+                           m_model->m_texts.begin() + qsizetype(from + size_t(ColCount())));
+    if (m_cellsMade)
+        m_cells.erase(m_cells.begin() + qsizetype(from), m_cells.begin() + qsizetype(from + size_t(ColCount())));
+    --m_model->m_rows;
+    for (size_t i = 0; i < m_cells.size(); ++i) {
+        m_cells[i].Column = int(i) % ColCount();
+        m_cells[i].Row = int(i) / ColCount();
+    }
+    m_model->endResetModel();
+}
+
+void TSpread::DeleteColumn(int column)
+{
+    if (column < 0 || column >= ColCount() || ColCount() == 1)
+        return;
+    m_model->beginResetModel();
+    for (int row = RowCount() - 1; row >= 0; --row) {
+        const auto at = qsizetype(CellIndex(column, row));
+        m_model->m_texts.erase(m_model->m_texts.begin() + at);
+        if (m_cellsMade)
+            m_cells.erase(m_cells.begin() + at);
+    }
+    --m_model->m_columns;
+    for (size_t i = 0; i < m_cells.size(); ++i) {
+        m_cells[i].Column = int(i) % ColCount();
+        m_cells[i].Row = int(i) / ColCount();
+    }
+    m_model->endResetModel();
+}
+
+void TSpread::CreateCells()
+{
+    if (m_cellsMade)
+        return;
+    m_cellsMade = true;
+    m_cells.assign(size_t(ColCount() * RowCount()), TCell());
+    for (int row = 0; row < RowCount(); ++row)
+        for (int column = 0; column < ColCount(); ++column) {
+            TCell &cell = m_cells[size_t(CellIndex(column, row))];
+            cell.Type = DefaultCellType;
+            cell.Alignment = DefaultCellAlignment;
+            cell.Column = column;
+            cell.Row = row;
+        }
+}
+
+TCell *TSpread::Cell(int column, int row)
+{
+    if (!m_cellsMade || column < 0 || row < 0 || column >= ColCount() || row >= RowCount())
+        return nullptr;
+    return &m_cells[size_t(CellIndex(column, row))];
+}
+
+QString TSpread::Cells(int column, int row) const
+{
+    if (column < 0 || row < 0 || column >= ColCount() || row >= RowCount())
+        return QString();
+    return m_model->m_texts[size_t(CellIndex(column, row))];
+}
+
+void TSpread::SetGridText(int column, int row, const QString &text)
+{
+    m_model->m_texts[size_t(CellIndex(column, row))] = text;
+    const QModelIndex index = m_model->index(row, column);
+    Q_EMIT m_model->dataChanged(index, index);
+}
+
+void TSpread::SetCellText(int column, int row, const QString &text)
+{
+    if (column < 0 || row < 0 || column >= ColCount() || row >= RowCount())
+        return;
+    SetGridText(column, row, text);
+    if (TCell *cell = Cell(column, row)) {
+        cell->Formula = text;
+        cell->Modified = true;
+        ClassifyCell(column, row);
+    }
+}
+
+bool TSpread::ClassifyCell(int column, int row)
+{
+    TCell *cell = Cell(column, row);
+    if (!cell)
+        return true;
+    const QString text = Cells(column, row);
+    const QModelIndex current = currentIndex();
+    const bool isCurrent = current.column() == column && current.row() == row;
+    if (text.isEmpty()) {
+        cell->Formula.clear();
+        cell->Display.clear();
+    } else if (cell->Display != text || !isCurrent) {
+        const QLocale locale;
+        const QString &input = text;
+        TCellType detected = xctnone;
+        if (cell->Type == xcttext) {
+            detected = xcttext;
+            cell->Display = text;
+            cell->Formula = text;
+        } else if (cell->Type == xctdate && !DateFormulaText(input, locale).isEmpty()) {
+            detected = xctdate;
+        } else if (cell->Type == xcttime && !TimeFormulaText(input, locale).isEmpty()) {
+            detected = xcttime;
+        } else {
+            detected = InputType(input);
+        }
+        if (detected != cell->Type && OnCellTypeViol) {
+            bool accept = false;
+            QString replacement;
+            OnCellTypeViol(column, row, accept, replacement, input, detected, cell->Type);
+            if (!accept) {
+                SetGridText(column, row, replacement);
+                cell->Formula = replacement;
+                cell->Display = replacement;
+                cell->Modified = false;
+                return false;
+            }
+            cell->Type = detected;
+        }
+        if (cell->Type == xctdate || cell->Type == xcttime) {
+            cell->Display = cell->Type == xctdate ? DateFormulaText(input, locale) : TimeFormulaText(input, locale);
+            cell->Formula = input;
+            SetGridText(column, row, cell->Display);
+        } else if (cell->Type == xcttext) {
+            cell->Display = text;
+            cell->Formula = text;
+        }
+    }
+    cell->Modified = false;
+    return true;
+}
+
+bool TSpread::CommitCurrentCell()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return true;
+    if (QWidget *editor = indexWidget(current)) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    TCell *cell = Cell(current.column(), current.row());
+    if (!cell)
+        return true;
+    if (cell->Modified && !ClassifyCell(current.column(), current.row()))
+        return false;
+    SetGridText(current.column(), current.row(), cell->Display);
+    return true;
+}
+
+void TSpread::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (m_moving) {
+        QTableView::currentChanged(current, previous);
+        return;
+    }
+    const auto stay = [&] {
+        m_moving = true;
+        setCurrentIndex(previous);
+        m_moving = false;
+    };
+    if (previous.isValid()) {
+        if (QWidget *editor = indexWidget(previous)) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+        if (TCell *cell = Cell(previous.column(), previous.row())) {
+            if (cell->Modified && !ClassifyCell(previous.column(), previous.row()))
+                return stay();
+            SetGridText(previous.column(), previous.row(), cell->Display);
+        }
+    }
+    if (current.isValid()) {
+        const TCell *target = Cell(current.column(), current.row());
+        const bool isFixed = current.row() == 0 || current.column() == 0;
+        if ((target && target->ReadOnly) || (isFixed && previous.isValid()))
+            return stay();
+        if (target && (target->Type == xctdate || target->Type == xcttime) && !target->Formula.isEmpty())
+            SetGridText(current.column(), current.row(), target->Formula);
+    }
+    QTableView::currentChanged(current, previous);
+}
+
+void TSpread::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+        Q_EMIT EnterPressed();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool TSpread::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            Q_EMIT EnterPressed();
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+} // namespace qv
