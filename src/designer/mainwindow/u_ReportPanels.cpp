@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -149,8 +150,10 @@ void TfrmQVReportBuilder::ConnectReportPanels()
     for (const TReportListKind &list : kReportLists) {
         if (list.GroupImage < 0)
             continue;
-        vstAllFields->Images[list.GroupImage] = QIcon::fromTheme(QStringLiteral("folder"));
-        vstAllFields->Images[list.ItemImage] = QIcon::fromTheme(QStringLiteral("text-x-generic"));
+        vstAllFields->Images[list.GroupImage] =
+            QIcon::fromTheme(QStringLiteral("folder"), style()->standardIcon(QStyle::SP_DirIcon));
+        vstAllFields->Images[list.ItemImage] =
+            QIcon::fromTheme(QStringLiteral("text-x-generic"), style()->standardIcon(QStyle::SP_FileIcon));
     }
     vstAllFields->OnGetText = [this](PVirtualNode node, int, TVSTTextType, QString &text) {
         text = FieldsRowText(node);
