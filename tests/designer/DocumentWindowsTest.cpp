@@ -332,34 +332,27 @@ TEST_F(DocumentWindowsTest, TheTextOfAnOpenReportIsFoundByItsExactFileName)
 TEST_F(DocumentWindowsTest, AnOpenedReportPutsTheStoredExpansionBackOnTheFieldsGroups)
 {
     TVirtualVCLDragTree *tree = Window->vstAllFields;
-    const QStringList captions{QStringLiteral("Query Fields"), QStringLiteral("Calculated Fields"),
-                               QStringLiteral("Input Parameters")};
-    tree->OnGetText = [tree, captions](PVirtualNode node, int, TVSTTextType, QString &text) {
-        int index = 0;
-        for (PVirtualNode row = tree->GetFirstChild(nullptr); row && row != node; row = tree->GetNextSibling(row))
-            ++index;
-        text = captions.value(index);
-    };
     std::vector<PVirtualNode> rows;
-    for (int i = 0; i < captions.size(); ++i) {
-        rows.push_back(tree->AddChild(nullptr));
-        tree->AddChild(rows.back());
-        tree->SetExpanded(rows.back(), true);
-    }
+    for (PVirtualNode row = tree->GetFirstChild(nullptr); row; row = tree->GetNextSibling(row))
+        rows.push_back(row);
+    ASSERT_EQ(rows.size(), 3u);
+    const auto collapsed = tree->OnCollapsed;
     bool recordedWhileRestoring = false;
-    tree->OnCollapsed = [&](PVirtualNode) { recordedWhileRestoring |= Window->RestoringFieldsExpansion; };
-    SetTreeExpandedState(tree, captions[0], true);
-    SetTreeExpandedState(tree, captions[1], false);
+    tree->OnCollapsed = [&](PVirtualNode node) {
+        recordedWhileRestoring |= Window->RestoringFieldsExpansion;
+        collapsed(node);
+    };
+    tree->SetExpanded(rows[1], true);
+    SetTreeExpandedState(tree, QStringLiteral("Query Fields"), true);
+    SetTreeExpandedState(tree, QStringLiteral("Calculated Fields"), false);
 
-    ASSERT_NE(OpenBlank(QStringLiteral("/t/a.qvr")), nullptr);
-    SharedRegistry().OnAttachReportToDesigner(Window->ActiveDocumentReport());
+    ASSERT_NE(Open(test::FixturesFolder() + QStringLiteral("/reports/lists.qvr")), nullptr);
     EXPECT_TRUE(tree->Expanded(rows[0]));
     EXPECT_FALSE(tree->Expanded(rows[1]));
     EXPECT_FALSE(tree->Expanded(rows[2])) << "a group without a stored state is collapsed";
     EXPECT_TRUE(recordedWhileRestoring);
     EXPECT_FALSE(Window->RestoringFieldsExpansion);
-    tree->OnGetText = nullptr;
-    tree->OnCollapsed = nullptr;
+    tree->OnCollapsed = collapsed;
 }
 
 } // namespace

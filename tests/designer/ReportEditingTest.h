@@ -5,6 +5,9 @@
 
 #include "DesignerTest.h"
 
+#include "DazurButton.h"
+#include "FormElementPropertiesDialog.h"
+#include "FormXMLElementEditor.h"
 #include "Handles.h"
 #include "u_MeasurementUnit.h"
 #include "u_PropertyTreeFilling.h"
@@ -20,6 +23,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 namespace qv::test {
@@ -68,6 +72,25 @@ inline void TypeInPropertyRow(TfrmQVReportBuilder &window, const QString &name, 
     QTest::keyClicks(editor, text);
     if (key != Qt::Key_unknown)
         QTest::keyClick(editor, key);
+}
+
+// Confirms the XML element editor of a report item (with the name typed
+// first when one is given) or the style dialog; none for other dialogs.
+inline std::optional<int> ConfirmItemDialog(const TModalRequest &request, const QString &name = QString())
+{
+    TDazurBitBtn *ok = nullptr;
+    if (auto *editor = dynamic_cast<TfrmXMLElementEditor *>(request.Dialog)) {
+        auto *edit = qobject_cast<QLineEdit *>(editor->ControlFor(QStringLiteral("name")));
+        if (edit && !name.isEmpty())
+            edit->setText(name);
+        ok = editor->btnOK;
+    } else if (auto *style = dynamic_cast<TfrmElementPropertiesDialog *>(request.Dialog)) {
+        ok = style->btnOK;
+    } else {
+        return std::nullopt;
+    }
+    ok->click();
+    return request.Dialog->result() == mrOk ? mrOk : mrCancel;
 }
 
 // A default style "Plain"; Detail: label D using it and label E with its own

@@ -32,13 +32,16 @@
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
+#include "u_VirtualVCLDragTree.h"
 #include "u_XMLDocument.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -46,6 +49,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabBar>
@@ -53,6 +57,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+}
+
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -599,6 +606,7 @@ TEST_F(RoadTest, TheSubreportWizardBindsAFileAndItsParametersThatSaveAndUndo)
     EXPECT_EQ(test::SubreportParameterTexts(*bound), (QStringList{"Customer=param.Customer", "Since=param.Since"}));
 }
 
+<<<<<<< HEAD
 TEST_F(RoadTest, AKeyAndAnOwnToolbarGivenInTheCustomizerHoldInTheNextStart)
 {
     const QString file = Folder + QStringLiteral("/keys.qvr");
@@ -664,4 +672,48 @@ TEST_F(RoadTest, AKeyAndAnOwnToolbarGivenInTheCustomizerHoldInTheNextStart)
     EXPECT_FALSE(openHasKey);
     EXPECT_EQ(ownCaption, QStringLiteral("Mine"));
     EXPECT_TRUE(ownInMenu);
+=======
+TEST_F(RoadTest, AParameterAddedAndAFieldDroppedFromTheFieldsPanelAreWhatTheSavedFileHolds)
+{
+    const QString file = Folder + QStringLiteral("/lists.qvr");
+    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/lists.qvr"), file));
+
+    TRun run;
+    run.Answer = [](const TModalRequest &request) {
+        return test::ConfirmItemDialog(request, QStringLiteral("Region")).value_or(mrOk);
+    };
+    run.Steps = {[](TfrmQVReportBuilder &w) {
+                     TVirtualVCLDragTree *tree = w.vstAllFields;
+                     const PVirtualNode parameters = tree->GetLastChild(nullptr);
+                     tree->SetFocusedNode(parameters);
+                     tree->SetSelected(parameters, true);
+                     ASSERT_EQ(w.btnAdd->defaultAction(), w.Action(QStringLiteral("acParameterAdd")));
+                     Click(w.btnAdd);
+                 },
+                 [](TfrmQVReportBuilder &w) {
+                     w.Action(QStringLiteral("acDragField"))->trigger();
+                     TVirtualVCLDragTree *tree = w.vstAllFields;
+                     const PVirtualNode fields = tree->GetFirstChild(nullptr);
+                     tree->SetExpanded(fields, true);
+                     const PVirtualNode amount = tree->GetNextSibling(tree->GetFirstChild(fields));
+                     ASSERT_NE(amount, nullptr);
+                     tree->scrollTo(tree->IndexOf(amount));
+                     QCursor::setPos(tree->viewport()->mapToGlobal(tree->GetDisplayRect(amount, 0).center()));
+                     const std::unique_ptr<QMimeData> data = tree->DragMimeData();
+                     TReportBand *detail = ActiveReport()->GetStandardBand(sbDetail);
+                     QDragEnterEvent enter(QPoint(200, 2), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+                     QApplication::sendEvent(detail, &enter);
+                     QDropEvent drop(QPointF(200, 2), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+                     QApplication::sendEvent(detail, &drop);
+                 },
+                 [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_S, Qt::ControlModifier); }, Exit};
+    EXPECT_EQ(Start({file}, run), 0);
+
+    const QString text = ReportText(file);
+    EXPECT_TRUE(text.contains(QLatin1String("<parameter name=\"Region\""))) << text.toStdString();
+    const qsizetype detail = text.indexOf(QLatin1String("<detail>"));
+    const QString detailText = text.mid(detail, text.indexOf(QLatin1String("</detail>")) - detail);
+    EXPECT_TRUE(detailText.contains(QLatin1String("<textField")) && detailText.contains(QLatin1String("query.amount")))
+        << detailText.toStdString();
+>>>>>>> w9p
 }

@@ -15,6 +15,7 @@
 #include "u_ReportBand.h"
 #include "u_ReportItemUtils.h"
 #include "u_UndoJournal.h"
+#include "u_VirtualVCLDragTree.h"
 #include "u_ZQColorPicker.h"
 
 #include <QColorDialog>
@@ -89,6 +90,18 @@ const char *const kGrowingReport = R"(<jasperReport name="Grow">
 </band></detail>
 </jasperReport>)";
 
+// One report-level item of each kind; text fields F and G use the style Big.
+const char *const kPanelsReport = R"(<jasperReport name="Panels">
+<style name="Big" fontSize="20" isBold="false"/>
+<parameter name="region" class="java.lang.String"/>
+<field name="name" class="java.lang.String"/>
+<variable name="Total" class="java.lang.Integer" calculation="Count"><variableExpression><![CDATA[query.name]]></variableExpression></variable>
+<detail><band height="100">
+<textField><reportElement key="F" style="Big" x="10" y="10" width="100" height="20"/><textFieldExpression><![CDATA[query.name]]></textFieldExpression></textField>
+<textField><reportElement key="G" style="Big" x="10" y="40" width="100" height="20"/><textElement><font size="14"/></textElement><textFieldExpression><![CDATA[query.name]]></textFieldExpression></textField>
+</band></detail>
+</jasperReport>)";
+
 class UndoFidelityTest : public test::TReportEditingTest
 {
 };
@@ -140,6 +153,26 @@ std::function<void(UndoFidelityTest &)> Aligned(int operation, bool toBand = fal
         test.Window->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment%1").arg(operation))->trigger();
         if (toBand)
             stage->trigger();
+    };
+}
+
+// Runs a command of the report panels on the first item of the fields
+// panel's group (query fields 0, calculated fields 1, parameters 2), or of
+// the styles list without group, its dialogs confirmed.
+std::function<void(UndoFidelityTest &)> PanelCommand(const char *action, std::optional<int> group = std::nullopt)
+{
+    return [action, group](UndoFidelityTest &test) {
+        TStringTree *tree = group ? static_cast<TStringTree *>(test.Window->vstAllFields) : test.Window->vstFonts;
+        PVirtualNode row = tree->GetFirstChild(nullptr);
+        for (int i = 0; group && i < *group; ++i)
+            row = tree->GetNextSibling(row);
+        if (group)
+            row = tree->GetFirstChild(row);
+        tree->SetFocusedNode(row);
+        const test::TScopedResponder responder([](const TModalRequest &request) -> std::optional<int> {
+            return test::ConfirmItemDialog(request).value_or(mrYes);
+        });
+        test.Window->Action(QLatin1String(action))->trigger();
     };
 }
 
@@ -390,6 +423,22 @@ std::vector<TFidelityRow> FidelityRows()
          },
          "Change Report Style"},
         {"bold with nothing selected", {}, toggle("acFontBold"), "Change Formatting", test::kDefaultStyleReport},
+        {"add a parameter", {}, PanelCommand("acParameterAdd", 2), "Add Input Parameter", kPanelsReport},
+        {"add a query field", {}, PanelCommand("acFieldAdd", 0), "Add Data Field", kPanelsReport},
+        {"add a calculated field", {}, PanelCommand("acVariableAdd", 1), "Add Calculated Field", kPanelsReport},
+        {"add a report style", {}, PanelCommand("acFontsAdd"), "Add Report Style", kPanelsReport},
+        {"delete a parameter", {}, PanelCommand("acParameterDelete", 2), "Delete Input Parameter", kPanelsReport},
+        {"delete a query field", {}, PanelCommand("acFieldDelete", 0), "Delete Data Field", kPanelsReport},
+        {"delete a calculated field",
+         {},
+         PanelCommand("acVariableDelete", 1),
+         "Delete Calculated Field",
+         kPanelsReport},
+        {"delete a report style two text fields use",
+         {},
+         PanelCommand("acFontsDelete"),
+         "Delete Report Style",
+         kPanelsReport},
     };
 }
 

@@ -53,3 +53,33 @@ TEST_F(ReportListsTest, InsertMakesSchemaElementsAndKeepsOrder)
     for (const int kind : {rkParameter, rkQueryString, rkField, rkVariable, rkBackground, rkStyle})
         EXPECT_EQ(Report->ReportElementCount(kind), 0) << kind;
 }
+
+TEST_F(ReportListsTest, AnElementReferenceFindsItsElementUntilTheReportFreesIt)
+{
+    Report->AddReportElement(rkField);
+    Report->AddReportElement(rkField);
+    TXMLElement *second = Report->GetReportElement(rkField, 1);
+    const TReportElementRef reference(Report.get(), rkField, second);
+    EXPECT_EQ(reference.Get(), second);
+
+    // Other elements coming and going leave it found.
+    Report->InsertReportElement(rkField, 0);
+    Report->DeleteReportElement(rkField, 1);
+    Report->AddReportElement(rkParameter);
+    EXPECT_EQ(reference.Get(), second);
+
+    Report->DeleteReportElement(rkField, Report->IndexOfReportElement(rkField, second));
+    EXPECT_EQ(reference.Get(), nullptr);
+    // An element made later at the same place is not taken for it.
+    Report->AddReportElement(rkField);
+    EXPECT_EQ(reference.Get(), nullptr);
+
+    const TReportElementRef cleared(Report.get(), rkField, Report->GetReportElement(rkField, 0));
+    Report->ClearReportLists();
+    EXPECT_EQ(cleared.Get(), nullptr);
+    Report->AddReportElement(rkField);
+    const TReportElementRef orphan(Report.get(), rkField, Report->GetReportElement(rkField, 0));
+    Report.reset();
+    EXPECT_EQ(orphan.Get(), nullptr);
+    EXPECT_EQ(orphan.Report(), nullptr);
+}

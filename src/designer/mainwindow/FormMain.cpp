@@ -247,6 +247,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     ConnectStackingCommands();
     ConnectAlignment();
     ConnectZoomAndUndo();
+    ConnectReportPanels();
 
     auto *status = Named(new QStatusBar(this), "sbMain");
     setStatusBar(status);

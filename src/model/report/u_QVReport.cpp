@@ -183,6 +183,7 @@ int TQVReport::InsertReportElement(int kind, int index, std::unique_ptr<TXMLElem
     if (index < 0 || size_t(index) > list->size())
         index = int(list->size());
     list->insert(list->begin() + index, std::move(element));
+    ++m_listsVersion;
     return index;
 }
 
@@ -213,14 +214,37 @@ int TQVReport::IndexOfReportElement(int kind, const TXMLElement *element) const
 void TQVReport::DeleteReportElement(int kind, int index)
 {
     TReportElementList *list = GetElementList(kind);
-    if (list && index >= 0 && size_t(index) < list->size())
+    if (list && index >= 0 && size_t(index) < list->size()) {
         list->erase(list->begin() + index);
+        ++m_listsVersion;
+    }
 }
 
 void TQVReport::ClearReportLists()
 {
     for (TReportElementList &list : m_lists)
         list.clear();
+    ++m_listsVersion;
+}
+
+TReportElementRef::TReportElementRef(TQVReport *report, int kind, TXMLElement *element)
+    : m_report(report), m_kind(kind), m_element(element), m_version(report ? report->ReportListsVersion() : 0)
+{
+}
+
+TXMLElement *TReportElementRef::Get() const
+{
+    if (!m_report || !m_element)
+        return nullptr;
+    if (m_version != m_report->ReportListsVersion()) {
+        // Compared by address only: the element is not touched until found.
+        if (m_report->IndexOfReportElement(m_kind, m_element) < 0) {
+            m_element = nullptr;
+            return nullptr;
+        }
+        m_version = m_report->ReportListsVersion();
+    }
+    return m_element;
 }
 
 int TQVReport::AddUserFunction(const QString &name, const QString &text)

@@ -136,6 +136,9 @@ public:
     // Frees the element at that position; nothing for a position outside.
     void DeleteReportElement(int kind, int index);
     void ClearReportLists();
+    // Advances whenever an element enters or leaves a list; the lists change
+    // only through the functions above.
+    quint64 ReportListsVersion() const { return m_listsVersion; }
 
     // ---- user functions and query ----
 
@@ -347,6 +350,7 @@ private:
     std::unique_ptr<TXMLElement> m_element;
     QString m_fileName = QString(UntitledReportName);
     std::array<TReportElementList, 6> m_lists;
+    quint64 m_listsVersion = 0;
     QStringList m_userFunctionNames;
     std::vector<QStringList> m_userFunctions;
     QString m_queryXml;
@@ -400,6 +404,28 @@ private:
     bool m_ignoreSplitterDown = false;
 };
 
+// A report-level element as a list row or a combo item keeps it: the element
+// is handed out only while its report still holds it, so a view of an
+// element freed meanwhile (by undo, or a replaced query) finds none instead
+// of freed memory.
+class TReportElementRef
+{
+public:
+    TReportElementRef() = default;
+    TReportElementRef(TQVReport *report, int kind, TXMLElement *element);
+    // The element; none once it or its report is gone.
+    TXMLElement *Get() const;
+    TQVReport *Report() const { return m_report; }
+    int Kind() const { return m_kind; }
+
+private:
+    QPointer<TQVReport> m_report;
+    int m_kind = -1;
+    mutable TXMLElement *m_element = nullptr;
+    // The report's lists version when the element was last found there.
+    mutable quint64 m_version = 0;
+};
+
 // The tags of the report's row items, in the order a file holds them: the
 // sort fields, then the filter.
 const QStringList &RowItemNames();
@@ -418,3 +444,5 @@ bool SelectionToolChecked();
 int GetControlWidth(const TControl *control);
 
 } // namespace qv
+
+Q_DECLARE_METATYPE(qv::TReportElementRef)

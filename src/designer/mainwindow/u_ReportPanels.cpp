@@ -1,0 +1,659 @@
+// The main window's "Fields and Parameters" and "Report Styles" panels: the
+// active report's query fields, calculated fields, input parameters and
+// styles listed, added, edited and deleted with undo, grouping on a field,
+// style sheets, and the commands that bring a tool window forward.
+
+#include "FormElementPropertiesDialog.h"
+#include "FormMain.h"
+#include "FormXMLElementEditor.h"
+#include "OKDialog.h"
+#include "u_Localization.h"
+#include "u_PropertyEditing.h"
+#include "u_PropertySync.h"
+#include "u_QVReport.h"
+#include "u_ReportBand.h"
+#include "u_ReportControls.h"
+#include "u_ReportItemUtils.h"
+#include "u_ReportPropertyEditors.h"
+#include "u_ReportStyles.h"
+#include "u_SharedRegistry.h"
+#include "u_Text.h"
+#include "u_UndoJournal.h"
+#include "u_VirtualVCLDragTree.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <optional>
+
+namespace qv {
+
+namespace {
+
+// What each report list is called and how its commands and undo groups are
+// named. The fields panel shows the first three, in this order.
+struct TReportListKind
+{
+    int Kind;
+    const char *Caption;
+    const char *BaseName;
+    const char *ExpressionPrefix;
+    int GroupImage;
+    int ItemImage;
+    const char *AddAction;
+    const char *EditAction;
+    const char *DeleteAction;
+    const char *AddGroup;
+    const char *DeleteGroup;
+    const char *Unnamed;
+};
+
+constexpr TReportListKind kReportLists[] = {
+    {rkField, "Query Fields", "field", "query.", 3, 11, "acFieldAdd", "acFieldEdit", "acFieldDelete", "Add Data Field",
+     "Delete Data Field", "this field"},
+    {rkVariable, "Calculated Fields", "variable", "calc.", 5, 12, "acVariableAdd", "acVariableEdit", "acVariableDelete",
+     "Add Calculated Field", "Delete Calculated Field", "this variable"},
+    {rkParameter, "Input Parameters", "parameter", "param.", 1, 13, "acParameterAdd", "acParameterEdit",
+     "acParameterDelete", "Add Input Parameter", "Delete Input Parameter", "this parameter"},
+    {rkStyle, "Report Styles", "style", "", -1, -1, "acFontsAdd", "acFontsEdit", "acFontsDelete", "Add Report Style",
+     "Delete Report Style", "this report style"},
+};
+constexpr int kFieldsGroupCount = 3;
+
+const TReportListKind *ReportListOf(int kind)
+{
+    for (const TReportListKind &list : kReportLists)
+        if (list.Kind == kind)
+            return &list;
+    return nullptr;
+}
+
+// A group row of the fields panel: the kind of the elements below it.
+struct TFieldsGroupRow : TNodeData
+{
+    explicit TFieldsGroupRow(int kind) : Kind(kind) {}
+    int Kind;
+};
+
+// A row of one report element.
+struct TReportItemRow : TNodeData
+{
+    explicit TReportItemRow(TReportElementRef item) : Item(std::move(item)) {}
+    TReportElementRef Item;
+};
+
+const TReportItemRow *ItemRow(const TStringTree *tree, PVirtualNode node)
+{
+    return tree->GetNodeData<TReportItemRow>(node);
+}
+
+// The kind of the group the row belongs to; -1 for none.
+int RowGroupKind(const TStringTree *tree, PVirtualNode node)
+{
+    while (node && tree->GetNodeLevel(node) > 0)
+        node = node->Parent;
+    const auto *group = tree->GetNodeData<TFieldsGroupRow>(node);
+    return group ? group->Kind : -1;
+}
+
+// The kind whose family of actions the sender is; -1 for any other sender.
+int SenderListKind(const QObject *sender)
+{
+    if (!sender)
+        return -1;
+    const QString name = sender->objectName();
+    for (const TReportListKind &list : kReportLists)
+        for (const char *action : {list.AddAction, list.EditAction, list.DeleteAction})
+            if (name == QLatin1String(action))
+                return list.Kind;
+    return -1;
+}
+
+QString ElementChildText(const TXMLElement *element, const char *childName)
+{
+    const int index = element->IndexOfChild(QLatin1String(childName));
+    const TXMLElement *child = index < 0 ? nullptr : element->Children[size_t(index)].Element.get();
+    return child ? child->Text.trimmed() : QString();
+}
+
+// What a fields panel row shows after the name: the class, or for a
+// calculated field its calculation and expression.
+QString FieldsRowDetail(const TXMLElement *element, int kind)
+{
+    if (kind != rkVariable)
+        return DtdNameToDisplayName(OwnAttributeValue(element, QStringLiteral("class")));
+    const QString calculation = OwnAttributeValue(element, QStringLiteral("calculation"));
+    const QString shown = DtdNameToDisplayName(calculation);
+    const QString expression = ElementChildText(element, "variableExpression");
+    if (expression.isEmpty())
+        return shown;
+    return calculation == QLatin1String("Nothing") ? expression : shown + QStringLiteral(": ") + expression;
+}
+
+} // namespace
+
+void TfrmQVReportBuilder::ConnectReportPanels()
+{
+    vstAllFields->Images.clear();
+    for (int index = 0; index <= 13; ++index)
+        vstAllFields->Images << QIcon();
+    for (const TReportListKind &list : kReportLists) {
+        if (list.GroupImage < 0)
+            continue;
+        vstAllFields->Images[list.GroupImage] =
+            QIcon::fromTheme(QStringLiteral("folder"), style()->standardIcon(QStyle::SP_DirIcon));
+        vstAllFields->Images[list.ItemImage] =
+            QIcon::fromTheme(QStringLiteral("text-x-generic"), style()->standardIcon(QStyle::SP_FileIcon));
+    }
+    vstAllFields->OnGetText = [this](PVirtualNode node, int, TVSTTextType, QString &text) {
+        text = FieldsRowText(node);
+    };
+    vstAllFields->OnGetImageIndex = [this](PVirtualNode node, int column, int &imageIndex) {
+        const TReportListKind *list = ReportListOf(RowGroupKind(vstAllFields, node));
+        if (column == 0 && list)
+            imageIndex = vstAllFields->GetNodeLevel(node) == 0 ? list->GroupImage : list->ItemImage;
+    };
+    vstAllFields->OnChange = [this](PVirtualNode) { vstAllFieldsChange(); };
+    const auto remember = [this](PVirtualNode node, bool expanded) {
+        if (!RestoringFieldsExpansion)
+            SetTreeExpandedState(vstAllFields, vstAllFields->GetText(node, 0), expanded);
+    };
+    vstAllFields->OnExpanded = [remember](PVirtualNode node) { remember(node, true); };
+    vstAllFields->OnCollapsed = [remember](PVirtualNode node) { remember(node, false); };
+    vstAllFields->OnGetMimeData = [](TVirtualVCLDragTree *sender, PVirtualNode node, QMimeData &data) {
+        const TReportItemRow *row = ItemRow(sender, node);
+        if (TXMLElement *element = row ? row->Item.Get() : nullptr)
+            SetReportItemMimeData(data, row->Item.Kind(), element);
+    };
+    connect(vstAllFields, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { vstAllFieldsDblClick(vstAllFields->NodeOf(index)); });
+
+    vstFonts->SetColumns({QStringLiteral("Name"), QStringLiteral("FontName : FontSize")});
+    vstFonts->header()->resizeSection(0, 150);
+    vstFonts->ShowEditors = false;
+    vstFonts->OnGetText = [this](PVirtualNode node, int column, TVSTTextType, QString &text) {
+        text = StylesRowText(node, column);
+    };
+    vstFonts->OnGetDataType = [](PVirtualNode, TValueDataType &type) { type = vtNone; };
+    vstFonts->OnIsNodeModified = [](TVTPropertyTree &tree, PVirtualNode node, bool &modified) {
+        const TReportItemRow *row = ItemRow(&tree, node);
+        const TXMLElement *style = row ? row->Item.Get() : nullptr;
+        modified = style && OwnAttributeValue(style, QStringLiteral("isDefault")) == QLatin1String("true");
+    };
+    vstFonts->OnChange = [this](PVirtualNode) { vstAllFieldsChange(); };
+    connect(vstFonts, &QAbstractItemView::doubleClicked, this, [this] { acFontsEditExecute(); });
+
+    // The fields toolbar's three buttons stand where the query fields'
+    // actions were; they take the focused group's actions.
+    const QList<QAction *> shown = tbFieldsAndParams->actions();
+    QAction *before = shown.value(3);
+    for (int i = 0; i < 3; ++i)
+        tbFieldsAndParams->removeAction(shown.at(i));
+    const auto button = [this, before](const char *name) {
+        auto *made = Named(new QToolButton(tbFieldsAndParams), name);
+        made->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        tbFieldsAndParams->insertWidget(before, made);
+        return made;
+    };
+    btnAdd = button("btnAdd");
+    btnEdit = button("btnEdit");
+    btnDelete = button("btnDelete");
+
+    pmFieldParams = Named(new QMenu(this), "pmFieldParams");
+    connect(pmFieldParams, &QMenu::aboutToShow, this, [this] { pmFieldParamsPopup(); });
+    pmTextStyles = Named(new QMenu(this), "pmTextStyles");
+    for (const char *name : {"acFontsAdd", "acFontsEdit", "acFontsDelete", "", "acImportStyle", "acExportStyle"}) {
+        if (*name)
+            pmTextStyles->addAction(Action(QLatin1String(name)));
+        else
+            pmTextStyles->addSeparator();
+    }
+    connect(pmTextStyles, &QMenu::aboutToShow, this, [this] { pmFieldParamsPopup(); });
+    for (auto [tree, menu] :
+         {std::pair<TStringTree *, QMenu *>{vstAllFields, pmFieldParams}, {vstFonts, pmTextStyles}}) {
+        tree->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(tree, &QWidget::customContextMenuRequested, this, [tree, menu](const QPoint &point) {
+            if (const PVirtualNode node = tree->GetNodeAt(point)) {
+                tree->SetFocusedNode(node);
+                tree->SetSelected(node, true);
+            }
+            menu->popup(tree->viewport()->mapToGlobal(point));
+        });
+    }
+
+    for (const TReportListKind &list : kReportLists) {
+        if (list.Kind == rkStyle)
+            continue;
+        QAction *add = Action(QLatin1String(list.AddAction));
+        QAction *edit = Action(QLatin1String(list.EditAction));
+        QAction *remove = Action(QLatin1String(list.DeleteAction));
+        ConnectCommand(add, [this, add] { FieldParamAdd(add); });
+        ConnectCommand(edit, [this, edit] { FieldParamEdit(edit); });
+        ConnectCommand(remove, [this, remove] { FieldParamDelete(remove); });
+    }
+    ConnectCommand("acGroupOnThisField", [this] { acGroupOnThisFieldExecute(); });
+    ConnectCommand("acFontsAdd", [this] { acFontsAddExecute(); });
+    ConnectCommand("acFontsEdit", [this] { acFontsEditExecute(); });
+    ConnectCommand("acFontsDelete", [this] { acFontsDeleteExecute(); });
+    for (const auto &[name, tag] : {std::pair{"acImportStyle", 0}, std::pair{"acExportStyle", 1}}) {
+        QAction *action = Action(QLatin1String(name));
+        action->setData(tag);
+        ConnectCommand(action, [this, action] { ExportImportStyles(action); });
+    }
+    const std::pair<const char *, std::function<void()>> windows[] = {
+        {"acSelectPropertiesInspector", [this] { ShowToolWindow(dpProperties, vstProperties); }},
+        {"acSelectFieldsAndParams", [this] { ShowToolWindow(dpAllFields, vstAllFields); }},
+        {"acSelectTextStyles", [this] { ShowToolWindow(dpReportFonts, vstFonts); }},
+        {"acSelectElements", [this] { ShowToolWindow(dpProperties, cbPropertyItems); }},
+    };
+    for (const auto &[name, show] : windows)
+        ConnectCommand(name, show)->setEnabled(true);
+    connect(timerFieldRefresh, &QTimer::timeout, this, [this] { timerFieldRefreshTimer(); });
+
+    RefreshReportPanels = [this](bool clearOnly) {
+        for (const TReportListKind &list : kReportLists) {
+            try {
+                RefillReportList(list.Kind == rkStyle ? static_cast<TStringTree *>(vstFonts) : vstAllFields, list.Kind,
+                                 clearOnly);
+            } catch (const std::exception &) {
+            }
+        }
+        try {
+            FillElementList(false, clearOnly, nullptr);
+        } catch (const std::exception &) {
+        }
+        vstAllFieldsChange();
+    };
+    BuildFieldsTree();
+    vstAllFieldsChange();
+}
+
+// ---------------------------------------------------------------------------
+// The lists
+
+void TfrmQVReportBuilder::BuildFieldsTree()
+{
+    vstAllFields->Clear();
+    for (int i = 0; i < kFieldsGroupCount; ++i)
+        vstAllFields->AddChild(nullptr, std::make_unique<TFieldsGroupRow>(kReportLists[i].Kind));
+    const PVirtualNode first = vstAllFields->GetFirstChild(nullptr);
+    vstAllFields->SetFocusedNode(first);
+    vstAllFields->SetSelected(first, true);
+}
+
+PVirtualNode TfrmQVReportBuilder::FieldsGroupRow(int kind) const
+{
+    for (PVirtualNode row = vstAllFields->GetFirstChild(nullptr); row; row = vstAllFields->GetNextSibling(row))
+        if (RowGroupKind(vstAllFields, row) == kind)
+            return row;
+    return nullptr;
+}
+
+int TfrmQVReportBuilder::FocusedFieldsKind() const
+{
+    const int kind = RowGroupKind(vstAllFields, vstAllFields->FocusedNode());
+    return kind >= 0 ? kind : btnAdd->property("tag").toInt();
+}
+
+void TfrmQVReportBuilder::RefillReportList(TStringTree *tree, int kind, bool clearOnly)
+{
+    tree->BeginUpdate();
+    const auto updated = qScopeGuard([tree] { tree->EndUpdate(); });
+    PVirtualNode group = nullptr;
+    bool expanded = false;
+    if (tree == vstAllFields) {
+        group = FieldsGroupRow(kind);
+        if (!group)
+            return;
+        expanded = tree->Expanded(group);
+        tree->DeleteChildren(group);
+    } else {
+        tree->Clear();
+    }
+    const bool styles = kind == rkStyle;
+    std::optional<QSignalBlocker> comboQuiet;
+    QString shownStyle;
+    if (styles) {
+        shownStyle = cbReportFont->currentText();
+        comboQuiet.emplace(cbReportFont);
+        cbReportFont->clear();
+        cbReportFont->setEditText(QString());
+    }
+    TQVReport *report = ActiveDocumentReport();
+    if (!clearOnly && report) {
+        for (int i = 0; i < report->ReportElementCount(kind); ++i) {
+            TXMLElement *element = report->GetReportElement(kind, i);
+            const TReportElementRef item(report, kind, element);
+            tree->AddChild(group, std::make_unique<TReportItemRow>(item));
+            if (const TXMLAttribute *name = styles ? OwnAttribute(element, QStringLiteral("name")) : nullptr)
+                cbReportFont->addItem(name->Value, QVariant::fromValue(item));
+        }
+    }
+    if (group)
+        tree->SetExpanded(group, expanded);
+    if (styles) {
+        if (cbReportFont->count() == 0 || !cbReportFont->itemText(0).isEmpty())
+            cbReportFont->insertItem(0, QString());
+        cbReportFont->setEditText(shownStyle);
+    }
+}
+
+QString TfrmQVReportBuilder::FieldsRowText(PVirtualNode node)
+{
+    if (const auto *group = vstAllFields->GetNodeData<TFieldsGroupRow>(node))
+        return TranslateText(QLatin1String(ReportListOf(group->Kind)->Caption));
+    const TReportItemRow *row = ItemRow(vstAllFields, node);
+    if (!row)
+        return QString();
+    try {
+        if (const TXMLElement *element = row->Item.Get()) {
+            QString text = OwnAttributeValue(element, QStringLiteral("name"));
+            const QString detail = FieldsRowDetail(element, row->Item.Kind());
+            if (!detail.isEmpty())
+                text += QLatin1Char('(') + detail + QLatin1Char(')');
+            return text;
+        }
+    } catch (const std::exception &) {
+    }
+    // The lists are being replaced: they are refilled in a moment.
+    if (!timerFieldRefresh->isActive())
+        timerFieldRefresh->start();
+    return TranslateText(QStringLiteral("refresh in progress..."));
+}
+
+QString TfrmQVReportBuilder::StylesRowText(PVirtualNode node, int column) const
+{
+    const TReportItemRow *row = ItemRow(vstFonts, node);
+    const TXMLElement *style = row ? row->Item.Get() : nullptr;
+    if (!style)
+        return QString();
+    if (column == 0)
+        return OwnAttributeValue(style, QStringLiteral("name"));
+    QString text = DtdNameToDisplayName(OwnAttributeValue(style, QStringLiteral("pdfFontName")));
+    const QString size = OwnAttributeValue(style, QStringLiteral("fontSize"));
+    if (!size.isEmpty())
+        text += QStringLiteral(": ") + size;
+    return text;
+}
+
+void TfrmQVReportBuilder::timerFieldRefreshTimer()
+{
+    timerFieldRefresh->stop();
+    for (int i = 0; i < kFieldsGroupCount; ++i)
+        RefillReportList(vstAllFields, kReportLists[i].Kind, false);
+}
+
+// ---------------------------------------------------------------------------
+// Adding, editing and deleting
+
+void TfrmQVReportBuilder::AddReportListItem(TStringTree *tree, PVirtualNode groupRow, int kind, const QString &baseName)
+{
+    TQVReport *report = ActiveDocumentReport();
+    const TReportListKind *list = ReportListOf(kind);
+    if (!report || !list)
+        return;
+    TXMLElement *element = report->GetReportElement(kind, report->AddReportElement(kind));
+    if (TXMLAttribute *name = OwnAttribute(element, QStringLiteral("name")))
+        name->Value = QStringLiteral("New") + MakeElementName(baseName, 1);
+    // A cancelled or failed edit leaves no element behind.
+    auto dropNew = qScopeGuard(
+        [report, kind, element] { report->DeleteReportElement(kind, report->IndexOfReportElement(kind, element)); });
+    const int index = report->IndexOfReportElement(kind, element);
+    const bool confirmed = kind == rkStyle ? EditReportStyle(index, 0)
+                                           : ShowXMLElementEditor(kind, index, element, nullptr, QString(), nullptr,
+                                                                  nullptr, false, report, emAdd);
+    if (!confirmed)
+        return;
+    dropNew.dismiss();
+    const PVirtualNode row =
+        tree->AddChild(groupRow, std::make_unique<TReportItemRow>(TReportElementRef(report, kind, element)));
+    tree->SetFocusedNode(row);
+    tree->SetSelected(row, true);
+    report->BeginUndoGroup(QLatin1String(list->AddGroup));
+    WriteAddAuxiliaryRecord(report, kind, report->IndexOfReportElement(kind, element));
+    report->EndUndoGroup();
+    RefreshUndoState(report);
+}
+
+bool TfrmQVReportBuilder::EditReportListItem(PVirtualNode row, int kind, const void *focusItem)
+{
+    TQVReport *report = ActiveDocumentReport();
+    const TReportItemRow *item = ItemRow(vstAllFields, row);
+    if (!item)
+        item = ItemRow(vstFonts, row);
+    TXMLElement *element = item ? item->Item.Get() : nullptr;
+    const int index = report && element ? report->IndexOfReportElement(kind, element) : -1;
+    // A row whose element has gone (or is of another kind) edits nothing.
+    if (index < 0)
+        return false;
+    const bool confirmed = kind == rkStyle ? EditReportStyle(index, 1)
+                                           : EditReportElement(kind, index, element, focusItem, report, emEdit);
+    RefreshUndoState(report);
+    return confirmed;
+}
+
+void TfrmQVReportBuilder::DeleteReportListItem(TStringTree *tree, int kind)
+{
+    TQVReport *report = ActiveDocumentReport();
+    const PVirtualNode node = tree->FocusedNode();
+    const TReportItemRow *row = ItemRow(tree, node);
+    const TReportListKind *list = ReportListOf(kind);
+    if (!report || !row || !list)
+        return;
+    TXMLElement *element = row->Item.Get();
+    const QString name = element ? OwnAttributeValue(element, QStringLiteral("name")) : QString();
+    const QString described = name.isEmpty() ? TranslateText(QLatin1String(list->Unnamed)) : name;
+    if (MessageDlg(FormatText(TranslateText(QStringLiteral("Are you sure you want to delete %s?")), {described}),
+                   mtInformation, {mbYes, mbNo}) != mrYes)
+        return;
+    const int index = element ? report->IndexOfReportElement(kind, element) : -1;
+    if (index >= 0) {
+        report->BeginUndoGroup(QLatin1String(list->DeleteGroup));
+        {
+            const auto grouped = qScopeGuard([report] { report->EndUndoGroup(); });
+            // The style's users keep their look as their own formatting (a
+            // default style they fall back to does not replace it); they are
+            // recorded in the same group, before the style's delete record,
+            // so that undo brings the style back before them.
+            if (kind == rkStyle && !name.isEmpty())
+                for (int b = 0; b < report->BandCount(); ++b)
+                    for (TReportComponent *user : report->GetBand(b)->Elements()) {
+                        if (user->GetStyleName() != name)
+                            continue;
+                        const std::vector<TOwnStyleValue> look = OwnStyleValues(
+                            user, element, [](const QString &, const QString &, const QString &) { return true; });
+                        user->SetStyleName(QString());
+                        RestoreOwnStyleValues(user, look, true);
+                        StoreElementProperties(user, true, false);
+                    }
+            WriteDeleteAuxiliaryRecord(report, kind, index);
+        }
+        report->DeleteReportElement(kind, index);
+        RefreshUndoState(report);
+    }
+    PVirtualNode next = tree->GetNextSibling(node);
+    if (!next)
+        next = tree->GetPreviousSibling(node);
+    if (auto *propertyTree = qobject_cast<TVTPropertyTree *>(tree))
+        propertyTree->CloseEditors();
+    tree->DeleteNode(node);
+    if (next) {
+        tree->SetFocusedNode(next);
+        tree->SetSelected(next, true);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The fields panel's commands
+
+void TfrmQVReportBuilder::FieldParamAdd(QObject *sender)
+{
+    int kind = SenderListKind(sender);
+    if (kind < 0)
+        kind = FocusedFieldsKind();
+    const TReportListKind *list = ReportListOf(kind);
+    if (!list || kind == rkStyle)
+        return;
+    AddReportListItem(vstAllFields, FieldsGroupRow(kind), kind, QLatin1String(list->BaseName));
+}
+
+void TfrmQVReportBuilder::FieldParamEdit(QObject *sender)
+{
+    int kind = SenderListKind(sender);
+    if (kind < 0)
+        kind = FocusedFieldsKind();
+    const PVirtualNode node = vstAllFields->FocusedNode();
+    if (ItemRow(vstAllFields, node) && EditReportListItem(node, kind, nullptr))
+        vstAllFields->InvalidateNode(node);
+}
+
+void TfrmQVReportBuilder::FieldParamDelete(QObject *sender)
+{
+    int kind = SenderListKind(sender);
+    if (kind < 0)
+        kind = FocusedFieldsKind();
+    DeleteReportListItem(vstAllFields, kind);
+}
+
+void TfrmQVReportBuilder::vstAllFieldsDblClick(PVirtualNode node)
+{
+    FieldsTreeDoubleClicked = true;
+    if (!node || !ActiveDocumentReport())
+        return;
+    if (vstAllFields->GetNodeLevel(node) > 0) {
+        FieldParamEdit(nullptr);
+        return;
+    }
+    if (vstAllFields->ChildCount(node) > 0)
+        return;
+    FieldParamAdd(nullptr);
+    vstAllFields->SetExpanded(node, true);
+}
+
+void TfrmQVReportBuilder::vstAllFieldsChange()
+{
+    TQVReport *report = ActiveDocumentReport();
+    const PVirtualNode node = vstAllFields->FocusedNode();
+    const int kind = RowGroupKind(vstAllFields, node);
+    const bool onRow = report && kind >= 0;
+    const bool onItem = onRow && vstAllFields->GetNodeLevel(node) > 0;
+    for (int i = 0; i < kFieldsGroupCount; ++i) {
+        Action(QLatin1String(kReportLists[i].AddAction))->setEnabled(onRow);
+        Action(QLatin1String(kReportLists[i].EditAction))->setEnabled(onItem);
+        Action(QLatin1String(kReportLists[i].DeleteAction))->setEnabled(onItem);
+    }
+    if (const TReportListKind *list = kind >= 0 ? ReportListOf(kind) : nullptr) {
+        btnAdd->setDefaultAction(Action(QLatin1String(list->AddAction)));
+        btnEdit->setDefaultAction(Action(QLatin1String(list->EditAction)));
+        btnDelete->setDefaultAction(Action(QLatin1String(list->DeleteAction)));
+        btnAdd->setProperty("tag", kind);
+    }
+    const bool styles = report && report->ReportElementCount(rkStyle) > 0;
+    for (const auto &[name, enabled] :
+         {std::pair{"acFontsAdd", report != nullptr}, std::pair{"acImportStyle", report != nullptr},
+          std::pair{"acFontsEdit", styles}, std::pair{"acFontsDelete", styles}, std::pair{"acExportStyle", styles}})
+        Action(QLatin1String(name))->setEnabled(enabled);
+}
+
+void TfrmQVReportBuilder::pmFieldParamsPopup()
+{
+    pmFieldParams->clear();
+    for (const QToolButton *button : {btnAdd, btnEdit, btnDelete})
+        if (button->defaultAction())
+            pmFieldParams->addAction(button->defaultAction());
+    pmFieldParams->addSeparator();
+    for (const char *name : {"acDragLabel", "acDragField", "acDragBoth"})
+        pmFieldParams->addAction(Action(QLatin1String(name)));
+    pmFieldParams->addSeparator();
+    QAction *group = Action(QStringLiteral("acGroupOnThisField"));
+    pmFieldParams->addAction(group);
+    group->setEnabled(ItemRow(vstAllFields, vstAllFields->FocusedNode()) != nullptr);
+}
+
+void TfrmQVReportBuilder::acGroupOnThisFieldExecute()
+{
+    TQVReport *report = ActiveDocumentReport();
+    const PVirtualNode node = vstAllFields->FocusedNode();
+    const TReportItemRow *row = ItemRow(vstAllFields, node);
+    const TXMLElement *element = row ? row->Item.Get() : nullptr;
+    const TReportListKind *list = ReportListOf(RowGroupKind(vstAllFields, node));
+    if (!report || !element || !list)
+        return;
+    const QString expression =
+        QLatin1String(list->ExpressionPrefix) + OwnAttributeValue(element, QStringLiteral("name"));
+    PropertyEditing().ShowGroupManagement(report, expression, true, QString(), -1);
+    FillElementList(true, false, nullptr);
+    ShowInInspector(report, shReport, false, report, nullptr);
+    RefreshUndoState(report);
+}
+
+// ---------------------------------------------------------------------------
+// The styles panel's commands
+
+void TfrmQVReportBuilder::acFontsAddExecute()
+{
+    AddReportListItem(vstFonts, nullptr, rkStyle, QStringLiteral("style"));
+    RefillReportList(vstFonts, rkStyle, false);
+    vstAllFieldsChange();
+    if (shReport->HasChildren())
+        PropertyEditing().FillPropertyTree(shReport, nullptr, ActiveDocumentReport());
+}
+
+void TfrmQVReportBuilder::acFontsEditExecute()
+{
+    if (!EditReportListItem(vstFonts->FocusedNode(), rkStyle, nullptr))
+        return;
+    vstFonts->RefreshEditorText();
+    vstFonts->viewport()->update();
+    if (shReport->HasChildren())
+        PropertyEditing().FillPropertyTree(shReport, nullptr, ActiveDocumentReport());
+}
+
+void TfrmQVReportBuilder::acFontsDeleteExecute()
+{
+    DeleteReportListItem(vstFonts, rkStyle);
+    RefillReportList(vstFonts, rkStyle, false);
+    vstAllFieldsChange();
+    if (shReport->HasChildren())
+        PropertyEditing().FillPropertyTree(shReport, nullptr, ActiveDocumentReport());
+}
+
+void TfrmQVReportBuilder::ExportImportStyles(QAction *action)
+{
+    const QString folder = sdMainSave ? sdMainSave->directory().absolutePath() : QString();
+    if (action->data().toInt() == sfImport) {
+        if (ImportReportStylesDialog(folder)) {
+            RefillReportList(vstFonts, rkStyle, false);
+            vstAllFieldsChange();
+        }
+    } else {
+        ExportReportStylesDialog(folder);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Tool windows
+
+void TfrmQVReportBuilder::ShowToolWindow(QDockWidget *panel, QWidget *control)
+{
+    if (!panel)
+        return;
+    if (!panel->isVisible())
+        panel->show();
+    // Raising a tabbed panel makes it its tab group's current tab.
+    panel->raise();
+    if (control)
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace qv
