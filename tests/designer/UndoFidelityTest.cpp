@@ -12,6 +12,7 @@
 #include "FormSubReportParams.h"
 #include "FormTextEdit.h"
 #include "QvTestMain.h"
+#include "u_QueryBuilderServices.h"
 #include "u_ReportBand.h"
 #include "u_ReportItemUtils.h"
 #include "u_UndoJournal.h"
@@ -390,6 +391,36 @@ std::vector<TFidelityRow> FidelityRows()
          },
          "Change Report Style"},
         {"bold with nothing selected", {}, toggle("acFontBold"), "Change Formatting", test::kDefaultStyleReport},
+        {"report query with new parameters and fields",
+         {},
+         [](UndoFidelityTest &test) {
+             const TShowQueryBuilder previous = SetShowQueryBuilder([](TQueryBuilderRequest &request) {
+                 request.Values.Sql = QStringLiteral("SELECT total, name FROM orders");
+                 auto year = CreateElementInstance(QStringLiteral("parameter"));
+                 SetElementAttribute(year.get(), QStringLiteral("name"), QStringLiteral("year"));
+                 request.Parameters->push_back(std::move(year));
+                 *request.FieldList = {QStringLiteral("total,x,java.math.BigDecimal"),
+                                       QStringLiteral("name,x,java.lang.String")};
+                 request.MetadataRetrieved = true;
+                 return true;
+             });
+             test.Window->Action(QStringLiteral("acReportQuery"))->trigger();
+             SetShowQueryBuilder(previous);
+         },
+         "SQL Statement Modified"},
+        {"report functions",
+         {},
+         [](UndoFidelityTest &test) {
+             const TEditReportFunctions previous =
+                 SetEditReportFunctions([](TQVReport &report, const QString &, int, int, int) {
+                     report.AddUserFunction(QStringLiteral("Total"),
+                                            QStringLiteral("<qvset total=\"1\">\r\n\t<qvreturn total>"));
+                     return true;
+                 });
+             test.Window->Action(QStringLiteral("acReportFunctions"))->trigger();
+             SetEditReportFunctions(previous);
+         },
+         "Report Functions Modified (can't be undone)"},
     };
 }
 

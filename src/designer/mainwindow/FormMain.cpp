@@ -244,6 +244,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     ConnectStackingCommands();
     ConnectAlignment();
     ConnectZoomAndUndo();
+    ConnectReportQueryCommands();
 
     auto *status = Named(new QStatusBar(this), "sbMain");
     setStatusBar(status);
