@@ -20,6 +20,7 @@
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -89,6 +90,17 @@ const char *const kGrowingReport = R"(<jasperReport name="Grow">
 <staticText><reportElement key="Y" x="100" y="30" width="50" height="10"/><text><![CDATA[Y]]></text></staticText>
 </band></detail>
 </jasperReport>)";
+
+// The lists fixture as its file holds it: a parameter, two fields and a
+// stored visual query.
+const char *ListsReport()
+{
+    static const QByteArray text = [] {
+        QFile file(test::FixturesFolder() + QStringLiteral("/reports/lists.qvr"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    return text.constData();
+}
 
 class UndoFidelityTest : public test::TReportEditingTest
 {
@@ -394,6 +406,8 @@ std::vector<TFidelityRow> FidelityRows()
         {"report query with new parameters and fields",
          {},
          [](UndoFidelityTest &test) {
+             // Undo has a stored query to give back.
+             EXPECT_TRUE(test.Report->QueryXml().contains(QStringLiteral("SELECT name, amount")));
              const TShowQueryBuilder previous = SetShowQueryBuilder([](TQueryBuilderRequest &request) {
                  request.Values.Sql = QStringLiteral("SELECT total, name FROM orders");
                  auto year = CreateElementInstance(QStringLiteral("parameter"));
@@ -407,7 +421,8 @@ std::vector<TFidelityRow> FidelityRows()
              test.Window->Action(QStringLiteral("acReportQuery"))->trigger();
              SetShowQueryBuilder(previous);
          },
-         "SQL Statement Modified"},
+         "SQL Statement Modified",
+         ListsReport()},
         {"report functions",
          {},
          [](UndoFidelityTest &test) {
