@@ -12,6 +12,7 @@
 #include "FormSubReportParams.h"
 #include "FormTextEdit.h"
 #include "QvTestMain.h"
+#include "u_QueryBuilderServices.h"
 #include "u_ReportBand.h"
 #include "u_ReportItemUtils.h"
 #include "u_UndoJournal.h"
@@ -20,6 +21,7 @@
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -101,6 +103,17 @@ const char *const kPanelsReport = R"(<jasperReport name="Panels">
 <textField><reportElement key="G" style="Big" x="10" y="40" width="100" height="20"/><textElement><font size="14"/></textElement><textFieldExpression><![CDATA[query.name]]></textFieldExpression></textField>
 </band></detail>
 </jasperReport>)";
+
+// The lists fixture as its file holds it: a parameter, two fields and a
+// stored visual query.
+const char *ListsReport()
+{
+    static const QByteArray text = [] {
+        QFile file(test::FixturesFolder() + QStringLiteral("/reports/lists.qvr"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    return text.constData();
+}
 
 class UndoFidelityTest : public test::TReportEditingTest
 {
@@ -439,6 +452,39 @@ std::vector<TFidelityRow> FidelityRows()
          PanelCommand("acFontsDelete"),
          "Delete Report Style",
          kPanelsReport},
+        {"report query with new parameters and fields",
+         {},
+         [](UndoFidelityTest &test) {
+             // Undo has a stored query to give back.
+             EXPECT_TRUE(test.Report->QueryXml().contains(QStringLiteral("SELECT name, amount")));
+             const TShowQueryBuilder previous = SetShowQueryBuilder([](TQueryBuilderRequest &request) {
+                 request.Values.Sql = QStringLiteral("SELECT total, name FROM orders");
+                 auto year = CreateElementInstance(QStringLiteral("parameter"));
+                 SetElementAttribute(year.get(), QStringLiteral("name"), QStringLiteral("year"));
+                 request.Parameters->push_back(std::move(year));
+                 *request.FieldList = {QStringLiteral("total,x,java.math.BigDecimal"),
+                                       QStringLiteral("name,x,java.lang.String")};
+                 request.MetadataRetrieved = true;
+                 return true;
+             });
+             test.Window->Action(QStringLiteral("acReportQuery"))->trigger();
+             SetShowQueryBuilder(previous);
+         },
+         "SQL Statement Modified",
+         ListsReport()},
+        {"report functions",
+         {},
+         [](UndoFidelityTest &test) {
+             const TEditReportFunctions previous =
+                 SetEditReportFunctions([](TQVReport &report, const QString &, int, int, int) {
+                     report.AddUserFunction(QStringLiteral("Total"),
+                                            QStringLiteral("<qvset total=\"1\">\r\n\t<qvreturn total>"));
+                     return true;
+                 });
+             test.Window->Action(QStringLiteral("acReportFunctions"))->trigger();
+             SetEditReportFunctions(previous);
+         },
+         "Report Functions Modified (can't be undone)"},
     };
 }
 

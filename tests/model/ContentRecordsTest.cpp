@@ -1,6 +1,6 @@
 // Undo records that carry report XML: add and delete records of elements,
-// bands and report-level elements, chart and subreport before/after
-// records, and the group text a deleted group leaves.
+// bands and report-level elements, chart, subreport, query and report
+// function before/after records, and the group text a deleted group leaves.
 
 #include "WriterTestSupport.h"
 #include "u_ReportComponentText.h"
@@ -172,6 +172,54 @@ TEST_F(ContentRecordsTest, DeletedGroupLeavesItsXmlInTheOpenGroup)
     Report->AddGroup();
     Report->DeleteGroup(0);
     EXPECT_EQ(Report->UndoCount(), 1);
+}
+
+// The texts a query definition and a function may hold that a record must
+// not lose: markup, entities, the escape words themselves, line breaks of
+// every kind, tabs, a CDATA end and text beyond Latin-1.
+TEST_F(ContentRecordsTest, QueryAndFunctionRecordsGiveBackEachSideExactly)
+{
+    const QString oldQuery = QStringLiteral(
+        "<querydef isadvanced=\"no\">\r\n\t<generatedsql>a &amp; b QVRTab ]]>\n\rx\u4E2D</generatedsql>\r\n");
+    const QString newQuery = QStringLiteral("<querydef isadvanced=\"yes\"/>");
+    const TReportFunctions oldFunctions = {
+        {QStringLiteral("Total"),
+         {QStringLiteral("<qvset name=\"x\" value=\"1\">"), QStringLiteral("\tQVR & \"q\""), QString()}},
+        {QStringLiteral("Blank"), {QString()}}};
+    const TReportFunctions newFunctions = {{QStringLiteral("Other"), {QStringLiteral("<qvreturn x>")}}};
+    auto setFunctions = [this](const TReportFunctions &functions) {
+        Report->ClearUserFunctions();
+        for (const TReportFunction &function : functions)
+            Report->AddUserFunction(function.Name, function.Lines.join(u'\n'));
+    };
+    Report->SetQueryXml(oldQuery);
+    setFunctions(oldFunctions);
+    ASSERT_EQ(CaptureReportFunctions(Report.get()), oldFunctions);
+
+    Report->BeginUndoGroup(QStringLiteral("Test"));
+    WriteQueryInfoRecord(Report.get(), oldQuery, newQuery);
+    WriteReportFunctionsRecord(Report.get(), oldFunctions, newFunctions);
+    Report->SetQueryXml(newQuery);
+    setFunctions(newFunctions);
+    Report->EndUndoGroup();
+
+    Report->Undo();
+    EXPECT_EQ(Report->QueryXml(), oldQuery);
+    EXPECT_TRUE(CaptureReportFunctions(Report.get()) == oldFunctions);
+    Report->Redo();
+    EXPECT_EQ(Report->QueryXml(), newQuery);
+    EXPECT_TRUE(CaptureReportFunctions(Report.get()) == newFunctions);
+
+    // Equal sides are recorded all the same; nothing is written while no
+    // group records.
+    const int count = Report->UndoCount();
+    Record([&] {
+        WriteQueryInfoRecord(Report.get(), newQuery, newQuery);
+        WriteReportFunctionsRecord(Report.get(), newFunctions, newFunctions);
+    });
+    EXPECT_EQ(Report->UndoCount(), count + 1);
+    WriteQueryInfoRecord(Report.get(), oldQuery, newQuery);
+    EXPECT_EQ(Report->UndoGroupText(), QString());
 }
 
 } // namespace

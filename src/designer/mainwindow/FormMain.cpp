@@ -248,6 +248,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     ConnectAlignment();
     ConnectZoomAndUndo();
     ConnectReportPanels();
+    ConnectReportQueryCommands();
 
     auto *status = Named(new QStatusBar(this), "sbMain");
     setStatusBar(status);

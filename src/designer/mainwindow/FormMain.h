@@ -606,6 +606,25 @@ public:
     // Whether the combo takes the text: one of its items.
     static bool ComboValidateText(const QComboBox *combo, const QString &text);
 
+    // ---- The report's query and functions, the default server, group
+    // management, the pop-up editors and the chart queue
+    // (u_ReportQueryCommands.cpp) ----
+    // The query builder on the active report's query; a confirmed visual
+    // query also replaces the parameters and, with the server's result
+    // columns, the fields. One "SQL Statement Modified" group records it.
+    void acReportQueryExecute();
+    // The function editor on the active report's functions, at the named
+    // function and place (-1 each: none); stored functions are one undo group.
+    void EditReportFunctionsAt(const QString &functionName, int column, int line, int selectionLength);
+    // Chooses the default server profile and takes its connection values.
+    void acPVXServerExecute();
+    // The group management dialog of the active report, at the group (-1:
+    // none) and its field to focus.
+    void ShowGroupManagementAt(int groupIndex, const QString &focusField);
+    // Renders the queued charts, the last queued first.
+    void timerGraphQueueTimer();
+    bool ProcessingGraphQueue = false;
+
 private:
     void ConnectReportPanels();
     QString FieldsRowText(PVirtualNode node);
@@ -639,6 +658,7 @@ private:
     void FinishFormattingCommand(TQVReport *report);
     bool m_changingReportStyle = false;
 
+    void ConnectReportQueryCommands();
     void ConnectElementInsertion();
     void ConnectClipboard();
     void ConnectZoomAndUndo();

@@ -162,6 +162,14 @@ void TfrmQVReportBuilder::BindStretchHandle()
     connect(pmStretchHandle, &QMenu::aboutToShow, this, [this] {
         pmStretchHandlePopup(shReport && shReport->underMouse() ? std::optional<QPoint>(QCursor::pos()) : std::nullopt);
     });
+    // A hidden or disabled command takes no shortcut: once the menu closes,
+    // F2 and Ctrl+Shift+E reach the pop-up editors whatever it showed.
+    connect(pmStretchHandle, &QMenu::aboutToHide, this, [this] {
+        for (const char *name : {"acPopupEditText", "acPopupExpressionBuilder"}) {
+            Action(QLatin1String(name))->setVisible(true);
+            Action(QLatin1String(name))->setEnabled(true);
+        }
+    });
     handle.SetPopupMenu(pmStretchHandle);
 
     pmBandPopup = new QMenu(this);

@@ -490,6 +490,40 @@ void WriteSubReportInfoRecord(TReportComponent *subreport, const QString &before
     WriteBeforeAfterRecord(QStringLiteral("SubReportInfo"), subreport, before, after);
 }
 
+void WriteQueryInfoRecord(TQVReport *report, const QString &before, const QString &after)
+{
+    if (!(report = RecordingReport(report)))
+        return;
+    report->AppendUndoText(QLatin1String("<QueryInfoBefore text=\"") + EscapeUndoValue(before) +
+                           QLatin1String("\"/><QueryInfoAfter text=\"") + EscapeUndoValue(after) +
+                           QLatin1String("\"/>"));
+}
+
+TReportFunctions CaptureReportFunctions(const TQVReport *report)
+{
+    TReportFunctions functions;
+    if (!report)
+        return functions;
+    functions.reserve(size_t(report->UserFunctionCount()));
+    for (int i = 0; i < report->UserFunctionCount(); ++i)
+        functions.push_back({report->UserFunctionName(i), report->GetUserFunction(i)});
+    return functions;
+}
+
+void WriteReportFunctionsRecord(TQVReport *report, const TReportFunctions &before, const TReportFunctions &after)
+{
+    if (!(report = RecordingReport(report)))
+        return;
+    const auto side = [](const char *name, const TReportFunctions &functions) -> QString {
+        QString text = QLatin1String("<ReportFunctions") + QLatin1String(name) + QLatin1Char('>');
+        for (const TReportFunction &function : functions)
+            text += QLatin1String("<function name=\"") + EscapeUndoValue(function.Name) + QLatin1String("\" text=\"") +
+                    EscapeUndoValue(function.Lines.join(QLatin1Char('\n'))) + QLatin1String("\"/>");
+        return text + QLatin1String("</ReportFunctions") + QLatin1String(name) + QLatin1Char('>');
+    };
+    report->AppendUndoText(side("Before", before) + side("After", after));
+}
+
 void WriteChangeBandsRecord(TQVReport *report, TReportBand *oldBand, TReportBand *newBand,
                             const std::vector<TReportComponent *> &elements, const std::vector<int> &oldPositions)
 {

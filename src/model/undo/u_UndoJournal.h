@@ -215,6 +215,29 @@ void WriteChartInfoRecord(TReportComponent *chart, const QString &before, const 
 // The same with SubReportInfoBefore and SubReportInfoAfter around
 // GetSubReportInfoText's texts.
 void WriteSubReportInfoRecord(TReportComponent *subreport, const QString &before, const QString &after);
+// The report's query definition before and after a change, to the report's
+// open group while it records, equal texts too:
+//   <QueryInfoBefore text="{before}"/><QueryInfoAfter text="{after}"/>
+// the texts protected as EscapeUndoValue does, so each comes back exactly.
+// The replay gives the report the query definition of the side it goes to.
+void WriteQueryInfoRecord(TQVReport *report, const QString &before, const QString &after);
+// One of the report's own functions: its name and its lines.
+struct TReportFunction
+{
+    QString Name;
+    QStringList Lines;
+    bool operator==(const TReportFunction &) const = default;
+};
+using TReportFunctions = std::vector<TReportFunction>;
+TReportFunctions CaptureReportFunctions(const TQVReport *report);
+// The report's functions before and after a change, to the report's open
+// group while it records, equal lists too:
+//   <ReportFunctionsBefore><function name="{name}" text="{lines}"/>...
+//   </ReportFunctionsBefore><ReportFunctionsAfter>...</ReportFunctionsAfter>
+// each name and text (the lines joined by LF) protected as above. The
+// replay puts the functions of the side it goes to in place of the
+// report's, in their order.
+void WriteReportFunctionsRecord(TQVReport *report, const TReportFunctions &before, const TReportFunctions &after);
 // Records the elements moved from one band to another (positions in the
 // report's band list); nothing when either band is not in the list. With
 // their stacking positions on the old band given (one per element), undo

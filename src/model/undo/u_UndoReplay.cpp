@@ -73,6 +73,10 @@ public:
             {QStringLiteral("ChartInfoAfter"), &TUndoReplay::ChartInfoRecord},
             {QStringLiteral("SubReportInfoBefore"), &TUndoReplay::SubReportInfoRecord},
             {QStringLiteral("SubReportInfoAfter"), &TUndoReplay::SubReportInfoRecord},
+            {QStringLiteral("QueryInfoBefore"), &TUndoReplay::QueryInfoRecord},
+            {QStringLiteral("QueryInfoAfter"), &TUndoReplay::QueryInfoRecord},
+            {QStringLiteral("ReportFunctionsBefore"), &TUndoReplay::ReportFunctionsRecord},
+            {QStringLiteral("ReportFunctionsAfter"), &TUndoReplay::ReportFunctionsRecord},
         };
         if (const THandler handler = handlers.value(QString::fromUtf8(record.name())))
             (this->*handler)(record);
@@ -351,6 +355,22 @@ private:
             }
         }
         subreport->update();
+    }
+
+    void QueryInfoRecord(const pugi::xml_node &record)
+    {
+        if (Applies(record))
+            m_report->SetQueryXml(UnescapeUndoValue(NodeAttribute(record, "text")));
+    }
+
+    void ReportFunctionsRecord(const pugi::xml_node &record)
+    {
+        if (!Applies(record))
+            return;
+        m_report->ClearUserFunctions();
+        for (const pugi::xml_node &function : record.children("function"))
+            m_report->AddUserFunction(UnescapeUndoValue(NodeAttribute(function, "name")),
+                                      UnescapeUndoValue(NodeAttribute(function, "text")));
     }
 
     TQVReport *m_report;

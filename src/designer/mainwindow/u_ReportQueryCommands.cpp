@@ -1,0 +1,191 @@
+// The main window's commands that hand a report's server-side parts to
+// their editors and take the result back with an undo group: the report
+// query, the report functions, the default server, group management, and
+// the pop-up commands that open the editor of the selected element. Also
+// the queue of charts whose pictures the server renders.
+
+#include "FormGroupManagement.h"
+#include "FormMain.h"
+#include "Handles.h"
+#include "u_ChartSettings.h"
+#include "u_CommaText.h"
+#include "u_CorePVX.h"
+#include "u_Localization.h"
+#include "u_QVReport.h"
+#include "u_QueryFunction.h"
+#include "u_ReportControls.h"
+#include "u_ReportItemUtils.h"
+#include "u_Settings.h"
+#include "u_UndoJournal.h"
+
+#include <QAction>
+#include <QScopeGuard>
+#include <QTimer>
+
+namespace qv {
+
+namespace {
+
+// The class a field of a result column takes: byte arrays are read as
+// streams and SQL dates as dates of the report format.
+QString QueryFieldClass(const QString &columnClass)
+{
+    if (columnClass.contains(QLatin1String("[]")))
+        return QStringLiteral("java.io.InputStream");
+    if (columnClass == QLatin1String("java.sql.Date"))
+        return QStringLiteral("java.util.Date");
+    return columnClass;
+}
+
+// One field per result column: each line is comma text of the column's
+// name, a second item and its class name. A line without name makes none.
+std::vector<std::unique_ptr<TXMLElement>> QueryResultFields(const QStringList &columns)
+{
+    std::vector<std::unique_ptr<TXMLElement>> fields;
+    fields.reserve(size_t(columns.size()));
+    for (const QString &line : columns) {
+        const QStringList items = SplitCommaText(line);
+        if (items.isEmpty() || items.first().isEmpty())
+            continue;
+        std::unique_ptr<TXMLElement> field = CreateElementInstance(ReportElementTag(rkField));
+        if (!field)
+            continue;
+        SetElementAttribute(field.get(), QStringLiteral("name"), items.first());
+        if (items.size() > 2)
+            SetElementAttribute(field.get(), QStringLiteral("class"), QueryFieldClass(items[2]));
+        fields.push_back(std::move(field));
+    }
+    return fields;
+}
+
+} // namespace
+
+void TfrmQVReportBuilder::ConnectReportQueryCommands()
+{
+    ConnectCommand("acReportQuery", [this] { acReportQueryExecute(); });
+    ConnectCommand("acReportFunctions", [this] { EditReportFunctionsAt(QString(), -1, -1, -1); });
+    ConnectCommand("acPVXServer", [this] { acPVXServerExecute(); })->setEnabled(true);
+    ConnectCommand("acGroupManagement", [this] { ShowGroupManagementAt(-1, QString()); });
+    // Both open the editor that fits the primary selection.
+    for (const char *name : {"acPopupExpressionBuilder", "acPopupEditText"})
+        ConnectCommand(name, [this] {
+            if (shReport && shReport->HasChildren())
+                shReportDblClick(shReport->GetChild(0));
+        })->setEnabled(true);
+    connect(timerGraphQueue, &QTimer::timeout, this, &TfrmQVReportBuilder::timerGraphQueueTimer);
+}
+
+void TfrmQVReportBuilder::acReportQueryExecute()
+{
+    TQVReport *report = ActiveDocumentReport();
+    if (!report)
+        return;
+    QueryBuilderOpen = true;
+    const auto closed = qScopeGuard([this] { QueryBuilderOpen = false; });
+
+    // The builder works on copies: the report takes them only from a
+    // confirmed visual query, else they go with this list.
+    std::vector<std::unique_ptr<TXMLElement>> parameters = CopyReportElements(report, rkParameter);
+    QStringList columns;
+    TQueryBuilderRequest request;
+    request.Parameters = &parameters;
+    request.FieldList = &columns;
+    request.Report = report;
+    const QStringList before = report->GetQueryLines();
+    QStringList lines = before;
+    const bool visual = EditReportQuery(lines, request);
+    const bool changed = lines != before;
+    if (!visual && !changed)
+        return;
+
+    report->BeginUndoGroup(TranslateText(QStringLiteral("SQL Statement Modified")));
+    {
+        const auto endGroup = qScopeGuard([report] { report->EndUndoGroup(); });
+        const QString oldQuery = report->QueryXml();
+        if (changed)
+            report->SetQueryXml(lines.join(QStringLiteral("\r\n")));
+        WriteQueryInfoRecord(report, oldQuery, report->QueryXml());
+        if (visual) {
+            ReplaceReportElements(report, rkParameter, std::move(parameters), QString());
+            if (request.MetadataRetrieved)
+                ReplaceReportElements(report, rkField, QueryResultFields(columns), QString());
+        }
+    }
+    if (visual) {
+        if (RefreshReportPanels)
+            RefreshReportPanels(false);
+        RestoreFieldsTreeExpansion();
+    }
+    RefreshUndoState(report);
+}
+
+void TfrmQVReportBuilder::EditReportFunctionsAt(const QString &functionName, int column, int line, int selectionLength)
+{
+    TQVReport *report = ActiveDocumentReport();
+    if (!report)
+        return;
+    const auto refresh = qScopeGuard([this] {
+        SetupHelpFile();
+        ApplyRulerUnits();
+        vstProperties->viewport()->update();
+        vstProperties->RefreshEditorText();
+    });
+    const TReportFunctions before = CaptureReportFunctions(report);
+    if (!EditReportFunctions(*report, functionName, column, line, selectionLength))
+        return;
+    // Recorded even when nothing changed: the editor stored the functions.
+    report->BeginUndoGroup(TranslateText(QStringLiteral("Report Functions Modified (can't be undone)")));
+    WriteReportFunctionsRecord(report, before, CaptureReportFunctions(report));
+    report->EndUndoGroup();
+    RefreshUndoState(report);
+}
+
+void TfrmQVReportBuilder::acPVXServerExecute()
+{
+    QString server = GetSetting(siDefaultPVXServer).toString();
+    if (!ShowAlternateServerDialog(server, true))
+        return;
+    SetSetting(siDefaultPVXServer, server);
+    SelectPreferredServer(GetSetting(siDefaultPVXServer).toString());
+}
+
+void TfrmQVReportBuilder::ShowGroupManagementAt(int groupIndex, const QString &focusField)
+{
+    TQVReport *report = ActiveDocumentReport();
+    if (!report)
+        return;
+    ShowGroupManagement(report, QString(), false, focusField, groupIndex);
+    if (RefillElementList)
+        RefillElementList();
+    ShowInInspector(nullptr, shReport, false, report, nullptr);
+    RefreshUndoState(report);
+}
+
+void TfrmQVReportBuilder::timerGraphQueueTimer()
+{
+    timerGraphQueue->stop();
+    if (ProcessingGraphQueue)
+        return;
+    ProcessingGraphQueue = true;
+    const auto done = qScopeGuard([this] {
+        ProcessingGraphQueue = false;
+        if (!GraphQueue.isEmpty())
+            timerGraphQueue->start();
+    });
+    // The charts queued now, the last first. A render processes events: a
+    // chart may be deleted or taken off the queue meanwhile, and one queued
+    // meanwhile waits for the next pass.
+    const QList<QPointer<TReportGraph>> pass = GraphQueue;
+    for (auto entry = pass.crbegin(); entry != pass.crend(); ++entry) {
+        const QPointer<TReportGraph> chart = *entry;
+        if (!GraphQueue.removeOne(chart) || !chart)
+            continue;
+        try {
+            RefreshChartImage(chart);
+        } catch (const std::exception &) {
+            // A failed render is skipped; the other charts still render.
+        }
+    }
+}
+
+} // namespace qv
