@@ -69,6 +69,7 @@ TfrmHelp::TfrmHelp(QWidget *parent) : TQVForm<QWidget>(parent, Qt::Window)
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("Quavindrel Report Builder Help"));
     resize(720, 560);
+    SetPosition(poMainFormCenter);
     tbHelp = Named(new QTextBrowser(this), "tbHelp");
     tbHelp->setOpenExternalLinks(true);
     auto *layout = new QVBoxLayout(this);

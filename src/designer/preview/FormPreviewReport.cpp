@@ -97,6 +97,8 @@ TfrmPreviewReport::TfrmPreviewReport(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmPreviewReport"));
     setWindowTitle(QStringLiteral("Preview Report"));
+    // The size it keeps when it is not maximised.
+    resize(800, 600);
     pnlDocBrowser = Named(new QWidget(this), "pnlDocBrowser");
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
