@@ -82,7 +82,6 @@ TEST(PreviewUrlDerivationTest, FindsMovesKeepsOrAsks)
         EXPECT_EQ(derived.Url, QString::fromUtf8(c.Expected));
         EXPECT_EQ(derived.Ask, c.Ask);
         EXPECT_EQ(derived.StoreRoots, c.StoreRoots);
-        EXPECT_EQ(derived.Changed, derived.Url != QString::fromUtf8(c.Url));
     }
 }
 
@@ -466,6 +465,24 @@ TEST_F(PreviewTest, TheSaveQuestionSavesGoesOnOrStopsAndCanBeSwitchedOff)
         EXPECT_TRUE(QFileInfo::exists(Report->FileName()));
         EXPECT_EQ(PreviewsShown, 2);
     }
+}
+
+TEST_F(PreviewTest, AnUntitledReportLeftUntitledByItsSaveAsStopsThePreview)
+{
+    OpenReport(QString::fromUtf8(kPlainReport), QString(UntitledReportName));
+    QStringList kinds;
+    RunPreview([&](const TModalRequest &request) -> std::optional<int> {
+        if (dynamic_cast<TfrmGenericDontAskDialog *>(request.Dialog)) {
+            kinds << QStringLiteral("question");
+            return mrYes;
+        }
+        kinds << (dynamic_cast<TfrmInputBox *>(request.Dialog) ? QStringLiteral("URL") : QStringLiteral("other"));
+        return mrCancel;
+    });
+    // The Save As dialog, cancelled; no URL is asked for.
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("question"), QStringLiteral("other")}));
+    EXPECT_EQ(PreviewsShown, 0);
+    EXPECT_TRUE(PreviewUrl()->Value.isEmpty());
 }
 
 TEST_F(PreviewTest, F12AndEscCloseTheShownWindowAndFireNoShortcut)

@@ -76,7 +76,6 @@ TPreviewUrlDerivation DerivePreviewUrl(const QString &url, const QString &fileNa
         else
             result.Ask = true;
     }
-    result.Changed = result.Url != url;
     return result;
 }
 
@@ -246,7 +245,8 @@ void TfrmQVReportBuilder::acPreviewExecute()
         return;
     }
 
-    bool saved = true;
+    // A failed save, or a Save As that left the report untitled, stops here:
+    // no URL is asked for a preview that will not be shown.
     if (report->IsModified() || report->FileName() == UntitledReportName) {
         const int answer =
             ShowDontAskDialog(ApplicationTitle(),
@@ -258,10 +258,11 @@ void TfrmQVReportBuilder::acPreviewExecute()
         if (answer != mrYes && answer != mrNo)
             return;
         if (answer == mrYes && report) {
-            if (report->FileName() == UntitledReportName)
-                saved = SaveReportAs(report) && report && report->FileName() != UntitledReportName;
-            else
-                saved = SaveReportToFile(report->FileName(), report);
+            const bool saved = report->FileName() == UntitledReportName
+                                   ? SaveReportAs(report) && report && report->FileName() != UntitledReportName
+                                   : SaveReportToFile(report->FileName(), report);
+            if (!saved)
+                return;
         }
         if (!report)
             return;
@@ -272,9 +273,8 @@ void TfrmQVReportBuilder::acPreviewExecute()
 
     const QString localRoot = GetSetting(siLocalWebRoot).toString();
     const QString webRoot = GetSetting(siWWWWebRoot).toString();
-    const QString before = attribute->Value;
     const TPreviewUrlDerivation derived =
-        DerivePreviewUrl(before, report->FileName(), report->WebRoot, localRoot, webRoot);
+        DerivePreviewUrl(attribute->Value, report->FileName(), report->WebRoot, localRoot, webRoot);
     QString url = derived.Url;
     if (derived.Ask) {
         url.clear();
@@ -302,7 +302,7 @@ void TfrmQVReportBuilder::acPreviewExecute()
     }
     vstProperties->viewport()->update();
 
-    if (url.isEmpty() || !saved || !AskPreviewParameters(report, url))
+    if (url.isEmpty() || !AskPreviewParameters(report, url))
         return;
     ShowPreviewWindow(url);
 }

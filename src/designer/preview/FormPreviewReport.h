@@ -23,8 +23,6 @@ namespace qv {
 struct TPreviewUrlDerivation
 {
     QString Url;
-    // The URL differs from the report's own and is to be written into it.
-    bool Changed = false;
     // No URL could be derived: the author is asked for one.
     bool Ask = false;
     // The report remembers the two roots the URL was derived with.
