@@ -7,6 +7,8 @@
 
 int main(int argc, char *argv[])
 {
+    // The preview's browser shares its drawing contexts with the windows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qv::TApplication application(argc, argv);
     qv::InitialiseUnits(qv::ProgramUnits());
     const int result =

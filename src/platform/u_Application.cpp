@@ -15,6 +15,12 @@ TExceptionHandler &Handler()
     return handler;
 }
 
+TApplication::THelpContextHandler &HelpHandler()
+{
+    static TApplication::THelpContextHandler handler;
+    return handler;
+}
+
 std::optional<QStringList> &ArgumentsInPlace()
 {
     static std::optional<QStringList> arguments;
@@ -70,9 +76,19 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
-void TApplication::HelpContext(int)
+void TApplication::HelpContext(int context)
 {
-    // The program has no help viewer yet: the topic opens nothing.
+    // A copy: the handler may replace itself.
+    const THelpContextHandler handler = HelpHandler();
+    if (handler)
+        handler(context);
+}
+
+TApplication::THelpContextHandler TApplication::SetHelpContextHandler(THelpContextHandler handler)
+{
+    THelpContextHandler previous = std::move(HelpHandler());
+    HelpHandler() = std::move(handler);
+    return previous;
 }
 
 } // namespace qv

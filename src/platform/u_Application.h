@@ -36,8 +36,12 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // Opens the help at the topic of that context number.
+    // Opens the help at the topic of that context number, through the
+    // handler the main window installs; without one it opens nothing.
     static void HelpContext(int context);
+    // Installs the help handler and returns the one it replaces.
+    using THelpContextHandler = std::function<void(int context)>;
+    static THelpContextHandler SetHelpContextHandler(THelpContextHandler handler);
 };
 
 } // namespace qv

@@ -422,9 +422,10 @@ TEST_F(PreferencesDialogTest, QuickHelpShowsTheTipOfTheControlUnderThePointer)
 TEST_F(PreferencesDialogTest, TheMainWindowFollowsALanguageChosenThroughItsPreferencesCommand)
 {
     ASSERT_TRUE(QDir().mkpath(LanguagesFolder()));
-    ASSERT_TRUE(QDir().mkpath(ProgramFolder() + QStringLiteral("/Help/German")));
-    for (const QString &name : QStringList{LanguagesFolder() + QStringLiteral("/German.lang"),
-                                           ProgramFolder() + QStringLiteral("/Help/German/QVReportBuilder.chm")}) {
+    ASSERT_TRUE(QDir().mkpath(ProgramFolder() + QStringLiteral("/Help/German/QVReportBuilder")));
+    for (const QString &name :
+         QStringList{LanguagesFolder() + QStringLiteral("/German.lang"),
+                     ProgramFolder() + QStringLiteral("/Help/German/QVReportBuilder/index.htm")}) {
         QFile file(name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("P&references...\t=\t&Einstellungen...\r\n");
@@ -448,7 +449,7 @@ TEST_F(PreferencesDialogTest, TheMainWindowFollowsALanguageChosenThroughItsPrefe
     preferences->trigger();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Preferences"), QStringLiteral("Preferences")}));
     EXPECT_EQ(preferences->text(), QStringLiteral("&Einstellungen..."));
-    EXPECT_EQ(Window->HelpFileName(), ProgramFolder() + QStringLiteral("/Help/German/QVReportBuilder.chm"));
+    EXPECT_EQ(Window->HelpFolder(), ProgramFolder() + QStringLiteral("/Help/German/QVReportBuilder/"));
     LoadLanguageFile(QStringLiteral("English"));
     Window.reset();
     // A window that is gone leaves nothing behind in the registry.

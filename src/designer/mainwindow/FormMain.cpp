@@ -2,6 +2,7 @@
 
 #include "TBCommandCustomizer.h"
 
+#include "FormHelp.h"
 #include "FormPreferences.h"
 #include "FormSearch.h"
 #include "FormSplashAboutScreen.h"
@@ -272,6 +273,8 @@ TfrmQVReportBuilder::~TfrmQVReportBuilder()
         // Nothing of a failing clean-up may escape a destructor.
     }
     WithdrawPublications();
+    CloseHelpWindow();
+    TApplication::SetHelpContextHandler(std::move(m_previousHelpHandler));
     if (m_exceptionHandlerInstalled)
         SetExceptionHandler(std::move(m_previousExceptionHandler));
     delete shReport.data();
@@ -493,6 +496,7 @@ void TfrmQVReportBuilder::CreateActions()
     enable("acHelpFirstReport", [] { TApplication::HelpContext(15); });
     enable("acHelpAbout", [] { ShowAboutBox(); });
     enable("acPreferences", [this] { acPreferencesExecute(); });
+    ConnectCommand("acPreview", [this] { acPreviewExecute(); });
     for (QAction *skin : m_skins->actions()) {
         skin->setEnabled(true);
         connect(skin, &QAction::triggered, this, [this, skin] { ApplySkin(skin); });
@@ -842,6 +846,8 @@ void TfrmQVReportBuilder::FormCreate()
     BuildPanelsMenu();
     PropertyEditing().ResetFormattingToolbar();
     SetupHelpFile();
+    m_previousHelpHandler =
+        TApplication::SetHelpContextHandler([this](int context) { ShowHelpTopic(m_helpFolder, context); });
     FillAlignmentMenu();
     CreateColourPickers();
     ConnectFormattingCommands();
@@ -1027,18 +1033,12 @@ void TfrmQVReportBuilder::SaveDesignerSettings()
 
 void TfrmQVReportBuilder::SetupHelpFile()
 {
-    static const QString kHelpFile = QStringLiteral("QVReportBuilder.chm");
-    const QString language = QString::fromUtf8(GetSetting(siDisplayLanguage).toByteArray());
-    QString file;
-    if (language != QLatin1String("English")) {
-        const QString candidate =
-            ProgramFolder() + QStringLiteral("/Help/") + UntranslateText(language) + QLatin1Char('/') + kHelpFile;
-        if (QFileInfo::exists(candidate))
-            file = candidate;
-    }
-    if (file.isEmpty())
-        file = ProgramFolder() + QLatin1Char('/') + kHelpFile;
-    m_helpFileName = file;
+    const QString folder = HelpFolderForLanguage(
+        ProgramFolder(), UntranslateText(QString::fromUtf8(GetSetting(siDisplayLanguage).toByteArray())));
+    if (folder == m_helpFolder)
+        return;
+    m_helpFolder = folder;
+    CloseHelpWindow();
 }
 
 void TfrmQVReportBuilder::acPreferencesExecute()

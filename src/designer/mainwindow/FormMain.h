@@ -136,13 +136,18 @@ public:
 
     void LoadDesignerSettings();
     void SaveDesignerSettings();
-    // The help file for the display language: the language's own under
-    // "Help/<language>/" when it exists, else the one in the program folder.
+    // The help folder for the display language (HelpFolderForLanguage); a
+    // changed folder closes the help window. The application's help command
+    // opens its topics (help/FormHelp).
     void SetupHelpFile();
-    QString HelpFileName() const { return m_helpFileName; }
+    QString HelpFolder() const { return m_helpFolder; }
     // Edit > Preferences; after OK the help file follows the language, and
     // the rulers, the sizing handle's grid and the inspector the unit.
     void acPreferencesExecute();
+    // File > Preview: offers to save the report, finds its preview URL and
+    // the values of its input parameters, and shows the server's page
+    // (preview/FormPreviewReport.cpp).
+    void acPreviewExecute();
 
     void BuildToolbarsMenu();
     // The toolbars menu's item that shows and hides the toolbar.
@@ -796,7 +801,8 @@ private:
 
     bool DocumentWindowsCloseQuery();
 
-    QString m_helpFileName;
+    QString m_helpFolder;
+    TApplication::THelpContextHandler m_previousHelpHandler;
     TExceptionHandler m_previousExceptionHandler;
     bool m_exceptionHandlerInstalled = false;
     bool m_firstUpDone = false;

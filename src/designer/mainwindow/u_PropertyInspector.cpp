@@ -14,8 +14,8 @@
 
 #include "FormElementPropertiesDialog.h"
 #include "FormHyperlinkDialog.h"
-#include "FormInputBox.h"
 #include "FormMain.h"
+#include "FormPreviewReport.h"
 #include "FormSubReportParams.h"
 #include "FormTextEdit.h"
 #include "FormXMLElementEditor.h"
@@ -985,11 +985,7 @@ void TfrmQVReportBuilder::vstPropertiesExtendedButtonClick(PVirtualNode node, QS
     TReportComponent *primary = PrimaryElement();
     const QString name = row->Attribute ? row->Attribute->Name : row->Element ? row->Element->Name : QString();
     if (row->Attribute && name == QLatin1String("previewURL")) {
-        accept = ShowInputBox(
-            TranslateText(QStringLiteral("Edit")) + QStringLiteral(" : ") +
-                DtdNameToDisplayName(QStringLiteral("previewURL")),
-            TranslateText(QStringLiteral("What is the URL that you would like to use for previewing this report?")),
-            value, 48, value);
+        accept = AskPreviewUrl(value);
     } else if (row->Attribute && name == QLatin1String("border")) {
         EditSelectedElementsOnPage(0);
         RefreshUndoState(report);

@@ -1,5 +1,6 @@
 #include "u_ProgramStart.h"
 
+#include "FormPreviewReport.h"
 #include "FormSplashAboutScreen.h"
 #include "OKDialog.h"
 #include "u_AppUnits.h"
@@ -101,6 +102,9 @@ TUnitList ProgramUnits()
     for (const TUnitList &list :
          {AppUnits(), ModelUnits(), InspectorUnits(), ServerUnits(), MarkupUnits(), QueryBuilderUnits(), WizardUnits()})
         units.insert(units.end(), list.begin(), list.end());
+    // The designer's own: the preview window goes first at the end, while the
+    // application and its browser engine are still there.
+    units.push_back({"FormPreviewReport", nullptr, FreePreviewWindow});
     return units;
 }
 

@@ -15,7 +15,7 @@ namespace qv {
 class TSingleInstanceServer;
 
 // The units of every subsystem, in the order the subsystems build on each
-// other.
+// other, and the designer's own last.
 TUnitList ProgramUnits();
 
 // Whether the argument is that switch: exactly the name after one "-", "/"

@@ -1,0 +1,310 @@
+#include "FormPreviewReport.h"
+
+#include "FormGenericDontAskDialog.h"
+#include "FormInputBox.h"
+#include "FormMain.h"
+#include "FormReportPreviewParams.h"
+#include "OKDialog.h"
+#include "u_DTDParser.h"
+#include "u_FileUtils.h"
+#include "u_Localization.h"
+#include "u_Modal.h"
+#include "u_Paths.h"
+#include "u_QVReport.h"
+#include "u_ReportPropertyEditors.h"
+#include "u_Settings.h"
+#include "u_SharedRegistry.h"
+#include "u_UndoJournal.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace qv {
+
+namespace {
+
+const QString kPlacementName = QStringLiteral("ReportPreview");
+const QString kPreviewUrlAttribute = QStringLiteral("previewURL");
+constexpr int kPreviewUrlHelpContext = 48;
+
+std::unique_ptr<TfrmPreviewReport> &PreviewWindowSlot()
+{
+    static std::unique_ptr<TfrmPreviewReport> window;
+    return window;
+}
+
+// The canonical local root with the "/" that ends a folder.
+QString LocalRootFolder(const QString &localWebRoot)
+{
+    QString root = CanonicalizeFilePath(localWebRoot);
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    return root;
+}
+
+} // namespace
+
+TPreviewUrlDerivation DerivePreviewUrl(const QString &url, const QString &fileName, const QString &rememberedPrefix,
+                                       const QString &localWebRoot, const QString &webRoot)
+{
+    TPreviewUrlDerivation result;
+    result.Url = url;
+    // An empty root has no files below it.
+    const QString root = localWebRoot.trimmed().isEmpty() ? QString() : LocalRootFolder(localWebRoot);
+    const bool belowRoot = !root.isEmpty() && fileName.startsWith(root);
+    const QString pathUrl = belowRoot ? webRoot + ToSlashes(fileName.mid(root.size())) : QString();
+    if (!url.isEmpty() && !rememberedPrefix.isEmpty() && rememberedPrefix != webRoot) {
+        if (!belowRoot)
+            result.StoreRoots = false;
+        else if (url.startsWith(rememberedPrefix, Qt::CaseInsensitive) &&
+                 url.endsWith(QLatin1String(".qvr"), Qt::CaseInsensitive))
+            result.Url = pathUrl;
+    }
+    if (result.Url.isEmpty()) {
+        if (belowRoot && !webRoot.isEmpty())
+            result.Url = pathUrl;
+        else
+            result.Ask = true;
+    }
+    return result;
+}
+
+bool AskPreviewUrl(QString &url)
+{
+    return ShowInputBox(
+        TranslateText(QStringLiteral("Edit")) + QStringLiteral(" : ") + DtdNameToDisplayName(kPreviewUrlAttribute),
+        TranslateText(QStringLiteral("What is the URL that you would like to use for previewing this report?")), url,
+        kPreviewUrlHelpContext, url);
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+TfrmPreviewReport::TfrmPreviewReport(QWidget *parent)
+    : TQVForm<QDialog>(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmPreviewReport"));
+    setWindowTitle(QStringLiteral("Preview Report"));
+    // The size it keeps when it is not maximised.
+    resize(800, 600);
+    pnlDocBrowser = Named(new QWidget(this), "pnlDocBrowser");
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pnlDocBrowser);
+
+    // Nothing of a preview reaches the disk, and every load asks the server.
+    m_profile = new QWebEngineProfile(this);
+    m_profile->setHttpCacheType(QWebEngineProfile::NoCache);
+    // The server is asked for the report only.
+    m_profile->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    m_browser = Named(new QWebEngineView(pnlDocBrowser), "wbPreview");
+    m_browser->setPage(new QWebEnginePage(m_profile, m_browser));
+    m_browser->setAcceptDrops(false);
+    auto *browserLayout = new QVBoxLayout(pnlDocBrowser);
+    browserLayout->setContentsMargins(0, 0, 0, 0);
+    browserLayout->addWidget(m_browser);
+    connect(m_browser, &QWebEngineView::loadStarted, this, [this] { ++m_loadsUnderway; });
+    connect(m_browser, &QWebEngineView::loadFinished, this, [this] { BrowserLoadFinished(); });
+}
+
+TfrmPreviewReport::~TfrmPreviewReport()
+{
+    if (m_filtering)
+        qApp->removeEventFilter(this);
+    try {
+        SaveWindowPlacement(kPlacementName);
+    } catch (...) {
+        // A placement that cannot be stored is not worth a message at the end.
+    }
+    // The page must go before its profile.
+    m_browser->disconnect(this);
+    delete m_browser;
+    delete m_profile;
+}
+
+void TfrmPreviewReport::FormCreate()
+{
+    RestoreWindowPlacement(kPlacementName, true);
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+QUrl TfrmPreviewReport::LoadingPage()
+{
+    const QString page = ProgramFolder() + QStringLiteral("/PreviewLoading.htm");
+    return QFileInfo(page).isFile() ? QUrl::fromLocalFile(page) : QUrl();
+}
+
+void TfrmPreviewReport::BeginPreview(const QUrl &url)
+{
+    m_url = url;
+    const QUrl loading = LoadingPage();
+    m_pendingNavigation = !loading.isEmpty();
+    if (m_pendingNavigation)
+        m_browser->load(loading);
+}
+
+void TfrmPreviewReport::ShowLoadingPage()
+{
+    const QUrl loading = LoadingPage();
+    if (!loading.isEmpty())
+        m_browser->load(loading);
+}
+
+void TfrmPreviewReport::BrowserLoadFinished()
+{
+    m_loadsUnderway = std::max(0, m_loadsUnderway - 1);
+    if (!m_pendingNavigation || m_loadsUnderway > 0)
+        return;
+    m_pendingNavigation = false;
+    m_browser->load(m_url);
+}
+
+void TfrmPreviewReport::FormShow()
+{
+    if (!m_filtering) {
+        qApp->installEventFilter(this);
+        m_filtering = true;
+    }
+}
+
+void TfrmPreviewReport::hideEvent(QHideEvent *event)
+{
+    TQVForm<QDialog>::hideEvent(event);
+    if (m_filtering) {
+        qApp->removeEventFilter(this);
+        m_filtering = false;
+    }
+}
+
+bool TfrmPreviewReport::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && !m_pendingNavigation && !m_url.isEmpty())
+        m_browser->load(m_url);
+    return TQVForm<QDialog>::event(event);
+}
+
+bool TfrmPreviewReport::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape || (key == Qt::Key_F12 && isVisible())) {
+            event->accept();
+            if (type == QEvent::KeyPress)
+                reject();
+            return true;
+        }
+    }
+    return TQVForm<QDialog>::eventFilter(watched, event);
+}
+
+TfrmPreviewReport *PreviewWindow()
+{
+    return PreviewWindowSlot().get();
+}
+
+void ShowPreviewWindow(const QString &url)
+{
+    if (!PreviewWindowSlot())
+        PreviewWindowSlot() = CreateForm<TfrmPreviewReport>();
+    TfrmPreviewReport &window = *PreviewWindowSlot();
+    window.BeginPreview(QUrl(url));
+    ExecModal(window, url);
+    window.ShowLoadingPage();
+}
+
+void FreePreviewWindow()
+{
+    PreviewWindowSlot().reset();
+}
+
+// ---------------------------------------------------------------------------
+// The command
+
+void TfrmQVReportBuilder::acPreviewExecute()
+{
+    QPointer<TQVReport> report = ActiveDocumentReport();
+    if (!report)
+        return;
+    vstProperties->PostEditorValue();
+    TXMLAttribute *attribute = OwnAttribute(report->Element(), kPreviewUrlAttribute);
+    if (!attribute) {
+        MessageDlg(TranslateText(QStringLiteral("Unable to find the Test URL attribute.  Preview aborted.")), mtError,
+                   {mbOK});
+        return;
+    }
+
+    // A failed save, or a Save As that left the report untitled, stops here:
+    // no URL is asked for a preview that will not be shown.
+    if (report->IsModified() || report->FileName() == UntitledReportName) {
+        const int answer =
+            ShowDontAskDialog(ApplicationTitle(),
+                              TranslateText(QStringLiteral("\"%s\" was modified.\n\nDo you want to save it?"))
+                                      .replace(QLatin1String("%s"), report->FileName()) +
+                                  QStringLiteral("\r\n"),
+                              TranslateText(QStringLiteral("Don't ask me this again, just save the file")),
+                              GetSettingName(siPreviewSave), mrYes, {mbYes, mbNo, mbCancel});
+        if (answer != mrYes && answer != mrNo)
+            return;
+        if (answer == mrYes && report) {
+            const bool saved = report->FileName() == UntitledReportName
+                                   ? SaveReportAs(report) && report && report->FileName() != UntitledReportName
+                                   : SaveReportToFile(report->FileName(), report);
+            if (!saved)
+                return;
+        }
+        if (!report)
+            return;
+        attribute = OwnAttribute(report->Element(), kPreviewUrlAttribute);
+        if (!attribute)
+            return;
+    }
+
+    const QString localRoot = GetSetting(siLocalWebRoot).toString();
+    const QString webRoot = GetSetting(siWWWWebRoot).toString();
+    const TPreviewUrlDerivation derived =
+        DerivePreviewUrl(attribute->Value, report->FileName(), report->WebRoot, localRoot, webRoot);
+    QString url = derived.Url;
+    if (derived.Ask) {
+        url.clear();
+        AskPreviewUrl(url);
+        if (!report)
+            return;
+        attribute = OwnAttribute(report->Element(), kPreviewUrlAttribute);
+        if (!attribute)
+            return;
+    }
+    // A URL found here is part of the report: one undoable change, so that
+    // closing the report asks to save it.
+    if (url != attribute->Value) {
+        report->BeginUndoGroup(TranslateText(QStringLiteral("Update Property")));
+        const auto endGroup = qScopeGuard([&report] {
+            report->EndUndoGroup();
+            RefreshUndoState(report);
+        });
+        WriteModifyRecord(report, kPreviewUrlAttribute, attribute->Value, url, false, true, true, report);
+        attribute->Value = url;
+    }
+    if (derived.StoreRoots) {
+        report->WebRoot = webRoot;
+        report->LocalRoot = localRoot;
+    }
+    vstProperties->viewport()->update();
+
+    if (url.isEmpty() || !AskPreviewParameters(report, url))
+        return;
+    ShowPreviewWindow(url);
+}
+
+} // namespace qv

@@ -1,0 +1,98 @@
+#pragma once
+// The preview: the server renders a saved report under its preview URL, and
+// the preview window shows that page in an embedded browser. The window is
+// made by the first preview and kept until the units are finalised; each
+// preview shows the loading page first and then the report, and every
+// reactivation of the window loads the report again. Esc and F12 close it.
+
+#include "FormQVReportBase.h"
+
+#include <QDialog>
+#include <QString>
+#include <QUrl>
+
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace qv {
+
+// Where a report's preview URL comes from. The local web root is the folder
+// the web server serves under the URL prefix; a report below it gets the
+// prefix followed by its path below the root (the root's canonical path
+// plus "/", compared with regard to case).
+struct TPreviewUrlDerivation
+{
+    QString Url;
+    // No URL could be derived: the author is asked for one.
+    bool Ask = false;
+    // The report remembers the two roots the URL was derived with.
+    bool StoreRoots = true;
+};
+
+// From the report's URL, its file name, the URL prefix it remembers and the
+// two roots of the preferences: a URL that begins with the remembered prefix
+// (without regard to case) and names a ".qvr" file moves to a changed prefix
+// when the report lies below the local root, and a report outside the root
+// then forgets no roots; an empty URL is derived below the root or asked for.
+TPreviewUrlDerivation DerivePreviewUrl(const QString &url, const QString &fileName, const QString &rememberedPrefix,
+                                       const QString &localWebRoot, const QString &webRoot);
+
+// Asks the author for the report's preview URL, starting from the text
+// given; false, the text kept, when the question was cancelled.
+bool AskPreviewUrl(QString &url);
+
+class TfrmPreviewReport : public TQVForm<QDialog>
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmPreviewReport(QWidget *parent = nullptr);
+    ~TfrmPreviewReport() override;
+
+    // "PreviewLoading.htm" in the program folder; empty when it is missing.
+    static QUrl LoadingPage();
+
+    // Starts a preview of the URL: the loading page first when there is one,
+    // the report once it has loaded.
+    void BeginPreview(const QUrl &url);
+    // The browser leaves the report for the loading page, when there is one.
+    void ShowLoadingPage();
+
+    QUrl Url() const { return m_url; }
+    bool PendingNavigation() const { return m_pendingNavigation; }
+    QWebEngineView *Browser() const { return m_browser; }
+
+    QWidget *pnlDocBrowser = nullptr;
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    void hideEvent(QHideEvent *event) override;
+    bool event(QEvent *event) override;
+    // While the window is shown: Esc, and F12, close it wherever they are
+    // pressed; as shortcut overrides they keep every shortcut from firing.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // A load has ended; the loading page's end, once no other load is
+    // under way, starts the report's.
+    void BrowserLoadFinished();
+
+    QWebEngineProfile *m_profile = nullptr;
+    QWebEngineView *m_browser = nullptr;
+    QUrl m_url;
+    bool m_pendingNavigation = false;
+    bool m_filtering = false;
+    // Loads started and not ended: a load that a newer one cuts off ends too.
+    int m_loadsUnderway = 0;
+};
+
+// The preview window once a preview has made it; none before.
+TfrmPreviewReport *PreviewWindow();
+// Shows the URL in the preview window, modally; afterwards the hidden
+// browser goes back to the loading page.
+void ShowPreviewWindow(const QString &url);
+// Frees the preview window (the browser goes before the application).
+void FreePreviewWindow();
+
+} // namespace qv
