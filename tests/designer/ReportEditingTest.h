@@ -10,6 +10,7 @@
 #include "FormXMLElementEditor.h"
 #include "Handles.h"
 #include "u_MeasurementUnit.h"
+#include "u_Modal.h"
 #include "u_PropertyTreeFilling.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"

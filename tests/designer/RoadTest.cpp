@@ -56,10 +56,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
-}
-
 #include <QToolButton>
+#include <QTreeWidget>
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -606,7 +605,6 @@ TEST_F(RoadTest, TheSubreportWizardBindsAFileAndItsParametersThatSaveAndUndo)
     EXPECT_EQ(test::SubreportParameterTexts(*bound), (QStringList{"Customer=param.Customer", "Since=param.Since"}));
 }
 
-<<<<<<< HEAD
 TEST_F(RoadTest, AKeyAndAnOwnToolbarGivenInTheCustomizerHoldInTheNextStart)
 {
     const QString file = Folder + QStringLiteral("/keys.qvr");
@@ -672,7 +670,8 @@ TEST_F(RoadTest, AKeyAndAnOwnToolbarGivenInTheCustomizerHoldInTheNextStart)
     EXPECT_FALSE(openHasKey);
     EXPECT_EQ(ownCaption, QStringLiteral("Mine"));
     EXPECT_TRUE(ownInMenu);
-=======
+}
+
 TEST_F(RoadTest, AParameterAddedAndAFieldDroppedFromTheFieldsPanelAreWhatTheSavedFileHolds)
 {
     const QString file = Folder + QStringLiteral("/lists.qvr");
@@ -715,5 +714,4 @@ TEST_F(RoadTest, AParameterAddedAndAFieldDroppedFromTheFieldsPanelAreWhatTheSave
     const QString detailText = text.mid(detail, text.indexOf(QLatin1String("</detail>")) - detail);
     EXPECT_TRUE(detailText.contains(QLatin1String("<textField")) && detailText.contains(QLatin1String("query.amount")))
         << detailText.toStdString();
->>>>>>> w9p
 }

@@ -8,6 +8,7 @@
 #include "FormXMLElementEditor.h"
 #include "OKDialog.h"
 #include "u_Localization.h"
+#include "u_Modal.h"
 #include "u_PropertyEditing.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
