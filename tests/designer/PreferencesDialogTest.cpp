@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>

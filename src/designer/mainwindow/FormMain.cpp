@@ -488,6 +488,8 @@ void TfrmQVReportBuilder::CreateActions()
     enable("acHelpFirstReport", [] { TApplication::HelpContext(15); });
     enable("acHelpAbout", [] { ShowAboutBox(); });
     enable("acPreferences", [this] { acPreferencesExecute(); });
+    // Enabled while a report is open.
+    ConnectCommand("acPublish", [this] { acPublishExecute(); });
     for (QAction *skin : m_skins->actions()) {
         skin->setEnabled(true);
         connect(skin, &QAction::triggered, this, [this, skin] { ApplySkin(skin); });

@@ -142,6 +142,9 @@ public:
     // Edit > Preferences; after OK the help file follows the language, and
     // the rulers, the sizing handle's grid and the inspector the unit.
     void acPreferencesExecute();
+    // File > Code Snippet: the code that runs the active report from a
+    // server page (FormCodeSnippetPreview.cpp).
+    void acPublishExecute();
 
     void BuildToolbarsMenu();
     void BuildPanelsMenu();
