@@ -445,6 +445,21 @@ TEST_F(CodeSnippetWindowTest, TheChoicesAreStoredAndTheNextWindowStartsWithThem)
     });
 }
 
+TEST_F(CodeSnippetWindowTest, AStoredChoiceOfAnotherKindIsLeftAsIfMissing)
+{
+    OpenSales();
+    TRegistry registry(HKEY_CURRENT_USER);
+    ASSERT_TRUE(registry.OpenKey(SettingsRegistryKey() + QStringLiteral("CodeSnippet"), true));
+    registry.WriteString(QStringLiteral("CodeStyle"), QStringLiteral("yes"));
+    registry.WriteBool(QStringLiteral("QuerySyntax"), true);
+    registry.CloseKey();
+    Publish([](TfrmCodeSnippetPreview &form) {
+        EXPECT_TRUE(form.rbqvmqvc->isChecked());
+        EXPECT_TRUE(form.rbQueryNew->isChecked());
+        EXPECT_TRUE(form.seCopy->text().startsWith(QStringLiteral("<qvcomponent>")));
+    });
+}
+
 TEST_F(CodeSnippetWindowTest, AReportWithoutFieldsOffersOnlyThePageStyle)
 {
     Open(kFieldlessReport, (Folder + QStringLiteral("/bare.qvr")).toUtf8().constData());

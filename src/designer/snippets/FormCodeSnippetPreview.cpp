@@ -106,7 +106,6 @@ TfrmCodeSnippetPreview::TfrmCodeSnippetPreview(QWidget *parent) : TQVForm<QDialo
     btnHelp = Named(new TDazurBitBtn(QStringLiteral("&Help"), this), "btnHelp");
     connect(btnCopy, &QPushButton::clicked, this, [this] { btnCopyClick(); });
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
     connect(btnHelp, &QPushButton::clicked, this, [] { TApplication::HelpContext(kCodeSnippetHelpContext); });
 
     // The editor above; under it the two groups on the left and the buttons,

@@ -97,7 +97,6 @@ TCodeSnippet GenerateCodeSnippet(const TCodeSnippetInputs &inputs, bool componen
 
     QStringList fieldList;
     QStringList typeList;
-    QStringList orderList;
     if (!inputs.Fields.empty() || (advanced && component)) {
         if (component)
             lines << QStringLiteral("<qvcomponent>")
@@ -120,7 +119,6 @@ TCodeSnippet GenerateCodeSnippet(const TCodeSnippetInputs &inputs, bool componen
             fieldList << field.Name;
             typeList << SnippetSqlType(DtdNameToUntranslatedDisplayName(field.ClassName));
         }
-        orderList = inputs.GroupNames;
         lines << indent + QStringLiteral("--->") << QString();
     }
 
@@ -133,7 +131,7 @@ TCodeSnippet GenerateCodeSnippet(const TCodeSnippetInputs &inputs, bool componen
                   << indent + QStringLiteral("\tSELECT ") + JoinCommaText(fieldList)
                   << indent + QStringLiteral("\tFROM MyTableName");
             if (!inputs.GroupNames.isEmpty())
-                lines << indent + QStringLiteral("\tORDER BY ") + JoinCommaText(orderList);
+                lines << indent + QStringLiteral("\tORDER BY ") + JoinCommaText(inputs.GroupNames);
             lines << indent + QStringLiteral("</qvquery>");
         } else if (advanced) {
             for (const QString &line : SplitLines(inputs.Query.AdvancedCode))
