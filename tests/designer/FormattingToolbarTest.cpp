@@ -7,6 +7,7 @@
 #include "QvTestMain.h"
 #include "u_ColorDialog.h"
 #include "u_DTDParser.h"
+#include "u_PropertySync.h"
 #include "u_UndoJournal.h"
 #include "u_ZQColorPicker.h"
 
@@ -295,12 +296,21 @@ TEST_F(FormattingToolbarTest, BoldWithNothingSelectedChangesTheDefaultStyleAndIt
     EXPECT_TRUE(Element("D")->font().bold()) << "elements using the default style follow it";
     EXPECT_EQ(Undos(), QStringList{QStringLiteral("Change Formatting")});
     EXPECT_TRUE(Report->IsModified());
+    const auto keepsItsOwnSize = [this] {
+        EXPECT_EQ(OwnAttributeValue(FindElementByName(QStringLiteral("font"), Element("F")->Element()),
+                                    QStringLiteral("size")),
+                  QStringLiteral("14"));
+    };
+    keepsItsOwnSize();
+    EXPECT_TRUE(Element("F")->font().bold());
 
     Window->PerformUndoRedo(true);
     EXPECT_EQ(OwnAttributeValue(Style("Plain"), QStringLiteral("isBold")), QStringLiteral("false"));
     EXPECT_FALSE(Element("D")->font().bold());
+    keepsItsOwnSize();
     Window->PerformUndoRedo(false);
     EXPECT_TRUE(Element("D")->font().bold());
+    keepsItsOwnSize();
 }
 
 } // namespace

@@ -77,6 +77,7 @@ inline constexpr const char *kDefaultStyleReport = R"(<jasperReport name="Styled
 <detail><band height="100">
 <staticText><reportElement key="D" x="10" y="10" width="100" height="20"/><text><![CDATA[Plain]]></text></staticText>
 <staticText><reportElement key="E" forecolor="#0000FF" x="10" y="40" width="100" height="20"/><text><![CDATA[Blue]]></text></staticText>
+<staticText><reportElement key="F" x="10" y="70" width="100" height="20"/><textElement><font size="14"/></textElement><text><![CDATA[Big]]></text></staticText>
 </band></detail>
 </jasperReport>)";
 

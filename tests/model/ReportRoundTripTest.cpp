@@ -5,6 +5,7 @@
 #include "ModelTestUtils.h"
 #include "ReportTestSupport.h"
 #include "u_Application.h"
+#include "u_PropertySync.h"
 #include "u_ReportReader.h"
 #include "u_ReportSave.h"
 #include "u_Settings.h"
@@ -400,6 +401,27 @@ TEST_F(ReportRoundTripTest, PageGeometrySurvivesASave)
         ASSERT_TRUE(pageBreak) << key;
         EXPECT_EQ(XmlValue(pageBreak, "width"), QStringLiteral("782")) << key;
         EXPECT_EQ(pageBreak->Width(), 782 * report->Zoom()) << key;
+    }
+}
+
+// An element's own values stand against the report's default style when
+// the file opens, when its properties are read again with its style (as
+// the designer and the inspector do), and after a save.
+TEST_F(ReportRoundTripTest, DefaultStyleLeavesTheElementsOwnValues)
+{
+    const QString fixture = Fixture(QStringLiteral("default-style.xml"));
+    for (TQVReport *report : {Open(fixture), Open(Cycle(fixture, QStringLiteral("default.qvr")))}) {
+        TReportComponent *box = Element(report, "Box");
+        TReportComponent *own = Element(report, "Own");
+        ASSERT_TRUE(box && own);
+        ReadElementProperties(box, false, true, true, false);
+        ReadElementProperties(own, false, true, true, false);
+        EXPECT_EQ(XmlValue(box, "forecolor"), QStringLiteral("#00FF00"));
+        EXPECT_EQ(XmlValue(own, "forecolor"), QStringLiteral("#FF0000"));
+        EXPECT_EQ(XmlValue(own, "backcolor"), QStringLiteral("#FFFF00"));
+        EXPECT_EQ(XmlValue(own, "mode"), QStringLiteral("Transparent"));
+        EXPECT_EQ(XmlValue(own, "size"), QStringLiteral("14"));
+        EXPECT_EQ(XmlValue(own, "isBold"), QStringLiteral("true"));
     }
 }
 

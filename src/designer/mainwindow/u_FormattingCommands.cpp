@@ -267,14 +267,16 @@ void TfrmQVReportBuilder::ApplyFormattingToStyle(TXMLAttribute *attribute, const
     {
         const auto endGroup = qScopeGuard([report] { report->EndUndoGroup(); });
         WriteModifyRecord(report, rkStyle, position, attribute->Name, attribute->Value, value, false, true, true);
+        const TXMLElement *style = report->GetReportElement(rkStyle, position);
+        const bool isDefault = OwnAttributeValue(style, QStringLiteral("isDefault")) == QLatin1String("true");
+        const std::unique_ptr<TXMLElement> previous = isDefault ? CloneElement(style, {}, false) : nullptr;
         attribute->Value = value;
         // As the undo of this record does: the elements take the default
-        // style again, recording nothing of their own.
-        if (OwnAttributeValue(report->GetReportElement(rkStyle, position), QStringLiteral("isDefault")) ==
-            QLatin1String("true")) {
+        // style again, keeping their own values and recording nothing.
+        if (isDefault) {
             report->SuspendUndo(true);
             const auto resume = qScopeGuard([report] { report->SuspendUndo(false); });
-            ReapplyDefaultStyle(report);
+            ReapplyDefaultStyle(report, previous.get());
         }
     }
     vstFonts->viewport()->update();

@@ -270,6 +270,14 @@ void ReadElementProperties(TControl *control, bool refresh, bool includeStyle, b
         owner->BeginUndoGroup(QStringLiteral("Update Properties"));
     bool objectRecord = false;
     try {
+        // The XML holds the element's own values: applying its style (or the
+        // default one) on the way must leave those that differ from it standing.
+        std::vector<TOwnStyleValue> ownValues;
+        if (element && includeStyle) {
+            const TXMLAttribute *style =
+                FindElementAttribute(QStringLiteral("style"), FindElementByName(QStringLiteral("reportElement"), xml));
+            ownValues = ValuesDifferingFromStyle(element, FindReportStyle(owner, style ? style->Value : QString()));
+        }
         const auto &mappings = SharedRegistry().ComponentPropertyMappings;
         const std::vector<TMappedNode> nodes =
             MappedNodes(xml, [](int number) { return number == 7 || number == 23 || number == 27; });
@@ -289,6 +297,8 @@ void ReadElementProperties(TControl *control, bool refresh, bool includeStyle, b
             else
                 SetReportPropertyByIndex(report, number, text, int(index));
         }
+        if (!ownValues.empty())
+            RestoreOwnStyleValues(element, ownValues, recordUndo);
     } catch (...) {
         CloseReadGroup(owner, element, objectRecord, openGroup);
         throw;

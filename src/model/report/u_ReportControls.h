@@ -308,8 +308,10 @@ void ApplyStyleToElement(TReportComponent *element, const TXMLElement *style, bo
                          bool resetFontStyle);
 
 // Elements without a style of their own take the report's default style's
-// values again.
-void ReapplyDefaultStyle(TQVReport *report);
+// values again, after the default style changed; their values that differed
+// from the default style before the change (previousDefault, a copy taken
+// then; none keeps nothing) stand. Records nothing.
+void ReapplyDefaultStyle(TQVReport *report, const TXMLElement *previousDefault);
 
 // An element property a style attribute sets, with its mapping row.
 struct TStyleElementProperty
@@ -338,6 +340,8 @@ struct TOwnStyleValue
 std::vector<TOwnStyleValue>
 OwnStyleValues(const TReportComponent *element, const TXMLElement *style,
                const std::function<bool(const QString &, const QString &, const QString &)> &isOwn);
+// The element's values that differ from what the style sets.
+std::vector<TOwnStyleValue> ValuesDifferingFromStyle(const TReportComponent *element, const TXMLElement *style);
 // Gives the element the values again, in its XML and its control, with
 // undo records when asked.
 void RestoreOwnStyleValues(TReportComponent *element, const std::vector<TOwnStyleValue> &values, bool recordUndo);

@@ -678,7 +678,7 @@ void ApplyStyleToElement(TReportComponent *element, const TXMLElement *style, bo
     }
 }
 
-void ReapplyDefaultStyle(TQVReport *report)
+void ReapplyDefaultStyle(TQVReport *report, const TXMLElement *previousDefault)
 {
     if (!report)
         return;
@@ -686,8 +686,14 @@ void ReapplyDefaultStyle(TQVReport *report)
         for (TReportComponent *element : report->GetBand(i)->Elements()) {
             const TXMLAttribute *style = FindElementAttribute(
                 QStringLiteral("style"), FindElementByName(QStringLiteral("reportElement"), element->Element()));
-            if (!style || style->Value.isEmpty())
-                element->SetStyleName(element->GetStyleName());
+            if (style && !style->Value.isEmpty())
+                continue;
+            const std::vector<TOwnStyleValue> own = ValuesDifferingFromStyle(element, previousDefault);
+            element->SetStyleName(element->GetStyleName());
+            if (own.empty())
+                continue;
+            RestoreOwnStyleValues(element, own, false);
+            StoreElementProperties(element, false, false);
         }
 }
 
@@ -734,6 +740,13 @@ OwnStyleValues(const TReportComponent *element, const TXMLElement *style,
             keep(property.MappingName, property.Number, attribute->Value);
     }
     return values;
+}
+
+std::vector<TOwnStyleValue> ValuesDifferingFromStyle(const TReportComponent *element, const TXMLElement *style)
+{
+    return OwnStyleValues(element, style, [](const QString &, const QString &value, const QString &styleValue) {
+        return !styleValue.isEmpty() && value != styleValue;
+    });
 }
 
 void RestoreOwnStyleValues(TReportComponent *element, const std::vector<TOwnStyleValue> &values, bool recordUndo)

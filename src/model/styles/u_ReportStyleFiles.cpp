@@ -150,10 +150,7 @@ ElementsOwnValues(const TStyleImport &import, const QString &styleName, const TX
 {
     std::map<TReportComponent *, std::vector<TOwnStyleValue>> values;
     for (TReportComponent *element : import.ElementsWithStyle(styleName))
-        values[element] =
-            OwnStyleValues(element, oldStyle, [](const QString &, const QString &value, const QString &styleValue) {
-                return !styleValue.isEmpty() && value != styleValue;
-            });
+        values[element] = ValuesDifferingFromStyle(element, oldStyle);
     return values;
 }
 

@@ -148,6 +148,12 @@ private:
             return;
         bool style = false;
         bool wasDefault = false;
+        // The default style as it stands before the record, against which
+        // its users' own values are told apart.
+        std::unique_ptr<TXMLElement> previousDefault;
+        if (kind == rkStyle)
+            if (const TXMLElement *current = FindReportStyle(m_report, QString()))
+                previousDefault = CloneElement(current, {}, false);
         for (const pugi::xml_node &modify : record.children("modify")) {
             const QString attribute = NodeAttribute(modify, "attrib");
             const QString oldValue = UnescapeUndoValue(NodeAttribute(modify, m_backwards ? "newvalue" : "oldvalue"));
@@ -170,7 +176,7 @@ private:
             NoteChanged(control, style);
         const TXMLAttribute *isDefault = FindElementAttribute(QStringLiteral("isDefault"), target);
         if (kind == rkStyle && (wasDefault || (isDefault && isDefault->Value == QLatin1String("true"))))
-            ReapplyDefaultStyle(m_report);
+            ReapplyDefaultStyle(m_report, previousDefault.get());
     }
 
     void ChangeBandsRecord(const pugi::xml_node &record)
