@@ -4,6 +4,8 @@
 
 #include "DazurButton.h"
 #include "DesignerTest.h"
+#include "FormAddEditToolbar.h"
+#include "FormCommandEditor.h"
 #include "FormMain.h"
 #include "FormNew.h"
 #include "FormPreferences.h"
@@ -49,6 +51,8 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -593,4 +597,71 @@ TEST_F(RoadTest, TheSubreportWizardBindsAFileAndItsParametersThatSaveAndUndo)
     EXPECT_EQ(FindElementByName(QStringLiteral("subreportExpression"), bound->Element())->Text,
               QStringLiteral("\"sub/orders.qvr\""));
     EXPECT_EQ(test::SubreportParameterTexts(*bound), (QStringList{"Customer=param.Customer", "Since=param.Since"}));
+}
+
+TEST_F(RoadTest, AKeyAndAnOwnToolbarGivenInTheCustomizerHoldInTheNextStart)
+{
+    const QString file = Folder + QStringLiteral("/keys.qvr");
+    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr"), file));
+    auto customize = [](TfrmQVReportBuilder &w) {
+        ClickMenuItem(w.menuBar()->findChild<QMenu *>(QStringLiteral("miEdit")),
+                      w.Action(QStringLiteral("acCustomize")));
+    };
+
+    TRun first;
+    int customizations = 0;
+    first.Answer = [&customizations](const TModalRequest &request) {
+        if (auto *name = dynamic_cast<TfrmAddEditToolbar *>(request.Dialog)) {
+            name->edToolbarName->setText(QStringLiteral("Mine"));
+            return int(mrOk);
+        }
+        auto *form = dynamic_cast<TfrmCommandEditor *>(request.Dialog);
+        if (!form)
+            return int(mrCancel);
+        form->show();
+        if (customizations++ == 0) {
+            // Commands page, category File, command Save: Ctrl+O.
+            form->pcEditor->setCurrentWidget(form->tsCommands);
+            for (int row = 0; row < form->lbCategory->count(); ++row)
+                if (form->lbCategory->item(row)->text() == QLatin1String("File"))
+                    form->lbCategory->setCurrentRow(row);
+            const QList<QTreeWidgetItem *> save = form->lvCommand->findItems(QStringLiteral("Save"), Qt::MatchExactly);
+            if (save.size() != 1)
+                return int(mrCancel);
+            form->lvCommand->setCurrentItem(save.first());
+            form->hkShortCut->setFocus();
+            QTest::keyClick(form->hkShortCut, Qt::Key_O, Qt::ControlModifier);
+        } else {
+            Click(form->btnAddToollbar);
+        }
+        Click(form->btnOK);
+        return form->result();
+    };
+    first.Steps = {customize, customize, Exit};
+    EXPECT_EQ(Start({file}, first), 0);
+    EXPECT_EQ(first.Shown, (QStringList{QStringLiteral("Toolbar & Command Editor"),
+                                        QStringLiteral("Toolbar & Command Editor"), QStringLiteral("Add Toolbar")}));
+
+    TRun second;
+    int saves = 0;
+    bool openHasKey = true;
+    QString ownCaption;
+    bool ownInMenu = false;
+    second.Steps = {[&](TfrmQVReportBuilder &w) {
+                        openHasKey = !w.Action(QStringLiteral("acOpen"))->shortcut().isEmpty();
+                        if (auto *own = w.findChild<QToolBar *>(QStringLiteral("tbPersonal_0")))
+                            ownCaption = own->windowTitle();
+                        for (const QAction *item : w.groupToolbars->actions())
+                            ownInMenu = ownInMenu || item->text() == QLatin1String("Mine");
+                        QObject::connect(w.Action(QStringLiteral("acSave")), &QAction::triggered,
+                                         [&saves] { ++saves; });
+                        Keys(w, Qt::Key_O, Qt::ControlModifier);
+                    },
+                    Exit};
+    EXPECT_EQ(Start({file}, second), 0);
+    EXPECT_TRUE(second.Shown.isEmpty()) << second.Shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(openHasKey);
+    EXPECT_EQ(ownCaption, QStringLiteral("Mine"));
+    EXPECT_TRUE(ownInMenu);
 }

@@ -1,5 +1,10 @@
 #include "TBCommandCustomizer.h"
 
+#include "DazurButton.h"
+#include "FormAddEditToolbar.h"
+#include "FormCommandEditor.h"
+#include "FormPreferences.h"
+#include "ImageSelectorButton.h"
 #include "QvTestMain.h"
 #include "u_Exception.h"
 #include "u_ImageList.h"
@@ -7,13 +12,21 @@
 #include "u_Shortcut.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
+#include <QMimeData>
 #include <QPixmap>
+#include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 
 namespace qv {
@@ -441,6 +454,315 @@ TEST_F(TBCommandCustomizerTest, EmptyFileNamesAndAMissingActionListAreRefused)
         }
     }
     EXPECT_FALSE(QFile::exists(Base + QStringLiteral("Action.def")));
+}
+
+// ---------------------------------------------------------------------------
+// The editing dialog, driven through the modal seam.
+
+class CommandEditorTest : public TBCommandCustomizerTest
+{
+protected:
+    // Runs Execute; the dialog is handed to `act`, whose answer closes it;
+    // the toolbar-name dialog takes the next of Names.
+    bool Customize(TCustomizerWindow &window, const std::function<int(TfrmCommandEditor &)> &act)
+    {
+        test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+            if (auto *names = dynamic_cast<TfrmAddEditToolbar *>(request.Dialog)) {
+                if (Names.empty())
+                    return mrCancel;
+                names->edToolbarName->setText(Names.front());
+                Names.pop_front();
+                return mrOk;
+            }
+            auto *form = dynamic_cast<TfrmCommandEditor *>(request.Dialog);
+            if (!form)
+                return mrCancel;
+            form->show();
+            return act(*form);
+        });
+        return window.Customizer.Execute();
+    }
+
+    static int Command(const TfrmCommandEditor &form, const char *name)
+    {
+        for (size_t i = 0; i < form.Commands().size(); ++i)
+            if (form.Commands()[i].Source->objectName() == QLatin1String(name))
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    // Shows the command's category and selects the command in the list.
+    static QTreeWidgetItem *SelectCommand(TfrmCommandEditor &form, const char *name)
+    {
+        const int command = Command(form, name);
+        form.pcEditor->setCurrentWidget(form.tsCommands);
+        for (int row = 0; row < form.lbCategory->count(); ++row)
+            if (form.lbCategory->item(row)->data(Qt::UserRole) == form.Commands()[command].Category)
+                form.lbCategory->setCurrentRow(row);
+        for (int row = 0; row < form.lvCommand->topLevelItemCount(); ++row) {
+            QTreeWidgetItem *item = form.lvCommand->topLevelItem(row);
+            if (item->data(0, Qt::UserRole).toInt() == command) {
+                form.lvCommand->setCurrentItem(item);
+                return item;
+            }
+        }
+        return nullptr;
+    }
+
+    static void SelectToolbar(TfrmCommandEditor &form, const QString &caption)
+    {
+        const QList<QListWidgetItem *> found = form.clbToolbars->findItems(caption, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << caption.toStdString();
+        form.clbToolbars->setCurrentItem(found.first());
+    }
+
+    // The preview as names, "-" a separator.
+    static QString Preview(const TfrmCommandEditor &form)
+    {
+        QStringList shown;
+        for (const TToolbarEntry &entry : form.Preview().Entries)
+            shown << (entry.Action ? entry.Action->objectName() : QStringLiteral("-"));
+        return shown.join(QLatin1Char(' '));
+    }
+
+    static void Drop(QWidget *target, QMimeData *data, QPoint point)
+    {
+        // A drop reaches the widget that took the drag's entry.
+        QDragEnterEvent enter(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(point), Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        delete data;
+    }
+
+    std::deque<QString> Names;
+};
+
+TEST_F(CommandEditorTest, TheFirstCustomizationWritesTheDefaultsEvenWhenCancelled)
+{
+    auto window = NewWindow();
+    EXPECT_FALSE(Customize(*window, [](TfrmCommandEditor &) { return mrCancel; }));
+    EXPECT_TRUE(FileBytes(Base + QStringLiteral("Action.def")).startsWith("[BaseActions]\r\nAction000=acNew\r\n"));
+    EXPECT_TRUE(FileBytes(Base + QStringLiteral("Toolbar.def")).startsWith("[BaseToolbars]\r\nToolbar000=tbFile\r\n"));
+    EXPECT_FALSE(QFile::exists(Base + QStringLiteral("Action.ini")));
+    EXPECT_FALSE(QFile::exists(Base + QStringLiteral("Toolbar.ini")));
+    EXPECT_EQ(ActionShortcut(window->Command("acOpen")), kCtrlO);
+}
+
+TEST_F(CommandEditorTest, AKeyGivenToASecondCommandLeavesTheFirstWithoutIt)
+{
+    auto window = NewWindow();
+    QString openShown = QStringLiteral("unseen");
+    QKeySequence captured;
+    ASSERT_TRUE(Customize(*window, [&](TfrmCommandEditor &form) {
+        // The hidden category's command is not offered.
+        EXPECT_EQ(Command(form, "acHiddenFind"), -1);
+        SelectCommand(form, "acSave");
+        EXPECT_TRUE(form.pnlEditor->isVisible());
+        EXPECT_EQ(form.edCommandName->text(), QStringLiteral("acSave"));
+        // The capture keeps one chord: the last one typed.
+        form.hkShortCut->setFocus();
+        QTest::keyClick(form.hkShortCut, Qt::Key_K, Qt::ControlModifier);
+        QTest::keyClick(form.hkShortCut, Qt::Key_O, Qt::ControlModifier);
+        captured = form.hkShortCut->keySequence();
+        // Selecting another command commits the first.
+        QTreeWidgetItem *open = SelectCommand(form, "acOpen");
+        openShown = open ? open->text(1) : QString();
+        EXPECT_EQ(form.hkShortCut->keySequence(), QKeySequence());
+        return mrOk;
+    }));
+    EXPECT_EQ(captured, QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(openShown, QString());
+
+    auto check = [](TCustomizerWindow &shown) {
+        EXPECT_EQ(ActionShortcut(shown.Command("acOpen")), 0);
+        EXPECT_TRUE(shown.Command("acOpen")->shortcut().isEmpty());
+        EXPECT_EQ(shown.Command("acSave")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+        // Ctrl+F stays live on the hidden command, listed first.
+        EXPECT_EQ(shown.Command("acHiddenFind")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+        EXPECT_TRUE(shown.Command("acFind")->shortcut().isEmpty());
+    };
+    check(*window);
+    const TIniFile file(Base + QStringLiteral("Action.ini"));
+    EXPECT_EQ(file.ReadString(QStringLiteral("ActionacOpen"), QStringLiteral("Shortcut"), {}), QStringLiteral("0"));
+    EXPECT_EQ(file.ReadString(QStringLiteral("ActionacSave"), QStringLiteral("Shortcut"), {}), QStringLiteral("16463"));
+    auto restarted = NewWindow();
+    restarted->Customizer.LoadActions(restarted->Actions);
+    check(*restarted);
+}
+
+TEST_F(CommandEditorTest, AnImageIsTakenAtOnceAndOkCommitsTheSelectedCommand)
+{
+    auto window = NewWindow();
+    ASSERT_TRUE(Customize(*window, [&](TfrmCommandEditor &form) {
+        SelectCommand(form, "acCut");
+        form.btnImage->ShowPopup();
+        // Column 0 of row 0 is "no image"; column 3 is image 2.
+        form.btnImage->SelectCell(3, 0);
+        EXPECT_EQ(form.Commands()[Command(form, "acCut")].ImageIndex, 2);
+        form.hkShortCut->SetShortcut(scCtrl | scShift | 'X');
+        return mrOk;
+    }));
+    EXPECT_EQ(ActionImageIndex(window->Command("acCut")), 2);
+    EXPECT_FALSE(window->Command("acCut")->icon().isNull());
+    EXPECT_EQ(window->Command("acCut")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
+}
+
+TEST_F(CommandEditorTest, DropsOnThePreviewInsertMoveAndRemoveButtons)
+{
+    auto window = NewWindow();
+    ASSERT_TRUE(Customize(*window, [&](TfrmCommandEditor &form) {
+        SelectToolbar(form, QStringLiteral("File"));
+        // The widget item is left out.
+        EXPECT_EQ(Preview(form), QStringLiteral("acNew acOpen - acSave"));
+        EXPECT_FALSE(form.btnDeleteToolbar->isEnabled());
+        EXPECT_FALSE(form.btnRenameToolbar->isEnabled());
+        form.tbToolbar->adjustSize();
+        QApplication::processEvents();
+        auto buttonAt = [&form](int index) {
+            const QList<QWidget *> buttons = form.tbToolbar->findChildren<QWidget *>();
+            for (QWidget *button : buttons)
+                if (button->property("previewIndex") == index)
+                    return button->geometry().center();
+            ADD_FAILURE() << index;
+            return QPoint();
+        };
+        const QPoint free(form.tbToolbar->width() - 2, form.tbToolbar->height() / 2);
+        // A command dropped on a button goes to its place.
+        Drop(form.tbToolbar, TfrmCommandEditor::CommandDragData(Command(form, "acFind")), buttonAt(1));
+        EXPECT_EQ(Preview(form), QStringLiteral("acNew acFind acOpen - acSave"));
+        // A button dropped on free space goes to the end.
+        Drop(form.tbToolbar, TfrmCommandEditor::ButtonDragData(0), free);
+        EXPECT_EQ(Preview(form), QStringLiteral("acFind acOpen - acSave acNew"));
+        // A button dropped elsewhere on the page leaves the preview.
+        Drop(form.tsToolbars, TfrmCommandEditor::ButtonDragData(1), QPoint(2, 2));
+        EXPECT_EQ(Preview(form), QStringLiteral("acFind - acSave acNew"));
+        form.btnAddSeparator->click();
+        form.btnAddSeparator->click();
+        EXPECT_EQ(Preview(form), QStringLiteral("acFind - acSave acNew -"));
+        // Undo drops down its list in the preview as on the toolbar.
+        form.AppendCommand(Command(form, "acUndo"));
+        EXPECT_EQ(form.Preview().Entries.back().Kind, TToolbarEntry::TKind::DropDown);
+        // Leaving the toolbar keeps its edits.
+        SelectToolbar(form, QStringLiteral("Edit"));
+        SelectToolbar(form, QStringLiteral("File"));
+        EXPECT_EQ(Preview(form), QStringLiteral("acFind - acSave acNew - acUndo"));
+        return mrOk;
+    }));
+    EXPECT_EQ(TCustomizerWindow::Items(window->tbFile),
+              QStringList({QStringLiteral("acFind"), QStringLiteral("-"), QStringLiteral("acSave"),
+                           QStringLiteral("acNew"), QStringLiteral("-"), QStringLiteral("acUndo")}));
+    auto *undo = qobject_cast<QToolButton *>(window->tbFile->widgetForAction(window->Command("acUndo")));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->menu(), &window->UndoList);
+}
+
+TEST_F(CommandEditorTest, OwnToolbarsAreAddedRenamedAndReturnAfterARestart)
+{
+    {
+        auto window = NewWindow();
+        Names = {QString::fromUtf8("Übersicht"), QStringLiteral("Mine"), QStringLiteral("Meine")};
+        ASSERT_TRUE(Customize(*window, [&](TfrmCommandEditor &form) {
+            form.btnAddToollbar->click();
+            EXPECT_EQ(form.clbToolbars->currentItem()->text(), QString::fromUtf8("Übersicht"));
+            EXPECT_TRUE(form.btnDeleteToolbar->isEnabled());
+            form.AppendCommand(Command(form, "acFind"));
+            form.AddSeparator();
+            form.AppendCommand(Command(form, "acUndo"));
+            form.btnAddToollbar->click();
+            form.btnRenameToolbar->click();
+            EXPECT_EQ(form.clbToolbars->currentItem()->text(), QStringLiteral("Meine"));
+            return mrOk;
+        }));
+        const QList<QToolBar *> toolbars = window->Customizer.Toolbars();
+        ASSERT_EQ(toolbars.size(), 4);
+        EXPECT_EQ(toolbars[2]->objectName(), QStringLiteral("tbPersonal_0"));
+        EXPECT_EQ(toolbars[3]->objectName(), QStringLiteral("tbPersonal_1"));
+        EXPECT_EQ(toolbars[3]->windowTitle(), QStringLiteral("Meine"));
+        EXPECT_TRUE(FileBytes(Base + QStringLiteral("Toolbar.ini"))
+                        .contains("[PersonalToolbarCaptions]\r\ntbPersonal_0=\xC3\x9C"
+                                  "bersicht\r\ntbPersonal_1=Meine\r\n"));
+    }
+    auto window = NewWindow();
+    window->Customizer.LoadToolbars();
+    const QList<QToolBar *> toolbars = window->Customizer.Toolbars();
+    ASSERT_EQ(toolbars.size(), 4);
+    EXPECT_EQ(toolbars[2]->windowTitle(), QString::fromUtf8("Übersicht"));
+    EXPECT_EQ(TCustomizerWindow::Items(toolbars[2]),
+              QStringList({QStringLiteral("acFind"), QStringLiteral("-"), QStringLiteral("acUndo")}));
+    EXPECT_EQ(toolbars[3]->windowTitle(), QStringLiteral("Meine"));
+}
+
+TEST_F(CommandEditorTest, AnOwnToolbarEditedAndDeletedInOneDialogStaysGone)
+{
+    QStringList removed;
+    auto setUp = [&removed](TCustomizerWindow &window) {
+        window.Customizer.OnRemoveToolbar = [&removed](QToolBar *toolbar) {
+            removed << toolbar->objectName();
+            delete toolbar;
+        };
+    };
+    {
+        auto window = NewWindow();
+        setUp(*window);
+        window->Customizer.OnAddToolbar(QStringLiteral("Mine"))->addAction(window->Command("acCut"));
+        window->Customizer.OnAddToolbar(QStringLiteral("Kept"));
+        window->Customizer.SaveToolbars(window->Customizer.Toolbars(), window->Customizer.UserToolbarFile());
+    }
+    {
+        auto window = NewWindow();
+        setUp(*window);
+        window->Customizer.LoadToolbars();
+        ASSERT_TRUE(Customize(*window, [&](TfrmCommandEditor &form) {
+            SelectToolbar(form, QStringLiteral("Mine"));
+            form.AppendCommand(Command(form, "acCopy"));
+            SelectToolbar(form, QStringLiteral("Kept"));
+            SelectToolbar(form, QStringLiteral("Mine"));
+            EXPECT_EQ(Preview(form), QStringLiteral("acCut acCopy"));
+            form.btnDeleteToolbar->click();
+            // The entry at the same place is selected.
+            EXPECT_EQ(form.clbToolbars->currentItem()->text(), QStringLiteral("Kept"));
+            return mrOk;
+        }));
+        EXPECT_EQ(removed, QStringList{QStringLiteral("tbPersonal_0")});
+        EXPECT_FALSE(FileBytes(Base + QStringLiteral("Toolbar.ini")).contains("tbPersonal_0"));
+    }
+    auto window = NewWindow();
+    window->Customizer.LoadToolbars();
+    QStringList names;
+    for (const QToolBar *toolbar : window->Customizer.Toolbars())
+        names << toolbar->objectName();
+    EXPECT_EQ(names, QStringList({QStringLiteral("tbFile"), QStringLiteral("tbEdit"), QStringLiteral("tbPersonal_0")}));
+    EXPECT_EQ(window->Customizer.Toolbars().last()->windowTitle(), QStringLiteral("Kept"));
+}
+
+TEST_F(CommandEditorTest, BothDefaultsButtonsBringBackTheFirstState)
+{
+    auto window = NewWindow();
+    ASSERT_FALSE(Customize(*window, [](TfrmCommandEditor &) { return mrCancel; }));
+    ASSERT_TRUE(Customize(*window, [&](TfrmCommandEditor &form) {
+        SelectCommand(form, "acNew");
+        form.hkShortCut->SetShortcut(kCtrlO);
+        form.btnImage->SelectCell(0, 0);
+        SelectToolbar(form, QStringLiteral("Edit"));
+        form.AppendCommand(Command(form, "acNew"));
+        return mrOk;
+    }));
+    ASSERT_EQ(ActionShortcut(window->Command("acOpen")), 0);
+    ASSERT_NE(FileBytes(Base + QStringLiteral("Toolbar.ini")), FileBytes(Base + QStringLiteral("Toolbar.def")));
+
+    ASSERT_TRUE(Customize(*window, [&](TfrmCommandEditor &form) {
+        form.btnActionDefaults->click();
+        SelectCommand(form, "acOpen");
+        EXPECT_EQ(form.hkShortCut->keySequence(), QKeySequence(Qt::CTRL | Qt::Key_O));
+        form.btnDefaults->click();
+        EXPECT_EQ(Preview(form), QStringLiteral("acNew acOpen - acSave"));
+        return mrOk;
+    }));
+    EXPECT_EQ(FileBytes(Base + QStringLiteral("Action.ini")), FileBytes(Base + QStringLiteral("Action.def")));
+    EXPECT_EQ(FileBytes(Base + QStringLiteral("Toolbar.ini")), FileBytes(Base + QStringLiteral("Toolbar.def")));
+    EXPECT_EQ(window->Command("acOpen")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(ActionImageIndex(window->Command("acNew")), 0);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -157,19 +158,27 @@ TEST_F(ZoomAndUndoTest, AnEntryOfTheUndoOrRedoListReplaysEveryGroupUpToIt)
         EXPECT_EQ(chosen->text(), QLatin1String("Update Property"));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
     };
-    choose(Window->btnUndo, 2);
+    // The Edit toolbar's Undo and Redo buttons drop their lists down.
+    auto button = [this](const char *command) {
+        return qobject_cast<QToolButton *>(Window->tbEdit->widgetForAction(Window->Action(QLatin1String(command))));
+    };
+    QToolButton *undo = button("acUndo");
+    QToolButton *redo = button("acRedo");
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(redo, nullptr);
+    choose(undo, 2);
     EXPECT_EQ(Value("L", "x"), QLatin1String("144"));
     EXPECT_EQ(Window->ulUndo->rowCount(), 2);
     EXPECT_EQ(Window->ulRedo->rowCount(), 3);
 
-    choose(Window->btnRedo, 1);
+    choose(redo, 1);
     EXPECT_EQ(Value("L", "x"), QLatin1String("288"));
     EXPECT_EQ(Window->ulUndo->rowCount(), 4);
     EXPECT_EQ(Window->ulRedo->rowCount(), 1);
 
     // The button itself takes back one group, as Ctrl+Z does.
-    EXPECT_EQ(Window->btnUndo->popupMode(), QToolButton::MenuButtonPopup);
-    QTest::mouseClick(Window->btnUndo, Qt::LeftButton, {}, QPoint(4, Window->btnUndo->height() / 2));
+    EXPECT_EQ(undo->popupMode(), QToolButton::MenuButtonPopup);
+    QTest::mouseClick(undo, Qt::LeftButton, {}, QPoint(4, undo->height() / 2));
     EXPECT_EQ(Value("L", "x"), QLatin1String("216"));
     Report->setFocus();
     QTest::keyClick(Window.get(), Qt::Key_Z, Qt::ControlModifier);

@@ -1,8 +1,10 @@
 #include "TBCommandCustomizer.h"
 
+#include "FormCommandEditor.h"
 #include "u_Exception.h"
 #include "u_ImageList.h"
 #include "u_IniFiles.h"
+#include "u_Modal.h"
 #include "u_Paths.h"
 #include "u_Shortcut.h"
 
@@ -80,12 +82,18 @@ void ApplyActionShortcuts(const QList<QAction *> &actions)
     for (QAction *action : actions) {
         const int shortcut = ActionShortcut(action);
         SetActionShortcut(action, shortcut);
-        if (shortcut == 0 || held.contains(shortcut)) {
-            action->setShortcut(QKeySequence());
-            continue;
+        QKeySequence live;
+        if (shortcut != 0 && !held.contains(shortcut)) {
+            held.insert(shortcut);
+            live = ShortcutToKeySequence(shortcut);
         }
-        held.insert(shortcut);
-        action->setShortcut(ShortcutToKeySequence(shortcut));
+        // The first key is the command's shortcut; the others stay.
+        QList<QKeySequence> keys = action->shortcuts();
+        if (keys.isEmpty())
+            keys << live;
+        else
+            keys[0] = live;
+        action->setShortcuts(keys);
     }
 }
 
@@ -213,13 +221,10 @@ TToolbarEntry TTBCommandCustomizer::EntryFor(QAction *action) const
     return {LinkedActions.Find(action) ? TToolbarEntry::TKind::DropDown : TToolbarEntry::TKind::Plain, action};
 }
 
-void TTBCommandCustomizer::LoadActions(const QList<QAction *> &actions)
+QHash<QAction *, TStoredCommand> TTBCommandCustomizer::ReadActionFile(const QString &fileName,
+                                                                      const QList<QAction *> &actions) const
 {
-    const QString fileName = UserActionFile();
-    if (fileName.isEmpty())
-        throw Exception(QStringLiteral("Invalid filename while attempting to load action list"));
-    if (!QFileInfo::exists(fileName))
-        return;
+    QHash<QAction *, TStoredCommand> stored;
     const TIniFile file(fileName);
     const QHash<QString, QAction *> byName = ActionsByName(actions);
     const QStringList names = ListedNames(file, QStringLiteral("BaseActions"));
@@ -232,9 +237,23 @@ void TTBCommandCustomizer::LoadActions(const QList<QAction *> &actions)
         if (!action)
             continue;
         const QString section = ActionSection(action->objectName());
-        SetActionShortcut(action, file.ReadInteger(section, QStringLiteral("Shortcut"), ActionShortcut(action)));
-        SetActionImageIndex(action, file.ReadInteger(section, QStringLiteral("ImageIndex"), ActionImageIndex(action)),
-                            m_images);
+        stored.insert(action, {file.ReadInteger(section, QStringLiteral("Shortcut"), ActionShortcut(action)),
+                               file.ReadInteger(section, QStringLiteral("ImageIndex"), ActionImageIndex(action))});
+    }
+    return stored;
+}
+
+void TTBCommandCustomizer::LoadActions(const QList<QAction *> &actions)
+{
+    const QString fileName = UserActionFile();
+    if (fileName.isEmpty())
+        throw Exception(QStringLiteral("Invalid filename while attempting to load action list"));
+    if (!QFileInfo::exists(fileName))
+        return;
+    const QHash<QAction *, TStoredCommand> stored = ReadActionFile(fileName, actions);
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        SetActionShortcut(it.key(), it->Shortcut);
+        SetActionImageIndex(it.key(), it->ImageIndex, m_images);
     }
     ApplyActionShortcuts(actions);
 }
@@ -323,12 +342,24 @@ void TTBCommandCustomizer::FillToolbar(QToolBar *toolbar, const std::vector<TToo
             continue;
         }
         toolbar->addAction(entry.Action);
-        QMenu *group = entry.Kind == TToolbarEntry::TKind::DropDown ? LinkedActions.Find(entry.Action) : nullptr;
-        if (auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(entry.Action)); button && group) {
-            button->setMenu(group);
-            button->setPopupMode(QToolButton::MenuButtonPopup);
-        }
+        if (entry.Kind == TToolbarEntry::TKind::DropDown)
+            LinkButton(toolbar, entry.Action);
     }
+}
+
+void TTBCommandCustomizer::LinkButton(QToolBar *toolbar, QAction *action) const
+{
+    QMenu *group = LinkedActions.Find(action);
+    if (auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(action)); button && group) {
+        button->setMenu(group);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+}
+
+void TTBCommandCustomizer::ShowLinkedButtons(QToolBar *toolbar) const
+{
+    for (QAction *item : toolbar->actions())
+        LinkButton(toolbar, item);
 }
 
 void TTBCommandCustomizer::LoadToolbars(const QString &fileName)
@@ -361,6 +392,59 @@ void TTBCommandCustomizer::WriteMissingDefaults()
         SaveActions(DefaultActionFile(), *m_actions);
     if (!QFileInfo::exists(DefaultToolbarFile()))
         SaveToolbars(Toolbars(), DefaultToolbarFile());
+}
+
+bool TTBCommandCustomizer::Execute()
+{
+    RequireActions();
+    const QList<QToolBar *> toolbars = Toolbars();
+    const std::unique_ptr<TfrmCommandEditor> dialog = CreateForm<TfrmCommandEditor>(m_container.data());
+    dialog->SetHelpContext(HelpID);
+    dialog->setWindowTitle(Caption);
+    dialog->Setup(*this, toolbars);
+    dialog->SetAllowImageChange(AllowImageChange);
+    WriteMissingDefaults();
+    if (OnBeforeExecute)
+        OnBeforeExecute();
+    dialog->SetStartPage(StartPage);
+    if (OnTranslate)
+        OnTranslate(dialog.get());
+    if (ExecModal(*dialog, dialog->windowTitle()) != mrOk)
+        return false;
+    dialog->CommitEdits();
+
+    for (const QPointer<QToolBar> &toolbar : dialog->RemovedToolbars())
+        if (toolbar && OnRemoveToolbar)
+            OnRemoveToolbar(toolbar);
+    for (const TEditorCommand &command : dialog->Commands()) {
+        if (!command.Source)
+            continue;
+        SetActionShortcut(command.Source, command.Shortcut);
+        SetActionImageIndex(command.Source, command.ImageIndex, m_images);
+    }
+    ApplyActionShortcuts(*m_actions);
+    const std::vector<TToolbarListEntry> &entries = dialog->ToolbarEntries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TToolbarListEntry &entry = entries[i];
+        const QString caption = dialog->ToolbarCaption(static_cast<int>(i));
+        QToolBar *toolbar = entry.RealToolbar();
+        if (!toolbar && entry.Cache) {
+            // A toolbar added in the dialog is made now; one not made is left out.
+            toolbar = OnAddToolbar ? OnAddToolbar(caption) : nullptr;
+            entry.Cache->Toolbar = toolbar;
+        }
+        if (!toolbar)
+            continue;
+        toolbar->setWindowTitle(caption);
+        toolbar->setVisible(dialog->ToolbarChecked(static_cast<int>(i)));
+        if (entry.Cache)
+            FillToolbar(toolbar, entry.Cache->Entries);
+    }
+    if (OnAfterExecute)
+        OnAfterExecute();
+    SaveActions(UserActionFile(), *m_actions);
+    SaveToolbars(Toolbars(), UserToolbarFile());
+    return true;
 }
 
 } // namespace qv

@@ -25,6 +25,7 @@
 
 class QAction;
 class QMainWindow;
+class QWidget;
 
 namespace qv {
 
@@ -36,7 +37,8 @@ int ActionShortcut(const QAction *action);
 // Stores the command's shortcut; ApplyActionShortcuts makes it live.
 void SetActionShortcut(QAction *action, int shortcut);
 // Makes every command's stored shortcut live, except where an earlier
-// command of the list holds the same key: that command gets none.
+// command of the list holds the same key: that command gets none. Further
+// keys a command answers to beside its shortcut stay as they are.
 void ApplyActionShortcuts(const QList<QAction *> &actions);
 
 // The image index of a command (-1 none) and its setter, which also gives
@@ -85,6 +87,13 @@ public:
     bool AppendSeparator();
 };
 
+// What an action file keeps of a command.
+struct TStoredCommand
+{
+    int Shortcut = 0;
+    int ImageIndex = -1;
+};
+
 // The prefix of the component names of own toolbars.
 inline constexpr char PersonalToolbarPrefix[] = "tbPersonal_";
 
@@ -97,10 +106,28 @@ public:
     // the folder of files written beside the program.
     explicit TTBCommandCustomizer(QObject *parent = nullptr);
 
+    // Page of the dialog shown first: 0 the toolbars, 1 the commands.
+    int StartPage = 0;
+    QString Caption = QStringLiteral("Toolbar & Command Editor");
+    bool AllowImageChange = true;
+    // The dialog's Help button opens this context; below 0 it is hidden.
+    int HelpID = -1;
+    std::function<void()> OnBeforeExecute;
+    // After the result was applied, before the user's files are written.
+    std::function<void()> OnAfterExecute;
+    // Translates the dialog.
+    std::function<void(QWidget *dialog)> OnTranslate;
+
+    // Shows the editing dialog and, when the user confirms, applies what it
+    // holds to the commands and toolbars and writes the user's files. The
+    // first run writes the default files before the dialog shows.
+    bool Execute();
+
     // The commands to customise: the owner's list, read where it is needed.
     void SetActionList(const QList<QAction *> *actions) { m_actions = actions; }
     const QList<QAction *> *ActionList() const { return m_actions; }
     void SetImageList(const TImageList *images) { m_images = images; }
+    const TImageList *ImageList() const { return m_images; }
     void SetToolbarContainer(QMainWindow *container);
     QMainWindow *ToolbarContainer() const { return m_container; }
 
@@ -134,6 +161,9 @@ public:
     // Rebuilds the toolbars from the file (empty: the user's toolbar file),
     // making own toolbars that are missing; a missing file changes nothing.
     void LoadToolbars(const QString &fileName = QString());
+    // What the action file keeps for each command it lists; a value the
+    // file lacks is the command's own.
+    QHash<QAction *, TStoredCommand> ReadActionFile(const QString &fileName, const QList<QAction *> &actions) const;
     void SaveActions(const QString &fileName, const QList<QAction *> &actions) const;
     void SaveToolbars(const QList<QToolBar *> &toolbars, const QString &fileName) const;
     // Writes the default files that do not exist yet from the commands' and
@@ -148,8 +178,12 @@ public:
     std::vector<TToolbarEntry> ReadToolbarEntries(const TIniFile &file, const QString &toolbarName) const;
     // Replaces every item of the toolbar with the entries.
     void FillToolbar(QToolBar *toolbar, const std::vector<TToolbarEntry> &entries) const;
+    // Gives the toolbar's buttons of linked commands their group's menu as
+    // a drop-down.
+    void ShowLinkedButtons(QToolBar *toolbar) const;
 
 private:
+    void LinkButton(QToolBar *toolbar, QAction *action) const;
     TToolbarEntry EntryFor(QAction *action) const;
     bool IsExcluded(const QToolBar *toolbar) const;
     void RequireActions() const;

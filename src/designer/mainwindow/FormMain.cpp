@@ -1,5 +1,7 @@
 #include "FormMain.h"
 
+#include "TBCommandCustomizer.h"
+
 #include "FormPreferences.h"
 #include "FormSearch.h"
 #include "FormSplashAboutScreen.h"
@@ -7,6 +9,7 @@
 #include "OKDialog.h"
 #include "PopulateTables.h"
 #include "RSSettingUtils.h"
+#include "TBCommandCustomizer.h"
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
 #include "u_ExceptionGrabber.h"
@@ -833,6 +836,7 @@ void TfrmQVReportBuilder::FormCreate()
     cbFontSize->setCurrentIndex(-1);
     ApplySkin(Action(QStringLiteral("acSkinTessmark")));
 
+    SetupCommandCustomizer();
     LoadDesignerSettings();
     BuildToolbarsMenu();
     BuildPanelsMenu();
@@ -946,6 +950,10 @@ void TfrmQVReportBuilder::WithdrawPublications()
 
 void TfrmQVReportBuilder::LoadDesignerSettings()
 {
+    // Commands and toolbars as the user left them, own toolbars made again,
+    // before the layout is restored: it finds the toolbars by name.
+    ccReport->LoadActions(alMain);
+    ccReport->LoadToolbars();
     bool firstRun = true;
     TRegistry registry(HKEY_CURRENT_USER);
     if (registry.KeyExists(SettingsRegistryKey())) {
@@ -1061,20 +1069,34 @@ void TfrmQVReportBuilder::BuildToolbarsMenu()
         alMain.removeOne(action);
     qDeleteAll(m_toolbarActions);
     m_toolbarActions.clear();
-    for (QToolBar *toolbar : {tbFile, tbEdit, tbFormatting, tbToolBoxPalette, tbAlignment, tbPosition}) {
-        auto *action = new QAction(toolbar->windowTitle(), this);
-        action->setObjectName(QStringLiteral("acToolbar_") + toolbar->objectName());
-        action->setProperty("category", QStringLiteral("Toolbars"));
-        action->setProperty("imageIndex", -1);
-        action->setStatusTip(toolbar->windowTitle());
-        action->setCheckable(true);
-        action->setChecked(!toolbar->isHidden());
-        connect(action, &QAction::triggered, toolbar, [toolbar](bool on) { toolbar->setVisible(on); });
-        connect(toolbar->toggleViewAction(), &QAction::toggled, action, &QAction::setChecked);
-        groupToolbars->addAction(action);
-        m_toolbarActions << action;
-        alMain << action;
-    }
+    QList<QToolBar *> toolbars{tbFile, tbEdit, tbFormatting, tbToolBoxPalette, tbAlignment, tbPosition};
+    for (QToolBar *toolbar : ccReport->Toolbars())
+        if (toolbar->objectName().startsWith(QLatin1String(PersonalToolbarPrefix)))
+            toolbars << toolbar;
+    for (QToolBar *toolbar : std::as_const(toolbars))
+        AddToolbarMenuItem(toolbar);
+}
+
+QAction *TfrmQVReportBuilder::AddToolbarMenuItem(QToolBar *toolbar)
+{
+    auto *action = new QAction(toolbar->windowTitle(), this);
+    action->setObjectName(QStringLiteral("acToolbar_") + toolbar->objectName());
+    action->setProperty("category", QStringLiteral("Toolbars"));
+    action->setProperty("imageIndex", -1);
+    action->setStatusTip(toolbar->windowTitle());
+    action->setCheckable(true);
+    action->setChecked(!toolbar->isHidden());
+    connect(action, &QAction::triggered, toolbar, [toolbar](bool on) { toolbar->setVisible(on); });
+    connect(toolbar->toggleViewAction(), &QAction::toggled, action, &QAction::setChecked);
+    // A renamed toolbar renames its item.
+    connect(toolbar, &QWidget::windowTitleChanged, action, [action](const QString &title) {
+        action->setText(title);
+        action->setStatusTip(title);
+    });
+    groupToolbars->addAction(action);
+    m_toolbarActions << action;
+    alMain << action;
+    return action;
 }
 
 QAction *TfrmQVReportBuilder::BindPanelAction(QDockWidget *panel)

@@ -53,6 +53,7 @@ class TReportGraph;
 class TReportSubReport;
 class TReportWindow;
 class TStretchHandle;
+class TTBCommandCustomizer;
 class TVTPropertyTree;
 class TVirtualVCLDragTree;
 class TXMLDocument;
@@ -147,6 +148,8 @@ public:
     void acPublishExecute();
 
     void BuildToolbarsMenu();
+    // The toolbars menu's item that shows and hides the toolbar.
+    QAction *AddToolbarMenuItem(QToolBar *toolbar);
     void BuildPanelsMenu();
     // Shows a hidden panel (raising it among its tabs) or hides a shown one;
     // ignored once the close was accepted.
@@ -506,10 +509,9 @@ public:
 
     // ---- Zoom, page scrolling, undo and redo (u_ZoomAndUndo.cpp) ----
 
-    // The Edit toolbar's drop-down buttons of Undo and Redo; their menus
-    // list ulUndo and ulRedo.
-    QToolButton *btnUndo = nullptr;
-    QToolButton *btnRedo = nullptr;
+    // The drop-down lists of Undo and Redo: they list ulUndo and ulRedo.
+    QMenu *groupUndo = nullptr;
+    QMenu *groupRedo = nullptr;
     // The active report's zoom doubles up to 4 or halves down to 1; the
     // handle follows it even when the zoom stays.
     void acZoomInExecute();
@@ -524,6 +526,15 @@ public:
     // Entry i of the undo (redo) list replays the newest i + 1 groups.
     void ulUndoClick(int index);
     void ulRedoClick(int index);
+
+    // ---- The toolbar and command customizer (u_CommandCustomizing.cpp) ----
+    TTBCommandCustomizer *ccReport = nullptr;
+    void SetupCommandCustomizer();
+    // A new own toolbar "tbPersonal_" and the smallest free number, on a
+    // row of its own at the top, with its item in the toolbars menu.
+    QToolBar *CreatePersonalToolbar(const QString &caption);
+    // Removes the toolbar and its item in the toolbars menu.
+    void ccReportRemoveToolbar(QToolBar *toolbar);
 
     // ---- The formatting toolbar (u_FormattingCommands.cpp) ----
     // Each command finds, in every selected element, the attribute named like

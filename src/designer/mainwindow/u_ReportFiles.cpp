@@ -39,8 +39,6 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTabBar>
-#include <QToolBar>
-#include <QToolButton>
 
 namespace qv {
 
@@ -189,11 +187,6 @@ void TfrmQVReportBuilder::ConnectReportFiles()
     })->setEnabled(true);
 
     connect(groupRecentFiles, &QMenu::aboutToShow, this, &TfrmQVReportBuilder::RefreshRecentFilesMenu);
-    // The toolbar's Open button drops the recent files down.
-    if (auto *button = qobject_cast<QToolButton *>(tbFile->widgetForAction(Action(QStringLiteral("acOpen"))))) {
-        button->setMenu(groupRecentFiles);
-        button->setPopupMode(QToolButton::MenuButtonPopup);
-    }
     setAcceptDrops(true);
     installEventFilter(new TFileDropFilter(this));
 }

@@ -19,8 +19,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStringListModel>
-#include <QToolBar>
-#include <QToolButton>
 
 namespace qv {
 
@@ -52,16 +50,11 @@ QIcon ZoomImage(int factor)
     return QIcon(image);
 }
 
-// Puts a drop-down button of the action in its place on the toolbar: the
-// button runs the action, its menu lists the entries of the list, and
+// A drop-down list of an undo list's entries for the command's buttons:
 // choosing entry i calls chosen(i).
-QToolButton *MakeUndoListButton(QToolBar *toolbar, QAction *action, QStringListModel *list, const char *name,
-                                std::function<void(int index)> chosen)
+QMenu *MakeUndoListMenu(QWidget *owner, QStringListModel *list, const char *name, std::function<void(int index)> chosen)
 {
-    auto *button = Named(new QToolButton(toolbar), name);
-    button->setDefaultAction(action);
-    button->setPopupMode(QToolButton::MenuButtonPopup);
-    auto *menu = new QMenu(button);
+    auto *menu = Named(new QMenu(owner), name);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, list, chosen] {
         menu->clear();
         const QStringList entries = list->stringList();
@@ -69,10 +62,7 @@ QToolButton *MakeUndoListButton(QToolBar *toolbar, QAction *action, QStringListM
             QObject::connect(menu->addAction(DoubleAmpersands(entries[index])), &QAction::triggered, menu,
                              [chosen, index] { chosen(index); });
     });
-    button->setMenu(menu);
-    toolbar->insertWidget(action, button);
-    toolbar->removeAction(action);
-    return button;
+    return menu;
 }
 
 } // namespace
@@ -94,10 +84,11 @@ void TfrmQVReportBuilder::ConnectZoomAndUndo()
     // Each page command is always on: it finds its report when it runs.
     ConnectCommand("acPageUp", [this] { acPageUpExecute(); })->setEnabled(true);
     ConnectCommand("acPageDown", [this] { acPageDownExecute(); })->setEnabled(true);
-    QAction *undo = ConnectCommand("acUndo", [this] { PerformUndoRedo(true); });
-    QAction *redo = ConnectCommand("acRedo", [this] { PerformUndoRedo(false); });
-    btnUndo = MakeUndoListButton(tbEdit, undo, ulUndo, "btnUndo", [this](int index) { ulUndoClick(index); });
-    btnRedo = MakeUndoListButton(tbEdit, redo, ulRedo, "btnRedo", [this](int index) { ulRedoClick(index); });
+    ConnectCommand("acUndo", [this] { PerformUndoRedo(true); });
+    ConnectCommand("acRedo", [this] { PerformUndoRedo(false); });
+    // The customizer links them to the commands' toolbar buttons.
+    groupUndo = MakeUndoListMenu(this, ulUndo, "groupUndo", [this](int index) { ulUndoClick(index); });
+    groupRedo = MakeUndoListMenu(this, ulRedo, "groupRedo", [this](int index) { ulRedoClick(index); });
 }
 
 void TfrmQVReportBuilder::ApplyZoomToHandle(TQVReport *report)

@@ -1,5 +1,6 @@
 #include "u_MarkupUnits.h"
 
+#include "FormFunctionEditor.h"
 #include "u_EditorControlHooks.h"
 #include "u_ExpBuilder.h"
 #include "u_ExpressionParser.h"
@@ -16,6 +17,7 @@ TUnitList MarkupUnits()
         {"u_TagDataProvider", InitialiseTagDataProvider, FinaliseTagDataProvider},
         {"u_StyleEditorIntegration", nullptr, UnloadStyleEditorHook},
         {"ExpBuilder", InitialiseExpBuilder, FinaliseExpBuilder},
+        {"FormFunctionEditor", InitialiseFunctionEditor, FinaliseFunctionEditor},
     };
 }
 

@@ -1,0 +1,142 @@
+// Edit > Customize in the main window: the files of a first customization,
+// own toolbars with their menu items, and the drop-down links, across a
+// restart.
+
+#include "DazurButton.h"
+#include "DesignerTest.h"
+#include "FormAddEditToolbar.h"
+#include "FormCommandEditor.h"
+#include "FormMain.h"
+#include "QvTestMain.h"
+#include "TBCommandCustomizer.h"
+#include "u_FileUtils.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace qv {
+namespace {
+
+class CommandCustomizingTest : public test::TDesignerTest
+{
+protected:
+    // Edit > Customize with the dialog handed to `act`; the toolbar-name
+    // dialog takes the next of the names.
+    void Customize(const std::function<int(TfrmCommandEditor &)> &act, std::deque<QString> names = {})
+    {
+        const test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+            if (auto *asked = dynamic_cast<TfrmAddEditToolbar *>(request.Dialog)) {
+                if (names.empty())
+                    return mrCancel;
+                asked->edToolbarName->setText(names.front());
+                names.pop_front();
+                return mrOk;
+            }
+            if (auto *form = dynamic_cast<TfrmCommandEditor *>(request.Dialog))
+                return act(*form);
+            return mrCancel;
+        });
+        Window->Action(QStringLiteral("acCustomize"))->trigger();
+    }
+
+    void Restart()
+    {
+        {
+            const test::TScopedResponder no([](const TModalRequest &) -> std::optional<int> { return mrNo; });
+            Window.reset();
+        }
+        OpenMainWindow();
+    }
+
+    QToolButton *Button(QToolBar *toolbar, const char *command) const
+    {
+        return qobject_cast<QToolButton *>(toolbar->widgetForAction(Window->Action(QLatin1String(command))));
+    }
+
+    QStringList ToolbarMenu() const
+    {
+        QStringList items;
+        for (const QAction *item : Window->groupToolbars->actions())
+            items << item->text();
+        return items;
+    }
+};
+
+TEST_F(CommandCustomizingTest, AFirstCustomizationCancelledLeavesOnlyTheDefaultFiles)
+{
+    OpenMainWindow();
+    bool helpShown = false;
+    Customize([&](TfrmCommandEditor &form) {
+        helpShown = form.btnHelp->isVisibleTo(&form);
+        return mrCancel;
+    });
+    EXPECT_TRUE(helpShown);
+    const QByteArray actions = ReadFileBytes(Window->ccReport->DefaultActionFile());
+    const QByteArray first = Window->alMain.first()->objectName().toUtf8();
+    EXPECT_TRUE(actions.startsWith(QByteArray("[BaseActions]\r\nAction000=").append(first).append("\r\n")))
+        << actions.left(80).constData();
+    EXPECT_TRUE(
+        ReadFileBytes(Window->ccReport->DefaultToolbarFile()).startsWith("[BaseToolbars]\r\nToolbar000=tbFile\r\n"));
+    EXPECT_FALSE(QFile::exists(Window->ccReport->UserActionFile()));
+    EXPECT_FALSE(QFile::exists(Window->ccReport->UserToolbarFile()));
+}
+
+TEST_F(CommandCustomizingTest, ShortcutsOwnToolbarsAndDropDownsComeBackAfterARestart)
+{
+    OpenMainWindow();
+    // The links hold from the start.
+    ASSERT_NE(Button(Window->tbEdit, "acUndo"), nullptr);
+    EXPECT_EQ(Button(Window->tbEdit, "acUndo")->menu(), Window->groupUndo);
+    EXPECT_EQ(Button(Window->tbFile, "acOpen")->menu(), Window->groupRecentFiles);
+
+    Customize(
+        [](TfrmCommandEditor &form) {
+            form.btnAddToollbar->click();
+            for (size_t i = 0; i < form.Commands().size(); ++i)
+                if (form.Commands()[i].Source->objectName() == QLatin1String("acFind"))
+                    form.AppendCommand(static_cast<int>(i));
+            form.btnAddToollbar->click();
+            return mrOk;
+        },
+        {QString::fromUtf8("Übersicht"), QStringLiteral("Mine")});
+
+    auto check = [this](const char *when) {
+        auto *overview = Window->findChild<QToolBar *>(QStringLiteral("tbPersonal_0"));
+        auto *mine = Window->findChild<QToolBar *>(QStringLiteral("tbPersonal_1"));
+        ASSERT_NE(overview, nullptr) << when;
+        ASSERT_NE(mine, nullptr) << when;
+        EXPECT_EQ(overview->windowTitle(), QString::fromUtf8("Übersicht")) << when;
+        EXPECT_EQ(mine->windowTitle(), QStringLiteral("Mine")) << when;
+        EXPECT_EQ(Window->toolBarArea(overview), Qt::TopToolBarArea) << when;
+        ASSERT_EQ(overview->actions().size(), 1) << when;
+        EXPECT_EQ(overview->actions().first(), Window->Action(QStringLiteral("acFind"))) << when;
+        const QStringList menu = ToolbarMenu();
+        EXPECT_TRUE(menu.contains(QString::fromUtf8("Übersicht"))) << when;
+        EXPECT_TRUE(menu.contains(QStringLiteral("Mine"))) << when;
+        // The reloaded toolbars keep their drop-downs.
+        QToolButton *undo = Button(Window->tbEdit, "acUndo");
+        ASSERT_NE(undo, nullptr) << when;
+        EXPECT_EQ(undo->menu(), Window->groupUndo) << when;
+        EXPECT_EQ(undo->popupMode(), QToolButton::MenuButtonPopup) << when;
+        EXPECT_EQ(Button(Window->tbEdit, "acRedo")->menu(), Window->groupRedo) << when;
+        EXPECT_EQ(Button(Window->tbFile, "acOpen")->menu(), Window->groupRecentFiles) << when;
+        // Keys a command has beside its shortcut survive the customizer.
+        EXPECT_EQ(Window->Action(QStringLiteral("acZoomIn"))->shortcuts().size(), 3) << when;
+    };
+    check("after OK");
+    EXPECT_TRUE(ReadFileBytes(Window->ccReport->UserToolbarFile())
+                    .contains("[PersonalToolbarCaptions]\r\ntbPersonal_0=\xC3\x9C"
+                              "bersicht\r\ntbPersonal_1=Mine\r\n"));
+    Restart();
+    check("after a restart");
+}
+
+} // namespace
+} // namespace qv
