@@ -497,6 +497,8 @@ void TfrmQVReportBuilder::CreateActions()
     enable("acHelpAbout", [] { ShowAboutBox(); });
     enable("acPreferences", [this] { acPreferencesExecute(); });
     ConnectCommand("acPreview", [this] { acPreviewExecute(); });
+    // Enabled while a report is open.
+    ConnectCommand("acPublish", [this] { acPublishExecute(); });
     for (QAction *skin : m_skins->actions()) {
         skin->setEnabled(true);
         connect(skin, &QAction::triggered, this, [this, skin] { ApplySkin(skin); });

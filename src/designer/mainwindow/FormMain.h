@@ -148,6 +148,9 @@ public:
     // the values of its input parameters, and shows the server's page
     // (preview/FormPreviewReport.cpp).
     void acPreviewExecute();
+    // File > Code Snippet: the code that runs the active report from a
+    // server page (FormCodeSnippetPreview.cpp).
+    void acPublishExecute();
 
     void BuildToolbarsMenu();
     // The toolbars menu's item that shows and hides the toolbar.

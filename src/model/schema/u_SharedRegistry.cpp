@@ -119,8 +119,13 @@ TQVReport *ActiveReport()
 
 QString DtdNameToDisplayName(const QString &name)
 {
+    return TranslateText(DtdNameToUntranslatedDisplayName(name));
+}
+
+QString DtdNameToUntranslatedDisplayName(const QString &name)
+{
     const std::optional<QString> value = MappedValue(SharedRegistry().DTDNameMappings, name);
-    return TranslateText(value && !value->isEmpty() ? *value : name);
+    return value && !value->isEmpty() ? *value : name;
 }
 
 QString DisplayNameToDtdName(const QString &displayName)

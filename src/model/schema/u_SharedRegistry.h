@@ -235,6 +235,8 @@ TQVReport *ActiveReport();
 // The display text of a schema name: its value in DTDNameMappings, or the
 // name itself, translated.
 QString DtdNameToDisplayName(const QString &name);
+// The same before translation, for code that compares it with English words.
+QString DtdNameToUntranslatedDisplayName(const QString &name);
 // The schema name whose untranslated display text equals the text exactly,
 // or the text itself.
 QString DisplayNameToDtdName(const QString &displayName);
