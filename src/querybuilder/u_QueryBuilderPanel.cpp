@@ -48,8 +48,7 @@ void SetUpCodeEditor(QsciScintilla &editor, const TLexerFactory &highlighter)
     editor.setWrapMode(QsciScintilla::WrapWord);
     editor.setMarginType(0, QsciScintilla::NumberMargin);
     editor.setMarginWidth(0, QStringLiteral("0000"));
-    QFont font(GetSetting(siFontName).toString());
-    font.setPointSize(std::max(1, GetSetting(siFontSize).toInt()));
+    const QFont font = CodeEditorFont();
     editor.setFont(font);
     if (highlighter) {
         QsciLexer *lexer = highlighter(&editor);

@@ -536,8 +536,7 @@ QWidget *TfrmWizardTemplate::CreateWizardControl(QWidget *page, QWidget *contain
         control = list;
     } else if (tagName == QLatin1String("CODEEDITOR")) {
         auto *editor = new QsciScintilla(container);
-        QFont font(GetSetting(siFontName).toString());
-        font.setPointSize(std::max(1, GetSetting(siFontSize).toInt()));
+        const QFont font = CodeEditorFont();
         editor->setFont(font);
         if (QsciLexer *lexer = CreateHighlighter(text("HIGHLIGHTER"), editor)) {
             lexer->setDefaultFont(font);

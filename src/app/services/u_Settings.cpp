@@ -2,6 +2,8 @@
 
 #include "u_Registry.h"
 
+#include <QFont>
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -338,6 +340,13 @@ void InitialiseSettings()
 void FinaliseSettings()
 {
     SettingsState() = TSettingsState();
+}
+
+QFont CodeEditorFont()
+{
+    QFont font(GetSetting(siFontName).toString());
+    font.setPointSize(std::max(1, GetSetting(siFontSize).toInt()));
+    return font;
 }
 
 } // namespace qv

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <functional>
 
+class QFont;
+
 namespace qv {
 
 class TRegistry;
@@ -77,6 +79,10 @@ void StringToEditorOptions(const QString &text);
 // Mode 0 loads, mode 1 saves, others do nothing. Without a registry object one
 // is made for the call.
 void LoadSaveSettings(int mode, TRegistry *registry = nullptr);
+
+// The code editors' font: the face of setting 19 at the size of setting 20,
+// at least one point.
+QFont CodeEditorFont();
 
 void InitialiseSettings();
 void FinaliseSettings();

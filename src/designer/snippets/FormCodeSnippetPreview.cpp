@@ -43,14 +43,6 @@ QString CodeSnippetKey()
     return SettingsRegistryKey() + QStringLiteral("CodeSnippet\\");
 }
 
-// The code editors' font of the preferences.
-QFont SnippetEditorFont()
-{
-    QFont font(GetSetting(siFontName).toString());
-    font.setPointSize(std::max(1, GetSetting(siFontSize).toInt()));
-    return font;
-}
-
 } // namespace
 
 TfrmCodeSnippetPreview::TfrmCodeSnippetPreview(QWidget *parent) : TQVForm<QDialog>(parent)
@@ -64,7 +56,7 @@ TfrmCodeSnippetPreview::TfrmCodeSnippetPreview(QWidget *parent) : TQVForm<QDialo
     seCopy->setUtf8(true);
     seCopy->setEolMode(QsciScintilla::EolUnix);
     seCopy->setWrapMode(QsciScintilla::WrapWord);
-    const QFont font = SnippetEditorFont();
+    const QFont font = CodeEditorFont();
     seCopy->setFont(font);
     if (HasSharedRegistry() && SharedRegistry().QVMLHighlighter) {
         // A lexer serves one editor: this window has its own.

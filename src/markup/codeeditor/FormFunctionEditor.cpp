@@ -226,8 +226,7 @@ TfrmFunctionEditor::TfrmFunctionEditor(QWidget *parent) : TfrmQVDialogBase(paren
 
     ReadSettings();
     RestoreWindowPlacement(QStringLiteral("Pos_FunctionEditor"), false);
-    QFont font(GetSetting(siFontName).toString());
-    font.setPointSize(std::max(1, GetSetting(siFontSize).toInt()));
+    const QFont font = CodeEditorFont();
     if (QsciLexer *lexer = seFunction->lexer()) {
         lexer->setDefaultFont(font);
         lexer->setFont(font);

@@ -85,13 +85,6 @@ void SelectText(QComboBox *combo, const QString &text)
         combo->setEditText(text);
 }
 
-QFont EditorFont()
-{
-    QFont font(GetSetting(siFontName).toString());
-    font.setPointSize(std::max(1, GetSetting(siFontSize).toInt()));
-    return font;
-}
-
 } // namespace
 
 const QList<TColor> &DefaultSeriesColors()
@@ -413,12 +406,12 @@ void TfrmSeriesEditor::ShowQueryMode(bool advanced, const QString &text)
     QsciLexer *old = seQuery->lexer();
     QsciLexer *lexer = factory ? factory(seQuery) : nullptr;
     if (lexer) {
-        lexer->setDefaultFont(EditorFont());
-        lexer->setFont(EditorFont());
+        lexer->setDefaultFont(CodeEditorFont());
+        lexer->setFont(CodeEditorFont());
     }
     seQuery->setLexer(lexer);
     delete old;
-    seQuery->setFont(EditorFont());
+    seQuery->setFont(CodeEditorFont());
     seQuery->setText(text);
     for (QComboBox *combo : {cbNameColumn, cbValueColumn}) {
         const QString selected = combo->currentText();
