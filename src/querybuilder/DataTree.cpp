@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTimer>
@@ -33,6 +35,8 @@ const char *const kCategories[] = {"Tables", "Views", "Synonyms", "System Tables
 const char *const kPlaceholders[] = {"Retrieving Tables ...", "Retrieving Views ...", "Retrieving Synonyms ...",
                                      "Retrieving System Tables ..."};
 const char *const kFieldsPlaceholder = "Retrieving Fields ...";
+// The private drag format of the tree's nodes; its data names the tree.
+const char *const kDataTreeDragMimeType = "application/x-qvreportbuilder-data-tree";
 
 bool IsOneOf(const QString &text, std::initializer_list<const char *> names)
 {
@@ -189,6 +193,8 @@ TDataTree::TDataTree(QWidget *parent) : TStringTree(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setExpandsOnDoubleClick(false);
     setMouseTracking(true);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
     for (int image = diFolderOpen; image <= diFieldCurrency; ++image)
         Images << DataTreeIcon(image);
     OnGetText = [this](PVirtualNode node, int, TVSTTextType, QString &text) { text = NodeText(node); };
@@ -589,6 +595,26 @@ void TDataTree::keyPressEvent(QKeyEvent *event)
         return;
     }
     TStringTree::keyPressEvent(event);
+}
+
+std::unique_ptr<QMimeData> TDataTree::DragMimeData() const
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QLatin1String(kDataTreeDragMimeType), QByteArray::number(quintptr(this)));
+    return data;
+}
+
+bool TDataTree::IsOwnDrag(const QMimeData *data) const
+{
+    // The number is compared, never followed.
+    return data && data->data(QLatin1String(kDataTreeDragMimeType)) == QByteArray::number(quintptr(this));
+}
+
+void TDataTree::startDrag(Qt::DropActions)
+{
+    auto *drag = new QDrag(this);
+    drag->setMimeData(DragMimeData().release());
+    drag->exec(Qt::CopyAction);
 }
 
 QMenu *TDataTree::PopupMenu()

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QMenu;
+class QMimeData;
 
 namespace qv {
 
@@ -123,6 +124,12 @@ public:
     // The pop-up menu for the node under the last press, made afresh.
     QMenu *PopupMenu();
 
+    // What a drag of the selected node carries: which tree it left. The
+    // owner takes the node from the tree itself.
+    std::unique_ptr<QMimeData> DragMimeData() const;
+    // Whether the data is a drag out of this tree.
+    bool IsOwnDrag(const QMimeData *data) const;
+
 Q_SIGNALS:
     // A double click, or "Add to Work Area" of the menu.
     void AddTableRequested();
@@ -142,6 +149,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     friend class TTreeHolder;

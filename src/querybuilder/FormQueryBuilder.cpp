@@ -23,6 +23,7 @@
 #include "u_PropertySync.h"
 #include "u_QueryBuilderPanel.h"
 #include "u_QueryFunction.h"
+#include "u_QueryGridView.h"
 #include "u_QueryOptions.h"
 #include "u_QueryParams.h"
 #include "u_Registry.h"
@@ -33,6 +34,7 @@
 #include "u_Text.h"
 
 #include <QButtonGroup>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,6 +42,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -123,15 +126,16 @@ TfrmQueryBuilder::TfrmQueryBuilder(QWidget *parent) : TQVForm<QDialog>(parent)
     dxDBServerCombo->setToolTip(QStringLiteral("Selected PVX Server"));
     dxDBServerCombo->SetAddServerCaption(QStringLiteral("Add PVX Server..."));
     lblPVXServer->setBuddy(dxDBServerCombo);
-    const auto serverButton = [&](const char *name, const char *glyph, const char *hint) {
-        auto *button = Named(new TDazurBitBtn(QString::fromLatin1(glyph), pnlDataSources), name);
+    const auto serverButton = [&](const char *name, TParameterGlyph glyph, const char *hint) {
+        auto *button = Named(new TDazurBitBtn(pnlDataSources), name);
+        button->SetGlyph(ParameterGlyph(glyph));
         button->setToolTip(QString::fromLatin1(hint));
         button->setFixedSize(24, 24);
         return button;
     };
-    btnAdd = serverButton("btnAdd", "+", "Add PVX Server");
-    btnEdit = serverButton("btnEdit", "...", "Edit Selected PVX Server");
-    btnDelete = serverButton("btnDelete", "x", "Delete Selected PVX Server");
+    btnAdd = serverButton("btnAdd", TParameterGlyph::Add, "Add PVX Server");
+    btnEdit = serverButton("btnEdit", TParameterGlyph::Edit, "Edit Selected PVX Server");
+    btnDelete = serverButton("btnDelete", TParameterGlyph::Delete, "Delete Selected PVX Server");
     auto *serverRow = new QHBoxLayout;
     serverRow->addWidget(lblPVXServer);
     serverRow->addWidget(dxDBServerCombo, 1);
@@ -225,6 +229,8 @@ TfrmQueryBuilder::TfrmQueryBuilder(QWidget *parent) : TQVForm<QDialog>(parent)
         AddTableFromTree(QPoint(-1, -1));
     });
     connect(Tree, &TDataTree::MouseMoved, this, &TfrmQueryBuilder::ShowLongNameHint);
+    Panel->WorkAreaPanel()->setAcceptDrops(true);
+    Panel->WorkAreaPanel()->installEventFilter(this);
     connect(Tree, &TDataTree::MouseLeft, this, &TfrmQueryBuilder::HideLongNameHint);
     connect(Tree, &TDataTree::ListRefreshed, this, &TfrmQueryBuilder::LoadDataSourceList);
 }
@@ -272,9 +278,14 @@ void TfrmQueryBuilder::AddRefreshButton()
 
 void TfrmQueryBuilder::FormShow()
 {
+    Panel->Grid()->setFocus();
+    Panel->Grid()->selectRow(0);
     if (ModeIndex() == 1)
         seAdvanced->setFocus();
     Tree->SelectDataSource(cbSelectedDataSource->currentText());
+    UpdateEditorActionStates();
+    for (QLabel *label : {lblPVXServer, lblDatasourceForQuery})
+        label->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 }
 
 int TfrmQueryBuilder::ModeIndex() const
@@ -294,6 +305,8 @@ void TfrmQueryBuilder::rgModeClick()
     nbQueryBuilder->setCurrentIndex(mode);
     btnTestQuery->setVisible(mode == 0);
     Modified = true;
+    // The editor's shared commands serve it only while it shows.
+    UpdateEditorActionStates();
     if (mode != 1)
         return;
     if (seAdvanced->text().isEmpty())
@@ -497,6 +510,43 @@ void TfrmQueryBuilder::AddTableFromTree(QPoint position)
     const QString column = Tree->NodeText(node).section(u'(', 0, 0).trimmed();
     if (box->FieldNames().contains(column))
         Model().AddGridRow(column, tableName);
+}
+
+bool TfrmQueryBuilder::AcceptsTreeDrag(const QMimeData *data) const
+{
+    return Tree->IsOwnDrag(data) && Tree->IsTableNode(Tree->FocusedNode());
+}
+
+bool TfrmQueryBuilder::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != Panel->WorkAreaPanel())
+        return TQVForm<QDialog>::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (AcceptsTreeDrag(drag->mimeData()))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (!AcceptsTreeDrag(drop->mimeData())) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        // Added once the drag is over: the table's columns come from the
+        // server, and a question may be asked first.
+        const QPoint position = drop->position().toPoint();
+        QTimer::singleShot(0, this, [this, position] { AddTableFromTree(position); });
+        return true;
+    }
+    default:
+        return TQVForm<QDialog>::eventFilter(watched, event);
+    }
 }
 
 void TfrmQueryBuilder::BuildAdvancedQueryText()

@@ -18,6 +18,7 @@
 class QAction;
 class QGroupBox;
 class QLineEdit;
+class QMimeData;
 class QRadioButton;
 class QSplitter;
 class QStackedWidget;
@@ -68,6 +69,8 @@ public:
     // Adds the table (or the column's table and the column) of the tree's
     // selected node; -1, -1 lets the work area place it.
     void AddTableFromTree(QPoint position);
+    // A drag the work area takes: a table node out of this window's tree.
+    bool AcceptsTreeDrag(const QMimeData *data) const;
     void BuildAdvancedQueryText();
     void btnRefreshClick();
     void btnQueryAttributesClick();
@@ -127,6 +130,8 @@ public:
 protected:
     void FormCreate() override;
     void FormShow() override;
+    // Takes tables dragged out of the tree onto the work area.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rgModeClick();

@@ -14,12 +14,7 @@
 
 namespace qv {
 
-namespace {
-
-enum class TParameterGlyph { Add, Edit, Delete };
-
-// The buttons' glyphs, drawn in the flat style of the rest of the box.
-QIcon ParameterGlyph(TParameterGlyph kind)
+QImage ParameterGlyph(TParameterGlyph kind)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
@@ -43,14 +38,16 @@ QIcon ParameterGlyph(TParameterGlyph kind)
         painter.drawLine(12, 4, 4, 12);
         break;
     }
-    return QIcon(pixmap);
+    return pixmap.toImage();
 }
+
+namespace {
 
 QToolButton *ParameterButton(QWidget *row, TParameterGlyph glyph, const char *hint)
 {
     auto *button = new QToolButton(row);
     button->setFixedSize(24, 24);
-    button->setIcon(ParameterGlyph(glyph));
+    button->setIcon(QIcon(QPixmap::fromImage(ParameterGlyph(glyph))));
     button->setToolTip(TranslateText(QLatin1String(hint)));
     button->setAutoRaise(true);
     return button;

@@ -11,6 +11,12 @@ class QToolButton;
 
 namespace qv {
 
+// The glyphs of adding, editing and deleting an entry, drawn in the flat
+// style of the work area on a transparent ground; the server buttons of the
+// query builder window show them too.
+enum class TParameterGlyph { Add, Edit, Delete };
+QImage ParameterGlyph(TParameterGlyph kind);
+
 class TParameterPanel : public TTablePanel
 {
     Q_OBJECT

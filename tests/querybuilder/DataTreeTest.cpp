@@ -124,12 +124,19 @@ TEST_F(DataTreeTest, SystemTablesShowOnlyWhenAskedFor)
     for (const bool show : {false, true}) {
         ShowSystemTables = show;
         FinalisePopulateTables();
+        server.ClearRequests();
         ASSERT_TRUE(tree.SetServer(profile));
+        // Listing the data sources asks for no tables.
+        EXPECT_EQ(Requests("TABLEINFO"), 0);
         Expand(Find({QStringLiteral("Sample"), QStringLiteral("Tables")}));
+        EXPECT_EQ(Requests("TABLEINFO"), 1);
         const PVirtualNode system = Find({QStringLiteral("Sample"), QStringLiteral("System Tables")});
         ASSERT_EQ(system != nullptr, show);
         if (show) {
             EXPECT_EQ(Texts(system), QStringList{QStringLiteral("SYS.Catalog")});
+        } else {
+            for (PVirtualNode node = tree.GetFirst(); node; node = tree.GetNext(node))
+                EXPECT_NE(tree.NodeText(node), QStringLiteral("SYS.Catalog"));
         }
     }
 }

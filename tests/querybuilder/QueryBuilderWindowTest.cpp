@@ -4,18 +4,25 @@
 
 #include "CorbentServerCombo.h"
 #include "DataTree.h"
+#include "DazurButton.h"
 #include "FormAlternatePVXServer.h"
 #include "FormQueryBuilder.h"
 #include "QueryWidgetsFixture.h"
 #include "ServerFixture.h"
 #include "u_BetterWideComboBox.h"
 #include "u_EditorControlHooks.h"
+#include "u_QueryBuilderPanel.h"
+#include "u_QueryGridView.h"
 #include "u_QueryOptions.h"
+#include "u_ReportItemUtils.h"
 #include "u_Scintilla.h"
 #include "u_Settings.h"
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QToolBar>
@@ -325,17 +332,112 @@ TEST_F(QueryBuilderWindowTest, TestQueryRunsOnlySelectStatementsOnOneLine)
               QStringLiteral("The statement was not run: only SELECT queries can be tested on the PVX server."));
 }
 
-TEST_F(QueryBuilderWindowTest, HookingTheEditorAgainKeepsRefreshFirst)
+TEST_F(QueryBuilderWindowTest, ATableDraggedFromTheTreeLandsWhereItIsDropped)
 {
+    request.Values.DataSource = QStringLiteral("DS");
+    TDataTree otherTree;
+    std::vector<bool> accepted;
+    QStringList boxes;
+    QRect placed;
     EXPECT_FALSE(Open([&](TfrmQueryBuilder &form) -> std::optional<int> {
+        form.show();
+        AddFromTree(form, QStringLiteral("Customers"));
+        TDataTree &tree = *form.Tree;
+        PVirtualNode orders = tree.GetFirstChild(tree.FocusedNode()->Parent);
+        while (orders && tree.NodeText(orders) != QLatin1String("Orders"))
+            orders = tree.GetNextSibling(orders);
+        EXPECT_TRUE(orders);
+        if (!orders)
+            return mrCancel;
+        QWidget *area = form.Panel->WorkAreaPanel();
+        // Dragged over the work area: only a table node of this window's
+        // tree is taken.
+        const auto enter = [&](const QMimeData &data) {
+            QDragEnterEvent event(QPoint(300, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(area, &event);
+            accepted.push_back(event.isAccepted());
+        };
+        tree.SetFocusedNode(orders);
+        const std::unique_ptr<QMimeData> own = tree.DragMimeData();
+        enter(*own);
+        enter(*otherTree.DragMimeData());
+        tree.SetFocusedNode(orders->Parent->Parent);
+        enter(*own);
+        tree.SetFocusedNode(orders);
+        QDropEvent drop(QPointF(300, 150), Qt::CopyAction, own.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &drop);
+        RunEvents();
+        for (const TTableBox *box : form.Model().WorkArea().TableBoxes())
+            boxes << box->GetTableName();
+        if (const TTableBox *box = form.Model().WorkArea().FindTableBox(QStringLiteral("Orders")))
+            placed = box->Geometry();
+        form.hide();
+        return mrCancel;
+    }));
+    EXPECT_EQ(accepted, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(boxes, (QStringList{QStringLiteral("Customers"), QStringLiteral("Orders")}));
+    EXPECT_EQ(placed.topLeft(), QPoint(300, 150));
+}
+
+TEST_F(QueryBuilderWindowTest, ShownTheWindowFocusesTheGridOrTheAdvancedEditor)
+{
+    request.Values.DataSource = QStringLiteral("DS");
+    for (const bool advanced : {false, true}) {
+        request.Values.Advanced = advanced;
+        QWidget *focused = nullptr;
+        int row = -1;
+        QStringList labelFonts;
+        int glyphButtons = 0;
+        EXPECT_FALSE(Open([&](TfrmQueryBuilder &form) -> std::optional<int> {
+            AddFromTree(form, QStringLiteral("Customers"));
+            form.Model().AddGridRow(QStringLiteral("Name"), QStringLiteral("Customers"));
+            form.Model().AddGridRow(QStringLiteral("Age"), QStringLiteral("Customers"));
+            form.Panel->Grid()->selectRow(1);
+            form.show();
+            focused = form.focusWidget();
+            row = form.Panel->Grid()->currentIndex().row();
+            for (const QLabel *label : {form.lblPVXServer, form.lblDatasourceForQuery})
+                labelFonts << label->font().family() + QLatin1Char(' ') + QString::number(label->font().pointSize());
+            for (const TDazurBitBtn *button : {form.btnAdd, form.btnEdit, form.btnDelete})
+                glyphButtons += !button->Glyph().isNull() && button->text().isEmpty();
+            EXPECT_EQ(focused, advanced ? static_cast<QWidget *>(form.seAdvanced) : form.Panel->Grid());
+            form.hide();
+            return mrCancel;
+        }));
+        if (!advanced) {
+            EXPECT_EQ(row, 0);
+        }
+        EXPECT_EQ(labelFonts, QStringList(2, QStringLiteral("MS Sans Serif 8")));
+        EXPECT_EQ(glyphButtons, 3);
+    }
+}
+
+TEST_F(QueryBuilderWindowTest, TheExpressionBuilderActionLeavesRefreshFirst)
+{
+    // The expression builder hooks the editor again, which refills the
+    // toolbar.
+    const TShowExpressionBuilder previous =
+        SetShowExpressionBuilder([](QString &expression, TXMLAttribute *, const QString &, bool) {
+            expression = QStringLiteral("built");
+            return true;
+        });
+    QString text;
+    EXPECT_FALSE(Open([&](TfrmQueryBuilder &form) -> std::optional<int> {
+        form.show();
+        form.rbAdvanced->click();
         EXPECT_EQ(form.tbQueryBuilder->actions().value(0), form.acRefresh);
-        // The expression builder and the preferences hook the editor again.
-        HookCodeEditor(form.seAdvanced, form.tbQueryBuilder, true);
+        // The shared commands wake as the editor shows.
+        EXPECT_TRUE(EditorHooks()->acExpressionBuilder->isEnabled());
+        EditorHooks()->acExpressionBuilder->trigger();
+        text = form.seAdvanced->text();
         EXPECT_EQ(form.tbQueryBuilder->actions().value(0), form.acRefresh);
         const QList<QAction *> actions = form.tbQueryBuilder->actions();
         EXPECT_EQ(std::count(actions.begin(), actions.end(), form.acRefresh), 1);
+        form.hide();
         return mrCancel;
     }));
+    SetShowExpressionBuilder(previous);
+    EXPECT_TRUE(text.contains(QLatin1String("built")));
 }
 
 TEST_F(QueryBuilderWindowTest, ALongNodeNameShowsWholeOverTheNode)

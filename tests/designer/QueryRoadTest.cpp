@@ -1,0 +1,354 @@
+// A report's query built as a user builds it: the program's own start,
+// Report ▸ Query on the store's server profile, a second profile added from
+// the window, tables double-clicked out of the data source tree, fields
+// picked, a parameter added, the query tested and saved; a second start
+// finds the same query and leaves the report alone. Judged from the files.
+
+#include "CorbentServerCombo.h"
+#include "DataTree.h"
+#include "FormConfigureXJPVX.h"
+#include "FormQueryBuilder.h"
+#include "PVXTestServer.h"
+#include "PopulateTables.h"
+#include "RecordsetBrowser.h"
+#include "ReportEditingTest.h"
+#include "RoadTest.h"
+#include "SqliteDBFuncs.h"
+#include "u_CorePVX.h"
+#include "u_DTDParser.h"
+#include "u_ParametersPanel.h"
+#include "u_Paths.h"
+#include "u_PropertySync.h"
+#include "u_QVReport.h"
+#include "u_QueryBuilderPanel.h"
+#include "u_QueryFunction.h"
+#include "u_QueryModel.h"
+#include "u_Registry.h"
+#include "u_ReportControls.h"
+#include "u_ReportReader.h"
+#include "u_TableMapPanel.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+
+using namespace qv;
+
+namespace {
+
+// Customers with the key CustomerID and the orders that point at them: the
+// right join gives one row per order of a customer, three; a cross product
+// would give nine.
+constexpr const char *kRoadData = R"(
+CREATE TABLE Customers (CustomerID INTEGER PRIMARY KEY, Name TEXT NOT NULL);
+INSERT INTO Customers VALUES (1, 'Ann'), (2, 'Bob'), (3, 'Cid');
+CREATE TABLE Orders (OrderID INTEGER PRIMARY KEY, CustomerID INTEGER, Total NUMERIC);
+INSERT INTO Orders VALUES (10, 1, 50), (11, 1, 150), (12, 2, 1200);
+)";
+
+const QString kRoadDataSource = QStringLiteral("Road");
+
+// What the window shows of its visual query.
+struct TQueryView
+{
+    QStringList Boxes;
+    QStringList Joins;
+    QString Sql;
+    QString Definition;
+};
+
+TQueryView ViewOf(TfrmQueryBuilder &form)
+{
+    TQueryView view;
+    const TTableMap &map = form.Model().WorkArea();
+    for (const TTableBox *box : map.TableBoxes())
+        view.Boxes << box->GetTableName();
+    for (const auto &join : map.Joins())
+        view.Joins << join->Box1->GetTableName() + QLatin1Char('.') + join->Field1 + QStringLiteral(" = ") +
+                          join->Box2->GetTableName() + QLatin1Char('.') + join->Field2;
+    view.Sql = form.Model().SqlText();
+    view.Definition = form.Model().SaveQueryDef();
+    return view;
+}
+
+// The names of a report's elements of a kind.
+QStringList ElementNames(const TQVReport &report, int kind)
+{
+    QStringList names;
+    for (int i = 0; i < report.ReportElementCount(kind); ++i)
+        names << OwnAttributeValue(report.GetReportElement(kind, i), QStringLiteral("name"));
+    return names;
+}
+
+class QueryRoadTest : public test::TRoadTest
+{
+protected:
+    void SetUp() override
+    {
+        TRoadTest::SetUp();
+        server.SetReply(QStringLiteral("IDE_DEFAULT"), test::TPVXTestReply::Probe(7));
+        db.AddDataSource(kRoadDataSource, kRoadData);
+        FinalisePopulateTables();
+        // The store the program starts from: profile "Loop" on the loopback
+        // server, and it as the default server.
+        TRegistry registry(HKEY_CURRENT_USER);
+        SaveServerProfile(Profile(QStringLiteral("Loop")), registry);
+        SetSetting(siDefaultPVXServer, QStringLiteral("Loop"));
+        LoadSaveSettings(1);
+    }
+    void TearDown() override
+    {
+        ServerRecordManager()->ClearAll();
+        FinalisePopulateTables();
+        TRoadTest::TearDown();
+    }
+
+    TServerRecord Profile(const QString &name) const
+    {
+        TServerRecord profile;
+        profile.Name = name;
+        profile.Host = QStringLiteral("127.0.0.1");
+        profile.Port = server.Port();
+        profile.Password = QStringLiteral("pw");
+        return profile;
+    }
+
+    int Requests(const char *command) const
+    {
+        int count = 0;
+        for (const test::TPVXTestRequest &request : server.Requests(QStringLiteral("DBFUNCS")))
+            count += request.Fields.value(1) == QLatin1String(command);
+        return count;
+    }
+
+    // The fields of the requests that ran a statement.
+    std::vector<QStringList> StatementRequests() const
+    {
+        std::vector<QStringList> sent;
+        for (const test::TPVXTestRequest &request : server.Requests(QStringLiteral("DBFUNCS")))
+            if (request.Fields.value(1) == QLatin1String("SQLSTMNT"))
+                sent.push_back(request.Fields);
+        return sent;
+    }
+
+    // The node of that text under the parent, waiting for a deferred load.
+    static PVirtualNode WaitForNode(TDataTree &tree, PVirtualNode parent, const QString &text)
+    {
+        PVirtualNode found = nullptr;
+        (void)QTest::qWaitFor([&] {
+            for (found = tree.GetFirstChild(parent); found; found = tree.GetNextSibling(found))
+                if (tree.NodeText(found) == text)
+                    return true;
+            return false;
+        });
+        return found;
+    }
+
+    static QPoint NodeCentre(TDataTree &tree, PVirtualNode node)
+    {
+        tree.scrollTo(tree.IndexOf(node));
+        return tree.GetDisplayRect(node, 0).center();
+    }
+
+    // Selects the node with a click and opens it with the Right key.
+    static void OpenNode(TDataTree &tree, PVirtualNode node)
+    {
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, NodeCentre(tree, node));
+        QTest::keyClick(&tree, Qt::Key_Right);
+    }
+
+    static void DoubleClickNode(TDataTree &tree, PVirtualNode node)
+    {
+        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, NodeCentre(tree, node));
+    }
+
+    // Double-clicks a field of a table's box into the grid.
+    static void PickField(TfrmQueryBuilder &form, const QString &table, const QString &field)
+    {
+        TTableMapPanel &area = *form.Panel->WorkAreaPanel();
+        TTablePanel *box = area.BoxPanel(form.Model().WorkArea().FindTableBox(table));
+        ASSERT_NE(box, nullptr);
+        const QList<QListWidgetItem *> items = box->FieldList()->findItems(field, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << field.toStdString();
+        QListWidget &list = *box->FieldList();
+        list.scrollToItem(items.first());
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
+                           list.visualItemRect(items.first()).center());
+    }
+
+    // The rows the recordset browser shows, cells joined by "|".
+    static QStringList BrowserRows(TfrmRecordsetBrowser &browser)
+    {
+        QStringList rows;
+        const TRecordsetModel &model = *browser.Model();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < model.columnCount(); ++column)
+                cells << model.data(model.index(row, column)).toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+    test::TPVXTestServer server;
+    test::TSqliteDBFuncs db{server};
+};
+
+TEST_F(QueryRoadTest, AQueryBuiltTestedAndSavedInTheBuilderIsWhatTheReopenedReportShows)
+{
+    const QString file = Folder + QStringLiteral("/query.qvr");
+    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/lists.qvr"), file));
+    const auto openQuery = [](TfrmQVReportBuilder &w) {
+        ClickMenuItem(w.menuBar()->findChild<QMenu *>(QStringLiteral("miReport")),
+                      w.Action(QStringLiteral("acReportQuery")));
+    };
+
+    // First start: the query built, tested and saved, then the report.
+    QString openedOn;
+    QStringList combo;
+    int tableLists = -1;
+    int columnLists = -1;
+    TQueryView built;
+    QStringList shownRows;
+    QString testedStatement;
+    TRun first;
+    first.Answer = [&](const TModalRequest &request) {
+        if (auto *profile = dynamic_cast<TfrmConfigureXJPVX *>(request.Dialog)) {
+            profile->show();
+            QTest::keyClicks(profile->edDescription, QStringLiteral("Loop2"));
+            QTest::keyClicks(profile->edHostName, QStringLiteral("127.0.0.1"));
+            profile->edPort->selectAll();
+            QTest::keyClicks(profile->edPort, QString::number(server.Port()));
+            QTest::keyClicks(profile->edPVXPassword, QStringLiteral("pw"));
+            Click(profile->btnOK);
+            return profile->result();
+        }
+        if (auto *browser = dynamic_cast<TfrmRecordsetBrowser *>(request.Dialog)) {
+            shownRows = BrowserRows(*browser);
+            testedStatement = request.Title;
+            return int(mrOk);
+        }
+        if (const std::optional<int> answer = test::ConfirmItemDialog(request, QStringLiteral("Region")))
+            return *answer;
+        auto *found = dynamic_cast<TfrmQueryBuilder *>(request.Dialog);
+        if (!found)
+            return int(mrOk);
+        TfrmQueryBuilder &form = *found;
+        form.show();
+        openedOn = form.dxDBServerCombo->CurrentServer();
+
+        // A second profile from the combo's last item, then back to the first.
+        form.dxDBServerCombo->setFocus();
+        QTest::keyClick(form.dxDBServerCombo, Qt::Key_End);
+        for (int i = 0; i < form.dxDBServerCombo->count(); ++i)
+            combo << form.dxDBServerCombo->itemText(i);
+        QTest::keyClick(form.dxDBServerCombo, Qt::Key_Up);
+
+        // Customers, then Orders, out of the tree.
+        TDataTree &tree = *form.Tree;
+        PVirtualNode root = tree.GetFirstChild(nullptr);
+        PVirtualNode source = WaitForNode(tree, root, kRoadDataSource);
+        EXPECT_NE(source, nullptr);
+        if (!source)
+            return int(mrCancel);
+        OpenNode(tree, source);
+        PVirtualNode tables = WaitForNode(tree, source, QStringLiteral("Tables"));
+        OpenNode(tree, tables);
+        PVirtualNode customers = WaitForNode(tree, tables, QStringLiteral("Customers"));
+        EXPECT_NE(customers, nullptr);
+        if (!customers)
+            return int(mrCancel);
+        DoubleClickNode(tree, customers);
+        DoubleClickNode(tree, WaitForNode(tree, tables, QStringLiteral("Orders")));
+        tableLists = Requests("TABLEINFO");
+        columnLists = Requests("COLUMNINFO");
+
+        // Fields and a parameter; the query tested, then saved.
+        PickField(form, QStringLiteral("Customers"), QStringLiteral("Name"));
+        PickField(form, QStringLiteral("Orders"), QStringLiteral("Total"));
+        Click(form.Panel->WorkAreaPanel()->ParameterPanel()->AddButton());
+        Click(form.btnTestQuery);
+        built = ViewOf(form);
+        Click(form.btnSave);
+        return form.result();
+    };
+    first.Steps = {openQuery, [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_S, Qt::ControlModifier); }, Exit};
+    server.ClearRequests();
+    EXPECT_EQ(Start({file}, first), 0);
+
+    EXPECT_EQ(openedOn, QStringLiteral("Loop"));
+    EXPECT_EQ(combo,
+              (QStringList{QStringLiteral("Loop"), QStringLiteral("Loop2"), QStringLiteral("Add PVX Server...")}));
+    EXPECT_EQ(tableLists, 1);
+    EXPECT_EQ(columnLists, 2);
+    EXPECT_EQ(built.Boxes, (QStringList{QStringLiteral("Customers"), QStringLiteral("Orders")}));
+    EXPECT_EQ(built.Joins, QStringList{QStringLiteral("Customers.CustomerID = Orders.CustomerID")});
+    // The statement went out on one line, and the browser showed SQLite's
+    // own rows of it: one per order of a customer.
+    const std::vector<QStringList> sent = StatementRequests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_FALSE(sent[0].join(QString()).contains(u'\n'));
+    EXPECT_FALSE(sent[0].join(QString()).contains(u'\r'));
+    EXPECT_EQ(shownRows, db.Rows(kRoadDataSource, testedStatement));
+    EXPECT_EQ(shownRows,
+              (QStringList{QStringLiteral("Ann|50"), QStringLiteral("Ann|150"), QStringLiteral("Bob|1200")}));
+
+    // Second start: the same query, and Save without a change leaves the
+    // report as it was.
+    TQueryView reopened;
+    QStringList reopenedRows;
+    int reopenedResult = -1;
+    bool modified = true;
+    TRun second;
+    second.Answer = [&](const TModalRequest &request) {
+        if (auto *browser = dynamic_cast<TfrmRecordsetBrowser *>(request.Dialog)) {
+            reopenedRows = BrowserRows(*browser);
+            return int(mrOk);
+        }
+        auto *found = dynamic_cast<TfrmQueryBuilder *>(request.Dialog);
+        if (!found)
+            return int(mrOk);
+        found->show();
+        reopened = ViewOf(*found);
+        Click(found->btnTestQuery);
+        Click(found->btnSave);
+        reopenedResult = found->result();
+        return reopenedResult;
+    };
+    second.Steps = {openQuery, [&modified](TfrmQVReportBuilder &) { modified = ActiveReport()->IsModified(); }, Exit};
+    EXPECT_EQ(Start({file}, second), 0);
+    EXPECT_EQ(reopened.Boxes, built.Boxes);
+    EXPECT_EQ(reopened.Joins, built.Joins);
+    EXPECT_EQ(reopened.Sql, built.Sql);
+    EXPECT_EQ(reopenedRows, shownRows);
+    EXPECT_EQ(reopenedResult, int(mrCancel));
+    EXPECT_FALSE(modified);
+
+    // From the files: the query function with the SQL and a definition that
+    // loads into a bare model as the same query, the result columns as
+    // fields and both parameters; the store holds the added profile.
+    ParseDtdFile(ProgramFolder() + QStringLiteral("/QVReport.dtd"), DTDElementList());
+    LoadComponentPropertyMappings();
+    TXMLDocument document;
+    const std::unique_ptr<TQVReport> saved(OpenReportFile(document, file, nullptr, nullptr));
+    ASSERT_NE(saved, nullptr);
+    TQueryFunctionValues values;
+    ReadQueryFunction(saved->GetQueryLines().join(QStringLiteral("\r\n")), values);
+    EXPECT_EQ(values.ServerName, QStringLiteral("Loop"));
+    EXPECT_EQ(values.DataSource, kRoadDataSource);
+    EXPECT_EQ(values.Sql, built.Sql);
+    EXPECT_FALSE(values.Advanced);
+    const auto profile = std::make_shared<TServerRecord>(Profile(QStringLiteral("Loop")));
+    TQueryModel bare;
+    bare.setServerRecord(profile);
+    QString userName;
+    QString password;
+    ASSERT_TRUE(bare.LoadQueryDef(values.QueryDefinition, userName, kRoadDataSource, true, password));
+    EXPECT_EQ(bare.SaveQueryDef(), built.Definition);
+    EXPECT_EQ(bare.SqlText(), built.Sql);
+    EXPECT_EQ(ElementNames(*saved, rkField), (QStringList{QStringLiteral("Name"), QStringLiteral("Total")}));
+    EXPECT_EQ(ElementNames(*saved, rkParameter), (QStringList{QStringLiteral("Year"), QStringLiteral("Region")}));
+    EXPECT_TRUE(FileBytes(RegistryFilePath(HKEY_CURRENT_USER)).contains("Loop2"));
+}
+
+} // namespace
