@@ -9,6 +9,7 @@
 #include "FormConfigureXJPVX.h"
 #include "FormQueryBuilder.h"
 #include "PVXTestServer.h"
+#include "PleaseWaitDialog.h"
 #include "PopulateTables.h"
 #include "RecordsetBrowser.h"
 #include "ReportEditingTest.h"
@@ -27,6 +28,7 @@
 #include "u_ReportControls.h"
 #include "u_ReportReader.h"
 #include "u_TableMapPanel.h"
+#include "u_Text.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -69,6 +71,16 @@ TQueryView ViewOf(TfrmQueryBuilder &form)
     view.Sql = form.Model().SqlText();
     view.Definition = form.Model().SaveQueryDef();
     return view;
+}
+
+// What a run showed, without its please-wait boxes.
+QStringList WithoutWaits(const QStringList &shown)
+{
+    QStringList kept;
+    for (const QString &text : shown)
+        if (!text.contains(QLatin1String("Please wait.")))
+            kept << text;
+    return kept;
 }
 
 // The names of a report's elements of a kind.
@@ -276,6 +288,10 @@ TEST_F(QueryRoadTest, AQueryBuiltTestedAndSavedInTheBuilderIsWhatTheReopenedRepo
     server.ClearRequests();
     EXPECT_EQ(Start({file}, first), 0);
 
+    // The window, the profile dialog, the parameter editor and the rows; no
+    // message on the way.
+    EXPECT_EQ(WithoutWaits(first.Shown), (QStringList{QStringLiteral("Query Builder"), QString(),
+                                                      QStringLiteral("Add Parameter"), testedStatement}));
     EXPECT_EQ(openedOn, QStringLiteral("Loop"));
     EXPECT_EQ(combo,
               (QStringList{QStringLiteral("Loop"), QStringLiteral("Loop2"), QStringLiteral("Add PVX Server...")}));
@@ -317,6 +333,9 @@ TEST_F(QueryRoadTest, AQueryBuiltTestedAndSavedInTheBuilderIsWhatTheReopenedRepo
     };
     second.Steps = {openQuery, [&modified](TfrmQVReportBuilder &) { modified = ActiveReport()->IsModified(); }, Exit};
     EXPECT_EQ(Start({file}, second), 0);
+    // No question either when the program ends.
+    EXPECT_EQ(WithoutWaits(second.Shown),
+              (QStringList{QStringLiteral("Query Builder - ReportQuery"), testedStatement}));
     EXPECT_EQ(reopened.Boxes, built.Boxes);
     EXPECT_EQ(reopened.Joins, built.Joins);
     EXPECT_EQ(reopened.Sql, built.Sql);
@@ -336,14 +355,26 @@ TEST_F(QueryRoadTest, AQueryBuiltTestedAndSavedInTheBuilderIsWhatTheReopenedRepo
     ReadQueryFunction(saved->GetQueryLines().join(QStringLiteral("\r\n")), values);
     EXPECT_EQ(values.ServerName, QStringLiteral("Loop"));
     EXPECT_EQ(values.DataSource, kRoadDataSource);
-    EXPECT_EQ(values.Sql, built.Sql);
     EXPECT_FALSE(values.Advanced);
+    EXPECT_EQ(ReadGeneratedSql(values.QueryDefinition), built.Sql);
+    for (const QString &line : SplitLines(built.Sql))
+        EXPECT_TRUE(saved->QueryXml().contains(line)) << line.toStdString();
     const auto profile = std::make_shared<TServerRecord>(Profile(QStringLiteral("Loop")));
     TQueryModel bare;
     bare.setServerRecord(profile);
     QString userName;
     QString password;
-    ASSERT_TRUE(bare.LoadQueryDef(values.QueryDefinition, userName, kRoadDataSource, true, password));
+    QStringList loadMessages;
+    {
+        const test::TScopedResponder wait([&loadMessages](const TModalRequest &request) -> std::optional<int> {
+            if (qobject_cast<TfrmPleaseWaitDialog *>(request.Dialog))
+                return std::nullopt;
+            loadMessages << request.Text;
+            return mrOk;
+        });
+        ASSERT_TRUE(bare.LoadQueryDef(values.QueryDefinition, userName, kRoadDataSource, true, password));
+    }
+    EXPECT_TRUE(loadMessages.isEmpty()) << loadMessages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(bare.SaveQueryDef(), built.Definition);
     EXPECT_EQ(bare.SqlText(), built.Sql);
     EXPECT_EQ(ElementNames(*saved, rkField), (QStringList{QStringLiteral("Name"), QStringLiteral("Total")}));

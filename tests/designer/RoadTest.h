@@ -2,12 +2,14 @@
 // The road tests' harness: the whole program started through its own start
 // function with arguments, the user's steps run one at a time from the event
 // loop once a report is open, the modal seam answering the gallery and the
-// file dialogs from the run and every other dialog through the run's rule,
+// file dialogs from the run, please-wait boxes running for real, and every
+// other dialog through the run's rule,
 // and the keys, clicks and files the steps and the judging use.
 
 #include "DesignerTest.h"
 #include "FormMain.h"
 #include "FormNew.h"
+#include "PleaseWaitDialog.h"
 #include "QvTestMain.h"
 #include "u_Application.h"
 #include "u_ReportReader.h"
@@ -75,6 +77,10 @@ protected:
                 return mrOk;
             }
             run.Shown << request.Text;
+            // A please-wait box runs for real: the server's answer comes
+            // while it shows.
+            if (qobject_cast<TfrmPleaseWaitDialog *>(request.Dialog))
+                return std::nullopt;
             return run.Answer ? run.Answer(request) : int(mrOk);
         });
         // The user acts once the first-up work has opened a report, one
