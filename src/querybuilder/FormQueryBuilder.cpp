@@ -278,6 +278,10 @@ void TfrmQueryBuilder::AddRefreshButton()
 
 void TfrmQueryBuilder::FormShow()
 {
+    // The stored pane sizes go in once the panes have the window's size:
+    // set earlier, showing the window would scale them.
+    if (!m_panesLoaded)
+        LoadPaneSizes();
     Panel->Grid()->setFocus();
     Panel->Grid()->selectRow(0);
     if (ModeIndex() == 1)
@@ -764,15 +768,20 @@ void TfrmQueryBuilder::HideLongNameHint()
     delete m_hint;
 }
 
-void TfrmQueryBuilder::LoadQueryBuilderLayout()
+void TfrmQueryBuilder::LoadPaneSizes()
 {
+    m_panesLoaded = true;
     TRegistry registry;
     if (!registry.OpenKeyReadOnly(QueryBuilderKey()))
         return;
     ReadPane(registry, QStringLiteral("TreeSplitter"), *spTree, 0);
     ReadPane(registry, QStringLiteral("QueryGridSplitter"), *Panel->Splitter(), 0);
     ReadPane(registry, QStringLiteral("MemoSplitter"), *Panel->Splitter(), 1);
-    registry.CloseKey();
+}
+
+void TfrmQueryBuilder::LoadQueryBuilderLayout()
+{
+    TRegistry registry;
     if (!registry.OpenKeyReadOnly(QueryBuilderKey() + QStringLiteral("ParameterPanel")))
         return;
     TTableBox *box = Model().WorkArea().ParameterBox();
@@ -789,7 +798,8 @@ void TfrmQueryBuilder::LoadQueryBuilderLayout()
 void TfrmQueryBuilder::SaveQueryBuilderLayout()
 {
     TRegistry registry;
-    if (registry.OpenKey(QueryBuilderKey(), true)) {
+    // Panes never laid out have no sizes of the author's to keep.
+    if (m_panesLoaded && registry.OpenKey(QueryBuilderKey(), true)) {
         WritePane(registry, QStringLiteral("TreeSplitter"), *spTree, 0);
         WritePane(registry, QStringLiteral("QueryGridSplitter"), *Panel->Splitter(), 0);
         WritePane(registry, QStringLiteral("MemoSplitter"), *Panel->Splitter(), 1);

@@ -85,6 +85,8 @@ public:
     void HideLongNameHint();
     QLabel *LongNameHint() const { return m_hint; }
 
+    // The parameter box's place at creation; the splitters' panes when the
+    // window first shows. Saving writes the panes only once they were read.
     void LoadQueryBuilderLayout();
     void SaveQueryBuilderLayout();
 
@@ -140,7 +142,10 @@ private:
     // Asks whether to give up the tables of the old server or data source.
     bool ConfirmClearing(const QString &question, const QString &newName, const QString &oldName);
 
+    void LoadPaneSizes();
+
     bool m_showingAdvanced = false;
+    bool m_panesLoaded = false;
     QPointer<QLabel> m_hint;
     const void *m_hintNode = nullptr; // compared, never followed
 };

@@ -27,6 +27,8 @@
 #include <QSplitter>
 #include <QToolBar>
 
+#include <numeric>
+
 using namespace qv;
 using namespace qv::test;
 
@@ -465,22 +467,38 @@ TEST_F(QueryBuilderWindowTest, ALongNodeNameShowsWholeOverTheNode)
     EXPECT_TRUE(hiddenLeftOfText);
 }
 
-TEST_F(QueryBuilderWindowTest, TheLayoutIsKeptWithACollapsedTreeAndTheParameterBox)
+TEST_F(QueryBuilderWindowTest, TheLayoutIsKeptWithACollapsedTreeThePaneHeightsAndTheParameterBox)
 {
     EXPECT_FALSE(Open([&](TfrmQueryBuilder &form) -> std::optional<int> {
+        form.show();
+        RunEvents();
         form.spTree->setSizes({0, 800});
+        // The work area and the grid are never collapsed; their heights
+        // are kept.
+        QList<int> panes = form.Panel->Splitter()->sizes();
+        const int total = std::accumulate(panes.begin(), panes.end(), 0);
+        form.Panel->Splitter()->setSizes({120, 90, total - 210});
         form.Model().WorkArea().ParameterBox()->SetGeometry(QRect(30, 40, 150, 120));
+        form.hide();
         return mrCancel;
     }));
     QList<int> sizes;
+    QList<int> panes;
     QRect box;
     EXPECT_FALSE(Open([&](TfrmQueryBuilder &form) -> std::optional<int> {
+        form.show();
+        RunEvents();
         sizes = form.spTree->sizes();
+        panes = form.Panel->Splitter()->sizes();
         box = form.Model().WorkArea().ParameterBox()->Geometry();
+        form.hide();
         return mrCancel;
     }));
     ASSERT_EQ(sizes.size(), 2);
     EXPECT_EQ(sizes[0], 0);
+    ASSERT_EQ(panes.size(), 3);
+    EXPECT_EQ(panes[0], 120);
+    EXPECT_EQ(panes[1], 90);
     EXPECT_EQ(box, QRect(30, 40, 150, 120));
 }
 

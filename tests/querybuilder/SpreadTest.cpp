@@ -134,6 +134,15 @@ TEST_F(SpreadTest, ARefusedTypeKeepsTheCellWithTheReplacement)
     EXPECT_EQ(grid.Cell(1, 1)->Type, xctnone);
 }
 
+TEST_F(SpreadTest, ReadOnlyAndFixedCellsCannotBeEntered)
+{
+    grid.Cell(1, 2)->ReadOnly = true;
+    for (const QPoint target : {QPoint(1, 2), QPoint(0, 1), QPoint(1, 0)}) {
+        Move(target.x(), target.y());
+        EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 1)) << target.x() << ',' << target.y();
+    }
+}
+
 TEST_F(SpreadTest, RowsAndColumnsKeepTheirCellsInStep)
 {
     grid.SetCellText(5, 5, QStringLiteral("outside"));
