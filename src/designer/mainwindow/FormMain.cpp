@@ -1098,6 +1098,7 @@ QAction *TfrmQVReportBuilder::AddToolbarMenuItem(QToolBar *toolbar)
     groupToolbars->addAction(action);
     m_toolbarActions << action;
     alMain << action;
+    ccReport->LoadActions({action});
     return action;
 }
 
@@ -1131,6 +1132,7 @@ void TfrmQVReportBuilder::BuildPanelsMenu()
         groupToolWindows->addAction(action);
         m_panelActions << action;
         alMain << action;
+        ccReport->LoadActions({action});
     }
 }
 
