@@ -190,7 +190,7 @@ TEST_F(CommandCustomizingTest, KeysOfToolbarAndPanelItemsSurviveTheirMenusBeingM
             QAction *action = Window->Action(QLatin1String(item.Command));
             ASSERT_NE(action, nullptr) << item.Command << ' ' << when;
             const QKeySequence key(item.Key | modifiers);
-            EXPECT_EQ(action->shortcut(), key) << item.Command << ' ' << when;
+            EXPECT_EQ(action->shortcut().toString(), key.toString()) << item.Command << ' ' << when;
             EXPECT_EQ(stored.value(action).Shortcut, KeySequenceToShortcut(key)) << item.Command << ' ' << when;
         }
     };

@@ -1319,7 +1319,8 @@ bool TfrmQVReportBuilder::eventFilter(QObject *watched, QEvent *event)
         sbToolboxResize();
     if (event->type() == QEvent::ShortcutOverride)
         return RefuseTextShortcut(watched, static_cast<QKeyEvent *>(event)) ||
-               KeepSurfaceKeyForFocus(static_cast<QKeyEvent *>(event));
+               KeepSurfaceKeyForFocus(static_cast<QKeyEvent *>(event)) ||
+               KeepInspectorEditorKey(watched, static_cast<QKeyEvent *>(event));
     if (vstAllFields && watched == vstAllFields->viewport())
         return FieldsTreeMouseEvent(event);
     if (watched == cbPropertyItems && event->type() == QEvent::KeyPress)
