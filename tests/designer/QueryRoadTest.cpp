@@ -11,9 +11,9 @@
 #include "PVXTestServer.h"
 #include "PleaseWaitDialog.h"
 #include "PopulateTables.h"
+#include "ProgramRunTest.h"
 #include "RecordsetBrowser.h"
 #include "ReportEditingTest.h"
-#include "RoadTest.h"
 #include "SqliteDBFuncs.h"
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
@@ -35,6 +35,7 @@
 #include <QToolButton>
 
 using namespace qv;
+using namespace qv::test;
 
 namespace {
 
@@ -92,12 +93,12 @@ QStringList ElementNames(const TQVReport &report, int kind)
     return names;
 }
 
-class QueryRoadTest : public test::TRoadTest
+class QueryRoadTest : public test::TProgramRunTest
 {
 protected:
     void SetUp() override
     {
-        TRoadTest::SetUp();
+        TProgramRunTest::SetUp();
         server.SetReply(QStringLiteral("IDE_DEFAULT"), test::TPVXTestReply::Probe(7));
         db.AddDataSource(kRoadDataSource, kRoadData);
         FinalisePopulateTables();
@@ -112,7 +113,7 @@ protected:
     {
         ServerRecordManager()->ClearAll();
         FinalisePopulateTables();
-        TRoadTest::TearDown();
+        TProgramRunTest::TearDown();
     }
 
     TServerRecord Profile(const QString &name) const
@@ -379,7 +380,9 @@ TEST_F(QueryRoadTest, AQueryBuiltTestedAndSavedInTheBuilderIsWhatTheReopenedRepo
     EXPECT_EQ(bare.SqlText(), built.Sql);
     EXPECT_EQ(ElementNames(*saved, rkField), (QStringList{QStringLiteral("Name"), QStringLiteral("Total")}));
     EXPECT_EQ(ElementNames(*saved, rkParameter), (QStringList{QStringLiteral("Year"), QStringLiteral("Region")}));
-    EXPECT_TRUE(FileBytes(RegistryFilePath(HKEY_CURRENT_USER)).contains("Loop2"));
+    QFile store(RegistryFilePath(HKEY_CURRENT_USER));
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(store.readAll().contains("Loop2"));
 }
 
 } // namespace

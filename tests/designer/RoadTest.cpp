@@ -2,7 +2,6 @@
 // keys and clicks, and the modal seam typing into its dialogs; three starts
 // on one store, judged from the files they leave.
 
-#include "RoadTest.h"
 #include "DazurButton.h"
 #include "DesignerTest.h"
 #include "FormAddEditToolbar.h"
@@ -12,6 +11,7 @@
 #include "FormPreferences.h"
 #include "FormWizardTemplate.h"
 #include "Handles.h"
+#include "ProgramRunTest.h"
 #include "QvTestMain.h"
 #include "ReportEditingTest.h"
 #include "Ruler.h"
@@ -66,12 +66,27 @@
 #include <utility>
 
 using namespace qv;
+using namespace qv::test;
 
 namespace {
 
-using RoadTest = test::TRoadTest;
+QByteArray FileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The report text of a file, deciphered.
+QString ReportText(const QString &fileName)
+{
+    TXMLDocument document;
+    LoadReportDocument(document, fileName, false);
+    return document.Text();
+}
 
 } // namespace
+
+using RoadTest = TProgramRunTest;
 
 TEST_F(RoadTest, ABlankReportAndACopyOfAFixtureSurviveThreeStarts)
 {

@@ -1,10 +1,9 @@
 #pragma once
-// The road tests' harness: the whole program started through its own start
-// function with arguments, the user's steps run one at a time from the event
-// loop once a report is open, the modal seam answering the gallery and the
-// file dialogs from the run, please-wait boxes running for real, and every
-// other dialog through the run's rule,
-// and the keys, clicks and files the steps and the judging use.
+// The whole program driven as a user drives it: started through its own
+// start function on an emptied store, a step at a time from its event loop
+// once a report is open, its dialogs answered through the modal seam (a
+// please-wait box runs for real), and
+// the keys, clicks and menu items the steps use.
 
 #include "DesignerTest.h"
 #include "FormMain.h"
@@ -12,13 +11,12 @@
 #include "PleaseWaitDialog.h"
 #include "QvTestMain.h"
 #include "u_Application.h"
-#include "u_ReportReader.h"
+#include "u_Modal.h"
 #include "u_Settings.h"
-#include "u_XMLDocument.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
@@ -26,28 +24,26 @@
 #include <QTest>
 #include <QTimer>
 
-#include <gtest/gtest.h>
-
 #include <deque>
 #include <functional>
 
 namespace qv::test {
 
-class TRoadTest : public TDesignerTest
+// One start of the program: the gallery's answer, the names the dialogs are
+// given, and the steps the user takes once a report is open.
+struct TRun
+{
+    std::function<void(TfrmNew &gallery)> Gallery;
+    QStringList Files;
+    std::deque<std::function<void(TfrmQVReportBuilder &window)>> Steps;
+    // Answers the other dialogs; without it they are confirmed as they stand.
+    std::function<int(const TModalRequest &request)> Answer;
+    QStringList Shown;
+};
+
+class TProgramRunTest : public TDesignerTest
 {
 protected:
-    // One start of the program: the gallery's answer, the names the dialogs
-    // are given, and the steps the user takes once a report is open.
-    struct TRun
-    {
-        std::function<void(TfrmNew &gallery)> Gallery;
-        QStringList Files;
-        std::deque<std::function<void(TfrmQVReportBuilder &window)>> Steps;
-        // Answers the other dialogs; without it they are confirmed as they stand.
-        std::function<int(const TModalRequest &request)> Answer;
-        QStringList Shown;
-    };
-
     void SetUp() override
     {
         TDesignerTest::SetUp();
@@ -108,45 +104,34 @@ protected:
         return RunProgram(window);
     }
 
-    static QByteArray FileBytes(const QString &fileName)
-    {
-        QFile file(fileName);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    // The report text of a file, deciphered.
-    static QString ReportText(const QString &fileName)
-    {
-        TXMLDocument document;
-        LoadReportDocument(document, fileName, false);
-        return document.Text();
-    }
-
-    static void Keys(QWidget &window, Qt::Key key, Qt::KeyboardModifiers modifiers)
-    {
-        QTest::keyClick(&window, key, modifiers);
-    }
-
-    static void Exit(TfrmQVReportBuilder &window) { window.Action(QStringLiteral("acExit"))->trigger(); }
-
-    static void Click(QAbstractButton *button)
-    {
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, button->height() / 2));
-    }
-
-    // Clicks an item of a menu, opening the menu first when it is not yet
-    // open; an item that holds a submenu opens it.
-    static void ClickMenuItem(QMenu *menu, QAction *item)
-    {
-        ASSERT_NE(menu, nullptr);
-        ASSERT_NE(item, nullptr);
-        if (!menu->isVisible())
-            menu->popup(QPoint(0, 0));
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
-    }
-
     QString Folder;
     bool StepsStarted = false;
 };
+
+inline void Keys(TfrmQVReportBuilder &window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(&window, key, modifiers);
+}
+
+inline void Exit(TfrmQVReportBuilder &window)
+{
+    window.Action(QStringLiteral("acExit"))->trigger();
+}
+
+inline void Click(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, button->height() / 2));
+}
+
+// Clicks an item of a menu, opening the menu first when it is not yet open;
+// an item that holds a submenu opens it.
+inline void ClickMenuItem(QMenu *menu, QAction *item)
+{
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(item, nullptr);
+    if (!menu->isVisible())
+        menu->popup(QPoint(0, 0));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+}
 
 } // namespace qv::test
