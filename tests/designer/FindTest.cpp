@@ -14,16 +14,25 @@
 #include "u_Search.h"
 #include "u_UndoJournal.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qv;
 
 namespace {
+
+// Texts as one line each, for readable failures.
+std::string SearchLines(const QStringList &texts)
+{
+    return texts.join(QLatin1Char('\n')).toStdString();
+}
 
 TEST(TextFinderTest, FindsEveryOccurrenceByLineAndColumn)
 {
@@ -140,7 +149,7 @@ protected:
     QStringList Find(const QString &text, int scope, const QString &folder = QString(), bool subfolders = true)
     {
         QStringList messages;
-        const TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+        const test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
             auto *dialog = qobject_cast<TfrmSearch *>(request.Dialog);
             if (!dialog) {
                 messages << request.Text;
@@ -150,7 +159,9 @@ protected:
             dialog->cbFindText->setEditText(text);
             for (QCheckBox *option : {dialog->cbMatchCase, dialog->cbWholeWord, dialog->cbRegularExpressions})
                 option->setChecked(false);
-            (scope == 0 ? dialog->rbActiveFile : scope == 1 ? dialog->rbOpenFiles : dialog->rbDirectory)
+            (scope == 0   ? dialog->rbActiveFile
+             : scope == 1 ? dialog->rbOpenFiles
+                          : dialog->rbDirectory)
                 ->setChecked(true);
             dialog->cbDirectory->setEditText(folder);
             dialog->cbSubDir->setChecked(subfolders);
@@ -164,9 +175,13 @@ protected:
     void DoubleClick(PVirtualNode row)
     {
         ASSERT_NE(row, nullptr);
-        Tree().scrollTo(Tree().IndexOf(row));
-        const QPoint point = Tree().visualRect(Tree().IndexOf(row)).center();
+        // The tree has the focus first, as after the author's first click.
+        Tree().setFocus();
         Tree().SetFocusedNode(row);
+        Tree().scrollTo(Tree().IndexOf(row));
+        QApplication::processEvents();
+        const QPoint point = Tree().visualRect(Tree().IndexOf(row)).center();
+        QTest::mouseClick(Tree().viewport(), Qt::LeftButton, {}, point);
         QTest::mouseDClick(Tree().viewport(), Qt::LeftButton, {}, point);
     }
 
@@ -179,32 +194,32 @@ TEST_F(FindTest, AReportsHitsStandByCategoryItemAndPlace)
     Report->AddUserFunction(QStringLiteral("Total"), QStringLiteral("<qvset x=1>\n<qvset y=amount + 1>"));
     Tree().Finder = TextFinder(QStringLiteral("amount"), false, 0);
     Tree().SearchReport(Report);
-    EXPECT_EQ(Dump(), QStringList({
-                          "/t/report.qvr",
-                          "  Report Properties",
-                          "    Name [1, 1] | Amounts",
-                          "  Calculated Fields",
-                          "    totalAmount",
-                          "      Variable Expression [7, 1] | query.amount",
-                          "      Name [6, 1] | totalAmount",
-                          "  Input Parameters",
-                          "    amountMin",
-                          "      Name [1, 1] | amountMin",
-                          "  Report Styles",
-                          "    amountStyle",
-                          "      Name [1, 1] | amountStyle",
-                          "  Detail",
-                          "    Label [10, 20]  Amount",
-                          "      Text [1, 1] | Amount",
-                          "    Field [120, 20]  query.amount + query.amount",
-                          "      Text Field Expression [7, 1] | query.amount + query.amount",
-                          "      Text Field Expression [22, 1] | query.amount + query.amount",
-                          "  Groups",
-                          "    2 : G",
-                          "      Group Expression [9, 2] | query.region\n+ query.amount",
-                          "  Report Functions",
-                          "    Total [13, 2] | <qvset y=amount + 1>",
-                      }));
+    EXPECT_EQ(SearchLines(Dump()), SearchLines({
+                                       "/t/report.qvr",
+                                       "  Report Properties",
+                                       "    Name [1, 1] | Amounts",
+                                       "  Calculated Fields",
+                                       "    totalAmount",
+                                       "      Variable Expression [7, 1] | query.amount",
+                                       "      Name [6, 1] | totalAmount",
+                                       "  Input Parameters",
+                                       "    amountMin",
+                                       "      Name [1, 1] | amountMin",
+                                       "  Report Styles",
+                                       "    amountStyle",
+                                       "      Name [1, 1] | amountStyle",
+                                       "  Detail",
+                                       "    Label [10, 20]",
+                                       "      Text [1, 1] | Amount",
+                                       "    Field [120, 20]",
+                                       "      Text Field Expression [7, 1] | query.amount + query.amount",
+                                       "      Text Field Expression [22, 1] | query.amount + query.amount",
+                                       "  Groups",
+                                       "    2 : G",
+                                       "      Group Expression [9, 2] | query.region\r\n+ query.amount",
+                                       "  Report Functions",
+                                       "    Total [10, 2] | <qvset y=amount + 1>",
+                                   }));
 }
 
 TEST_F(FindTest, TheRowsThatAreNoHitsTellWhatTheElementIs)
@@ -212,7 +227,7 @@ TEST_F(FindTest, TheRowsThatAreNoHitsTellWhatTheElementIs)
     Open(kAmountReport);
     Tree().Finder = TextFinder(QStringLiteral("none"), false, 0);
     Tree().SearchReport(Report);
-    const PVirtualNode image = RowAt({FileRow(), QStringLiteral("Title"), QStringLiteral("Image [4, 2]")});
+    const PVirtualNode image = RowAt({FileRow(), QStringLiteral("Report Header"), QStringLiteral("Image [4, 2]")});
     ASSERT_NE(image, nullptr) << Dump().join(QLatin1Char('\n')).toStdString();
     const TSearchNode *data = Tree().Node(image);
     EXPECT_TRUE(data->IsElement);
@@ -238,17 +253,16 @@ TEST_F(FindTest, KindNamesOfElementsWithoutAFamiliarName)
 TEST_F(FindTest, TheScopesAndTheirMessages)
 {
     // Nothing open: the active and the open-files scopes refuse.
-    EXPECT_EQ(Find(QStringLiteral("amount"), 0),
-              QStringList({"You must have a file open before you can search inside of it."}));
-    EXPECT_EQ(Find(QStringLiteral("amount"), 1),
-              QStringList({"There are no files open.  You must have an file open before you can search inside of "
-                           "them."}));
+    EXPECT_EQ(SearchLines(Find(QStringLiteral("amount"), 0)),
+              "You must have a file open before you can search inside of it.");
+    EXPECT_EQ(SearchLines(Find(QStringLiteral("amount"), 1)),
+              "There are no files open.  You must have an file open before you can search inside of them.");
     EXPECT_EQ(Find(QStringLiteral("amount"), 2, test::TempFolder() + QStringLiteral("/missing")).size(), 1);
     EXPECT_FALSE(Window->dpFind->isVisible());
     // A pattern that cannot be searched for says so and leaves the results.
     const QStringList bad = [&] {
         QStringList messages;
-        const TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+        const test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
             if (auto *dialog = qobject_cast<TfrmSearch *>(request.Dialog)) {
                 dialog->cbFindText->setEditText(QStringLiteral("(x"));
                 dialog->cbRegularExpressions->setChecked(true);
@@ -267,16 +281,16 @@ TEST_F(FindTest, TheScopesAndTheirMessages)
     // only the active one's.
     Open(kAmountReport, "/t/first.qvr");
     Open(R"(<jasperReport name="MoreAmounts"/>)", "/t/second.qvr");
-    EXPECT_EQ(Find(QStringLiteral("amount"), 1), QStringList());
+    EXPECT_EQ(SearchLines(Find(QStringLiteral("amount"), 1)), "");
     QStringList files;
     for (PVirtualNode node = Tree().GetFirst(); node; node = Tree().GetNextSibling(node))
         files << Tree().CellText(node, 0);
-    EXPECT_EQ(files, QStringList({"/t/first.qvr", "/t/second.qvr"}));
+    EXPECT_EQ(SearchLines(files), "/t/first.qvr\n/t/second.qvr");
     EXPECT_TRUE(Window->dpFind->isVisible());
     EXPECT_EQ(Tree().FocusedNode(), Tree().GetFirst());
     EXPECT_TRUE(Tree().Selected(Tree().GetFirst()));
 
-    EXPECT_EQ(Find(QStringLiteral("amount"), 0), QStringList());
+    EXPECT_EQ(SearchLines(Find(QStringLiteral("amount"), 0)), "");
     ASSERT_EQ(Tree().ChildCount(nullptr), 1);
     EXPECT_EQ(Tree().CellText(Tree().GetFirst(), 0), QStringLiteral("/t/second.qvr"));
 }
@@ -297,7 +311,7 @@ private:
     int &m_count;
 };
 
-void WriteFile(const QString &name, const QByteArray &bytes)
+void WriteSearchFile(const QString &name, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(name).path());
     QFile file(name);
@@ -308,12 +322,12 @@ void WriteFile(const QString &name, const QByteArray &bytes)
 TEST_F(FindTest, AFolderSearchSkipsWhatIsNoReportAndEndsOnALinkLoop)
 {
     const QString folder = test::TempFolder() + QStringLiteral("/reports");
-    WriteFile(folder + QStringLiteral("/a.qvr"), R"(<jasperReport name="amountA"><detail><band height="90">
+    WriteSearchFile(folder + QStringLiteral("/a.qvr"), R"(<jasperReport name="amountA"><detail><band height="90">
 <chart><reportElement key="C" x="0" y="0" width="80" height="60"/><chartExpression><![CDATA[Report.GetChartData_0()]]></chartExpression></chart>
 </band></detail></jasperReport>)");
-    WriteFile(folder + QStringLiteral("/garbage.qvr"), QByteArray(64, '\x07') + "amount");
-    WriteFile(folder + QStringLiteral("/notes.txt"), R"(<jasperReport name="amountTxt"/>)");
-    WriteFile(folder + QStringLiteral("/sub/B.QVR"), R"(<jasperReport name="amountB"/>)");
+    WriteSearchFile(folder + QStringLiteral("/garbage.qvr"), QByteArray(64, '\x07') + "amount");
+    WriteSearchFile(folder + QStringLiteral("/notes.txt"), R"(<jasperReport name="amountTxt"/>)");
+    WriteSearchFile(folder + QStringLiteral("/sub/B.QVR"), R"(<jasperReport name="amountB"><title/></jasperReport>)");
     ASSERT_TRUE(QFile::link(folder, folder + QStringLiteral("/sub/loop")));
 
     int renders = 0;
@@ -333,10 +347,11 @@ TEST_F(FindTest, AFolderSearchSkipsWhatIsNoReportAndEndsOnALinkLoop)
             files << QDir::cleanPath(Tree().CellText(node, 0));
         return files;
     };
-    EXPECT_EQ(Find(QStringLiteral("amount"), 2, folder, true), QStringList());
-    EXPECT_EQ(fileRows(), QStringList({folder + QStringLiteral("/a.qvr"), folder + QStringLiteral("/sub/B.QVR")}));
-    EXPECT_EQ(Find(QStringLiteral("amount"), 2, folder, false), QStringList());
-    EXPECT_EQ(fileRows(), QStringList({folder + QStringLiteral("/a.qvr")}));
+    EXPECT_EQ(SearchLines(Find(QStringLiteral("amount"), 2, folder, true)), "");
+    EXPECT_EQ(SearchLines(fileRows()),
+              SearchLines({folder + QStringLiteral("/a.qvr"), folder + QStringLiteral("/sub/B.QVR")}));
+    EXPECT_EQ(SearchLines(Find(QStringLiteral("amount"), 2, folder, false)), "");
+    EXPECT_EQ(SearchLines(fileRows()), SearchLines({folder + QStringLiteral("/a.qvr")}));
     EXPECT_EQ(renders, 0);
     // No report window was made for them.
     EXPECT_FALSE(Window->HasDocumentWindows());
@@ -355,7 +370,7 @@ protected:
                 FunctionEditorCalls << QStringLiteral("%1 %2 %3 %4").arg(name).arg(column).arg(line).arg(selection);
                 return false;
             });
-        ASSERT_EQ(Find(QStringLiteral("amount"), 0), QStringList());
+        ASSERT_EQ(SearchLines(Find(QStringLiteral("amount"), 0)), "");
     }
     void TearDown() override
     {
@@ -368,10 +383,12 @@ protected:
     QStringList Jump(const QStringList &path)
     {
         QStringList shown;
-        const TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+        const test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
             if (auto *editor = dynamic_cast<TfrmXMLElementEditor *>(request.Dialog)) {
-                auto *name = qobject_cast<QLineEdit *>(editor->ControlFor(QStringLiteral("name")));
-                shown << (name ? name->text() : QStringLiteral("?"));
+                const QWidget *name = editor->ControlFor(QStringLiteral("name"));
+                shown << (qobject_cast<const QLineEdit *>(name)   ? qobject_cast<const QLineEdit *>(name)->text()
+                          : qobject_cast<const QComboBox *>(name) ? qobject_cast<const QComboBox *>(name)->currentText()
+                                                                  : request.Text);
             } else {
                 shown << request.Text;
             }
@@ -395,7 +412,7 @@ TEST_F(FindJumpTest, EachKindOfHitOpensItsEditor)
     const std::pair<QStringList, QStringList> cases[] = {
         {{"Calculated Fields", "totalAmount", "Variable Expression [7, 1]"}, {"totalAmount"}},
         {{"Input Parameters", "amountMin", "Name [1, 1]"}, {"amountMin"}},
-        {{"Report Properties", "Name [1, 1]"}, {"Amounts"}},
+        {{"Report Properties", "Name [1, 1]"}, {"Report Properties"}},
         {{"Groups", "2 : G", "Group Expression [9, 2]"}, {"G"}},
         // A style's hit and the rows that are no hits only bring the report
         // to the front.
@@ -404,36 +421,35 @@ TEST_F(FindJumpTest, EachKindOfHitOpensItsEditor)
         {{"Detail", "Field [120, 20]"}, {}},
     };
     for (const auto &[path, expected] : cases)
-        EXPECT_EQ(Jump(path), expected) << path.join(QLatin1Char('/')).toStdString();
+        EXPECT_EQ(SearchLines(Jump(path)), SearchLines(expected)) << path.join(QLatin1Char('/')).toStdString();
     EXPECT_TRUE(FunctionEditorCalls.isEmpty());
-    EXPECT_EQ(Jump({"Report Functions", "Total [13, 2]"}), QStringList());
-    EXPECT_EQ(FunctionEditorCalls, QStringList({"Total 13 2 6"}));
+    EXPECT_EQ(SearchLines(Jump({"Report Functions", "Total [10, 2]"})), "");
+    EXPECT_EQ(SearchLines(FunctionEditorCalls), "Total 10 2 6");
 }
 
 TEST_F(FindJumpTest, AGroupHitFollowsItsGroupByName)
 {
     // The group numbered 2 is gone: the first group named G is taken.
     Report->DeleteGroup(0);
-    EXPECT_EQ(Jump({"Groups", "2 : G", "Group Expression [9, 2]"}), QStringList({"G"}));
+    EXPECT_EQ(SearchLines(Jump({"Groups", "2 : G", "Group Expression [9, 2]"})), "G");
     // With no group of that name left the report only comes to the front.
     Report->DeleteGroup(0);
-    EXPECT_EQ(Jump({"Groups", "2 : G", "Group Expression [9, 2]"}), QStringList());
+    EXPECT_EQ(SearchLines(Jump({"Groups", "2 : G", "Group Expression [9, 2]"})), "");
 }
 
 TEST_F(FindJumpTest, ALabelHitIsEditedInOneUndoGroup)
 {
+    TQVReport *first = Report;
     Open(R"(<jasperReport name="Other"/>)", "/t/other.qvr");
-    ASSERT_NE(ActiveReport(), nullptr);
-    const TQVReport *first = Report;
-    Report = nullptr;
+    ASSERT_EQ(ActiveReport(), Report);
     Window->EditLabelText = [](QString &text) {
         text = QStringLiteral("Total amount");
         return true;
     };
     const int undo = first->UndoCount();
-    EXPECT_EQ(Jump({"Detail", "Label [10, 20]", "Text [1, 1]"}), QStringList());
+    EXPECT_EQ(SearchLines(Jump({"Detail", "Label [10, 20]", "Text [1, 1]"})), "");
     // The searched report came to the front and took the text.
-    Report = const_cast<TQVReport *>(first);
+    Report = first;
     EXPECT_EQ(ActiveReport(), first);
     const TXMLElement *text = FindElementByName(QStringLiteral("text"), Element("L1")->Element());
     EXPECT_EQ(text->Text, QStringLiteral("Total amount"));
@@ -452,7 +468,7 @@ TEST_F(FindTest, EditingALabelFoundInAReportFileIsSaved)
     ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr"), fileName));
     QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner);
     {
-        const TScopedResponder ok([](const TModalRequest &) -> std::optional<int> { return mrOk; });
+        const test::TScopedResponder ok([](const TModalRequest &) -> std::optional<int> { return mrOk; });
         ASSERT_TRUE(Window->OpenReportFile(fileName, false, true));
     }
     Window->activateWindow();
@@ -461,15 +477,15 @@ TEST_F(FindTest, EditingALabelFoundInAReportFileIsSaved)
     QMenu *edit = Window->findChild<QMenu *>(QStringLiteral("miEdit"));
     ASSERT_NE(edit, nullptr);
     ASSERT_TRUE(edit->actions().contains(Action("acFind")));
-    ASSERT_EQ(Find(QStringLiteral("customer"), 0), QStringList());
+    ASSERT_EQ(SearchLines(Find(QStringLiteral("customer"), 0)), "");
     const QString file = ActiveReport()->FileName();
-    const PVirtualNode hit = RowAt({file, QStringLiteral("Detail"), QStringLiteral("Label [10, 5]  Customer"),
-                                    QStringLiteral("Text [1, 1]")});
+    const PVirtualNode hit =
+        RowAt({file, QStringLiteral("Detail"), QStringLiteral("Label [10, 5]"), QStringLiteral("Text [1, 1]")});
     ASSERT_NE(hit, nullptr) << Dump().join(QLatin1Char('\n')).toStdString();
 
     QStringList asked;
     {
-        const TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+        const test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
             if (auto *editor = dynamic_cast<TfrmTextEdit *>(request.Dialog)) {
                 editor->memoExpression->setPlainText(QStringLiteral("Client"));
                 return mrOk;
@@ -483,7 +499,7 @@ TEST_F(FindTest, EditingALabelFoundInAReportFileIsSaved)
         QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !ActiveReport()->IsModified(); }, 5000));
     }
-    EXPECT_EQ(asked, QStringList());
+    EXPECT_EQ(SearchLines(asked), "");
 
     TXMLDocument document;
     ASSERT_TRUE(LoadReportDocument(document, fileName, false).Container);

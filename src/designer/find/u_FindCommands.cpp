@@ -7,6 +7,7 @@
 #include "OKDialog.h"
 #include "u_Localization.h"
 #include "u_Modal.h"
+#include "u_Paths.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
@@ -21,10 +22,13 @@
 #include "u_XMLDocument.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QTabBar>
 
@@ -55,7 +59,7 @@ struct TFoundNode
 TFoundNode FindHitNode(const QString &name, TXMLElement *xml)
 {
     TFoundNode found;
-    if (TXMLElement *element = FindElementByName(name, xml); element && element != xml && element->HasText)
+    if (TXMLElement *element = FindElementByName(name, xml); element && element != xml)
         found.Element = element;
     else
         found.Attribute = FindElementAttribute(name, xml);
@@ -102,8 +106,8 @@ void TfrmQVReportBuilder::acFindExecute()
     if (dialog.rbDirectory->isChecked()) {
         const QString folder = dialog.cbDirectory->currentText();
         if (!QFileInfo(ToSlashes(folder)).isDir()) {
-            MessageDlg(FormatText(TranslateText(QStringLiteral("The folder \"%s\" does not exist.")), {folder}), mtError,
-                       {mbOK});
+            MessageDlg(FormatText(TranslateText(QStringLiteral("The folder \"%s\" does not exist.")), {folder}),
+                       mtError, {mbOK});
             return;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -276,7 +280,7 @@ void TfrmQVReportBuilder::OpenGroupHit(TQVReport *report, PVirtualNode hit)
     if (index >= report->GroupCount())
         return;
     const TFoundNode found = FindHitNode(HitNodeName(*vstSearch->Node(hit)), report->GetGroup(index)->Element());
-    ShowGroupManagementAt(index, found.Element ? found.Element->Name
+    ShowGroupManagementAt(index, found.Element     ? found.Element->Name
                                  : found.Attribute ? found.Attribute->Name
                                                    : QString());
 }

@@ -203,6 +203,9 @@ TVTSearchTree::TVTSearchTree(QWidget *parent) : TStringTree(parent)
     setItemDelegate(new TSearchTreeDelegate(this));
     setFrameShape(QFrame::NoFrame);
     setAllColumnsShowFocus(true);
+    // Every row is expanded as it is made: nothing to animate, and a double
+    // click is taken at once.
+    setAnimated(false);
     header()->setSectionsMovable(true);
     header()->setSectionResizeMode(QHeaderView::Interactive);
     header()->resizeSection(0, 250);
@@ -313,12 +316,11 @@ void TVTSearchTree::SearchReport(TQVReport *report)
         m_report = nullptr;
     });
 
-    TItemPlace properties{shkReportProperty, TranslateText(QStringLiteral("Report Properties"))};
+    TItemPlace properties{shkReportProperty, TranslateText(QStringLiteral("Report Properties")), QString()};
     SearchXmlElement(properties, report->Element());
 
-    const std::pair<int, const char *> lists[] = {{rkVariable, "Calculated Fields"},
-                                                  {rkParameter, "Input Parameters"},
-                                                  {rkStyle, "Report Styles"}};
+    const std::pair<int, const char *> lists[] = {
+        {rkVariable, "Calculated Fields"}, {rkParameter, "Input Parameters"}, {rkStyle, "Report Styles"}};
     const int listKinds[] = {shkCalculatedField, shkInputParameter, shkReportStyle};
     for (size_t list = 0; list < std::size(lists); ++list) {
         const auto &[reportKind, caption] = lists[list];
@@ -346,7 +348,7 @@ void TVTSearchTree::SearchReport(TQVReport *report)
         SearchXmlElement(place, group->Element());
     }
 
-    TItemPlace functions{shkReportFunction, TranslateText(QStringLiteral("Report Functions"))};
+    TItemPlace functions{shkReportFunction, TranslateText(QStringLiteral("Report Functions")), QString()};
     for (int f = 0; f < report->UserFunctionCount(); ++f) {
         const QString name = report->UserFunctionName(f);
         const QStringList lines = report->GetUserFunction(f);
