@@ -459,6 +459,25 @@ TEST_F(FindJumpTest, ALabelHitIsEditedInOneUndoGroup)
     EXPECT_EQ(FindElementByName(QStringLiteral("text"), Element("L1")->Element())->Text, QStringLiteral("Amount"));
 }
 
+TEST_F(FindTest, AHitOfAnUntitledReportOpensThatReportAndNoNewOne)
+{
+    Open(kAmountReport, "NewQuavindrelReport");
+    TQVReport *untitled = Report;
+    Open(R"(<jasperReport name="Other"/>)", "/t/other.qvr");
+    ASSERT_EQ(SearchLines(Find(QStringLiteral("amount"), 1)), "");
+    const qsizetype windows = Window->mdiArea->subWindowList().size();
+    Window->EditLabelText = [](QString &text) {
+        text = QStringLiteral("Sum");
+        return true;
+    };
+    DoubleClick(RowAt({QStringLiteral("NewQuavindrelReport"), QStringLiteral("Detail"),
+                       QStringLiteral("Label [10, 20]"), QStringLiteral("Text [1, 1]")}));
+    EXPECT_EQ(Window->mdiArea->subWindowList().size(), windows);
+    EXPECT_EQ(ActiveReport(), untitled);
+    Report = untitled;
+    EXPECT_EQ(FindElementByName(QStringLiteral("text"), Element("L1")->Element())->Text, QStringLiteral("Sum"));
+}
+
 // The whole road in the program's own window: Edit > Find on a report file,
 // a double click on the label's hit, a new text, Ctrl+S.
 TEST_F(FindTest, EditingALabelFoundInAReportFileIsSaved)
