@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
