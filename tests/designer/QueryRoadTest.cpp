@@ -30,8 +30,11 @@
 #include "u_TableMapPanel.h"
 #include "u_Text.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolButton>
 
 using namespace qv;
