@@ -1,6 +1,7 @@
 // The library's functions that fill a wizard's field and parameter lists
-// from a report file.
+// from a report file or from the query builder.
 
+#include "DazurButton.h"
 #include "FormWizardTemplate.h"
 #include "FrameDualList.h"
 #include "OKDialog.h"
@@ -8,8 +9,11 @@
 #include "u_FileAccess.h"
 #include "u_Localization.h"
 #include "u_QVReport.h"
+#include "u_QueryFunction.h"
+#include "u_ReportItemUtils.h"
 #include "u_ReportReader.h"
 #include "u_Scintilla.h"
+#include "u_SharedRegistry.h"
 #include "u_Text.h"
 #include "u_WizardAdapters.h"
 #include "u_WizardScriptApi.h"
@@ -18,6 +22,7 @@
 
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 #include <pugixml.hpp>
 
@@ -77,6 +82,47 @@ void SetEditorText(QWidget *editor, const QString &text)
         memo->setPlainText(text);
 }
 
+QString EditorText(const QWidget *editor)
+{
+    if (auto *code = qobject_cast<const QsciScintilla *>(editor))
+        return code->text();
+    if (auto *memo = qobject_cast<const QPlainTextEdit *>(editor))
+        return memo->toPlainText();
+    return QString();
+}
+
+// Removes every item of the list and frees the elements they carry.
+void ClearElementItems(QListWidget *list)
+{
+    while (list->count() > 0) {
+        std::unique_ptr<QListWidgetItem> item(list->takeItem(list->count() - 1));
+        delete ItemElement(item.get());
+    }
+}
+
+// The fields of the builder's result columns take the Selected list; a
+// field that was Available stays there, carrying the new element, and the
+// Available fields the result lacks go.
+void ReplaceQueryFields(TfrmWizardTemplate &wizard, TfrmDualList *fields, const QStringList &columns)
+{
+    ClearElementItems(fields->lbSelected);
+    for (std::unique_ptr<TXMLElement> &field : QueryResultFields(columns)) {
+        auto *element = new TScriptElement(std::move(field), &wizard);
+        SetItemElement(fields->lbSelected->item(fields->AddSelectedItem(element->NameAttribute())), element);
+    }
+    for (int i = fields->lbAvailable->count() - 1; i >= 0; --i) {
+        QListWidgetItem *available = fields->lbAvailable->item(i);
+        delete ItemElement(available);
+        const QList<QListWidgetItem *> same = fields->lbSelected->findItems(available->text(), Qt::MatchExactly);
+        if (same.isEmpty()) {
+            delete fields->lbAvailable->takeItem(i);
+            continue;
+        }
+        SetItemElement(available, ItemElement(same.first()));
+        delete fields->lbSelected->takeItem(fields->lbSelected->row(same.first()));
+    }
+}
+
 } // namespace
 
 void ImportFieldDefs(TfrmWizardTemplate &wizard, TfrmDualList *fields, QWidget *editor, QListWidget *parameters)
@@ -129,6 +175,52 @@ void ImportFieldDefs(TfrmWizardTemplate &wizard, TfrmDualList *fields, QWidget *
     document.Deactivate();
 }
 
+void ExecuteQueryBuilder(TfrmWizardTemplate &wizard, QWidget *editor, TfrmDualList *fields, QListWidget *parameters)
+{
+    // The wizard cannot move on while the builder is open.
+    TDazurBitBtn *const buttons[] = {wizard.btnWizardNavCancel, wizard.btnWizardNavOK, wizard.btnWizardNavNext,
+                                     wizard.btnWizardNavPrevious};
+    bool saved[std::size(buttons)];
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+        saved[i] = buttons[i]->isEnabled();
+        buttons[i]->setEnabled(false);
+    }
+    const auto restore = qScopeGuard([&] {
+        for (size_t i = 0; i < std::size(buttons); ++i)
+            buttons[i]->setEnabled(saved[i]);
+    });
+
+    // The builder gets copies: the report's parameters when the list has
+    // none, then the list's own.
+    TQVReport *report = ActiveReport();
+    std::vector<std::unique_ptr<TXMLElement>> elements;
+    if (parameters->count() == 0)
+        elements = CopyReportElements(report, rkParameter);
+    for (int i = 0; i < parameters->count(); ++i)
+        if (const TScriptElement *element = ItemElement(parameters->item(i)))
+            elements.push_back(CloneElement(element->Element(), {}, false));
+    QStringList columns;
+    TQueryBuilderRequest request;
+    request.Parameters = &elements;
+    request.FieldList = &columns;
+    request.Report = report;
+    const QStringList before = SplitLines(EditorText(editor));
+    QStringList lines = before;
+    const bool visual = EditReportQuery(lines, request);
+    if (lines != before)
+        SetEditorText(editor, lines.join(u'\n'));
+    if (!visual)
+        return;
+    ClearElementItems(parameters);
+    for (std::unique_ptr<TXMLElement> &parameter : elements) {
+        auto *element = new TScriptElement(std::move(parameter), &wizard);
+        SetItemElement(new QListWidgetItem(element->NameAttribute(), parameters), element);
+    }
+    // Without the result columns the fields stay as they are.
+    if (request.MetadataRetrieved)
+        ReplaceQueryFields(wizard, fields, columns);
+}
+
 void AddFieldFunctions(TScriptLibrary &library)
 {
     using A = TScriptArgument;
@@ -140,6 +232,16 @@ void AddFieldFunctions(TScriptLibrary &library)
          [](const TScriptCall &call) {
              ImportFieldDefs(CallingWizard(call), call.Object<TfrmDualList>(0), call.Object<QWidget>(1),
                              call.Object<QListWidget>(2));
+             return QVariant();
+         }});
+    library.AddFunction(
+        {QStringLiteral("ExecuteQueryBuilder"),
+         {A::Required(TScriptArgKind::Control), A::Required(TScriptArgKind::Control, &TfrmDualList::staticMetaObject),
+          A::Required(TScriptArgKind::Control, &QListWidget::staticMetaObject)},
+         TScriptResultKind::None,
+         [](const TScriptCall &call) {
+             ExecuteQueryBuilder(CallingWizard(call), call.Object<QWidget>(0), call.Object<TfrmDualList>(1),
+                                 call.Object<QListWidget>(2));
              return QVariant();
          }});
 }

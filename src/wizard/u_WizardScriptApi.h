@@ -39,13 +39,22 @@ void AddFileFunctions(TScriptLibrary &library);
 // DeleteElement, GetXMLElementFromListBox, DeleteXMLElementFromListBox.
 void AddElementFunctions(TScriptLibrary &library);
 
-// Fields from a report file: ImportFieldDefs.
+// Fields from a report file or the query builder: ImportFieldDefs,
+// ExecuteQueryBuilder.
 void AddFieldFunctions(TScriptLibrary &library);
 // Asks for a report file and appends its fields to the dual list's Selected
 // list and its parameters to the list (when given), skipping names listed
 // already; a component-form file's query function becomes the editor's
 // text, which changes only once the file was read. An error is shown.
 void ImportFieldDefs(TfrmWizardTemplate &wizard, TfrmDualList *fields, QWidget *editor, QListWidget *parameters);
+// Opens the query builder on the editor's query function with copies of the
+// list's parameters (of the active report's when the list is empty), Cancel,
+// Finish, Next and Previous disabled meanwhile. A confirmed change of the
+// function becomes the editor's text. A confirmed visual query also gives the
+// list the builder's parameters under their names and, when the builder read
+// the result columns, gives Selected one field per column; an Available field
+// the result has stays Available, the others go.
+void ExecuteQueryBuilder(TfrmWizardTemplate &wizard, QWidget *editor, TfrmDualList *fields, QListWidget *parameters);
 
 // Parameter rows: AddParameter, DeleteParameter, ReportHasParameters,
 // BindReportParameters.

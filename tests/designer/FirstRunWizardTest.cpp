@@ -1,13 +1,17 @@
 // The designer's first start on an empty store runs the first-run wizard of
 // its program folder; the user goes through the pages and finishes it, and
-// the next start runs no wizard.
+// the next start runs no wizard. The shipped first-run dialog stores the
+// settings the user chose.
 
 #include "DazurButton.h"
 #include "DesignerTest.h"
+#include "FormConfigureXJPVX.h"
 #include "FormMain.h"
 #include "FormNew.h"
 #include "FormWizardTemplate.h"
+#include "PVXTestServer.h"
 #include "QvTestMain.h"
+#include "u_MeasurementUnit.h"
 #include "u_ProgramStart.h"
 #include "u_Registry.h"
 #include "u_Settings.h"
@@ -15,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -68,6 +73,9 @@ protected:
             }
             if (qobject_cast<TfrmNew *>(request.Dialog))
                 return mrCancel;
+            if (OtherDialog)
+                if (const std::optional<int> answer = OtherDialog(request))
+                    return answer;
             Shown << request.Text;
             return mrOk;
         });
@@ -93,6 +101,9 @@ protected:
 
     int Wizards = 0;
     QStringList Shown;
+    // Answers a dialog other than a wizard or the gallery; no answer leaves
+    // it to the default (OK, its text kept in Shown).
+    std::function<std::optional<int>(const TModalRequest &)> OtherDialog;
 
 private:
     const QString m_uiLog = test::TempFolder() + QStringLiteral("/first-run-ui.log");
@@ -158,4 +169,122 @@ TEST_F(FirstRunWizard, RunsOnTheFirstStartOnlyAndFinishesWithoutAnError)
     EXPECT_EQ(again, 0);
     EXPECT_EQ(Wizards, 1);
     EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+}
+
+namespace {
+
+// The program folder with the shipped first-run dialog.
+class FirstRunSettings : public FirstRunWizard
+{
+protected:
+    void SetUp() override
+    {
+        FirstRunWizard::SetUp();
+        test::UseShippedData();
+        GlobalMeasurementUnit = muInches;
+    }
+    void TearDown() override
+    {
+        GlobalMeasurementUnit = muInches;
+        FirstRunWizard::TearDown();
+    }
+
+    // Picks centimetres, types both web roots and the page size in the
+    // unit shown (inches), and, with a server, adds a profile for it.
+    void Answer(TfrmWizardTemplate &wizard, const test::TPVXTestServer *server)
+    {
+        wizard.show();
+        EXPECT_EQ(wizard.windowTitle(), QLatin1String("Welcome to Quavindrel Report Builder"));
+        auto *units = qobject_cast<QComboBox *>(wizard.FindWizardControl(QStringLiteral("UNITS")));
+        ASSERT_NE(units, nullptr);
+        EXPECT_EQ(units->currentIndex(), 0);
+        units->setCurrentIndex(1);
+        if (server) {
+            OtherDialog = [server](const TModalRequest &request) -> std::optional<int> {
+                auto *profile = qobject_cast<TfrmConfigureXJPVX *>(request.Dialog);
+                if (!profile)
+                    return std::nullopt;
+                profile->edDescription->setText(QStringLiteral("Loopback"));
+                profile->edHostName->setText(QStringLiteral("127.0.0.1"));
+                profile->edPort->setText(QString::number(server->Port()));
+                profile->btnOK->click();
+                return profile->result();
+            };
+            TDazurBitBtn *add = nullptr;
+            for (TDazurBitBtn *button : wizard.findChildren<TDazurBitBtn *>())
+                if (button->toolTip() == QLatin1String("Add PVX Server"))
+                    add = button;
+            ASSERT_NE(add, nullptr);
+            QTest::mouseClick(add, Qt::LeftButton);
+        }
+        const std::pair<const char *, const char *> typed[] = {{"LOCALWEBROOT", "/srv/reports"},
+                                                               {"WEBROOTURL", "http://127.0.0.1/reports"},
+                                                               {"PAGEHEIGHT", "10"},
+                                                               {"PAGEWIDTH", "7"}};
+        for (const auto &[name, text] : typed) {
+            auto *edit = qobject_cast<QLineEdit *>(wizard.FindWizardControl(QLatin1String(name)));
+            ASSERT_NE(edit, nullptr) << name;
+            edit->selectAll();
+            QTest::keyClicks(edit, QLatin1String(text));
+        }
+    }
+
+    // The stored value of that name, as text; "<none>" when missing.
+    static QString Stored(const char *name)
+    {
+        TRegistry registry(HKEY_CURRENT_USER);
+        if (!registry.OpenKeyReadOnly(SettingsRegistryKey()) || !registry.ValueExists(QLatin1String(name)))
+            return QStringLiteral("<none>");
+        const QString value = QLatin1String(name);
+        return registry.GetDataType(value) == TRegDataType::rdInteger ? QString::number(registry.ReadInteger(value))
+                                                                      : registry.ReadString(value);
+    }
+};
+
+} // namespace
+
+TEST_F(FirstRunSettings, OKStoresTheChosenSettingsAndTheNextStartAsksNothing)
+{
+    test::TPVXTestServer server;
+    const int code = Start([&](TfrmWizardTemplate &wizard) {
+        Answer(wizard, &server);
+        auto *servers = wizard.FindWizardControl(QStringLiteral("SERVER"));
+        ASSERT_NE(servers, nullptr);
+        EXPECT_EQ(servers->property("currentText").toString(), QLatin1String("Loopback"));
+        QTest::mouseClick(wizard.btnWizardNavOK, Qt::LeftButton);
+        EXPECT_EQ(wizard.result(), int(mrOk));
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Wizards, 1);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    EXPECT_EQ(Stored("UnitsOfMeasurement"), QLatin1String("1"));
+    EXPECT_EQ(Stored("DefaultPVXServer"), QLatin1String("Loopback"));
+    EXPECT_EQ(Stored("LocalWebRoot"), QLatin1String("/srv/reports/"));
+    EXPECT_EQ(Stored("WWWWebRoot"), QLatin1String("http://127.0.0.1/reports/"));
+    EXPECT_EQ(Stored("DefaultPageHeight"), QLatin1String("720"));
+    EXPECT_EQ(Stored("DefaultPageWidth"), QLatin1String("504"));
+
+    EXPECT_EQ(Start([](TfrmWizardTemplate &) { ADD_FAILURE() << "a second start ran the wizard"; }), 0);
+    EXPECT_EQ(Wizards, 1);
+}
+
+TEST_F(FirstRunSettings, CancelStoresNoneOfTheChoices)
+{
+    const int code = Start([&](TfrmWizardTemplate &wizard) {
+        Answer(wizard, nullptr);
+        QTest::mouseClick(wizard.btnWizardNavCancel, Qt::LeftButton);
+        EXPECT_EQ(wizard.result(), int(mrCancel));
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Wizards, 1);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    EXPECT_EQ(Stored("UnitsOfMeasurement"), QLatin1String("0"));
+    ResetSettingsToDefaults();
+    const std::pair<const char *, int> defaults[] = {{"DefaultPVXServer", siDefaultPVXServer},
+                                                     {"LocalWebRoot", siLocalWebRoot},
+                                                     {"WWWWebRoot", siWWWWebRoot},
+                                                     {"DefaultPageHeight", siDefaultPageHeight},
+                                                     {"DefaultPageWidth", siDefaultPageWidth}};
+    for (const auto &[name, setting] : defaults)
+        EXPECT_EQ(Stored(name).toStdString(), GetSetting(setting).toString().toStdString()) << name;
 }

@@ -126,6 +126,8 @@ protected:
 
 TEST_F(MainWindowTest, AFreshStartShowsTheMissingFirstRunWizardAndComesUpMaximised)
 {
+    // A program folder without the first-run wizard.
+    ASSERT_TRUE(QFile::remove(test::HomeFolder() + QStringLiteral("/Wizards/FirstRun.crw")));
     auto window = Create();
     ASSERT_EQ(Shown.size(), 1);
     EXPECT_EQ(Shown[0], QStringLiteral("The wizard you tried to access (\"") + test::HomeFolder() +

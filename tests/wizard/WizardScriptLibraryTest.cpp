@@ -11,10 +11,12 @@
 #include "SubreportTestSupport.h"
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
+#include "u_Exception.h"
 #include "u_FileUtils.h"
 #include "u_MeasurementUnit.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
+#include "u_QueryBuilderServices.h"
 #include "u_ReportBand.h"
 #include "u_ReportReader.h"
 #include "u_ReportWriter.h"
@@ -802,4 +804,183 @@ TEST_F(ScriptElements, FieldDefinitionsComeFromAReportFile)
     ASSERT_EQ(Shown.size(), 1);
     EXPECT_TRUE(Shown[0].endsWith(QLatin1String("The file is no report."))) << Shown[0].toStdString();
     EXPECT_EQ(query->toPlainText(), QLatin1String("typed"));
+}
+
+namespace {
+
+// The query builder's window replaced by a fake that answers as Reply says
+// and keeps what it was handed.
+class ScriptQueryBuilder : public ScriptElements
+{
+protected:
+    enum class TReply { Confirm, ConfirmWithoutColumns, Cancel, Raise };
+
+    void SetUp() override
+    {
+        ScriptElements::SetUp();
+        Report = std::make_unique<TQVReport>(nullptr);
+        TXMLElement *year = Report->GetReportElement(rkParameter, Report->AddReportElement(rkParameter));
+        SetElementAttribute(year, QStringLiteral("name"), QStringLiteral("Year"));
+        SharedRegistry().OnGetActiveReport = [this] { return Report.get(); };
+        Fields = qobject_cast<TfrmDualList *>(Form->FindWizardControl(QStringLiteral("FIELDS")));
+        Parameters = qobject_cast<QListWidget *>(Form->FindWizardControl(QStringLiteral("PLAIN")));
+        Query = qobject_cast<QPlainTextEdit *>(Form->FindWizardControl(QStringLiteral("QUERY")));
+        ASSERT_TRUE(Fields && Parameters && Query);
+        m_previous = SetShowQueryBuilder([this](TQueryBuilderRequest &request) {
+            Handed.clear();
+            for (const std::unique_ptr<TXMLElement> &parameter : *request.Parameters) {
+                Handed << OwnAttributeValue(parameter.get(), QStringLiteral("name"));
+                HandedReportOwn = HandedReportOwn || parameter.get() == Report->GetReportElement(rkParameter, 0);
+            }
+            ButtonsMeanwhile = Buttons();
+            if (Reply == TReply::Raise)
+                throw Exception(QStringLiteral("builder failed"));
+            if (Reply == TReply::Cancel)
+                return false;
+            // The author renames the first parameter and adds one.
+            SetElementAttribute(request.Parameters->front().get(), QStringLiteral("name"), QStringLiteral("Renamed"));
+            std::unique_ptr<TXMLElement> extra = CreateElementInstance(ReportElementTag(rkParameter));
+            SetElementAttribute(extra.get(), QStringLiteral("name"), QStringLiteral("Extra"));
+            request.Parameters->push_back(std::move(extra));
+            request.Values.Sql = QStringLiteral("select img, d, n from t");
+            if (Reply == TReply::Confirm) {
+                *request.FieldList = {QStringLiteral("img,0,byte[]"), QStringLiteral("d,0,java.sql.Date"),
+                                      QStringLiteral("n,0,java.lang.Integer")};
+                request.MetadataRetrieved = true;
+            }
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        SetShowQueryBuilder(std::move(m_previous));
+        ScriptElements::TearDown();
+        Report.reset();
+    }
+
+    // Cancel, Finish, Next and Previous: "1" enabled, "0" disabled.
+    QString Buttons() const
+    {
+        QString states;
+        for (const TDazurBitBtn *button :
+             {Form->btnWizardNavCancel, Form->btnWizardNavOK, Form->btnWizardNavNext, Form->btnWizardNavPrevious})
+            states += button->isEnabled() ? u'1' : u'0';
+        return states;
+    }
+
+    // The list's items as "text:class of its element" ("-" without one).
+    static std::string Items(const QListWidget *list)
+    {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i) {
+            const TScriptElement *element = ItemElement(list->item(i));
+            items << list->item(i)->text() + u':' +
+                         (element ? OwnAttributeValue(element->Element(), QStringLiteral("class"))
+                                  : QStringLiteral("-"));
+        }
+        return items.join(u',').toStdString();
+    }
+
+    void AddItem(QListWidget *list, const QString &name, const QString &className)
+    {
+        auto *element = new TScriptElement(CreateElementInstance(ReportElementTag(rkField)), Form.get());
+        SetElementAttribute(element->Element(), QStringLiteral("name"), name);
+        SetElementAttribute(element->Element(), QStringLiteral("class"), className);
+        SetItemElement(new QListWidgetItem(name, list), element);
+    }
+
+    std::unique_ptr<TQVReport> Report;
+    TfrmDualList *Fields = nullptr;
+    QListWidget *Parameters = nullptr;
+    QPlainTextEdit *Query = nullptr;
+    TReply Reply = TReply::Confirm;
+    QStringList Handed;
+    bool HandedReportOwn = false;
+    QString ButtonsMeanwhile;
+
+private:
+    TShowQueryBuilder m_previous;
+};
+
+} // namespace
+
+TEST_F(ScriptQueryBuilder, TheResultColumnsBecomeFieldsAndTheParametersCopies)
+{
+    // A field the query keeps stays Available; one it drops goes.
+    AddItem(Fields->lbAvailable, QStringLiteral("n"), QStringLiteral("java.lang.String"));
+    AddItem(Fields->lbAvailable, QStringLiteral("gone"), QStringLiteral("java.lang.String"));
+    AddItem(Fields->lbSelected, QStringLiteral("old"), QStringLiteral("java.lang.String"));
+
+    Eval(QStringLiteral("ExecuteQueryBuilder(QUERY, FIELDS, PLAIN)"));
+    EXPECT_EQ(Handed.join(u','), QLatin1String("Year"));
+    EXPECT_FALSE(HandedReportOwn);
+    EXPECT_EQ(Items(Fields->lbSelected), std::string("img:java.io.InputStream,d:java.util.Date"));
+    EXPECT_EQ(Items(Fields->lbAvailable), std::string("n:java.lang.Integer"));
+    EXPECT_EQ(Items(Parameters), std::string("Renamed:java.lang.String,Extra:java.lang.String"));
+    EXPECT_TRUE(Query->toPlainText().contains(QLatin1String("select img, d, n from t")))
+        << Query->toPlainText().toStdString();
+    // The replaced elements are gone: two parameters and three fields remain.
+    EXPECT_EQ(Form->findChildren<TScriptElement *>().size(), 5);
+
+    // The second run hands the list's own parameters.
+    Eval(QStringLiteral("ExecuteQueryBuilder(QUERY, FIELDS, PLAIN)"));
+    EXPECT_EQ(Handed.join(u','), QLatin1String("Renamed,Extra"));
+
+    // The report's own parameter outlives the wizard as it was.
+    Form.reset();
+    ASSERT_EQ(Report->ReportElementCount(rkParameter), 1);
+    EXPECT_EQ(OwnAttributeValue(Report->GetReportElement(rkParameter, 0), QStringLiteral("name")),
+              QLatin1String("Year"));
+}
+
+TEST_F(ScriptQueryBuilder, TheButtonsComeBackHoweverTheBuilderEnds)
+{
+    const struct
+    {
+        const char *Label;
+        TReply Reply;
+        const char *Selected;
+        const char *Parameters;
+        bool QueryChanged;
+    } cases[] = {
+        {"cancelled", TReply::Cancel, "old:java.lang.String", "p:java.lang.String", false},
+        {"raised", TReply::Raise, "old:java.lang.String", "p:java.lang.String", false},
+        // Without the result columns the fields stay as they were.
+        {"confirmed without columns", TReply::ConfirmWithoutColumns, "old:java.lang.String",
+         "Renamed:java.lang.String,Extra:java.lang.String", true},
+        {"confirmed", TReply::Confirm, "img:java.io.InputStream,d:java.util.Date,n:java.lang.Integer",
+         "Renamed:java.lang.String,Extra:java.lang.String", true},
+    };
+    for (const auto &c : cases) {
+        Fields->lbSelected->clear();
+        Parameters->clear();
+        AddItem(Fields->lbSelected, QStringLiteral("old"), QStringLiteral("java.lang.String"));
+        AddItem(Parameters, QStringLiteral("p"), QStringLiteral("java.lang.String"));
+        Query->setPlainText(QString());
+        Form->btnWizardNavCancel->setEnabled(true);
+        Form->btnWizardNavOK->setEnabled(false);
+        Form->btnWizardNavNext->setEnabled(true);
+        Form->btnWizardNavPrevious->setEnabled(false);
+        Reply = c.Reply;
+        const QString error = Eval(QStringLiteral("var e = ''; try { ExecuteQueryBuilder(QUERY, FIELDS, PLAIN) } "
+                                                  "catch (x) { e = x.message } e"));
+        EXPECT_EQ(error, c.Reply == TReply::Raise ? QLatin1String("builder failed") : QString()) << c.Label;
+        EXPECT_EQ(ButtonsMeanwhile, QLatin1String("0000")) << c.Label;
+        EXPECT_EQ(Buttons(), QLatin1String("1010")) << c.Label;
+        EXPECT_EQ(Items(Fields->lbSelected), std::string(c.Selected)) << c.Label;
+        EXPECT_EQ(Items(Parameters), std::string(c.Parameters)) << c.Label;
+        EXPECT_EQ(!Query->toPlainText().isEmpty(), c.QueryChanged) << c.Label;
+    }
+}
+
+TEST_F(ScriptQueryBuilder, AParameterFreedByTheScriptIsNeitherHandedNorFreedAgain)
+{
+    AddItem(Parameters, QStringLiteral("freed"), QStringLiteral("java.lang.String"));
+    AddItem(Parameters, QStringLiteral("kept"), QStringLiteral("java.lang.String"));
+    QJSEngine &engine = Form->psWizard.Engine();
+    engine.globalObject().setProperty(QStringLiteral("freed"), engine.newQObject(ItemElement(Parameters->item(0))));
+    Eval(QStringLiteral("DeleteElement(freed); ExecuteQueryBuilder(QUERY, FIELDS, PLAIN)"));
+    EXPECT_EQ(Handed.join(u','), QLatin1String("kept"));
+    EXPECT_EQ(Items(Parameters), std::string("Renamed:java.lang.String,Extra:java.lang.String"));
+    Form.reset();
 }

@@ -8,7 +8,6 @@
 #include "FormMain.h"
 #include "Handles.h"
 #include "u_ChartSettings.h"
-#include "u_CommaText.h"
 #include "u_CorePVX.h"
 #include "u_Localization.h"
 #include "u_QVReport.h"
@@ -23,42 +22,6 @@
 #include <QTimer>
 
 namespace qv {
-
-namespace {
-
-// The class a field of a result column takes: byte arrays are read as
-// streams and SQL dates as dates of the report format.
-QString QueryFieldClass(const QString &columnClass)
-{
-    if (columnClass.contains(QLatin1String("[]")))
-        return QStringLiteral("java.io.InputStream");
-    if (columnClass == QLatin1String("java.sql.Date"))
-        return QStringLiteral("java.util.Date");
-    return columnClass;
-}
-
-// One field per result column: each line is comma text of the column's
-// name, a second item and its class name. A line without name makes none.
-std::vector<std::unique_ptr<TXMLElement>> QueryResultFields(const QStringList &columns)
-{
-    std::vector<std::unique_ptr<TXMLElement>> fields;
-    fields.reserve(size_t(columns.size()));
-    for (const QString &line : columns) {
-        const QStringList items = SplitCommaText(line);
-        if (items.isEmpty() || items.first().isEmpty())
-            continue;
-        std::unique_ptr<TXMLElement> field = CreateElementInstance(ReportElementTag(rkField));
-        if (!field)
-            continue;
-        SetElementAttribute(field.get(), QStringLiteral("name"), items.first());
-        if (items.size() > 2)
-            SetElementAttribute(field.get(), QStringLiteral("class"), QueryFieldClass(items[2]));
-        fields.push_back(std::move(field));
-    }
-    return fields;
-}
-
-} // namespace
 
 void TfrmQVReportBuilder::ConnectReportQueryCommands()
 {

@@ -1,6 +1,9 @@
 #include "u_QueryFunction.h"
 
+#include "u_CommaText.h"
+#include "u_DTDParser.h"
 #include "u_Exception.h"
+#include "u_QVReport.h"
 #include "u_Settings.h"
 #include "u_Text.h"
 #include "u_TextUtils.h"
@@ -231,6 +234,38 @@ bool EditReportQuery(QStringList &queryFunction, TQueryBuilderRequest &passOn, Q
     else
         queryFunction.clear();
     return !values.Advanced;
+}
+
+namespace {
+
+QString QueryFieldClass(const QString &columnClass)
+{
+    if (columnClass.contains(QLatin1String("[]")))
+        return QStringLiteral("java.io.InputStream");
+    if (columnClass == QLatin1String("java.sql.Date"))
+        return QStringLiteral("java.util.Date");
+    return columnClass;
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<TXMLElement>> QueryResultFields(const QStringList &columns)
+{
+    std::vector<std::unique_ptr<TXMLElement>> fields;
+    fields.reserve(size_t(columns.size()));
+    for (const QString &line : columns) {
+        const QStringList items = SplitCommaText(line);
+        if (items.isEmpty() || items.first().isEmpty())
+            continue;
+        std::unique_ptr<TXMLElement> field = CreateElementInstance(ReportElementTag(rkField));
+        if (!field)
+            continue;
+        SetElementAttribute(field.get(), QStringLiteral("name"), items.first());
+        if (items.size() > 2)
+            SetElementAttribute(field.get(), QStringLiteral("class"), QueryFieldClass(items[2]));
+        fields.push_back(std::move(field));
+    }
+    return fields;
 }
 
 QString RepairQueryFunctionText(const QString &text)

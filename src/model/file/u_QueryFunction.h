@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
 namespace qv {
 
 // The query tag's option attributes, each as blank, name, "=" and the value
@@ -42,6 +45,13 @@ QString RenameQueryFunction(const QString &text, const QString &name);
 // the SQL text and the function is rewritten, or emptied when it would hold
 // neither SQL nor code. True only for a confirmed visual query.
 bool EditReportQuery(QStringList &queryFunction, TQueryBuilderRequest &passOn, QStringList *sql = nullptr);
+
+// One field element per result column of the builder: each line is comma
+// text of the column's name, a second item and its class name. Byte arrays
+// ("[]") become "java.io.InputStream" fields and "java.sql.Date"
+// "java.util.Date" ones; other classes are kept. A line without name makes
+// none.
+std::vector<std::unique_ptr<TXMLElement>> QueryResultFields(const QStringList &columns);
 
 // The stored function trimmed, with the misspellings older versions wrote
 // ("catasource", "QVReportDataQtery") corrected.
