@@ -558,7 +558,8 @@ void TfrmTagEditor::ToggleHelpWindow()
         window.hide();
         return;
     }
-    window.setWindowTitle(TranslateText(QStringLiteral("Tag Help - ")) + m_tag->GetNameAsWritten());
+    // The translation is trimmed, so the blank after the dash is added here.
+    window.setWindowTitle(TranslateText(QStringLiteral("Tag Help -")) + QLatin1Char(' ') + m_tag->GetNameAsWritten());
     window.show();
     window.ShowTagHelp(m_helpText, m_helpFile, QFileInfo(m_definitionPath).path());
 }

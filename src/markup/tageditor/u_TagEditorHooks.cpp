@@ -169,13 +169,14 @@ std::optional<TFoundTag> FindMatchingEndTag(const QString &text, const TFoundTag
         if (open >= 0 && text[open] == QLatin1Char('<'))
             found = TagFrom(text, static_cast<int>(open), 0);
         at = forward ? at + name.size() : open - 1;
-        if (!found)
+        // A self-closed tag neither opens nor closes a level.
+        if (!found || found->Text.endsWith(QLatin1String("/>")))
             continue;
         const QString candidate = TagForm(found->Text);
         if (candidate.compare(counterpart, Qt::CaseInsensitive) == 0) {
             if (--depth == 0)
                 return found;
-        } else if (candidate.compare(same, Qt::CaseInsensitive) == 0 && !found->Text.endsWith(QLatin1String("/>"))) {
+        } else if (candidate.compare(same, Qt::CaseInsensitive) == 0) {
             ++depth;
         }
     }
