@@ -617,7 +617,9 @@ void TfrmTagEditor::resizeEvent(QResizeEvent *event)
                            button.width(), button.height());
     btnApply->setGeometry(btnCancel->x() - 10 - button.width(), btnCancel->y(), button.width(), button.height());
     const QSize check = checkLinearLayout->sizeHint();
-    checkLinearLayout->setGeometry(kTagEditorMargin, height - 10 - check.height(), check.width(), check.height());
+    // The check box gives way to OK in a narrow dialog.
+    checkLinearLayout->setGeometry(kTagEditorMargin, height - 10 - check.height(),
+                                   std::min(check.width(), btnApply->x() - 2 * kTagEditorMargin), check.height());
     const int paneTop = panelBottom + 15;
     htmlHelp->setGeometry(kTagEditorMargin, paneTop, panelEditor->width(),
                           std::max(kTagEditorMargin + 1, btnCancel->y() - kTagEditorMargin - paneTop));
