@@ -268,6 +268,7 @@ TEST_F(TagEditorTest, DefinitionsThatWillNotDoAreReported)
         EXPECT_EQ(tag, c.tag);
         ASSERT_FALSE(Log().isEmpty()) << c.tag;
         EXPECT_EQ(Log().front(), c.log);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.tag;
         QFile::remove(qEnvironmentVariable("QVRB_UI_LOG"));
     }
     EXPECT_EQ(Opened, 0);
@@ -276,6 +277,7 @@ TEST_F(TagEditorTest, DefinitionsThatWillNotDoAreReported)
     EXPECT_FALSE(Edit(tag, body, endTag));
     EXPECT_EQ(Opened, 1);
     EXPECT_EQ(Log().front(), "Warning|Invalid value for FOCUSCONTROL (zz).");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(TagEditorTest, IndentationCopiesTheLineUpToTheTag)
@@ -438,6 +440,32 @@ TEST(TagScanningTest, MatchingEndTagsCountNesting)
 
     EXPECT_FALSE(
         FindMatchingEndTag(QStringLiteral("<qvif a><qvif b></qvif>"), *FindTagAtCaret(QStringLiteral("<qvif a>"), 2)));
+}
+
+TEST_F(TagEditorTest, EditPlansFromTheTextAndCaret)
+{
+    // A name followed by a line break is found by its name.
+    std::optional<TTagEditPlan> plan = PlanTagEdit(QStringLiteral("x <qvcode\r\na = 1> y"), 4);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->Name, "qvcode");
+    EXPECT_EQ(plan->TagText, "<qvcode\r\na = 1>");
+    EXPECT_EQ(plan->Start, 2);
+    EXPECT_EQ(plan->End, 17);
+    EXPECT_FALSE(plan->WithBody);
+
+    // The body runs from where the start tag ends to the end tag, which
+    // the replaced range includes.
+    const QString text = QStringLiteral("<qvblock a>\r\n\r\nbody</qvblock>!");
+    plan = PlanTagEdit(text, 11);
+    ASSERT_TRUE(plan);
+    EXPECT_TRUE(plan->WithBody);
+    EXPECT_EQ(plan->Body, "body");
+    EXPECT_EQ(plan->LeadingBreaks, 2);
+    EXPECT_EQ(plan->EndTag, "</qvblock>");
+    EXPECT_EQ(plan->End, text.size() - 1);
+
+    for (const char *none : {"<qvblock a></qvblock>", "<qvunknown a>", "<!qvx>"})
+        EXPECT_FALSE(PlanTagEdit(QString::fromUtf8(none), int(qstrlen(none)) - 2)) << none;
 }
 
 class EditCurrentTagTest : public TagEditorTest

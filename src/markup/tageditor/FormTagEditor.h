@@ -29,6 +29,7 @@ namespace qv {
 class TControlManager;
 class TCorbentControl;
 class THelpNavigation;
+class TSymbolTable;
 class TTagDef;
 
 // Options of the tag editor, fixed for the program's life.
@@ -118,7 +119,7 @@ private:
     void FillControls();
     void LoadHelp();
     void LinkControls();
-    void FillSymbolTable(class TSymbolTable &symbols) const;
+    void FillSymbolTable(TSymbolTable &symbols) const;
     void SetClientHeight(int height);
     void UpdateHelpActions();
 
