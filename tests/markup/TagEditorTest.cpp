@@ -12,12 +12,10 @@
 #include "u_TagEditorHooks.h"
 #include "u_TagHelpWindow.h"
 
-#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
