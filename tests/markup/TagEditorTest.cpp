@@ -187,6 +187,26 @@ TEST_F(TagEditorTest, SectionsTheDefinitionLacksGiveBackWhatWasHandedIn)
     EXPECT_EQ(endTag, "</qvx>");
 }
 
+TEST_F(TagEditorTest, ADefinitionFileChoosesTheDefinition)
+{
+    Act = [](TfrmTagEditor &editor) { return PressOk(editor); };
+    const QString folder = HomeFolder() + QStringLiteral("/Extensions/TagDefs/FIX/");
+    const TScopedResponder responder = Responder();
+    // An empty tag becomes the definition's own; a file that holds no
+    // definition is reported and the tag's name finds one.
+    QString tag, body, endTag;
+    ASSERT_TRUE(
+        ShowTagEditorWithDefinition(QString(), tag, body, folder + QStringLiteral("qvplain.vtm"), true, true, endTag));
+    EXPECT_EQ(tag, "<qvplain>");
+    tag = QStringLiteral("<qvplain a=1>");
+    ASSERT_TRUE(
+        ShowTagEditorWithDefinition(QString(), tag, body, folder + QStringLiteral("missing.vtm"), true, true, endTag));
+    EXPECT_EQ(tag, "<qvplain a=1>");
+    EXPECT_EQ(Log().filter(QStringLiteral("Error|")),
+              QStringList{QStringLiteral("Error|Could not retrieve editor definition from file :") + folder +
+                          QStringLiteral("missing.vtm")});
+}
+
 TEST_F(TagEditorTest, UnknownAttributesAreWrittenSoThatTheyReadBack)
 {
     Act = [](TfrmTagEditor &editor) { return PressOk(editor); };
