@@ -22,18 +22,6 @@ std::unique_ptr<QTemporaryDir> &RunFolder()
     return folder;
 }
 
-void CopyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::remove(target);
-        QFile::copy(source, target);
-    }
-}
-
 // Every test starts from an empty registry store, also when one process runs
 // them all, as it does when ctest runs each test on its own.
 class TEmptyStoreListener : public ::testing::EmptyTestEventListener
@@ -59,6 +47,18 @@ QString TempFolder()
     const QString path = RunFolder()->path() + QStringLiteral("/tmp%1").arg(++counter);
     QDir().mkpath(path);
     return path;
+}
+
+void CopyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::remove(target);
+        QFile::copy(source, target);
+    }
 }
 
 void UseShippedData()

@@ -17,6 +17,8 @@ int RunAllTests(int argc, char *argv[], const TUnitList &units);
 QString HomeFolder();
 // A fresh temporary folder that lives as long as the run.
 QString TempFolder();
+// Copies the files of a folder and its subfolders into another.
+void CopyTree(const QString &from, const QString &to);
 // Copies the shipped data/ into the program folder.
 void UseShippedData();
 // The source tree's folder of test input files.

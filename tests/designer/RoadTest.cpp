@@ -2,13 +2,16 @@
 // keys and clicks, and the modal seam typing into its dialogs; three starts
 // on one store, judged from the files they leave.
 
+#include "CorbentCompound.h"
 #include "DazurButton.h"
 #include "DesignerTest.h"
 #include "FormAddEditToolbar.h"
 #include "FormCommandEditor.h"
+#include "FormFunctionEditor.h"
 #include "FormMain.h"
 #include "FormNew.h"
 #include "FormPreferences.h"
+#include "FormTagEditor.h"
 #include "FormWizardTemplate.h"
 #include "Handles.h"
 #include "ProgramRunTest.h"
@@ -18,6 +21,7 @@
 #include "SubreportTestSupport.h"
 #include "SurfaceInput.h"
 #include "u_Application.h"
+#include "u_ColorCombo.h"
 #include "u_DTDParser.h"
 #include "u_MeasurementUnit.h"
 #include "u_Paths.h"
@@ -30,8 +34,10 @@
 #include "u_ReportReader.h"
 #include "u_ReportSave.h"
 #include "u_ReportWriter.h"
+#include "u_Scintilla.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_TagDataProvider.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_XMLDocument.h"
@@ -39,6 +45,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QCursor>
 #include <QDir>
@@ -617,4 +624,76 @@ TEST_F(RoadTest, AParameterAddedAndAFieldDroppedFromTheFieldsPanelAreWhatTheSave
     const QString detailText = text.mid(detail, text.indexOf(QLatin1String("</detail>")) - detail);
     EXPECT_TRUE(detailText.contains(QLatin1String("<textField")) && detailText.contains(QLatin1String("query.amount")))
         << detailText.toStdString();
+}
+
+TEST_F(RoadTest, TwoTagsEditedWithCtrlF4InTheReportFunctionsAreWhatTheSavedFileHolds)
+{
+    // The shipped tag definitions and one of a tag with a colour and a file.
+    QDir().mkpath(ProgramFolder() + QStringLiteral("/Extensions/TagDefs/FIX"));
+    QFile::copy(test::FixturesFolder() + QStringLiteral("/tagdefs/FIX/qvswatch.vtm"),
+                ProgramFolder() + QStringLiteral("/Extensions/TagDefs/FIX/qvswatch.vtm"));
+    FinaliseTagDataProvider();
+    InitialiseTagDataProvider();
+    const QString report = Folder + QStringLiteral("/tags.qvr");
+    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/tag-editing.qvr"), report));
+    const QString picture = Folder + QStringLiteral("/new.png");
+
+    // Ctrl+F4 with the caret after the text's first occurrence of `at`.
+    const auto editTag = [](TfrmFunctionEditor &editor, const QString &at) {
+        const QString text = editor.seFunction->text();
+        const long position = text.left(text.indexOf(at) + at.size()).toUtf8().size();
+        editor.seFunction->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(position));
+        QTest::keyClick(editor.seFunction, Qt::Key_F4, Qt::ControlModifier);
+    };
+    TRun run;
+    run.Files = {picture};
+    int undoEntries = -1;
+    run.Answer = [&](const TModalRequest &request) -> int {
+        if (auto *color = qobject_cast<QColorDialog *>(request.Dialog)) {
+            color->setCurrentColor(QColor(0x12, 0x34, 0x56));
+            return mrOk;
+        }
+        if (auto *tags = dynamic_cast<TfrmTagEditor *>(request.Dialog)) {
+            if (TCorbentControl *name = tags->FindControl(QStringLiteral("NAME")))
+                name->SetValue(QStringLiteral("NewOrders"));
+            if (auto *swatch = dynamic_cast<TCorbentColorPicker *>(tags->FindControl(QStringLiteral("COLOR")))) {
+                swatch->ColorCombo()->setCurrentIndex(TdxColorCombo::CustomRow);
+                Q_EMIT swatch->ColorCombo()->activated(TdxColorCombo::CustomRow);
+                dynamic_cast<TCorbentFileBrowserControl *>(tags->FindControl(QStringLiteral("FILE")))->Browse();
+            }
+            tags->btnApply->click();
+            return tags->result();
+        }
+        if (auto *functions = dynamic_cast<TfrmFunctionEditor *>(request.Dialog)) {
+            functions->show();
+            functions->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(functions));
+            editTag(*functions, QStringLiteral("<qvq"));
+            editTag(*functions, QStringLiteral("<qvsw"));
+            functions->OkClicked();
+            return functions->result();
+        }
+        return mrOk;
+    };
+    run.Steps = {[](TfrmQVReportBuilder &w) { w.Action(QStringLiteral("acReportFunctions"))->trigger(); },
+                 [&undoEntries](TfrmQVReportBuilder &w) {
+                     undoEntries = ActiveReport()->UndoCount();
+                     Keys(w, Qt::Key_S, Qt::ControlModifier);
+                 },
+                 Exit};
+    EXPECT_EQ(Start({report}, run), 0);
+    EXPECT_EQ(undoEntries, 1);
+    EXPECT_EQ(run.Shown.filter(QStringLiteral("[file]")).size(), 1) << run.Shown.join(u'|').toStdString();
+
+    ParseDtdFile(ProgramFolder() + QStringLiteral("/QVReport.dtd"), DTDElementList());
+    LoadComponentPropertyMappings();
+    TXMLDocument document;
+    const std::unique_ptr<TQVReport> saved(OpenReportFile(document, report, nullptr, nullptr));
+    ASSERT_EQ(saved->UserFunctionCount(), 1);
+    // The query's body as it was, both tags as the dialog wrote them.
+    const QString expected =
+        QStringLiteral("<qvquery name=\"NewOrders\" datasource=\"Sales\">\r\n"
+                       "\tSELECT * FROM Orders\r\n</qvquery>\r\n<qvswatch color=\"#123456\" file=\"") +
+        picture + QStringLiteral("\">");
+    EXPECT_EQ(saved->GetUserFunction(0).join(QStringLiteral("\r\n")).toStdString(), expected.toStdString());
 }

@@ -1,3 +1,4 @@
+#include "OpenRecorder.h"
 #include "QvTestMain.h"
 #include "u_ClassMap.h"
 #include "u_Map.h"
@@ -192,15 +193,6 @@ TEST(TagCase, NamesFollowTheTagCaseAndQuotedPartsStay)
 namespace {
 
 // Stands in for the desktop's file opener.
-class TOpenRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
-};
-
 class ShellOpenTest : public ::testing::Test
 {
 protected:
@@ -223,7 +215,7 @@ protected:
     TModalResponder m_previous;
     QStringList m_messages;
     QString m_folder;
-    TOpenRecorder m_recorder;
+    test::TOpenRecorder m_recorder;
 };
 
 } // namespace
@@ -259,5 +251,3 @@ TEST_F(ShellOpenTest, AnUnreadableFileIsRefused)
     EXPECT_EQ(ShellOpenFile(name), seAccessDenied);
     EXPECT_EQ(m_messages, QStringList({"Access denied."}));
 }
-
-#include "TagUtilsTest.moc"

@@ -1,13 +1,9 @@
 #pragma once
-// A template run as the tag editor sets it up: variables, a runtime context,
-// an evaluator, the dollar filter and a processor with the "WIZ" elements.
+// A template run as the tag editor sets it up, and the failures of a run as
+// texts.
 
-#include "u_DollarExpressionFilter.h"
-#include "u_ExpressionParser.h"
-#include "u_SymbolTable.h"
+#include "u_TagTemplateRun.h"
 #include "u_TemplateException.h"
-#include "u_TemplateParser.h"
-#include "u_TemplateRuntimeContext.h"
 
 #include <QString>
 #include <exception>
@@ -18,16 +14,9 @@
 
 namespace qv::test {
 
-struct TTemplateRun
+struct TTemplateRun : TTagTemplateRun
 {
-    explicit TTemplateRun(bool textOnly = true)
-    {
-        context.SetExpressionParser(&evaluator);
-        processor.RegisterStandardElements(QStringLiteral("WIZ"), textOnly);
-        processor.SetSkipBlankText(true);
-        processor.SetHandleComments(true);
-        processor.SetCommentDashes(4);
-    }
+    using TTagTemplateRun::TTagTemplateRun;
 
     QString Run(const QString &text)
     {
@@ -35,12 +24,6 @@ struct TTemplateRun
         processor.ProcessText(text, output);
         return output.GetText();
     }
-
-    TSymbolTable symbols;
-    TTemplateRuntimeContext context{symbols};
-    TExpressionParser evaluator{context};
-    TDollarExpressionFilter filter;
-    TTemplateParser processor{context, evaluator, filter};
 };
 
 // What a failure says: the title and the message lines joined by "|", or

@@ -35,6 +35,7 @@ TfrmTagHelp::TfrmTagHelp(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Windo
     setWindowTitle(QStringLiteral("Tag Help"));
     resize(507, 544);
     htmlHelp = MakeHtmlPane(this, "htmlHelp");
+    m_navigation = std::make_unique<THelpNavigation>(*htmlHelp);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(htmlHelp);
@@ -91,45 +92,51 @@ bool TfrmTagHelp::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TfrmTagHelp::ShowTagHelp(const QString &html, const QString &helpFile, const QString &baseFolder)
+void THelpNavigation::ShowInitial(const QString &html, const QString &anchor, const QString &helpFile)
 {
     m_helpFile = helpFile;
-    if (!baseFolder.isEmpty() && QFileInfo(baseFolder).isDir())
-        htmlHelp->setSearchPaths({baseFolder});
     m_initialText = html;
+    m_initialAnchor = anchor;
     m_currentFile.clear();
-    ShowHtmlText(*htmlHelp, html, QString());
+    ShowHtmlText(m_pane, html, anchor);
 }
 
-void TfrmTagHelp::LinkClicked(const QString &link)
+bool THelpNavigation::LinkClicked(const QString &link)
 {
     const QString target = JoinCataloguePath(QFileInfo(m_helpFile).path(), link);
     const qsizetype hash = target.indexOf(QLatin1Char('#'));
     const QString file = ExistingCatalogueFile(hash < 0 ? target : target.left(hash));
     if (!link.startsWith(QLatin1Char('#')) && !file.isEmpty()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         m_backList.append(m_currentFile);
         m_forwardList.clear();
         m_currentFile = hash < 0 ? file : file + target.mid(hash);
         ShowEntry(m_currentFile);
-    } else if (IsUrl(link)) {
-        ShellOpenDocument(link);
-    } else if (link.startsWith(QLatin1Char('#'))) {
-        htmlHelp->scrollToAnchor(link.mid(1));
+        QApplication::restoreOverrideCursor();
+        return true;
     }
-    UpdateHistoryActions();
+    if (IsUrl(link)) {
+        ShellOpenDocument(link);
+        return true;
+    }
+    if (link.startsWith(QLatin1Char('#'))) {
+        m_pane.scrollToAnchor(link.mid(1));
+        return true;
+    }
+    return false;
 }
 
-void TfrmTagHelp::ShowEntry(const QString &file)
+void THelpNavigation::ShowEntry(const QString &file)
 {
     if (file.isEmpty()) {
-        ShowHtmlText(*htmlHelp, m_initialText, QString());
+        ShowHtmlText(m_pane, m_initialText, m_initialAnchor);
         return;
     }
     const qsizetype hash = file.indexOf(QLatin1Char('#'));
-    LoadHtmlFile(*htmlHelp, hash < 0 ? file : file.left(hash), hash < 0 ? QString() : file.mid(hash));
+    LoadHtmlFile(m_pane, hash < 0 ? file : file.left(hash), hash < 0 ? QString() : file.mid(hash));
 }
 
-void TfrmTagHelp::Back()
+void THelpNavigation::Back()
 {
     if (m_backList.isEmpty())
         return;
@@ -138,10 +145,9 @@ void TfrmTagHelp::Back()
     m_currentFile = m_backList.takeLast();
     ShowEntry(m_currentFile);
     QApplication::restoreOverrideCursor();
-    UpdateHistoryActions();
 }
 
-void TfrmTagHelp::Forward()
+void THelpNavigation::Forward()
 {
     if (m_forwardList.isEmpty())
         return;
@@ -150,13 +156,43 @@ void TfrmTagHelp::Forward()
     m_currentFile = m_forwardList.takeLast();
     ShowEntry(m_currentFile);
     QApplication::restoreOverrideCursor();
+}
+
+void THelpNavigation::ClearHistory()
+{
+    m_backList.clear();
+    m_forwardList.clear();
+}
+
+void TfrmTagHelp::ShowTagHelp(const QString &html, const QString &helpFile, const QString &baseFolder)
+{
+    if (!baseFolder.isEmpty() && QFileInfo(baseFolder).isDir())
+        htmlHelp->setSearchPaths({baseFolder});
+    m_navigation->ShowInitial(html, QString(), helpFile);
+}
+
+void TfrmTagHelp::LinkClicked(const QString &link)
+{
+    m_navigation->LinkClicked(link);
+    UpdateHistoryActions();
+}
+
+void TfrmTagHelp::Back()
+{
+    m_navigation->Back();
+    UpdateHistoryActions();
+}
+
+void TfrmTagHelp::Forward()
+{
+    m_navigation->Forward();
     UpdateHistoryActions();
 }
 
 void TfrmTagHelp::UpdateHistoryActions()
 {
-    acBack->setEnabled(!m_backList.isEmpty());
-    acForward->setEnabled(!m_forwardList.isEmpty());
+    acBack->setEnabled(!BackList().isEmpty());
+    acForward->setEnabled(!ForwardList().isEmpty());
 }
 
 void TfrmTagHelp::showEvent(QShowEvent *event)
@@ -164,8 +200,7 @@ void TfrmTagHelp::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    m_backList.clear();
-    m_forwardList.clear();
+    m_navigation->ClearHistory();
     UpdateHistoryActions();
 }
 

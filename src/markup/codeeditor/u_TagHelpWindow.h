@@ -7,11 +7,48 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 class QAction;
 class QMenu;
 class QTextBrowser;
 
 namespace qv {
+
+// The links and the back and forward history of one HTML help pane. The
+// pane starts on an initial text; a local file (relative to the help file's
+// folder, with an optional "#anchor") opens in the pane and enters the
+// history, where an empty entry stands for the initial text; a URL opens
+// outside; "#anchor" scrolls; anything else does nothing.
+class THelpNavigation
+{
+public:
+    explicit THelpNavigation(QTextBrowser &pane) : m_pane(pane) {}
+
+    // Shows the initial text at its anchor. The history stays.
+    void ShowInitial(const QString &html, const QString &anchor, const QString &helpFile);
+    // True when the link was handled.
+    bool LinkClicked(const QString &link);
+    void Back();
+    void Forward();
+    void ClearHistory();
+
+    const QString &CurrentFile() const { return m_currentFile; }
+    const QStringList &BackList() const { return m_backList; }
+    const QStringList &ForwardList() const { return m_forwardList; }
+
+private:
+    // The file (empty: the initial text) shown after a history step.
+    void ShowEntry(const QString &file);
+
+    QTextBrowser &m_pane;
+    QString m_helpFile;
+    QString m_currentFile;
+    QString m_initialText;
+    QString m_initialAnchor;
+    QStringList m_backList;
+    QStringList m_forwardList;
+};
 
 class TfrmTagHelp : public QWidget
 {
@@ -28,9 +65,9 @@ public:
     void Back();
     void Forward();
 
-    const QString &CurrentFile() const { return m_currentFile; }
-    const QStringList &BackList() const { return m_backList; }
-    const QStringList &ForwardList() const { return m_forwardList; }
+    const QString &CurrentFile() const { return m_navigation->CurrentFile(); }
+    const QStringList &BackList() const { return m_navigation->BackList(); }
+    const QStringList &ForwardList() const { return m_navigation->ForwardList(); }
 
     QTextBrowser *htmlHelp = nullptr;
     QMenu *pmTagHelp = nullptr;
@@ -45,15 +82,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The file (empty: the initial text) shown after a history step.
-    void ShowEntry(const QString &file);
     void UpdateHistoryActions();
 
-    QString m_helpFile;
-    QString m_currentFile;
-    QString m_initialText;
-    QStringList m_backList;
-    QStringList m_forwardList;
+    std::unique_ptr<THelpNavigation> m_navigation;
 };
 
 // The shared window, made on first use.

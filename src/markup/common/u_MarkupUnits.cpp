@@ -6,6 +6,7 @@
 #include "u_ExpressionParser.h"
 #include "u_StyleEditorIntegration.h"
 #include "u_TagDataProvider.h"
+#include "u_TagEditorHooks.h"
 
 namespace qv {
 
@@ -18,6 +19,7 @@ TUnitList MarkupUnits()
         {"u_StyleEditorIntegration", nullptr, UnloadStyleEditorHook},
         {"ExpBuilder", InitialiseExpBuilder, FinaliseExpBuilder},
         {"FormFunctionEditor", InitialiseFunctionEditor, FinaliseFunctionEditor},
+        {"u_TagEditorHooks", InitialiseTagEditorHooks, FinaliseTagEditorHooks},
     };
 }
 

@@ -4,6 +4,7 @@
 // dialog found by name through the root layout manager.
 
 #include "CorbentControl.h"
+#include "u_Image.h"
 #include "u_SavedCombo.h"
 
 #include <QColor>
@@ -18,8 +19,6 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace qv {
-
-class TCanvasScrollBox;
 
 inline constexpr int kFileBrowserGlyph = 1;
 inline constexpr int kStyleEditorGlyph = 64;

@@ -58,6 +58,13 @@ public:
     using TTemplateException::TTemplateException;
 };
 
+// The tag editor could not be opened for a tag.
+class TTagEditorException : public TTemplateException
+{
+public:
+    using TTemplateException::TTemplateException;
+};
+
 // BREAK and CONTINUE leave the running elements of a loop through these; they
 // carry an empty title and message and no stack trace.
 class TLoopBreakException : public TTemplateException
