@@ -32,6 +32,7 @@
 #include "u_Scintilla.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_Search.h"
 #include "u_Shortcut.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_WizardFiles.h"
@@ -250,6 +251,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     ConnectZoomAndUndo();
     ConnectReportPanels();
     ConnectReportQueryCommands();
+    ConnectFindCommands();
 
     auto *status = Named(new QStatusBar(this), "sbMain");
     setStatusBar(status);
@@ -663,7 +665,8 @@ void TfrmQVReportBuilder::CreatePanels()
     dpAllFields->raise();
 
     dpFind = makePanel("dpFind", "Find Results", Qt::BottomDockWidgetArea);
-    content(dpFind, {});
+    vstSearch = Named(new TVTSearchTree, "vstSearch");
+    content(dpFind, {vstSearch});
     dpFind->hide();
 }
 
@@ -1098,6 +1101,7 @@ QAction *TfrmQVReportBuilder::AddToolbarMenuItem(QToolBar *toolbar)
     groupToolbars->addAction(action);
     m_toolbarActions << action;
     alMain << action;
+    ccReport->LoadActions({action});
     return action;
 }
 
@@ -1131,6 +1135,7 @@ void TfrmQVReportBuilder::BuildPanelsMenu()
         groupToolWindows->addAction(action);
         m_panelActions << action;
         alMain << action;
+        ccReport->LoadActions({action});
     }
 }
 
@@ -1317,7 +1322,8 @@ bool TfrmQVReportBuilder::eventFilter(QObject *watched, QEvent *event)
         sbToolboxResize();
     if (event->type() == QEvent::ShortcutOverride)
         return RefuseTextShortcut(watched, static_cast<QKeyEvent *>(event)) ||
-               KeepSurfaceKeyForFocus(static_cast<QKeyEvent *>(event));
+               KeepSurfaceKeyForFocus(static_cast<QKeyEvent *>(event)) ||
+               KeepInspectorEditorKey(watched, static_cast<QKeyEvent *>(event));
     if (vstAllFields && watched == vstAllFields->viewport())
         return FieldsTreeMouseEvent(event);
     if (watched == cbPropertyItems && event->type() == QEvent::KeyPress)
