@@ -73,6 +73,9 @@ TEST(DTDParser, AttributeListsGiveDefaultsRequiredFinalAndAllowedValues)
     EXPECT_EQ(reportElement.GetAttribute(0)->Value, QStringLiteral("FixRelativeToTop"));
     EXPECT_EQ(reportElement.GetAttribute(-1), nullptr);
     EXPECT_EQ(reportElement.GetAttribute(3), nullptr);
+    // A copy's attributes carry their declaration along.
+    const std::unique_ptr<TXMLElement> copy = CloneElement(&reportElement, {}, true);
+    EXPECT_EQ(copy->RequiredAttributes(), QStringList{QStringLiteral("x")});
 
     // "#FINAL" takes the next word as its value; single quotes stay; a name
     // with nothing after it ends the list.

@@ -52,8 +52,8 @@ inline QString DescribeDefinition(const TXMLElement &element)
                           attribute->AllowedValues().join(QLatin1Char('|')) + QLatin1Char(']');
     return element.Name + QLatin1Char('(') + DescribeChildren(element) + QStringLiteral(") {") +
            attributes.join(QLatin1String(" ")) + QStringLiteral("} required:") +
-           element.RequiredAttributes.join(QLatin1Char(',')) + QStringLiteral(" final:") +
-           element.FinalAttributes.join(QLatin1Char(','));
+           element.RequiredAttributes().join(QLatin1Char(',')) + QStringLiteral(" final:") +
+           element.FinalAttributes().join(QLatin1Char(','));
 }
 
 inline QStringList DescribeRegistry(const TDTDElementList &registry)

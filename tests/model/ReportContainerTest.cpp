@@ -48,6 +48,29 @@ TEST(ReportContainerTest, LayoutHoldsHeaderLengthStringsAndCipheredPayload)
     EXPECT_EQ(payload, text + QByteArray(length - text.size(), ' '));
 }
 
+// Each line is its UTF-8 bytes and CR LF: wide characters, characters
+// beyond the basic plane, a lone surrogate and a line longer than the rest
+// together, after only ASCII ones.
+TEST(ReportContainerTest, ComponentTextIsEachLineAsUtf8)
+{
+    const QStringList cases[] = {
+        {},
+        {QString()},
+        {QStringLiteral("abc"), QStringLiteral("de")},
+        {QStringLiteral("a"), QStringLiteral("€€€€€€€€€€"), QStringLiteral("b")},
+        {QStringLiteral("x\U0001F600y"), QString(QChar(0xD800)), QStringLiteral("z")},
+        {QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00),
+         QStringLiteral("c") + QChar(0xDBFF)},
+        {QStringLiteral("plain"), QString(5000, QChar(0x4E2D))},
+    };
+    for (const QStringList &lines : cases) {
+        QByteArray expected("\xEF\xBB\xBF");
+        for (const QString &line : lines)
+            expected += line.toUtf8() + "\r\n";
+        EXPECT_EQ(ComponentTextBytes(lines), expected) << lines.join(u'|').left(40).toStdString();
+    }
+}
+
 TEST(ReportContainerTest, PaddingOnlyUpToTheNextMultipleOfEight)
 {
     const struct

@@ -5,7 +5,10 @@
 #include "u_PropertySync.h"
 #include "u_ReportHelpers.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportReader.h"
+#include "u_ReportSave.h"
 #include "u_Settings.h"
+#include "u_XMLDocument.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -236,6 +239,35 @@ TEST_F(SurfaceTest, ScrollingMovesCaptionsRulersAndSplitters)
     Report->ScrollPageUp(300);
     EXPECT_EQ(Report->VerticalPosition(), 0);
     EXPECT_EQ(detail->Splitter()->Top(), detail->Top() + 50 + 1);
+}
+
+// Two fingers moved up over an element read from a file scroll the page down,
+// as they do over the free area around the page.
+TEST_F(SurfaceTest, TwoFingerPanOverAnElementReadFromAFileScrolls)
+{
+    TReportComponent *made = Make<TReportRectangle>(Band(sbDetail));
+    made->SetBounds(40, 10, 200, 30);
+    StoreElementProperties(made, false, false);
+    const QString fileName = TempFolder() + QStringLiteral("/pan.qvr");
+    SaveReportFile(Report, fileName);
+    TXMLDocument document;
+    ASSERT_EQ(OpenReportFile(document, fileName, nullptr, Report), Report);
+    ASSERT_EQ(Band(sbDetail)->Elements().size(), 1u);
+    TReportComponent *element = Band(sbDetail)->Elements().front();
+
+    QScrollBar *bar = Report->ScrollBox()->verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+    ASSERT_GT(bar->maximum(), 60);
+    static QPointingDevice *const touchScreen = QTest::createTouchDevice();
+    const QPoint start = element->mapTo(Report, element->rect().center());
+    const QPoint apart(30, 0);
+    QTest::touchEvent(Report, touchScreen).press(0, start).press(1, start + apart);
+    for (int step = 1; step <= 6; ++step) {
+        const QPoint at = start - QPoint(0, 10 * step);
+        QTest::touchEvent(Report, touchScreen).move(0, at).move(1, at + apart);
+    }
+    QTest::touchEvent(Report, touchScreen).release(0, start - QPoint(0, 60)).release(1, start - QPoint(0, 60) + apart);
+    EXPECT_GT(bar->value(), 20);
 }
 
 TEST_F(SurfaceTest, MouseOverTheSurfaceMarksTheRulers)

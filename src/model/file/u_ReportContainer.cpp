@@ -3,6 +3,7 @@
 #include "u_FileUtils.h"
 #include "u_TemplateCipher.h"
 
+#include <QStringEncoder>
 #include <QtEndian>
 #include <algorithm>
 
@@ -40,29 +41,11 @@ QByteArray UpToZero(const QByteArray &bytes)
     throw EInvalidReportContainer(QStringLiteral("The file is not a valid report file: %1").arg(reason));
 }
 
-} // namespace
-
-QByteArray ComponentTextBytes(const QStringList &lines)
-{
-    qsizetype size = 3;
-    for (const QString &line : lines)
-        size += line.size() + 2;
-    QByteArray bytes;
-    bytes.reserve(size); // exact for ASCII text
-    bytes += "\xEF\xBB\xBF";
-    for (const QString &line : lines) {
-        bytes += line.toUtf8();
-        bytes += "\r\n";
-    }
-    return bytes;
-}
-
-QByteArray EncodeReportContainer(const QStringList &lines, const QByteArray &firstHeader,
-                                 const QByteArray &secondHeader)
+// The container of component text bytes (see ComponentTextBytes).
+QByteArray EncodeComponentText(QByteArray payload, const QByteArray &firstHeader, const QByteArray &secondHeader)
 {
     CheckHeaderString(firstHeader);
     CheckHeaderString(secondHeader);
-    QByteArray payload = ComponentTextBytes(lines);
     payload.append((8 - payload.size() % 8) % 8, ' ');
     const QByteArray enciphered = EncipherTemplateText(payload, ContainerKey(firstHeader, secondHeader));
 
@@ -77,6 +60,46 @@ QByteArray EncodeReportContainer(const QStringList &lines, const QByteArray &fir
     return file;
 }
 
+} // namespace
+
+QByteArray ComponentTextBytes(const QStringList &lines)
+{
+    qsizetype size = 3;
+    qsizetype longest = 0;
+    for (const QString &line : lines) {
+        size += line.size() + 2;
+        longest = std::max(longest, line.size());
+    }
+    // Each line is encoded straight into the buffer, which has room for the
+    // widest encoding of the longest line: ASCII text never moves.
+    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    QByteArray bytes;
+    bytes.reserve(size + toUtf8.requiredSpace(longest));
+    bytes += "\xEF\xBB\xBF";
+    for (const QString &line : lines) {
+        const qsizetype start = bytes.size();
+        bytes.resize(start + toUtf8.requiredSpace(line.size()) + 2);
+        char *end = toUtf8.appendToBuffer(bytes.data() + start, line);
+        // Half a surrogate pair is a '?', as QString::toUtf8 writes it, not
+        // the encoder's replacement character.
+        if (toUtf8.hasError()) {
+            toUtf8.resetState();
+            const QByteArray encoded = line.toUtf8();
+            end = std::copy(encoded.begin(), encoded.end(), bytes.data() + start);
+        }
+        *end++ = '\r';
+        *end++ = '\n';
+        bytes.truncate(end - bytes.constData());
+    }
+    return bytes;
+}
+
+QByteArray EncodeReportContainer(const QStringList &lines, const QByteArray &firstHeader,
+                                 const QByteArray &secondHeader)
+{
+    return EncodeComponentText(ComponentTextBytes(lines), firstHeader, secondHeader);
+}
+
 bool PlainTextSaveRequested(const QStringList &arguments)
 {
     return !arguments.isEmpty() && arguments.first() == QLatin1StringView("-plaintextsave");
@@ -85,9 +108,15 @@ bool PlainTextSaveRequested(const QStringList &arguments)
 void SaveReportContainerFile(const QString &fileName, const QStringList &lines, const QByteArray &firstHeader,
                              const QByteArray &secondHeader, bool plainTextSide)
 {
-    const QByteArray container = EncodeReportContainer(lines, firstHeader, secondHeader);
+    SaveReportContainerFile(fileName, ComponentTextBytes(lines), firstHeader, secondHeader, plainTextSide);
+}
+
+void SaveReportContainerFile(const QString &fileName, const QByteArray &text, const QByteArray &firstHeader,
+                             const QByteArray &secondHeader, bool plainTextSide)
+{
+    const QByteArray container = EncodeComponentText(text, firstHeader, secondHeader);
     if (plainTextSide)
-        WriteFileBytes(fileName + QStringLiteral(".xml"), ComponentTextBytes(lines));
+        WriteFileBytes(fileName + QStringLiteral(".xml"), text);
     WriteFileBytes(fileName, container);
 }
 

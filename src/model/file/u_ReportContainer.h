@@ -53,6 +53,9 @@ bool PlainTextSaveRequested(const QStringList &arguments);
 // so a failure leaves the report file as it was. Failures raise.
 void SaveReportContainerFile(const QString &fileName, const QStringList &lines, const QByteArray &firstHeader,
                              const QByteArray &secondHeader, bool plainTextSide);
+// The same for the component text already as its bytes (ComponentTextBytes).
+void SaveReportContainerFile(const QString &fileName, const QByteArray &text, const QByteArray &firstHeader,
+                             const QByteArray &secondHeader, bool plainTextSide);
 
 // Reads a whole container file. Raises EInvalidReportContainer when it does
 // not start with the header text, is shorter than the fixed prefix, or its

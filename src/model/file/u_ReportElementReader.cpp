@@ -9,6 +9,7 @@
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_ReportGroup.h"
+#include "u_ReportHelpers.h"
 #include "u_ReportReader.h"
 #include "u_ReportTextUtils.h"
 #include "u_SharedRegistry.h"
@@ -613,6 +614,7 @@ void ReadBandNode(TQVReport *report, const pugi::xml_node &node, TReportBand *ba
 TReportComponent *ReadElements(TQVReport *report, const pugi::xml_node &first, TReportBand *band,
                                const TReplaceTokens *tokens, bool siblings)
 {
+    const TReportScroller::TPanPause panOff(report->ScrollBox());
     return ReadElementsAt(report, first, band, tokens, siblings, QPoint());
 }
 

@@ -11,16 +11,18 @@ namespace qv {
 
 void SaveReportFile(TQVReport *report, const QString &fileName)
 {
-    const QStringList lines = WriteReportComponent(report);
+    // The text is made UTF-8 once: the document parses the bytes the file
+    // holds.
+    const QByteArray text = ComponentTextBytes(WriteReportComponent(report));
     TXMLDocument ownDocument;
     TXMLDocument *document = SharedRegistry().ReportXMLDocument ? SharedRegistry().ReportXMLDocument : &ownDocument;
     document->SetFileName(QString());
-    document->SetText(lines.join(QLatin1StringView("\r\n")));
+    document->LoadFromBytes(text);
     try {
         document->Activate();
         if (report->IsModified())
             report->NewHeaderStrings();
-        SaveReportContainerFile(fileName, lines, report->HeaderString(0).toLatin1(), report->HeaderString(1).toLatin1(),
+        SaveReportContainerFile(fileName, text, report->HeaderString(0).toLatin1(), report->HeaderString(1).toLatin1(),
                                 PlainTextSaveRequested(ProgramArguments()));
     } catch (...) {
         document->Deactivate();

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 #include <utility>
 
 namespace qv {
@@ -60,40 +61,81 @@ struct TMappedNode
 
 // The mapped names, each with the positions of its mappings in the list;
 // made again whenever the list changes.
-const QHash<QString, std::vector<size_t>> &MappingPositions(const std::vector<TPropertyMapping> &mappings)
+//
+// A name is found by the address of its text first: an element's names share
+// their text with the schema's definitions, so most lookups need no hashing
+// of characters. The index keeps a copy of every name it learnt the address
+// of, so that no text it knows is freed and reused for another name; it
+// forgets them all past a bound, for names that share nothing.
+class TMappingIndex
 {
-    static std::vector<TPropertyMapping> known;
-    static QHash<QString, std::vector<size_t>> positions;
-    // The copy kept shares its names' text with the list: the same text is
-    // the same name without comparing it.
-    const auto same = [](const TPropertyMapping &a, const TPropertyMapping &b) {
-        return a.Number == b.Number &&
-               ((a.Name.constData() == b.Name.constData() && a.Name.size() == b.Name.size()) || a.Name == b.Name);
-    };
-    if (!std::equal(known.begin(), known.end(), mappings.begin(), mappings.end(), same)) {
-        known = mappings;
-        positions.clear();
-        for (size_t i = 0; i < mappings.size(); ++i)
-            positions[mappings[i].Name].push_back(i);
+public:
+    using TPositions = std::vector<size_t>;
+
+    // The index of the list, made again when the list changed.
+    static TMappingIndex &Of(const std::vector<TPropertyMapping> &mappings)
+    {
+        static TMappingIndex index;
+        // The copy kept shares its names' text with the list: the same text
+        // is the same name without comparing it.
+        const auto same = [](const TPropertyMapping &a, const TPropertyMapping &b) {
+            return a.Number == b.Number &&
+                   ((a.Name.constData() == b.Name.constData() && a.Name.size() == b.Name.size()) || a.Name == b.Name);
+        };
+        if (!std::equal(index.m_known.begin(), index.m_known.end(), mappings.begin(), mappings.end(), same)) {
+            index.m_known = mappings;
+            index.m_byName.clear();
+            index.m_byText.clear();
+            for (size_t i = 0; i < mappings.size(); ++i)
+                index.m_byName[mappings[i].Name].push_back(i);
+        }
+        return index;
     }
-    return positions;
-}
+
+    // The positions of the name's mappings; none for a name no mapping has.
+    const TPositions *Find(const QString &name)
+    {
+        const auto known = m_byText.find(name.constData());
+        if (known != m_byText.end() && known->second.Name.size() == name.size())
+            return known->second.Positions;
+        const auto found = m_byName.constFind(name);
+        const TPositions *positions = found == m_byName.cend() ? nullptr : &*found;
+        // Text the name does not own (literals, raw data) is not kept.
+        if (!name.data_ptr().isMutable())
+            return positions;
+        if (m_byText.size() >= kMaxTexts)
+            m_byText.clear();
+        m_byText[name.constData()] = {name, positions};
+        return positions;
+    }
+
+private:
+    static constexpr size_t kMaxTexts = 4096;
+    struct TText
+    {
+        QString Name; // holds the text
+        const TPositions *Positions;
+    };
+
+    std::vector<TPropertyMapping> m_known;
+    QHash<QString, TPositions> m_byName;
+    std::unordered_map<const QChar *, TText> m_byText;
+};
 
 // Finds the node of every mapping in one walk of the element's XML, in place
 // of one search per mapping; isText tells the mappings whose value is an
 // element's text.
 template <class TIsText>
-void FindMappedNodes(TXMLElement *element, const QHash<QString, std::vector<size_t>> &positions,
-                     const std::vector<TPropertyMapping> &mappings, const TIsText &isText,
-                     std::vector<TMappedNode> &nodes)
+void FindMappedNodes(TXMLElement *element, TMappingIndex &index, const std::vector<TPropertyMapping> &mappings,
+                     const TIsText &isText, std::vector<TMappedNode> &nodes)
 {
     if (!element)
         return;
     const auto mark = [&](const QString &name, TXMLAttribute *attribute) {
-        const auto found = positions.constFind(name);
-        if (found == positions.cend())
+        const TMappingIndex::TPositions *positions = index.Find(name);
+        if (!positions)
             return;
-        for (const size_t position : *found) {
+        for (const size_t position : *positions) {
             TMappedNode &node = nodes[position];
             if (isText(mappings[position].Number - 1) != !attribute || node.Element || node.Attribute)
                 continue;
@@ -107,14 +149,14 @@ void FindMappedNodes(TXMLElement *element, const QHash<QString, std::vector<size
     for (const auto &attribute : element->Attributes)
         mark(attribute->Name, attribute.get());
     for (const TXMLChild &child : element->Children)
-        FindMappedNodes(child.Element.get(), positions, mappings, isText, nodes);
+        FindMappedNodes(child.Element.get(), index, mappings, isText, nodes);
 }
 
 template <class TIsText> std::vector<TMappedNode> MappedNodes(TXMLElement *element, const TIsText &isText)
 {
     const auto &mappings = SharedRegistry().ComponentPropertyMappings;
     std::vector<TMappedNode> nodes(mappings.size());
-    FindMappedNodes(element, MappingPositions(mappings), mappings, isText, nodes);
+    FindMappedNodes(element, TMappingIndex::Of(mappings), mappings, isText, nodes);
     return nodes;
 }
 

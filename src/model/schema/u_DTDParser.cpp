@@ -245,11 +245,8 @@ void AddDtdAttribute(TXMLElement &element, const QString &name, const QString &t
     if (type.startsWith(QLatin1Char('(')) && type.indexOf(QLatin1Char(')')) == type.size() - 1)
         for (const QString &piece : type.mid(1, type.size() - 2).split(QLatin1Char('|')))
             attribute->AddAllowedValue(Trim(piece));
+    attribute->SetDeclared(defaultText == QLatin1String("#REQUIRED"), defaultText.startsWith(QLatin1String("#FINAL")));
     element.Attributes.push_back(std::move(attribute));
-    if (defaultText == QLatin1String("#REQUIRED"))
-        element.RequiredAttributes << name;
-    if (defaultText.startsWith(QLatin1String("#FINAL")))
-        element.FinalAttributes << name;
 }
 
 // Takes the text up to the first blank (all of it when there is none) off
@@ -496,6 +493,31 @@ void TXMLElement::operator delete(void *block, std::size_t size) noexcept
 
 // ---- TXMLElement -------------------------------------------------------------
 
+namespace {
+
+// The names of the attributes the declaration marks so, in order.
+QStringList DeclaredNames(const std::vector<std::unique_ptr<TXMLAttribute>> &attributes,
+                          bool (TXMLAttribute::*marked)() const)
+{
+    QStringList names;
+    for (const auto &attribute : attributes)
+        if ((attribute.get()->*marked)())
+            names << attribute->Name;
+    return names;
+}
+
+} // namespace
+
+QStringList TXMLElement::RequiredAttributes() const
+{
+    return DeclaredNames(Attributes, &TXMLAttribute::Required);
+}
+
+QStringList TXMLElement::FinalAttributes() const
+{
+    return DeclaredNames(Attributes, &TXMLAttribute::Final);
+}
+
 TXMLAttribute *TXMLElement::GetAttribute(int index) const
 {
     if (index < 0 || size_t(index) >= Attributes.size())
@@ -629,7 +651,6 @@ std::unique_ptr<TXMLElement> CloneElement(const TXMLElement *source, const QStri
     clone->Attributes.reserve(source->Attributes.size());
     for (const auto &attribute : source->Attributes)
         clone->Attributes.push_back(std::make_unique<TXMLAttribute>(*attribute));
-    clone->RequiredAttributes = source->RequiredAttributes;
     clone->Children.reserve(source->Children.size());
     for (const TXMLChild &child : source->Children) {
         if (ContainsName(skipNames, child.Name))

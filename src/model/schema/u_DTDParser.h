@@ -51,6 +51,15 @@ public:
         m_definition.detach();
         m_definition->AllowedValues << value;
     }
+    // Declared "#REQUIRED", and declared "#FINAL <value>".
+    bool Required() const { return m_definition->Required; }
+    bool Final() const { return m_definition->Final; }
+    void SetDeclared(bool required, bool final)
+    {
+        m_definition.detach();
+        m_definition->Required = required;
+        m_definition->Final = final;
+    }
 
     QString Value;
     QString Name;
@@ -65,6 +74,8 @@ private:
     {
         QString DefaultValue;
         QStringList AllowedValues;
+        bool Required = false;
+        bool Final = false;
     };
     QExplicitlySharedDataPointer<TDefinition> m_definition;
 };
@@ -102,8 +113,12 @@ public:
     int IndexOfAttribute(QLatin1StringView name) const;
     int IndexOfChild(const QString &name) const;
 
-    QStringList RequiredAttributes;
-    QStringList FinalAttributes; // kept on definitions only
+    // The names of its attributes declared required, and final, in
+    // declaration order. An instance's attributes share their declaration,
+    // so that an element holds no lists of its own.
+    QStringList RequiredAttributes() const;
+    QStringList FinalAttributes() const;
+
     std::vector<std::unique_ptr<TXMLAttribute>> Attributes;
     std::vector<TXMLChild> Children;
     bool HasText = false;

@@ -31,6 +31,19 @@ void TReportScroller::mouseReleaseEvent(QMouseEvent *event)
     OnMouseUp(this, button, ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y());
 }
 
+TReportScroller::TPanPause::TPanPause(TReportScroller *scroller) : m_scroller(scroller)
+{
+    if (scroller && scroller->m_panPauses++ == 0)
+        scroller->viewport()->ungrabGesture(Qt::PanGesture);
+}
+
+TReportScroller::TPanPause::~TPanPause()
+{
+    // The grab a scroll area's viewport holds from the start.
+    if (m_scroller && --m_scroller->m_panPauses == 0)
+        m_scroller->viewport()->grabGesture(Qt::PanGesture);
+}
+
 TReportBevel::TReportBevel(TComponent *owner) : TControl(owner, false) {}
 
 void TReportBevel::paintEvent(QPaintEvent *)

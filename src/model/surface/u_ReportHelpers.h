@@ -29,8 +29,27 @@ public:
     std::function<void(TReportScroller *sender, int kind, int position)> OnScroll;
     std::function<void(TReportScroller *sender, TMouseButton button, TShiftState shift, int x, int y)> OnMouseUp;
 
+    // Two-finger panning is off while a pause is held. The gesture's filter
+    // looks at every event of every widget below the viewport; reading many
+    // elements into the surface under a pause passes none of theirs through
+    // it. Pauses nest.
+    class TPanPause
+    {
+    public:
+        explicit TPanPause(TReportScroller *scroller);
+        ~TPanPause();
+        TPanPause(const TPanPause &) = delete;
+        TPanPause &operator=(const TPanPause &) = delete;
+
+    private:
+        QPointer<TReportScroller> m_scroller;
+    };
+
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    int m_panPauses = 0;
 };
 
 enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
