@@ -5,6 +5,7 @@
 #include "FormSeriesEditor.h"
 #include "FormWizardTemplate.h"
 #include "FrameSortList.h"
+#include "PVXTestServer.h"
 #include "QvTestMain.h"
 #include "ReportTestSupport.h"
 #include "u_ChartSettings.h"
@@ -12,11 +13,13 @@
 #include "u_Exception.h"
 #include "u_PVX_Types.h"
 #include "u_Paths.h"
+#include "u_RemoteGraphingProvider.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_WizardAdapters.h"
 #include "u_WizardChartFunctions.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -492,4 +495,48 @@ TEST_F(ChartWizard, SavingGivesTheChartTheWizardsChoices)
     EXPECT_EQ(Chart->Series[1].Name, QLatin1String("South"));
     EXPECT_EQ(Chart->Series[1].Series->Attributes, QLatin1String("serieslabel=South;type=line"));
     EXPECT_EQ(Renderer->Attributes, QStringList(Chart->ChartAttributes));
+}
+
+TEST_F(ChartWizard, ThePreviewShowsTheServersPicture)
+{
+    // The server connection's own renderer, made on first use (the fresh
+    // registry of the schema lacks its factory).
+    SharedRegistry().SharedChartRenderer.reset();
+    Renderer = nullptr;
+    InitialiseRemoteGraphing();
+    QImage fixture(12, 8, QImage::Format_RGB32);
+    fixture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    fixture.save(&buffer, "PNG");
+    test::TPVXTestServer server;
+    server.SetReply(QStringLiteral("IDE_DEFAULT"), test::TPVXTestReply::Probe(7));
+    server.SetReply(QStringLiteral("GRAPHING"),
+                    test::TPVXTestReply::Bytes("1:" + QByteArray::number(png.size()) + ':' + png));
+    std::shared_ptr<TServerRecord> profile;
+    ASSERT_TRUE(FindServerByName(QStringLiteral("Charts"), profile));
+    profile->Host = QStringLiteral("127.0.0.1");
+    profile->Port = server.Port();
+    profile->UserName = QStringLiteral("bob");
+    profile->Password = QStringLiteral("pw");
+    const test::TScopedResponder waiting([](const TModalRequest &) -> std::optional<int> { return std::nullopt; });
+
+    SetUpGraph();
+    AddSeries(QStringLiteral("North"), QStringLiteral("serieslabel=North;type=bar"));
+    Form->show();
+    Control<QLineEdit>("edTitle")->setText(QStringLiteral("Sales"));
+    Eval(QLatin1String(PreviewScript));
+    auto *picture = Control<QLabel>("imgPreview");
+    Settle(10000, [picture] { return !picture->pixmap().isNull(); });
+    EXPECT_EQ(picture->pixmap().toImage().convertToFormat(QImage::Format_RGB32), fixture);
+    EXPECT_EQ(Control<QLabel>("imgCopy")->pixmap().toImage().convertToFormat(QImage::Format_RGB32), fixture);
+    const auto requests = server.Requests(QStringLiteral("GRAPHING"));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Fields.mid(0, 5),
+              QStringList({"GRAPH",
+                           QStringLiteral("title=Sales;depth=0;showlegend=no;CHARTHEIGHT=%1;CHARTWIDTH=%2")
+                               .arg(picture->height())
+                               .arg(picture->width()),
+                           "1", "serieslabel=North;type=bar", "bob"}));
 }
