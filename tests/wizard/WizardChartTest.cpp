@@ -11,6 +11,7 @@
 #include "u_ChartSettings.h"
 #include "u_CorePVX.h"
 #include "u_Exception.h"
+#include "u_FileUtils.h"
 #include "u_PVX_Types.h"
 #include "u_Paths.h"
 #include "u_RemoteGraphingProvider.h"
@@ -46,9 +47,7 @@ namespace {
 void WriteTextFile(const QString &path, const QString &text)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(text.toUtf8());
+    WriteFileBytes(path, text.toUtf8());
 }
 
 // Runs the event loop, so that timers fire, for a while or until `done`.

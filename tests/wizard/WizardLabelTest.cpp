@@ -3,6 +3,7 @@
 
 #include "FormWizardTemplate.h"
 #include "QvTestMain.h"
+#include "u_FileUtils.h"
 #include "u_IniFiles.h"
 #include "u_Paths.h"
 #include "u_PropertyEditors.h"
@@ -27,9 +28,7 @@ namespace {
 void WriteSheet(const QString &name, const QString &text)
 {
     QDir().mkpath(LabelSheetsFolder());
-    QFile file(LabelSheetsFolder() + QLatin1Char('/') + name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
+    WriteFileBytes(LabelSheetsFolder() + QLatin1Char('/') + name, text.toUtf8());
 }
 
 // Letter paper, three columns of 2 5/8 x 1 inch labels.
