@@ -605,6 +605,8 @@ void ResetSeriesValues(QListWidget *seriesList, const QString &attributes)
         SplitAttributeString(series->Series.GetAttributes(), ownNames, ownValues, false, QString(), false);
         QStringList pairs;
         for (qsizetype a = 0; a < ownNames.size(); ++a) {
+            if (ownNames[a].isEmpty())
+                continue;
             const qsizetype given = names.indexOf(ownNames[a].toLower());
             pairs << ownNames[a] + QLatin1Char('=') + (given >= 0 ? values[given] : ownValues[a]);
         }
