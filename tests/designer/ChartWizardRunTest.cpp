@@ -118,7 +118,7 @@ TEST_F(ChartWizardRunTest, TheWizardGivesTheChartItsChoicesInOneUndoableStep)
     });
     Action("acPopupChartWizard")->trigger();
 
-    EXPECT_EQ(shown, QStringList({"Chart Wizard", "Add Chart Series"}));
+    EXPECT_EQ(shown, QStringList({"Chart type and series", "Add Chart Series"}));
     EXPECT_EQ(preview.convertToFormat(QImage::Format_RGB32),
               QImage::fromData(Png).convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(chart->ChartType, QLatin1String("Bar"));

@@ -246,6 +246,18 @@ TEST_F(LabelSheets, ThePictureDrawsEachColumnsLabelsWhileTheyFit)
         for (int row = 0; row < 10; ++row)
             EXPECT_EQ(labels[column * 10 + row].topLeft(), QPointF(14 + column * 198, 36 + row * 72))
                 << column << "," << row;
+
+    // Rows that do not move down (a gap that takes back the label's height)
+    // are one row, not an endless one.
+    TLabelInfo overlapping = LetterStockInPoints();
+    overlapping.VerticalGap = -72;
+    TRecordingDevice again(QSize(300, 390));
+    QPainter repainter(&again);
+    PaintLabelSheet(repainter, overlapping, QSize(300, 390));
+    repainter.end();
+    EXPECT_EQ(std::count_if(again.Engine.Rects.begin(), again.Engine.Rects.end(),
+                            [](const QRectF &rect) { return rect.size() == QSizeF(189, 72); }),
+              3);
 }
 
 TEST_F(LabelSheets, ThePictureIsPaintedAtTheControlsSize)
