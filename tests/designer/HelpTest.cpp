@@ -4,6 +4,7 @@
 #include "DazurButton.h"
 #include "DesignerTest.h"
 
+#include "DazurButton.h"
 #include "FormHelp.h"
 #include "FormInputBox.h"
 #include "QvTestMain.h"
