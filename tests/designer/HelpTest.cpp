@@ -1,7 +1,6 @@
 // The help: the folder of the display language, a context number's page
 // and anchor, and the one help window, also over a modal dialog.
 
-#include "DazurButton.h"
 #include "DesignerTest.h"
 
 #include "DazurButton.h"
