@@ -696,6 +696,16 @@ void TfrmWizardTemplate::ApplyCommonAttributes(QWidget *control, QWidget *contai
         control->setToolTip(TranslateText(*hint));
 }
 
+TWizardAlign TfrmWizardTemplate::ControlAlign(const QWidget *control)
+{
+    return TWizardAlign(control->property(kAlignProperty).toInt());
+}
+
+void TfrmWizardTemplate::Unalign(QWidget *control)
+{
+    control->setProperty(kAlignProperty, QVariant());
+}
+
 void TfrmWizardTemplate::AlignChildren(QWidget *container)
 {
     std::vector<QWidget *> aligned;

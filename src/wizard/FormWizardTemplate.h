@@ -7,6 +7,7 @@
 
 #include "FormQVReportBase.h"
 #include "u_WizardDefinition.h"
+#include "u_WizardMarkup.h"
 #include "u_WizardScriptHost.h"
 #include "u_XMLDocument.h"
 
@@ -111,6 +112,10 @@ public:
     QList<QWidget *> PageControls(const QWidget *page) const;
     // The page's help context; 0 for none.
     static int PageHelpContext(const QWidget *page);
+    // How the control is aligned in its container; Unalign takes it out of
+    // the alignment, where it stays until moved.
+    static TWizardAlign ControlAlign(const QWidget *control);
+    static void Unalign(QWidget *control);
     // The attributes of the tag a page or control was made from; none for
     // other widgets.
     QStringList TagAttributes(const QWidget *control) const;

@@ -564,8 +564,8 @@ void TServerComboAdapter::SetCurrentServer(const QString &name)
 
 namespace {
 
-// The list item's element: a guarded reference, never an owner.
-constexpr int kItemElementRole = Qt::UserRole + 1;
+// The list item's element or series: a guarded reference, never an owner.
+constexpr int kItemObjectRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -593,15 +593,44 @@ void TScriptElement::free()
     deleteLater();
 }
 
+TScriptSeries::TScriptSeries(QObject *owner) : QObject(owner)
+{
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+}
+
+void TScriptSeries::free()
+{
+    deleteLater();
+}
+
+QObject *ItemObject(const QListWidgetItem *item)
+{
+    return item ? item->data(kItemObjectRole).value<QPointer<QObject>>().data() : nullptr;
+}
+
+void SetItemObject(QListWidgetItem *item, QObject *object)
+{
+    item->setData(kItemObjectRole, QVariant::fromValue(QPointer<QObject>(object)));
+}
+
 TScriptElement *ItemElement(const QListWidgetItem *item)
 {
-    return item ? qobject_cast<TScriptElement *>(item->data(kItemElementRole).value<QPointer<QObject>>().data())
-                : nullptr;
+    return qobject_cast<TScriptElement *>(ItemObject(item));
 }
 
 void SetItemElement(QListWidgetItem *item, TScriptElement *element)
 {
-    item->setData(kItemElementRole, QVariant::fromValue(QPointer<QObject>(element)));
+    SetItemObject(item, element);
+}
+
+void DeleteItemWithObject(QListWidget *list, int index)
+{
+    if (!list || index < 0 || index >= list->count())
+        return;
+    QListWidgetItem *item = list->takeItem(index);
+    delete ItemObject(item);
+    delete item;
+    list->setCurrentRow(list->count() == 0 ? -1 : std::min(index, list->count() - 1));
 }
 
 } // namespace qv

@@ -12,9 +12,12 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "u_GraphSeries.h"
+
 #include <functional>
 #include <memory>
 
+class QListWidget;
 class QListWidgetItem;
 
 namespace qv {
@@ -286,8 +289,33 @@ private:
     std::unique_ptr<TXMLElement> m_element;
 };
 
-// The element a list item carries; null when none or freed.
+// A chart series that a wizard made or read from the chart it edits: it
+// belongs to the window, and list items carry it as they carry elements.
+class TScriptSeries : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString DisplayType READ DisplayType)
+
+public:
+    explicit TScriptSeries(QObject *owner);
+
+    TGraphSeriesObject Series;
+    // The series' chart type (bar, line, ...).
+    QString DisplayType() const { return Series.DisplayStyle; }
+
+    // Frees the series once the running script has returned.
+    Q_INVOKABLE void free();
+};
+
+// The object a list item carries (an element or a series), by a guarded
+// reference; null when none or freed.
+QObject *ItemObject(const QListWidgetItem *item);
+void SetItemObject(QListWidgetItem *item, QObject *object);
 TScriptElement *ItemElement(const QListWidgetItem *item);
 void SetItemElement(QListWidgetItem *item, TScriptElement *element);
+// Deletes the item at the index with the object it carries, and selects the
+// same index, or the last item when it was the last; nothing outside the
+// list.
+void DeleteItemWithObject(QListWidget *list, int index);
 
 } // namespace qv

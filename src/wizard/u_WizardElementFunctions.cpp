@@ -112,14 +112,8 @@ void AddElementFunctions(TScriptLibrary &library)
                          {A::Required(TScriptArgKind::Control), A::Required(TScriptArgKind::Integer), selectedSide},
                          K::None,
                          [](const TScriptCall &call) {
-                             QListWidget *list = ElementList(call.Object<QObject>(0), call.Boolean(2));
-                             const int index = call.Integer(1);
-                             if (!list || index < 0 || index >= list->count())
-                                 return QVariant();
-                             QListWidgetItem *item = list->takeItem(index);
-                             delete ItemElement(item);
-                             delete item;
-                             list->setCurrentRow(list->count() == 0 ? -1 : std::min(index, list->count() - 1));
+                             DeleteItemWithObject(ElementList(call.Object<QObject>(0), call.Boolean(2)),
+                                                  call.Integer(1));
                              return QVariant();
                          }});
 }

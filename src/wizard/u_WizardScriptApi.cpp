@@ -2,6 +2,8 @@
 
 #include "FormWizardTemplate.h"
 #include "u_Exception.h"
+#include "u_WizardChartFunctions.h"
+#include "u_WizardLabelFunctions.h"
 #include "u_WizardScriptHost.h"
 
 namespace qv {
@@ -22,6 +24,8 @@ void RegisterWizardScriptApi(TScriptLibrary &library)
     AddElementFunctions(library);
     AddFieldFunctions(library);
     AddParameterFunctions(library);
+    AddChartFunctions(library);
+    AddLabelFunctions(library);
 }
 
 TfrmWizardTemplate &CallingWizard(const TScriptCall &call)

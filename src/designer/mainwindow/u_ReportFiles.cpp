@@ -178,7 +178,8 @@ void TfrmQVReportBuilder::ConnectReportFiles()
         RefreshRecentFilesMenu();
     });
     handle("acNew", [this] { NewReportFromGallery(false); })->setEnabled(true);
-    handle("acPopupChartWizard", [this] { RunChartWizard(); });
+    // Shown on a chart's menu only; it acts on the selected chart.
+    handle("acPopupChartWizard", [this] { RunChartWizard(); })->setEnabled(true);
     handle("acRerunReportWizard", [this] { RerunReportWizard(); });
     // Shown on a subreport's menu only; it acts on the primary selection.
     handle("acPopupSubReport", [this] {

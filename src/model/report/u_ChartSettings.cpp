@@ -237,6 +237,14 @@ bool ApplyChartWizard(QTabWidget *pages, TChartTypeList *chartTypes, const TGrap
     return false;
 }
 
+TChartRenderer *ChartRenderer()
+{
+    TSharedRegistry &registry = SharedRegistry();
+    if (!registry.SharedChartRenderer && registry.ChartRendererFactory)
+        registry.SharedChartRenderer = registry.ChartRendererFactory();
+    return registry.SharedChartRenderer.get();
+}
+
 void QueueChartRefresh(TReportGraph *chart)
 {
     const auto *report = chart ? dynamic_cast<const TControl *>(chart->Owner()) : nullptr;
@@ -264,10 +272,7 @@ void RefreshChartImage(TReportGraph *chart)
     {
         ~TRunningGuard() { g_chartRefreshRunning = false; }
     } guard;
-    TSharedRegistry &registry = SharedRegistry();
-    if (!registry.SharedChartRenderer && registry.ChartRendererFactory)
-        registry.SharedChartRenderer = registry.ChartRendererFactory();
-    TChartRenderer *renderer = registry.SharedChartRenderer.get();
+    TChartRenderer *renderer = ChartRenderer();
     if (renderer)
         renderer->SetServerName(GetSetting(siDefaultPVXServer).toString());
     TGraphSeriesList series;

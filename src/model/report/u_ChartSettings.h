@@ -54,6 +54,10 @@ void StoreChartSettings(QTabWidget *pages, QString &key, QString &attributes);
 bool ApplyChartWizard(QTabWidget *pages, TChartTypeList *chartTypes, const TGraphSeriesList &series,
                       TChartRenderer *renderer);
 
+// The process-wide chart renderer, made by the registry's
+// ChartRendererFactory on first use; null without a factory.
+TChartRenderer *ChartRenderer();
+
 // Puts the chart on GraphQueue (once) and enables GraphQueueTimer; nothing
 // for a chart whose report is hidden or without a queue.
 void QueueChartRefresh(TReportGraph *chart);
