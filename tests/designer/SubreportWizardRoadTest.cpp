@@ -49,7 +49,8 @@ TEST_F(SubreportWizardRoadTest, ChoosesTheFileAndBindsItsParametersInOneUndoable
     ASSERT_TRUE(QFile::copy(FixturesFolder() + QStringLiteral("/reports/subreport-orders.xml"), orders));
 
     TRun run;
-    run.Files = {orders};
+    // The master itself is refused and the file asked for again.
+    run.Files = {master, orders};
     bool finishBeforeChoosing = true;
     QString chosen;
     QStringList rows;
@@ -98,7 +99,8 @@ TEST_F(SubreportWizardRoadTest, ChoosesTheFileAndBindsItsParametersInOneUndoable
                  [&before](TfrmQVReportBuilder &) { EXPECT_EQ(DetailXml(), before); }, Exit};
     EXPECT_EQ(Start({master}, run), 0);
 
-    EXPECT_EQ(run.Shown, (QStringList{QStringLiteral("Subreport Wizard"), QStringLiteral("[file]")}));
+    EXPECT_EQ(run.Shown, (QStringList{"Subreport Wizard", "[file]",
+                                      "A report cannot be its own subreport. Choose another report.", "[file]"}));
     EXPECT_FALSE(finishBeforeChoosing);
     EXPECT_EQ(chosen, QStringLiteral("sub/orders.qvr"));
     EXPECT_EQ(rows, (QStringList{"Customer", "Since"}));

@@ -71,8 +71,9 @@ TEST(ShippedWizards, ReadBuildAndNameCompilingSections)
         for (const TWizardPage &page : pages) {
             ASSERT_GE(page.FileIndex, 0) << page.Section.toStdString();
             const QString source = chain.at(page.FileIndex);
-            EXPECT_NE(form->BuildWizardPage(source, page.Section, nullptr, false), nullptr)
-                << page.Section.toStdString();
+            const int built = form->nbWizard->count();
+            form->BuildWizardPage(source, page.Section, nullptr, false);
+            EXPECT_EQ(form->nbWizard->count(), built + 1) << page.Section.toStdString();
             for (const QString &item : SplitPageMarkup(ReadWizardSection(source, page.Section), source, true)) {
                 const TWizardTag tag = ParseWizardTag(item);
                 for (const QString &event : kTagEvents)
