@@ -71,9 +71,12 @@ TEST(ShippedWizards, ReadBuildAndNameCompilingSections)
         for (const TWizardPage &page : pages) {
             ASSERT_GE(page.FileIndex, 0) << page.Section.toStdString();
             const QString source = chain.at(page.FileIndex);
-            const int built = form->nbWizard->count();
             form->BuildWizardPage(source, page.Section, nullptr, false);
-            EXPECT_EQ(form->nbWizard->count(), built + 1) << page.Section.toStdString();
+            bool built = false;
+            for (int i = 0; i < form->nbWizard->count(); ++i)
+                built =
+                    built || form->nbWizard->widget(i)->objectName().compare(page.Section, Qt::CaseInsensitive) == 0;
+            EXPECT_TRUE(built) << page.Section.toStdString();
             for (const QString &item : SplitPageMarkup(ReadWizardSection(source, page.Section), source, true)) {
                 const TWizardTag tag = ParseWizardTag(item);
                 for (const QString &event : kTagEvents)
