@@ -447,6 +447,8 @@ TEST_F(RoadTest, TheSubreportWizardBindsAFileAndItsParametersThatSaveAndUndo)
     ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/subreport-master.xml"), master));
     ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/subreport-orders.xml"), orders));
     ASSERT_TRUE(QDir().mkpath(test::HomeFolder() + QStringLiteral("/Wizards")));
+    // The fixture wizard stands in for the shipped one.
+    QFile::remove(test::HomeFolder() + QStringLiteral("/Wizards/SubReports.crw"));
     ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/wizards/SubReports.crw"),
                             test::HomeFolder() + QStringLiteral("/Wizards/SubReports.crw")));
     const auto subreport = [] {
