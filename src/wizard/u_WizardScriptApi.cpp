@@ -2,6 +2,7 @@
 
 #include "FormWizardTemplate.h"
 #include "u_Exception.h"
+#include "u_WizardChoices.h"
 #include "u_WizardScriptHost.h"
 
 namespace qv {
@@ -22,6 +23,7 @@ void RegisterWizardScriptApi(TScriptLibrary &library)
     AddElementFunctions(library);
     AddFieldFunctions(library);
     AddParameterFunctions(library);
+    AddChoiceFunctions(library);
 }
 
 TfrmWizardTemplate &CallingWizard(const TScriptCall &call)
