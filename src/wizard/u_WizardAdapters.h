@@ -286,6 +286,10 @@ private:
     std::unique_ptr<TXMLElement> m_element;
 };
 
+// A new element of a report-level kind (its schema definition with its
+// children), owned by `owner`; none for a kind without a definition.
+TScriptElement *NewScriptElement(int kind, QObject *owner);
+
 // The element a list item carries; null when none or freed.
 TScriptElement *ItemElement(const QListWidgetItem *item);
 void SetItemElement(QListWidgetItem *item, TScriptElement *element);

@@ -418,6 +418,7 @@ void TWizardBandLayout::BuildDetailFooter(const pugi::xml_node &child)
         band = (m_options.HeaderOnFirstGroup ? m_report->GetGroup(0) : m_report->GetGroup(m_report->GroupCount() - 1))
                    ->FooterBand;
     band->SetBandHeight(0);
+    StoreElementProperties(band, false, false);
     ReadBandNode(m_report, child, band);
     ComputeRowGeometry(child);
     TRowRequest totals;

@@ -3,6 +3,7 @@
 #include "FormWizardTemplate.h"
 #include "u_Exception.h"
 #include "u_WizardChoices.h"
+#include "u_WizardGenerator.h"
 #include "u_WizardScriptHost.h"
 
 namespace qv {
@@ -24,6 +25,7 @@ void RegisterWizardScriptApi(TScriptLibrary &library)
     AddFieldFunctions(library);
     AddParameterFunctions(library);
     AddChoiceFunctions(library);
+    AddGeneratorFunctions(library);
 }
 
 TfrmWizardTemplate &CallingWizard(const TScriptCall &call)
