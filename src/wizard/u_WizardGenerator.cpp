@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 
 namespace qv {
@@ -287,9 +288,9 @@ TWizardTarget::~TWizardTarget()
         m_report->show();
         return;
     }
-    // A new report that could not be built goes with its window.
-    QWidget *window = ReportDocumentWindow(m_report);
-    delete (window ? window : static_cast<QWidget *>(m_report));
+    // A new report that could not be built goes with its document window.
+    auto *window = qobject_cast<QMdiSubWindow *>(ReportDocumentWindow(m_report));
+    delete (window ? static_cast<QWidget *>(window) : m_report);
 }
 
 void TWizardTarget::Finish(const QString &queryText, const QStringList &groupFields)
@@ -312,7 +313,7 @@ void TWizardTarget::Finish(const QString &queryText, const QStringList &groupFie
     }
     if (m_new) {
         report->SetFileName(QString(UntitledReportName));
-        if (QWidget *window = ReportDocumentWindow(report); window && window != report)
+        if (auto *window = qobject_cast<QMdiSubWindow *>(ReportDocumentWindow(report)))
             window->setWindowTitle(QString(UntitledReportName));
     }
 
@@ -391,7 +392,7 @@ QString GroupOrderBySql(const QString &sql, const QStringList &keys, const QStri
 
 void AddGroupOrderBy(TQVReport *report, const QStringList &groupFields)
 {
-    const QString text = report->GetQueryLines().join(QStringLiteral("\r\n"));
+    const QString text = report->QueryXml();
     if (groupFields.isEmpty() || text.trimmed().isEmpty())
         return;
     TQueryFunctionValues values;

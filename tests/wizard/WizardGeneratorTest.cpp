@@ -1,6 +1,7 @@
 // The report generator on the layout, style and theme files of the
 // fixtures, into reports made by a stand-in of the designer's slots.
 
+#include "FrameDualList.h"
 #include "ReportTestSupport.h"
 #include "u_DTDParser.h"
 #include "u_FileUtils.h"
@@ -13,12 +14,20 @@
 #include "u_ReportGroup.h"
 #include "u_ReportWriter.h"
 #include "u_SharedRegistry.h"
+#include "u_WizardAdapters.h"
 #include "u_WizardChoices.h"
 #include "u_WizardGenerator.h"
+#include "u_WizardScriptHost.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -283,6 +292,121 @@ TEST_F(Generator, GoldenReports)
     GroupByRegion();
     Generate();
     ExpectGolden(Made, QStringLiteral("Grouped.xml"));
+}
+
+// The wizard's page controls as CreateReport and the rerun's filling see
+// them, published to an engine under the names the calls use.
+struct WizardPage
+{
+    WizardPage()
+    {
+        for (TDataPanel *panel : {&Layouts, &Styles, &Themes})
+            panel->resize(200, 120);
+        SetupChoiceList(&Layouts, true, ckLayout, nullptr);
+        SetupChoiceList(&Styles, false, ckStyle, nullptr);
+        SetupChoiceList(&Themes, false, ckTheme, nullptr);
+        PageSize.addItems({QStringLiteral("A4"), QStringLiteral("Letter")});
+        const std::pair<QWidget *, const char *> named[] = {
+            {&Fields, "dlFields"},       {&Groups, "dlGroups"},        {&Layouts, "gbLayouts"},
+            {&Styles, "gbStyles"},       {&Themes, "gbThemes"},        {&Landscape, "cbLandscape"},
+            {&PageSize, "cbPageSize"},   {&Totals, "cbTotals"},        {&Columns, "seColumns"},
+            {&Spacing, "seSpacing"},     {&Title, "edTitle"},          {&Header, "edHeader"},
+            {&Footer, "edFooter"},       {&Query, "meQuery"},          {&Subreport, "cbSubreport"},
+            {&TitlePage, "cbTitlePage"}, {&Parameters, "lbParameters"}};
+        for (const auto &[control, name] : named) {
+            control->setObjectName(QLatin1String(name));
+            EXPECT_TRUE(Host.Publish(control)) << name;
+        }
+    }
+    QJSValue Run(const QString &script) { return Host.Engine().evaluate(script); }
+    void Add(TfrmDualList &list, bool selected, const TXMLElement *field)
+    {
+        const QString name = OwnAttributeValue(field, QStringLiteral("name"));
+        QListWidget *target = selected ? static_cast<QListWidget *>(list.lbSelected) : list.lbAvailable;
+        QListWidgetItem *item = target->item(selected ? list.AddSelectedItem(name) : list.AddAvailableItem(name));
+        if (auto *copy = NewScriptElement(rkField, &Host)) {
+            CopyElementValues(field, copy->Element());
+            SetItemElement(item, copy);
+        }
+    }
+
+    TfrmDualList Fields, Groups;
+    TDataPanel Layouts, Styles, Themes;
+    QCheckBox Landscape, Totals, Subreport, TitlePage;
+    QComboBox PageSize;
+    QSpinBox Columns, Spacing;
+    QLineEdit Title, Header, Footer;
+    QPlainTextEdit Query;
+    QListWidget Parameters;
+    TWizardScriptVariables Variables;
+    TWizardScriptHost Host{Variables, nullptr};
+};
+
+const char *const CreateCall = "CreateReport(dlFields, dlGroups, gbLayouts, gbStyles, gbThemes, false, 'Letter', "
+                               "true, 2, 20, 'Sales', 'By region', '', meQuery, false, false, lbParameters)";
+
+TEST_F(Generator, TheScriptBuildsAndTheRerunFillsThePagesBack)
+{
+    std::unique_ptr<WizardPage> page = std::make_unique<WizardPage>();
+    // Without its required lists the call makes nothing.
+    EXPECT_TRUE(page->Run(QStringLiteral("CreateReport(dlFields)")).isUndefined());
+    EXPECT_EQ(Created, 0);
+
+    for (const TXMLElement *field : Answers.ShownFields)
+        page->Add(page->Fields, true, field);
+    page->Add(page->Fields, false, Answers.OtherFields.front());
+    page->Groups.AddSelectedItem(QStringLiteral("Region"));
+    page->Groups.AddAvailableItem(QStringLiteral("Amount"));
+    page->Groups.AddAvailableItem(QStringLiteral("Qty"));
+    EXPECT_TRUE(page->Run(QLatin1String(CreateCall)).toBool());
+    ASSERT_EQ(Created, 1);
+    TQVReport *report = Made;
+    const QString first = Body(report);
+    ExpectGolden(report, QStringLiteral("Grouped.xml"));
+
+    // The rerun shows the answers again on fresh pages.
+    report->SetFileName(QStringLiteral("/reports/Sales.qvr"));
+    SharedRegistry().WizardRerunReport = report;
+    page = std::make_unique<WizardPage>();
+    page->Run(QStringLiteral("PopulateItemsWithExistingReport(dlFields, dlGroups, gbLayouts, gbStyles, gbThemes, "
+                             "cbLandscape, cbPageSize, cbTotals, seColumns, seSpacing, edTitle, edHeader, edFooter, "
+                             "meQuery, cbSubreport, cbTitlePage, lbParameters)"));
+    QStringList selected;
+    for (int i = 0; i < page->Fields.lbSelected->count(); ++i)
+        selected << page->Fields.lbSelected->item(i)->text();
+    EXPECT_EQ(selected.join(QLatin1Char(',')).toStdString(), "Region,Amount,Qty");
+    ASSERT_EQ(page->Fields.lbAvailable->count(), 1);
+    EXPECT_EQ(page->Fields.lbAvailable->item(0)->text(), QLatin1String("Note"));
+    ASSERT_EQ(page->Groups.lbSelected->count(), 1);
+    EXPECT_EQ(page->Groups.lbSelected->item(0)->text(), QLatin1String("Region"));
+    EXPECT_TRUE(CheckedChoice(&page->Layouts)->FileName.endsWith(QLatin1String("/Grouped.xml")));
+    EXPECT_TRUE(page->Landscape.isChecked());
+    EXPECT_EQ(page->PageSize.currentText(), QLatin1String("Letter"));
+    EXPECT_TRUE(page->Totals.isChecked());
+    EXPECT_EQ(page->Columns.value(), 2);
+    EXPECT_EQ(page->Spacing.value(), 20);
+    EXPECT_EQ(page->Title.text(), QLatin1String("Sales"));
+    EXPECT_EQ(page->Header.text(), QLatin1String("By region"));
+    EXPECT_FALSE(page->Subreport.isChecked());
+
+    // The same answers give the same report, under its own name, with one
+    // undo entry.
+    page->Groups.AddAvailableItem(QStringLiteral("Amount"));
+    page->Groups.AddAvailableItem(QStringLiteral("Qty"));
+    EXPECT_TRUE(page->Run(QLatin1String(CreateCall)).toBool());
+    EXPECT_EQ(Created, 1);
+    EXPECT_EQ(Body(report).toStdString(), first.toStdString());
+    EXPECT_EQ(report->FileName(), QLatin1String("/reports/Sales.qvr"));
+    EXPECT_EQ(report->UndoCount(), 1);
+
+    // The margins of the active report.
+    SharedRegistry().OnGetActiveReport = [report] { return report; };
+    page->Run(QStringLiteral("SetReportMargins(10, 12, 14, 16)"));
+    SharedRegistry().OnGetActiveReport = nullptr;
+    EXPECT_EQ(Attribute(report, "topMargin"), QLatin1String("10"));
+    EXPECT_EQ(Attribute(report, "bottomMargin"), QLatin1String("12"));
+    EXPECT_EQ(Attribute(report, "leftMargin"), QLatin1String("14"));
+    EXPECT_EQ(Attribute(report, "rightMargin"), QLatin1String("16"));
 }
 
 TEST(GroupOrderBy, GroupFieldsBecomeTheFirstSortKeys)
