@@ -7,16 +7,21 @@
 #include "FormAddEditToolbar.h"
 #include "FormCommandEditor.h"
 #include "FormMain.h"
+#include "FormPreferences.h"
 #include "QvTestMain.h"
 #include "TBCommandCustomizer.h"
 #include "u_FileUtils.h"
+#include "u_Shortcut.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -134,6 +139,68 @@ TEST_F(CommandCustomizingTest, ShortcutsOwnToolbarsAndDropDownsComeBackAfterARes
     EXPECT_TRUE(ReadFileBytes(Window->ccReport->UserToolbarFile())
                     .contains("[PersonalToolbarCaptions]\r\ntbPersonal_0=\xC3\x9C"
                               "bersicht\r\ntbPersonal_1=Mine\r\n"));
+    Restart();
+    check("after a restart");
+}
+
+TEST_F(CommandCustomizingTest, KeysOfToolbarAndPanelItemsSurviveTheirMenusBeingMadeAgain)
+{
+    OpenMainWindow();
+    Customize(
+        [](TfrmCommandEditor &form) {
+            form.btnAddToollbar->click();
+            return mrOk;
+        },
+        {QStringLiteral("Mine")});
+    // Items of the Toolbars menu (a built-in and an own toolbar) and of the
+    // Panels menu, each given a key on the commands page.
+    const struct
+    {
+        const char *Command;
+        Qt::Key Key;
+    } items[] = {
+        {"acToolbar_tbFile", Qt::Key_1}, {"acToolbar_tbPersonal_0", Qt::Key_2}, {"acPanel_dpProperties", Qt::Key_3}};
+    const Qt::KeyboardModifiers modifiers = Qt::ControlModifier | Qt::AltModifier;
+    Customize([&](TfrmCommandEditor &form) {
+        form.show();
+        form.pcEditor->setCurrentWidget(form.tsCommands);
+        for (const auto &item : items) {
+            const QAction *source = Window->Action(QLatin1String(item.Command));
+            EXPECT_NE(source, nullptr) << item.Command;
+            if (!source)
+                continue;
+            for (int row = 0; row < form.lbCategory->count(); ++row)
+                if (form.lbCategory->item(row)->data(Qt::UserRole) == source->property("category"))
+                    form.lbCategory->setCurrentRow(row);
+            for (int row = 0; row < form.lvCommand->topLevelItemCount(); ++row) {
+                QTreeWidgetItem *shown = form.lvCommand->topLevelItem(row);
+                if (form.Commands()[size_t(shown->data(0, Qt::UserRole).toInt())].Source == source)
+                    form.lvCommand->setCurrentItem(shown);
+            }
+            form.hkShortCut->setFocus();
+            QTest::keyClick(form.hkShortCut, item.Key, modifiers);
+        }
+        return mrOk;
+    });
+
+    auto check = [&](const char *when) {
+        const QHash<QAction *, TStoredCommand> stored =
+            Window->ccReport->ReadActionFile(Window->ccReport->UserActionFile(), Window->Actions());
+        for (const auto &item : items) {
+            QAction *action = Window->Action(QLatin1String(item.Command));
+            ASSERT_NE(action, nullptr) << item.Command << ' ' << when;
+            const QKeySequence key(item.Key | modifiers);
+            EXPECT_EQ(action->shortcut().toString(), key.toString()) << item.Command << ' ' << when;
+            EXPECT_EQ(stored.value(action).Shortcut, KeySequenceToShortcut(key)) << item.Command << ' ' << when;
+        }
+    };
+    check("after OK");
+    // The menus make their items anew; an OK that changes nothing writes
+    // back the keys they hold.
+    Window->BuildToolbarsMenu();
+    Window->BuildPanelsMenu();
+    Customize([](TfrmCommandEditor &) { return mrOk; });
+    check("after the menus were made again");
     Restart();
     check("after a restart");
 }

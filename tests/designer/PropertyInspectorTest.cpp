@@ -484,6 +484,29 @@ TEST_F(PropertyInspectorTest, ATranslatedComboEntryStoresTheSchemaValue)
 
 namespace {
 
+TEST_F(PropertyInspectorTest, F2TypedInARowsEditorStaysThereAndTheEditGoesOn)
+{
+    QStringList shown;
+    const test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+        shown << request.Text;
+        return mrOk;
+    });
+    Select({QStringLiteral("T")});
+    TypeInRow(QStringLiteral("key"), QStringLiteral("X"), Qt::Key_F2);
+    TVTPropertyTree *tree = Window->vstProperties;
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(tree->MainEdit()->isVisible());
+    EXPECT_TRUE(tree->MainEdit()->hasFocus());
+    QTest::keyClick(tree->MainEdit(), Qt::Key_Return);
+    ASSERT_NE(Element("X"), nullptr);
+    EXPECT_EQ(Newest(), QStringLiteral("Update Property"));
+
+    // Outside the inspector F2 still opens the selected label's text.
+    Element("X")->setFocus();
+    QTest::keyClick(Window.get(), Qt::Key_F2);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Edit Label Text")});
+}
+
 TEST_F(PropertyInspectorTest, ThePropertiesCommandsOpenTheirDialogs)
 {
     QStringList shown;

@@ -11,6 +11,7 @@
 #include "FormPreferences.h"
 #include "FormWizardTemplate.h"
 #include "Handles.h"
+#include "ProgramRunTest.h"
 #include "QvTestMain.h"
 #include "ReportEditingTest.h"
 #include "Ruler.h"
@@ -65,6 +66,7 @@
 #include <utility>
 
 using namespace qv;
+using namespace qv::test;
 
 namespace {
 
@@ -82,108 +84,9 @@ QString ReportText(const QString &fileName)
     return document.Text();
 }
 
-// One start of the program: the gallery's answer, the names the dialogs are
-// given, and the steps the user takes once a report is open.
-struct TRun
-{
-    std::function<void(TfrmNew &gallery)> Gallery;
-    QStringList Files;
-    std::deque<std::function<void(TfrmQVReportBuilder &window)>> Steps;
-    // Answers the other dialogs; without it they are confirmed as they stand.
-    std::function<int(const TModalRequest &request)> Answer;
-    QStringList Shown;
-};
-
-class RoadTest : public test::TDesignerTest
-{
-protected:
-    void SetUp() override
-    {
-        TDesignerTest::SetUp();
-        // Each start opens only what it is told to.
-        SetSetting(siRestoreFiles, false);
-        Folder = test::TempFolder();
-    }
-
-    // Starts the program with the arguments and runs until it ends.
-    int Start(const QStringList &arguments, TRun &run)
-    {
-        SetProgramArguments(arguments);
-        QPointer<TfrmQVReportBuilder> window;
-        const test::TScopedResponder responder([&run](const TModalRequest &request) -> std::optional<int> {
-            if (auto *gallery = qobject_cast<TfrmNew *>(request.Dialog)) {
-                run.Shown << QStringLiteral("[gallery]");
-                if (!run.Gallery)
-                    return mrCancel;
-                run.Gallery(*gallery);
-                return gallery->result() == mrOk ? mrOk : mrCancel;
-            }
-            if (auto *dialog = qobject_cast<QFileDialog *>(request.Dialog)) {
-                run.Shown << QStringLiteral("[file]");
-                if (run.Files.isEmpty())
-                    return mrCancel;
-                dialog->selectFile(run.Files.takeFirst());
-                return mrOk;
-            }
-            run.Shown << request.Text;
-            return run.Answer ? run.Answer(request) : int(mrOk);
-        });
-        // The user acts once the first-up work has opened a report, one
-        // step at a time from the event loop.
-        QTimer driver;
-        driver.setInterval(20);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            if (!window)
-                return;
-            if (!StepsStarted && window->tsMDITabs->count() == 0)
-                return;
-            StepsStarted = true;
-            if (run.Steps.empty()) {
-                driver.stop();
-                return;
-            }
-            const auto step = std::move(run.Steps.front());
-            run.Steps.pop_front();
-            window->activateWindow();
-            QApplication::setActiveWindow(window);
-            step(*window);
-        });
-        driver.start();
-        StepsStarted = false;
-        return test::RunProgram(window);
-    }
-
-    QString Folder;
-    bool StepsStarted = false;
-};
-
-void Keys(TfrmQVReportBuilder &window, Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
-    QTest::keyClick(&window, key, modifiers);
-}
-
-void Exit(TfrmQVReportBuilder &window)
-{
-    window.Action(QStringLiteral("acExit"))->trigger();
-}
-
-void Click(QAbstractButton *button)
-{
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, button->height() / 2));
-}
-
-// Clicks an item of a menu, opening the menu first when it is not yet open;
-// an item that holds a submenu opens it.
-void ClickMenuItem(QMenu *menu, QAction *item)
-{
-    ASSERT_NE(menu, nullptr);
-    ASSERT_NE(item, nullptr);
-    if (!menu->isVisible())
-        menu->popup(QPoint(0, 0));
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
-}
-
 } // namespace
+
+using RoadTest = TProgramRunTest;
 
 TEST_F(RoadTest, ABlankReportAndACopyOfAFixtureSurviveThreeStarts)
 {

@@ -293,6 +293,32 @@ TEST_F(ExpBuilderTest, EnterInTheEditorStartsANewLine)
     builder.hide();
 }
 
+TEST_F(ExpBuilderTest, TheEditorsCommandKeysWorkOnceTheBuilderShows)
+{
+    // Ctrl and each key, and the text after it; the opening text is selected.
+    const std::pair<Qt::Key, const char *> keys[] = {{Qt::Key_X, ""},
+                                                     {Qt::Key_V, "query.Amount"},
+                                                     {Qt::Key_V, "query.Amountquery.Amount"},
+                                                     {Qt::Key_Z, "query.Amount"}};
+    QStringList texts;
+    TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+        auto &builder = dynamic_cast<TfrmExpBuilder &>(*request.Dialog);
+        builder.show();
+        if (!QTest::qWaitForWindowExposed(&builder))
+            return mrCancel;
+        for (const auto &[key, text] : keys) {
+            QTest::keyClick(builder.memoExpression, key, Qt::ControlModifier);
+            texts << builder.memoExpression->text();
+        }
+        builder.btnInsert->click();
+        return mrOk;
+    });
+    QString expression = QStringLiteral("query.Amount");
+    ASSERT_TRUE(ShowExpressionBuilder(expression, nullptr, QStringLiteral("textFieldExpression"), false));
+    for (size_t i = 0; i < std::size(keys); ++i)
+        EXPECT_EQ(texts.value(qsizetype(i)), QLatin1String(keys[i].second)) << i;
+}
+
 TEST_F(ExpBuilderTest, TheImageClassChangesAlsoWithoutAnActiveReport)
 {
     const auto acceptBlob = [](const TModalRequest &request) -> std::optional<int> {

@@ -255,7 +255,7 @@ void TTBCommandCustomizer::LoadActions(const QList<QAction *> &actions)
         SetActionShortcut(it.key(), it->Shortcut);
         SetActionImageIndex(it.key(), it->ImageIndex, m_images);
     }
-    ApplyActionShortcuts(actions);
+    ApplyActionShortcuts(m_actions ? *m_actions : actions);
 }
 
 void TTBCommandCustomizer::SaveActions(const QString &fileName, const QList<QAction *> &actions) const

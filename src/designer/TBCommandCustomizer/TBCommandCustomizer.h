@@ -155,8 +155,10 @@ public:
     // made.
     QList<QToolBar *> Toolbars();
 
-    // Reads the user's action file into the commands and applies their
-    // shortcuts; a missing file changes nothing.
+    // Reads the user's action file into the commands and applies the
+    // shortcuts of the whole command list (of these commands when none is
+    // given); a missing file changes nothing. Commands made after the first
+    // load (menu items of toolbars and panels) are loaded on their own.
     void LoadActions(const QList<QAction *> &actions);
     // Rebuilds the toolbars from the file (empty: the user's toolbar file),
     // making own toolbars that are missing; a missing file changes nothing.

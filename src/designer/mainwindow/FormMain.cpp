@@ -1098,6 +1098,7 @@ QAction *TfrmQVReportBuilder::AddToolbarMenuItem(QToolBar *toolbar)
     groupToolbars->addAction(action);
     m_toolbarActions << action;
     alMain << action;
+    ccReport->LoadActions({action});
     return action;
 }
 
@@ -1131,6 +1132,7 @@ void TfrmQVReportBuilder::BuildPanelsMenu()
         groupToolWindows->addAction(action);
         m_panelActions << action;
         alMain << action;
+        ccReport->LoadActions({action});
     }
 }
 
@@ -1317,7 +1319,8 @@ bool TfrmQVReportBuilder::eventFilter(QObject *watched, QEvent *event)
         sbToolboxResize();
     if (event->type() == QEvent::ShortcutOverride)
         return RefuseTextShortcut(watched, static_cast<QKeyEvent *>(event)) ||
-               KeepSurfaceKeyForFocus(static_cast<QKeyEvent *>(event));
+               KeepSurfaceKeyForFocus(static_cast<QKeyEvent *>(event)) ||
+               KeepInspectorEditorKey(watched, static_cast<QKeyEvent *>(event));
     if (vstAllFields && watched == vstAllFields->viewport())
         return FieldsTreeMouseEvent(event);
     if (watched == cbPropertyItems && event->type() == QEvent::KeyPress)

@@ -683,6 +683,10 @@ private:
     // The window's own Cut, Copy and Paste keys reach their commands even
     // where a text control would take them.
     bool RefuseTextShortcut(QObject *watched, QKeyEvent *event);
+    // The Edit Text key pressed in an editor of the property inspector stays
+    // there rather than opening another editor over the unfinished edit
+    // (the shortcut override is accepted and true returned).
+    bool KeepInspectorEditorKey(QObject *watched, QKeyEvent *event) const;
     bool FieldDragSpot(QPoint point) const;
     // The fields tree's viewport events that drive its drags.
     bool FieldsTreeMouseEvent(QEvent *event);

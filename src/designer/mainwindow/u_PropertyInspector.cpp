@@ -1250,4 +1250,18 @@ void TfrmQVReportBuilder::ToggleReportFlagAction(QAction *action)
     WriteModifyRecord(report, attributeName, old, value, false, true, true, report);
 }
 
+bool TfrmQVReportBuilder::KeepInspectorEditorKey(QObject *watched, QKeyEvent *event) const
+{
+    // The editors are inside the tree; the tree itself leaves the key to
+    // the command.
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || !vstProperties || widget == vstProperties || !vstProperties->isAncestorOf(widget))
+        return false;
+    const QKeySequence editText = Action(QStringLiteral("acPopupEditText"))->shortcut();
+    if (editText.isEmpty() || QKeySequence(event->keyCombination()) != editText)
+        return false;
+    event->accept();
+    return true;
+}
+
 } // namespace qv

@@ -780,6 +780,8 @@ void TfrmExpBuilder::FormShow()
         memoExpression->setFont(font);
     memoExpression->selectAll();
     memoExpression->setFocus();
+    // The editor was hooked while hidden, which leaves its commands off.
+    UpdateEditorActionStates();
 }
 
 bool TfrmExpBuilder::FormKeyDown(QKeyEvent &event)

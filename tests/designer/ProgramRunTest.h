@@ -1,0 +1,131 @@
+#pragma once
+// The whole program driven as a user drives it: started through its own
+// start function on an emptied store, a step at a time from its event loop
+// once a report is open, its dialogs answered through the modal seam, and
+// the keys, clicks and menu items the steps use.
+
+#include "DesignerTest.h"
+#include "FormMain.h"
+#include "FormNew.h"
+#include "QvTestMain.h"
+#include "u_Application.h"
+#include "u_Modal.h"
+#include "u_Settings.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPointer>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+namespace qv::test {
+
+// One start of the program: the gallery's answer, the names the dialogs are
+// given, and the steps the user takes once a report is open.
+struct TRun
+{
+    std::function<void(TfrmNew &gallery)> Gallery;
+    QStringList Files;
+    std::deque<std::function<void(TfrmQVReportBuilder &window)>> Steps;
+    // Answers the other dialogs; without it they are confirmed as they stand.
+    std::function<int(const TModalRequest &request)> Answer;
+    QStringList Shown;
+};
+
+class TProgramRunTest : public TDesignerTest
+{
+protected:
+    void SetUp() override
+    {
+        TDesignerTest::SetUp();
+        // Each start opens only what it is told to.
+        SetSetting(siRestoreFiles, false);
+        Folder = TempFolder();
+    }
+
+    // Starts the program with the arguments and runs until it ends.
+    int Start(const QStringList &arguments, TRun &run)
+    {
+        SetProgramArguments(arguments);
+        QPointer<TfrmQVReportBuilder> window;
+        const TScopedResponder responder([&run](const TModalRequest &request) -> std::optional<int> {
+            if (auto *gallery = qobject_cast<TfrmNew *>(request.Dialog)) {
+                run.Shown << QStringLiteral("[gallery]");
+                if (!run.Gallery)
+                    return mrCancel;
+                run.Gallery(*gallery);
+                return gallery->result() == mrOk ? mrOk : mrCancel;
+            }
+            if (auto *dialog = qobject_cast<QFileDialog *>(request.Dialog)) {
+                run.Shown << QStringLiteral("[file]");
+                if (run.Files.isEmpty())
+                    return mrCancel;
+                dialog->selectFile(run.Files.takeFirst());
+                return mrOk;
+            }
+            run.Shown << request.Text;
+            return run.Answer ? run.Answer(request) : int(mrOk);
+        });
+        // The user acts once the first-up work has opened a report, one
+        // step at a time from the event loop.
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (!window)
+                return;
+            if (!StepsStarted && window->tsMDITabs->count() == 0)
+                return;
+            StepsStarted = true;
+            if (run.Steps.empty()) {
+                driver.stop();
+                return;
+            }
+            const auto step = std::move(run.Steps.front());
+            run.Steps.pop_front();
+            window->activateWindow();
+            QApplication::setActiveWindow(window);
+            step(*window);
+        });
+        driver.start();
+        StepsStarted = false;
+        return RunProgram(window);
+    }
+
+    QString Folder;
+    bool StepsStarted = false;
+};
+
+inline void Keys(TfrmQVReportBuilder &window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(&window, key, modifiers);
+}
+
+inline void Exit(TfrmQVReportBuilder &window)
+{
+    window.Action(QStringLiteral("acExit"))->trigger();
+}
+
+inline void Click(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, button->height() / 2));
+}
+
+// Clicks an item of a menu, opening the menu first when it is not yet open;
+// an item that holds a submenu opens it.
+inline void ClickMenuItem(QMenu *menu, QAction *item)
+{
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(item, nullptr);
+    if (!menu->isVisible())
+        menu->popup(QPoint(0, 0));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+}
+
+} // namespace qv::test
