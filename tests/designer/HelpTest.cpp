@@ -3,6 +3,7 @@
 
 #include "DesignerTest.h"
 
+#include "DazurButton.h"
 #include "FormHelp.h"
 #include "FormInputBox.h"
 #include "QvTestMain.h"

@@ -32,6 +32,7 @@
 #include "u_Scintilla.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_Search.h"
 #include "u_Shortcut.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_WizardFiles.h"
@@ -250,6 +251,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     ConnectZoomAndUndo();
     ConnectReportPanels();
     ConnectReportQueryCommands();
+    ConnectFindCommands();
 
     auto *status = Named(new QStatusBar(this), "sbMain");
     setStatusBar(status);
@@ -663,7 +665,8 @@ void TfrmQVReportBuilder::CreatePanels()
     dpAllFields->raise();
 
     dpFind = makePanel("dpFind", "Find Results", Qt::BottomDockWidgetArea);
-    content(dpFind, {});
+    vstSearch = Named(new TVTSearchTree, "vstSearch");
+    content(dpFind, {vstSearch});
     dpFind->hide();
 }
 

@@ -55,6 +55,7 @@ class TReportWindow;
 class TStretchHandle;
 class TTBCommandCustomizer;
 class TVTPropertyTree;
+class TVTSearchTree;
 class TVirtualVCLDragTree;
 class TXMLDocument;
 class TXMLElement;
@@ -176,6 +177,9 @@ public:
     // Document windows and their tabs, one tab per window in creation order.
     QMdiSubWindow *DocumentWindow(int tabIndex) const;
     int DocumentTabIndex(const QObject *window) const;
+    // Brings the report's document window to the front; false when no
+    // document window holds it.
+    bool SelectReportTab(const TQVReport *report);
     void AddDocumentTab(QMdiSubWindow *window);
     void RemoveDocumentTab(QObject *window);
     // With record, TabsMode follows whether the tab strip is shown.
@@ -388,7 +392,9 @@ public:
     // The element properties dialog for the selection; without a sender and
     // with a current band, the band's XML editor.
     void ElementPropertiesExecute(bool fromSender);
-    void EditReportProperties();
+    // The report's XML element editor; the control of focusItem (an
+    // attribute or child element of it) takes the focus.
+    void EditReportProperties(const void *focusItem = nullptr);
     // Flips the checkable action and sets the report attribute it carries
     // (kReportFlagProperty) in one "Update Property" group.
     void ToggleReportFlagAction(QAction *action);
@@ -489,6 +495,8 @@ public:
     void AddReportListItem(TStringTree *tree, PVirtualNode groupRow, int kind, const QString &baseName);
     // Edits the row's element; true when confirmed.
     bool EditReportListItem(PVirtualNode row, int kind, const void *focusItem);
+    // The fields panel's row of the report element; none when it has none.
+    PVirtualNode FieldsRowOf(const TXMLElement *item) const;
     // Asks, then deletes the focused row's element in one undo group.
     void DeleteReportListItem(TStringTree *tree, int kind);
     // Shows the dock panel, raises its tab and focuses the control.
@@ -614,6 +622,18 @@ public:
     // Whether the combo takes the text: one of its items.
     static bool ComboValidateText(const QComboBox *combo, const QString &text);
 
+    // ---- Find in reports: Edit > Find and the jumps from its results
+    // (find/u_FindCommands.cpp) ----
+    TVTSearchTree *vstSearch = nullptr;
+    // Asks what to find and where, and shows the hits in "Find Results".
+    void acFindExecute();
+    // The results tree takes the find dialog's text and options; false after
+    // the message of a text that cannot be searched for.
+    bool PrepareFindEngine();
+    // Opens the report of the focused row and, for a hit, the editor of
+    // what was found.
+    void OpenSearchResult();
+
     // ---- The report's query and functions, the default server, group
     // management, the pop-up editors and the chart queue
     // (u_ReportQueryCommands.cpp) ----
@@ -667,6 +687,11 @@ private:
     bool m_changingReportStyle = false;
 
     void ConnectReportQueryCommands();
+    void ConnectFindCommands();
+    // The hit's jump into the active report, by its kind.
+    void OpenElementHit(TQVReport *report, PVirtualNode hit);
+    void OpenReportItemHit(TQVReport *report, PVirtualNode hit);
+    void OpenGroupHit(TQVReport *report, PVirtualNode hit);
     void ConnectElementInsertion();
     void ConnectClipboard();
     void ConnectZoomAndUndo();

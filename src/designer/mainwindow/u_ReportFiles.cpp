@@ -223,11 +223,8 @@ bool TfrmQVReportBuilder::OpenReportFile(const QString &fileName, bool defer, bo
     }
     if (!untitled)
         for (int tab = 0; tab < tsMDITabs->count(); ++tab)
-            if (const TQVReport *report = ReportOfWindow(DocumentWindow(tab)); report && report->FileName() == path) {
-                tsMDITabs->setCurrentIndex(tab);
-                mdiArea->setActiveSubWindow(DocumentWindow(tab));
-                return true;
-            }
+            if (const TQVReport *report = ReportOfWindow(DocumentWindow(tab)); report && report->FileName() == path)
+                return SelectReportTab(report);
     if (!exists || (!untitled && !QFileInfo(path).isAbsolute()))
         return false;
 
@@ -240,6 +237,17 @@ bool TfrmQVReportBuilder::OpenReportFile(const QString &fileName, bool defer, bo
         if (const TQVReport *report = ActiveDocumentReport())
             SetHandleGrid(*shReport, report->Zoom());
     return loaded && !defer;
+}
+
+bool TfrmQVReportBuilder::SelectReportTab(const TQVReport *report)
+{
+    for (int tab = 0; report && tab < tsMDITabs->count(); ++tab)
+        if (ReportOfWindow(DocumentWindow(tab)) == report) {
+            tsMDITabs->setCurrentIndex(tab);
+            mdiArea->setActiveSubWindow(DocumentWindow(tab));
+            return true;
+        }
+    return false;
 }
 
 TQVReport *TfrmQVReportBuilder::BuildReportFromFile(const QString &fileName, QMdiSubWindow *window)

@@ -443,6 +443,14 @@ bool TfrmQVReportBuilder::EditReportListItem(PVirtualNode row, int kind, const v
     return confirmed;
 }
 
+PVirtualNode TfrmQVReportBuilder::FieldsRowOf(const TXMLElement *item) const
+{
+    for (PVirtualNode node = vstAllFields->GetFirst(); item && node; node = vstAllFields->GetNext(node))
+        if (const TReportItemRow *row = ItemRow(vstAllFields, node); row && row->Item.Get() == item)
+            return node;
+    return nullptr;
+}
+
 void TfrmQVReportBuilder::DeleteReportListItem(TStringTree *tree, int kind)
 {
     TQVReport *report = ActiveDocumentReport();

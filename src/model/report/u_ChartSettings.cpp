@@ -253,6 +253,8 @@ void RefreshChartImage(TReportGraph *chart)
 {
     if (!chart)
         return;
+    if (const auto *report = dynamic_cast<const TQVReport *>(chart->Owner()); report && !report->RendersCharts)
+        return;
     if (g_chartRefreshRunning) {
         QueueChartRefresh(chart);
         return;

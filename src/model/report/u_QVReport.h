@@ -288,6 +288,9 @@ public:
     void MarkLoaded() { m_loaded = true; }
     bool LoadSubReports() const { return m_loadSubReports; }
     void SetLoadSubReports(bool value) { m_loadSubReports = value; }
+    // Whether its charts ask the server for their pictures; a report read
+    // only to be searched does not.
+    bool RendersCharts = true;
     // Two texts of four characters from 1 to 254, made anew.
     void NewHeaderStrings();
     QString HeaderString(int index) const { return m_headerStrings.at(size_t(index)); }
