@@ -2,14 +2,9 @@
 // script, from the call until page 0 shows; the modal seam then cancels.
 
 #include "FormWizardTemplate.h"
-#include "ModelBenchMain.h"
-#include "u_InspectorUnits.h"
-#include "u_MarkupUnits.h"
+#include "WizardBenchMain.h"
 #include "u_Modal.h"
-#include "u_QueryBuilderUnits.h"
-#include "u_ServerUnits.h"
 #include "u_WizardFiles.h"
-#include "u_WizardUnits.h"
 
 #include <QFile>
 #include <QStackedWidget>
@@ -113,9 +108,5 @@ BENCHMARK(BM_RunWizardUntilPageZeroShows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char *argv[])
 {
-    qv::TUnitList units;
-    for (const qv::TUnitList &list :
-         {qv::InspectorUnits(), qv::ServerUnits(), qv::MarkupUnits(), qv::QueryBuilderUnits(), qv::WizardUnits()})
-        units.insert(units.end(), list.begin(), list.end());
-    return qv::bench::RunModelBenchmarks(argc, argv, units);
+    return qv::bench::RunWizardBenchmarks(argc, argv);
 }

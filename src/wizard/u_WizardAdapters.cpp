@@ -8,6 +8,7 @@
 #include "u_DTDParser.h"
 #include "u_Exception.h"
 #include "u_PropertyEditors.h"
+#include "u_QVReport.h"
 #include "u_Text.h"
 
 #include <QComboBox>
@@ -576,6 +577,17 @@ TScriptElement::TScriptElement(std::unique_ptr<TXMLElement> element, QObject *ow
 }
 
 TScriptElement::~TScriptElement() = default;
+
+TScriptElement *NewScriptElement(int kind, QObject *owner)
+{
+    const QString tag = ReportElementTag(kind);
+    const TXMLElement *definition = tag.isEmpty() ? nullptr : FindElementDefinition(DTDElementList(), tag);
+    if (!definition)
+        return nullptr;
+    std::unique_ptr<TXMLElement> made = CloneElement(definition, {}, false);
+    ExpandElementChildren(made.get(), DTDElementList());
+    return new TScriptElement(std::move(made), owner);
+}
 
 QString TScriptElement::Name() const
 {

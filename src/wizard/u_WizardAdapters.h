@@ -289,6 +289,10 @@ private:
     std::unique_ptr<TXMLElement> m_element;
 };
 
+// A new element of a report-level kind (its schema definition with its
+// children), owned by `owner`; none for a kind without a definition.
+TScriptElement *NewScriptElement(int kind, QObject *owner);
+
 // A chart series that a wizard made or read from the chart it edits: it
 // belongs to the window, and list items carry it as they carry elements.
 class TScriptSeries : public QObject
@@ -311,6 +315,7 @@ public:
 // reference; null when none or freed.
 QObject *ItemObject(const QListWidgetItem *item);
 void SetItemObject(QListWidgetItem *item, QObject *object);
+// The element a list item carries; null when none or freed.
 TScriptElement *ItemElement(const QListWidgetItem *item);
 void SetItemElement(QListWidgetItem *item, TScriptElement *element);
 // Deletes the item at the index with the object it carries, and selects the

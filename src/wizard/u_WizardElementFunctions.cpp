@@ -72,19 +72,13 @@ void AddElementFunctions(TScriptLibrary &library)
     using A = TScriptArgument;
     const A element = A::Required(TScriptArgKind::Object, &TScriptElement::staticMetaObject);
     const A selectedSide = A::Optional(TScriptArgKind::Boolean, true);
-    library.AddFunction(
-        {QStringLiteral("GetNewElement"),
-         {A::Required(TScriptArgKind::Integer)},
-         K::Object,
-         [](const TScriptCall &call) -> QVariant {
-             const QString tag = ReportElementTag(call.Integer(0));
-             const TXMLElement *definition = tag.isEmpty() ? nullptr : FindElementDefinition(DTDElementList(), tag);
-             if (!definition)
-                 return QVariant::fromValue<QObject *>(nullptr);
-             std::unique_ptr<TXMLElement> made = CloneElement(definition, {}, false);
-             ExpandElementChildren(made.get(), DTDElementList());
-             return QVariant::fromValue<QObject *>(new TScriptElement(std::move(made), &CallingWizard(call)));
-         }});
+    library.AddFunction({QStringLiteral("GetNewElement"),
+                         {A::Required(TScriptArgKind::Integer)},
+                         K::Object,
+                         [](const TScriptCall &call) -> QVariant {
+                             return QVariant::fromValue<QObject *>(
+                                 NewScriptElement(call.Integer(0), &CallingWizard(call)));
+                         }});
     library.AddFunction(
         {QStringLiteral("AddEditElement"),
          {element, A::Optional(TScriptArgKind::Integer, rkField), A::Optional(TScriptArgKind::Integer, 0),

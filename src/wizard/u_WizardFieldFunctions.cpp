@@ -45,11 +45,9 @@ QString AttributeText(const pugi::xml_node &node, const char *name)
 void ImportElement(TfrmWizardTemplate &wizard, const pugi::xml_node &child, int kind, QListWidget *list,
                    TfrmDualList *dual)
 {
-    const TXMLElement *definition = FindElementDefinition(DTDElementList(), ReportElementTag(kind));
-    if (!definition)
+    std::unique_ptr<TScriptElement> element(NewScriptElement(kind, &wizard));
+    if (!element)
         return;
-    auto element = std::make_unique<TScriptElement>(CloneElement(definition, {}, false), &wizard);
-    ExpandElementChildren(element->Element(), DTDElementList());
     ReadElementAttributes(child, element->Element());
     const QString name = element->NameAttribute();
     if (name.isEmpty() || !list->findItems(name, Qt::MatchExactly).isEmpty())

@@ -5,6 +5,7 @@
 #include "u_FileAccess.h"
 #include "u_FileSafety.h"
 #include "u_Localization.h"
+#include "u_Modal.h"
 #include "u_QVReport.h"
 #include "u_SharedRegistry.h"
 #include "u_Text.h"

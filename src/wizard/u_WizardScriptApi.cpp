@@ -3,6 +3,8 @@
 #include "FormWizardTemplate.h"
 #include "u_Exception.h"
 #include "u_WizardChartFunctions.h"
+#include "u_WizardChoices.h"
+#include "u_WizardGenerator.h"
 #include "u_WizardLabelFunctions.h"
 #include "u_WizardScriptHost.h"
 
@@ -26,6 +28,8 @@ void RegisterWizardScriptApi(TScriptLibrary &library)
     AddParameterFunctions(library);
     AddChartFunctions(library);
     AddLabelFunctions(library);
+    AddChoiceFunctions(library);
+    AddGeneratorFunctions(library);
 }
 
 TfrmWizardTemplate &CallingWizard(const TScriptCall &call)

@@ -142,6 +142,16 @@ TEST(DualListFrameTest, TextsOutsideTheCodePageSurviveTransfersAndMoves)
     EXPECT_EQ(frame.lbAvailable->item(0)->data(kSequenceRole).toInt(), 1);
 }
 
+TEST(DualListFrameTest, TransfersKeepWhatTheItemsCarry)
+{
+    TfrmDualList frame;
+    frame.lbAvailable->item(frame.AddAvailableItem(QStringLiteral("Amount")))->setData(Qt::UserRole + 7, 42);
+    frame.btnSelectAllClick();
+    frame.btnUnSelectAllClick();
+    ASSERT_EQ(frame.lbAvailable->count(), 1);
+    EXPECT_EQ(frame.lbAvailable->item(0)->data(Qt::UserRole + 7).toInt(), 42);
+}
+
 TEST(DualListFrameTest, SpaceTransfersAndCtrlArrowsReorder)
 {
     TfrmDualList frame;

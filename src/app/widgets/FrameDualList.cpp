@@ -180,8 +180,8 @@ void TfrmDualList::MoveSelectedItems(QListWidget &from, QListWidget &to)
         if (from.item(i)->isSelected())
             moving << from.item(i);
     for (QListWidgetItem *item : moving) {
-        auto *copy = new QListWidgetItem(item->text());
-        copy->setData(kSequenceRole, item->data(kSequenceRole));
+        // The copy keeps everything the item carries, not only its text.
+        QListWidgetItem *copy = item->clone();
         to.addItem(copy);
         copy->setSelected(true);
         to.setCurrentItem(copy, QItemSelectionModel::NoUpdate);

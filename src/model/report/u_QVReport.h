@@ -94,6 +94,27 @@ void SetPageSetupAttributes(TXMLElement *reportElement, const TPageSetup &setup)
 // function (GetSetting, or GetSettingDefault for the built-in values).
 TPageSetup PreferredPageSetup(QVariant (*setting)(int));
 
+// The report wizard's answers that a generated report keeps for the
+// wizard's next run on it (file names without folder).
+struct TWizardSettings
+{
+    bool Generated = false;
+    QString Kind; // "Basic", "Label"
+    QString LayoutFile;
+    QString StyleFile;
+    QString ThemeFile;
+    bool Portrait = false;
+    QString PageSize;
+    bool Totals = false;
+    bool Subreport = false;
+    bool TitleOnNewPage = false;
+    QString Title;
+    QString PageHeader;
+    QString PageFooter;
+    QStringList GroupFields;
+    QStringList OtherFields;
+};
+
 // Mouse handler of the designer for elements: kind 0 down, 1 move, 2 up; it
 // clears defaultHandling to keep the element from handling the event itself.
 using TReportElementMouseHandler = std::function<void(TReportComponent *sender, int kind, TMouseButton button,
@@ -277,7 +298,9 @@ public:
     void SetHeaderStrings(const QString &first, const QString &second) { m_headerStrings = {first, second}; }
     QString LocalRoot;
     QString WebRoot;
+    // The theme name the wizard gave the report (its theme file's base name).
     QString Theme;
+    TWizardSettings WizardSettings;
     // The parts of the file last read that the designer cannot hold (one
     // entry per part, named as the author is told); a save drops them.
     QStringList UnkeptParts;
