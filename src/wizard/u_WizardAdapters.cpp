@@ -635,6 +635,15 @@ void SetItemElement(QListWidgetItem *item, TScriptElement *element)
     SetItemObject(item, element);
 }
 
+std::vector<const TXMLElement *> ListElements(const QListWidget *list)
+{
+    std::vector<const TXMLElement *> elements;
+    for (int i = 0; list && i < list->count(); ++i)
+        if (const TScriptElement *element = ItemElement(list->item(i)))
+            elements.push_back(element->Element());
+    return elements;
+}
+
 void DeleteItemWithObject(QListWidget *list, int index)
 {
     if (!list || index < 0 || index >= list->count())

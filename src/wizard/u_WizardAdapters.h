@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QListWidget;
 class QListWidgetItem;
@@ -318,6 +319,9 @@ void SetItemObject(QListWidgetItem *item, QObject *object);
 // The element a list item carries; null when none or freed.
 TScriptElement *ItemElement(const QListWidgetItem *item);
 void SetItemElement(QListWidgetItem *item, TScriptElement *element);
+// The elements the list's items carry, in order; items without one are
+// skipped.
+std::vector<const TXMLElement *> ListElements(const QListWidget *list);
 // Deletes the item at the index with the object it carries, and selects the
 // same index, or the last item when it was the last; nothing outside the
 // list.

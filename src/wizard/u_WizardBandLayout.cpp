@@ -39,17 +39,6 @@ TReportComponent *AddRowLine(TQVReport *report, TReportBand *band, int left, int
     return line;
 }
 
-// The element's text, or its expression: the caption and the XML child
-// that holds it.
-void SetElementText(TReportComponent *element, const QString &text)
-{
-    const bool field = dynamic_cast<TReportTextField *>(element);
-    if (TXMLElement *holder = FindElementByName(field ? QStringLiteral("textFieldExpression") : QStringLiteral("text"),
-                                                element->Element()))
-        holder->Text = text;
-    element->SetCaption(text);
-}
-
 int LowestBottom(const TReportBand *band)
 {
     int bottom = -1;
@@ -70,6 +59,15 @@ QString ValueFormat(const QString &className, const QString &expression)
 }
 
 } // namespace
+
+void SetElementText(TReportComponent *element, const QString &text)
+{
+    const bool field = dynamic_cast<TReportTextField *>(element);
+    if (TXMLElement *holder = FindElementByName(field ? QStringLiteral("textFieldExpression") : QStringLiteral("text"),
+                                                element->Element()))
+        holder->Text = text;
+    element->SetCaption(text);
+}
 
 TLayoutOptions ReadLayoutOptions(const pugi::xml_node &root)
 {

@@ -38,6 +38,10 @@ struct TLayoutOptions
 // the header whenever groups are not used.
 TLayoutOptions ReadLayoutOptions(const pugi::xml_node &root);
 
+// The element's text, or a text field's expression: the caption and the
+// XML child that holds it.
+void SetElementText(TReportComponent *element, const QString &text);
+
 // Measures an element's text; tests give fixed widths.
 class TTextMeasurer
 {

@@ -15,12 +15,14 @@
 #include "u_ReportGroup.h"
 #include "u_ReportHelpers.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportReader.h"
 #include "u_ReportStyles.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_SqlClauses.h"
 #include "u_UndoJournal.h"
 #include "u_WizardChoices.h"
+#include "u_WizardLabelFunctions.h"
 #include "u_XmlText.h"
 
 #include <QAction>
@@ -335,6 +337,64 @@ void GenerateWizardReport(const TWizardAnswers &answers, const TTextMeasurer *me
     TWizardTarget target;
     BuildReport(target.Report(), answers, *documents, measurer ? *measurer : fontMeasurer);
     target.Finish(answers.QueryText, answers.GroupFields);
+}
+
+void GenerateLabelReport(const std::vector<const TXMLElement *> &selected,
+                         const std::vector<const TXMLElement *> &other, const QString &queryText,
+                         const TLabelInfo &stock, const QString &labelText)
+{
+    const TLabelInfo points = LabelStockInPoints(stock);
+    // The stock in points holds whole numbers.
+    const auto length = [](double value) { return int(value); };
+    const int labelWidth = length(points.LabelWidth), labelHeight = length(points.LabelHeight);
+    const int verticalGap = length(points.VerticalGap);
+    TWizardTarget target;
+    TQVReport *report = target.Report();
+
+    TPageSetup page;
+    page.PageHeight = length(points.PageHeight);
+    page.PageWidth = length(points.PageWidth);
+    page.Margins = {length(points.TopMargin), length(points.LeftMargin),
+                    std::max(length(points.BottomMargin) - verticalGap, 0), length(points.RightMargin)};
+    SetPageSetupAttributes(report->Element(), page);
+
+    TWizardSettings &settings = report->WizardSettings;
+    settings.Generated = true;
+    settings.Kind = QStringLiteral("Label");
+    settings.OtherFields.clear();
+    for (const TXMLElement *field : other)
+        settings.OtherFields << ElementName(field);
+    for (const auto *fields : {&selected, &other})
+        for (const TXMLElement *field : *fields)
+            AddElementCopiedByName(report, rkField, field);
+
+    SetReportAttribute(report, "columnCount", QString::number(points.Columns));
+    SetReportAttribute(report, "columnSpacing", QString::number(length(points.HorizontalGap)));
+    report->SetColumnCount(points.Columns);
+    ReadElementProperties(report, false, false, true, false);
+    // The bands and the column width follow the page just set.
+    report->ApplyPageWidth(page.PageWidth);
+    for (int i = 0; i < report->BandCount(); ++i) {
+        report->GetBand(i)->SetBandHeight(0);
+        StoreElementProperties(report->GetBand(i), false, false);
+    }
+
+    TReportBand *detail = report->GetStandardBand(sbDetail);
+    if (!detail)
+        throw Exception(TranslateText(QStringLiteral("The report has no detail band.")));
+    detail->SetBandHeight(labelHeight + verticalGap);
+    SetElementAttribute(detail->Element(), QStringLiteral("isStretchWithOverflow"), QStringLiteral("false"));
+    StoreElementProperties(detail, false, false);
+
+    TReportComponent *label = CreateReportElementForTag(ElementTagTextField, report, detail);
+    if (!label)
+        throw Exception(TranslateText(QStringLiteral("The label field could not be made.")));
+    BindElementEvents(label);
+    label->SetBounds(0, 0, labelWidth, labelHeight);
+    SetElementText(label, LabelTextToExpression(labelText));
+    StoreElementProperties(label, false, false);
+
+    target.Finish(queryText, {});
 }
 
 void CreateSumVariable(TQVReport *report, const QString &field, const QString &group, const QString &resetType,

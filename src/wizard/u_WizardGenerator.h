@@ -4,6 +4,7 @@
 // complete report in a new document window, or rebuilds the report the
 // rerun command handed to the wizard, and hands it to the designer.
 
+#include "u_ReportHelpers.h"
 #include "u_WizardBandLayout.h"
 #include "u_XMLDocument.h"
 
@@ -86,6 +87,14 @@ std::unique_ptr<TWizardDocuments> LoadWizardDocuments(const TWizardAnswers &answ
 // Builds the report; raises on bad files before touching any report.
 // `measurer` measures the texts of the rows (the elements' fonts when none).
 void GenerateWizardReport(const TWizardAnswers &answers, const TTextMeasurer *measurer = nullptr);
+
+// Builds a label report into the target report: the stock's page (in
+// points) with the bottom margin less the vertical gap, the fields, one
+// column of the stock per report column, and in the detail band one text
+// field of the label's size holding the label text as an expression.
+void GenerateLabelReport(const std::vector<const TXMLElement *> &selected,
+                         const std::vector<const TXMLElement *> &other, const QString &queryText,
+                         const TLabelInfo &stock, const QString &labelText);
 
 // A report variable summing the field over the report ("Report", empty
 // group) or a group ("Group").

@@ -21,15 +21,6 @@ namespace qv {
 
 namespace {
 
-std::vector<const TXMLElement *> ListElements(const QListWidget *list)
-{
-    std::vector<const TXMLElement *> elements;
-    for (int i = 0; list && i < list->count(); ++i)
-        if (const TScriptElement *element = ItemElement(list->item(i)))
-            elements.push_back(element->Element());
-    return elements;
-}
-
 QStringList ListTexts(const QListWidget *list)
 {
     QStringList texts;

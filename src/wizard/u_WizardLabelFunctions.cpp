@@ -1,12 +1,15 @@
 #include "u_WizardLabelFunctions.h"
 
 #include "FormWizardTemplate.h"
+#include "FrameDualList.h"
 #include "u_ExceptionLog.h"
 #include "u_IniFiles.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
 #include "u_Paths.h"
 #include "u_PropertyEditors.h"
+#include "u_WizardAdapters.h"
+#include "u_WizardGenerator.h"
 #include "u_WizardScriptApi.h"
 #include "u_WizardScriptHost.h"
 #include "u_XmlText.h"
@@ -250,6 +253,22 @@ std::optional<TLabelInfo> ListStock(QObject *list)
     return stock ? std::optional<TLabelInfo>(stock->Info) : std::nullopt;
 }
 
+// Builds the label report from the fields dual list, the query editor and
+// the label text memo (first three arguments) and the stock; false without
+// a stock.
+bool CreateLabelReport(const TScriptCall &call, const std::optional<TLabelInfo> &stock)
+{
+    if (!stock)
+        return false;
+    const auto *fields = call.Object<TfrmDualList>(0);
+    auto text = [&call](size_t index) {
+        QWidget *control = call.Object<QWidget>(index);
+        return control ? TControlAdapter::Of(control)->Text() : QString();
+    };
+    GenerateLabelReport(ListElements(fields->lbSelected), ListElements(fields->lbAvailable), text(1), *stock, text(2));
+    return true;
+}
+
 } // namespace
 
 QString LabelSheetsFolder()
@@ -462,6 +481,22 @@ void AddLabelFunctions(TScriptLibrary &library)
              PreviewLabelImage(call.Object<QLabel>(0), ListStock(call.Object<QObject>(1)));
              return QVariant();
          }});
+    const A dual = A::Required(TScriptArgKind::Control, &TfrmDualList::staticMetaObject);
+    std::vector<A> createArguments{dual, noControl, noControl};
+    createArguments.insert(createArguments.end(), 11, noControl);
+    library.AddFunction(
+        {QStringLiteral("CreateReportLabels"), createArguments, K::Boolean, [](const TScriptCall &call) {
+             QObject *fourth = call.Object<QObject>(3);
+             return QVariant(CreateLabelReport(call, qobject_cast<QListWidget *>(fourth)
+                                                         ? ListStock(fourth)
+                                                         : std::optional<TLabelInfo>(StockFromFields(call, 3))));
+         }});
+    library.AddFunction({QStringLiteral("CreateReportLabelsSimple"),
+                         {dual, noControl, noControl, list},
+                         K::Boolean,
+                         [](const TScriptCall &call) {
+                             return QVariant(CreateLabelReport(call, ListStock(call.Object<QObject>(3))));
+                         }});
 }
 
 } // namespace qv

@@ -67,7 +67,7 @@ void PreviewLabelSheet(QLabel *picture, const TLabelInfo &points);
 QString LabelTextToExpression(const QString &text);
 
 // SetupPredefinedLabels, PopulatePredefinedLabels, PreviewLabelImage,
-// PreviewLabelImageSimple.
+// PreviewLabelImageSimple, CreateReportLabels, CreateReportLabelsSimple.
 void AddLabelFunctions(TScriptLibrary &library);
 
 } // namespace qv
