@@ -383,7 +383,9 @@ void GenerateLabelReport(const std::vector<const TXMLElement *> &selected,
     if (!detail)
         throw Exception(TranslateText(QStringLiteral("The report has no detail band.")));
     detail->SetBandHeight(labelHeight + verticalGap);
-    SetElementAttribute(detail->Element(), QStringLiteral("isStretchWithOverflow"), QStringLiteral("false"));
+    // The detail band keeps the label's height whatever its field holds.
+    if (TXMLAttribute *stretch = FindElementAttribute(QStringLiteral("isStretchWithOverflow"), detail->Element()))
+        stretch->Value = QStringLiteral("false");
     StoreElementProperties(detail, false, false);
 
     TReportComponent *label = CreateReportElementForTag(ElementTagTextField, report, detail);

@@ -2,11 +2,19 @@
 // expression, as the label wizard's scripts use them.
 
 #include "FormWizardTemplate.h"
+#include "FrameDualList.h"
 #include "QvTestMain.h"
+#include "ReportTestSupport.h"
 #include "u_FileUtils.h"
 #include "u_IniFiles.h"
 #include "u_Paths.h"
 #include "u_PropertyEditors.h"
+#include "u_PropertySync.h"
+#include "u_QVReport.h"
+#include "u_ReportBand.h"
+#include "u_ReportControls.h"
+#include "u_SharedRegistry.h"
+#include "u_WizardAdapters.h"
 #include "u_WizardLabelFunctions.h"
 
 #include <QComboBox>
@@ -325,4 +333,194 @@ TEST(LabelText, BecomesAnExpression)
     };
     for (const auto &c : cases)
         EXPECT_EQ(LabelTextToExpression(QLatin1String(c.Text)), QLatin1String(c.Expected)) << c.Text;
+}
+
+namespace {
+
+// The label wizard's last page: the sheet and its stocks, or length fields,
+// the fields dual list, the query and the label text; the reports it makes
+// come from a stand-in of the designer's slots.
+class LabelReports : public LabelSheets
+{
+protected:
+    void SetUp() override
+    {
+        LabelSheets::SetUp();
+        test::LoadShippedSchema();
+        WriteSheet(QStringLiteral("Letter.lbl"), QLatin1String(kLetterSheet));
+        Page(QStringLiteral("<COMBOBOX NAME=\"cbSheets\"/><LISTBOX NAME=\"lbLabels\"/>"
+                            "<MEMO NAME=\"meQuery\"/><MEMO NAME=\"meText\"/>"
+                            "<MEASUREMENT NAME=\"edWidth\"/><MEASUREMENT NAME=\"edHeight\"/>"
+                            "<MEASUREMENT NAME=\"edVGap\"/><MEASUREMENT NAME=\"edHGap\"/><SPINNER NAME=\"seColumns\"/>"
+                            "<MEASUREMENT NAME=\"edPageWidth\"/><MEASUREMENT NAME=\"edPageHeight\"/>"
+                            "<MEASUREMENT NAME=\"edTop\"/><MEASUREMENT NAME=\"edBottom\"/>"
+                            "<MEASUREMENT NAME=\"edLeft\"/><MEASUREMENT NAME=\"edRight\"/>"));
+        Fields = new TfrmDualList(Form.get());
+        Fields->setObjectName(QStringLiteral("dlFields"));
+        ASSERT_TRUE(Form->psWizard.Publish(Fields));
+        AddField(true, "name");
+        AddField(true, "city");
+        AddField(false, "phone");
+        Control<QPlainTextEdit>("meQuery")->setPlainText(QStringLiteral("<query/>"));
+        Control<QPlainTextEdit>("meText")->setPlainText(QStringLiteral("query.name\nquery.city"));
+
+        Owner = std::make_unique<TComponent>(nullptr);
+        TSharedRegistry &registry = SharedRegistry();
+        registry.OnCreateReportWindow = [this](TXMLDocument *, const QString &, QWidget *) {
+            ++Created;
+            Made = new TQVReport(Owner.get());
+            Made->resize(900, 500);
+            return Made;
+        };
+        registry.OnAttachReportToDesigner = [this](TQVReport *) { ++Attached; };
+    }
+    void TearDown() override
+    {
+        TSharedRegistry &registry = SharedRegistry();
+        registry.OnCreateReportWindow = nullptr;
+        registry.OnAttachReportToDesigner = nullptr;
+        registry.WizardRerunReport = nullptr;
+        Owner.reset();
+        LabelSheets::TearDown();
+    }
+
+    void AddField(bool selected, const char *name)
+    {
+        TScriptElement *field = NewScriptElement(rkField, Form.get());
+        ASSERT_TRUE(field);
+        SetElementAttribute(field->Element(), QStringLiteral("name"), QLatin1String(name));
+        QListWidget *list = selected ? static_cast<QListWidget *>(Fields->lbSelected) : Fields->lbAvailable;
+        SetItemElement(list->item(selected ? Fields->AddSelectedItem(QLatin1String(name))
+                                           : Fields->AddAvailableItem(QLatin1String(name))),
+                       field);
+    }
+    static QString Attribute(const TQVReport *report, const char *name)
+    {
+        return OwnAttributeValue(report->Element(), QLatin1String(name));
+    }
+    static QStringList FieldNames(const TQVReport *report)
+    {
+        QStringList names;
+        for (int i = 0; i < report->ReportElementCount(rkField); ++i)
+            names << OwnAttributeValue(report->GetReportElement(rkField, i), QStringLiteral("name"));
+        return names;
+    }
+    // The stock of the length fields, in points.
+    void TypeStock(int bottom, int verticalGap)
+    {
+        const std::pair<const char *, int> lengths[] = {
+            {"edWidth", 180},      {"edHeight", 60}, {"edVGap", verticalGap}, {"edHGap", 12}, {"edPageWidth", 595},
+            {"edPageHeight", 842}, {"edTop", 20},    {"edBottom", bottom},    {"edLeft", 10}, {"edRight", 10}};
+        for (const auto &[name, points] : lengths)
+            Control<TVTPropertyMeasurement>(name)->SetValue(points);
+        Control<QSpinBox>("seColumns")->setValue(3);
+    }
+
+    TfrmDualList *Fields = nullptr;
+    std::unique_ptr<TComponent> Owner;
+    TQVReport *Made = nullptr;
+    int Created = 0;
+    int Attached = 0;
+};
+
+const char *const kCreateSimple = "CreateReportLabelsSimple(dlFields, meQuery, meText, lbLabels)";
+const char *const kCreateFromFields =
+    "CreateReportLabels(dlFields, meQuery, meText, edWidth, edHeight, edVGap, edHGap, seColumns, edPageWidth, "
+    "edPageHeight, edTop, edBottom, edLeft, edRight)";
+
+} // namespace
+
+TEST_F(LabelReports, TheLetterSheetGivesThreeColumnsOfOneLabelField)
+{
+    Eval(QStringLiteral("SetupPredefinedLabels(cbSheets, lbLabels)"));
+    EXPECT_EQ(Eval(QLatin1String(kCreateSimple)), QLatin1String("true"));
+    ASSERT_EQ(Created, 1);
+    TQVReport *report = Made;
+    EXPECT_EQ(Attached, 1);
+    EXPECT_FALSE(report->isHidden());
+
+    const std::pair<const char *, const char *> page[] = {
+        {"pageWidth", "612"},  {"pageHeight", "792"},  {"orientation", "Portrait"},
+        {"topMargin", "36"},   {"bottomMargin", "36"}, {"leftMargin", "14"},
+        {"rightMargin", "14"}, {"columnCount", "3"},   {"columnSpacing", "9"}};
+    for (const auto &[name, value] : page)
+        EXPECT_EQ(Attribute(report, name), QLatin1String(value)) << name;
+    // The columns share the width between the margins, less the spacing.
+    EXPECT_EQ(Attribute(report, "columnWidth"), QString::number((612 - 14 - 14 - 2 * 9) / 3));
+
+    TReportBand *detail = report->GetStandardBand(sbDetail);
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->BandHeight(), 72);
+    const TXMLAttribute *stretch = FindElementAttribute(QStringLiteral("isStretchWithOverflow"), detail->Element());
+    ASSERT_TRUE(stretch);
+    EXPECT_EQ(stretch->Value, QLatin1String("false"));
+    for (int i = 0; i < report->BandCount(); ++i)
+        EXPECT_EQ(report->GetBand(i)->BandHeight(), report->GetBand(i) == detail ? 72 : 0) << i;
+    const std::vector<TReportComponent *> elements = detail->Elements();
+    ASSERT_EQ(elements.size(), 1u);
+    TReportComponent *label = elements.front();
+    EXPECT_TRUE(dynamic_cast<const TReportTextField *>(label));
+    EXPECT_EQ(QRect(label->Left(), label->Top(), label->Width(), label->Height()), QRect(0, 0, 189, 72));
+    const TXMLElement *expression = FindElementByName(QStringLiteral("textFieldExpression"), label->Element());
+    ASSERT_TRUE(expression);
+    EXPECT_EQ(expression->Text, QStringLiteral("query.name & Chr(13) & Chr(10) & \r\nquery.city"));
+
+    EXPECT_TRUE(report->WizardSettings.Generated);
+    EXPECT_EQ(report->WizardSettings.Kind, QLatin1String("Label"));
+    EXPECT_EQ(report->WizardSettings.OtherFields, QStringList{QStringLiteral("phone")});
+    EXPECT_EQ(FieldNames(report).join(QLatin1Char(',')), QLatin1String("name,city,phone"));
+    EXPECT_EQ(report->QueryXml(), QLatin1String("<query/>"));
+    EXPECT_EQ(report->FileName(), QString(UntitledReportName));
+    ASSERT_EQ(report->UndoCount(), 1);
+    EXPECT_TRUE(report->UndoList().first().contains(QLatin1String("Generated Report")));
+}
+
+TEST_F(LabelReports, TheBottomMarginMakesRoomForTheLastRowsGap)
+{
+    const struct
+    {
+        int Bottom, VerticalGap;
+        const char *Margin;
+    } cases[] = {{36, 10, "26"}, {5, 10, "0"}, {20, 0, "20"}};
+    for (const auto &c : cases) {
+        Created = 0;
+        TypeStock(c.Bottom, c.VerticalGap);
+        EXPECT_EQ(Eval(QLatin1String(kCreateFromFields)), QLatin1String("true"));
+        ASSERT_EQ(Created, 1);
+        EXPECT_EQ(Attribute(Made, "bottomMargin"), QLatin1String(c.Margin)) << c.Bottom << "/" << c.VerticalGap;
+        EXPECT_EQ(Attribute(Made, "columnSpacing"), QLatin1String("12"));
+        EXPECT_EQ(Made->GetStandardBand(sbDetail)->BandHeight(), 60 + c.VerticalGap);
+    }
+}
+
+TEST_F(LabelReports, ARerunRebuildsTheReportUnderItsOwnName)
+{
+    Eval(QStringLiteral("SetupPredefinedLabels(cbSheets, lbLabels)"));
+    Eval(QLatin1String(kCreateSimple));
+    ASSERT_EQ(Created, 1);
+    TQVReport *report = Made;
+    report->SetFileName(QStringLiteral("/reports/Labels.qvr"));
+    SharedRegistry().WizardRerunReport = report;
+
+    // The second stock of the sheet: 4 x 2 inches in two columns.
+    Control<QListWidget>("lbLabels")->setCurrentRow(1);
+    EXPECT_EQ(Eval(QLatin1String(kCreateSimple)), QLatin1String("true"));
+    EXPECT_EQ(Created, 1);
+    EXPECT_EQ(report->FileName(), QLatin1String("/reports/Labels.qvr"));
+    EXPECT_EQ(Attribute(report, "columnCount"), QLatin1String("2"));
+    EXPECT_EQ(FieldNames(report).join(QLatin1Char(',')), QLatin1String("name,city,phone"));
+    const std::vector<TReportComponent *> elements = report->GetStandardBand(sbDetail)->Elements();
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(QSize(elements.front()->Width(), elements.front()->Height()), QSize(288, 144));
+    EXPECT_EQ(report->UndoCount(), 1);
+}
+
+TEST_F(LabelReports, NoStockMakesNoReport)
+{
+    // An empty label list: nothing chosen, nothing made.
+    EXPECT_EQ(Eval(QLatin1String(kCreateSimple)), QLatin1String("false"));
+    EXPECT_EQ(Created, 0);
+    // Without the fields dual list the call ends silently.
+    Eval(QStringLiteral("CreateReportLabelsSimple(meQuery, meQuery, meText, lbLabels)"));
+    EXPECT_EQ(Created, 0);
 }
