@@ -30,6 +30,8 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -475,13 +477,12 @@ void AddGroupOrderBy(TQVReport *report, const QStringList &groupFields)
     if (!model.LoadQueryDef(values.QueryDefinition, userName, values.DataSource, true, password))
         return;
 
-    // The grid: the group fields sort first, in order; other sorted rows
-    // move back behind them.
+    // The grid: the group fields sort first, in order; the other sorted rows
+    // follow them in their old order, each at a rank of its own.
     std::vector<TQueryGridRow> rows;
     for (const TQueryGridRow &row : model.Grid().Rows())
         if (!row.IsEmpty())
             rows.push_back(row);
-    int shift = int(groupFields.size());
     std::vector<bool> grouped(rows.size(), false);
     for (int i = 0; i < groupFields.size(); ++i) {
         const QString &field = groupFields[i];
@@ -490,8 +491,6 @@ void AddGroupOrderBy(TQVReport *report, const QStringList &groupFields)
             if ((rows[r].Column == field || rows[r].Alias == field) && !grouped[r] &&
                 (rows[r].SortOrder < 1 || rows[r].SortOrder == i + 1))
                 found = r;
-        if (found < rows.size() && rows[found].SortOrder == i + 1)
-            --shift;
         if (found == rows.size()) {
             TQueryGridRow row;
             row.Column = field;
@@ -503,9 +502,15 @@ void AddGroupOrderBy(TQVReport *report, const QStringList &groupFields)
         rows[found].SortType = QStringLiteral("Ascending");
         grouped[found] = true;
     }
+    std::vector<size_t> behind;
     for (size_t r = 0; r < rows.size(); ++r)
         if (!grouped[r] && rows[r].SortOrder > 0)
-            rows[r].SortOrder += shift;
+            behind.push_back(r);
+    std::stable_sort(behind.begin(), behind.end(),
+                     [&rows](size_t a, size_t b) { return rows[a].SortOrder < rows[b].SortOrder; });
+    int rank = int(groupFields.size());
+    for (const size_t r : behind)
+        rows[r].SortOrder = ++rank;
     const QString sql = model.SqlText();
     model.Grid().LoadRows(std::move(rows));
 

@@ -95,6 +95,9 @@ TEST_F(GroupSort, OneTableSortsByTheGroupFieldsFirst)
     EXPECT_TRUE(sql.endsWith(QLatin1String("\r\nORDER BY  CustomerID, Total DESC"))) << sql.toStdString();
     // The new row sorts first; the old one moves behind it.
     EXPECT_EQ(SortedRows(), "CustomerID:1:Ascending Total:2:Descending");
+    // SQLite puts the customer without one first, then each customer's
+    // orders by falling total.
+    EXPECT_EQ(db.Rows(kSource, sql).join(QLatin1Char(' ')).toStdString(), "14|500 11|150 10|50 12|1200 15|30 13|80");
 }
 
 TEST_F(GroupSort, TwoTablesQualifyAndQuoteTheKeys)
@@ -111,6 +114,48 @@ TEST_F(GroupSort, TwoTablesQualifyAndQuoteTheKeys)
     // A field no table holds is left out of the clause.
     EXPECT_TRUE(sql.endsWith(QLatin1String("\r\nORDER BY  [My Table].[Order Id], Orders.Total"))) << sql.toStdString();
     EXPECT_EQ(SortedRows(), "Missing:2:Ascending Order Id:1:Ascending Total:3:Ascending");
+    // The inner join keeps order 11 only; the qualified, quoted keys run.
+    EXPECT_EQ(db.Rows(kSource, sql).join(QLatin1Char(' ')).toStdString(), "150|eleven");
+}
+
+// A group field already sorted at its group's position keeps its row; only
+// the fields that take a new position push the other sorted rows back.
+TEST_F(GroupSort, AFieldSortedAtItsPositionKeepsItsRow)
+{
+    std::unique_ptr<TQueryModel> model = Model({QStringLiteral("Orders")});
+    const int customer = model->AddGridRow(QStringLiteral("CustomerID"), QStringLiteral("Orders"));
+    model->Grid().SetCellText(customer, G::SortType, QStringLiteral("Ascending"));
+    model->Grid().SetCellText(customer, G::SortOrder, QStringLiteral("1"));
+    const int order = model->AddGridRow(QStringLiteral("OrderID"), QStringLiteral("Orders"));
+    model->Grid().SetCellText(order, G::SortType, QStringLiteral("Descending"));
+    model->Grid().SetCellText(order, G::SortOrder, QStringLiteral("2"));
+    Store(*model);
+
+    AddGroupOrderBy(&Report, {QStringLiteral("CustomerID"), QStringLiteral("Total")});
+    const QString sql = StoredSql();
+    EXPECT_TRUE(sql.endsWith(QLatin1String("\r\nORDER BY  CustomerID, Total, OrderID DESC"))) << sql.toStdString();
+    EXPECT_EQ(SortedRows(), "CustomerID:1:Ascending OrderID:3:Descending Total:2:Ascending");
+    EXPECT_EQ(db.Rows(kSource, sql).join(QLatin1Char(' ')).toStdString(), "|14 1|10 1|11 2|15 2|12 3|13");
+}
+
+// A group field already sorted at its later group position keeps its row
+// while a new group row takes the first rank: the row that sorted first
+// follows both and shares no rank with them.
+TEST_F(GroupSort, OtherSortedRowsFollowTheGroupsAtRanksOfTheirOwn)
+{
+    std::unique_ptr<TQueryModel> model = Model({QStringLiteral("Orders")});
+    const int order = model->AddGridRow(QStringLiteral("OrderID"), QStringLiteral("Orders"));
+    model->Grid().SetCellText(order, G::SortType, QStringLiteral("Descending"));
+    model->Grid().SetCellText(order, G::SortOrder, QStringLiteral("1"));
+    const int customer = model->AddGridRow(QStringLiteral("CustomerID"), QStringLiteral("Orders"));
+    model->Grid().SetCellText(customer, G::SortType, QStringLiteral("Ascending"));
+    model->Grid().SetCellText(customer, G::SortOrder, QStringLiteral("2"));
+    Store(*model);
+
+    AddGroupOrderBy(&Report, {QStringLiteral("Total"), QStringLiteral("CustomerID")});
+    const QString sql = StoredSql();
+    EXPECT_TRUE(sql.endsWith(QLatin1String("\r\nORDER BY  Total, CustomerID, OrderID DESC"))) << sql.toStdString();
+    EXPECT_EQ(SortedRows(), "CustomerID:2:Ascending OrderID:3:Descending Total:1:Ascending");
 }
 
 TEST_F(GroupSort, AMissingProfileSkipsTheSort)

@@ -8,6 +8,7 @@
 #include "u_SavedCombo.h"
 
 #include <QColor>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -15,7 +16,6 @@
 
 class QAbstractButton;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace qv {
