@@ -1208,8 +1208,8 @@ void TfrmQVReportBuilder::EditReportProperties(const void *focusItem)
     report->BeginUndoGroup(TranslateText(QStringLiteral("Report Properties")));
     {
         const auto endGroup = qScopeGuard([report] { report->EndUndoGroup(); });
-        if (ShowXMLElementEditor(rkReportElement, -1, report->Element(), focusItem, QString(), nullptr, nullptr,
-                                 false, report, 0)) {
+        if (ShowXMLElementEditor(rkReportElement, -1, report->Element(), focusItem, QString(), nullptr, nullptr, false,
+                                 report, 0)) {
             ReadElementProperties(report, true, false, false, true);
             for (const auto &[name, attribute] : {std::pair{"acPageBreakHeader", "isTitleNewPage"},
                                                   std::pair{"acPageBreakFooter", "isSummaryNewPage"}}) {
