@@ -29,6 +29,17 @@ std::unique_ptr<TfrmTagHelp> &TagHelpInstance()
 
 } // namespace
 
+QAction *AddWindowAction(QWidget *window, const char *name, const QString &caption, const QKeySequence &shortcut,
+                         const std::function<void()> &handler)
+{
+    auto *action = Named(new QAction(caption, window), name);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(action, &QAction::triggered, window, handler);
+    window->addAction(action);
+    return action;
+}
+
 TfrmTagHelp::TfrmTagHelp(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmTagHelp"));
@@ -40,19 +51,11 @@ TfrmTagHelp::TfrmTagHelp(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Windo
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(htmlHelp);
 
-    const auto action = [this](const char *name, const QString &caption, const QKeySequence &shortcut,
-                               void (TfrmTagHelp::*handler)()) {
-        auto *result = Named(new QAction(caption, this), name);
-        result->setShortcut(shortcut);
-        result->setShortcutContext(Qt::WindowShortcut);
-        connect(result, &QAction::triggered, this, handler);
-        addAction(result);
-        return result;
-    };
-    acBack = action("acBack", QStringLiteral("&Back"), QKeySequence(Qt::ALT | Qt::Key_Left), &TfrmTagHelp::Back);
+    acBack = AddWindowAction(this, "acBack", QStringLiteral("&Back"), QKeySequence(Qt::ALT | Qt::Key_Left),
+                             [this] { Back(); });
     acBack->setToolTip(QStringLiteral("Back"));
-    acForward =
-        action("acForward", QStringLiteral("Forward"), QKeySequence(Qt::ALT | Qt::Key_Right), &TfrmTagHelp::Forward);
+    acForward = AddWindowAction(this, "acForward", QStringLiteral("Forward"), QKeySequence(Qt::ALT | Qt::Key_Right),
+                                [this] { Forward(); });
     acForward->setToolTip(QStringLiteral("Forward"));
     acCopy = Named(new QAction(QStringLiteral("&Copy"), this), "acCopy");
     acCopy->setShortcut(QKeySequence::Copy);

@@ -7,9 +7,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
+class QKeySequence;
 class QMenu;
 class QTextBrowser;
 
@@ -49,6 +51,11 @@ private:
     QStringList m_backList;
     QStringList m_forwardList;
 };
+
+// Adds to a window an action named `name` whose shortcut works
+// anywhere in the window.
+QAction *AddWindowAction(QWidget *window, const char *name, const QString &caption, const QKeySequence &shortcut,
+                         const std::function<void()> &handler);
 
 class TfrmTagHelp : public QWidget
 {

@@ -172,23 +172,16 @@ TfrmTagEditor::TfrmTagEditor(QWidget *parent) : QDialog(parent)
     btnCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel");
     panelEditor->setGeometry(kTagEditorMargin, kTagEditorMargin, 482, 380);
 
-    const auto action = [this](const char *name, const QString &caption, const QKeySequence &shortcut,
-                               void (TfrmTagEditor::*handler)()) {
-        auto *result = Named(new QAction(caption, this), name);
-        result->setShortcut(shortcut);
-        result->setShortcutContext(Qt::WindowShortcut);
-        connect(result, &QAction::triggered, this, handler);
-        addAction(result);
-        return result;
-    };
-    acBack = action("acBack", QStringLiteral("&Back"), QKeySequence(Qt::ALT | Qt::Key_Left), &TfrmTagEditor::HelpBack);
+    acBack = AddWindowAction(this, "acBack", QStringLiteral("&Back"), QKeySequence(Qt::ALT | Qt::Key_Left),
+                             [this] { HelpBack(); });
     acBack->setToolTip(QStringLiteral("Back"));
-    acForward = action("acForward", QStringLiteral("Forward"), QKeySequence(Qt::ALT | Qt::Key_Right),
-                       &TfrmTagEditor::HelpForward);
+    acForward = AddWindowAction(this, "acForward", QStringLiteral("Forward"), QKeySequence(Qt::ALT | Qt::Key_Right),
+                                [this] { HelpForward(); });
     acForward->setToolTip(QStringLiteral("Forward"));
-    acToggleHelp = action("acToggleHelp", QStringLiteral("Help"), QKeySequence(Qt::Key_F1), &TfrmTagEditor::ToggleHelp);
-    acHelpWindow = action("acHelpWindow", QStringLiteral("Help Window"), QKeySequence(Qt::SHIFT | Qt::Key_F1),
-                          &TfrmTagEditor::ToggleHelpWindow);
+    acToggleHelp = AddWindowAction(this, "acToggleHelp", QStringLiteral("Help"), QKeySequence(Qt::Key_F1),
+                                   [this] { ToggleHelp(); });
+    acHelpWindow = AddWindowAction(this, "acHelpWindow", QStringLiteral("Help Window"),
+                                   QKeySequence(Qt::SHIFT | Qt::Key_F1), [this] { ToggleHelpWindow(); });
     pmTagEditor = Named(new QMenu(this), "pmTagEditor");
     pmTagEditor->addAction(acBack);
     pmTagEditor->addAction(acForward);
