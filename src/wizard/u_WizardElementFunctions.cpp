@@ -37,11 +37,12 @@ QStringList ItemTexts(const QListWidget *list)
 
 // Opens the element editor on the element; on OK with a list and a name,
 // an edited element's item takes the name and an added one (or an edited
-// one the list lacks) is appended under it and selected.
-bool AddEditElement(TScriptElement &element, int kind, int editType, QObject *dualList, bool selectedSide)
+// one the list lacks) is appended under it and selected. The list is a dual
+// list's side, a sort list or a list box.
+bool AddEditElement(TScriptElement &element, int kind, int editType, QObject *control, bool selectedSide)
 {
-    auto *dual = qobject_cast<TfrmDualList *>(dualList);
-    QListWidget *target = dual ? ElementList(dual, selectedSide) : nullptr;
+    auto *dual = qobject_cast<TfrmDualList *>(control);
+    QListWidget *target = ElementList(control, selectedSide);
     QListWidget *other = dual ? ElementList(dual, !selectedSide) : nullptr;
     int position = -1;
     for (int i = 0; editType == 1 && target && i < target->count(); ++i)
@@ -58,7 +59,11 @@ bool AddEditElement(TScriptElement &element, int kind, int editType, QObject *du
         target->item(position)->setText(name);
         return true;
     }
-    const int index = selectedSide ? dual->AddSelectedItem(name) : dual->AddAvailableItem(name);
+    int index = target->count();
+    if (!dual)
+        target->addItem(name);
+    else
+        index = selectedSide ? dual->AddSelectedItem(name) : dual->AddAvailableItem(name);
     SetItemElement(target->item(index), &element);
     target->setCurrentRow(index);
     return true;
@@ -93,14 +98,14 @@ void AddElementFunctions(TScriptLibrary &library)
                              return QVariant();
                          }});
     library.AddFunction({QStringLiteral("GetXMLElementFromListBox"),
-                         {A::Required(TScriptArgKind::Control, &TfrmDualList::staticMetaObject),
-                          A::Required(TScriptArgKind::Integer), selectedSide},
+                         {A::Required(TScriptArgKind::Control), A::Required(TScriptArgKind::Integer), selectedSide},
                          K::Object,
                          [](const TScriptCall &call) {
                              const QListWidget *list = ElementList(call.Object<QObject>(0), call.Boolean(2));
                              const int index = call.Integer(1);
-                             return QVariant::fromValue<QObject *>(
-                                 index >= 0 && index < list->count() ? ItemElement(list->item(index)) : nullptr);
+                             return QVariant::fromValue<QObject *>(list && index >= 0 && index < list->count()
+                                                                       ? ItemElement(list->item(index))
+                                                                       : nullptr);
                          }});
     library.AddFunction({QStringLiteral("DeleteXMLElementFromListBox"),
                          {A::Required(TScriptArgKind::Control), A::Required(TScriptArgKind::Integer), selectedSide},

@@ -20,6 +20,7 @@
 #include "u_ReportBand.h"
 #include "u_ReportReader.h"
 #include "u_ReportWriter.h"
+#include "u_Scintilla.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
@@ -263,6 +264,19 @@ TEST_F(ScriptLibrary, ValidatingAFileNameAsksBeforeOverwriting)
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+// A code editor's text reaches the scripts as a memo's does: CreateReport
+// takes the query from it and a rerun gives it back.
+TEST_F(ScriptLibrary, ACodeEditorsTextIsReadAndWritten)
+{
+    Page(QStringLiteral("<CODEEDITOR NAME=\"code\" TEXT=\"select a/nfrom t\"/>"));
+    auto *editor = qobject_cast<QsciScintilla *>(Form->FindWizardControl(QStringLiteral("CODE")));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Eval(QStringLiteral("[code.Text, code.Lines.Count, code.Lines.Get(1)].join('|')")),
+              QStringLiteral("select a\nfrom t|2|from t"));
+    Eval(QStringLiteral("code.Text = 'select b'; code.Lines.Add('where c')"));
+    EXPECT_EQ(editor->text(), QStringLiteral("select b\nwhere c"));
+}
+
 TEST_F(ScriptLibrary, ControlFunctionsFocusSaveShowAndCopyPictures)
 {
     Page(QStringLiteral("<EDITBOX NAME=first/><EDITBOX NAME=second/><CODEEDITOR NAME=code TEXT=\"select 'é'/nfrom t\"/>"
@@ -396,6 +410,33 @@ TEST_F(ScriptElements, TheElementEditorAddsAndRenamesListItems)
         Eval(QStringLiteral("[FIELDS.AvailableItem(0), GetXMLElementFromListBox(FIELDS, 0, false).Name, "
                             "GetXMLElementFromListBox(FIELDS, 1) === other, GetXMLElementFromListBox(FIELDS, 2)]")),
         QLatin1String("spare,field,true,0"));
+}
+
+// A list box or a sort list carries the elements its editor adds, as a dual
+// list's side does: the list a wizard keeps its parameters in.
+TEST_F(ScriptElements, AListBoxCarriesTheElementsItsEditorAddsAndEdits)
+{
+    const struct
+    {
+        const char *Script;
+        QString Typed;
+        const char *Expected;
+    } cases[] = {
+        {"added = GetNewElement(xmlParameter); AddEditElement(added, xmlParameter, etAdd, PLAIN)", "Region", "true"},
+        {"AddEditElement(GetXMLElementFromListBox(PLAIN, 0), xmlParameter, etEdit, 'plain')", "Year", "true"},
+        {"AddEditElement(GetNewElement(xmlParameter), xmlParameter, etAdd, PLAIN)", "", "false"},
+        {"[PLAIN.ItemCount, PLAIN.ItemIndex, PLAIN.GetItem(0), GetXMLElementFromListBox(PLAIN, 0) === added, "
+         "GetXMLElementFromListBox(PLAIN, 1)]",
+         "", "1,0,Year,true,0"},
+        {"sorted = GetNewElement(xmlDataField); AddEditElement(sorted, xmlDataField, etAdd, ORDER); "
+         "[ORDER.GetItem(0), GetXMLElementFromListBox(ORDER, 0) === sorted]",
+         "amount", "amount,true"},
+        {"GetXMLElementFromListBox(QUERY, 0)", "", "0"},
+    };
+    for (const auto &c : cases) {
+        Typed = c.Typed;
+        EXPECT_EQ(Eval(QLatin1String(c.Script)), QLatin1String(c.Expected)) << c.Script;
+    }
 }
 
 TEST_F(ScriptElements, DeletingFreesTheItemsElementOnce)
