@@ -40,6 +40,15 @@ public:
 
     QString ExtraText;
     QString FileName;
+
+protected:
+    // A click checks the choice and never unchecks it: a lone radio button
+    // would otherwise be clicked off, leaving its list without a choice.
+    void nextCheckState() override
+    {
+        if (!isChecked())
+            QRadioButton::nextCheckState();
+    }
 };
 
 // The choices of the panel's scroll box, top to bottom.

@@ -136,6 +136,20 @@ TEST_F(ChoiceLists, ASecondSetupKeepsTheUsersChoiceWhileItsFileExists)
     EXPECT_EQ(Checked(), QLatin1String("One"));
 }
 
+TEST_F(ChoiceLists, AClickOnTheCheckedChoiceKeepsItChecked)
+{
+    // One choice alone as well as one of several.
+    for (const char *other : {"", "two.xml"}) {
+        QDir(ChoiceFolder(ckTheme)).removeRecursively();
+        Write(ckTheme, QStringLiteral("one.xml"), Root(ckTheme, QStringLiteral("displayName=\"One\"")));
+        if (*other)
+            Write(ckTheme, QLatin1String(other), Root(ckTheme, QStringLiteral("displayName=\"Two\"")));
+        SetupChoiceList(&Panel, false, ckTheme, &Picture);
+        ChoiceList(&Panel)[0]->click();
+        EXPECT_EQ(Checked(), QLatin1String("One")) << other;
+    }
+}
+
 TEST_F(ChoiceLists, ThePreviewTakesThePictureMadeForTheOtherChoices)
 {
     const QString images = ChoiceFolder(ckLayout) + QStringLiteral("/Images");
