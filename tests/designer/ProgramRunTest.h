@@ -11,7 +11,9 @@
 #include "PleaseWaitDialog.h"
 #include "QvTestMain.h"
 #include "u_Application.h"
+#include "u_DTDParser.h"
 #include "u_Modal.h"
+#include "u_QVReport.h"
 #include "u_Settings.h"
 
 #include <QAbstractButton>
@@ -20,6 +22,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -57,7 +60,10 @@ protected:
     {
         SetProgramArguments(arguments);
         QPointer<TfrmQVReportBuilder> window;
-        const TScopedResponder responder([&run](const TModalRequest &request) -> std::optional<int> {
+        int answering = 0;
+        const TScopedResponder responder([&run, &answering](const TModalRequest &request) -> std::optional<int> {
+            ++answering;
+            const auto answered = qScopeGuard([&answering] { --answering; });
             if (auto *gallery = qobject_cast<TfrmNew *>(request.Dialog)) {
                 run.Shown << QStringLiteral("[gallery]");
                 if (!run.Gallery)
@@ -84,7 +90,9 @@ protected:
         QTimer driver;
         driver.setInterval(20);
         QObject::connect(&driver, &QTimer::timeout, [&] {
-            if (!window)
+            // A step waits while a dialog is answered or runs, as the user
+            // would: the program's work inside it is not done yet.
+            if (!window || answering > 0 || QApplication::activeModalWidget())
                 return;
             if (!StepsStarted && window->tsMDITabs->count() == 0)
                 return;
@@ -132,6 +140,25 @@ inline void ClickMenuItem(QMenu *menu, QAction *item)
     if (!menu->isVisible())
         menu->popup(QPoint(0, 0));
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+}
+
+// What a run showed, without its please-wait boxes.
+inline QStringList WithoutWaits(const QStringList &shown)
+{
+    QStringList kept;
+    for (const QString &text : shown)
+        if (!text.contains(QLatin1String("Please wait.")))
+            kept << text;
+    return kept;
+}
+
+// The names of a report's elements of a kind.
+inline QStringList ElementNames(const TQVReport &report, int kind)
+{
+    QStringList names;
+    for (int i = 0; i < report.ReportElementCount(kind); ++i)
+        names << OwnAttributeValue(report.GetReportElement(kind, i), QStringLiteral("name"));
+    return names;
 }
 
 } // namespace qv::test

@@ -5,29 +5,21 @@
 // finds the same query and leaves the report alone. Judged from the files.
 
 #include "CorbentServerCombo.h"
-#include "DataTree.h"
 #include "FormConfigureXJPVX.h"
-#include "FormQueryBuilder.h"
-#include "PVXTestServer.h"
+#include "LoopbackRunTest.h"
 #include "PleaseWaitDialog.h"
-#include "PopulateTables.h"
-#include "ProgramRunTest.h"
 #include "RecordsetBrowser.h"
 #include "ReportEditingTest.h"
-#include "SqliteDBFuncs.h"
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
 #include "u_ParametersPanel.h"
 #include "u_Paths.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
-#include "u_QueryBuilderPanel.h"
 #include "u_QueryFunction.h"
 #include "u_QueryModel.h"
-#include "u_Registry.h"
 #include "u_ReportControls.h"
 #include "u_ReportReader.h"
-#include "u_TableMapPanel.h"
 #include "u_Text.h"
 
 #include <QFile>
@@ -77,56 +69,13 @@ TQueryView ViewOf(TfrmQueryBuilder &form)
     return view;
 }
 
-// What a run showed, without its please-wait boxes.
-QStringList WithoutWaits(const QStringList &shown)
-{
-    QStringList kept;
-    for (const QString &text : shown)
-        if (!text.contains(QLatin1String("Please wait.")))
-            kept << text;
-    return kept;
-}
-
-// The names of a report's elements of a kind.
-QStringList ElementNames(const TQVReport &report, int kind)
-{
-    QStringList names;
-    for (int i = 0; i < report.ReportElementCount(kind); ++i)
-        names << OwnAttributeValue(report.GetReportElement(kind, i), QStringLiteral("name"));
-    return names;
-}
-
-class QueryRoadTest : public test::TProgramRunTest
+class QueryRoadTest : public test::TLoopbackRunTest
 {
 protected:
     void SetUp() override
     {
-        TProgramRunTest::SetUp();
-        server.SetReply(QStringLiteral("IDE_DEFAULT"), test::TPVXTestReply::Probe(7));
+        TLoopbackRunTest::SetUp();
         db.AddDataSource(kRoadDataSource, kRoadData);
-        FinalisePopulateTables();
-        // The store the program starts from: profile "Loop" on the loopback
-        // server, and it as the default server.
-        TRegistry registry(HKEY_CURRENT_USER);
-        SaveServerProfile(Profile(QStringLiteral("Loop")), registry);
-        SetSetting(siDefaultPVXServer, QStringLiteral("Loop"));
-        LoadSaveSettings(1);
-    }
-    void TearDown() override
-    {
-        ServerRecordManager()->ClearAll();
-        FinalisePopulateTables();
-        TProgramRunTest::TearDown();
-    }
-
-    TServerRecord Profile(const QString &name) const
-    {
-        TServerRecord profile;
-        profile.Name = name;
-        profile.Host = QStringLiteral("127.0.0.1");
-        profile.Port = server.Port();
-        profile.Password = QStringLiteral("pw");
-        return profile;
     }
 
     int Requests(const char *command) const
@@ -147,51 +96,6 @@ protected:
         return sent;
     }
 
-    // The node of that text under the parent, waiting for a deferred load.
-    static PVirtualNode WaitForNode(TDataTree &tree, PVirtualNode parent, const QString &text)
-    {
-        PVirtualNode found = nullptr;
-        (void)QTest::qWaitFor([&] {
-            for (found = tree.GetFirstChild(parent); found; found = tree.GetNextSibling(found))
-                if (tree.NodeText(found) == text)
-                    return true;
-            return false;
-        });
-        return found;
-    }
-
-    static QPoint NodeCentre(TDataTree &tree, PVirtualNode node)
-    {
-        tree.scrollTo(tree.IndexOf(node));
-        return tree.GetDisplayRect(node, 0).center();
-    }
-
-    // Selects the node with a click and opens it with the Right key.
-    static void OpenNode(TDataTree &tree, PVirtualNode node)
-    {
-        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, NodeCentre(tree, node));
-        QTest::keyClick(&tree, Qt::Key_Right);
-    }
-
-    static void DoubleClickNode(TDataTree &tree, PVirtualNode node)
-    {
-        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, NodeCentre(tree, node));
-    }
-
-    // Double-clicks a field of a table's box into the grid.
-    static void PickField(TfrmQueryBuilder &form, const QString &table, const QString &field)
-    {
-        TTableMapPanel &area = *form.Panel->WorkAreaPanel();
-        TTablePanel *box = area.BoxPanel(form.Model().WorkArea().FindTableBox(table));
-        ASSERT_NE(box, nullptr);
-        const QList<QListWidgetItem *> items = box->FieldList()->findItems(field, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1) << field.toStdString();
-        QListWidget &list = *box->FieldList();
-        list.scrollToItem(items.first());
-        QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
-                           list.visualItemRect(items.first()).center());
-    }
-
     // The rows the recordset browser shows, cells joined by "|".
     static QStringList BrowserRows(TfrmRecordsetBrowser &browser)
     {
@@ -205,9 +109,6 @@ protected:
         }
         return rows;
     }
-
-    test::TPVXTestServer server;
-    test::TSqliteDBFuncs db{server};
 };
 
 TEST_F(QueryRoadTest, AQueryBuiltTestedAndSavedInTheBuilderIsWhatTheReopenedReportShows)
