@@ -239,7 +239,7 @@ class Look:
         self.header_fill = colour("ColumnHeader", "background-color", WHITE)
         self.total = colour("Total", "color", BLACK)
         self.page_text = colour("PageText", "color", (128, 128, 128))
-        self.value = (88, 88, 88)
+        self.value = (118, 124, 132)
         root = style.root
         subtitle = next((node for node in root.iter("style") if node.get("name") == "SubTitle"), None)
         self.subtitle = rgb(subtitle.get("forecolor")) if subtitle is not None and subtitle.get("forecolor") else BLACK
@@ -317,7 +317,7 @@ def _rows(canvas, look, columns, top, count, seed):
             # The last column holds numbers: right-aligned.
             start = x + width - length - 2 if index == len(columns) - 1 else x
             _text(canvas, start, top, length, look.value)
-        top += 4
+        top += 5
     return top
 
 
@@ -336,7 +336,7 @@ def _columns(left, right, count):
 def _tabular(canvas, look, left, right, top, bottom):
     columns = _columns(left, right, 4)
     top = _captions(canvas, look, columns, top, right)
-    rows = max((bottom - top - 8) // 4, 1)
+    rows = max((bottom - top - 8) // 5, 1)
     top = _rows(canvas, look, columns, top, rows, 7)
     _totals(canvas, look, columns, top)
 
