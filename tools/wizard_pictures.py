@@ -38,14 +38,8 @@ def rgb(text):
     return tuple(int(text[i:i + 2], 16) for i in (0, 2, 4))
 
 
-def mix(first, second, amount):
-    """The colour `amount` (0 to 1) of the way from first to second."""
-    return tuple(round(a + (b - a) * amount) for a, b in zip(first, second))
-
-
 WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
-FUCHSIA = (255, 0, 255)
 
 
 class Canvas:
