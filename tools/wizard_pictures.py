@@ -433,7 +433,7 @@ def main(arguments):
 
     def keyed(choice, first, second):
         base = os.path.splitext(choice.picture)
-        return os.path.join(base[0], first.key, second.key + base[1])
+        return os.path.join(base[0], first.key, second.key + base[1]) if choice.picture else ""
 
     plain_layout = next((choice for choice in layouts if choice.is_default and not choice.is_group_layout),
                         layouts[0])
@@ -450,7 +450,8 @@ def main(arguments):
                     targets.append(style.picture)
                 if layout is plain_layout and style.is_default:
                     targets.append(theme.picture)
-                for target in targets:
+                # A choice without a picture of its own shows none.
+                for target in filter(None, targets):
                     _write(target, picture)
                     written += 1
     images = os.path.join(wizards, "Images")
