@@ -43,10 +43,10 @@ INSERT INTO Orders VALUES (10, 1, 50), (11, 2, 150), (12, 1, 1200), (13, 3, 70);
 const QString kSalesSource = QStringLiteral("Sales");
 
 // The choices picked by caption, as the shipped lists show them.
-const QString kGroupLayout = QStringLiteral("Grouped");
-const QString kStyle = QStringLiteral("Plain");
-const QString kOtherStyle = QStringLiteral("Boxed");
-const QString kTheme = QStringLiteral("Blue");
+const QString kGroupLayout = QStringLiteral("Cards");
+const QString kStyle = QStringLiteral("Modern");
+const QString kOtherStyle = QStringLiteral("Classic");
+const QString kTheme = QStringLiteral("Ocean");
 
 template <class T> T *Control(TfrmWizardTemplate &wizard, const char *name)
 {
@@ -370,8 +370,8 @@ TEST_F(BasicReportRunTest, BuildsAReportFromTheQueryAndRebuildsItOnARerun)
     EXPECT_EQ(saved->GetGroup(0)->GetName(), QStringLiteral("Name"));
     EXPECT_EQ(ElementNames(*saved, rkVariable), (QStringList{"SumTotal", "NameSumTotal"}));
     const QStringList styles = ElementNames(*saved, rkStyle);
-    EXPECT_TRUE(styles.contains(QStringLiteral("SubTitle"))) << styles.join(u',').toStdString();
-    EXPECT_GT(styles.size(), 1) << styles.join(u',').toStdString();
+    for (const char *style : {"Title", "Heading", "ColumnHeader", "SubTitle"})
+        EXPECT_TRUE(styles.contains(QLatin1String(style))) << style << ": " << styles.join(u',').toStdString();
     EXPECT_NE(BandXml(*saved, sbTitle).find("Sales"), std::string::npos) << BandXml(*saved, sbTitle);
 
     // Its query, run on the database, gives the rows by name.
