@@ -43,7 +43,7 @@ INSERT INTO Orders VALUES (10, 1, 50), (11, 2, 150), (12, 1, 1200), (13, 3, 70);
 const QString kSalesSource = QStringLiteral("Sales");
 
 // The choices picked by caption, as the shipped lists show them.
-const QString kGroupLayout = QStringLiteral("Cards");
+const QString kGroupLayout = QStringLiteral("Outline");
 const QString kStyle = QStringLiteral("Modern");
 const QString kOtherStyle = QStringLiteral("Classic");
 const QString kTheme = QStringLiteral("Ocean");
