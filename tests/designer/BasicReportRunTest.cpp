@@ -130,20 +130,10 @@ protected:
     static int BuildQuery(TfrmQueryBuilder &form)
     {
         form.show();
-        TDataTree &tree = *form.Tree;
-        PVirtualNode source = WaitForNode(tree, tree.GetFirstChild(nullptr), kSalesSource);
-        EXPECT_NE(source, nullptr);
-        if (!source)
+        const bool added = AddTables(form, kSalesSource, {QStringLiteral("Customers"), QStringLiteral("Orders")});
+        EXPECT_TRUE(added);
+        if (!added)
             return mrCancel;
-        OpenNode(tree, source);
-        PVirtualNode tables = WaitForNode(tree, source, QStringLiteral("Tables"));
-        OpenNode(tree, tables);
-        PVirtualNode customers = WaitForNode(tree, tables, QStringLiteral("Customers"));
-        EXPECT_NE(customers, nullptr);
-        if (!customers)
-            return mrCancel;
-        DoubleClickNode(tree, customers);
-        DoubleClickNode(tree, WaitForNode(tree, tables, QStringLiteral("Orders")));
         PickField(form, QStringLiteral("Customers"), QStringLiteral("Name"));
         PickField(form, QStringLiteral("Customers"), QStringLiteral("City"));
         PickField(form, QStringLiteral("Orders"), QStringLiteral("Total"));

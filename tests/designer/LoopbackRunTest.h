@@ -87,6 +87,28 @@ inline void DoubleClickNode(TDataTree &tree, PVirtualNode node)
     QTest::mouseDClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, NodeCentre(tree, node));
 }
 
+// Opens the data source and its tables in the tree and double-clicks each
+// table into the work area; false when a node never shows.
+inline bool AddTables(TfrmQueryBuilder &form, const QString &dataSource, const QStringList &tables)
+{
+    TDataTree &tree = *form.Tree;
+    PVirtualNode source = WaitForNode(tree, tree.GetFirstChild(nullptr), dataSource);
+    if (!source)
+        return false;
+    OpenNode(tree, source);
+    PVirtualNode folder = WaitForNode(tree, source, QStringLiteral("Tables"));
+    if (!folder)
+        return false;
+    OpenNode(tree, folder);
+    for (const QString &table : tables) {
+        PVirtualNode node = WaitForNode(tree, folder, table);
+        if (!node)
+            return false;
+        DoubleClickNode(tree, node);
+    }
+    return true;
+}
+
 // Double-clicks a field of a table's box into the grid.
 inline void PickField(TfrmQueryBuilder &form, const QString &table, const QString &field)
 {

@@ -162,21 +162,10 @@ TEST_F(QueryRoadTest, AQueryBuiltTestedAndSavedInTheBuilderIsWhatTheReopenedRepo
         QTest::keyClick(form.dxDBServerCombo, Qt::Key_Up);
 
         // Customers, then Orders, out of the tree.
-        TDataTree &tree = *form.Tree;
-        PVirtualNode root = tree.GetFirstChild(nullptr);
-        PVirtualNode source = WaitForNode(tree, root, kRoadDataSource);
-        EXPECT_NE(source, nullptr);
-        if (!source)
+        const bool added = AddTables(form, kRoadDataSource, {QStringLiteral("Customers"), QStringLiteral("Orders")});
+        EXPECT_TRUE(added);
+        if (!added)
             return int(mrCancel);
-        OpenNode(tree, source);
-        PVirtualNode tables = WaitForNode(tree, source, QStringLiteral("Tables"));
-        OpenNode(tree, tables);
-        PVirtualNode customers = WaitForNode(tree, tables, QStringLiteral("Customers"));
-        EXPECT_NE(customers, nullptr);
-        if (!customers)
-            return int(mrCancel);
-        DoubleClickNode(tree, customers);
-        DoubleClickNode(tree, WaitForNode(tree, tables, QStringLiteral("Orders")));
         tableLists = Requests("TABLEINFO");
         columnLists = Requests("COLUMNINFO");
 
