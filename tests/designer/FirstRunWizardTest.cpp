@@ -251,6 +251,9 @@ TEST_F(FirstRunSettings, OKStoresTheChosenSettingsAndTheNextStartAsksNothing)
         auto *servers = wizard.FindWizardControl(QStringLiteral("SERVER"));
         ASSERT_NE(servers, nullptr);
         EXPECT_EQ(servers->property("currentText").toString(), QLatin1String("Loopback"));
+        const QWidget *hint = wizard.FindWizardControl(QStringLiteral("SERVERHINT"));
+        ASSERT_NE(hint, nullptr);
+        EXPECT_FALSE(hint->isVisible());
         QTest::mouseClick(wizard.btnWizardNavOK, Qt::LeftButton);
         EXPECT_EQ(wizard.result(), int(mrOk));
     });
@@ -266,6 +269,22 @@ TEST_F(FirstRunSettings, OKStoresTheChosenSettingsAndTheNextStartAsksNothing)
 
     EXPECT_EQ(Start([](TfrmWizardTemplate &) { ADD_FAILURE() << "a second start ran the wizard"; }), 0);
     EXPECT_EQ(Wizards, 1);
+}
+
+TEST_F(FirstRunSettings, ADefaultServerWithoutAProfileIsExplainedAndKept)
+{
+    const int code = Start([&](TfrmWizardTemplate &wizard) {
+        wizard.show();
+        auto *hint = qobject_cast<QLabel *>(wizard.FindWizardControl(QStringLiteral("SERVERHINT")));
+        ASSERT_NE(hint, nullptr);
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_TRUE(hint->text().contains(QLatin1String("\"localhost\""))) << hint->text().toStdString();
+        QTest::mouseClick(wizard.btnWizardNavOK, Qt::LeftButton);
+        EXPECT_EQ(wizard.result(), int(mrOk));
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    EXPECT_EQ(Stored("DefaultPVXServer"), QLatin1String("localhost"));
 }
 
 TEST_F(FirstRunSettings, CancelStoresNoneOfTheChoices)
