@@ -9,6 +9,7 @@
 #include "u_Exception.h"
 #include "u_PropertyEditors.h"
 #include "u_QVReport.h"
+#include "u_Scintilla.h"
 #include "u_Text.h"
 
 #include <QComboBox>
@@ -61,6 +62,24 @@ const char *LinesProperty(const QObject *widget)
         if (widget->metaObject()->indexOfProperty(name) >= 0)
             return name;
     return nullptr;
+}
+
+// The text a widget's lines are: a code editor keeps its text outside Qt's
+// properties.
+QString LinesText(const QWidget *widget)
+{
+    if (const auto *code = qobject_cast<const QsciScintilla *>(widget))
+        return code->text();
+    const char *property = LinesProperty(widget);
+    return property ? widget->property(property).toString() : QString();
+}
+
+void SetLinesText(QWidget *widget, const QString &text)
+{
+    if (auto *code = qobject_cast<QsciScintilla *>(widget))
+        code->setText(text);
+    else if (const char *property = LinesProperty(widget))
+        widget->setProperty(property, text);
 }
 
 } // namespace
@@ -186,12 +205,17 @@ void TControlAdapter::SetCaption(const QString &caption)
 
 QString TControlAdapter::Text() const
 {
+    if (qobject_cast<const QsciScintilla *>(m_widget))
+        return LinesText(m_widget);
     return Read({"text", "plainText", "currentText", "title", "windowTitle"}).toString();
 }
 
 void TControlAdapter::SetText(const QString &text)
 {
-    Write({"text", "plainText", "currentText", "title", "windowTitle"}, text);
+    if (qobject_cast<const QsciScintilla *>(m_widget))
+        SetLinesText(m_widget, text);
+    else
+        Write({"text", "plainText", "currentText", "title", "windowTitle"}, text);
 }
 
 QString TControlAdapter::Hint() const
@@ -302,14 +326,9 @@ void TControlAdapter::SetValue(double value)
 QObject *TControlAdapter::Lines() const
 {
     QWidget *widget = m_widget;
-    const char *property = LinesProperty(widget);
     auto *lines = new TScriptStringList(
-        widget,
-        [widget, property] { return property ? SplitLines(widget->property(property).toString()) : QStringList(); },
-        [widget, property](const QStringList &lines) {
-            if (property)
-                widget->setProperty(property, lines.join(QLatin1Char('\n')));
-        });
+        widget, [widget] { return SplitLines(LinesText(widget)); },
+        [widget](const QStringList &lines) { SetLinesText(widget, lines.join(QLatin1Char('\n'))); });
     // A property's object is not the engine's unless it says so: the list
     // goes with the script's last reference to it.
     QJSEngine::setObjectOwnership(lines, QJSEngine::JavaScriptOwnership);
