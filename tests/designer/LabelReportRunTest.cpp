@@ -27,7 +27,7 @@ using namespace qv::test;
 namespace {
 
 // A report in component form with its query and two fields.
-constexpr const char *kCustomersReport = R"(<qvcomponent>
+constexpr const char *kLabelCustomersReport = R"(<qvcomponent>
 <qvfunction name="GetReportXML" output="no"><qvsavecontent variable="XMLDocument">
 <jasperReport name="Customers">
 <field name="name" class="java.lang.String"/>
@@ -70,7 +70,7 @@ template <class T> T *WizardControl(TfrmWizardTemplate &wizard, const char *name
 }
 
 // A double click on the item as the list reports it.
-void DoubleClickItem(QListWidget *list, const QString &text)
+void DoubleClickLabelField(QListWidget *list, const QString &text)
 {
     const QList<QListWidgetItem *> items = list->findItems(text, Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1) << text.toStdString();
@@ -85,37 +85,37 @@ void WorkLabelWizard(TfrmWizardTemplate &wizard, TLabelRun &seen)
     // No query yet: Next keeps the page and says why.
     QTest::mouseClick(wizard.btnWizardNavNext, Qt::LeftButton);
     seen.FirstPage = wizard.nbWizard->currentWidget()->objectName();
-    Click(WizardControl<QAbstractButton>(wizard, "btnImportFields"));
+    Click(LabelWizardControl<QAbstractButton>(wizard, "btnImportFields"));
     QTest::mouseClick(wizard.btnWizardNavNext, Qt::LeftButton);
     QTest::mouseClick(wizard.btnWizardNavNext, Qt::LeftButton);
 
     // The text: both fields double-clicked in, on lines of their own.
-    auto *fields = WizardControl<QListWidget>(wizard, "lbTextFields");
-    auto *text = WizardControl<QPlainTextEdit>(wizard, "meText");
+    auto *fields = LabelWizardControl<QListWidget>(wizard, "lbTextFields");
+    auto *text = LabelWizardControl<QPlainTextEdit>(wizard, "meText");
     ASSERT_TRUE(fields && text);
     for (int i = 0; i < fields->count(); ++i)
         seen.TextFields << fields->item(i)->text();
-    DoubleClickItem(fields, QStringLiteral("name"));
+    DoubleClickLabelField(fields, QStringLiteral("name"));
     QTest::keyClick(text, Qt::Key_Return);
-    DoubleClickItem(fields, QStringLiteral("city"));
+    DoubleClickLabelField(fields, QStringLiteral("city"));
     seen.Text = text->toPlainText();
     QTest::mouseClick(wizard.btnWizardNavNext, Qt::LeftButton);
 
     // Labels of a size of their own that have none keep Finish disabled.
-    Click(WizardControl<QRadioButton>(wizard, "rbCustom"));
-    WizardControl<TVTPropertyMeasurement>(wizard, "edWidth")->SetValue(0);
-    seen.Misfit = WizardControl<QLabel>(wizard, "lblFit")->text();
+    Click(LabelWizardControl<QRadioButton>(wizard, "rbCustom"));
+    LabelWizardControl<TVTPropertyMeasurement>(wizard, "edWidth")->SetValue(0);
+    seen.Misfit = LabelWizardControl<QLabel>(wizard, "lblFit")->text();
     seen.FinishWithMisfit = wizard.btnWizardNavOK->isEnabled();
 
     // The Letter sheet's first labels.
-    Click(WizardControl<QRadioButton>(wizard, "rbSheet"));
-    auto *sheets = WizardControl<QComboBox>(wizard, "cbSheets");
+    Click(LabelWizardControl<QRadioButton>(wizard, "rbSheet"));
+    auto *sheets = LabelWizardControl<QComboBox>(wizard, "cbSheets");
     ASSERT_TRUE(sheets);
     sheets->setCurrentIndex(sheets->findText(QStringLiteral("Letter (8.5 x 11 in)")));
-    const QListWidgetItem *stock = WizardControl<QListWidget>(wizard, "lbLabels")->currentItem();
+    const QListWidgetItem *stock = LabelWizardControl<QListWidget>(wizard, "lbLabels")->currentItem();
     seen.Stock = stock ? stock->text() : QString();
-    seen.Width = WizardControl<QLabel>(wizard, "lblWidth")->text();
-    const QLabel *picture = WizardControl<QLabel>(wizard, "imgPreview");
+    seen.Width = LabelWizardControl<QLabel>(wizard, "lblWidth")->text();
+    const QLabel *picture = LabelWizardControl<QLabel>(wizard, "imgPreview");
     seen.PictureDrawn = !picture->pixmap().isNull() && picture->pixmap().size() == picture->size();
     seen.FinishWithSheet = wizard.btnWizardNavOK->isEnabled();
     QTest::mouseClick(wizard.btnWizardNavOK, Qt::LeftButton);
@@ -152,7 +152,7 @@ TEST_F(LabelReportRunTest, TheLetterSheetsAddressLabelsShowTwoFieldsOnTwoLines)
     {
         QFile file(customers);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kCustomersReport);
+        file.write(kLabelCustomersReport);
     }
 
     TRun run;
