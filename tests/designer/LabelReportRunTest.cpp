@@ -64,7 +64,7 @@ struct TLabelReport
     int Undo = 0;
 };
 
-template <class T> T *WizardControl(TfrmWizardTemplate &wizard, const char *name)
+template <class T> T *LabelWizardControl(TfrmWizardTemplate &wizard, const char *name)
 {
     return qobject_cast<T *>(wizard.FindWizardControl(QLatin1String(name)));
 }
