@@ -85,7 +85,9 @@ void WorkLabelWizard(TfrmWizardTemplate &wizard, TLabelRun &seen)
     // No query yet: Next keeps the page and says why.
     QTest::mouseClick(wizard.btnWizardNavNext, Qt::LeftButton);
     seen.FirstPage = wizard.nbWizard->currentWidget()->objectName();
-    Click(LabelWizardControl<QAbstractButton>(wizard, "btnImportFields"));
+    auto *import = LabelWizardControl<QAbstractButton>(wizard, "btnImportFields");
+    ASSERT_TRUE(import);
+    Click(import);
     QTest::mouseClick(wizard.btnWizardNavNext, Qt::LeftButton);
     QTest::mouseClick(wizard.btnWizardNavNext, Qt::LeftButton);
 
