@@ -12,7 +12,6 @@
 #include "u_QueryFunction.h"
 #include "u_ReportItemUtils.h"
 #include "u_ReportReader.h"
-#include "u_Scintilla.h"
 #include "u_SharedRegistry.h"
 #include "u_Text.h"
 #include "u_WizardAdapters.h"
@@ -21,7 +20,6 @@
 #include "u_XmlText.h"
 
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QScopeGuard>
 
 #include <pugixml.hpp>
@@ -70,23 +68,6 @@ void ImportChildren(TfrmWizardTemplate &wizard, const pugi::xml_node &parent, Tf
         else if (std::string_view(child.name()) == "field")
             ImportElement(wizard, child, rkField, fields->lbSelected, fields);
     }
-}
-
-void SetEditorText(QWidget *editor, const QString &text)
-{
-    if (auto *code = qobject_cast<QsciScintilla *>(editor))
-        code->setText(text);
-    else if (auto *memo = qobject_cast<QPlainTextEdit *>(editor))
-        memo->setPlainText(text);
-}
-
-QString EditorText(const QWidget *editor)
-{
-    if (auto *code = qobject_cast<const QsciScintilla *>(editor))
-        return code->text();
-    if (auto *memo = qobject_cast<const QPlainTextEdit *>(editor))
-        return memo->toPlainText();
-    return QString();
 }
 
 // Removes every item of the list and frees the elements they carry.
@@ -164,7 +145,7 @@ void ImportFieldDefs(TfrmWizardTemplate &wizard, TfrmDualList *fields, QWidget *
             }
         }
         // The editor changes only once the file was read.
-        SetEditorText(editor, query);
+        TControlAdapter::Of(editor)->SetText(query);
     } catch (const std::exception &error) {
         ShowErrorBox(FormatText(TranslateText(QStringLiteral("The following error occurred while trying to import "
                                                              "the field definitions:\r\r%s")),
@@ -202,11 +183,11 @@ void ExecuteQueryBuilder(TfrmWizardTemplate &wizard, QWidget *editor, TfrmDualLi
     request.Parameters = &elements;
     request.FieldList = &columns;
     request.Report = report;
-    const QStringList before = SplitLines(EditorText(editor));
+    const QStringList before = SplitLines(TControlAdapter::Of(editor)->Text());
     QStringList lines = before;
     const bool visual = EditReportQuery(lines, request);
     if (lines != before)
-        SetEditorText(editor, lines.join(u'\n'));
+        TControlAdapter::Of(editor)->SetText(lines.join(u'\n'));
     if (!visual)
         return;
     ClearElementItems(parameters);

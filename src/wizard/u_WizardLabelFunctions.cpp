@@ -147,7 +147,13 @@ public:
         if (!pair) {
             m_pairs.push_back({combo, list, {}});
             pair = &m_pairs.back();
-            connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] { LabelSheetChanged(combo); });
+            // The combo's own change event waits for the new sheet's stocks,
+            // so that its script shows the stock now selected.
+            disconnect(combo, &QComboBox::currentIndexChanged, parent(), nullptr);
+            connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] {
+                LabelSheetChanged(combo);
+                static_cast<TfrmWizardTemplate *>(parent())->PublicOnChange(combo);
+            });
         }
         pair->List = list;
         return *pair;

@@ -7,6 +7,7 @@
 #include "ReportTestSupport.h"
 #include "u_DTDParser.h"
 #include "u_FileUtils.h"
+#include "u_IniFiles.h"
 #include "u_QVReport.h"
 #include "u_ReportStyles.h"
 #include "u_ReportWriter.h"
@@ -15,6 +16,7 @@
 #include "u_WizardDefinition.h"
 #include "u_WizardFiles.h"
 #include "u_WizardGenerator.h"
+#include "u_WizardLabelFunctions.h"
 #include "u_WizardMarkup.h"
 #include "u_XmlText.h"
 
@@ -418,4 +420,46 @@ TEST_F(ShippedLooksReports, EveryStyleAndLayoutMakeAReportThatFitsItsPage)
                 delete Made;
             }
     EXPECT_GT(made, 0);
+}
+
+// Every shipped label sheet is listed under a name of its own in a unit the
+// reader knows, every line of its stock list reads, and each stock's
+// columns, and at least one row, fit between the page's margins.
+TEST(ShippedLabelSheets, EveryStockReadsAndFitsItsPage)
+{
+    const QDir folder(QStringLiteral(QV_SOURCE_DIR "/data/Wizards/Labels"));
+    const QStringList files = folder.entryList({QStringLiteral("*.lbl")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    QStringList sheetNames;
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const TIniFile sheet(folder.filePath(file));
+        const QString name = LabelSheetName(sheet);
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_FALSE(sheetNames.contains(name)) << name.toStdString();
+        sheetNames << name;
+        const QString unit = sheet.ReadString(QStringLiteral("Setup"), QStringLiteral("MeasurementUnit"), QString());
+        EXPECT_TRUE(QStringList({"in", "mm", "metric"}).contains(unit.toLower())) << unit.toStdString();
+
+        const std::vector<TLabelSheetStock> stocks = ReadLabelStocks(sheet);
+        EXPECT_EQ(stocks.size(), size_t(sheet.ReadSectionValues(QStringLiteral("Items")).size()));
+        QStringList stockNames;
+        for (const TLabelSheetStock &stock : stocks) {
+            const TLabelInfo &s = stock.Info;
+            SCOPED_TRACE(s.Name.toStdString());
+            EXPECT_FALSE(s.Name.isEmpty() || stockNames.contains(s.Name));
+            stockNames << s.Name;
+            EXPECT_GT(s.LabelWidth, 0);
+            EXPECT_GT(s.LabelHeight, 0);
+            EXPECT_GE(s.Columns, 1);
+            for (const double length :
+                 {s.TopMargin, s.BottomMargin, s.LeftMargin, s.RightMargin, s.HorizontalGap, s.VerticalGap})
+                EXPECT_GE(length, 0);
+            // The lengths are decimal fractions: a rounding error is no overflow.
+            constexpr double slack = 1e-6;
+            EXPECT_LE(s.Columns * s.LabelWidth + (s.Columns - 1) * s.HorizontalGap,
+                      s.PageWidth - s.LeftMargin - s.RightMargin + slack);
+            EXPECT_LE(s.LabelHeight, s.PageHeight - s.TopMargin - s.BottomMargin + slack);
+        }
+    }
 }

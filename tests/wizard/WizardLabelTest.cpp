@@ -226,10 +226,10 @@ TEST_F(LabelSheets, SheetsAreListedAndTheirStocksShown)
     EXPECT_EQ(Eval(QLatin1String(populate)),
               QLatin1String("Width: 2.625|Height: 1|Description: Address labels|Intended Use: Mailing"));
 
-    // The combo's own event sees the old list; then the sheet's stocks show,
-    // in millimetres as the sheet writes them.
+    // The sheet's stocks show, in millimetres as the sheet writes them,
+    // before the combo's own event runs: its script sees the new list.
     sheets->setCurrentIndex(1);
-    EXPECT_EQ(Control<QPlainTextEdit>("mmLog")->toPlainText(), QLatin1String("2"));
+    EXPECT_EQ(Control<QPlainTextEdit>("mmLog")->toPlainText(), QLatin1String("1"));
     ASSERT_EQ(stocks->count(), 1);
     EXPECT_EQ(stocks->item(0)->text(), QLatin1String("L7160"));
     EXPECT_EQ(Eval(QLatin1String(populate)),
@@ -345,8 +345,9 @@ class LabelReports : public LabelSheets
 protected:
     void SetUp() override
     {
-        LabelSheets::SetUp();
+        // The shipped data first: its own sheets make way for the test's.
         test::LoadShippedSchema();
+        LabelSheets::SetUp();
         WriteSheet(QStringLiteral("Letter.lbl"), QLatin1String(kLetterSheet));
         Page(QStringLiteral("<COMBOBOX NAME=\"cbSheets\"/><LISTBOX NAME=\"lbLabels\"/>"
                             "<MEMO NAME=\"meQuery\"/><MEMO NAME=\"meText\"/>"

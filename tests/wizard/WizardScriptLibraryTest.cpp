@@ -294,6 +294,15 @@ TEST_F(ScriptLibrary, ControlFunctionsFocusSaveShowAndCopyPictures)
     EXPECT_EQ(ReadFileBytes(saved), QStringLiteral("select 'é'\nfrom t").toUtf8());
     EXPECT_FALSE(QFileInfo::exists(saved + QStringLiteral(".txt")));
 
+    // A code editor's Text and Lines are the text it shows, not its window's.
+    const QString title = Form->windowTitle();
+    EXPECT_EQ(Eval(QStringLiteral("[CODE.Text, CODE.Lines.Count, CODE.Lines.Get(1)].join('|')")),
+              QStringLiteral("select 'é'\nfrom t|2|from t"));
+    Eval(
+        QStringLiteral("CODE.Text = 'select 2'; CODE.Lines.Add('where x'); SaveCodeEditorText(CODE, '%1')").arg(saved));
+    EXPECT_EQ(ReadFileBytes(saved), QByteArray("select 2\nwhere x"));
+    EXPECT_EQ(Form->windowTitle(), title);
+
     Eval(QStringLiteral("LocalizedShowMessage('First line\\r\\rAfter a blank line')"));
     EXPECT_EQ(Shown, QStringList(QStringLiteral("First line\n\nAfter a blank line")));
 
