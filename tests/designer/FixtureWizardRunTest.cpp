@@ -6,10 +6,15 @@
 #include "FormWizardTemplate.h"
 #include "FrameDualList.h"
 #include "ProgramRunTest.h"
+#include "u_DTDParser.h"
+#include "u_Paths.h"
+#include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
+#include "u_ReportReader.h"
 #include "u_ReportWriter.h"
 #include "u_UndoJournal.h"
+#include "u_XMLDocument.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -240,6 +245,14 @@ TEST_F(FixtureWizardRunTest, TheReportWizardBuildsAReportAndItsRerunRebuildsItIn
     EXPECT_TRUE(rebuilt.Modified);
     EXPECT_EQ(rebuilt.Undo, QStringList{QStringLiteral("Generated Report")});
     EXPECT_EQ(rebuilt.Body.toStdString(), built.Body.toStdString());
+
+    // The saved file reads back as the report that was rebuilt, with the
+    // schema the program's close let go.
+    ParseDtdFile(ProgramFolder() + QStringLiteral("/QVReport.dtd"), DTDElementList());
+    LoadComponentPropertyMappings();
+    TXMLDocument document;
+    const std::unique_ptr<TQVReport> model(OpenReportFile(document, saved, nullptr, nullptr));
+    EXPECT_EQ(Body(model.get()).toStdString(), rebuilt.Body.toStdString());
 }
 
 TEST_F(FixtureWizardRunTest, TheLabelWizardBuildsALabelReportOnTheChosenSheet)
