@@ -336,8 +336,10 @@ void BM_SaveReportFile(benchmark::State &state)
     std::unique_ptr<qv::TQVReport> report(qv::OpenReportFile(document, fileName, &window, nullptr));
     const QString savedName = fileName + QStringLiteral(".saved.qvr");
     double total = 0;
+    const long faults = PageFaults();
     for (auto _ : state)
         total += TimeIteration(state, [&] { qv::SaveReportFile(report.get(), savedName); });
+    state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
     const TSaveFloor floor = SaveFloor(report.get(), savedName);
     SetFloorCounters(state, total, floor.Serialise, ElementCount(report.get()));
     state.counters["write_ms"] = floor.Write;
