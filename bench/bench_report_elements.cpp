@@ -1,5 +1,7 @@
 // Time and heap memory per report element: 2,000 elements of one kind made
 // on one band of a report, each with its XML element from the shipped schema.
+// Each kind's heap memory is also given against an image element's, measured
+// in the same run.
 
 #include "ModelBenchMain.h"
 #include "u_QVReport.h"
@@ -12,30 +14,57 @@ namespace {
 
 constexpr int kElements = 2000;
 
+// A report with one band to make the elements on.
+struct TElementBand
+{
+    std::unique_ptr<qv::TQVReport> Report = std::make_unique<qv::TQVReport>(nullptr);
+    qv::TReportBand *Band = new qv::TReportBand(Report.get());
+
+    TElementBand()
+    {
+        Band->SetParent(Report.get());
+        Band->SetBounds(0, 0, 535, 2000);
+    }
+};
+
+// Makes the elements on the band; returns the heap bytes they took.
+template <class T> size_t MakeElements(TElementBand &target)
+{
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < kElements; ++i) {
+        auto *element = qv::CreateReportElement<T>(target.Report.get(), target.Band);
+        element->SetBounds((i % 4) * 130, (i / 4) * 4, 121, 17);
+    }
+    return mallinfo2().uordblks - before;
+}
+
+// The heap bytes of one image element.
+double ImageElementBytes()
+{
+    static const double bytes = [] {
+        TElementBand target;
+        return double(MakeElements<qv::TReportImage>(target)) / kElements;
+    }();
+    return bytes;
+}
+
 template <class T> void BM_CreateElements(benchmark::State &state)
 {
     size_t heapBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto report = std::make_unique<qv::TQVReport>(nullptr);
-        auto *band = new qv::TReportBand(report.get());
-        band->SetParent(report.get());
-        band->SetBounds(0, 0, 535, 2000);
-        const size_t before = mallinfo2().uordblks;
+        auto target = std::make_unique<TElementBand>();
         state.ResumeTiming();
-        for (int i = 0; i < kElements; ++i) {
-            auto *element = qv::CreateReportElement<T>(report.get(), band);
-            element->SetBounds((i % 4) * 130, (i / 4) * 4, 121, 17);
-        }
+        heapBytes = MakeElements<T>(*target);
         state.PauseTiming();
-        heapBytes = mallinfo2().uordblks - before;
-        report.reset();
+        target.reset();
         state.ResumeTiming();
     }
     state.counters["elements"] = kElements;
     state.counters["time_per_element"] =
         benchmark::Counter(kElements, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["bytes_per_element"] = double(heapBytes) / kElements;
+    state.counters["x_image"] = double(heapBytes) / kElements / ImageElementBytes();
 }
 BENCHMARK(BM_CreateElements<qv::TReportTextField>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateElements<qv::TReportImage>)->Unit(benchmark::kMillisecond);

@@ -3,13 +3,17 @@
 // footer), each beside its floor measured in the same run:
 // - open: deciphering the file, pugixml parsing the same bytes and making as
 //   many bare widgets;
-// - save: serialising the same XML and enciphering it;
+// - save: serialising the same XML and enciphering it; writing the file
+//   (with its sync to disk) is timed apart, and the save's time without it
+//   is given against the floor too;
 // - close: deleting as many bare widgets.
-// A fresh process opens the files too, for the first open's time against a
+// The opens timed here follow one open in this process, as the floors do: a
+// fresh process opens the files too, for the first open's time against a
 // later one and the peak memory per element; it runs first, while this
 // process is still small.
 
 #include "ModelBenchMain.h"
+#include "u_FileUtils.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
@@ -22,6 +26,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <map>
@@ -151,18 +156,28 @@ double CloseFloor(int elements)
     return best;
 }
 
-double SaveFloor(qv::TQVReport *report)
+struct TSaveFloor
+{
+    double Serialise = 0; // serialising and enciphering
+    double Write = 0;     // writing the enciphered file as a save does
+};
+
+TSaveFloor SaveFloor(qv::TQVReport *report, const QString &fileName)
 {
     const QStringList lines = qv::WriteReportComponent(report);
     pugi::xml_document document;
     const QByteArray text = lines.join(QLatin1StringView("\r\n")).toUtf8();
     document.load_buffer(text.constData(), size_t(text.size()));
-    return BestMilliseconds([&] {
+    QByteArray container;
+    TSaveFloor floor;
+    floor.Serialise = BestMilliseconds([&] {
         std::ostringstream serialised;
         document.save(serialised, "", pugi::format_raw);
         const QStringList written = QString::fromStdString(serialised.str()).split(QLatin1StringView("\r\n"));
-        benchmark::DoNotOptimize(qv::EncodeReportContainer(written, "abcd", "efgh"));
+        container = qv::EncodeReportContainer(written, "abcd", "efgh");
     });
+    floor.Write = BestMilliseconds([&] { qv::WriteFileBytes(fileName, container); });
+    return floor;
 }
 
 // The sizes measured: each four times the one before.
@@ -189,29 +204,58 @@ void SetFloorCounters(benchmark::State &state, double total, double floor, int e
     state.counters["us_per_element"] = mean * 1e3 / elements;
 }
 
-long PeakKiB()
+rusage Usage()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    return usage;
+}
+
+long PageFaults()
+{
+    const rusage usage = Usage();
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// The milliseconds the system takes to give the process one page of fresh
+// memory: 64 MiB mapped and touched once, page by page.
+double FreshPageMilliseconds()
+{
+    constexpr size_t bytes = size_t(64) << 20;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    void *memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return 0;
+    auto *pages = static_cast<volatile char *>(memory);
+    const double time = Milliseconds([&] {
+        for (size_t offset = 0; offset < bytes; offset += size_t(pageSize))
+            pages[offset] = 1;
+    });
+    munmap(memory, bytes);
+    return time / double(bytes / size_t(pageSize));
 }
 
 // The child: opens the file twice and prints the first open's time, the
-// second's, and the peak memory the first open added, in KiB.
+// second's, the peak memory the first open added in KiB, the page faults of
+// each open and the milliseconds of one fresh page.
 void OpenTwiceChild(const QStringList &arguments)
 {
     qv::TComponent window(nullptr);
     qv::TXMLDocument document;
-    const long before = PeakKiB();
+    const long before = Usage().ru_maxrss;
+    long faults = PageFaults();
     qv::TQVReport *report = nullptr;
     const double first =
         Milliseconds([&] { report = qv::OpenReportFile(document, arguments.value(0), &window, nullptr); });
-    const long peak = PeakKiB() - before;
+    const long peak = Usage().ru_maxrss - before;
+    const long firstFaults = PageFaults() - faults;
     delete report;
+    faults = PageFaults();
     const double later =
         Milliseconds([&] { report = qv::OpenReportFile(document, arguments.value(0), &window, nullptr); });
+    const long laterFaults = PageFaults() - faults;
     delete report;
-    std::printf("%f\n%f\n%ld\n", first, later, peak);
+    std::printf("%f\n%f\n%ld\n%ld\n%ld\n%f\n", first, later, peak, firstFaults, laterFaults, FreshPageMilliseconds());
 }
 
 void BM_OpenInFreshProcess(benchmark::State &state)
@@ -221,15 +265,27 @@ void BM_OpenInFreshProcess(benchmark::State &state)
     QStringList figures;
     for (auto _ : state)
         figures = qv::bench::RunBenchChild(QStringLiteral("open-twice"), {fileName});
-    if (figures.size() != 3) {
+    if (figures.size() != 6) {
         state.SkipWithError("the child failed");
         return;
     }
+    const double first = figures.at(0).toDouble();
+    const double later = figures.at(1).toDouble();
+    const double firstFaults = figures.at(3).toDouble();
+    const double laterFaults = figures.at(4).toDouble();
+    const double pageMilliseconds = figures.at(5).toDouble();
     state.counters["elements"] = elements;
-    state.counters["first_ms"] = figures.at(0).toDouble();
-    state.counters["later_ms"] = figures.at(1).toDouble();
-    state.counters["x_later"] = figures.at(0).toDouble() / figures.at(1).toDouble();
+    state.counters["first_ms"] = first;
+    state.counters["later_ms"] = later;
+    state.counters["x_later"] = first / later;
     state.counters["peak_KiB_per_element"] = figures.at(2).toDouble() / elements;
+    // The page faults of each open, and the two opens again without them, each
+    // fault taken at the cost of a fresh page.
+    state.counters["first_faults"] = firstFaults;
+    state.counters["later_faults"] = laterFaults;
+    state.counters["fresh_page_us"] = pageMilliseconds * 1e3;
+    state.counters["x_later_besides_faults"] =
+        (first - firstFaults * pageMilliseconds) / (later - laterFaults * pageMilliseconds);
 }
 BENCHMARK(BM_OpenInFreshProcess)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(2000)->Arg(32000);
 
@@ -238,6 +294,7 @@ void BM_OpenReportFile(benchmark::State &state)
     const QString fileName = BenchFile(int(state.range(0)));
     qv::TComponent window(nullptr);
     qv::TXMLDocument document;
+    delete qv::OpenReportFile(document, fileName, &window, nullptr);
     int elements = 0;
     double total = 0;
     for (auto _ : state) {
@@ -279,9 +336,14 @@ void BM_SaveReportFile(benchmark::State &state)
     std::unique_ptr<qv::TQVReport> report(qv::OpenReportFile(document, fileName, &window, nullptr));
     const QString savedName = fileName + QStringLiteral(".saved.qvr");
     double total = 0;
+    const long faults = PageFaults();
     for (auto _ : state)
         total += TimeIteration(state, [&] { qv::SaveReportFile(report.get(), savedName); });
-    SetFloorCounters(state, total, SaveFloor(report.get()), ElementCount(report.get()));
+    state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
+    const TSaveFloor floor = SaveFloor(report.get(), savedName);
+    SetFloorCounters(state, total, floor.Serialise, ElementCount(report.get()));
+    state.counters["write_ms"] = floor.Write;
+    state.counters["x_floor_besides_write"] = (total / double(state.iterations()) - floor.Write) / floor.Serialise;
 }
 BENCHMARK(BM_SaveReportFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(ElementCounts);
 

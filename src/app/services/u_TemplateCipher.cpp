@@ -137,24 +137,22 @@ TXteaKey PrepareTemplateKey(const QByteArray &key)
     return words;
 }
 
-QByteArray EncipherTemplateText(const QByteArray &text, const QByteArray &key)
+QByteArray EncipherTemplateText(QByteArray text, const QByteArray &key)
 {
     const TXteaKey words = PrepareTemplateKey(key);
-    QByteArray result = text;
-    const qsizetype padded = (result.size() + 7) / 8 * 8;
-    result.append(padded - result.size(), '\0');
-    XteaEncipherBuffer(result.data(), int(result.size() / 4), words);
-    return result;
+    const qsizetype padded = (text.size() + 7) / 8 * 8;
+    text.append(padded - text.size(), '\0');
+    XteaEncipherBuffer(text.data(), int(text.size() / 4), words);
+    return text;
 }
 
-QByteArray DecipherTemplateText(const QByteArray &text, const QByteArray &key, int byteCount)
+QByteArray DecipherTemplateText(QByteArray text, const QByteArray &key, int byteCount)
 {
     const TXteaKey words = PrepareTemplateKey(key);
-    QByteArray result = text;
-    qsizetype count = byteCount == 0 ? result.size() : qMin<qsizetype>(byteCount, result.size());
+    qsizetype count = byteCount == 0 ? text.size() : qMin<qsizetype>(byteCount, text.size());
     count = count / 8 * 8;
-    XteaDecipherBuffer(result.data(), int(count / 4), words);
-    return result;
+    XteaDecipherBuffer(text.data(), int(count / 4), words);
+    return text;
 }
 
 void WriteStringBytes(const QByteArray &text, QIODevice &stream)

@@ -25,11 +25,12 @@ void XteaDecipherBuffer(char *buffer, int wordCount, const TXteaKey &key);
 TXteaKey PrepareTemplateKey(const QByteArray &key);
 
 // The text padded with zero bytes to a multiple of 8, enciphered. Its size
-// is the padded length.
-QByteArray EncipherTemplateText(const QByteArray &text, const QByteArray &key);
+// is the padded length. A text handed over (moved) is enciphered in place.
+QByteArray EncipherTemplateText(QByteArray text, const QByteArray &key);
 // The text with its first byteCount bytes deciphered (0: all of it); bytes
-// after the last whole block stay as they are.
-QByteArray DecipherTemplateText(const QByteArray &text, const QByteArray &key, int byteCount = 0);
+// after the last whole block stay as they are. A text handed over (moved) is
+// deciphered in place.
+QByteArray DecipherTemplateText(QByteArray text, const QByteArray &key, int byteCount = 0);
 
 // Writes the bytes, with no length and no terminator.
 void WriteStringBytes(const QByteArray &text, QIODevice &stream);

@@ -41,13 +41,14 @@ QByteArray UpToZero(const QByteArray &bytes)
     throw EInvalidReportContainer(QStringLiteral("The file is not a valid report file: %1").arg(reason));
 }
 
-// The container of component text bytes (see ComponentTextBytes).
+// The container of component text bytes (see ComponentTextBytes). The
+// padded text is enciphered in place.
 QByteArray EncodeComponentText(QByteArray payload, const QByteArray &firstHeader, const QByteArray &secondHeader)
 {
     CheckHeaderString(firstHeader);
     CheckHeaderString(secondHeader);
     payload.append((8 - payload.size() % 8) % 8, ' ');
-    const QByteArray enciphered = EncipherTemplateText(payload, ContainerKey(firstHeader, secondHeader));
+    const QByteArray enciphered = EncipherTemplateText(std::move(payload), ContainerKey(firstHeader, secondHeader));
 
     QByteArray file;
     file.reserve(ReportContainerPrefixSize + enciphered.size());
@@ -56,7 +57,9 @@ QByteArray EncodeComponentText(QByteArray payload, const QByteArray &firstHeader
     char length[4];
     qToLittleEndian<qint32>(qint32(enciphered.size()), length);
     file.append(length, 4);
-    file += firstHeader + secondHeader + enciphered;
+    file += firstHeader;
+    file += secondHeader;
+    file += enciphered;
     return file;
 }
 

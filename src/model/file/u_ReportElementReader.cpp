@@ -16,6 +16,9 @@
 #include "u_XmlText.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace qv {
 
@@ -29,6 +32,30 @@ constexpr QLatin1StringView PageBreakTemplate(
 bool IsAsciiText(QLatin1StringView text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// An attribute value as read. Short values repeat across a report's
+// elements ("0", "Opaque", "#000000", the same sizes and places): each is
+// made once and shared by every attribute that holds it, until so many
+// different ones were read that the table starts afresh.
+QString ReadAttributeValue(const char *utf8)
+{
+    constexpr size_t sharedLength = 32;
+    constexpr size_t sharedValues = 4096;
+    const std::string_view bytes(utf8);
+    if (bytes.size() > sharedLength)
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    struct THash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    thread_local std::unordered_map<std::string, QString, THash, std::equal_to<>> values;
+    if (const auto found = values.find(bytes); found != values.end())
+        return found->second;
+    if (values.size() >= sharedValues)
+        values.clear();
+    return values.emplace(bytes, QString::fromUtf8(bytes.data(), qsizetype(bytes.size()))).first->second;
 }
 
 bool IsTextNode(const pugi::xml_node &node)
@@ -581,7 +608,7 @@ void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TRe
         // the text it shares with every other instance.
         const QLatin1StringView value(attribute.value());
         if (value.isEmpty() || !IsAsciiText(value) || target->Value != value)
-            target->Value = QString::fromUtf8(attribute.value());
+            target->Value = ReadAttributeValue(attribute.value());
     }
     if (nodeName == QLatin1StringView("qvloop"))
         return ReadDynamicAreaLoop(node, element);

@@ -46,12 +46,16 @@ TReportComponent::TReportComponent(TComponent *owner, QWidget *parent) : TManySh
         EnterParent();
     // The styles are the element's own from the start, as its file and its
     // style set them later: setting one to what it is then changes nothing.
-    QFont shown(QStringLiteral("Microsoft Sans Serif"));
-    shown.setPixelSize(10);
-    shown.setBold(false);
-    shown.setItalic(false);
-    shown.setUnderline(false);
-    shown.setStrikeOut(false);
+    // One font, shared by every element until one of them changes it.
+    static const QFont shown = [] {
+        QFont font(QStringLiteral("Microsoft Sans Serif"));
+        font.setPixelSize(10);
+        font.setBold(false);
+        font.setItalic(false);
+        font.setUnderline(false);
+        font.setStrikeOut(false);
+        return font;
+    }();
     setFont(shown);
     SetBackColor(clWhite);
     SetForeColor(clWhite);
