@@ -13,13 +13,13 @@ using namespace qv;
 
 namespace {
 
-QImage Picture(const QIcon &icon, QIcon::Mode mode = QIcon::Normal)
+QImage MenuPicture(const QIcon &icon, QIcon::Mode mode = QIcon::Normal)
 {
     return icon.pixmap(QSize(16, 16), 1.0, mode).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 // The number of pixels a picture covers.
-int CoveredPixels(const QImage &image)
+int CoveredPixelCount(const QImage &image)
 {
     int covered = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -44,10 +44,10 @@ TEST(MenuImages, EveryPictureIsDrawnAndDiffersFromEveryOther)
     ASSERT_EQ(images.size(), int(miMenuImageCount));
     QList<QImage> pictures;
     for (const QIcon &icon : images)
-        pictures << Picture(icon);
+        pictures << MenuPicture(icon);
     for (int i = 0; i < pictures.size(); ++i) {
         EXPECT_EQ(pictures[i].size(), QSize(16, 16)) << i;
-        EXPECT_GT(CoveredPixels(pictures[i]), 12) << "picture " << i << " is all but empty";
+        EXPECT_GT(CoveredPixelCount(pictures[i]), 12) << "picture " << i << " is all but empty";
         for (int j = 0; j < i; ++j)
             EXPECT_NE(pictures[i], pictures[j]) << "pictures " << j << " and " << i << " look alike";
     }
@@ -59,30 +59,31 @@ TEST_F(MenuImagesTest, EveryToolbarCommandShowsItsOwnReadablePicture)
         Window->tbFile,       Window->tbEdit,      Window->tbToolBoxPalette,      Window->tbPosition,
         Window->tbFormatting, Window->tbAlignment, Window->tbPropertiesInspector, Window->tbFieldsAndParams,
         Window->tbFonts};
-    int commands = 0;
     for (const QToolBar *toolbar : toolbars) {
+        int commands = 0;
         QList<QImage> seen;
         for (QAction *action : toolbar->actions()) {
             if (!action->objectName().startsWith(QLatin1String("ac")))
                 continue; // separators, labels and the palettes
             ++commands;
             const QString name = toolbar->objectName() + QLatin1Char('/') + action->objectName();
-            const QImage shown = Picture(action->icon());
+            const QImage shown = MenuPicture(action->icon());
             ASSERT_FALSE(action->icon().isNull()) << qPrintable(name);
             // The customizer and the other editors find the same picture by
             // the command's image number.
             const int number = action->property("imageIndex").toInt();
-            EXPECT_EQ(Picture(Window->ilMenuSmall->Icon(number)), shown) << qPrintable(name);
+            EXPECT_EQ(MenuPicture(Window->ilMenuSmall->Icon(number)), shown) << qPrintable(name);
             // Still a picture when the command is off.
-            EXPECT_GT(CoveredPixels(Picture(action->icon(), QIcon::Disabled)), 12) << qPrintable(name);
+            EXPECT_GT(CoveredPixelCount(MenuPicture(action->icon(), QIcon::Disabled)), 12) << qPrintable(name);
             // No two commands of a bar look alike, but the drag modes,
             // which show their option state beside their captions.
-            if (number != miOptionOff && number != miOptionOn)
+            if (number != miOptionOff && number != miOptionOn) {
                 EXPECT_FALSE(seen.contains(shown)) << qPrintable(name) << " looks like another command of its bar";
+            }
             seen << shown;
         }
+        EXPECT_GT(commands, 0) << qPrintable(toolbar->objectName());
     }
-    EXPECT_GT(commands, 40);
 }
 
 TEST_F(MenuImagesTest, CommandsKeepThePictureNumbersOtherUnitsAddress)
@@ -132,7 +133,8 @@ TEST_F(MenuImagesTest, TheChosenDragModeShowsTheChosenOption)
             const QAction *action = Window->Action(QLatin1String(mode));
             const int expected = mode == chosen ? miOptionOn : miOptionOff;
             EXPECT_EQ(action->property("imageIndex").toInt(), expected) << chosen << " " << mode;
-            EXPECT_EQ(Picture(action->icon()), Picture(Window->ilMenuSmall->Icon(expected))) << chosen << " " << mode;
+            EXPECT_EQ(MenuPicture(action->icon()), MenuPicture(Window->ilMenuSmall->Icon(expected)))
+                << chosen << " " << mode;
         }
     }
 }

@@ -1,5 +1,8 @@
 #include "u_MenuImages.h"
 
+#include "CorbentCompound.h"
+#include "u_FormattingToolbar.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -7,6 +10,11 @@
 #include <cmath>
 
 namespace qv {
+
+// The numbers other units name for themselves.
+static_assert(miFontColor == FontColorImageIndex && miLineColor == LineColorImageIndex);
+static_assert(miOpen == kFileBrowserGlyph && miStyles == kStyleEditorGlyph && miQuery == kSqlEditorGlyph &&
+              miImageSize == kRecalcImageGlyph && miFavourites == kFavoritesGlyph && miBookmarks == kBookmarksGlyph);
 
 namespace {
 
