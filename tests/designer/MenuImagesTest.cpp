@@ -76,7 +76,7 @@ TEST_F(MenuImagesTest, EveryToolbarCommandShowsItsOwnReadablePicture)
             // Still a picture when the command is off.
             EXPECT_GT(CoveredPixelCount(MenuPicture(action->icon(), QIcon::Disabled)), 12) << qPrintable(name);
             // No two commands of a bar look alike, but the drag modes,
-            // which show their option state beside their captions.
+            // which share the pictures of the unchosen and chosen option.
             if (number != miOptionOff && number != miOptionOn) {
                 EXPECT_FALSE(seen.contains(shown)) << qPrintable(name) << " looks like another command of its bar";
             }

@@ -58,7 +58,6 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtEndian>
@@ -618,13 +617,8 @@ void TfrmQVReportBuilder::CreatePanels()
         tbFieldsAndParams->addAction(Action(QLatin1String(name)));
     tbFieldsAndParams->addSeparator();
     tbFieldsAndParams->addWidget(Named(new QLabel(QStringLiteral("Drag and Drop:")), "lblDragAndDrop"));
-    // The drag modes' buttons show their option picture and caption.
-    for (const char *name : {"acDragLabel", "acDragField", "acDragBoth"}) {
-        QAction *mode = Action(QLatin1String(name));
-        tbFieldsAndParams->addAction(mode);
-        if (auto *button = qobject_cast<QToolButton *>(tbFieldsAndParams->widgetForAction(mode)))
-            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    }
+    for (const char *name : {"acDragLabel", "acDragField", "acDragBoth"})
+        tbFieldsAndParams->addAction(Action(QLatin1String(name)));
     vstAllFields = Named(new TVirtualVCLDragTree, "vstAllFields");
     content(dpAllFields, {tbFieldsAndParams, vstAllFields});
 
