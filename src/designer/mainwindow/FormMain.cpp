@@ -19,6 +19,7 @@
 #include "u_ImageList.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
+#include "u_MenuImages.h"
 #include "u_Modal.h"
 #include "u_Paths.h"
 #include "u_ProgramStart.h"
@@ -51,7 +52,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPainter>
 #include <QStatusBar>
 #include <QStringListModel>
 #include <QStyle>
@@ -84,37 +84,6 @@ constexpr double kMsecsPerDay = 86400000.0;
 QString SubKey(const QString &name)
 {
     return SettingsRegistryKey() + name;
-}
-
-// An icon of the theme, else a small tile with the caption's first letter.
-// (The style's own pictures cost more to load than the whole window.)
-QIcon MakeIcon(const char *themeName, const QString &caption, QHash<QChar, QIcon> &tiles)
-{
-    if (themeName) {
-        const QIcon icon = QIcon::fromTheme(QLatin1String(themeName));
-        if (!icon.isNull())
-            return icon;
-    }
-    QString letter = caption;
-    letter.remove(QLatin1Char('&'));
-    const QChar key = letter.isEmpty() ? QChar() : letter.front().toUpper();
-    // One tile per letter: many commands share one.
-    if (const auto found = tiles.constFind(key); found != tiles.constEnd())
-        return *found;
-    QPixmap tile(16, 16);
-    tile.fill(Qt::transparent);
-    QPainter painter(&tile);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(70, 90, 120));
-    painter.setBrush(QColor(220, 228, 240));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-    QFont font = painter.font();
-    font.setPixelSize(10);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(key));
-    painter.end();
-    return tiles.insert(key, QIcon(tile)).value();
 }
 
 void SetDockColour(QWidget *widget, QRgb colour, bool useColour)
@@ -219,6 +188,8 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     resize(kDesignedClientSize);
 
     ilMenuSmall = Named(new TImageList(this), "ilMenuSmall");
+    for (const QIcon &image : MenuImages())
+        ilMenuSmall->Add(image);
     ilZoom = Named(new TImageList(this), "ilZoom");
     ulUndo = Named(new QStringListModel(this), "ulUndo");
     ulRedo = Named(new QStringListModel(this), "ulRedo");
@@ -283,7 +254,7 @@ TfrmQVReportBuilder::~TfrmQVReportBuilder()
 }
 
 QAction *TfrmQVReportBuilder::AddAction(const char *name, const char *category, const char *caption,
-                                        const QKeySequence &shortcut, const QIcon &icon)
+                                        const QKeySequence &shortcut, int image)
 {
     auto *action = Named(new QAction(QString::fromUtf8(caption), this), name);
     action->setProperty("category", QString::fromLatin1(category));
@@ -291,13 +262,18 @@ QAction *TfrmQVReportBuilder::AddAction(const char *name, const char *category, 
     QString hint = action->text();
     hint.remove(QLatin1Char('&'));
     action->setStatusTip(hint);
-    action->setIcon(icon);
-    action->setProperty("imageIndex", ilMenuSmall->Add(icon));
+    SetActionImage(action, image);
     // Every command waits for the unit that carries it out.
     action->setEnabled(false);
     alMain << action;
     addAction(action);
     return action;
+}
+
+void TfrmQVReportBuilder::SetActionImage(QAction *action, int image)
+{
+    action->setIcon(ilMenuSmall->Icon(image));
+    action->setProperty("imageIndex", image);
 }
 
 void TfrmQVReportBuilder::CreateActions()
@@ -308,152 +284,148 @@ void TfrmQVReportBuilder::CreateActions()
         const char *Category;
         const char *Caption;
         QKeySequence Shortcut;
-        const char *Theme;
+        int Image;
     };
     const TRow rows[] = {
-        {"acNew", "File", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), "document-new"},
-        {"acOpen", "File", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), "document-open"},
-        {"acReloadReport", "File", "Re&load Active Report from Disk", {}, "document-revert"},
-        {"acSave", "File", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), "document-save"},
-        {"acSaveAs", "File", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "document-save-as"},
-        {"acClose", "File", "&Close Active Report", QKeySequence(Qt::CTRL | Qt::Key_W), "document-close"},
-        {"acHiddenClose", "File", "Hidden Close", QKeySequence(Qt::CTRL | Qt::Key_F4), nullptr},
-        {"acCloseAll", "File", "Close A&ll", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), nullptr},
-        {"acPreview", "File", "&Preview", QKeySequence(Qt::Key_F12), "document-print-preview"},
-        {"acPublish", "File", "Co&de Snippet", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12), nullptr},
-        {"acClearRecent", "File", "Clear Recent Files", {}, nullptr},
-        {"acExit", "File", "E&xit", {}, "application-exit"},
-        {"acFileTabCloseFile", "FileTabs", "File Tab Close File", {}, nullptr},
-        {"acCloseAllExcept", "FileTabs", "Close All Files except %s", {}, nullptr},
-        {"acRevertToSaved", "FileTabs", "&Reload %s from disk", {}, nullptr},
-        {"acCut", "Edit", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), "edit-cut"},
-        {"acCopy", "Edit", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), "edit-copy"},
-        {"acPaste", "Edit", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), "edit-paste"},
-        {"acPasteOnBand", "Edit", "&Paste", {}, "edit-paste"},
-        {"acDuplicate", "Edit", "&Duplicate", QKeySequence(Qt::CTRL | Qt::Key_D), nullptr},
-        {"acDeleteObject", "Edit", "Delete Object", {}, "edit-delete"},
-        {"acUndo", "Edit", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), "edit-undo"},
-        {"acRedo", "Edit", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "edit-redo"},
-        {"acSelectAll", "Edit", "Select All on Current Band", QKeySequence(Qt::CTRL | Qt::Key_A), "edit-select-all"},
-        {"acFind", "Search", "&Find ...", QKeySequence(Qt::CTRL | Qt::Key_F), "edit-find"},
-        {"acPVXServer", "Edit", "Confi&gure PVX Servers...", {}, nullptr},
-        {"acPreferences", "Edit", "P&references...", {}, "preferences-system"},
-        {"acCustomize", "Edit", "Customi&ze...", {}, nullptr},
-        {"acInsertImage", "Insert", "&Image", {}, nullptr},
-        {"acInsertRectangle", "Insert", "&Rectangle", {}, nullptr},
-        {"acInsertLabel", "Insert", "&Label", {}, nullptr},
-        {"acInsertElipse", "Insert", "&Ellipse", {}, nullptr},
-        {"acInsertField", "Insert", "&Field", {}, nullptr},
-        {"acInsertLine", "Insert", "Li&ne", {}, nullptr},
-        {"acInsertSubReport", "Insert", "&Subreport", {}, nullptr},
-        {"acInsertGraph", "Insert", "&Chart", {}, nullptr},
-        {"acInsertPageBreak", "Insert", "Page &Break", {}, nullptr},
-        {"acInsertDynamicArea", "Insert", "Dynamic Area", {}, nullptr},
-        {"acInsertContainer", "Insert", "Container", {}, nullptr},
-        {"acInsertCrossTab", "Insert", "Crosstab", {}, nullptr},
-        {"acQuickCurrentDate", "Insert", "&Current Date", {}, nullptr},
-        {"acQuickPageXofY", "Insert", "&Page X of Y", QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_H),
-         nullptr},
-        {"acQuickPageX", "Insert", "Page &X", {}, nullptr},
+        {"acNew", "File", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), miNew},
+        {"acOpen", "File", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), miOpen},
+        {"acReloadReport", "File", "Re&load Active Report from Disk", {}, miReload},
+        {"acSave", "File", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), miSave},
+        {"acSaveAs", "File", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), miSaveAs},
+        {"acClose", "File", "&Close Active Report", QKeySequence(Qt::CTRL | Qt::Key_W), miClose},
+        {"acHiddenClose", "File", "Hidden Close", QKeySequence(Qt::CTRL | Qt::Key_F4), miNone},
+        {"acCloseAll", "File", "Close A&ll", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), miCloseAll},
+        {"acPreview", "File", "&Preview", QKeySequence(Qt::Key_F12), miPreview},
+        {"acPublish", "File", "Co&de Snippet", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12), miCodeSnippet},
+        {"acClearRecent", "File", "Clear Recent Files", {}, miNone},
+        {"acExit", "File", "E&xit", {}, miExit},
+        {"acFileTabCloseFile", "FileTabs", "File Tab Close File", {}, miNone},
+        {"acCloseAllExcept", "FileTabs", "Close All Files except %s", {}, miNone},
+        {"acRevertToSaved", "FileTabs", "&Reload %s from disk", {}, miNone},
+        {"acCut", "Edit", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), miCut},
+        {"acCopy", "Edit", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), miCopy},
+        {"acPaste", "Edit", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), miPaste},
+        {"acPasteOnBand", "Edit", "&Paste", {}, miPaste},
+        {"acDuplicate", "Edit", "&Duplicate", QKeySequence(Qt::CTRL | Qt::Key_D), miDuplicate},
+        {"acDeleteObject", "Edit", "Delete Object", {}, miDelete},
+        {"acUndo", "Edit", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), miUndo},
+        {"acRedo", "Edit", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), miRedo},
+        {"acSelectAll", "Edit", "Select All on Current Band", QKeySequence(Qt::CTRL | Qt::Key_A), miSelectAll},
+        {"acFind", "Search", "&Find ...", QKeySequence(Qt::CTRL | Qt::Key_F), miFind},
+        {"acPVXServer", "Edit", "Confi&gure PVX Servers...", {}, miServers},
+        {"acPreferences", "Edit", "P&references...", {}, miPreferences},
+        {"acCustomize", "Edit", "Customi&ze...", {}, miCustomize},
+        {"acInsertImage", "Insert", "&Image", {}, miNone},
+        {"acInsertRectangle", "Insert", "&Rectangle", {}, miNone},
+        {"acInsertLabel", "Insert", "&Label", {}, miNone},
+        {"acInsertElipse", "Insert", "&Ellipse", {}, miNone},
+        {"acInsertField", "Insert", "&Field", {}, miNone},
+        {"acInsertLine", "Insert", "Li&ne", {}, miNone},
+        {"acInsertSubReport", "Insert", "&Subreport", {}, miNone},
+        {"acInsertGraph", "Insert", "&Chart", {}, miNone},
+        {"acInsertPageBreak", "Insert", "Page &Break", {}, miNone},
+        {"acInsertDynamicArea", "Insert", "Dynamic Area", {}, miNone},
+        {"acInsertContainer", "Insert", "Container", {}, miNone},
+        {"acInsertCrossTab", "Insert", "Crosstab", {}, miNone},
+        {"acQuickCurrentDate", "Insert", "&Current Date", {}, miNone},
+        {"acQuickPageXofY", "Insert", "&Page X of Y", QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_H), miNone},
+        {"acQuickPageX", "Insert", "Page &X", {}, miNone},
         // The platform's stored zoom keys: Ctrl with "-" and with "=" (the
         // key that gives "+" with Shift).
-        {"acZoomOut", "View", "Zoom &Out", ShortcutToKeySequence(scCtrl | 0xBD), "zoom-out"},
-        {"acZoomIn", "View", "Zoom &In", ShortcutToKeySequence(scCtrl | 0xBB), "zoom-in"},
-        {"acZoom1", "View", "100%", QKeySequence(Qt::CTRL | Qt::Key_1), "zoom-original"},
-        {"acZoom2", "View", "200%", QKeySequence(Qt::CTRL | Qt::Key_2), nullptr},
-        {"acZoom4", "View", "400%", QKeySequence(Qt::CTRL | Qt::Key_4), nullptr},
-        {"acPageUp", "Hidden", "Page Up", QKeySequence(Qt::Key_PageUp), nullptr},
-        {"acPageDown", "Hidden", "Page Down", QKeySequence(Qt::Key_PageDown), nullptr},
-        {"acSkinDotNET", "View", "Microsoft .NET", {}, nullptr},
-        {"acSkinOffice11", "View", "Microsoft Office 11", {}, nullptr},
-        {"acSkinTessmark", "View", "Tessmark", {}, nullptr},
-        {"acSkinOfficeXP", "View", "Microsoft Office XP", {}, nullptr},
-        {"acAlignment", "Alignment", "Alignment", {}, nullptr},
-        {"acAlignToStage", "Alignment", "&Align to Band", {}, nullptr},
-        {"acBringToFront", "Modify", "Bring to &Front", {}, nullptr},
-        {"acSendToBack", "Modify", "Send to &Back", {}, nullptr},
-        {"acBringForward1", "Modify", "Bring For&ward", {}, nullptr},
-        {"acSendBack1", "Modify", "Send Bac&kward", {}, nullptr},
-        {"acZOrder", "Modify", "Adjust &Z-Order...", {}, nullptr},
-        {"acGroup", "Modify", "&Group", QKeySequence(Qt::CTRL | Qt::Key_G), nullptr},
-        {"acUngroup", "Modify", "&Ungroup", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), nullptr},
-        {"acLockUnlock", "Modify", "&Lock", {}, nullptr},
-        {"acElementProperties", "Modify", "Pr&operties", QKeySequence(Qt::ALT | Qt::Key_Return), "document-properties"},
-        {"acBandProperties", "Modify", "B&and Properties", {}, nullptr},
-        {"acGroupManagement", "Report", "&Group Management...", {}, nullptr},
-        {"acReportProperties", "Report", "&Report Properties...", {}, nullptr},
-        {"acReportQuery", "Report", "Report &Query...", {}, nullptr},
-        {"acReportFunctions", "Report", "Report &Functions...", {}, nullptr},
-        {"acRerunReportWizard", "Report", "Report &Wizard for this report", {}, nullptr},
-        {"acPageBreakHeader", "Report", "Page Break after Report Header", {}, nullptr},
-        {"acPageBreakFooter", "Report", "Page Break before Report Footer", {}, nullptr},
-        {"acFieldAdd", "Fields", "Add &Query Field", {}, nullptr},
-        {"acFieldEdit", "Fields", "&Edit Query Field", {}, nullptr},
-        {"acFieldDelete", "Fields", "&Delete Query Field", {}, nullptr},
-        {"acVariableAdd", "Variables", "Add &Calculated Field", {}, nullptr},
-        {"acVariableEdit", "Variables", "&Edit Calculated Field", {}, nullptr},
-        {"acVariableDelete", "Variables", "&Delete Calculated Field", {}, nullptr},
-        {"acParameterAdd", "Parameters", "Add &Parameter", {}, nullptr},
-        {"acParameterEdit", "Parameters", "&Edit Parameter", {}, nullptr},
-        {"acParameterDelete", "Parameters", "&Delete Parameter", {}, nullptr},
-        {"acGroupOnThisField", "Fields", "&Group on this field", {}, nullptr},
-        {"acDragLabel", "Fields", "Label", {}, nullptr},
-        {"acDragField", "Fields", "Field", {}, nullptr},
-        {"acDragBoth", "Fields", "Label && Field", {}, nullptr},
-        {"acFontsAdd", "Styles", "&Add Report Style", {}, nullptr},
-        {"acFontsEdit", "Styles", "&Edit Report Style", {}, nullptr},
-        {"acFontsDelete", "Styles", "&Delete Report Style", {}, nullptr},
-        {"acImportStyle", "Styles", "Import Styles", {}, nullptr},
-        {"acExportStyle", "Styles", "Export Styles", {}, nullptr},
-        {"acSelectPropertiesInspector", "Window", "&Properties Inspector", {}, nullptr},
-        {"acSelectFieldsAndParams", "Window", "&Fields and Parameters", {}, nullptr},
-        {"acSelectTextStyles", "Window", "&Report Styles", {}, nullptr},
-        {"acSelectElements", "Window", "Select Elements", QKeySequence(Qt::ALT | Qt::Key_L), nullptr},
-        {"acCascade", "Window", "&Cascade", {}, nullptr},
-        {"acTileHorizontal", "Window", "Tile &Horizontally", {}, nullptr},
-        {"acTileVertical", "Window", "Tile &Vertically", {}, nullptr},
-        {"acPropertiesAlphabetical", "Inspector", "Sort Properties Inspector Alphabetically", {}, nullptr},
-        {"acPropertiesGrouped", "Inspector", "Sort Properties Inspector into Groups", {}, nullptr},
-        {"acFontBold", "Format", "&Bold", QKeySequence(Qt::CTRL | Qt::Key_B), "format-text-bold"},
-        {"acFontItalic", "Format", "&Italic", QKeySequence(Qt::CTRL | Qt::Key_I), "format-text-italic"},
-        {"acFontUnderline", "Format", "&Underline", QKeySequence(Qt::CTRL | Qt::Key_U), "format-text-underline"},
-        {"acFontStrikethrough", "Format", "&Strikethrough", {}, "format-text-strikethrough"},
-        {"acJustifyLeft", "Format", "&Left Justify", QKeySequence(Qt::CTRL | Qt::Key_L), "format-justify-left"},
-        {"acJustifyCenter", "Format", "&Center", QKeySequence(Qt::CTRL | Qt::Key_E), "format-justify-center"},
-        {"acJustifyRight", "Format", "&Right Justify", QKeySequence(Qt::CTRL | Qt::Key_R), "format-justify-right"},
-        {"acJustifyFull", "Format", "&Justify", QKeySequence(Qt::CTRL | Qt::Key_J), "format-justify-fill"},
-        {"acForeColor", "Tools", "&Font Color", {}, nullptr},
-        {"acBackColor", "Tools", "&Background Color", {}, nullptr},
-        {"acTransparent", "Format", "Transparent", {}, nullptr},
-        {"acToolSelection", "Toolbox", "Select Pointer", {}, nullptr},
-        {"acToolImage", "Toolbox", "Image", {}, nullptr},
-        {"acToolRectangle", "Toolbox", "Rectangle", {}, nullptr},
-        {"acToolStaticText", "Toolbox", "Label", {}, nullptr},
-        {"acToolElipse", "Toolbox", "Ellipse", {}, nullptr},
-        {"acToolText", "Toolbox", "Field", {}, nullptr},
-        {"acToolLine", "Toolbox", "Line", {}, nullptr},
-        {"acToolSubReport", "Toolbox", "Subreport", {}, nullptr},
-        {"acToolGraph", "Toolbox", "Chart", {}, nullptr},
-        {"acToolPageBreak", "Toolbox", "Page Break", {}, nullptr},
-        {"acToolDynamicArea", "Toolbox", "Dynamic Area", {}, nullptr},
-        {"acToolContainer", "Toolbox", "Container", {}, nullptr},
-        {"acToolCrossTab", "Toolbox", "Crosstab", {}, nullptr},
-        {"acPopupChartWizard", "Popup", "C&hart Wizard...", {}, nullptr},
-        {"acPopupSubReport", "Popup", "&Edit Subreport", {}, nullptr},
+        {"acZoomOut", "View", "Zoom &Out", ShortcutToKeySequence(scCtrl | 0xBD), miZoomOut},
+        {"acZoomIn", "View", "Zoom &In", ShortcutToKeySequence(scCtrl | 0xBB), miZoomIn},
+        {"acZoom1", "View", "100%", QKeySequence(Qt::CTRL | Qt::Key_1), miZoom1},
+        {"acZoom2", "View", "200%", QKeySequence(Qt::CTRL | Qt::Key_2), miZoom2},
+        {"acZoom4", "View", "400%", QKeySequence(Qt::CTRL | Qt::Key_4), miZoom4},
+        {"acPageUp", "Hidden", "Page Up", QKeySequence(Qt::Key_PageUp), miNone},
+        {"acPageDown", "Hidden", "Page Down", QKeySequence(Qt::Key_PageDown), miNone},
+        {"acSkinDotNET", "View", "Microsoft .NET", {}, miNone},
+        {"acSkinOffice11", "View", "Microsoft Office 11", {}, miNone},
+        {"acSkinTessmark", "View", "Tessmark", {}, miNone},
+        {"acSkinOfficeXP", "View", "Microsoft Office XP", {}, miNone},
+        {"acAlignment", "Alignment", "Alignment", {}, miNone},
+        {"acAlignToStage", "Alignment", "&Align to Band", {}, miAlignToBand},
+        {"acBringToFront", "Modify", "Bring to &Front", {}, miBringToFront},
+        {"acSendToBack", "Modify", "Send to &Back", {}, miSendToBack},
+        {"acBringForward1", "Modify", "Bring For&ward", {}, miBringForward},
+        {"acSendBack1", "Modify", "Send Bac&kward", {}, miSendBackward},
+        {"acZOrder", "Modify", "Adjust &Z-Order...", {}, miZOrder},
+        {"acGroup", "Modify", "&Group", QKeySequence(Qt::CTRL | Qt::Key_G), miGroup},
+        {"acUngroup", "Modify", "&Ungroup", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), miUngroup},
+        {"acLockUnlock", "Modify", "&Lock", {}, miLock},
+        {"acElementProperties", "Modify", "Pr&operties", QKeySequence(Qt::ALT | Qt::Key_Return), miElementProperties},
+        {"acBandProperties", "Modify", "B&and Properties", {}, miBandProperties},
+        {"acGroupManagement", "Report", "&Group Management...", {}, miGroupManagement},
+        {"acReportProperties", "Report", "&Report Properties...", {}, miReportProperties},
+        {"acReportQuery", "Report", "Report &Query...", {}, miQuery},
+        {"acReportFunctions", "Report", "Report &Functions...", {}, miReportFunctions},
+        {"acRerunReportWizard", "Report", "Report &Wizard for this report", {}, miWizard},
+        {"acPageBreakHeader", "Report", "Page Break after Report Header", {}, miNone},
+        {"acPageBreakFooter", "Report", "Page Break before Report Footer", {}, miNone},
+        {"acFieldAdd", "Fields", "Add &Query Field", {}, miAdd},
+        {"acFieldEdit", "Fields", "&Edit Query Field", {}, miEdit},
+        {"acFieldDelete", "Fields", "&Delete Query Field", {}, miRemove},
+        {"acVariableAdd", "Variables", "Add &Calculated Field", {}, miAdd},
+        {"acVariableEdit", "Variables", "&Edit Calculated Field", {}, miEdit},
+        {"acVariableDelete", "Variables", "&Delete Calculated Field", {}, miRemove},
+        {"acParameterAdd", "Parameters", "Add &Parameter", {}, miAdd},
+        {"acParameterEdit", "Parameters", "&Edit Parameter", {}, miEdit},
+        {"acParameterDelete", "Parameters", "&Delete Parameter", {}, miRemove},
+        {"acGroupOnThisField", "Fields", "&Group on this field", {}, miGroupManagement},
+        {"acDragLabel", "Fields", "Label", {}, miOptionOff},
+        {"acDragField", "Fields", "Field", {}, miOptionOn},
+        {"acDragBoth", "Fields", "Label && Field", {}, miOptionOff},
+        {"acFontsAdd", "Styles", "&Add Report Style", {}, miAdd},
+        {"acFontsEdit", "Styles", "&Edit Report Style", {}, miEdit},
+        {"acFontsDelete", "Styles", "&Delete Report Style", {}, miRemove},
+        {"acImportStyle", "Styles", "Import Styles", {}, miImport},
+        {"acExportStyle", "Styles", "Export Styles", {}, miExport},
+        {"acSelectPropertiesInspector", "Window", "&Properties Inspector", {}, miInspector},
+        {"acSelectFieldsAndParams", "Window", "&Fields and Parameters", {}, miFieldsPanel},
+        {"acSelectTextStyles", "Window", "&Report Styles", {}, miStyles},
+        {"acSelectElements", "Window", "Select Elements", QKeySequence(Qt::ALT | Qt::Key_L), miSelectElements},
+        {"acCascade", "Window", "&Cascade", {}, miCascade},
+        {"acTileHorizontal", "Window", "Tile &Horizontally", {}, miTileHorizontal},
+        {"acTileVertical", "Window", "Tile &Vertically", {}, miTileVertical},
+        {"acPropertiesAlphabetical", "Inspector", "Sort Properties Inspector Alphabetically", {}, miSortAlphabetical},
+        {"acPropertiesGrouped", "Inspector", "Sort Properties Inspector into Groups", {}, miSortGrouped},
+        {"acFontBold", "Format", "&Bold", QKeySequence(Qt::CTRL | Qt::Key_B), miBold},
+        {"acFontItalic", "Format", "&Italic", QKeySequence(Qt::CTRL | Qt::Key_I), miItalic},
+        {"acFontUnderline", "Format", "&Underline", QKeySequence(Qt::CTRL | Qt::Key_U), miUnderline},
+        {"acFontStrikethrough", "Format", "&Strikethrough", {}, miStrikethrough},
+        {"acJustifyLeft", "Format", "&Left Justify", QKeySequence(Qt::CTRL | Qt::Key_L), miJustifyLeft},
+        {"acJustifyCenter", "Format", "&Center", QKeySequence(Qt::CTRL | Qt::Key_E), miJustifyCenter},
+        {"acJustifyRight", "Format", "&Right Justify", QKeySequence(Qt::CTRL | Qt::Key_R), miJustifyRight},
+        {"acJustifyFull", "Format", "&Justify", QKeySequence(Qt::CTRL | Qt::Key_J), miJustifyFull},
+        {"acForeColor", "Tools", "&Font Color", {}, miFontColor},
+        {"acBackColor", "Tools", "&Background Color", {}, miBackColor},
+        {"acTransparent", "Format", "Transparent", {}, miTransparent},
+        {"acToolSelection", "Toolbox", "Select Pointer", {}, miNone},
+        {"acToolImage", "Toolbox", "Image", {}, miNone},
+        {"acToolRectangle", "Toolbox", "Rectangle", {}, miNone},
+        {"acToolStaticText", "Toolbox", "Label", {}, miNone},
+        {"acToolElipse", "Toolbox", "Ellipse", {}, miNone},
+        {"acToolText", "Toolbox", "Field", {}, miNone},
+        {"acToolLine", "Toolbox", "Line", {}, miNone},
+        {"acToolSubReport", "Toolbox", "Subreport", {}, miNone},
+        {"acToolGraph", "Toolbox", "Chart", {}, miNone},
+        {"acToolPageBreak", "Toolbox", "Page Break", {}, miNone},
+        {"acToolDynamicArea", "Toolbox", "Dynamic Area", {}, miNone},
+        {"acToolContainer", "Toolbox", "Container", {}, miNone},
+        {"acToolCrossTab", "Toolbox", "Crosstab", {}, miNone},
+        {"acPopupChartWizard", "Popup", "C&hart Wizard...", {}, miChartWizard},
+        {"acPopupSubReport", "Popup", "&Edit Subreport", {}, miEditSubreport},
         {"acPopupExpressionBuilder", "Popup", "&Expression Builder...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
-         nullptr},
-        {"acPopupEditText", "Popup", "&Edit Text...", QKeySequence(Qt::Key_F2), nullptr},
-        {"acHelp", "Help", "&Help", QKeySequence(Qt::Key_F1), "help-contents"},
-        {"acHelpQuickStart", "Help", "&Quick Start", {}, nullptr},
-        {"acHelpFirstReport", "Help", "&Creating Your First Report", {}, nullptr},
-        {"acHelpAbout", "Help", "&About", {}, "help-about"},
-        {"acThrowError", "", "Throw Error", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_BracketRight), nullptr},
+         miExpressionBuilder},
+        {"acPopupEditText", "Popup", "&Edit Text...", QKeySequence(Qt::Key_F2), miEditText},
+        {"acHelp", "Help", "&Help", QKeySequence(Qt::Key_F1), miHelp},
+        {"acHelpQuickStart", "Help", "&Quick Start", {}, miNone},
+        {"acHelpFirstReport", "Help", "&Creating Your First Report", {}, miNone},
+        {"acHelpAbout", "Help", "&About", {}, miAbout},
+        {"acThrowError", "", "Throw Error", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_BracketRight), miNone},
     };
-    QHash<QChar, QIcon> tiles;
-    for (const TRow &row : rows) {
-        const QString caption = QString::fromUtf8(row.Caption);
-        AddAction(row.Name, row.Category, row.Caption, row.Shortcut, MakeIcon(row.Theme, caption, tiles));
-    }
+    for (const TRow &row : rows)
+        AddAction(row.Name, row.Category, row.Caption, row.Shortcut, row.Image);
 
     // The page commands stay visible, in no menu or toolbar: a hidden action
     // takes no shortcut.

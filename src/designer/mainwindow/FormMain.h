@@ -810,7 +810,9 @@ protected:
 
 private:
     QAction *AddAction(const char *name, const char *category, const char *caption, const QKeySequence &shortcut,
-                       const QIcon &icon);
+                       int image);
+    // The action shows the menu image of that number (none for -1).
+    void SetActionImage(QAction *action, int image);
     void CreateActions();
     void CreateMenus();
     void CreateToolbars();

@@ -9,6 +9,7 @@
 #include "u_Alignment.h"
 #include "u_ImageList.h"
 #include "u_Localization.h"
+#include "u_MenuImages.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
@@ -75,21 +76,20 @@ QIcon AlignmentGlyph(int index)
         {QLine(), {QRect(3, 1, 10, 3), QRect(3, 6, 10, 3), QRect(3, 11, 10, 3)}},
         {QLine(), {QRect(1, 3, 3, 10), QRect(6, 3, 3, 10), QRect(11, 3, 3, 10)}},
     };
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
     const TGlyph &glyph = glyphs[index];
-    painter.setPen(QColor(70, 90, 120));
-    painter.setBrush(QColor(200, 215, 235));
-    for (const QRect &box : glyph.Boxes)
-        if (!box.isNull())
-            painter.drawRect(box.adjusted(0, 0, -1, -1));
-    if (!glyph.Line.isNull()) {
-        painter.setPen(QColor(170, 30, 30));
-        painter.drawLine(glyph.Line);
-    }
-    painter.end();
-    return QIcon(picture);
+    return DrawnImage([&glyph](QPainter &painter) {
+        // Whole pixels: the boxes' edges stay sharp.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QColor(70, 90, 120));
+        painter.setBrush(QColor(200, 215, 235));
+        for (const QRect &box : glyph.Boxes)
+            if (!box.isNull())
+                painter.drawRect(box.adjusted(0, 0, -1, -1));
+        if (!glyph.Line.isNull()) {
+            painter.setPen(QColor(170, 30, 30));
+            painter.drawLine(glyph.Line);
+        }
+    });
 }
 
 // What the arithmetic needs of every selected element, in selection order:

@@ -12,7 +12,9 @@
 #include "Handles.h"
 #include "OKDialog.h"
 #include "u_Geometry.h"
+#include "u_ImageList.h"
 #include "u_Localization.h"
+#include "u_MenuImages.h"
 #include "u_Modal.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
@@ -118,15 +120,9 @@ constexpr int kFirstEntryTop = 10;
 constexpr int kMarkHeight = 36;
 constexpr char kKindProperty[] = "tag";
 
-// The picture of an element kind, drawn in code.
-QIcon ToolImage(int kind)
+// The picture of an element kind.
+void PaintToolImage(QPainter &painter, int kind)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(40, 60, 100);
-    painter.setPen(QPen(ink, 1));
     switch (kind) {
     case tkSelection: {
         QPainterPath arrow;
@@ -191,7 +187,6 @@ QIcon ToolImage(int kind)
         painter.drawLine(8, 2, 8, 14);
         break;
     }
-    return QIcon(pixmap);
 }
 
 // Whether two rectangles meet; touching edges count.
@@ -293,13 +288,15 @@ QString PageNumberExpression(const char *words)
 void TfrmQVReportBuilder::ConnectElementInsertion()
 {
     for (int kind = 0; kind < tkKindCount; ++kind)
-        ilToolbox << ToolImage(kind);
+        ilToolbox << DrawnImage([kind](QPainter &painter) { PaintToolImage(painter, kind); });
 
     auto *tools = new QActionGroup(this);
     for (int kind = 0; kind < tkKindCount; ++kind) {
         const TToolRow &row = kToolRows[kind];
+        // The kinds' pictures follow the fixed menu images.
+        const int image = ilMenuSmall->Add(ilToolbox[kind]);
         QAction *tool = Action(QLatin1String(row.ToolAction));
-        tool->setIcon(ilToolbox[kind]);
+        SetActionImage(tool, image);
         tool->setProperty(kKindProperty, kind);
         if (kind <= tkPageBreak) {
             tool->setCheckable(true);
@@ -316,7 +313,7 @@ void TfrmQVReportBuilder::ConnectElementInsertion()
             continue;
         QAction *insert = Action(QLatin1String(row.InsertAction));
         insert->setProperty(kKindProperty, kind);
-        insert->setIcon(ilToolbox[kind]);
+        SetActionImage(insert, image);
         if (kind <= tkPageBreak) {
             ConnectCommand(row.InsertAction, [this, insert] { DoInsertItem(insert); })->setEnabled(true);
         }
@@ -991,8 +988,12 @@ void TfrmQVReportBuilder::SetFieldDragMode(int mode)
     if (mode < 0 || mode > 2)
         return;
     SharedRegistry().FieldDragMode = mode;
-    for (int i = 0; i < 3; ++i)
-        Action(QLatin1String(names[i]))->setChecked(i == mode);
+    // The chosen mode shows the chosen option's picture.
+    for (int i = 0; i < 3; ++i) {
+        QAction *action = Action(QLatin1String(names[i]));
+        action->setChecked(i == mode);
+        SetActionImage(action, i == mode ? miOptionOn : miOptionOff);
+    }
 }
 
 bool TfrmQVReportBuilder::FieldDragSpot(QPoint point) const

@@ -7,6 +7,7 @@
 #include "Handles.h"
 #include "RSSettingUtils.h"
 #include "u_ImageList.h"
+#include "u_MenuImages.h"
 #include "u_QVReport.h"
 #include "u_ReportTextUtils.h"
 #include "u_SelectionHelpers.h"
@@ -17,7 +18,6 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
-#include <QPainter>
 #include <QStringListModel>
 
 namespace qv {
@@ -28,27 +28,6 @@ constexpr int kMaxZoom = 4;
 // The keypad's zoom keys, beside the Ctrl ones.
 constexpr QKeyCombination kKeypadZoomIn(Qt::KeypadModifier, Qt::Key_Plus);
 constexpr QKeyCombination kKeypadZoomOut(Qt::KeypadModifier, Qt::Key_Minus);
-
-// A magnifying glass with the zoom factor in its lens.
-QIcon ZoomImage(int factor)
-{
-    QPixmap image(16, 16);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(70, 90, 120), 2));
-    painter.drawLine(QPointF(10.5, 10.5), QPointF(14.5, 14.5));
-    painter.setPen(QPen(QColor(70, 90, 120), 1));
-    painter.setBrush(QColor(220, 228, 240));
-    painter.drawEllipse(QRectF(0.5, 0.5, 11, 11));
-    QFont font = painter.font();
-    font.setPixelSize(9);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(QRect(0, 0, 12, 12), Qt::AlignCenter, QString::number(factor));
-    painter.end();
-    return QIcon(image);
-}
 
 // A drop-down list of an undo list's entries for the command's buttons:
 // choosing entry i calls chosen(i).
@@ -69,8 +48,9 @@ QMenu *MakeUndoListMenu(QWidget *owner, QStringListModel *list, const char *name
 
 void TfrmQVReportBuilder::ConnectZoomAndUndo()
 {
-    for (const int factor : {1, 2, 4})
-        ilZoom->Add(ZoomImage(factor));
+    // The reports' zoom items show the magnifications' menu images.
+    for (const int image : {miZoom1, miZoom2, miZoom4})
+        ilZoom->Add(ilMenuSmall->Icon(image));
 
     QAction *zoomIn = ConnectCommand("acZoomIn", [this] { acZoomInExecute(); });
     QAction *zoomOut = ConnectCommand("acZoomOut", [this] { acZoomOutExecute(); });
