@@ -11,6 +11,7 @@
 #include "u_ChartSettings.h"
 #include "u_CorePVX.h"
 #include "u_PVX_Types.h"
+#include "u_PropertySync.h"
 #include "u_QueryBuilderServices.h"
 #include "u_ReportItemUtils.h"
 #include "u_UndoJournal.h"

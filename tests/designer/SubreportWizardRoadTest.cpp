@@ -2,6 +2,7 @@
 // subreport without a file gets one chosen in the wizard and values for its
 // parameters, as one undoable step.
 
+#include "DazurButton.h"
 #include "FormWizardTemplate.h"
 #include "ProgramRunTest.h"
 #include "SubreportTestSupport.h"
@@ -9,6 +10,7 @@
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_ReportWriter.h"
+#include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
 
 #include <QComboBox>
