@@ -325,6 +325,8 @@ void TWizardTarget::Finish(const QString &queryText, const QStringList &groupFie
     report->BeginUndoGroup(QLatin1String(GeneratedReportMessage));
     WriteModifyRecord(report, message, message, message, true, true, true, report);
     report->EndUndoGroup();
+    // Undoing the entry keeps the generated report, which no file holds yet.
+    report->ForgetSavedState();
     if (QAction *save = SharedRegistry().SaveAction)
         save->setEnabled(true);
     RefreshUndoState(report);

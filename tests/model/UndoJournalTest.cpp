@@ -181,6 +181,22 @@ TEST_F(UndoJournalTest, ModifiedStateFollowsTheSavedChange)
     EXPECT_TRUE(ReportCanUndo(&Journal));
 }
 
+TEST_F(UndoJournalTest, AForgottenSavedStateKeepsTheReportModifiedUntilSaved)
+{
+    Journal.MarkSaved();
+    Change();
+    Journal.ForgetSavedState();
+    Journal.Undo();
+    EXPECT_TRUE(Journal.IsModified());
+    Journal.Redo();
+    EXPECT_TRUE(Journal.IsModified());
+    Journal.MarkSaved();
+    EXPECT_FALSE(Journal.IsModified());
+    Change();
+    Journal.Undo();
+    EXPECT_FALSE(Journal.IsModified());
+}
+
 TEST_F(UndoJournalTest, RightAfterASaveNeitherUndoNorRedoIsOffered)
 {
     Changes(2);

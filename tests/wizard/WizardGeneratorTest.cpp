@@ -278,11 +278,16 @@ TEST_F(Generator, ARerunRebuildsTheSameReport)
     EXPECT_EQ(report->UndoCount(), 1);
     EXPECT_EQ(report->ReportElementCount(rkVariable), 4);
 
-    // Undo and redo of the one entry change no XML.
+    // Undo and redo of the one entry change no XML, so the rebuilt report
+    // stays modified either way until it is saved.
     report->Undo();
     EXPECT_EQ(Body(report), first);
+    EXPECT_TRUE(report->IsModified());
     report->Redo();
     EXPECT_EQ(Body(report), first);
+    EXPECT_TRUE(report->IsModified());
+    report->MarkSaved();
+    EXPECT_FALSE(report->IsModified());
 }
 
 TEST_F(Generator, GoldenReports)

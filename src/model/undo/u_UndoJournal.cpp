@@ -148,6 +148,13 @@ void TUndoJournal::DropNewestRedo()
     UndoStateChanged();
 }
 
+void TUndoJournal::ForgetSavedState()
+{
+    // A serial no group will ever carry.
+    m_saved[ulUndo] = m_saved[ulRedo] = ++m_lastSerial;
+    UndoStateChanged();
+}
+
 bool TUndoJournal::IsModified() const
 {
     return State(ulUndo) != m_saved[ulUndo];

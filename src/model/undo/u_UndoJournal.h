@@ -76,6 +76,10 @@ public:
 
     // The current state becomes the saved one.
     void MarkSaved();
+    // No state of either list is the saved one any more: after a change that
+    // undo does not take back, the report stays modified whichever way undo
+    // and redo go, until it is saved.
+    void ForgetSavedState();
     // Empties one list; what it held is the saved state of that side.
     void ClearUndoList(TUndoList which);
 
