@@ -2,20 +2,27 @@
 // message, every event it names has its section, and every script section
 // compiles.
 
+#include "FormSeriesEditor.h"
 #include "FormWizardTemplate.h"
 #include "QvTestMain.h"
 #include "ReportTestSupport.h"
 #include "u_DTDParser.h"
+#include "u_GraphSeries.h"
+#include "u_IniFiles.h"
+#include "u_WizardChartFunctions.h"
 #include "u_WizardDefinition.h"
 #include "u_WizardFiles.h"
 #include "u_WizardMarkup.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJSEngine>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace qv;
 
@@ -118,3 +125,69 @@ INSTANTIATE_TEST_SUITE_P(Files, ShippedWizards, ::testing::ValuesIn([] {
                          [](const ::testing::TestParamInfo<QString> &info) {
                              return QFileInfo(info.param).baseName().toStdString();
                          });
+
+namespace {
+
+const QString kShippedChartSubTypes = QStringLiteral(QV_SOURCE_DIR "/data/Wizards/ChartSubTypes");
+
+// The sections a sub-type file lists, in its order.
+QStringList ListedChartSubTypes(const TIniFile &file)
+{
+    QStringList sections;
+    for (const QString &line : file.ReadSectionValues(QStringLiteral("Sub-Type Definition"))) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0 && line.left(equals).trimmed().compare(QLatin1String("TYPE"), Qt::CaseInsensitive) == 0)
+            sections << line.mid(equals + 1).trimmed();
+    }
+    return sections;
+}
+
+} // namespace
+
+TEST(ShippedChartSubTypes, OneFilePerChartTypeListsTwoToFourSubTypesThatAllExist)
+{
+    QList<int> types;
+    const QDir folder(kShippedChartSubTypes);
+    for (const QString &name : folder.entryList({QStringLiteral("*.ini")}, QDir::Files)) {
+        const TIniFile file(folder.filePath(name));
+        types << file.ReadInteger(QStringLiteral("Sub-Type Definition"), QStringLiteral("BaseTypeID"), -1);
+        const QStringList listed = ListedChartSubTypes(file);
+        EXPECT_GE(listed.size(), 2) << name.toStdString();
+        EXPECT_LE(listed.size(), 4) << name.toStdString();
+        for (const QString &section : listed)
+            EXPECT_TRUE(file.SectionExists(section)) << name.toStdString() << ": " << section.toStdString();
+    }
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, QList<int>({0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST(ShippedChartSubTypes, EverySubTypeHasItsTextsAPictureAndSeriesSettingsTheEditorKeeps)
+{
+    for (int type = 0; type < ChartTypeNames().size(); ++type) {
+        for (const TChartSubType &subType : ReadChartSubTypes(kShippedChartSubTypes, type)) {
+            const std::string context = ChartTypeNames()[type].toStdString() + "/" + subType.Name.toStdString();
+            EXPECT_NE(subType.Description, QLatin1String("No Description Available")) << context;
+            // Fuchsia around the drawing: the pressed button shows it as
+            // transparent.
+            const QImage picture(subType.Picture);
+            ASSERT_FALSE(picture.isNull()) << context << ": " << subType.Picture.toStdString();
+            EXPECT_EQ(picture.pixelColor(0, 0), QColor(0xFF, 0x00, 0xFF)) << context;
+
+            // A new series takes the sub-type's settings; the series editor
+            // writes each of them back as it was, so each is one it offers.
+            TGraphSeriesObject series;
+            series.SetAttributes(subType.SeriesAttributes);
+            const auto editor = CreateForm<TfrmSeriesEditor>();
+            editor->LoadSeries(series, clWhite);
+            QStringList names, values, storedNames, storedValues;
+            SplitAttributeString(subType.SeriesAttributes, names, values, false, QString(), true);
+            SplitAttributeString(editor->SeriesAttributes(), storedNames, storedValues, false, QString(), true);
+            EXPECT_TRUE(names.contains(QLatin1String("TYPE"))) << context;
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                const qsizetype stored = storedNames.indexOf(names[i]);
+                EXPECT_TRUE(stored >= 0 && storedValues[stored] == values[i])
+                    << context << ": " << names[i].toStdString() << "=" << values[i].toStdString();
+            }
+        }
+    }
+}
