@@ -6,8 +6,8 @@
 #include "ChartWizardSteps.h"
 #include "FormSeriesEditor.h"
 #include "Handles.h"
-#include "ProgramRunTest.h"
 #include "PVXTestServer.h"
+#include "ProgramRunTest.h"
 #include "u_CorePVX.h"
 #include "u_QVReport.h"
 #include "u_Registry.h"
@@ -163,6 +163,7 @@ TEST_F(ChartingRunTest, FinishGivesTheChartItsChoicesInOneUndoableStepAndCancelC
                  Exit};
     EXPECT_EQ(Start({ReportFile}, run), 0);
 
+    EXPECT_EQ(run.Shown.mid(0, 3), QStringList({"Chart Wizard", "Add Chart Series", "Chart Wizard"}));
     EXPECT_EQ(subTypes, QStringList({"Squares", "Circles", "Labelled", "Squares", "Circles", "Labelled"}));
     EXPECT_EQ(preview.convertToFormat(QImage::Format_RGB32), Picture);
     EXPECT_EQ(type, QLatin1String("Line"));

@@ -167,11 +167,16 @@ TEST(ShippedChartSubTypes, EverySubTypeHasItsTextsAPictureAndSeriesSettingsTheEd
         for (const TChartSubType &subType : ReadChartSubTypes(kShippedChartSubTypes, type)) {
             const std::string context = ChartTypeNames()[type].toStdString() + "/" + subType.Name.toStdString();
             EXPECT_NE(subType.Description, QLatin1String("No Description Available")) << context;
-            // Fuchsia around the drawing: the pressed button shows it as
-            // transparent.
-            const QImage picture(subType.Picture);
+            // Drawn on white, which the buttons not pressed leave out, and
+            // without fuchsia, which the pressed one would.
+            const QImage picture = QImage(subType.Picture).convertToFormat(QImage::Format_RGB32);
             ASSERT_FALSE(picture.isNull()) << context << ": " << subType.Picture.toStdString();
-            EXPECT_EQ(picture.pixelColor(0, 0), QColor(0xFF, 0x00, 0xFF)) << context;
+            EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::white)) << context;
+            int fuchsia = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    fuchsia += picture.pixel(x, y) == qRgb(0xFF, 0x00, 0xFF);
+            EXPECT_EQ(fuchsia, 0) << context;
 
             // A new series takes the sub-type's settings; the series editor
             // writes each of them back as it was, so each is one it offers.
