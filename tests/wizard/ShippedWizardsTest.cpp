@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJSEngine>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
@@ -195,4 +196,32 @@ TEST(ShippedChartSubTypes, EverySubTypeHasItsTextsAPictureAndSeriesSettingsTheEd
             }
         }
     }
+}
+
+TEST(ShippedChartSubTypes, ChartSettingsNameTheHiddenSettingsTheWizardStores)
+{
+    // The wizard keeps a sub-type's chart settings in hidden settings
+    // controls, each keyed by its name from the first capital letter.
+    QStringList keys;
+    {
+        const test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+            if (auto *wizard = qobject_cast<TfrmWizardTemplate *>(request.Dialog))
+                for (const QLineEdit *edit :
+                     wizard->FindWizardControl(QStringLiteral("pcSettings"))->findChildren<QLineEdit *>())
+                    if (edit->isHidden())
+                        keys << edit->objectName()
+                                    .mid(edit->objectName().indexOf(QRegularExpression("[A-Z]")))
+                                    .toLower();
+            return mrCancel;
+        });
+        RunWizard(QStringLiteral(QV_SOURCE_DIR "/data/Wizards/Charting.crw"));
+    }
+    ASSERT_FALSE(keys.isEmpty());
+    for (int type = 0; type < ChartTypeNames().size(); ++type)
+        for (const TChartSubType &subType : ReadChartSubTypes(kShippedChartSubTypes, type)) {
+            QStringList names, values;
+            SplitAttributeString(subType.ChartAttributes, names, values, false, QString(), false);
+            for (const QString &name : std::as_const(names))
+                EXPECT_TRUE(keys.contains(name.toLower())) << subType.Name.toStdString() << ": " << name.toStdString();
+        }
 }
