@@ -101,6 +101,7 @@ TEST_F(ChartingRunTest, FinishGivesTheChartItsChoicesInOneUndoableStepAndCancelC
     TRun run;
     QStringList subTypes;
     QImage preview;
+    QStringList previewRequest;
     bool finishing = true;
     run.Answer = [&](const TModalRequest &request) {
         if (auto *editor = dynamic_cast<TfrmSeriesEditor *>(request.Dialog)) {
@@ -128,6 +129,9 @@ TEST_F(ChartingRunTest, FinishGivesTheChartItsChoicesInOneUndoableStepAndCancelC
         QTest::mouseClick(qobject_cast<QCheckBox *>(wizard->FindWizardControl(QStringLiteral("cbShowLegend"))),
                           Qt::LeftButton);
         preview = WaitForChartPreview(*wizard);
+        if (const std::vector<TPVXTestRequest> requests = Server.Requests(QStringLiteral("GRAPHING"));
+            !requests.empty())
+            previewRequest = requests.back().Fields;
         QTest::mouseClick(wizard->btnWizardNavOK, Qt::LeftButton);
         return wizard->result();
     };
@@ -166,6 +170,10 @@ TEST_F(ChartingRunTest, FinishGivesTheChartItsChoicesInOneUndoableStepAndCancelC
     EXPECT_EQ(run.Shown.mid(0, 3), QStringList({"Chart Wizard", "Add Chart Series", "Chart Wizard"}));
     EXPECT_EQ(subTypes, QStringList({"Squares", "Circles", "Labelled", "Squares", "Circles", "Labelled"}));
     EXPECT_EQ(preview.convertToFormat(QImage::Format_RGB32), Picture);
+    // The preview was asked for with the changed legend and the three series.
+    ASSERT_GE(previewRequest.size(), 3);
+    EXPECT_TRUE(previewRequest[1].contains(QLatin1String("showlegend=no"))) << previewRequest[1].toStdString();
+    EXPECT_EQ(previewRequest[2], QLatin1String("3"));
     EXPECT_EQ(type, QLatin1String("Line"));
     EXPECT_EQ(subType, QLatin1String("Circles"));
     // The sub-type's series settings reach every series that has them: the
