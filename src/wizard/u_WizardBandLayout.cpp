@@ -379,6 +379,8 @@ void TWizardBandLayout::BuildGroupRow(int group, const TFontOverrides &overrides
             captions.Template = LabelTemplate;
             captions.Captions = true;
             captions.FontOverride = overrides.Label;
+            // A value follows the caption: the caption ends where it starts.
+            captions.EqualWidths = m_options.GroupContent == 2;
             return BuildElementRow(captions);
         };
         auto valueRow = [&](int offset) {

@@ -27,6 +27,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QLayout>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -627,6 +628,18 @@ TEST_F(ReportFilesTest, TheGalleryListsVisibleWizardsAndCarriesOutTheChoice)
             for (int row = 0; row < gallery->lbWizards->count(); ++row)
                 listed << gallery->lbWizards->item(row)->text();
             existingShown = !gallery->rbExisting->isHidden() && !gallery->lbRecentFiles->isHidden();
+            // The frame has its designed size (without recent files, only the
+            // height the rest needs), or more where this desktop's fonts need
+            // it, and every part shown lies inside it.
+            gallery->layout()->activate();
+            const QSize designed(397, c.WithRecent ? 410 : 0);
+            EXPECT_EQ(gallery->size(), designed.expandedTo(gallery->layout()->totalMinimumSize()));
+            for (QWidget *part : gallery->findChildren<QWidget *>()) {
+                if (!part->isHidden() && !part->isWindow()) {
+                    EXPECT_TRUE(gallery->rect().contains(QRect(part->mapTo(gallery, QPoint()), part->size())))
+                        << part->objectName().toStdString();
+                }
+            }
             gallery->findChild<QRadioButton *>(QLatin1String(c.Option))->setChecked(true);
             if (c.RecentRow >= 0)
                 gallery->lbRecentFiles->setCurrentRow(c.RecentRow);

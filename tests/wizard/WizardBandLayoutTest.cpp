@@ -241,13 +241,13 @@ TEST_F(BandLayout, GroupHeadersHoldTheGroupContent)
     } cases[] = {
         {0, 0, {"10,0,259 Region", "271,0,259 Amount", "10,17,259 Region"}},
         {0, 1, {"10,0,259 Region", "271,0,259 Amount", "10,17,259 query.Region"}},
-        // Both: the value follows the caption by the caption's width (10) and
-        // twice the spacing.
-        {0, 2, {"10,0,259 Region", "271,0,259 Amount", "10,17,259 Region", "24,17,259 query.Region"}},
+        // Both: the caption is as wide as its text (10) and twice the
+        // spacing, and the value follows it without overlapping.
+        {0, 2, {"10,0,259 Region", "271,0,259 Amount", "10,17,14 Region", "24,17,259 query.Region"}},
         {0, 3, {"10,0,259 Region", "271,0,259 Amount"}},
         {1, 0, {"10,17,259 Region", "271,17,259 Amount", "10,0,259 Region"}},
         {1, 1, {"10,17,259 Region", "271,17,259 Amount", "10,0,259 query.Region"}},
-        {1, 2, {"10,17,259 Region", "271,17,259 Amount", "10,0,259 Region", "24,0,259 query.Region"}},
+        {1, 2, {"10,17,259 Region", "271,17,259 Amount", "10,0,14 Region", "24,0,259 query.Region"}},
     };
     for (const auto &c : cases) {
         TearDown();

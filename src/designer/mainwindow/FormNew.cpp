@@ -28,6 +28,7 @@ namespace qv {
 namespace {
 
 constexpr QSize kPreviewFrame(145, 97);
+constexpr QSize kGalleryClientSize(397, 410);
 
 QPointer<TfrmNew> &OpenGallery()
 {
@@ -135,6 +136,7 @@ TfrmNew::TfrmNew(QWidget *parent) : TQVForm<QDialog>(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(gbBasic);
     layout->addLayout(buttons);
+    FitClientSize(kGalleryClientSize);
 
     connect(lbWizards, &QListWidget::itemClicked, this, &TfrmNew::lbWizardsClick);
     connect(lbWizards, &QListWidget::currentRowChanged, this, &TfrmNew::lbWizardsClick);
@@ -179,7 +181,7 @@ void TfrmNew::ShowRecentFiles(bool show, const QStringList &recentFiles)
         for (QWidget *part : {static_cast<QWidget *>(rbExisting), static_cast<QWidget *>(imgExisting),
                               static_cast<QWidget *>(lbRecentFiles)})
             part->hide();
-        adjustSize();
+        FitClientSize(QSize(width(), 0));
         return;
     }
     const int itemHeight = fontMetrics().height() + 4;
@@ -189,6 +191,15 @@ void TfrmNew::ShowRecentFiles(bool show, const QStringList &recentFiles)
         // A long name shows whole over its row.
         item->setToolTip(file);
     }
+}
+
+void TfrmNew::FitClientSize(QSize designed)
+{
+    // The frame is fixed; it grows where this desktop's fonts need more room
+    // than the design gave, so nothing is cut off.
+    layout()->invalidate();
+    const QSize size = designed.expandedTo(layout()->totalMinimumSize());
+    SetClientSize(size.width(), size.height());
 }
 
 const TWizardMetaData *TfrmNew::Wizard(int row) const

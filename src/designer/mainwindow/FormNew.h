@@ -59,6 +59,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Fixes the frame at `designed`, or larger where the layout needs it.
+    void FitClientSize(QSize designed);
+
     std::vector<std::unique_ptr<TWizardMetaData>> m_wizards;
 };
 
