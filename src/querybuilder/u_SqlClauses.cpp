@@ -1,5 +1,6 @@
 #include "u_SqlClauses.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qv {
@@ -96,6 +97,39 @@ TSqlClauses SplitSqlClauses(const QString &sql)
     if (current != ckNone)
         PartOf(clauses, current) = sql.mid(partStart);
     return clauses;
+}
+
+QStringList SplitSqlList(const QString &list)
+{
+    QStringList items;
+    int depth = 0;
+    QChar quote; // the quote or bracket the position is inside of, if any
+    qsizetype itemStart = 0;
+    auto take = [&](qsizetype end) {
+        const QString item = list.mid(itemStart, end - itemStart).trimmed();
+        if (!item.isEmpty())
+            items << item;
+        itemStart = end + 1;
+    };
+    for (qsizetype pos = 0; pos < list.size(); ++pos) {
+        const QChar ch = list[pos];
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            quote = ch;
+        } else if (ch == QLatin1Char('[')) {
+            quote = QLatin1Char(']');
+        } else if (ch == QLatin1Char('(')) {
+            ++depth;
+        } else if (ch == QLatin1Char(')')) {
+            depth = std::max(0, depth - 1);
+        } else if (ch == QLatin1Char(',') && depth == 0) {
+            take(pos);
+        }
+    }
+    take(list.size());
+    return items;
 }
 
 } // namespace qv

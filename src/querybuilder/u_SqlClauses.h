@@ -3,6 +3,7 @@
 // so that a caller can replace or extend one clause and join the text again.
 
 #include <QString>
+#include <QStringList>
 
 namespace qv {
 
@@ -21,6 +22,11 @@ struct TSqlClauses
 // Clause keywords count only outside parentheses, quotes and "[...]" names,
 // in any letter case; text before the first keyword belongs to the first part.
 TSqlClauses SplitSqlClauses(const QString &sql);
+
+// The items of a comma-separated list (the keys of an ORDER BY, the columns
+// of a SELECT), trimmed, empty ones left out. Only commas outside
+// parentheses, quotes and "[...]" names separate items.
+QStringList SplitSqlList(const QString &list);
 
 // The kind of a clause keyword: 0 select, 1 from, 2 where, 3 group, 4 order;
 // -1 for any other word. Letter case does not matter.

@@ -230,8 +230,10 @@ bool PopulateTableHolder(TTableHolder &holder, TServerRecord &profile, const QSt
         return true;
     const TPopulateBusyGuard busy;
     auto &cache = TableCache();
-    auto cached = std::find_if(cache.begin(), cache.end(),
-                               [&dataSource](const auto &entry) { return entry->DataSource == dataSource; });
+    const QString server = BuildPVXUrl(profile, QString());
+    auto cached = std::find_if(cache.begin(), cache.end(), [&server, &dataSource](const auto &entry) {
+        return entry->Server == server && entry->DataSource == dataSource;
+    });
     if (cached != cache.end() && !refresh) {
         DeliverCached(holder, **cached);
         return true;
@@ -241,6 +243,7 @@ bool PopulateTableHolder(TTableHolder &holder, TServerRecord &profile, const QSt
     auto entry = std::make_unique<TDSTableInfo>();
     if (!GetTableList(profile, nullptr, dataSource, ShowSystemTables, entry->Entries, errorText))
         return false;
+    entry->Server = server;
     entry->DataSource = dataSource;
     DistributeTableRows(holder, *entry);
     cache.push_back(std::move(entry));

@@ -1,6 +1,6 @@
 #pragma once
-// The tables of a data source: the per-data-source cache of table lists,
-// the receivers that take a table list in batches, and the tables the query
+// The tables of a data source: the cache of table lists by server and data
+// source, the receivers that take a table list in batches, and the tables the query
 // builder and the data source tree hold with their columns.
 
 #include "u_PVX_DBFuncs.h"
@@ -117,9 +117,11 @@ private:
 };
 
 // One cache entry: a data source's raw "TABLEINFO" entries and its tables
-// by kind.
+// by kind. Data sources of one name on different servers are different
+// entries.
 struct TDSTableInfo
 {
+    QString Server; // the service URL of the profile it was fetched with
     QString DataSource;
     QStringList Entries;
     std::array<std::vector<TDBTableDef>, 4> Kinds; // tables, views, synonyms, system tables

@@ -22,6 +22,8 @@
 #include <QTextCursor>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -139,6 +141,8 @@ TControlAdapter *TControlAdapter::Of(QWidget *widget)
         return new TColorBoxAdapter(widget);
     if (ItemListOf(widget) || qobject_cast<QComboBox *>(widget))
         return new TItemListAdapter(widget);
+    if (qobject_cast<TVTPropertyMeasurement *>(widget))
+        return new TLengthAdapter(widget);
     if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QPlainTextEdit *>(widget))
         return new TEditAdapter(widget);
     return new TControlAdapter(widget);
@@ -551,6 +555,27 @@ bool TColorBoxAdapter::IsDefault() const
 bool TColorBoxAdapter::IsNone() const
 {
     return static_cast<const TColorBox *>(Widget())->Selected() == clNone;
+}
+
+int TLengthAdapter::MeasurementUnit() const
+{
+    return int(static_cast<const TVTPropertyMeasurement *>(Widget())->MeasurementUnit());
+}
+
+void TLengthAdapter::SetMeasurementUnit(int unit)
+{
+    static_cast<TVTPropertyMeasurement *>(Widget())->SetMeasurementUnit(
+        TMeasurementUnit(std::clamp(unit, int(muInches), int(muDPI))));
+}
+
+bool TLengthAdapter::UseGlobalMeasurementUnit() const
+{
+    return static_cast<const TVTPropertyMeasurement *>(Widget())->UseGlobalMeasurementUnit();
+}
+
+void TLengthAdapter::SetUseGlobalMeasurementUnit(bool value)
+{
+    static_cast<TVTPropertyMeasurement *>(Widget())->SetUseGlobalMeasurementUnit(value);
 }
 
 QString TServerComboAdapter::CurrentServer() const

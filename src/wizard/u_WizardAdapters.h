@@ -151,6 +151,25 @@ public:
     void SetSelText(const QString &text);
 };
 
+// A length field: the unit it shows its length in, its own or the
+// designer's.
+class TLengthAdapter : public TEditAdapter
+{
+    Q_OBJECT
+    Q_PROPERTY(int MeasurementUnit READ MeasurementUnit WRITE SetMeasurementUnit)
+    Q_PROPERTY(bool UseGlobalMeasurementUnit READ UseGlobalMeasurementUnit WRITE SetUseGlobalMeasurementUnit)
+
+public:
+    explicit TLengthAdapter(QWidget *widget) : TEditAdapter(widget) {}
+
+    int MeasurementUnit() const;
+    // Shows the same length in the new unit (0 inches, 1 centimetres,
+    // 2 pixels; others are clamped) when the field uses its own unit.
+    void SetMeasurementUnit(int unit);
+    bool UseGlobalMeasurementUnit() const;
+    void SetUseGlobalMeasurementUnit(bool value);
+};
+
 // A picture of a page.
 class TPictureAdapter : public TControlAdapter
 {

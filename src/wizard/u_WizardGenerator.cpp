@@ -434,9 +434,7 @@ QString GroupOrderBySql(const QString &sql, const QStringList &keys, const QStri
     QStringList existing;
     const qsizetype by = clauses.Order.toLower().indexOf(QLatin1String("by"));
     if (by >= 0)
-        for (const QString &key : clauses.Order.mid(by + 2).split(QLatin1Char(',')))
-            if (!key.trimmed().isEmpty())
-                existing << key.trimmed();
+        existing = SplitSqlList(clauses.Order.mid(by + 2));
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const QString key = keys[i].toLower();
         const QString bare = groupFields.value(i).toLower();

@@ -190,7 +190,7 @@ protected:
     }
 
     // Picks centimetres, types both web roots and the page size in the
-    // unit shown (inches), and, with a server, adds a profile for it.
+    // unit shown (centimetres), and, with a server, adds a profile for it.
     void Answer(TfrmWizardTemplate &wizard, const test::TPVXTestServer *server)
     {
         wizard.show();
@@ -251,6 +251,9 @@ TEST_F(FirstRunSettings, OKStoresTheChosenSettingsAndTheNextStartAsksNothing)
         auto *servers = wizard.FindWizardControl(QStringLiteral("SERVER"));
         ASSERT_NE(servers, nullptr);
         EXPECT_EQ(servers->property("currentText").toString(), QLatin1String("Loopback"));
+        const QWidget *hint = wizard.FindWizardControl(QStringLiteral("SERVERHINT"));
+        ASSERT_NE(hint, nullptr);
+        EXPECT_FALSE(hint->isVisible());
         QTest::mouseClick(wizard.btnWizardNavOK, Qt::LeftButton);
         EXPECT_EQ(wizard.result(), int(mrOk));
     });
@@ -261,11 +264,51 @@ TEST_F(FirstRunSettings, OKStoresTheChosenSettingsAndTheNextStartAsksNothing)
     EXPECT_EQ(Stored("DefaultPVXServer"), QLatin1String("Loopback"));
     EXPECT_EQ(Stored("LocalWebRoot"), QLatin1String("/srv/reports/"));
     EXPECT_EQ(Stored("WWWWebRoot"), QLatin1String("http://127.0.0.1/reports/"));
-    EXPECT_EQ(Stored("DefaultPageHeight"), QLatin1String("720"));
-    EXPECT_EQ(Stored("DefaultPageWidth"), QLatin1String("504"));
+    EXPECT_EQ(Stored("DefaultPageHeight"), QLatin1String("283"));
+    EXPECT_EQ(Stored("DefaultPageWidth"), QLatin1String("198"));
 
     EXPECT_EQ(Start([](TfrmWizardTemplate &) { ADD_FAILURE() << "a second start ran the wizard"; }), 0);
     EXPECT_EQ(Wizards, 1);
+}
+
+TEST_F(FirstRunSettings, ThePageSizeFollowsTheChosenUnitAndKeepsItsPoints)
+{
+    const int code = Start([&](TfrmWizardTemplate &wizard) {
+        wizard.show();
+        auto *units = qobject_cast<QComboBox *>(wizard.FindWizardControl(QStringLiteral("UNITS")));
+        auto *height = qobject_cast<QLineEdit *>(wizard.FindWizardControl(QStringLiteral("PAGEHEIGHT")));
+        auto *width = qobject_cast<QLineEdit *>(wizard.FindWizardControl(QStringLiteral("PAGEWIDTH")));
+        ASSERT_TRUE(units && height && width);
+        const std::pair<int, const char *> shown[] = {
+            {0, "11.6944 in"}, {1, "29.7039 cm"}, {2, "842 px"}, {1, "29.7039 cm"}};
+        for (const auto &[unit, text] : shown) {
+            units->setCurrentIndex(unit);
+            EXPECT_EQ(height->text(), QLatin1String(text)) << unit;
+        }
+        EXPECT_EQ(width->text(), QLatin1String("20.9903 cm"));
+        QTest::mouseClick(wizard.btnWizardNavOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    EXPECT_EQ(Stored("UnitsOfMeasurement"), QLatin1String("1"));
+    EXPECT_EQ(Stored("DefaultPageHeight"), QLatin1String("842"));
+    EXPECT_EQ(Stored("DefaultPageWidth"), QLatin1String("595"));
+}
+
+TEST_F(FirstRunSettings, ADefaultServerWithoutAProfileIsExplainedAndKept)
+{
+    const int code = Start([&](TfrmWizardTemplate &wizard) {
+        wizard.show();
+        auto *hint = qobject_cast<QLabel *>(wizard.FindWizardControl(QStringLiteral("SERVERHINT")));
+        ASSERT_NE(hint, nullptr);
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_TRUE(hint->text().contains(QLatin1String("\"localhost\""))) << hint->text().toStdString();
+        QTest::mouseClick(wizard.btnWizardNavOK, Qt::LeftButton);
+        EXPECT_EQ(wizard.result(), int(mrOk));
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    EXPECT_EQ(Stored("DefaultPVXServer"), QLatin1String("localhost"));
 }
 
 TEST_F(FirstRunSettings, CancelStoresNoneOfTheChoices)

@@ -352,6 +352,41 @@ TEST_F(ReportQueryCommandsTest, PopupKeysOpenTheEditorOfTheSelection)
     EXPECT_EQ(builderRuns, 1);
 }
 
+TEST_F(ReportQueryCommandsTest, TheBuilderKeyTakesTheInspectorsUnfinishedEditFirst)
+{
+    QString offered;
+    const TShowExpressionBuilder previous =
+        SetShowExpressionBuilder([&offered](QString &expression, TXMLAttribute *, const QString &, bool) {
+            offered = expression;
+            expression = QStringLiteral("query.city + \"!\"");
+            return true;
+        });
+    const auto restore = qScopeGuard([&previous] { SetShowExpressionBuilder(previous); });
+    const auto expression = [this] {
+        return FindElementByName(QStringLiteral("textFieldExpression"), Element("F")->Element())->Text;
+    };
+
+    // The key pressed while the inspector's editor still holds typed text.
+    Select({QStringLiteral("F")});
+    ASSERT_NO_FATAL_FAILURE(test::OpenRowEditor(*Window, QStringLiteral("textFieldExpression")));
+    Window->vstProperties->FocusEditor();
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("query.city"));
+    QTest::keyClick(editor, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(offered, QStringLiteral("query.city"));
+    EXPECT_EQ(expression(), QStringLiteral("query.city + \"!\""));
+
+    // The typed text is an edit of its own, before the builder's: undo
+    // takes them back one by one to the value the field had.
+    ASSERT_EQ(Report->UndoCount(), 2);
+    Window->PerformUndoRedo(true);
+    EXPECT_EQ(expression(), QStringLiteral("query.city"));
+    Window->PerformUndoRedo(true);
+    EXPECT_EQ(expression(), QStringLiteral("query.name"));
+}
+
 // Renders by the chart's attributes (its name here), asking the test what
 // to do while each render runs.
 class TQueueRenderer : public TChartRenderer

@@ -108,6 +108,28 @@ TEST_F(CodeEditorHooks, MenuAndToolbarListTheSharedItemsInOrder)
     EXPECT_EQ(Hooks().HookedToolbar(), &toolbar);
 }
 
+TEST_F(CodeEditorHooks, TheToolbarShowsNoEmptyGroup)
+{
+    // Import Functions and Save As are always hidden; the expression
+    // builder only with the extras.
+    const std::pair<bool, QStringList> cases[] = {
+        {true,
+         {"acCut", "acCopy", "acPaste", "-", "acUndo", "acRedo", "-", "acFind", "-", "acExpressionBuilder", "-",
+          "acPreferences"}},
+        {false, {"acCut", "acCopy", "acPaste", "-", "acUndo", "acRedo", "-", "acFind", "-", "acPreferences"}},
+    };
+    auto editor = MakeEditor();
+    QToolBar toolbar;
+    for (const auto &[extras, shown] : cases) {
+        HookCodeEditor(editor.get(), &toolbar, extras);
+        QList<QAction *> visible;
+        for (QAction *action : toolbar.actions())
+            if (action->isVisible())
+                visible << action;
+        EXPECT_EQ(Layout(visible), shown) << extras;
+    }
+}
+
 TEST_F(CodeEditorHooks, ActionsShowTheirCaptionsShortcutsAndImages)
 {
     auto images = std::make_unique<TImageList>();

@@ -435,6 +435,13 @@ TEST_F(QueryBuilderWindowTest, TheExpressionBuilderActionLeavesRefreshFirst)
         EXPECT_EQ(form.tbQueryBuilder->actions().value(0), form.acRefresh);
         const QList<QAction *> actions = form.tbQueryBuilder->actions();
         EXPECT_EQ(std::count(actions.begin(), actions.end(), form.acRefresh), 1);
+        // One separator follows it, however many hidden commands stand there.
+        QList<QAction *> shown;
+        for (QAction *action : actions)
+            if (action->isVisible())
+                shown << action;
+        EXPECT_TRUE(shown.value(1) && shown.value(1)->isSeparator());
+        EXPECT_EQ(shown.value(2), EditorHooks()->acCut);
         form.hide();
         return mrCancel;
     }));

@@ -58,3 +58,20 @@ TEST(SqlClauses, ClassifiesKeywordsInAnyCase)
     for (const auto &[word, kind] : cases)
         EXPECT_EQ(ClassifyClauseKeyword(QString::fromUtf8(word)), kind) << word;
 }
+
+TEST(SqlClauses, SplitsListsAtTopLevelCommasOnly)
+{
+    const std::pair<const char *, QStringList> cases[] = {
+        {" a , b DESC,c ", {"a", "b DESC", "c"}},
+        {"COALESCE(a, b), CASE WHEN x IN (1,2) THEN 1 END", {"COALESCE(a, b)", "CASE WHEN x IN (1,2) THEN 1 END"}},
+        {"'a,b', \"c,d\", [e,f]", {"'a,b'", "\"c,d\"", "[e,f]"}},
+        // A doubled quote inside a literal and a parenthesis inside quotes are text.
+        {"'it''s, ok', ')', x", {"'it''s, ok'", "')'", "x"}},
+        // Empty items are dropped; a stray closing parenthesis does not swallow the rest.
+        {",a,, b,", {"a", "b"}},
+        {"a), b", {"a)", "b"}},
+        {"", {}},
+    };
+    for (const auto &[list, items] : cases)
+        EXPECT_EQ(SplitSqlList(QString::fromUtf8(list)), items) << list;
+}

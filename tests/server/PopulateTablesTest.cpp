@@ -150,6 +150,31 @@ TEST_F(PopulateTablesTest, RefreshAsksAgainAndEachDataSourceHasItsOwnEntry)
     EXPECT_EQ(TableRequests(), 3u);
 }
 
+TEST_F(PopulateTablesTest, EachServerHasItsOwnEntryForADataSourceName)
+{
+    TPVXTestServer otherServer;
+    otherServer.SetReply(QStringLiteral("IDE_DEFAULT"), TPVXTestReply::Probe(7));
+    TSqliteDBFuncs otherDb{otherServer};
+    otherDb.AddDataSource(QStringLiteral("ds"), "CREATE TABLE Elsewhere (a INTEGER);");
+    auto otherProfile = std::make_shared<TServerRecord>(*m_profile);
+    otherProfile->Name = QStringLiteral("other");
+    otherProfile->Port = otherServer.Port();
+
+    TRecordingHolder here;
+    ASSERT_TRUE(Populate(here));
+    TRecordingHolder there;
+    ASSERT_TRUE(PopulateTableHolder(there, *otherProfile, QStringLiteral("ds"), false, m_error))
+        << m_error.toStdString();
+    EXPECT_EQ(there.Tables, QStringList{QStringLiteral("Elsewhere/0")});
+
+    // Both lists stay cached, each under its own server.
+    TRecordingHolder hereAgain;
+    ASSERT_TRUE(Populate(hereAgain));
+    EXPECT_EQ(TableRequests(), 1u);
+    EXPECT_FALSE(hereAgain.Tables.contains(QStringLiteral("Elsewhere/0")));
+    EXPECT_EQ(hereAgain.Tables.size(), here.Tables.size());
+}
+
 TEST_F(PopulateTablesTest, EntriesAreReadByTheCommaTextRule)
 {
     struct

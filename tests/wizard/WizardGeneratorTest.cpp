@@ -437,6 +437,17 @@ TEST(GroupOrderBy, GroupFieldsBecomeTheFirstSortKeys)
          {"a.Region"},
          {"Region"},
          "SELECT a.Region FROM a \r\nORDER BY  a.Region"},
+        // A key with commas inside parentheses or quotes is one key: its
+        // pieces are neither matched against the group fields nor respaced.
+        {"SELECT * FROM t ORDER BY CONCAT(x, Region, y), COALESCE(a,b), CASE WHEN s IN ('a,b',2) THEN 1 END",
+         {"Region"},
+         {"Region"},
+         "SELECT * FROM t \r\nORDER BY  Region, CONCAT(x, Region, y), COALESCE(a,b), CASE WHEN s IN ('a,b',2) THEN 1 "
+         "END"},
+        {"SELECT * FROM t ORDER BY [a,b], \"c,d\", Region",
+         {"Region"},
+         {"Region"},
+         "SELECT * FROM t \r\nORDER BY  Region, [a,b], \"c,d\""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(GroupOrderBySql(QLatin1String(c.Sql), c.Keys, c.Groups).toStdString(), c.Expected) << c.Sql;

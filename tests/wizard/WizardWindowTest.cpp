@@ -1184,7 +1184,8 @@ TEST_F(WizardScriptEvents, ControlMembersReachTheirWidgets)
     Start(QStringLiteral("<DUALLIST NAME=fields/><SORTLIST NAME=order/><LISTBOX NAME=list><ITEM CAPTION=\"x\"/>"
                          "</LISTBOX><COMBOBOX NAME=combo><ITEM CAPTION=\"c1\"/><ITEM CAPTION=\"c2\"/></COMBOBOX>"
                          "<COLORPICKER NAME=colour/><EDITBOX NAME=edit TEXT=\"hello world\"/>"
-                         "<MEMO NAME=memo TEXT=\"one/ntwo\"/><PVXCOMBOBOX NAME=server/><IMAGE NAME=pic/>"),
+                         "<MEMO NAME=memo TEXT=\"one/ntwo\"/><PVXCOMBOBOX NAME=server/><IMAGE NAME=pic/>"
+                         "<MEASUREMENT NAME=length VALUE=72/>"),
           QString());
     qobject_cast<QLineEdit *>(Form->FindWizardControl(QStringLiteral("EDIT")))->setCursorPosition(0);
     const auto eval = [this](const char *script) { return Form->psWizard.Engine().evaluate(script).toString(); };
@@ -1221,6 +1222,11 @@ TEST_F(WizardScriptEvents, ControlMembersReachTheirWidgets)
         {"MEMO.SelLength = 5; MEMO.SelText == 'one\\nt'", "true"},
         {"MEMO.SelText = '1'; MEMO.Text", "1wo"},
         {"SERVER.CurrentServer = 'nobody'; '[' + SERVER.CurrentServer + ']'", "[]"},
+        // A length field in its own unit shows the same points in each.
+        {"var g = LENGTH.UseGlobalMeasurementUnit; LENGTH.UseGlobalMeasurementUnit = false; "
+         "LENGTH.MeasurementUnit = 1; var m = LENGTH.Text; LENGTH.MeasurementUnit = 7; "
+         "[g, m, LENGTH.Text, LENGTH.MeasurementUnit, LENGTH.Value]",
+         "true,2.54 cm,72 px,2,72"},
         {"PIC.SetFileName('missing.png'); PIC.SetFileName('pictures\\\\red.png'); 'set'", "set"},
         {"var lines = MEMO.Lines; lines.free(); MEMO.Lines.Count", "1"},
     };

@@ -14,6 +14,7 @@
 #include "u_QueryFunction.h"
 #include "u_ReportControls.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportPropertyEditors.h"
 #include "u_Settings.h"
 #include "u_UndoJournal.h"
 
@@ -29,11 +30,16 @@ void TfrmQVReportBuilder::ConnectReportQueryCommands()
     ConnectCommand("acReportFunctions", [this] { EditReportFunctionsAt(QString(), -1, -1, -1); });
     ConnectCommand("acPVXServer", [this] { acPVXServerExecute(); })->setEnabled(true);
     ConnectCommand("acGroupManagement", [this] { ShowGroupManagementAt(-1, QString()); });
-    // Both open the editor that fits the primary selection.
+    // Both open the editor that fits the primary selection. Their keys also
+    // reach them from inside an inspector editor: what was typed there is
+    // taken first, so the editor starts from it and nothing posts over its
+    // result afterwards.
     for (const char *name : {"acPopupExpressionBuilder", "acPopupEditText"})
         ConnectCommand(name, [this] {
-            if (shReport && shReport->HasChildren())
-                shReportDblClick(shReport->GetChild(0));
+            if (!shReport || !shReport->HasChildren())
+                return;
+            vstProperties->CloseEditors();
+            shReportDblClick(shReport->GetChild(0));
         })->setEnabled(true);
     connect(timerGraphQueue, &QTimer::timeout, this, &TfrmQVReportBuilder::timerGraphQueueTimer);
 }

@@ -159,6 +159,22 @@ void TMethodHolderObject::FillToolbar(QToolBar &toolbar)
     toolbar.addAction(acExpressionBuilder);
     toolbar.addSeparator();
     toolbar.addAction(acPreferences);
+    // A separator shows only between shown commands, so that hidden ones
+    // leave no empty group: none at the front and never two in a row.
+    QAction *pending = nullptr;
+    bool shownBefore = false;
+    for (QAction *action : toolbar.actions()) {
+        if (action->isSeparator()) {
+            action->setVisible(false);
+            if (shownBefore)
+                pending = action;
+        } else if (action->isVisible()) {
+            if (pending)
+                pending->setVisible(true);
+            pending = nullptr;
+            shownBefore = true;
+        }
+    }
 }
 
 void TMethodHolderObject::Hook(QsciScintilla &editor, QToolBar *toolbar, bool extras)
