@@ -15,11 +15,16 @@ the picture names of the other two choices in the order layout, style,
 theme. So the layout picture "tabular.png" has "tabular/classic/slate.png"
 for the style "classic.png" and the theme "slate.png".
 
+A chart sub-type button's picture follows its sub-type file too: the chart
+its chart and series attributes ask for (stacked or not, across or upright,
+the series type, paint style, markers and value labels), drawn on white.
+
 The writers and the canvas are plain functions so that other pictures (a
 chart type's buttons, say) are drawn with them too: Canvas, write_png and
 write_bmp. Python's standard library only.
 """
 
+import configparser
 import math
 import os
 import re
@@ -36,6 +41,11 @@ def rgb(text):
     """The colour of "#RRGGBB" as an (r, g, b) tuple."""
     text = text.lstrip("#")
     return tuple(int(text[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def mix(first, second, amount):
+    """The colour `amount` (0 to 1) of the way from first to second."""
+    return tuple(round(a + (b - a) * amount) for a, b in zip(first, second))
 
 
 WHITE = (255, 255, 255)
@@ -422,6 +432,207 @@ def _gallery_report(layouts, styles, themes):
 # ---------------------------------------------------------------------------
 
 
+# ---------------------------------------------------------------------------
+# Chart sub-type buttons
+
+# The series colours of the sub-type pictures, first series first.
+CHART_COLOURS = [rgb("#3366CC"), rgb("#DC3912"), rgb("#109618")]
+AXIS = (64, 64, 64)
+
+
+def _attributes(text):
+    """An attribute text "name=value;..." as a dictionary of lower-case names."""
+    pairs = (part.partition("=") for part in text.split(";"))
+    return {name.strip().lower(): value.strip() for name, _, value in pairs if name.strip()}
+
+
+def _bar(canvas, x, y, width, height, color, paint):
+    """One bar; "shade" darkens its far half, "raise" gives it a light and a
+    dark edge."""
+    if width <= 0 or height <= 0:
+        return
+    canvas.fill_rect(x, y, width, height, color)
+    if paint == "shade":
+        canvas.fill_rect(x + width // 2, y, width - width // 2, height, mix(color, BLACK, 0.3))
+    elif paint == "raise":
+        canvas.fill_rect(x, y, width, 1, mix(color, WHITE, 0.5))
+        canvas.fill_rect(x, y, 1, height, mix(color, WHITE, 0.5))
+        canvas.fill_rect(x, y + height - 1, width, 1, mix(color, BLACK, 0.5))
+        canvas.fill_rect(x + width - 1, y, 1, height, mix(color, BLACK, 0.5))
+
+
+def _marker(canvas, x, y, style, color):
+    if style == "circle":
+        canvas.fill_ellipse(x - 2, y - 2, 5, 5, color)
+    elif style == "diamond":
+        canvas.fill_polygon([(x, y - 3), (x + 3, y), (x, y + 3), (x - 3, y)], color)
+    elif style == "letterx":
+        canvas.line(x - 2, y - 2, x + 2, y + 2, color)
+        canvas.line(x - 2, y + 2, x + 2, y - 2, color)
+    else:
+        canvas.fill_rect(x - 2, y - 2, 5, 5, color)
+
+
+# Each series' values, 0 to 1, at four items.
+_SERIES_VALUES = [[0.45, 0.75, 0.55, 0.9], [0.25, 0.4, 0.3, 0.5]]
+
+
+def _bars(canvas, chart, paint, area):
+    left, top, right, bottom = area
+    across = chart.get("orientation") == "horizontal"
+    stacked = chart.get("stacked", "no")
+    items = len(_SERIES_VALUES[0])
+    length = (bottom - top) if not across else (right - left)
+    slot = ((right - left) if not across else (bottom - top)) // items
+    for item in range(items):
+        values = [series[item] for series in _SERIES_VALUES]
+        if stacked == "percent":
+            total = sum(values)
+            values = [value / total for value in values]
+        elif stacked == "yes":
+            values = [value * 0.6 for value in values]
+        start = 0
+        for number, value in enumerate(values):
+            size = max(round(value * length), 1)
+            thick = slot - 2 if stacked in ("yes", "percent") else (slot - 2) // 2
+            offset = 1 + (0 if stacked in ("yes", "percent") else number * thick)
+            if across:
+                _bar(canvas, left + start, top + item * slot + offset, size, thick, CHART_COLOURS[number], paint)
+            else:
+                _bar(canvas, left + item * slot + offset, bottom - start - size, thick, size, CHART_COLOURS[number],
+                     paint)
+            if stacked in ("yes", "percent"):
+                start += size
+
+
+def _areas(canvas, chart, area):
+    left, top, right, bottom = area
+    stacked = chart.get("stacked", "no")
+    items = len(_SERIES_VALUES[0])
+    xs = [left + (right - left) * item // (items - 1) for item in range(items)]
+    base = [0.0] * items
+    layers = []
+    for series in _SERIES_VALUES:
+        values = list(series)
+        if stacked == "percent":
+            values = [value / sum(column) for value, column in zip(series, zip(*_SERIES_VALUES))]
+        tops = [low + value for low, value in zip(base, values)] if stacked != "no" else values
+        layers.append((list(base) if stacked != "no" else [0.0] * items, tops))
+        if stacked != "no":
+            base = tops
+    scale = max(max(tops) for _, tops in layers)
+    height = bottom - top
+    # Overlapping areas: the larger first series behind the second.
+    for number, (lows, tops) in enumerate(layers):
+        upper = [(x, bottom - value / scale * height) for x, value in zip(xs, tops)]
+        lower = [(x, bottom - value / scale * height) for x, value in zip(xs, lows)]
+        canvas.fill_polygon(upper + lower[::-1], CHART_COLOURS[number])
+
+
+def _lines(canvas, kind, series_attributes, area):
+    left, top, right, bottom = area
+    items = len(_SERIES_VALUES[0])
+    marker = series_attributes.get("markerstyle")
+    labelled = series_attributes.get("datalabelstyle") == "value"
+    for number, values in enumerate(_SERIES_VALUES):
+        color = CHART_COLOURS[number]
+        points = [(left + 2 + (right - left - 4) * item // (items - 1), round(bottom - 2 - value * (bottom - top - 6)))
+                  for item, value in enumerate(values)]
+        if kind == "curve":
+            path = []
+            for (x0, y0), (x1, y1) in zip(points, points[1:]):
+                for step in range(8):
+                    t = step / 8
+                    eased = (1 - math.cos(math.pi * t)) / 2
+                    path.append((round(x0 + (x1 - x0) * t), round(y0 + (y1 - y0) * eased)))
+            path.append(points[-1])
+        elif kind == "step":
+            path = [points[0]]
+            for (x0, y0), (x1, y1) in zip(points, points[1:]):
+                path += [(x1, y0), (x1, y1)]
+        else:
+            path = points
+        if kind != "scatter":
+            for (x0, y0), (x1, y1) in zip(path, path[1:]):
+                canvas.line(x0, y0, x1, y1, color)
+        for x, y in points:
+            if marker or kind == "scatter":
+                _marker(canvas, x, y, marker, color)
+            if labelled:
+                canvas.fill_rect(x - 2, y - 5, 4, 1, AXIS)
+
+
+def _pie(canvas, series_attributes, width, height):
+    size = min(width, height) - 4
+    cx, cy = width / 2, height / 2
+    radius = size / 2
+    shares = [0.45, 0.3, 0.25]
+    labelled = series_attributes.get("datalabelstyle") == "value"
+    start = -math.pi / 2
+    for number, share in enumerate(shares):
+        end = start + share * 2 * math.pi
+        steps = max(int(share * 32), 2)
+        points = [(cx, cy)] + [(cx + radius * math.cos(start + (end - start) * s / steps),
+                                cy + radius * math.sin(start + (end - start) * s / steps)) for s in range(steps + 1)]
+        canvas.fill_polygon(points, CHART_COLOURS[number])
+        if series_attributes.get("paintstyle") == "shade":
+            inner = [(cx, cy)] + [(cx + radius * 0.5 * math.cos(start + (end - start) * s / steps),
+                                   cy + radius * 0.5 * math.sin(start + (end - start) * s / steps))
+                                  for s in range(steps + 1)]
+            canvas.fill_polygon(inner, mix(CHART_COLOURS[number], WHITE, 0.4))
+        if labelled:
+            middle = (start + end) / 2
+            x, y = cx + (radius + 2) * math.cos(middle), cy + (radius + 2) * math.sin(middle)
+            canvas.fill_rect(round(x) - 1, round(y), 3, 1, AXIS)
+        start = end
+
+
+def draw_chart_subtype(chart_text, series_text, width=40, height=30):
+    """The picture of a sub-type button: the chart its attribute texts ask
+    for, on fuchsia (the button's transparent colour)."""
+    canvas = Canvas(width, height, WHITE)
+    chart = _attributes(chart_text)
+    series = _attributes(series_text)
+    kind = series.get("type", "bar")
+    if kind == "pie":
+        _pie(canvas, series, width, height)
+        return canvas
+    area = (4, 2, width - 2, height - 4)
+    canvas.fill_rect(3, 2, 1, height - 5, AXIS)
+    canvas.fill_rect(3, height - 4, width - 5, 1, AXIS)
+    if kind == "bar":
+        _bars(canvas, chart, series.get("paintstyle"), area)
+    elif kind == "area":
+        _areas(canvas, chart, area)
+    else:
+        _lines(canvas, kind, series, area)
+    return canvas
+
+
+def draw_chart_subtypes(wizards):
+    """Draws the picture every chart sub-type file names; gives their number."""
+    folder = os.path.join(wizards, "ChartSubTypes")
+    written = 0
+    for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        if not name.endswith(".ini"):
+            continue
+        ini = configparser.ConfigParser(interpolation=None, strict=False)
+        with open(os.path.join(folder, name), encoding="utf-8") as file:
+            lines = file.read().splitlines()
+        # The definition repeats its TYPE key, which a parser of unique keys refuses.
+        listed = [line.partition("=")[2].strip() for line in lines
+                  if line.partition("=")[0].strip().upper() == "TYPE"]
+        ini.read_string("\n".join(line for line in lines if line.partition("=")[0].strip().upper() != "TYPE"))
+        for section in listed:
+            if not ini.has_section(section) or not ini.get(section, "picture", fallback=""):
+                continue
+            picture = draw_chart_subtype(ini.get(section, "charttagattributes", fallback=""),
+                                         ini.get(section, "seriestagattributes", fallback=""))
+            write_bmp(os.path.join(wizards, ini.get(section, "picture").replace("\\", "/")), picture)
+            written += 1
+    return written
+
+
 def main(arguments):
     here = os.path.dirname(os.path.abspath(__file__))
     wizards = arguments[0] if arguments else os.path.join(here, "..", "data", "Wizards")
@@ -457,6 +668,7 @@ def main(arguments):
     images = os.path.join(wizards, "Images")
     write_png(os.path.join(images, "BasicReport.png"), _gallery_report(layouts, styles, themes))
     write_png(os.path.join(images, "LabelReport.png"), draw_label_sheet())
+    written += draw_chart_subtypes(wizards)
     print("wizard_pictures: %d pictures" % (written + 2))
 
 

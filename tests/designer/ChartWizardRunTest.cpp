@@ -1,8 +1,8 @@
 // The chart wizard run from the chart command of the main window, on a
 // report's chart, with the server rendering its preview.
 
+#include "ChartWizardSteps.h"
 #include "FormSeriesEditor.h"
-#include "FormWizardTemplate.h"
 #include "PVXTestServer.h"
 #include "QvTestMain.h"
 #include "ReportEditingTest.h"
@@ -12,10 +12,7 @@
 #include "u_RemoteGraphingProvider.h"
 #include "u_UndoJournal.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -42,14 +39,9 @@ protected:
             ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/wizards/") + QLatin1String(file),
                                     wizards + QLatin1Char('/') + QLatin1String(file)));
         }
-        QImage picture(16, 10, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
-        QBuffer buffer(&Png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
+        Picture.fill(Qt::darkCyan);
         Server.SetReply(QStringLiteral("IDE_DEFAULT"), test::TPVXTestReply::Probe(7));
-        Server.SetReply(QStringLiteral("GRAPHING"),
-                        test::TPVXTestReply::Bytes("1:" + QByteArray::number(Png.size()) + ':' + Png));
+        Server.SetReply(QStringLiteral("GRAPHING"), test::TPVXTestReply::Chart(Picture));
         TServerRecordManager &manager = *ServerRecordManager();
         const std::shared_ptr<TServerRecord> profile = manager.GetRecord(manager.Add());
         profile->Name = QStringLiteral("Charts");
@@ -67,7 +59,7 @@ protected:
         TReportEditingTest::TearDown();
     }
 
-    QByteArray Png;
+    QImage Picture{16, 10, QImage::Format_RGB32};
     test::TPVXTestServer Server;
 };
 
@@ -97,30 +89,22 @@ TEST_F(ChartWizardRunTest, TheWizardGivesTheChartItsChoicesInOneUndoableStep)
             return mrCancel;
         shown << wizard->windowTitle();
         wizard->show();
-        const QList<TChartSpeedButton *> buttons =
-            wizard->FindWizardControl(QStringLiteral("pnlSubTypes"))->findChildren<TChartSpeedButton *>();
+        const QList<TChartSpeedButton *> buttons = test::SubTypeButtons(*wizard);
         if (buttons.size() != 2)
             return mrCancel;
         QTest::mouseClick(buttons[1], Qt::LeftButton);
-        QTest::mouseClick(qobject_cast<QAbstractButton *>(wizard->FindWizardControl(QStringLiteral("btnAddSeries"))),
-                          Qt::LeftButton);
+        test::ClickWizardButton(*wizard, "btnAddSeries");
         auto *title = qobject_cast<QLineEdit *>(wizard->FindWizardControl(QStringLiteral("edTitle")));
         title->setFocus();
         QTest::keyClicks(title, QStringLiteral("Sales"));
-        auto *picture = qobject_cast<QLabel *>(wizard->FindWizardControl(QStringLiteral("imgPreview")));
-        QElapsedTimer clock;
-        clock.start();
-        while (picture->pixmap().isNull() && clock.elapsed() < 10000)
-            QTest::qWait(20);
-        preview = picture->pixmap().toImage();
+        preview = test::WaitForChartPreview(*wizard);
         QTest::mouseClick(wizard->btnWizardNavOK, Qt::LeftButton);
         return wizard->result();
     });
     Action("acPopupChartWizard")->trigger();
 
     EXPECT_EQ(shown, QStringList({"Chart type and series", "Add Chart Series"}));
-    EXPECT_EQ(preview.convertToFormat(QImage::Format_RGB32),
-              QImage::fromData(Png).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(preview.convertToFormat(QImage::Format_RGB32), Picture);
     EXPECT_EQ(chart->ChartType, QLatin1String("Bar"));
     EXPECT_EQ(chart->ChartSubType, QLatin1String("Stacked"));
     ASSERT_EQ(chart->Series.size(), 1u);

@@ -2,16 +2,19 @@
 // message, every event it names has its section, and every script section
 // compiles.
 
+#include "FormSeriesEditor.h"
 #include "FormWizardTemplate.h"
 #include "QvTestMain.h"
 #include "ReportTestSupport.h"
 #include "u_DTDParser.h"
 #include "u_FileUtils.h"
+#include "u_GraphSeries.h"
 #include "u_IniFiles.h"
 #include "u_QVReport.h"
 #include "u_ReportStyles.h"
 #include "u_ReportWriter.h"
 #include "u_SharedRegistry.h"
+#include "u_WizardChartFunctions.h"
 #include "u_WizardChoices.h"
 #include "u_WizardDefinition.h"
 #include "u_WizardFiles.h"
@@ -23,11 +26,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJSEngine>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+
+#include <algorithm>
 
 using namespace qv;
 
@@ -462,4 +469,103 @@ TEST(ShippedLabelSheets, EveryStockReadsAndFitsItsPage)
             EXPECT_LE(s.LabelHeight, s.PageHeight - s.TopMargin - s.BottomMargin + slack);
         }
     }
+}
+
+namespace {
+
+const QString kShippedChartSubTypes = QStringLiteral(QV_SOURCE_DIR "/data/Wizards/ChartSubTypes");
+
+// The sections a sub-type file lists, in its order.
+QStringList ListedChartSubTypes(const TIniFile &file)
+{
+    QStringList sections;
+    for (const QString &line : file.ReadSectionValues(QStringLiteral("Sub-Type Definition"))) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0 && line.left(equals).trimmed().compare(QLatin1String("TYPE"), Qt::CaseInsensitive) == 0)
+            sections << line.mid(equals + 1).trimmed();
+    }
+    return sections;
+}
+
+} // namespace
+
+TEST(ShippedChartSubTypes, OneFilePerChartTypeListsTwoToFourSubTypesThatAllExist)
+{
+    QList<int> types;
+    const QDir folder(kShippedChartSubTypes);
+    for (const QString &name : folder.entryList({QStringLiteral("*.ini")}, QDir::Files)) {
+        const TIniFile file(folder.filePath(name));
+        types << file.ReadInteger(QStringLiteral("Sub-Type Definition"), QStringLiteral("BaseTypeID"), -1);
+        const QStringList listed = ListedChartSubTypes(file);
+        EXPECT_GE(listed.size(), 2) << name.toStdString();
+        EXPECT_LE(listed.size(), 4) << name.toStdString();
+        for (const QString &section : listed)
+            EXPECT_TRUE(file.SectionExists(section)) << name.toStdString() << ": " << section.toStdString();
+    }
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, QList<int>({0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST(ShippedChartSubTypes, EverySubTypeHasItsTextsAPictureAndSeriesSettingsTheEditorKeeps)
+{
+    for (int type = 0; type < ChartTypeNames().size(); ++type) {
+        for (const TChartSubType &subType : ReadChartSubTypes(kShippedChartSubTypes, type)) {
+            const std::string context = ChartTypeNames()[type].toStdString() + "/" + subType.Name.toStdString();
+            EXPECT_NE(subType.Description, QLatin1String("No Description Available")) << context;
+            // Drawn on white, which the buttons not pressed leave out, and
+            // without fuchsia, which the pressed one would.
+            const QImage picture = QImage(subType.Picture).convertToFormat(QImage::Format_RGB32);
+            ASSERT_FALSE(picture.isNull()) << context << ": " << subType.Picture.toStdString();
+            EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::white)) << context;
+            int fuchsia = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    fuchsia += picture.pixel(x, y) == qRgb(0xFF, 0x00, 0xFF);
+            EXPECT_EQ(fuchsia, 0) << context;
+
+            // A new series takes the sub-type's settings; the series editor
+            // writes each of them back as it was, so each is one it offers.
+            TGraphSeriesObject series;
+            series.SetAttributes(subType.SeriesAttributes);
+            const auto editor = CreateForm<TfrmSeriesEditor>();
+            editor->LoadSeries(series, clWhite);
+            QStringList names, values, storedNames, storedValues;
+            SplitAttributeString(subType.SeriesAttributes, names, values, false, QString(), true);
+            SplitAttributeString(editor->SeriesAttributes(), storedNames, storedValues, false, QString(), true);
+            EXPECT_TRUE(names.contains(QLatin1String("TYPE"))) << context;
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                const qsizetype stored = storedNames.indexOf(names[i]);
+                EXPECT_TRUE(stored >= 0 && storedValues[stored] == values[i])
+                    << context << ": " << names[i].toStdString() << "=" << values[i].toStdString();
+            }
+        }
+    }
+}
+
+TEST(ShippedChartSubTypes, ChartSettingsNameTheHiddenSettingsTheWizardStores)
+{
+    // The wizard keeps a sub-type's chart settings in hidden settings
+    // controls, each keyed by its name from the first capital letter.
+    QStringList keys;
+    {
+        const test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+            if (auto *wizard = qobject_cast<TfrmWizardTemplate *>(request.Dialog))
+                for (const QLineEdit *edit :
+                     wizard->FindWizardControl(QStringLiteral("pcSettings"))->findChildren<QLineEdit *>())
+                    if (edit->isHidden())
+                        keys << edit->objectName()
+                                    .mid(edit->objectName().indexOf(QRegularExpression("[A-Z]")))
+                                    .toLower();
+            return mrCancel;
+        });
+        RunWizard(QStringLiteral(QV_SOURCE_DIR "/data/Wizards/Charting.crw"));
+    }
+    ASSERT_FALSE(keys.isEmpty());
+    for (int type = 0; type < ChartTypeNames().size(); ++type)
+        for (const TChartSubType &subType : ReadChartSubTypes(kShippedChartSubTypes, type)) {
+            QStringList names, values;
+            SplitAttributeString(subType.ChartAttributes, names, values, false, QString(), false);
+            for (const QString &name : std::as_const(names))
+                EXPECT_TRUE(keys.contains(name.toLower())) << subType.Name.toStdString() << ": " << name.toStdString();
+        }
 }

@@ -20,7 +20,6 @@
 #include "u_WizardAdapters.h"
 #include "u_WizardChartFunctions.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -505,14 +504,9 @@ TEST_F(ChartWizard, ThePreviewShowsTheServersPicture)
     InitialiseRemoteGraphing();
     QImage fixture(12, 8, QImage::Format_RGB32);
     fixture.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    fixture.save(&buffer, "PNG");
     test::TPVXTestServer server;
     server.SetReply(QStringLiteral("IDE_DEFAULT"), test::TPVXTestReply::Probe(7));
-    server.SetReply(QStringLiteral("GRAPHING"),
-                    test::TPVXTestReply::Bytes("1:" + QByteArray::number(png.size()) + ':' + png));
+    server.SetReply(QStringLiteral("GRAPHING"), test::TPVXTestReply::Chart(fixture));
     std::shared_ptr<TServerRecord> profile;
     ASSERT_TRUE(FindServerByName(QStringLiteral("Charts"), profile));
     profile->Host = QStringLiteral("127.0.0.1");
