@@ -3,6 +3,7 @@
 // pages answered as a user answers them, and the report they build opened
 // in a window of its own.
 
+#include "DazurButton.h"
 #include "FormWizardTemplate.h"
 #include "FrameDualList.h"
 #include "ProgramRunTest.h"
@@ -13,6 +14,7 @@
 #include "u_ReportBand.h"
 #include "u_ReportReader.h"
 #include "u_ReportWriter.h"
+#include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
 #include "u_XMLDocument.h"
 
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 

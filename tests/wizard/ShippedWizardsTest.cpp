@@ -183,6 +183,26 @@ QString KeyedPicture(const TShippedChoice &choice, const TShippedChoice &first, 
 
 } // namespace
 
+// The new-report gallery lists the report and label wizards only, each with
+// a picture that loads and fits the gallery's frame.
+TEST(ShippedGallery, ListsTheReportAndLabelWizardsWithTheirPictures)
+{
+    const QDir folder(QStringLiteral(QV_SOURCE_DIR "/data/Wizards"));
+    QStringList listed;
+    for (const QString &name : folder.entryList({QStringLiteral("*.crw")}, QDir::Files, QDir::Name)) {
+        const TWizardMetaData wizard(folder.filePath(name));
+        if (!wizard.Visible)
+            continue;
+        listed << name;
+        const QImage picture(folder.filePath(wizard.Image));
+        EXPECT_FALSE(picture.isNull()) << name.toStdString();
+        EXPECT_LE(picture.width(), 145) << name.toStdString();
+        EXPECT_LE(picture.height(), 97) << name.toStdString();
+        EXPECT_FALSE(wizard.Description.isEmpty()) << name.toStdString();
+    }
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("BasicReport.crw"), QStringLiteral("LabelReport.crw")}));
+}
+
 TEST(ShippedLooks, EachFileHasItsRootAndItsPictures)
 {
     std::vector<std::unique_ptr<TShippedChoice>> kinds[3];
