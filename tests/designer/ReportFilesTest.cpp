@@ -27,6 +27,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLayout>
 #include <QListWidget>
 #include <QMdiArea>
@@ -628,6 +629,8 @@ TEST_F(ReportFilesTest, TheGalleryListsVisibleWizardsAndCarriesOutTheChoice)
             for (int row = 0; row < gallery->lbWizards->count(); ++row)
                 listed << gallery->lbWizards->item(row)->text();
             existingShown = !gallery->rbExisting->isHidden() && !gallery->lbRecentFiles->isHidden();
+            for (const QLabel *image : {gallery->imgNew, gallery->imgWizard, gallery->imgExisting})
+                EXPECT_FALSE(image->pixmap().isNull()) << image->objectName().toStdString();
             // The frame has its designed size (without recent files, only the
             // height the rest needs), or more where this desktop's fonts need
             // it, and every part shown lies inside it.

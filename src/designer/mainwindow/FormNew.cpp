@@ -2,11 +2,14 @@
 
 #include "DazurButton.h"
 #include "u_Application.h"
+#include "u_ImageList.h"
 #include "u_Localization.h"
+#include "u_MenuImages.h"
 #include "u_Modal.h"
 #include "u_Paths.h"
 #include "u_QVReport.h"
 #include "u_ReportTextUtils.h"
+#include "u_SharedRegistry.h"
 #include "u_WizardFiles.h"
 
 #include <QDir>
@@ -78,19 +81,19 @@ TfrmNew::TfrmNew(QWidget *parent) : TQVForm<QDialog>(parent)
     SetPosition(poScreenCenter);
 
     gbBasic = Named(new QGroupBox(QStringLiteral("Create a New Report Document"), this), "gbBasic");
-    auto option = [this](const char *name, const char *caption, const char *image, const char *imageName) {
+    auto option = [this](const char *name, const char *caption, TMenuImage image, const char *imageName) {
         auto *button = Named(new QRadioButton(QString::fromUtf8(caption), gbBasic), name);
         auto *picture = Named(new QLabel(gbBasic), imageName);
         picture->setFixedSize(24, 24);
-        picture->setPixmap(QIcon::fromTheme(QLatin1String(image)).pixmap(24, 24));
+        picture->setAlignment(Qt::AlignCenter);
+        picture->setPixmap(ImageListIcon(MenuImagesSmall(), image).pixmap(16, 16));
         button->installEventFilter(this);
         connect(button, &QRadioButton::clicked, this, &TfrmNew::RepaintBoxes);
         return std::pair(button, picture);
     };
-    std::tie(rbBlankReport, imgNew) = option("rbBlankReport", "As a &Blank Report", "document-new", "imgNew");
-    std::tie(rbWizard, imgWizard) = option("rbWizard", "Using a Report &Wizard", "tools-wizard", "imgWizard");
-    std::tie(rbExisting, imgExisting) =
-        option("rbExisting", "Open an &Existing Document", "document-open", "imgExisting");
+    std::tie(rbBlankReport, imgNew) = option("rbBlankReport", "As a &Blank Report", miNew, "imgNew");
+    std::tie(rbWizard, imgWizard) = option("rbWizard", "Using a Report &Wizard", miWizard, "imgWizard");
+    std::tie(rbExisting, imgExisting) = option("rbExisting", "Open an &Existing Document", miOpen, "imgExisting");
 
     lbWizards = Named(new QListWidget(gbBasic), "lbWizards");
     lbWizards->setFixedSize(161, 97);
