@@ -7,6 +7,10 @@
 //   (with its sync to disk) is timed apart, and the save's time without it
 //   is given against the floor too;
 // - close: deleting as many bare widgets.
+// A report is closed, as the bare widgets are deleted, once the events its
+// opening posted (each new widget's polish request) are delivered, as the
+// program's event loop delivers them before anybody can close the report.
+// The save timed, as the open, follows one save of the same report.
 // The opens timed here follow one open in this process, as the floors do: a
 // fresh process opens the files too, for the first open's time against a
 // later one and the peak memory per element; it runs first, while this
@@ -150,6 +154,7 @@ double CloseFloor(int elements)
     double best = 0;
     for (int run = 0; run < 3; ++run) {
         std::vector<std::unique_ptr<QWidget>> widgets = MakeBareWidgets(elements);
+        QCoreApplication::sendPostedEvents();
         const double time = Milliseconds([&] { widgets.clear(); });
         best = run == 0 ? time : std::min(best, time);
     }
@@ -320,6 +325,7 @@ void BM_CloseReport(benchmark::State &state)
         qv::TQVReport *report = nullptr;
         open += Milliseconds([&] { report = qv::OpenReportFile(document, fileName, &window, nullptr); });
         elements = ElementCount(report);
+        QCoreApplication::sendPostedEvents();
         total += TimeIteration(state, [&] { delete report; });
     }
     SetFloorCounters(state, total, CloseFloor(elements), elements);
@@ -335,6 +341,7 @@ void BM_SaveReportFile(benchmark::State &state)
     qv::TXMLDocument document;
     std::unique_ptr<qv::TQVReport> report(qv::OpenReportFile(document, fileName, &window, nullptr));
     const QString savedName = fileName + QStringLiteral(".saved.qvr");
+    qv::SaveReportFile(report.get(), savedName);
     double total = 0;
     const long faults = PageFaults();
     for (auto _ : state)
@@ -345,7 +352,10 @@ void BM_SaveReportFile(benchmark::State &state)
     state.counters["write_ms"] = floor.Write;
     state.counters["x_floor_besides_write"] = (total / double(state.iterations()) - floor.Write) / floor.Serialise;
 }
-BENCHMARK(BM_SaveReportFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(ElementCounts);
+// A small report saves in a few milliseconds, of which the disk's sync takes
+// a varying part: it is timed over more saves.
+BENCHMARK(BM_SaveReportFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(24)->Arg(500)->Arg(2000);
+BENCHMARK(BM_SaveReportFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(8000)->Arg(32000);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "u_Exception.h"
 
 #include <cxxabi.h>
+#include <malloc.h>
 #include <stdexcept>
 
 namespace qv {
@@ -60,7 +61,20 @@ void HandleException(QObject *sender, const std::exception &error)
     }
 }
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+void RetainFreedMemory()
+{
+    // A fixed threshold also stops glibc from moving it with each freed
+    // block, which would hand the heap's top back after every large free.
+    constexpr int MaxHeapBlock = 32 << 20;
+    constexpr int MaxRetainedTop = 64 << 20;
+    mallopt(M_MMAP_THRESHOLD, MaxHeapBlock);
+    mallopt(M_TRIM_THRESHOLD, MaxRetainedTop);
+}
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    RetainFreedMemory();
+}
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -29,6 +29,16 @@ void HandleException(QObject *sender, const std::exception &error);
 QStringList ProgramArguments();
 void SetProgramArguments(const std::optional<QStringList> &arguments);
 
+// Lets the allocator keep the memory freed by one report for the next
+// instead of giving it back to the system at once. Opening, saving and
+// closing a report allocate and free buffers of up to megabytes, and every
+// page the system hands out afresh costs a page fault; with this, a second
+// save or open reuses the pages of the first. What is kept is bounded, and
+// blocks above the bound still come from and go straight back to the system.
+// The application object calls it; benchmarks that construct their own call
+// it too, so they measure what the program does.
+void RetainFreedMemory();
+
 class TApplication : public QApplication
 {
 public:

@@ -1,4 +1,5 @@
 #include "QvTestMain.h"
+#include "u_Application.h"
 #include "u_CommaText.h"
 #include "u_Numeric.h"
 #include "u_Paths.h"
@@ -7,7 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 using namespace qv;
 
@@ -145,4 +149,19 @@ TEST(Text, FormatTextFillsPlaceholdersInOrder)
               QStringLiteral("The file (a%s.vtm) was not found in b"));
     EXPECT_EQ(FormatText(QStringLiteral("100%% of %s, %s left"), {"x"}), QStringLiteral("100% of x, %s left"));
     EXPECT_EQ(FormatText(QStringLiteral("ends in %"), {}), QStringLiteral("ends in %"));
+}
+
+// A block of megabytes comes from the heap and, freed, stays there for the
+// next report instead of going back to the system page by page.
+TEST(Memory, AFreedLargeBlockStaysForTheNextOne)
+{
+    qv::RetainFreedMemory();
+    constexpr size_t size = size_t(8) << 20;
+    const size_t mappedBefore = mallinfo2().hblkhd;
+    void *block = std::malloc(size);
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 1, size);
+    EXPECT_EQ(mallinfo2().hblkhd, mappedBefore);
+    std::free(block);
+    EXPECT_GE(mallinfo2().fordblks, size);
 }

@@ -37,14 +37,27 @@ bool HasTextValue(const TXMLElement *element)
     return element->HasText && !element->Text.isEmpty();
 }
 
-// Appended piece by piece, so that the text grows geometrically.
+// The text grows once, geometrically, and the pieces are copied into it.
 void AppendAttribute(QString &text, const QString &name, const QString &value)
 {
-    text += u' ';
-    text += name;
-    text += QLatin1StringView("=\"");
-    text += EscapeXmlAttribute(value);
-    text += u'"';
+    const QString escaped = EscapeXmlAttribute(value);
+    const qsizetype start = text.size();
+    text.resize(start + name.size() + escaped.size() + 4);
+    QChar *out = text.data() + start;
+    *out++ = u' ';
+    out = std::copy(name.begin(), name.end(), out);
+    *out++ = u'=';
+    *out++ = u'"';
+    out = std::copy(escaped.begin(), escaped.end(), out);
+    *out = u'"';
+}
+
+// Opening tags are put together here, in room kept from tag to tag, and
+// copied out at their size: a tag is complete before its children's.
+QString &OpeningBuffer()
+{
+    thread_local QString opening;
+    return opening;
 }
 
 QString Attribute(const QString &name, const QString &value)
@@ -104,12 +117,14 @@ bool BorderColorLeftOut(const TXMLElement *element, const QString &attribute)
 {
     static const QLatin1StringView sides[] = {QLatin1StringView("left"), QLatin1StringView("right"),
                                               QLatin1StringView("top"), QLatin1StringView("bottom")};
-    if (element->Name != QLatin1StringView("box"))
+    constexpr QLatin1StringView suffix("BorderColor");
+    if (element->Name != QLatin1StringView("box") || !attribute.endsWith(suffix))
         return false;
-    for (const QLatin1StringView side : sides) {
-        if (attribute != side + QLatin1StringView("BorderColor"))
+    const QStringView side = QStringView(attribute).chopped(suffix.size());
+    for (const QLatin1StringView known : sides) {
+        if (side != known)
             continue;
-        const TXMLAttribute *border = FindElementAttribute(side + QLatin1StringView("Border"), element);
+        const TXMLAttribute *border = FindElementAttribute(known + QLatin1StringView("Border"), element);
         return border && border->Value == QLatin1StringView("None");
     }
     return false;
@@ -216,7 +231,11 @@ private:
 // A dynamic area: the server repeats its element for every column of the
 // query, side by side. The element's position, width and colours are set
 // for the loop only; the model keeps its own values.
-void WriteAdHocLoop(QStringList &lines, TXMLElement *element, int depth, TReportComponent *control, bool closeTag)
+bool WriteTree(QStringList &lines, TXMLElement *element, int depth, TReportComponent *control, const TXMLElement *style,
+               bool closeTag);
+
+void WriteAdHocLoop(QStringList &lines, TXMLElement *element, int depth, TReportComponent *control,
+                    const TXMLElement *controlStyle, bool closeTag)
 {
     const QString indent = Indent(depth);
     const TXMLAttribute *width = FindElementAttribute(QStringLiteral("width"), element);
@@ -256,7 +275,7 @@ void WriteAdHocLoop(QStringList &lines, TXMLElement *element, int depth, TReport
 
     for (const TXMLChild &child : element->Children)
         if (child.Element)
-            WriteElementXml(lines, child.Element.get(), depth + 3, control, closeTag);
+            WriteTree(lines, child.Element.get(), depth + 3, control, controlStyle, closeTag);
 
     lines << indent + QStringLiteral("\t\t</") + kind + u'>' << indent + QStringLiteral("\t</qvoutput>")
           << indent + QStringLiteral("</qvloop>");
@@ -279,6 +298,9 @@ public:
           m_table(band->Report() ? band->Report()->ElementGroups() : QStringList())
     {
     }
+
+    // The band's elements, in their order.
+    const std::vector<TReportComponent *> &Elements() const { return m_elements; }
 
     void WriteElement(TReportComponent *element, int depth)
     {
@@ -349,12 +371,17 @@ std::vector<TReportGraph *> NumberedCharts()
     return charts;
 }
 
-bool WriteElementXml(QStringList &lines, TXMLElement *element, int depth, TReportComponent *control, bool closeTag)
+namespace {
+
+// Writes the element and its tree for the control, whose style (looked up
+// once for the whole tree) decides which attributes are its own.
+bool WriteTree(QStringList &lines, TXMLElement *element, int depth, TReportComponent *control, const TXMLElement *style,
+               bool closeTag)
 {
     if (!element)
         return false;
     if (element->Name == ElementTagAdHoc) {
-        WriteAdHocLoop(lines, element, depth, control, closeTag);
+        WriteAdHocLoop(lines, element, depth, control, style, closeTag);
         return false;
     }
     const bool hasChildren = HasChildInstances(element);
@@ -363,19 +390,22 @@ bool WriteElementXml(QStringList &lines, TXMLElement *element, int depth, TRepor
     if (element->Name == QLatin1StringView("subreportParameter")) {
         if (auto *subreport = dynamic_cast<TReportSubReport *>(control)) {
             for (const auto &parameter : subreport->Parameters)
-                WriteElementXml(lines, parameter.get(), depth, nullptr, true);
+                WriteTree(lines, parameter.get(), depth, nullptr, nullptr, true);
             return true;
         }
     }
     if (IsBlankTree(element))
         return false;
 
-    const QString start = Indent(depth) + u'<' + element->Name;
-    QString opening = start;
-    const TXMLElement *style = element->Attributes.empty() ? nullptr : ControlStyle(control);
+    QString &opening = OpeningBuffer();
+    opening.resize(0);
+    opening.resize(std::max(depth, 0), u'\t');
+    opening += u'<';
+    opening += element->Name;
+    const qsizetype start = opening.size();
     for (const auto &attribute : element->Attributes)
         AppendAttributeText(opening, element, *attribute, style);
-    if (opening == start && !hasChildren && !HasTextValue(element))
+    if (opening.size() == start && !hasChildren && !HasTextValue(element))
         return true;
 
     if (element->Name == QLatin1StringView("chartExpression")) {
@@ -387,7 +417,8 @@ bool WriteElementXml(QStringList &lines, TXMLElement *element, int depth, TRepor
     }
     const bool hasText = HasTextValue(element);
     const bool empty = !hasChildren && !hasText;
-    lines << opening + (empty && closeTag ? QStringLiteral("/>") : QStringLiteral(">"));
+    opening += empty && closeTag ? QLatin1StringView("/>") : QLatin1StringView(">");
+    lines << QString(opening.constData(), opening.size());
 
     bool wroteContent = false;
     if (hasText) {
@@ -397,7 +428,7 @@ bool WriteElementXml(QStringList &lines, TXMLElement *element, int depth, TRepor
     }
     for (const TXMLChild &child : element->Children)
         if (child.Element &&
-            WriteElementXml(lines, child.Element.get(), depth + 1, control, child.Name != ElementTagBand))
+            WriteTree(lines, child.Element.get(), depth + 1, control, style, child.Name != ElementTagBand))
             wroteContent = true;
 
     if (!empty && closeTag) {
@@ -410,6 +441,13 @@ bool WriteElementXml(QStringList &lines, TXMLElement *element, int depth, TRepor
         }
     }
     return true;
+}
+
+} // namespace
+
+bool WriteElementXml(QStringList &lines, TXMLElement *element, int depth, TReportComponent *control, bool closeTag)
+{
+    return WriteTree(lines, element, depth, control, ControlStyle(control), closeTag);
 }
 
 void WriteEndTag(QStringList &lines, const TXMLElement *element, int depth)
@@ -425,7 +463,7 @@ void WriteSection(QStringList &lines, TReportBand *band, int depth, bool withEle
     WriteElementXml(lines, section, depth, nullptr, false);
     if (withElements) {
         TElementGroupWriter groups(lines, band);
-        for (TReportComponent *element : band->Elements())
+        for (TReportComponent *element : groups.Elements())
             groups.WriteElement(element, depth + 2);
     }
     if (const TXMLElement *bandElement = FindElementByName(ElementTagBand, section))

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace qv {
 
@@ -88,8 +89,22 @@ QString EscapeCharacters(const QString &text, std::span<const TCharacterEscape> 
         return std::find_if(escapes.begin(), escapes.end(),
                             [c](const TCharacterEscape &e) { return e.Character == c.unicode(); });
     };
+    // The escaped characters are control and markup characters below 64: a
+    // bit mask of them tells most characters apart without a search.
+    std::uint64_t below64 = 0;
+    bool higher = false;
+    for (const TCharacterEscape &escape : escapes) {
+        if (escape.Character < 64)
+            below64 |= std::uint64_t(1) << escape.Character;
+        else
+            higher = true;
+    }
+    const auto escaped = [&](QChar c) {
+        const char16_t code = c.unicode();
+        return code < 64 ? ((below64 >> code) & 1) != 0 : higher && escapeOf(c) != escapes.end();
+    };
     // Most texts have nothing to escape and are handed back as they are.
-    const auto first = std::find_if(text.begin(), text.end(), [&](QChar c) { return escapeOf(c) != escapes.end(); });
+    const auto first = std::find_if(text.begin(), text.end(), escaped);
     if (first == text.end())
         return text;
     QString result;

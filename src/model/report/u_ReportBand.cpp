@@ -307,8 +307,9 @@ void TReportBand::SetRulerMouse(int y)
 std::vector<TReportComponent *> TReportBand::Elements() const
 {
     std::vector<TReportComponent *> elements;
-    for (TControl *control : ControlsOf(this))
-        if (auto *element = dynamic_cast<TReportComponent *>(control))
+    elements.reserve(size_t(children().size()));
+    for (QObject *child : children())
+        if (auto *element = qobject_cast<TReportComponent *>(child))
             elements.push_back(element);
     return elements;
 }
