@@ -196,6 +196,14 @@ void TfrmWizardTemplate::FormCreate()
     ScriptVariables = TWizardScriptVariables();
 }
 
+void TfrmWizardTemplate::FormShow()
+{
+    if (!FirstPageShowPending)
+        return;
+    FirstPageShowPending = false;
+    FireControlEvent(nbWizard->widget(0), QStringLiteral("ONSHOW"));
+}
+
 void TfrmWizardTemplate::SetClientSize(int width, int height)
 {
     TQVForm<QDialog>::SetClientSize(width, height);

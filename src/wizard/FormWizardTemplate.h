@@ -83,6 +83,9 @@ public:
     bool Aborted = false;
     bool CancelPressed = false;
     bool FinishPressed = false;
+    // Set once the window is ready to run: page 0's ONSHOW then fires when
+    // the window first shows, so what it starts sees a shown window.
+    bool FirstPageShowPending = false;
     // The value or class combo of the parameter row entered last.
     QPointer<QComboBox> CurrentParameterRow;
     TWizardScriptVariables ScriptVariables;
@@ -195,6 +198,7 @@ public:
 
 protected:
     void FormCreate() override;
+    void FormShow() override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Escape acts as Cancel only while Cancel is enabled.

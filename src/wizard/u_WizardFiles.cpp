@@ -62,7 +62,7 @@ bool RunWizard(const QString &fileName)
     form->nbWizard->setCurrentIndex(0);
     form->NextPageName = form->nbWizard->count() > 1 ? form->nbWizard->widget(1)->objectName() : QString();
     form->UpdateButtons();
-    form->FireControlEvent(form->nbWizard->widget(0), QStringLiteral("ONSHOW"));
+    form->FirstPageShowPending = true;
     return ExecModal(*form, form->windowTitle()) == mrOk;
 }
 

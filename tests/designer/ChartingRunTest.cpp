@@ -18,6 +18,7 @@
 #include "u_UndoJournal.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 
@@ -100,6 +101,7 @@ TEST_F(ChartingRunTest, FinishGivesTheChartItsChoicesInOneUndoableStepAndCancelC
 {
     TRun run;
     QStringList subTypes;
+    QImage opened;
     QImage preview;
     QStringList previewRequest;
     bool finishing = true;
@@ -114,6 +116,9 @@ TEST_F(ChartingRunTest, FinishGivesTheChartItsChoicesInOneUndoableStepAndCancelC
             return int(mrNo); // the modified report is not saved on exit
         run.Shown.last() = wizard->windowTitle();
         wizard->show();
+        if (finishing)
+            opened = WaitForChartPreview(*wizard);
+        const size_t openingRequests = Server.Requests(QStringLiteral("GRAPHING")).size();
         ChooseChartType(*wizard, QStringLiteral("Line"));
         const QList<TChartSpeedButton *> buttons = SubTypeButtons(*wizard);
         for (const TChartSpeedButton *button : buttons)
@@ -128,6 +133,11 @@ TEST_F(ChartingRunTest, FinishGivesTheChartItsChoicesInOneUndoableStepAndCancelC
         ClickWizardButton(*wizard, "btnAddSeries");
         QTest::mouseClick(qobject_cast<QCheckBox *>(wizard->FindWizardControl(QStringLiteral("cbShowLegend"))),
                           Qt::LeftButton);
+        // The changes' preview: one more request once the timer has run.
+        QElapsedTimer clock;
+        clock.start();
+        while (Server.Requests(QStringLiteral("GRAPHING")).size() <= openingRequests && clock.elapsed() < 10000)
+            QTest::qWait(20);
         preview = WaitForChartPreview(*wizard);
         if (const std::vector<TPVXTestRequest> requests = Server.Requests(QStringLiteral("GRAPHING"));
             !requests.empty())
@@ -169,6 +179,8 @@ TEST_F(ChartingRunTest, FinishGivesTheChartItsChoicesInOneUndoableStepAndCancelC
 
     EXPECT_EQ(run.Shown.mid(0, 3), QStringList({"Chart Wizard", "Add Chart Series", "Chart Wizard"}));
     EXPECT_EQ(subTypes, QStringList({"Squares", "Circles", "Labelled", "Squares", "Circles", "Labelled"}));
+    // The chart shows as the wizard opens, before anything changes.
+    EXPECT_EQ(opened.convertToFormat(QImage::Format_RGB32), Picture);
     EXPECT_EQ(preview.convertToFormat(QImage::Format_RGB32), Picture);
     // The preview was asked for with the changed legend and the three series.
     ASSERT_GE(previewRequest.size(), 3);

@@ -156,6 +156,9 @@ TEST(RunWizard, RunsTheStartedWizardUntilItCloses)
                 return mrOk;
             }
             ++windows;
+            // The user acts on the shown window, whose first page's ONSHOW
+            // has run by then.
+            form->show();
             if (c.User)
                 c.User(*form);
             return form->result();
