@@ -23,6 +23,12 @@ pugi::xml_node FirstTemplateElement(const pugi::xml_node &node)
     return node.find_child([](const pugi::xml_node &child) { return child.type() == pugi::node_element; });
 }
 
+// The height the template gives its element; 0 without a template.
+int TemplateHeight(const pugi::xml_node &node)
+{
+    return StrToIntDefault(NodeAttribute(FirstTemplateElement(node).child("reportElement"), "height"), 0);
+}
+
 void StoreLaidOutElement(TReportComponent *element)
 {
     StoreElementProperties(element, false, false);
@@ -189,7 +195,14 @@ const TRowGeometry &TWizardBandLayout::ComputeRowGeometry(const pugi::xml_node &
     return g;
 }
 
-TReportComponent *TWizardBandLayout::BuildRowElement(const TRowRequest &request, int index, int &widest)
+int TWizardBandLayout::SideBySideRowHeight(const QString &name) const
+{
+    const bool binary = FieldClass(name) == QLatin1String("java.io.InputStream") && BinaryTemplate;
+    return std::max(TemplateHeight(LabelTemplate), TemplateHeight(binary ? BinaryTemplate : ValueTemplate));
+}
+
+TReportComponent *TWizardBandLayout::BuildRowElement(const TRowRequest &request, int index,
+                                                     const std::vector<int> &sideBySideTops, int &widest)
 {
     const QString &name = request.Names.at(index);
     const QString className = FieldClass(name);
@@ -222,7 +235,7 @@ TReportComponent *TWizardBandLayout::BuildRowElement(const TRowRequest &request,
     const int s = m_options.Spacing;
     const int height = element->Height();
     if (m_options.HeaderStyle == 2) {
-        element->SetBounds(g.TextStartX + g.D + s, index * (height + s) + g.TextStartY, g.F, height);
+        element->SetBounds(g.TextStartX + g.D + s, sideBySideTops.at(size_t(index)), g.F, height);
     } else {
         const int left = request.Index < 0 ? g.TextStartX + g.D + index * (g.F + s) : g.TextStartX + request.LeftOffset;
         const int width = g.F + adjustment < 1 ? g.F : g.F + adjustment;
@@ -261,13 +274,25 @@ TReportComponent *TWizardBandLayout::BuildRowElement(const TRowRequest &request,
 
 int TWizardBandLayout::BuildElementRow(const TRowRequest &request)
 {
+    // Side by side, each name has a row of its own below the one before,
+    // as high as the taller of its caption and its value (a picture is
+    // taller than a text), so captions and values share their rows and no
+    // row runs into the next.
+    std::vector<int> sideBySideTops;
+    if (m_options.HeaderStyle == 2) {
+        int top = m_geometry.TextStartY;
+        for (const QString &name : request.Names) {
+            sideBySideTops.push_back(top);
+            top += SideBySideRowHeight(name) + m_options.Spacing;
+        }
+    }
     std::vector<TReportComponent *> made;
     int widest = 0;
     const int first = request.Index < 0 ? 0 : request.Index;
     const int last =
         request.Index < 0 ? int(request.Names.size()) : std::min(request.Index + 1, int(request.Names.size()));
     for (int index = first; index < last; ++index)
-        if (TReportComponent *element = BuildRowElement(request, index, widest))
+        if (TReportComponent *element = BuildRowElement(request, index, sideBySideTops, widest))
             made.push_back(element);
     const int result = widest + 2 * m_options.Spacing;
     for (TReportComponent *element : made) {

@@ -127,7 +127,10 @@ public:
     void BuildStyleDetail(const pugi::xml_node &styleDetail);
 
 private:
-    TReportComponent *BuildRowElement(const TRowRequest &request, int index, int &widest);
+    TReportComponent *BuildRowElement(const TRowRequest &request, int index, const std::vector<int> &sideBySideTops,
+                                      int &widest);
+    // A name's row when captions stand beside the values.
+    int SideBySideRowHeight(const QString &name) const;
     void BuildDetail(const pugi::xml_node &child);
     void BuildDetailHeader(const pugi::xml_node &child);
     void BuildDetailFooter(const pugi::xml_node &child);

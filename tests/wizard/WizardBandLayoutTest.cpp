@@ -231,6 +231,21 @@ TEST_F(BandLayout, CaptionsBesideTheValuesSetTheIndent)
     EXPECT_TRUE(Report->GetStandardBand(sbColumnHeader)->Elements().empty());
 }
 
+TEST_F(BandLayout, CaptionsBesideAPictureShareItsTallerRow)
+{
+    TLayoutOptions options;
+    options.HeaderStyle = 2;
+    options.UseGroups = false;
+    options.GroupLabelsInHeader = true;
+    Measurer.Widths = {{QStringLiteral("Photo"), 40}, {QStringLiteral("City"), 30}};
+    std::unique_ptr<TWizardBandLayout> layout = Layout(options, {}, {QStringLiteral("Photo"), QStringLiteral("City")});
+    layout->BuildStyleDetail(StyleDetail(R"(<styleDetail><detail textStartX="10"/></styleDetail>)"));
+    // The picture's row is 40 high: the next row starts below it, caption
+    // and value alike.
+    EXPECT_EQ(Placed(Report->GetStandardBand(sbDetail)),
+              "12,3,44 Photo | 12,45,44 City | 62,3,473  | 62,45,473 query.City");
+}
+
 TEST_F(BandLayout, GroupHeadersHoldTheGroupContent)
 {
     const struct
