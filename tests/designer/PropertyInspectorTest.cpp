@@ -279,6 +279,20 @@ TEST_F(PropertyInspectorTest, TheElementListHoldsTheReportItsBandsAndTheirElemen
     EXPECT_NE(Row(QStringLiteral("orientation")), nullptr);
 }
 
+TEST_F(PropertyInspectorTest, ReleasesOnABandAndOnTheReportMarkTheirEntries)
+{
+    Select({QStringLiteral("G")});
+    Window->RefillElementList();
+    QComboBox *list = Window->cbPropertyItems;
+    ASSERT_EQ(list->currentData().value<QObject *>(), Element("G"));
+    Window->BandMouseUp(Detail(), mbLeft, {}, 0, 8);
+    EXPECT_EQ(list->currentData().value<QObject *>(), Detail());
+    EXPECT_NE(Row(QStringLiteral("height")), nullptr);
+    Window->ReportMouseUp();
+    EXPECT_EQ(list->currentData().value<QObject *>(), Report);
+    EXPECT_NE(Row(QStringLiteral("orientation")), nullptr);
+}
+
 TEST_F(PropertyInspectorTest, EnterOnTheElementListsBandAndReportEntries)
 {
     Window->RefillElementList();

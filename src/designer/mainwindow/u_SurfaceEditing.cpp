@@ -318,7 +318,7 @@ void TfrmQVReportBuilder::BandMouseUp(TControl *band, TMouseButton button, TShif
                 reportBand = dynamic_cast<TReportBand *>(band->Owner());
             CurrentBand = reportBand;
             TQVReport *report = reportBand ? reportBand->Report() : ActiveDocumentReport();
-            ShowInInspector(nullptr, shReport, false, report, CurrentBand);
+            ShowInInspector(reportBand, shReport, false, report, CurrentBand);
         }
         KeepSelectionOnBandRelease = false;
     } else if (reportBand) {
@@ -335,7 +335,7 @@ void TfrmQVReportBuilder::ReportMouseUp()
     CurrentBand = nullptr;
     ContextPoint = {-1, -1};
     TQVReport *report = ActiveDocumentReport();
-    ShowInInspector(nullptr, shReport, false, report, nullptr);
+    ShowInInspector(report, shReport, false, report, nullptr);
     if (report)
         report->setFocus();
     UpdateZOrderActions();
