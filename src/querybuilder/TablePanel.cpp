@@ -549,15 +549,17 @@ bool TTablePanel::eventFilter(QObject *watched, QEvent *event)
         m_area->SelectTableBox(m_box);
         raise();
     }
-    if (watched == m_title) {
+    const QEvent::Type type = event->type();
+    if (watched == m_title && (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                               type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        const auto point = [this, mouse] { return m_title->mapTo(this, mouse->position().toPoint()); };
-        switch (event->type()) {
+        const QPoint point = m_title->mapTo(this, mouse->position().toPoint());
+        switch (type) {
         case QEvent::MouseButtonPress:
-            BoxPressed(mouse->button(), point());
+            BoxPressed(mouse->button(), point);
             return true;
         case QEvent::MouseMove:
-            BoxMoved(point());
+            BoxMoved(point);
             return true;
         case QEvent::MouseButtonRelease:
             BoxReleased();

@@ -141,8 +141,11 @@ void TTableMapPanel::SyncWithModel()
         }
         if (m_selected == it->first)
             m_selected = nullptr;
-        delete it->second.data();
+        // Out of the map first: deleting a panel can move the focus, whose
+        // handlers walk the map.
+        TTablePanel *panel = it->second.data();
         it = m_panels.erase(it);
+        delete panel;
     }
     std::set<const TJoinPanel *> joins;
     for (const auto &join : map.Joins())
@@ -154,8 +157,9 @@ void TTableMapPanel::SyncWithModel()
         }
         if (m_highlighted == it->first)
             m_highlighted = nullptr;
-        delete it->second.data();
+        TJoinSquare *square = it->second.data();
         it = m_squares.erase(it);
+        delete square;
     }
     for (TTableBox *box : boxes) {
         QPointer<TTablePanel> &panel = m_panels[box];

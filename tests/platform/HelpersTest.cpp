@@ -155,6 +155,9 @@ TEST(Text, FormatTextFillsPlaceholdersInOrder)
 // next report instead of going back to the system page by page.
 TEST(Memory, AFreedLargeBlockStaysForTheNextOne)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's allocator keeps a heap of its own";
+#endif
     qv::RetainFreedMemory();
     constexpr size_t size = size_t(8) << 20;
     const size_t mappedBefore = mallinfo2().hblkhd;
