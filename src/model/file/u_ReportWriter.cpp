@@ -228,12 +228,12 @@ private:
     std::vector<std::pair<TXMLAttribute *, QString>> m_saved;
 };
 
-// A dynamic area: the server repeats its element for every column of the
-// query, side by side. The element's position, width and colours are set
-// for the loop only; the model keeps its own values.
 bool WriteTree(QStringList &lines, TXMLElement *element, int depth, TReportComponent *control, const TXMLElement *style,
                bool closeTag);
 
+// A dynamic area: the server repeats its element for every column of the
+// query, side by side. The element's position, width and colours are set
+// for the loop only; the model keeps its own values.
 void WriteAdHocLoop(QStringList &lines, TXMLElement *element, int depth, TReportComponent *control,
                     const TXMLElement *controlStyle, bool closeTag)
 {
