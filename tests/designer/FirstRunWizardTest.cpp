@@ -85,6 +85,7 @@ protected:
         QObject::connect(&driver, &QTimer::timeout, [&] {
             if (window && window->isVisible() && ModalDepth() == 0) {
                 driver.stop();
+                UnitsStoredBeforeExit = Stored("UnitsOfMeasurement");
                 window->Action(QStringLiteral("acExit"))->trigger();
             }
         });
@@ -99,7 +100,20 @@ protected:
                                              : QStringList();
     }
 
+    // The stored value of that name, as text; "<none>" when missing.
+    static QString Stored(const char *name)
+    {
+        TRegistry registry(HKEY_CURRENT_USER);
+        if (!registry.OpenKeyReadOnly(SettingsRegistryKey()) || !registry.ValueExists(QLatin1String(name)))
+            return QStringLiteral("<none>");
+        const QString value = QLatin1String(name);
+        return registry.GetDataType(value) == TRegDataType::rdInteger ? QString::number(registry.ReadInteger(value))
+                                                                      : registry.ReadString(value);
+    }
+
     int Wizards = 0;
+    // The stored unit once the main window is up, before the exit.
+    QString UnitsStoredBeforeExit;
     QStringList Shown;
     // Answers a dialog other than a wizard or the gallery; no answer leaves
     // it to the default (OK, its text kept in Shown).
@@ -228,17 +242,6 @@ protected:
             QTest::keyClicks(edit, QLatin1String(text));
         }
     }
-
-    // The stored value of that name, as text; "<none>" when missing.
-    static QString Stored(const char *name)
-    {
-        TRegistry registry(HKEY_CURRENT_USER);
-        if (!registry.OpenKeyReadOnly(SettingsRegistryKey()) || !registry.ValueExists(QLatin1String(name)))
-            return QStringLiteral("<none>");
-        const QString value = QLatin1String(name);
-        return registry.GetDataType(value) == TRegDataType::rdInteger ? QString::number(registry.ReadInteger(value))
-                                                                      : registry.ReadString(value);
-    }
 };
 
 } // namespace
@@ -260,6 +263,8 @@ TEST_F(FirstRunSettings, OKStoresTheChosenSettingsAndTheNextStartAsksNothing)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(Wizards, 1);
     EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    // Stored as soon as the wizard was finished, not only at the exit.
+    EXPECT_EQ(UnitsStoredBeforeExit, QLatin1String("1"));
     EXPECT_EQ(Stored("UnitsOfMeasurement"), QLatin1String("1"));
     EXPECT_EQ(Stored("DefaultPVXServer"), QLatin1String("Loopback"));
     EXPECT_EQ(Stored("LocalWebRoot"), QLatin1String("/srv/reports/"));

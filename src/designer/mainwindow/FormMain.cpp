@@ -976,8 +976,10 @@ void TfrmQVReportBuilder::LoadDesignerSettings()
     RestoreWindowPlacement(QString(), true);
     setUpdatesEnabled(true);
 
-    if (firstRun)
-        RunWizard(ProgramFolder() + QStringLiteral("/Wizards/FirstRun.crw"));
+    // The first-run answers are stored at once, so that a session that ends
+    // without the program's own exit does not ask for them again.
+    if (firstRun && RunWizard(ProgramFolder() + QStringLiteral("/Wizards/FirstRun.crw")))
+        SaveDesignerSettings();
 }
 
 void TfrmQVReportBuilder::SaveDesignerSettings()
