@@ -209,15 +209,15 @@ void TControlAdapter::SetCaption(const QString &caption)
 
 QString TControlAdapter::Text() const
 {
-    if (qobject_cast<const QsciScintilla *>(m_widget))
-        return LinesText(m_widget);
+    if (const auto *code = qobject_cast<const QsciScintilla *>(m_widget))
+        return code->text();
     return Read({"text", "plainText", "currentText", "title", "windowTitle"}).toString();
 }
 
 void TControlAdapter::SetText(const QString &text)
 {
-    if (qobject_cast<const QsciScintilla *>(m_widget))
-        SetLinesText(m_widget, text);
+    if (auto *code = qobject_cast<QsciScintilla *>(m_widget))
+        code->setText(text);
     else
         Write({"text", "plainText", "currentText", "title", "windowTitle"}, text);
 }

@@ -48,19 +48,12 @@ const QString kStyle = QStringLiteral("Modern");
 const QString kOtherStyle = QStringLiteral("Classic");
 const QString kTheme = QStringLiteral("Ocean");
 
+// The control, which the shipped wizard must have.
 template <class T> T *Control(TfrmWizardTemplate &wizard, const char *name)
 {
-    T *control = qobject_cast<T *>(wizard.FindWizardControl(QLatin1String(name)));
+    T *control = WizardControl<T>(wizard, name);
     EXPECT_NE(control, nullptr) << name;
     return control;
-}
-
-QStringList Items(const QListWidget *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
 }
 
 // Clicks the item of that text.
@@ -105,9 +98,9 @@ struct TAnswers
 void ReadAnswers(TfrmWizardTemplate &wizard, TAnswers &answers)
 {
     const auto *fields = Control<TfrmDualList>(wizard, "dlFields");
-    answers.Fields = Items(fields->lbSelected);
-    answers.OtherFields = Items(fields->lbAvailable);
-    answers.Groups = Items(Control<TfrmDualList>(wizard, "dlGroups")->lbSelected);
+    answers.Fields = ItemTexts(fields->lbSelected);
+    answers.OtherFields = ItemTexts(fields->lbAvailable);
+    answers.Groups = ItemTexts(Control<TfrmDualList>(wizard, "dlGroups")->lbSelected);
     answers.Style = CheckedCaption(wizard, "grpStyles");
     answers.Theme = CheckedCaption(wizard, "grpThemes");
     answers.Landscape = Control<QCheckBox>(wizard, "landscape")->isChecked();
@@ -158,7 +151,7 @@ protected:
 
         // City goes to Available; without a field Next stays.
         auto *fields = Control<TfrmDualList>(wizard, "dlFields");
-        ClickedFields = Items(fields->lbSelected);
+        ClickedFields = ItemTexts(fields->lbSelected);
         Click(fields->btnUnSelectAll);
         Click(wizard.btnWizardNavNext);
         EXPECT_EQ(PageName(wizard), QStringLiteral("FieldsPage"));
@@ -168,7 +161,7 @@ protected:
         Next(wizard);
 
         auto *groups = Control<TfrmDualList>(wizard, "dlGroups");
-        GroupsOffered = Items(groups->lbAvailable);
+        GroupsOffered = ItemTexts(groups->lbAvailable);
         ClickItem(groups->lbAvailable, QStringLiteral("Name"));
         Click(groups->btnSelect);
         Next(wizard);
@@ -197,7 +190,7 @@ protected:
         Shown.Query = ScriptText(wizard, "cedQuery");
         Next(wizard);
         Next(wizard);
-        RerunGroupsOffered = Items(Control<TfrmDualList>(wizard, "dlGroups")->lbAvailable);
+        RerunGroupsOffered = ItemTexts(Control<TfrmDualList>(wizard, "dlGroups")->lbAvailable);
         Next(wizard);
         Shown.Layout = CheckedCaption(wizard, "grpLayouts");
         ClickChoice(wizard, "grpStyles", kOtherStyle);
@@ -249,11 +242,9 @@ TEST_F(BasicReportRunTest, BuildsAReportFromTheQueryAndRebuildsItOnARerun)
     run.Answer = [&](const TModalRequest &request) {
         if (auto *form = dynamic_cast<TfrmQueryBuilder *>(request.Dialog))
             return BuildQuery(*form);
-        auto *wizard = dynamic_cast<TfrmWizardTemplate *>(request.Dialog);
+        auto *wizard = OpenedWizard(run, request);
         if (!wizard)
             return int(mrOk);
-        run.Shown.last() = wizard->windowTitle();
-        wizard->show();
         if (wizards++ == 0)
             FirstRun(*wizard);
         else

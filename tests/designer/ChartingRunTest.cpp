@@ -111,11 +111,9 @@ TEST_F(ChartingRunTest, FinishGivesTheChartItsChoicesInOneUndoableStepAndCancelC
             editor->edSeriesName->setText(QStringLiteral("North"));
             return int(mrOk);
         }
-        auto *wizard = dynamic_cast<TfrmWizardTemplate *>(request.Dialog);
+        auto *wizard = OpenedWizard(run, request);
         if (!wizard)
             return int(mrNo); // the modified report is not saved on exit
-        run.Shown.last() = wizard->windowTitle();
-        wizard->show();
         if (finishing)
             opened = WaitForChartPreview(*wizard);
         const size_t openingRequests = Server.Requests(QStringLiteral("GRAPHING")).size();

@@ -76,19 +76,6 @@ protected:
     QString Described;
 };
 
-template <class T> T *Control(const TfrmWizardTemplate &wizard, const char *name)
-{
-    return qobject_cast<T *>(wizard.FindWizardControl(QLatin1String(name)));
-}
-
-QStringList Texts(const QListWidget *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
 // Moves the item of that text to the other side of the dual list.
 void Move(TfrmDualList *list, QListWidget *from, const QString &text)
 {
@@ -157,36 +144,34 @@ TEST_F(FixtureWizardRunTest, TheReportWizardBuildsAReportAndItsRerunRebuildsItIn
     };
     std::vector<TShown> shown;
     run.Answer = [&](const TModalRequest &request) {
-        auto *wizard = dynamic_cast<TfrmWizardTemplate *>(request.Dialog);
+        auto *wizard = OpenedWizard(run, request);
         if (!wizard)
             return int(mrOk);
-        run.Shown.last() = wizard->windowTitle();
-        wizard->show();
-        auto *fields = Control<TfrmDualList>(*wizard, "dlFields");
-        auto *groups = Control<TfrmDualList>(*wizard, "dlGroups");
-        auto *landscape = Control<QCheckBox>(*wizard, "cbLandscape");
-        auto *title = Control<QLineEdit>(*wizard, "edTitle");
+        auto *fields = WizardControl<TfrmDualList>(*wizard, "dlFields");
+        auto *groups = WizardControl<TfrmDualList>(*wizard, "dlGroups");
+        auto *landscape = WizardControl<QCheckBox>(*wizard, "cbLandscape");
+        auto *title = WizardControl<QLineEdit>(*wizard, "edTitle");
         if (!fields || !groups || !landscape || !title)
             return int(mrCancel);
         const bool first = shown.empty();
         if (first) {
-            Click(Control<QAbstractButton>(*wizard, "btnImportFields"));
+            Click(WizardControl<QAbstractButton>(*wizard, "btnImportFields"));
             Move(fields, fields->lbSelected, QStringLiteral("Qty"));
         }
         TShown &seen = shown.emplace_back();
-        seen.Selected = Texts(fields->lbSelected);
-        seen.Available = Texts(fields->lbAvailable);
+        seen.Selected = ItemTexts(fields->lbSelected);
+        seen.Available = ItemTexts(fields->lbAvailable);
         QTest::mouseClick(wizard->btnWizardNavNext, Qt::LeftButton);
         if (first) {
             Move(groups, groups->lbAvailable, QStringLiteral("Region"));
             Click(landscape);
-            Control<QComboBox>(*wizard, "cbPageSize")->setCurrentIndex(1);
+            WizardControl<QComboBox>(*wizard, "cbPageSize")->setCurrentIndex(1);
             title->clear();
             QTest::keyClicks(title, QStringLiteral("Sales by Region"));
         }
-        seen.Grouped = Texts(groups->lbSelected);
+        seen.Grouped = ItemTexts(groups->lbSelected);
         seen.Landscape = landscape->isChecked();
-        seen.PageSize = Control<QComboBox>(*wizard, "cbPageSize")->currentText();
+        seen.PageSize = WizardControl<QComboBox>(*wizard, "cbPageSize")->currentText();
         seen.Title = title->text();
         QTest::mouseClick(wizard->btnWizardNavOK, Qt::LeftButton);
         return wizard->result();
@@ -267,14 +252,12 @@ TEST_F(FixtureWizardRunTest, TheLabelWizardBuildsALabelReportOnTheChosenSheet)
     bool previewed = false;
     run.Answer = [&](const TModalRequest &request) {
         // The new report is not saved on the way out.
-        auto *wizard = dynamic_cast<TfrmWizardTemplate *>(request.Dialog);
+        auto *wizard = OpenedWizard(run, request);
         if (!wizard)
             return int(mrNo);
-        run.Shown.last() = wizard->windowTitle();
-        wizard->show();
-        auto *sheets = Control<QComboBox>(*wizard, "cbSheets");
-        auto *labels = Control<QListWidget>(*wizard, "lbLabels");
-        auto *text = Control<QPlainTextEdit>(*wizard, "mmLabelText");
+        auto *sheets = WizardControl<QComboBox>(*wizard, "cbSheets");
+        auto *labels = WizardControl<QListWidget>(*wizard, "lbLabels");
+        auto *text = WizardControl<QPlainTextEdit>(*wizard, "mmLabelText");
         if (!sheets || !labels || !text)
             return int(mrCancel);
         sheets->setCurrentIndex(sheets->findText(QStringLiteral("Letter")));
@@ -283,10 +266,10 @@ TEST_F(FixtureWizardRunTest, TheLabelWizardBuildsALabelReportOnTheChosenSheet)
             return int(mrCancel);
         QTest::mouseClick(labels->viewport(), Qt::LeftButton, Qt::NoModifier,
                           labels->visualItemRect(stock.first()).center());
-        width = Control<QLabel>(*wizard, "lblWidth")->text();
-        previewed = !Control<QLabel>(*wizard, "imgSheet")->pixmap().isNull();
+        width = WizardControl<QLabel>(*wizard, "lblWidth")->text();
+        previewed = !WizardControl<QLabel>(*wizard, "imgSheet")->pixmap().isNull();
         QTest::mouseClick(wizard->btnWizardNavNext, Qt::LeftButton);
-        Click(Control<QAbstractButton>(*wizard, "btnImportFields"));
+        Click(WizardControl<QAbstractButton>(*wizard, "btnImportFields"));
         text->setFocus();
         QTest::keyClicks(text, QStringLiteral("Region: query.Region"));
         QTest::mouseClick(wizard->btnWizardNavOK, Qt::LeftButton);

@@ -64,11 +64,6 @@ struct TLabelReport
     int Undo = 0;
 };
 
-template <class T> T *LabelWizardControl(TfrmWizardTemplate &wizard, const char *name)
-{
-    return qobject_cast<T *>(wizard.FindWizardControl(QLatin1String(name)));
-}
-
 // A double click on the item as the list reports it.
 void DoubleClickLabelField(QListWidget *list, const QString &text)
 {
@@ -85,18 +80,17 @@ void WorkLabelWizard(TfrmWizardTemplate &wizard, TLabelRun &seen)
     // No query yet: Next keeps the page and says why.
     QTest::mouseClick(wizard.btnWizardNavNext, Qt::LeftButton);
     seen.FirstPage = wizard.nbWizard->currentWidget()->objectName();
-    auto *import = LabelWizardControl<QAbstractButton>(wizard, "btnImportFields");
+    auto *import = WizardControl<QAbstractButton>(wizard, "btnImportFields");
     ASSERT_TRUE(import);
     Click(import);
     QTest::mouseClick(wizard.btnWizardNavNext, Qt::LeftButton);
     QTest::mouseClick(wizard.btnWizardNavNext, Qt::LeftButton);
 
     // The text: both fields double-clicked in, on lines of their own.
-    auto *fields = LabelWizardControl<QListWidget>(wizard, "lbTextFields");
-    auto *text = LabelWizardControl<QPlainTextEdit>(wizard, "meText");
+    auto *fields = WizardControl<QListWidget>(wizard, "lbTextFields");
+    auto *text = WizardControl<QPlainTextEdit>(wizard, "meText");
     ASSERT_TRUE(fields && text);
-    for (int i = 0; i < fields->count(); ++i)
-        seen.TextFields << fields->item(i)->text();
+    seen.TextFields = ItemTexts(fields);
     DoubleClickLabelField(fields, QStringLiteral("name"));
     QTest::keyClick(text, Qt::Key_Return);
     DoubleClickLabelField(fields, QStringLiteral("city"));
@@ -104,20 +98,20 @@ void WorkLabelWizard(TfrmWizardTemplate &wizard, TLabelRun &seen)
     QTest::mouseClick(wizard.btnWizardNavNext, Qt::LeftButton);
 
     // Labels of a size of their own that have none keep Finish disabled.
-    Click(LabelWizardControl<QRadioButton>(wizard, "rbCustom"));
-    LabelWizardControl<TVTPropertyMeasurement>(wizard, "edWidth")->SetValue(0);
-    seen.Misfit = LabelWizardControl<QLabel>(wizard, "lblFit")->text();
+    Click(WizardControl<QRadioButton>(wizard, "rbCustom"));
+    WizardControl<TVTPropertyMeasurement>(wizard, "edWidth")->SetValue(0);
+    seen.Misfit = WizardControl<QLabel>(wizard, "lblFit")->text();
     seen.FinishWithMisfit = wizard.btnWizardNavOK->isEnabled();
 
     // The Letter sheet's first labels.
-    Click(LabelWizardControl<QRadioButton>(wizard, "rbSheet"));
-    auto *sheets = LabelWizardControl<QComboBox>(wizard, "cbSheets");
+    Click(WizardControl<QRadioButton>(wizard, "rbSheet"));
+    auto *sheets = WizardControl<QComboBox>(wizard, "cbSheets");
     ASSERT_TRUE(sheets);
     sheets->setCurrentIndex(sheets->findText(QStringLiteral("Letter (8.5 x 11 in)")));
-    const QListWidgetItem *stock = LabelWizardControl<QListWidget>(wizard, "lbLabels")->currentItem();
+    const QListWidgetItem *stock = WizardControl<QListWidget>(wizard, "lbLabels")->currentItem();
     seen.Stock = stock ? stock->text() : QString();
-    seen.Width = LabelWizardControl<QLabel>(wizard, "lblWidth")->text();
-    const QLabel *picture = LabelWizardControl<QLabel>(wizard, "imgPreview");
+    seen.Width = WizardControl<QLabel>(wizard, "lblWidth")->text();
+    const QLabel *picture = WizardControl<QLabel>(wizard, "imgPreview");
     seen.PictureDrawn = !picture->pixmap().isNull() && picture->pixmap().size() == picture->size();
     seen.FinishWithSheet = wizard.btnWizardNavOK->isEnabled();
     QTest::mouseClick(wizard.btnWizardNavOK, Qt::LeftButton);
@@ -169,10 +163,9 @@ TEST_F(LabelReportRunTest, TheLetterSheetsAddressLabelsShowTwoFieldsOnTwoLines)
     run.Files = {customers};
     TLabelRun seen;
     run.Answer = [&](const TModalRequest &request) {
-        auto *wizard = qobject_cast<TfrmWizardTemplate *>(request.Dialog);
+        auto *wizard = OpenedWizard(run, request);
         if (!wizard)
             return int(mrNo); // the messages, and the unsaved report at the end
-        run.Shown.last() = wizard->windowTitle();
         WorkLabelWizard(*wizard, seen);
         return wizard->result();
     };

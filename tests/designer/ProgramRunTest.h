@@ -8,6 +8,7 @@
 #include "DesignerTest.h"
 #include "FormMain.h"
 #include "FormNew.h"
+#include "FormWizardTemplate.h"
 #include "PleaseWaitDialog.h"
 #include "QvTestMain.h"
 #include "u_Application.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
@@ -115,6 +117,33 @@ protected:
     QString Folder;
     bool StepsStarted = false;
 };
+
+// The wizard window the request is for, shown as the user sees it open and
+// its title recorded as the run's latest dialog; null for other dialogs.
+inline TfrmWizardTemplate *OpenedWizard(TRun &run, const TModalRequest &request)
+{
+    auto *wizard = qobject_cast<TfrmWizardTemplate *>(request.Dialog);
+    if (!wizard)
+        return nullptr;
+    run.Shown.last() = wizard->windowTitle();
+    wizard->show();
+    return wizard;
+}
+
+// The wizard's control of that name and class; null when it has none.
+template <class T> T *WizardControl(const TfrmWizardTemplate &wizard, const char *name)
+{
+    return qobject_cast<T *>(wizard.FindWizardControl(QLatin1String(name)));
+}
+
+// The texts of a list's items, top to bottom.
+inline QStringList ItemTexts(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
 
 inline void Keys(TfrmQVReportBuilder &window, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {

@@ -57,11 +57,9 @@ TEST_F(SubreportWizardRoadTest, ChoosesTheFileAndBindsItsParametersInOneUndoable
     QString chosen;
     QStringList rows;
     run.Answer = [&](const TModalRequest &request) {
-        auto *wizard = dynamic_cast<TfrmWizardTemplate *>(request.Dialog);
+        auto *wizard = OpenedWizard(run, request);
         if (!wizard)
             return int(mrCancel);
-        run.Shown.last() = wizard->windowTitle();
-        wizard->show();
         finishBeforeChoosing = wizard->btnWizardNavOK->isEnabled();
         EXPECT_EQ(wizard->BrowseButtons.size(), 1u);
         for (const auto &[edit, button] : wizard->BrowseButtons)
