@@ -1,7 +1,7 @@
 #include "FillFixture.h"
 
 #include "FormElementPropertiesDialog.h"
-#include "u_Localization.h"
+#include "LanguageFiles.h"
 #include "u_Modal.h"
 #include "u_PropertyEditors.h"
 #include "u_PropertySync.h"
@@ -12,8 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -273,11 +271,8 @@ TEST_F(ElementDialog, WithoutTheFontPageTheColourComesFromTheLinePicker)
 // The dialog's undo entries carry their names in the display language.
 TEST_F(ElementDialog, UndoEntriesAreNamedInTheDisplayLanguage)
 {
-    QDir().mkpath(LanguagesFolder());
-    QFile language(LanguagesFolder() + QStringLiteral("/Test.lang"));
-    ASSERT_TRUE(language.open(QIODevice::WriteOnly));
-    language.write("Update Properties\t=\tEigenschaften geaendert\nModify Report Style\t=\tStil geaendert\n");
-    language.close();
+    test::WriteLanguageFile(QStringLiteral("Test"),
+                            "Update Properties\t=\tEigenschaften geaendert\nModify Report Style\t=\tStil geaendert\n");
     LoadLanguageFile(QStringLiteral("Test"));
     const auto english = qScopeGuard([] { LoadLanguageFile(QStringLiteral("English")); });
 
