@@ -476,7 +476,7 @@ bool TSpread::ClassifyCell(int column, int row)
     if (text.isEmpty()) {
         cell->Formula.clear();
         cell->Display.clear();
-    } else if (cell->Display != text || !IsCurrentCell(column, row)) {
+    } else if (cell->Display != text || CurrentCell() != m_model->index(row, column)) {
         const QLocale locale;
         // A full recalculation reads what was typed, not what shows.
         const QString input = m_recalculating ? cell->Formula : text;
@@ -518,12 +518,6 @@ bool TSpread::ClassifyCell(int column, int row)
     return true;
 }
 
-bool TSpread::IsCurrentCell(int column, int row) const
-{
-    const QModelIndex current = m_leaving.isValid() ? m_leaving : currentIndex();
-    return current.column() == column && current.row() == row;
-}
-
 bool TSpread::LeaveCell(const QModelIndex &index)
 {
     if (!index.isValid())
@@ -556,7 +550,7 @@ void TSpread::Recalculate()
     if (!m_cellsMade)
         return;
     m_recalculating = true;
-    const QModelIndex current = m_leaving.isValid() ? m_leaving : currentIndex();
+    const QModelIndex current = CurrentCell();
     if (current.isValid())
         ClassifyCell(current.column(), current.row());
     const int outer = CalcOrder == coRows ? RowCount() : ColCount();

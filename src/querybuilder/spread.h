@@ -142,9 +142,6 @@ public:
     // Ends the editing of the current cell and classifies it, as leaving
     // it would.
     bool CommitCurrentCell();
-    // Classifies the current cell and then every cell that is no header
-    // from its formula, in CalcOrder.
-    void Recalculate();
 
 Q_SIGNALS:
     // Enter without Shift, Ctrl or Alt.
@@ -175,10 +172,13 @@ private:
     void SetGridText(int column, int row, const QString &text);
     // The cell that counts as current: the one being left while the
     // current cell moves.
-    bool IsCurrentCell(int column, int row) const;
+    QModelIndex CurrentCell() const { return m_leaving.isValid() ? m_leaving : currentIndex(); }
     // Ends the editing of a cell and classifies it as leaving it does;
     // false when a type violation was refused.
     bool LeaveCell(const QModelIndex &cell);
+    // Classifies the current cell and then every cell that is no header
+    // from its formula, in CalcOrder.
+    void Recalculate();
 
     TSpreadModel *m_model;
     std::vector<TCell> m_cells;
