@@ -7,6 +7,7 @@
 #include "DazurButton.h"
 #include "FormAlternatePVXServer.h"
 #include "FormQueryBuilder.h"
+#include "FormQueryOptions.h"
 #include "FormXMLElementEditor.h"
 #include "QueryWidgetsFixture.h"
 #include "ReportTestSupport.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QToolBar>
 
@@ -933,6 +935,28 @@ TEST_F(QueryBuilderWindowTest, ADataSourceThatCannotBeOpenedEndsTheOpening)
     EXPECT_FALSE(opened);
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.last(), QStringLiteral("Query builder could not be opened due to an error."));
+}
+
+TEST_F(QueryBuilderWindowTest, ChangedQueryOptionsAloneAreSaved)
+{
+    for (const int answer : {mrCancel, mrOk}) {
+        SCOPED_TRACE(answer);
+        request = TQueryBuilderRequest();
+        StoreCustomerQuery();
+        const bool confirmed = Open(
+            [&](TfrmQueryBuilder &form) -> std::optional<int> {
+                form.btnQueryAttributes->click();
+                form.btnSave->click();
+                return std::nullopt;
+            },
+            [&](const TModalRequest &request) -> std::optional<int> {
+                if (auto *form = dynamic_cast<TfrmQueryOptions *>(request.Dialog))
+                    form->seMaxRows->setValue(100);
+                return answer;
+            });
+        EXPECT_EQ(confirmed, answer == mrOk);
+        EXPECT_EQ(request.Values.QueryDefinition.contains(QLatin1String("MaxRows=\"100\"")), answer == mrOk);
+    }
 }
 
 TEST_F(QueryBuilderWindowTest, YesToTheDataSourceQuestionClearsTheTablesAndOpensTheOther)
