@@ -359,4 +359,6 @@ TEST(InstalledProgram, StartsThroughItsLinkWithAReportAndTakesALaterStartsFiles)
     }
     designer.kill();
     designer.waitForFinished();
+    // What a killed designer leaves behind outside the test's folders.
+    QFile::remove(SingleInstanceSocketPath());
 }
