@@ -72,9 +72,8 @@ function(qv_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    # The caller's properties go first: the discovered tests' file writes
-    # each item of the environment list on its own, and what follows it is
-    # not read as the properties it names.
-    PROPERTIES ${ARG_PROPERTIES} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-               TIMEOUT 120)
+    # The discovered tests' file writes each item of a list on its own, so
+    # the environment holds a single item and every property is a name and
+    # one value.
+    PROPERTIES ${ARG_PROPERTIES} ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
 endfunction()
