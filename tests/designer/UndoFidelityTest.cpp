@@ -22,6 +22,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -101,6 +102,18 @@ const char *const kPanelsReport = R"(<jasperReport name="Panels">
 <detail><band height="100">
 <textField><reportElement key="F" style="Big" x="10" y="10" width="100" height="20"/><textFieldExpression><![CDATA[query.name]]></textFieldExpression></textField>
 <textField><reportElement key="G" style="Big" x="10" y="40" width="100" height="20"/><textElement><font size="14"/></textElement><textFieldExpression><![CDATA[query.name]]></textFieldExpression></textField>
+</band></detail>
+</jasperReport>)";
+
+// A default style that colours, centres and sets the size; a style "Big"
+// no element uses yet. D takes all from the default style; F has its own
+// colour and size.
+const char *const kStyleChoiceReport = R"(<jasperReport name="Choice">
+<style name="Plain" isDefault="true" forecolor="#008000" fontSize="10" isBold="false" hAlign="Center" border="Thin"/>
+<style name="Big" fontSize="20" isBold="true"/>
+<detail><band height="100">
+<staticText><reportElement key="D" x="10" y="10" width="100" height="20"/><text><![CDATA[Plain]]></text></staticText>
+<staticText><reportElement key="F" forecolor="#0000FF" x="10" y="70" width="100" height="20"/><textElement><font size="14"/></textElement><text><![CDATA[Big]]></text></staticText>
 </band></detail>
 </jasperReport>)";
 
@@ -186,6 +199,26 @@ std::function<void(UndoFidelityTest &)> PanelCommand(const char *action, std::op
             return test::ConfirmItemDialog(request).value_or(mrYes);
         });
         test.Window->Action(QLatin1String(action))->trigger();
+    };
+}
+
+// Imports a style sheet of that text through Import Styles.
+std::function<void(UndoFidelityTest &)> ImportedSheet(const char *sheet)
+{
+    return [sheet](UndoFidelityTest &test) {
+        const QString file = test::TempFolder() + QStringLiteral("/sheet.css");
+        QFile css(file);
+        ASSERT_TRUE(css.open(QIODevice::WriteOnly));
+        css.write(sheet);
+        css.close();
+        const test::TScopedResponder responder([file](const TModalRequest &request) -> std::optional<int> {
+            auto *dialog = qobject_cast<QFileDialog *>(request.Dialog);
+            if (!dialog)
+                return mrCancel;
+            dialog->selectFile(file);
+            return mrOk;
+        });
+        test.Window->Action(QStringLiteral("acImportStyle"))->trigger();
     };
 }
 
@@ -435,6 +468,22 @@ std::vector<TFidelityRow> FidelityRows()
              test.Window->cbReportFont->activated(test.Window->cbReportFont->findText(QString()));
          },
          "Change Report Style"},
+        {"report style through the toolbar over the default style",
+         {QStringLiteral("D"), QStringLiteral("F")},
+         [](UndoFidelityTest &test) {
+             test.Window->cbReportFont->addItems({QString(), QStringLiteral("Big")});
+             test.Window->cbReportFont->activated(test.Window->cbReportFont->findText(QStringLiteral("Big")));
+         },
+         "Change Report Style",
+         kStyleChoiceReport},
+        {"report style in the inspector over the default style",
+         {QStringLiteral("F")},
+         [](UndoFidelityTest &test) {
+             test.Window->cbReportFont->addItems({QString(), QStringLiteral("Big")});
+             test.PickInRow(QStringLiteral("style"), QStringLiteral("Big"));
+         },
+         "Update Property",
+         kStyleChoiceReport},
         {"bold with nothing selected", {}, toggle("acFontBold"), "Change Formatting", test::kDefaultStyleReport},
         {"add a parameter", {}, PanelCommand("acParameterAdd", 2), "Add Input Parameter", kPanelsReport},
         {"add a query field", {}, PanelCommand("acFieldAdd", 0), "Add Data Field", kPanelsReport},
@@ -451,6 +500,16 @@ std::vector<TFidelityRow> FidelityRows()
          {},
          PanelCommand("acFontsDelete"),
          "Delete Report Style",
+         kPanelsReport},
+        {"import a style sheet over a style two text fields use",
+         {},
+         ImportedSheet("Big\r\n{\r\n\t\tcolor:Red;\r\n\t\tfont-size:12pt;\r\n}\r\n"),
+         "Import Report Style",
+         kPanelsReport},
+        {"import a style sheet with a new style",
+         {},
+         ImportedSheet("Small\r\n{\r\n\t\tfont-size:8pt\r\n}\r\n"),
+         "Import Report Style",
          kPanelsReport},
         {"report query with new parameters and fields",
          {},

@@ -82,12 +82,19 @@ public:
             (this->*handler)(record);
     }
 
-    // The controls whose XML changed take their properties from it again.
+    // The controls whose XML changed take their properties from it again. A
+    // changed style is applied to the control's look only: the records gave
+    // the XML back whole, and applying a style (the default one to an
+    // element without) writes into it.
     void ReadChangedControls()
     {
-        for (const TChanged &changed : m_changed)
-            if (changed.Control)
-                ReadElementProperties(changed.Control, false, changed.Style, true, false);
+        for (const TChanged &changed : m_changed) {
+            if (!changed.Control)
+                continue;
+            const TXmlSnapshot recorded = changed.Style ? CaptureXmlValues(changed.Control) : TXmlSnapshot();
+            ReadElementProperties(changed.Control, false, changed.Style, true, false);
+            RestoreXmlValues(recorded);
+        }
     }
 
     // Whether an add or delete record ran: the elements it created are
