@@ -105,15 +105,15 @@ const char *const kPanelsReport = R"(<jasperReport name="Panels">
 </band></detail>
 </jasperReport>)";
 
-// A default style that colours, centres and sets the size; a style "Big"
-// no element uses yet. D takes all from the default style; F has its own
-// colour and size.
+// A default style that colours and centres but leaves the size
+// alone; a style "Big" no element uses yet. D takes all from the default
+// style; F has its own colour.
 const char *const kStyleChoiceReport = R"(<jasperReport name="Choice">
-<style name="Plain" isDefault="true" forecolor="#008000" fontSize="10" isBold="false" hAlign="Center" border="Thin"/>
+<style name="Plain" isDefault="true" forecolor="#008000" hAlign="Center"/>
 <style name="Big" fontSize="20" isBold="true"/>
 <detail><band height="100">
 <staticText><reportElement key="D" x="10" y="10" width="100" height="20"/><text><![CDATA[Plain]]></text></staticText>
-<staticText><reportElement key="F" forecolor="#0000FF" x="10" y="70" width="100" height="20"/><textElement><font size="14"/></textElement><text><![CDATA[Big]]></text></staticText>
+<staticText><reportElement key="F" forecolor="#0000FF" x="10" y="70" width="100" height="20"/><text><![CDATA[Big]]></text></staticText>
 </band></detail>
 </jasperReport>)";
 
@@ -142,6 +142,8 @@ struct TFidelityRow
     const char *GroupName;
     // The report text before the command; the table's report when none.
     const char *Report = nullptr;
+    // An edit made since the report was opened, saved before the command.
+    std::function<void(UndoFidelityTest &)> Edited = nullptr;
 };
 
 // Answers the text editor by typing `typed` at the end of its text.
@@ -475,7 +477,8 @@ std::vector<TFidelityRow> FidelityRows()
              test.Window->cbReportFont->activated(test.Window->cbReportFont->findText(QStringLiteral("Big")));
          },
          "Change Report Style",
-         kStyleChoiceReport},
+         kStyleChoiceReport,
+         Typed("size", "14")},
         {"report style in the inspector over the default style",
          {QStringLiteral("F")},
          [](UndoFidelityTest &test) {
@@ -483,7 +486,8 @@ std::vector<TFidelityRow> FidelityRows()
              test.PickInRow(QStringLiteral("style"), QStringLiteral("Big"));
          },
          "Update Property",
-         kStyleChoiceReport},
+         kStyleChoiceReport,
+         Typed("size", "14")},
         {"bold with nothing selected", {}, toggle("acFontBold"), "Change Formatting", test::kDefaultStyleReport},
         {"add a parameter", {}, PanelCommand("acParameterAdd", 2), "Add Input Parameter", kPanelsReport},
         {"add a query field", {}, PanelCommand("acFieldAdd", 0), "Add Data Field", kPanelsReport},
@@ -554,6 +558,10 @@ TEST_F(UndoFidelityTest, UndoGivesBackTheTextBeforeAndRedoTheTextAfter)
         Open(row.Report ? row.Report : kFidelityReport);
         ASSERT_NE(Report, nullptr);
         Select(row.Selection);
+        if (row.Edited) {
+            row.Edited(*this);
+            Report->ClearUndoList(TUndoJournal::ulUndo);
+        }
         Report->MarkSaved();
         const std::string before = ComponentText().toStdString();
         row.Command(*this);
@@ -577,6 +585,26 @@ TEST_F(UndoFidelityTest, UndoGivesBackTheTextBeforeAndRedoTheTextAfter)
         QApplication::processEvents();
         Report = nullptr;
     }
+}
+
+// Undoing a style choice gives the element back the look of what its XML
+// holds, not that of the default style it falls back to.
+TEST_F(UndoFidelityTest, AnUndoneStyleChoiceShowsTheElementsOwnValues)
+{
+    Open(kStyleChoiceReport);
+    Select({QStringLiteral("D")});
+    TypeInRow(QStringLiteral("size"), QStringLiteral("14"));
+    Window->cbReportFont->addItems({QString(), QStringLiteral("Big")});
+    Window->cbReportFont->activated(Window->cbReportFont->findText(QStringLiteral("Big")));
+    TReportComponent *element = Element("D");
+    EXPECT_EQ(GetElementProperty(element, 13), QStringLiteral("20"));
+    EXPECT_EQ(GetElementProperty(element, 8), QStringLiteral("true"));
+
+    Window->PerformUndoRedo(true);
+    EXPECT_EQ(element->GetStyleName(), QString());
+    EXPECT_EQ(GetElementProperty(element, 13), QStringLiteral("14"));
+    EXPECT_EQ(GetElementProperty(element, 8), QStringLiteral("false"));
+    EXPECT_EQ(GetElementProperty(element, 14), QStringLiteral("#008000"));
 }
 
 } // namespace

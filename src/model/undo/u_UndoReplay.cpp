@@ -83,9 +83,10 @@ public:
     }
 
     // The controls whose XML changed take their properties from it again. A
-    // changed style is applied to the control's look only: the records gave
-    // the XML back whole, and applying a style (the default one to an
-    // element without) writes into it.
+    // changed style is applied to the control only: the records gave the
+    // XML back whole, and applying a style (the default one to an element
+    // without) writes into it; what it wrote is given back, and the control
+    // reads the XML once more.
     void ReadChangedControls()
     {
         for (const TChanged &changed : m_changed) {
@@ -93,7 +94,8 @@ public:
                 continue;
             const TXmlSnapshot recorded = changed.Style ? CaptureXmlValues(changed.Control) : TXmlSnapshot();
             ReadElementProperties(changed.Control, false, changed.Style, true, false);
-            RestoreXmlValues(recorded);
+            if (RestoreXmlValues(recorded))
+                ReadElementProperties(changed.Control, false, false, true, false);
         }
     }
 
