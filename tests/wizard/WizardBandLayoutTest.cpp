@@ -190,11 +190,13 @@ TEST_F(BandLayout, DetailValuesAndSummaryTotalsStandInColumns)
     TReportBand *summary = Report->GetStandardBand(sbSummary);
     EXPECT_EQ(Placed(summary), "184,0,166 LSNumberFormat(calc.SumAmount, \",_.__\") | "
                                "358,0,166 LSNumberFormat(calc.SumQty, \",\")");
-    // Each total has its line, as wide as the column.
+    // Each total has its line, written as wide as the column.
     int lines = 0;
     for (const TReportComponent *element : summary->Elements())
         if (dynamic_cast<const TReportLine *>(element)) {
-            EXPECT_EQ(element->Width(), 172);
+            EXPECT_EQ(OwnAttributeValue(FindElementByName(QStringLiteral("reportElement"), element->Element()),
+                                        QStringLiteral("width")),
+                      QStringLiteral("172"));
             ++lines;
         }
     EXPECT_EQ(lines, 2);
