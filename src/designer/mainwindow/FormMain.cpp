@@ -2,6 +2,21 @@
 
 #include "TBCommandCustomizer.h"
 
+#include "u_AlignmentCommands.h"
+#include "u_CommandCustomizing.h"
+#include "u_DocumentWindows.h"
+#include "u_ElementInsertion.h"
+#include "u_FindCommands.h"
+#include "u_FormattingCommands.h"
+#include "u_PropertyInspector.h"
+#include "u_ReportClipboard.h"
+#include "u_ReportFiles.h"
+#include "u_ReportPanels.h"
+#include "u_ReportQueryCommands.h"
+#include "u_StackingCommands.h"
+#include "u_SurfaceEditing.h"
+#include "u_WizardLaunch.h"
+#include "u_ZoomAndUndo.h"
 #include "FormHelp.h"
 #include "FormPreferences.h"
 #include "FormSearch.h"
@@ -186,6 +201,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     setAttribute(Qt::WA_DeleteOnClose, false);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
     resize(kDesignedClientSize);
+    CreateAreas();
 
     ilMenuSmall = Named(new TImageList(this), "ilMenuSmall");
     for (const QIcon &image : MenuImages())
@@ -736,6 +752,25 @@ void TfrmQVReportBuilder::CreateColourPickers()
     BackColorPicker = makePicker("BackColorPicker", "acBackColor", clWhite);
     SharedRegistry().ForeColorPicker = ForeColorPicker;
     SharedRegistry().BackColorPicker = BackColorPicker;
+}
+
+void TfrmQVReportBuilder::CreateAreas()
+{
+    m_areas.Documents = new TDocumentWindows(*this);
+    m_areas.Files = new TReportFiles(*this);
+    m_areas.Surface = new TSurfaceEditing(*this);
+    m_areas.Insertion = new TElementInsertion(*this);
+    m_areas.Clipboard = new TReportClipboard(*this);
+    m_areas.Alignment = new TAlignmentCommands(*this);
+    m_areas.Stacking = new TStackingCommands(*this);
+    m_areas.Formatting = new TFormattingCommands(*this);
+    m_areas.ZoomAndUndo = new TZoomAndUndo(*this);
+    m_areas.Panels = new TReportPanels(*this);
+    m_areas.Query = new TReportQueryCommands(*this);
+    m_areas.Wizards = new TWizardLaunch(*this);
+    m_areas.Inspector = new TPropertyInspector(*this);
+    m_areas.Customizing = new TCommandCustomizing(*this);
+    m_areas.Find = new TFindCommands(*this);
 }
 
 QAction *TfrmQVReportBuilder::ConnectCommand(const char *name, std::function<void()> handler)

@@ -9,6 +9,8 @@
 #include "FormQVReportBase.h"
 #include "Handles.h"
 #include "u_Application.h"
+#include "u_DesignerCore.h"
+#include "u_MainWindowControls.h"
 #include "u_PropertyInspector.h"
 
 #include <QList>
@@ -114,7 +116,7 @@ QString DecodeReportClipboardText(const QByteArray &bytes);
 // width in points: 4 more for each whole hundred, and 4.
 int FittedTextWidth(int measuredWidth);
 
-class TfrmQVReportBuilder : public TQVForm<QMainWindow>
+class TfrmQVReportBuilder : public TQVForm<QMainWindow>, public TMainWindowControls, public TDesignerCore
 {
     Q_OBJECT
 
@@ -122,17 +124,17 @@ public:
     explicit TfrmQVReportBuilder(QWidget *parent = nullptr);
     ~TfrmQVReportBuilder() override;
 
-    // The action of that component name, or none.
-    QAction *Action(const QString &name) const;
-    // The action runs the handler; a failure goes to the application's
-    // handler there and never unwinds through Qt's action code.
-    QAction *ConnectCommand(QAction *action, std::function<void()> handler);
-    QAction *ConnectCommand(const char *name, std::function<void()> handler);
+    QAction *Action(const QString &name) const override;
+    QAction *ConnectCommand(QAction *action, std::function<void()> handler) override;
+    QAction *ConnectCommand(const char *name, std::function<void()> handler) override;
+    QMainWindow *Window() override { return this; }
+    TMainWindowControls &Controls() override { return *this; }
+    const TMainWindowAreas &Areas() const override { return m_areas; }
     // Every action of the window, in creation order (the customizer and the
     // menus read their "category" and "imageIndex" properties).
     const QList<QAction *> &Actions() const { return alMain; }
 
-    TQVReport *ActiveDocumentReport() const;
+    TQVReport *ActiveDocumentReport() const override;
     bool HasDocumentWindows() const;
 
     void LoadDesignerSettings();
@@ -744,51 +746,6 @@ public:
     QString CurrentNumberFormat;
     TRecentFiles mruRecentFiles;
 
-    // Components.
-    QList<QAction *> alMain;
-    TImageList *ilMenuSmall = nullptr;
-    TImageList *ilZoom = nullptr;
-    QMenu *groupToolbars = nullptr;
-    QMenu *groupToolWindows = nullptr;
-    QMenu *groupAlignment = nullptr;
-    QMenu *groupRecentFiles = nullptr;
-    QToolBar *tbFile = nullptr;
-    QToolBar *tbEdit = nullptr;
-    QToolBar *tbFormatting = nullptr;
-    QToolBar *tbToolBoxPalette = nullptr;
-    QToolBar *tbAlignment = nullptr;
-    QToolBar *tbPosition = nullptr;
-    QToolBar *tbPropertiesInspector = nullptr;
-    QToolBar *tbFieldsAndParams = nullptr;
-    QToolBar *tbFonts = nullptr;
-    QWidget *pnlTabs = nullptr;
-    QTabBar *tsMDITabs = nullptr;
-    QMdiArea *mdiArea = nullptr;
-    QDockWidget *dpProperties = nullptr;
-    QDockWidget *dpToolbox = nullptr;
-    QDockWidget *dpAllFields = nullptr;
-    QDockWidget *dpReportFonts = nullptr;
-    QDockWidget *dpFind = nullptr;
-    QComboBox *cbPropertyItems = nullptr;
-    TVTPropertyTree *vstProperties = nullptr;
-    TVTPropertyTree *vstFonts = nullptr;
-    TVirtualVCLDragTree *vstAllFields = nullptr;
-    QLabel *lblReportFont = nullptr;
-    QComboBox *cbReportFont = nullptr;
-    QLabel *lblFontName = nullptr;
-    QComboBox *cbFontName = nullptr;
-    QComboBox *cbFontSize = nullptr;
-    TZQColorPicker *ForeColorPicker = nullptr;
-    TZQColorPicker *BackColorPicker = nullptr;
-    QStringListModel *ulUndo = nullptr;
-    QStringListModel *ulRedo = nullptr;
-    QTimer *FirstUpTimer = nullptr;
-    QTimer *timerDoubleClick = nullptr;
-    QTimer *timerFieldRefresh = nullptr;
-    QTimer *timerGraphQueue = nullptr;
-    QPointer<TStretchHandle> shReport;
-    std::unique_ptr<TXMLDocument> ReportXML;
-    QList<QPointer<TReportGraph>> GraphQueue;
 
 protected:
     void FormCreate() override;
@@ -828,6 +785,9 @@ private:
 
     bool DocumentWindowsCloseQuery();
 
+    // Makes the areas, before anything else of the window.
+    void CreateAreas();
+    TMainWindowAreas m_areas;
     QString m_helpFolder;
     TApplication::THelpContextHandler m_previousHelpHandler;
     TExceptionHandler m_previousExceptionHandler;

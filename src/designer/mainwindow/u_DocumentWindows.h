@@ -5,6 +5,7 @@
 // bands, which tells the report it is a page of its own (not the nested
 // report of a sub-report element).
 
+#include "u_DesignerCore.h"
 #include "u_Controls.h"
 
 #include <QMdiSubWindow>
@@ -27,6 +28,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+};
+
+// The document windows and their tab strip.
+class TDocumentWindows : public TWindowArea
+{
+public:
+    using TWindowArea::TWindowArea;
 };
 
 } // namespace qv

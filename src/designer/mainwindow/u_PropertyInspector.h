@@ -3,6 +3,7 @@
 // colour texts, names, the texts of hyperlink rows, the renamed rows of
 // some elements, value types, combo lists and element-list entries.
 
+#include "u_DesignerCore.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_UndoJournal.h"
 
@@ -75,5 +76,12 @@ QString ComboValueOfText(const TXMLAttribute *attribute, const QString &text, co
 QString ElementListReportEntry(const TQVReport *report);
 QString ElementListBandEntry(const TReportBand *band);
 QString ElementListElementEntry(const TReportComponent *element);
+
+// The property inspector's answers: its rows, their edits and the element list.
+class TPropertyInspector : public TWindowArea
+{
+public:
+    using TWindowArea::TWindowArea;
+};
 
 } // namespace qv
