@@ -9,6 +9,7 @@
 #include "MainWindowBench.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
+#include "u_ReportClipboard.h"
 #include "u_ReportControls.h"
 #include "u_ReportReader.h"
 #include "u_SharedRegistry.h"
@@ -72,7 +73,7 @@ void BM_Copy500(benchmark::State &state)
     TSurface surface;
     surface.PickAll();
     for (auto _ : state)
-        surface.Window->acCopyExecute();
+        surface.Window->Areas().Clipboard->acCopyExecute();
     state.counters["chars"] = double(qv::GetClipboardText(qv::ReportClipboardFormat).size());
 }
 BENCHMARK(BM_Copy500)->Unit(benchmark::kMillisecond);
@@ -85,9 +86,9 @@ void BM_Paste500(benchmark::State &state)
         {
             TSurface surface;
             surface.PickAll();
-            surface.Window->acCopyExecute();
+            surface.Window->Areas().Clipboard->acCopyExecute();
             state.ResumeTiming();
-            surface.Window->PasteIntoBand({-1, -1}, surface.Detail);
+            surface.Window->Areas().Clipboard->PasteIntoBand({-1, -1}, surface.Detail);
             surface.Paint();
             state.PauseTiming();
             state.counters["pasted"] = surface.Window->shReport->GetChildCount();
@@ -105,7 +106,7 @@ void BM_Duplicate500(benchmark::State &state)
             TSurface surface;
             surface.PickAll();
             state.ResumeTiming();
-            surface.Window->acDuplicateExecute();
+            surface.Window->Areas().Clipboard->acDuplicateExecute();
             surface.Paint();
             state.PauseTiming();
             state.counters["copies"] = surface.Window->shReport->GetChildCount();
@@ -123,7 +124,7 @@ void BM_ReadElements500(benchmark::State &state)
         {
             TSurface surface;
             surface.PickAll();
-            surface.Window->acCopyExecute();
+            surface.Window->Areas().Clipboard->acCopyExecute();
             qv::TXMLDocument document;
             document.SetText(QStringLiteral("<reportComponents>") + qv::GetClipboardText(qv::ReportClipboardFormat) +
                              QStringLiteral("</reportComponents>"));

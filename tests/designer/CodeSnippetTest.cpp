@@ -9,6 +9,7 @@
 #include "u_CodeSnippet.h"
 #include "u_Localization.h"
 #include "u_Registry.h"
+#include "u_ReportClipboard.h"
 #include "u_Scintilla.h"
 #include "u_Text.h"
 

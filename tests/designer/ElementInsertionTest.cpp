@@ -21,6 +21,7 @@
 #include "u_SharedRegistry.h"
 #include "u_ToolPalette.h"
 #include "u_UndoJournal.h"
+#include "u_WizardLaunch.h"
 #include "u_XMLDocument.h"
 
 #include <QAction>
@@ -60,7 +61,7 @@ protected:
     void SetUp() override
     {
         TReportEditingTest::SetUp();
-        Window->WizardRunner = [](const QString &) { return false; };
+        Window->Areas().Wizards->WizardRunner = [](const QString &) { return false; };
     }
 
     void Open(const char *text = kInsertReport, int zoom = 1) { TReportEditingTest::Open(text, "/t/insert.qvr", zoom); }

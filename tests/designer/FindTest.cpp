@@ -3,6 +3,7 @@
 // opens the editor of a hit.
 
 #include "ReportEditingTest.h"
+#include "u_FindCommands.h"
 
 #include "FormSearch.h"
 #include "FormTextEdit.h"
@@ -115,7 +116,7 @@ protected:
         TReportEditingTest::TearDown();
     }
 
-    TVTSearchTree &Tree() const { return *Window->vstSearch; }
+    TVTSearchTree &Tree() const { return *Window->Areas().Find->vstSearch; }
 
     // The results as indented lines: "Location" and, for hits, " | Text".
     QStringList Dump() const

@@ -14,6 +14,7 @@
 #include "u_ProgramStart.h"
 #include "u_QVReport.h"
 #include "u_Registry.h"
+#include "u_ReportFiles.h"
 #include "u_ReportHelpers.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_Scintilla.h"

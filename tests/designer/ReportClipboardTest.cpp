@@ -14,6 +14,7 @@
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
+#include "u_ReportClipboard.h"
 #include "u_ReportControls.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
@@ -165,7 +166,7 @@ TEST_F(ReportClipboardTest, TwoPastesLandTenAndTwentyPointsOffInOneGroupEach)
     EXPECT_EQ(Value(again, "x"), QStringLiteral("30"));
 
     // Paste on a band puts the copy where the band's menu was opened.
-    Window->PasteIntoBand({50, 5}, Band(sbSummary));
+    Window->Areas().Clipboard->PasteIntoBand({50, 5}, Band(sbSummary));
     ASSERT_EQ(Selected().size(), 1u);
     EXPECT_EQ(Selected()[0]->parentWidget(), Band(sbSummary));
     EXPECT_EQ(Value(Selected()[0], "x"), QStringLiteral("50"));
@@ -188,7 +189,7 @@ TEST_F(ReportClipboardTest, AChartBringsItsDataAndADynamicAreaStaysOne)
     Action("acCopy")->trigger();
     const QString text = GetClipboardText(ReportClipboardFormat);
     EXPECT_TRUE(text.contains(QStringLiteral("getchartdata_0"), Qt::CaseInsensitive)) << text.toStdString();
-    Window->PasteIntoBand({-1, -1}, Band(sbSummary));
+    Window->Areas().Clipboard->PasteIntoBand({-1, -1}, Band(sbSummary));
     const std::vector<TReportComponent *> pasted = Selected();
     ASSERT_EQ(pasted.size(), 2u);
     auto *copy = qobject_cast<TReportGraph *>(pasted[0]);
@@ -249,7 +250,7 @@ TEST_F(ReportClipboardTest, PasteRefusesWithoutABandWithoutTheFormatAndBadText)
     Window->cbPropertyItems->clear();
     {
         const TModalLog modals;
-        Window->PasteIntoBand({-1, -1}, nullptr);
+        Window->Areas().Clipboard->PasteIntoBand({-1, -1}, nullptr);
         EXPECT_EQ(modals.Texts, QStringList{QStringLiteral(
                                     "An object is on the clipboard that requires a Report Band be selected in order "
                                     "to paste it.")});
@@ -258,7 +259,7 @@ TEST_F(ReportClipboardTest, PasteRefusesWithoutABandWithoutTheFormatAndBadText)
     PutPrivateBytes(EncodeReportClipboardText(QStringLiteral("<staticText><reportElement")));
     {
         const TModalLog modals;
-        Window->PasteIntoBand({-1, -1}, Band(sbDetail));
+        Window->Areas().Clipboard->PasteIntoBand({-1, -1}, Band(sbDetail));
         ASSERT_EQ(modals.Texts.size(), 1);
         EXPECT_TRUE(modals.Texts[0].startsWith(QStringLiteral("Clipboard paste operation failed.")));
         EXPECT_GT(modals.Texts[0].size(), QStringLiteral("Clipboard paste operation failed.").size());
@@ -278,7 +279,7 @@ TEST_F(ReportClipboardTest, ARefusedPageBreakBuildsNothingAndAnOddBlockPastesSaf
     const int undoBefore = Report->UndoCount();
     {
         const TModalLog modals;
-        Window->PasteIntoBand({-1, -1}, header);
+        Window->Areas().Clipboard->PasteIntoBand({-1, -1}, header);
         EXPECT_EQ(modals.Texts, QStringList{QStringLiteral(
                                     "Page breaks are not allowed on the Page Header or Column Header bands.")});
     }
@@ -290,7 +291,7 @@ TEST_F(ReportClipboardTest, ARefusedPageBreakBuildsNothingAndAnOddBlockPastesSaf
     odd.chop(2);
     odd.append('x');
     PutPrivateBytes(odd);
-    Window->PasteIntoBand({-1, -1}, header);
+    Window->Areas().Clipboard->PasteIntoBand({-1, -1}, header);
     ASSERT_EQ(header->Elements().size(), 1u);
     EXPECT_EQ(header->Elements()[0]->Caption(), QStringLiteral("Name"));
 }

@@ -19,6 +19,7 @@
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
 #include "u_WizardFiles.h"
+#include "u_WizardLaunch.h"
 #include "u_XMLDocument.h"
 
 #include <QAction>
@@ -599,7 +600,7 @@ TEST_F(ReportFilesTest, TheGalleryListsVisibleWizardsAndCarriesOutTheChoice)
     WriteAll(wizards + QStringLiteral("/C.crw"), "[Other]\nName=Gamma\n");
     WriteAll(wizards + QStringLiteral("/D.CRW"), "[Quavindrel ReportBuilder Wizard]\nName=Delta\n");
     QStringList ran;
-    Window->WizardRunner = [&ran](const QString &file) {
+    Window->Areas().Wizards->WizardRunner = [&ran](const QString &file) {
         ran << QFileInfo(file).fileName();
         return true;
     };
@@ -649,7 +650,7 @@ TEST_F(ReportFilesTest, TheGalleryListsVisibleWizardsAndCarriesOutTheChoice)
         };
         {
             const auto answering = script.Answer();
-            Window->NewReportFromGallery(c.WithRecent);
+            Window->Areas().Wizards->NewReportFromGallery(c.WithRecent);
         }
         EXPECT_EQ(listed, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Delta")}));
         EXPECT_EQ(existingShown, c.WithRecent);
@@ -694,7 +695,7 @@ TEST_F(ReportFilesTest, ChartAndSubreportWizardsLeaveOneUndoGroupOnlyForAChange)
         SCOPED_TRACE(c.Name);
         const QString before = c.Chart ? GetChartInfoText(chart) : GetSubReportInfoText(subreport);
         const int undo = report->UndoCount();
-        Window->WizardRunner = [&](const QString &file) {
+        Window->Areas().Wizards->WizardRunner = [&](const QString &file) {
             EXPECT_EQ(QFileInfo(file).fileName(),
                       c.Chart ? QStringLiteral("Charting.crw") : QStringLiteral("SubReports.crw"));
             EXPECT_EQ(c.Chart ? static_cast<QObject *>(SharedRegistry().WizardChart)
@@ -712,10 +713,10 @@ TEST_F(ReportFilesTest, ChartAndSubreportWizardsLeaveOneUndoGroupOnlyForAChange)
         };
         if (c.Chart) {
             SharedRegistry().WizardChart = chart;
-            Window->RunChartWizard();
+            Window->Areas().Wizards->RunChartWizard();
         } else {
             SharedRegistry().WizardSubreport = subreport;
-            Window->RunSubreportWizard();
+            Window->Areas().Wizards->RunSubreportWizard();
         }
         EXPECT_EQ(SharedRegistry().WizardChart, nullptr);
         EXPECT_EQ(SharedRegistry().WizardSubreport, nullptr);
@@ -730,13 +731,13 @@ TEST_F(ReportFilesTest, ChartAndSubreportWizardsLeaveOneUndoGroupOnlyForAChange)
 
     // The real runner without the wizard file: its message, no group.
     QFile::remove(test::HomeFolder() + QStringLiteral("/Wizards/Charting.crw"));
-    Window->WizardRunner = [](const QString &file) { return RunWizard(file); };
+    Window->Areas().Wizards->WizardRunner = [](const QString &file) { return RunWizard(file); };
     const int undo = report->UndoCount();
     SharedRegistry().WizardChart = chart;
     TScript missing;
     {
         const auto answering = missing.Answer();
-        Window->RunChartWizard();
+        Window->Areas().Wizards->RunChartWizard();
     }
     ASSERT_EQ(missing.Shown.size(), 1);
     EXPECT_TRUE(missing.Shown[0].startsWith(QStringLiteral("The wizard you tried to access (")));
@@ -749,7 +750,7 @@ TEST_F(ReportFilesTest, TheReportWizardRerunAsksUnlessSwitchedOff)
     ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
     TQVReport *report = Window->ActiveDocumentReport();
     QList<TQVReport *> rerun;
-    Window->WizardRunner = [&rerun](const QString &file) {
+    Window->Areas().Wizards->WizardRunner = [&rerun](const QString &file) {
         EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("BasicReport.crw"));
         rerun << SharedRegistry().WizardRerunReport.data();
         return true;

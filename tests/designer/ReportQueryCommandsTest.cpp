@@ -3,6 +3,7 @@
 // pop-up editor keys, and the queue of charts the server renders.
 
 #include "ReportEditingTest.h"
+#include "u_ReportQueryCommands.h"
 
 #include "FormGroupManagement.h"
 #include "QvTestMain.h"
@@ -208,9 +209,9 @@ TEST_F(ReportQueryCommandsTest, WithoutAReportNothingOpens)
         groupDialog = groupDialog || dynamic_cast<TfrmGroupManagement *>(request.Dialog);
         return mrCancel;
     });
-    Window->acReportQueryExecute();
-    Window->EditReportFunctionsAt(QString(), -1, -1, -1);
-    Window->ShowGroupManagementAt(-1, QString());
+    Window->Areas().Query->acReportQueryExecute();
+    Window->Areas().Query->EditReportFunctionsAt(QString(), -1, -1, -1);
+    Window->Areas().Query->ShowGroupManagementAt(-1, QString());
     EXPECT_EQ(BuilderRuns, 0);
     EXPECT_TRUE(FunctionEditorCalls.isEmpty());
     EXPECT_FALSE(groupDialog);
@@ -237,7 +238,7 @@ TEST_F(ReportQueryCommandsTest, StoredFunctionsAreOneEntryThatUndoAndRedoFollow)
         report.AddUserFunction(QStringLiteral("Total"), after.join(u'\n'));
         return true;
     };
-    Window->EditReportFunctionsAt(QStringLiteral("Total"), 3, 4, 5);
+    Window->Areas().Query->EditReportFunctionsAt(QStringLiteral("Total"), 3, 4, 5);
     EXPECT_EQ(FunctionEditorCalls.last(), QStringLiteral("Total 3 4 5"));
     EXPECT_EQ(Report->HorizontalRuler()->UnitSize(), RulerUnitSize());
     ASSERT_EQ(Report->UndoCount(), 1);
@@ -508,7 +509,7 @@ TEST_F(ChartQueueTest, OneTickRendersTheQueueLastFirst)
              if (chart != u"C")
                  return;
              const QStringList queued = test.Queued();
-             test.Window->timerGraphQueueTimer();
+             test.Window->Areas().Query->timerGraphQueueTimer();
              EXPECT_EQ(test.Queued(), queued);
              EXPECT_EQ(test.Rendered, QStringList({"C"}));
          },
@@ -524,16 +525,16 @@ TEST_F(ChartQueueTest, OneTickRendersTheQueueLastFirst)
             if (test.During)
                 test.During(*this, chart);
         };
-        Window->timerGraphQueueTimer();
+        Window->Areas().Query->timerGraphQueueTimer();
         During = nullptr;
         EXPECT_EQ(Rendered, test.Rendered);
         EXPECT_EQ(Queued(), test.Left);
         EXPECT_EQ(Window->timerGraphQueue->isActive(), !test.Left.isEmpty());
-        EXPECT_FALSE(Window->ProcessingGraphQueue);
+        EXPECT_FALSE(Window->Areas().Query->ProcessingGraphQueue);
 
         // What was queued meanwhile renders at the next tick.
         Rendered.clear();
-        Window->timerGraphQueueTimer();
+        Window->Areas().Query->timerGraphQueueTimer();
         EXPECT_EQ(Rendered, test.Left);
         EXPECT_TRUE(Queued().isEmpty());
         EXPECT_FALSE(Window->timerGraphQueue->isActive());

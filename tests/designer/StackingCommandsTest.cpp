@@ -3,6 +3,7 @@
 // and redo give back.
 
 #include "ReportEditingTest.h"
+#include "u_StackingCommands.h"
 
 #include "DazurButton.h"
 #include "FormAdjustZOrder.h"
@@ -123,10 +124,10 @@ TEST_F(StackingCommandsTest, ThePositionPaletteSendsTheSelectionToTheBack)
 {
     SelectAndRefresh({QStringLiteral("c")});
     Window->UpdateActionStates(true, false, Report);
-    ASSERT_TRUE(Window->tpBringToFront->isEnabled());
-    Window->tpBringToFront->CellButton(1)->click();
+    ASSERT_TRUE(Window->Areas().Stacking->tpBringToFront->isEnabled());
+    Window->Areas().Stacking->tpBringToFront->CellButton(1)->click();
     EXPECT_EQ(Order(Detail()), QStringLiteral("c,a,b"));
-    EXPECT_EQ(Window->tpBringToFront->SelectedCell(), -1);
+    EXPECT_EQ(Window->Areas().Stacking->tpBringToFront->SelectedCell(), -1);
 }
 
 TEST_F(StackingCommandsTest, TheDialogSortedByXPutsTheLeftmostAtTheBackInOneEntry)
@@ -161,7 +162,7 @@ TEST_F(StackingCommandsTest, TheDialogLeftUnchangedOrCancelledAddsNothing)
                 form->btnSortY->click();
             return cancel ? mrCancel : mrOk;
         });
-        Window->ShowAdjustZOrder(Detail());
+        Window->Areas().Stacking->ShowAdjustZOrder(Detail());
         EXPECT_EQ(Order(Detail()), QStringLiteral("a,b,c"));
         EXPECT_EQ(Report->UndoCount(), 0);
     }
@@ -207,9 +208,9 @@ TEST_F(StackingCommandsTest, GroupBindsTheSelectionAndUndoAndRedoSetTheTableAndN
 TEST_F(StackingCommandsTest, UngroupTakesANestedGroupApartOneLevel)
 {
     SelectAndRefresh({QStringLiteral("a"), QStringLiteral("b")});
-    Window->acGroupExecute();
+    Window->Areas().Stacking->acGroupExecute();
     SelectAndRefresh({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    Window->acGroupExecute();
+    Window->Areas().Stacking->acGroupExecute();
     EXPECT_EQ(PressSelects("c"), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
 
     Window->UpdateGroupActions();

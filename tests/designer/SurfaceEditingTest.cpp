@@ -19,6 +19,7 @@
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
+#include "u_WizardLaunch.h"
 #include "u_XMLDocument.h"
 
 #include <QAction>
@@ -501,7 +502,7 @@ TEST_F(SurfaceEditingTest, ADoubleClickOnAFieldEditsItsExpressionAndOnAChartRuns
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Modify Text"));
 
     TReportComponent *launched = nullptr;
-    Window->WizardRunner = [&](const QString &) {
+    Window->Areas().Wizards->WizardRunner = [&](const QString &) {
         launched = SharedRegistry().WizardChart.data();
         return false;
     };

@@ -2,21 +2,6 @@
 
 #include "TBCommandCustomizer.h"
 
-#include "u_AlignmentCommands.h"
-#include "u_CommandCustomizing.h"
-#include "u_DocumentWindows.h"
-#include "u_ElementInsertion.h"
-#include "u_FindCommands.h"
-#include "u_FormattingCommands.h"
-#include "u_PropertyInspector.h"
-#include "u_ReportClipboard.h"
-#include "u_ReportFiles.h"
-#include "u_ReportPanels.h"
-#include "u_ReportQueryCommands.h"
-#include "u_StackingCommands.h"
-#include "u_SurfaceEditing.h"
-#include "u_WizardLaunch.h"
-#include "u_ZoomAndUndo.h"
 #include "FormHelp.h"
 #include "FormPreferences.h"
 #include "FormSearch.h"
@@ -26,10 +11,16 @@
 #include "PopulateTables.h"
 #include "RSSettingUtils.h"
 #include "TBCommandCustomizer.h"
+#include "u_AlignmentCommands.h"
+#include "u_CommandCustomizing.h"
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
+#include "u_DocumentWindows.h"
+#include "u_ElementInsertion.h"
 #include "u_ExceptionGrabber.h"
+#include "u_FindCommands.h"
 #include "u_FontUtils.h"
+#include "u_FormattingCommands.h"
 #include "u_HandOverReceiver.h"
 #include "u_ImageList.h"
 #include "u_Localization.h"
@@ -39,21 +30,30 @@
 #include "u_Paths.h"
 #include "u_ProgramStart.h"
 #include "u_PropertyEditing.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertyTreeFilling.h"
 #include "u_QVMLHighlighter.h"
 #include "u_QVReport.h"
 #include "u_Registry.h"
+#include "u_ReportClipboard.h"
+#include "u_ReportFiles.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportPanels.h"
 #include "u_ReportPropertyEditors.h"
+#include "u_ReportQueryCommands.h"
 #include "u_Scintilla.h"
 #include "u_Search.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_Shortcut.h"
+#include "u_StackingCommands.h"
+#include "u_SurfaceEditing.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_WizardFiles.h"
+#include "u_WizardLaunch.h"
 #include "u_XMLDocument.h"
 #include "u_ZQColorPicker.h"
+#include "u_ZoomAndUndo.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -210,7 +210,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     ulUndo = Named(new QStringListModel(this), "ulUndo");
     ulRedo = Named(new QStringListModel(this), "ulRedo");
     ReportXML = std::make_unique<TXMLDocument>();
-    WizardRunner = [](const QString &fileName) { return RunWizard(fileName); };
+    m_areas.Wizards->WizardRunner = [](const QString &fileName) { return RunWizard(fileName); };
 
     auto makeTimer = [this](const char *name, int interval) {
         auto *timer = Named(new QTimer(this), name);
@@ -232,13 +232,13 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     CreateMenus();
     ConnectReportFiles();
     ConnectElementInsertion();
-    ConnectClipboard();
-    ConnectStackingCommands();
-    ConnectAlignment();
-    ConnectZoomAndUndo();
+    m_areas.Clipboard->Connect();
+    m_areas.Stacking->Connect();
+    m_areas.Alignment->Connect();
+    m_areas.ZoomAndUndo->Connect();
     ConnectReportPanels();
-    ConnectReportQueryCommands();
-    ConnectFindCommands();
+    m_areas.Query->Connect();
+    m_areas.Find->Connect();
 
     auto *status = Named(new QStatusBar(this), "sbMain");
     setStatusBar(status);
@@ -653,8 +653,8 @@ void TfrmQVReportBuilder::CreatePanels()
     dpAllFields->raise();
 
     dpFind = makePanel("dpFind", "Find Results", Qt::BottomDockWidgetArea);
-    vstSearch = Named(new TVTSearchTree, "vstSearch");
-    content(dpFind, {vstSearch});
+    m_areas.Find->vstSearch = Named(new TVTSearchTree, "vstSearch");
+    content(dpFind, {m_areas.Find->vstSearch});
     dpFind->hide();
 }
 
@@ -852,15 +852,15 @@ void TfrmQVReportBuilder::FormCreate()
     cbFontSize->setCurrentIndex(-1);
     ApplySkin(Action(QStringLiteral("acSkinTessmark")));
 
-    SetupCommandCustomizer();
+    m_areas.Customizing->SetupCommandCustomizer();
     LoadDesignerSettings();
-    BuildToolbarsMenu();
+    m_areas.Customizing->BuildToolbarsMenu();
     BuildPanelsMenu();
     PropertyEditing().ResetFormattingToolbar();
     SetupHelpFile();
     m_previousHelpHandler =
         TApplication::SetHelpContextHandler([this](int context) { ShowHelpTopic(m_helpFolder, context); });
-    FillAlignmentMenu();
+    m_areas.Alignment->FillAlignmentMenu();
     CreateColourPickers();
     ConnectFormattingCommands();
     UpdateActionStates(false, false);
@@ -970,8 +970,8 @@ void TfrmQVReportBuilder::LoadDesignerSettings()
 {
     // Commands and toolbars as the user left them, own toolbars made again,
     // before the layout is restored: it finds the toolbars by name.
-    ccReport->LoadActions(alMain);
-    ccReport->LoadToolbars();
+    m_areas.Customizing->ccReport->LoadActions(alMain);
+    m_areas.Customizing->ccReport->LoadToolbars();
     bool firstRun = true;
     TRegistry registry(HKEY_CURRENT_USER);
     if (registry.KeyExists(SettingsRegistryKey())) {
@@ -1076,44 +1076,6 @@ void TfrmQVReportBuilder::acPreferencesExecute()
 // ---------------------------------------------------------------------------
 // Toolbars and panels
 
-void TfrmQVReportBuilder::BuildToolbarsMenu()
-{
-    groupToolbars->clear();
-    for (QAction *action : std::as_const(m_toolbarActions))
-        alMain.removeOne(action);
-    qDeleteAll(m_toolbarActions);
-    m_toolbarActions.clear();
-    QList<QToolBar *> toolbars{tbFile, tbEdit, tbFormatting, tbToolBoxPalette, tbAlignment, tbPosition};
-    for (QToolBar *toolbar : ccReport->Toolbars())
-        if (toolbar->objectName().startsWith(QLatin1String(PersonalToolbarPrefix)))
-            toolbars << toolbar;
-    for (QToolBar *toolbar : std::as_const(toolbars))
-        AddToolbarMenuItem(toolbar);
-}
-
-QAction *TfrmQVReportBuilder::AddToolbarMenuItem(QToolBar *toolbar)
-{
-    auto *action = new QAction(toolbar->windowTitle(), this);
-    action->setObjectName(QStringLiteral("acToolbar_") + toolbar->objectName());
-    action->setProperty("category", QStringLiteral("Toolbars"));
-    action->setProperty("imageIndex", -1);
-    action->setStatusTip(toolbar->windowTitle());
-    action->setCheckable(true);
-    action->setChecked(!toolbar->isHidden());
-    connect(action, &QAction::triggered, toolbar, [toolbar](bool on) { toolbar->setVisible(on); });
-    connect(toolbar->toggleViewAction(), &QAction::toggled, action, &QAction::setChecked);
-    // A renamed toolbar renames its item.
-    connect(toolbar, &QWidget::windowTitleChanged, action, [action](const QString &title) {
-        action->setText(title);
-        action->setStatusTip(title);
-    });
-    groupToolbars->addAction(action);
-    m_toolbarActions << action;
-    alMain << action;
-    ccReport->LoadActions({action});
-    return action;
-}
-
 QAction *TfrmQVReportBuilder::BindPanelAction(QDockWidget *panel)
 {
     auto *action = new QAction(panel->windowTitle(), this);
@@ -1144,7 +1106,7 @@ void TfrmQVReportBuilder::BuildPanelsMenu()
         groupToolWindows->addAction(action);
         m_panelActions << action;
         alMain << action;
-        ccReport->LoadActions({action});
+        m_areas.Customizing->ccReport->LoadActions({action});
     }
 }
 
@@ -1242,7 +1204,7 @@ void TfrmQVReportBuilder::FirstUpTimerTimer()
             open(argument);
     SelectPreferredServer(GetSetting(siDefaultPVXServer).toString());
     if (!opened)
-        NewReportFromGallery(true);
+        m_areas.Wizards->NewReportFromGallery(true);
 }
 
 void TfrmQVReportBuilder::closeEvent(QCloseEvent *event)
@@ -1330,8 +1292,8 @@ bool TfrmQVReportBuilder::eventFilter(QObject *watched, QEvent *event)
         (watched == pnlSelectItem || watched == sbToolbox->parentWidget()))
         sbToolboxResize();
     if (event->type() == QEvent::ShortcutOverride)
-        return RefuseTextShortcut(watched, static_cast<QKeyEvent *>(event)) ||
-               KeepSurfaceKeyForFocus(static_cast<QKeyEvent *>(event)) ||
+        return m_areas.Clipboard->RefuseTextShortcut(watched, static_cast<QKeyEvent *>(event)) ||
+               m_areas.ZoomAndUndo->KeepSurfaceKeyForFocus(static_cast<QKeyEvent *>(event)) ||
                KeepInspectorEditorKey(watched, static_cast<QKeyEvent *>(event));
     if (vstAllFields && watched == vstAllFields->viewport())
         return FieldsTreeMouseEvent(event);

@@ -93,25 +93,6 @@ private:
 QByteArray DateTimeToRegistryValue(const QDateTime &moment);
 QDateTime RegistryValueToDateTime(const QByteArray &value);
 
-// The private clipboard format of report elements: the elements' report
-// XML one after another, UTF-16LE text ending in a 16-bit NUL.
-inline constexpr QLatin1StringView ReportClipboardFormat("application/x-qvreport-components");
-bool ClipboardHoldsReportFormat();
-// The two text formats of the platform's clipboard.
-// The clipboard's text format (the platform's plain and Unicode text).
-inline constexpr QLatin1StringView PlainTextFormat("text/plain");
-// Puts the text in that format; false, putting nothing, for an empty text.
-// The text format becomes the clipboard's text, the private format its
-// bytes. With emptyFirst the clipboard holds nothing else afterwards, else
-// the text joins what it holds.
-bool PutClipboardText(QLatin1StringView format, const QString &text, bool emptyFirst);
-// The clipboard's text in that format; empty when it holds none. The private
-// format is read up to its first NUL, at most its size in 16-bit units.
-QString GetClipboardText(QLatin1StringView format);
-// The private format's bytes for a text, and the text of such bytes.
-QByteArray EncodeReportClipboardText(const QString &text);
-QString DecodeReportClipboardText(const QByteArray &bytes);
-
 // The width in points a text element is fitted to, from its text's measured
 // width in points: 4 more for each whole hundred, and 4.
 int FittedTextWidth(int measuredWidth);
@@ -155,9 +136,6 @@ public:
     // server page (FormCodeSnippetPreview.cpp).
     void acPublishExecute();
 
-    void BuildToolbarsMenu();
-    // The toolbars menu's item that shows and hides the toolbar.
-    QAction *AddToolbarMenuItem(QToolBar *toolbar);
     void BuildPanelsMenu();
     // Shows a hidden panel (raising it among its tabs) or hides a shown one;
     // ignored once the close was accepted.
@@ -222,10 +200,6 @@ public:
     // Attaching a report: the report-design forms of its names become the
     // plain ones, and every part takes its properties from its XML.
     void NormaliseReportReferences(TQVReport *report);
-    // The sizing handle follows the report's zoom: its grid (SetHandleGrid),
-    // the rulers' selection marks, its grab squares and its frame
-    // (u_ZoomAndUndo.cpp).
-    void ApplyZoomToHandle(TQVReport *report);
     // The report's element creation (a toolbox item or field dropped on a
     // band) and the end of its rubber band.
     TReportComponent *CreateElementAt(TQVReport *report, TReportBand *band, TEnhancedImage *item, int x, int y);
@@ -265,13 +239,6 @@ public:
     // Opens dropped files, each as the Open command would.
     void OpenDroppedFiles(const QStringList &fileNames);
     void RefreshRecentFilesMenu();
-    // The gallery, then the choice: a blank report, a wizard or a file.
-    void NewReportFromGallery(bool withRecentFiles);
-    void RunChartWizard();
-    void RunSubreportWizard();
-    void RerunReportWizard();
-    // Runs a wizard file; RunWizard unless replaced.
-    std::function<bool(const QString &fileName)> WizardRunner;
     // The Open and Save As dialogs, made at their first use and kept.
     QFileDialog *odMainOpen = nullptr;
     QFileDialog *sdMainSave = nullptr;
@@ -521,79 +488,6 @@ public:
     // Imports (the action's tag 0) or exports (1) the report styles.
     void ExportImportStyles(QAction *action);
 
-    // ---- The clipboard and duplication (u_ReportClipboard.cpp) ----
-    void acCutExecute();
-    void acCopyExecute();
-    void acDuplicateExecute(bool keepOriginals = false);
-    // Paste: text into the focused text control, else the clipboard's
-    // elements onto the band (the selection's or the listed one without);
-    // with a point they land there, without it off their twins.
-    void PasteIntoBand(QPoint point, TReportBand *band);
-    // Builds the elements of the private format's text on the band and
-    // selects them; false, building nothing, after a message.
-    bool PasteReportComponents(const QString &text, TReportBand *band);
-    // The same without touching the selection: the elements built, in
-    // order; none, after a message, when the text is refused.
-    std::optional<std::vector<TReportComponent *>> BuildReportComponents(const QString &text, TReportBand *band);
-    void OffsetPastedSelection(TReportBand *band);
-    void UpdatePasteActions();
-
-    // ---- Stacking order and element groups (u_StackingCommands.cpp) ----
-    TToolPalette *tpBringToFront = nullptr;
-    // The stacking dialog of CurrentBand when it holds two elements or more.
-    void acZOrderExecute();
-    // Shows the band's stacking dialog; OK with a changed order restacks the
-    // band in one "Adjust Z-Order" group.
-    void ShowAdjustZOrder(TReportBand *band);
-    void acGroupExecute();
-    // Ungroups one level: the group of the primary selection.
-    void acUngroupExecute();
-
-    // ---- Alignment: the four palettes on tbAlignment, the menu
-    // groupAlignment and the command they run (u_AlignmentCommands.cpp) ----
-
-    // The operations' images, by operation (the palettes' cells and the
-    // menu's items).
-    TImageList *ilAlignment = nullptr;
-    // acAlignment takes the operation of the palette's image offset plus
-    // the column and runs.
-    void AlignPalletteCellClick(TToolPalette *palette, int column);
-    QString AlignPaletteCellHint(const TToolPalette *palette, int column) const;
-    // acAlignToStage has flipped its check: the commands follow.
-    void acAlignToStageExecute();
-    // Lines up, sizes or spaces the selection by acAlignment's operation in
-    // one "Apply Alignment" group; nothing is recorded when nothing moves.
-    void acAlignmentExecute();
-
-    // ---- Zoom, page scrolling, undo and redo (u_ZoomAndUndo.cpp) ----
-
-    // The drop-down lists of Undo and Redo: they list ulUndo and ulRedo.
-    QMenu *groupUndo = nullptr;
-    QMenu *groupRedo = nullptr;
-    // The active report's zoom doubles up to 4 or halves down to 1; the
-    // handle follows it even when the zoom stays.
-    void acZoomInExecute();
-    void acZoomOutExecute();
-    // The active report takes the zoom the sender action carries (its
-    // data: 1, 2 or 4); any other sender gives 1.
-    void MagnifyReport(QObject *sender);
-    // The active report scrolls by its scroll box's height while the focus
-    // is in a document window or nowhere.
-    void acPageUpExecute();
-    void acPageDownExecute();
-    // Entry i of the undo (redo) list replays the newest i + 1 groups.
-    void ulUndoClick(int index);
-    void ulRedoClick(int index);
-
-    // ---- The toolbar and command customizer (u_CommandCustomizing.cpp) ----
-    TTBCommandCustomizer *ccReport = nullptr;
-    void SetupCommandCustomizer();
-    // A new own toolbar "tbPersonal_" and the smallest free number, on a
-    // row of its own at the top, with its item in the toolbars menu.
-    QToolBar *CreatePersonalToolbar(const QString &caption);
-    // Removes the toolbar and its item in the toolbars menu.
-    void ccReportRemoveToolbar(QToolBar *toolbar);
-
     // ---- The formatting toolbar (u_FormattingCommands.cpp) ----
     // Each command finds, in every selected element, the attribute named like
     // the one its control holds and applies the value through the element
@@ -624,37 +518,6 @@ public:
     // Whether the combo takes the text: one of its items.
     static bool ComboValidateText(const QComboBox *combo, const QString &text);
 
-    // ---- Find in reports: Edit > Find and the jumps from its results
-    // (find/u_FindCommands.cpp) ----
-    TVTSearchTree *vstSearch = nullptr;
-    // Asks what to find and where, and shows the hits in "Find Results".
-    void acFindExecute();
-    // The results tree takes the find dialog's text and options; false after
-    // the message of a text that cannot be searched for.
-    bool PrepareFindEngine();
-    // Opens the report of the focused row and, for a hit, the editor of
-    // what was found.
-    void OpenSearchResult();
-
-    // ---- The report's query and functions, the default server, group
-    // management, the pop-up editors and the chart queue
-    // (u_ReportQueryCommands.cpp) ----
-    // The query builder on the active report's query; a confirmed visual
-    // query also replaces the parameters and, with the server's result
-    // columns, the fields. One "SQL Statement Modified" group records it.
-    void acReportQueryExecute();
-    // The function editor on the active report's functions, at the named
-    // function and place (-1 each: none); stored functions are one undo group.
-    void EditReportFunctionsAt(const QString &functionName, int column, int line, int selectionLength);
-    // Chooses the default server profile and takes its connection values.
-    void acPVXServerExecute();
-    // The group management dialog of the active report, at the group (-1:
-    // none) and its field to focus.
-    void ShowGroupManagementAt(int groupIndex, const QString &focusField);
-    // Renders the queued charts, the last queued first.
-    void timerGraphQueueTimer();
-    bool ProcessingGraphQueue = false;
-
 private:
     void ConnectReportPanels();
     QString FieldsRowText(PVirtualNode node);
@@ -662,18 +525,6 @@ private:
     // The group row of the kind, or the focused row's group; none without.
     PVirtualNode FieldsGroupRow(int kind) const;
     int FocusedFieldsKind() const;
-    void ConnectStackingCommands();
-    // Runs the step on the selection in one undo group of that name, with a
-    // z-order record for every band whose order it changed.
-    void RestackSelection(const char *groupName, void (*step)(TStretchHandle *handle));
-    // Runs the change of the band's element groups in one undo group of that
-    // name, recording the table and the members' numbers on both sides.
-    void ChangeElementGroups(TReportBand *band, const char *groupName, const std::vector<TReportComponent *> &members,
-                             const std::function<void(TQVReport *report)> &change);
-    void ConnectAlignment();
-    // Makes the operation of that index acAlignment's (caption and hint
-    // with it) and runs it.
-    void RunAlignment(int index);
     void ConnectFormattingCommands();
     // A text typed or picked in one of the toolbar's combos.
     void FormattingComboAccept(QComboBox *combo, const QString &text);
@@ -688,28 +539,8 @@ private:
     void FinishFormattingCommand(TQVReport *report);
     bool m_changingReportStyle = false;
 
-    void ConnectReportQueryCommands();
-    void ConnectFindCommands();
-    // The hit's jump into the active report, by its kind.
-    void OpenElementHit(TQVReport *report, PVirtualNode hit);
-    void OpenReportItemHit(TQVReport *report, PVirtualNode hit);
-    void OpenGroupHit(TQVReport *report, PVirtualNode hit);
     void ConnectElementInsertion();
-    void ConnectClipboard();
-    void ConnectZoomAndUndo();
-    bool PageKeysScrollReport() const;
-    // The page keys and the keypad's zoom keys act on the report only from
-    // a document window (or with the focus nowhere): pressed while another
-    // control of this window has the focus, they stay that control's (the
-    // shortcut override is accepted and true returned).
-    bool KeepSurfaceKeyForFocus(QKeyEvent *event) const;
     void PlaceToolboxMark(TEnhancedImage *mark, TEnhancedImage *entry);
-    // Cut (0), copy (1) or paste (2) in the focused text control of this
-    // window; false when none has the focus.
-    bool FocusedTextControlCommand(int command);
-    // The window's own Cut, Copy and Paste keys reach their commands even
-    // where a text control would take them.
-    bool RefuseTextShortcut(QObject *watched, QKeyEvent *event);
     // The Edit Text key pressed in an editor of the property inspector stays
     // there rather than opening another editor over the unfinished edit
     // (the shortcut override is accepted and true returned).
@@ -746,7 +577,6 @@ public:
     QString CurrentNumberFormat;
     TRecentFiles mruRecentFiles;
 
-
 protected:
     void FormCreate() override;
     void FormShow() override;
@@ -772,7 +602,6 @@ private:
     void UpdateDocumentActions();
     void CreatePanels();
     void CreateColourPickers();
-    void FillAlignmentMenu();
     void PublishControls();
     void WithdrawPublications();
     void FormActivate();
@@ -793,9 +622,14 @@ private:
     TExceptionHandler m_previousExceptionHandler;
     bool m_exceptionHandlerInstalled = false;
     bool m_firstUpDone = false;
-    QList<QAction *> m_toolbarActions;
     QList<QAction *> m_panelActions;
     QActionGroup *m_skins = nullptr;
 };
+
+// The window behind the core, for the members not yet in an area of their own.
+inline TfrmQVReportBuilder &Form(TDesignerCore &core)
+{
+    return *static_cast<TfrmQVReportBuilder *>(core.Window());
+}
 
 } // namespace qv

@@ -28,6 +28,7 @@
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_XMLDocument.h"
+#include "u_ZoomAndUndo.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -231,7 +232,7 @@ TQVReport *TfrmQVReportBuilder::CreateReportWindow(TXMLDocument *document, const
         BandMouseUp(band, button, shift, x, y);
     };
     report->OnBandSelectAll = [this](TControl *sender) { DoBandSelectAll(sender); };
-    report->OnZoomChanged = [this](TQVReport *sender) { ApplyZoomToHandle(sender); };
+    report->OnZoomChanged = [this](TQVReport *sender) { m_areas.ZoomAndUndo->ApplyZoomToHandle(sender); };
     report->OnElementDrop = [this](TQVReport *target, TReportBand *band, TEnhancedImage *item, int x, int y) {
         return CreateElementAt(target, band, item, x, y);
     };
@@ -560,7 +561,7 @@ void TfrmQVReportBuilder::tsMDITabsChange(int index)
     if (RefreshReportPanels)
         RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
-    ApplyZoomToHandle(report);
+    m_areas.ZoomAndUndo->ApplyZoomToHandle(report);
     UpdateGroupActions();
     vstProperties->Clear();
     ReportMouseUp();

@@ -42,6 +42,7 @@
 #include "u_Text.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
+#include "u_WizardLaunch.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -927,7 +928,7 @@ void TfrmQVReportBuilder::vstPropertiesExtendedButtonClick(PVirtualNode node, QS
     } else if (row->Element && !row->Attribute && name == QLatin1String("chartExpression")) {
         if (auto *chart = qobject_cast<TReportGraph *>(primary)) {
             SharedRegistry().WizardChart = chart;
-            RunChartWizard();
+            m_areas.Wizards->RunChartWizard();
         }
     } else if (row->Element && !row->Attribute && name == QLatin1String("subreportParameter")) {
         auto *subreport = qobject_cast<TReportSubReport *>(primary);

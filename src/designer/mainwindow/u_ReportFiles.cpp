@@ -25,6 +25,7 @@
 #include "u_ReportSave.h"
 #include "u_ReportTextUtils.h"
 #include "u_UndoJournal.h"
+#include "u_WizardLaunch.h"
 #include "u_XMLDocument.h"
 
 #include <QAction>
@@ -177,10 +178,10 @@ void TfrmQVReportBuilder::ConnectReportFiles()
         mruRecentFiles.Clear();
         RefreshRecentFilesMenu();
     });
-    handle("acNew", [this] { NewReportFromGallery(false); })->setEnabled(true);
+    handle("acNew", [this] { m_areas.Wizards->NewReportFromGallery(false); })->setEnabled(true);
     // Shown on a chart's menu only; it acts on the selected chart.
-    handle("acPopupChartWizard", [this] { RunChartWizard(); })->setEnabled(true);
-    handle("acRerunReportWizard", [this] { RerunReportWizard(); });
+    handle("acPopupChartWizard", [this] { m_areas.Wizards->RunChartWizard(); })->setEnabled(true);
+    handle("acRerunReportWizard", [this] { m_areas.Wizards->RerunReportWizard(); });
     // Shown on a subreport's menu only; it acts on the primary selection.
     handle("acPopupSubReport", [this] {
         if (shReport && shReport->HasChildren())
@@ -468,7 +469,7 @@ void TfrmQVReportBuilder::OpenSubreport(TReportSubReport *subreport)
         return;
     const QString name = RemoveQuoteChars(expression->Text);
     if (name.isEmpty()) {
-        RunSubreportWizard();
+        m_areas.Wizards->RunSubreportWizard();
         return;
     }
     TQVReport *master = FindOwnerReport(subreport);

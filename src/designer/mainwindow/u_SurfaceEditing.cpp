@@ -5,6 +5,8 @@
 // every change of the selection.
 
 #include "FormMain.h"
+#include "u_ReportClipboard.h"
+#include "u_WizardLaunch.h"
 
 #include "DragSelect.h"
 #include "Handles.h"
@@ -539,7 +541,7 @@ void TfrmQVReportBuilder::shReportDblClick(TControl *sender)
     };
     if (auto *chart = qobject_cast<TReportGraph *>(element)) {
         SharedRegistry().WizardChart = chart;
-        RunChartWizard();
+        m_areas.Wizards->RunChartWizard();
         return;
     }
     if (auto *subreport = qobject_cast<TReportSubReport *>(element)) {
@@ -986,7 +988,7 @@ void TfrmQVReportBuilder::StretchHandleBeforeMoved(TStretchHandle *sender)
         return;
     {
         const TUpdatingElements updating;
-        acDuplicateExecute(true);
+        m_areas.Clipboard->acDuplicateExecute(true);
     }
     SharedRegistry().BandSelectedByEscape = false;
 }
@@ -1176,7 +1178,7 @@ void TfrmQVReportBuilder::UpdateActionStates(bool hasSelection, bool blocked, TQ
         RefreshUndoState(report);
     for (const char *name : {"acCut", "acCopy", "acDeleteObject", "acDuplicate"})
         enable(name, open && hasSelection);
-    UpdatePasteActions();
+    m_areas.Clipboard->UpdatePasteActions();
 
     const int children = shReport ? shReport->GetChildCount() : 0;
     const bool toStage = Action(QStringLiteral("acAlignToStage"))->isChecked();
