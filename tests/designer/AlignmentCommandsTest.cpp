@@ -3,6 +3,7 @@
 // they leave in the report's XML and its undo journal.
 
 #include "ReportEditingTest.h"
+#include "u_DocumentWindows.h"
 
 #include "QvTestMain.h"
 #include "u_Alignment.h"
@@ -127,7 +128,7 @@ TEST_F(AlignmentCommandsTest, VerticalAlignToBandStoresTheSameTopsAtEveryZoom)
         EXPECT_EQ(Value("B", "y"), QLatin1String(test.Top));
         SetAlignToBand(false);
         const test::TScopedResponder discard([](const TModalRequest &) -> std::optional<int> { return mrNo; });
-        Window->CloseAllDocumentWindows();
+        Window->Areas().Documents->CloseAllDocumentWindows();
         QApplication::processEvents();
     }
 }

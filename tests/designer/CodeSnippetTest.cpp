@@ -3,6 +3,7 @@
 // uses it from the main window.
 
 #include "DazurButton.h"
+#include "u_ReportFiles.h"
 #include "FormCodeSnippetPreview.h"
 #include "QvTestMain.h"
 #include "ReportEditingTest.h"
@@ -485,7 +486,7 @@ TEST_F(CodeSnippetWindowTest, FromTheFileMenuASavedPageHoldsTheReportsQueryNewCa
 {
     const QString report = Folder + QStringLiteral("/lists.qvr");
     ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/lists.qvr"), report));
-    ASSERT_TRUE(Window->OpenReportFile(report, false, false));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(report, false, false));
     QMenu *fileMenu = nullptr;
     for (QAction *item : Window->menuBar()->actions())
         if (item->menu() && item->menu()->actions().contains(Window->Action(QStringLiteral("acPublish"))))

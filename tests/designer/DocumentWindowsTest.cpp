@@ -1,4 +1,5 @@
 #include "DesignerTest.h"
+#include "u_DocumentWindows.h"
 #include "FormMain.h"
 #include "Gpshape.h"
 #include "Handles.h"
@@ -179,8 +180,8 @@ TEST_F(DocumentWindowsTest, TheTabMenuNamesTheFileOfItsTabAndClosesByIt)
     ASSERT_EQ(Window->tsMDITabs->tabText(0), QStringLiteral(" a * *  "));
 
     // Over no tab nothing opens.
-    Window->tsMDITabsContextPopup(QPoint(-5, -5));
-    EXPECT_FALSE(Window->pmTabs->isVisible());
+    Window->Areas().Documents->tsMDITabsContextPopup(QPoint(-5, -5));
+    EXPECT_FALSE(Window->Areas().Documents->pmTabs->isVisible());
 
     struct Case
     {
@@ -196,10 +197,10 @@ TEST_F(DocumentWindowsTest, TheTabMenuNamesTheFileOfItsTabAndClosesByIt)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tab);
-        Window->tsMDITabsContextPopup(Window->tsMDITabs->tabRect(c.tab).center());
-        EXPECT_TRUE(Window->pmTabs->isVisible());
-        Window->pmTabs->hide();
-        EXPECT_EQ(Window->TabContextIndex, c.tab);
+        Window->Areas().Documents->tsMDITabsContextPopup(Window->tsMDITabs->tabRect(c.tab).center());
+        EXPECT_TRUE(Window->Areas().Documents->pmTabs->isVisible());
+        Window->Areas().Documents->pmTabs->hide();
+        EXPECT_EQ(Window->Areas().Documents->TabContextIndex, c.tab);
         EXPECT_EQ(ActionText("acFileTabCloseFile"), c.close);
         EXPECT_EQ(ActionText("acRevertToSaved"), c.reload);
         EXPECT_EQ(ActionText("acCloseAllExcept"), c.except);
@@ -220,8 +221,8 @@ TEST_F(DocumentWindowsTest, TheTabMenuNamesTheFileOfItsTabAndClosesByIt)
     EXPECT_EQ(asked.size(), 1);
     ASSERT_EQ(Window->tsMDITabs->count(), 1);
     EXPECT_EQ(Window->ActiveFileName, QStringLiteral("/t/b&c.qvr"));
-    Window->tsMDITabsContextPopup(Window->tsMDITabs->tabRect(0).center());
-    Window->pmTabs->hide();
+    Window->Areas().Documents->tsMDITabsContextPopup(Window->tsMDITabs->tabRect(0).center());
+    Window->Areas().Documents->pmTabs->hide();
     EXPECT_FALSE(Window->Action(QStringLiteral("acCloseAllExcept"))->isEnabled());
 
     // Closing the last window leaves the report commands off and the inspector empty.
@@ -248,11 +249,11 @@ TEST_F(DocumentWindowsTest, TheRestoreButtonHidesTheTabsUntilAWindowIsMaximisedA
     Window->tsMDITabs->setCurrentIndex(0);
     Window->tsMDITabs->setCurrentIndex(1);
     EXPECT_TRUE(Window->pnlTabs->isVisible());
-    EXPECT_EQ(Window->TabsMode, 2);
+    EXPECT_EQ(Window->Areas().Documents->TabsMode, 2);
 
     second->showNormal();
     EXPECT_FALSE(Window->pnlTabs->isVisible());
-    EXPECT_EQ(Window->TabsMode, 0);
+    EXPECT_EQ(Window->Areas().Documents->TabsMode, 0);
     ASSERT_NE(OpenBlank(QStringLiteral("/t/c.qvr")), nullptr);
     QMdiSubWindow *third = Window->mdiArea->activeSubWindow();
     EXPECT_FALSE(third->isMaximized());
@@ -260,14 +261,14 @@ TEST_F(DocumentWindowsTest, TheRestoreButtonHidesTheTabsUntilAWindowIsMaximisedA
 
     third->showMaximized();
     EXPECT_TRUE(Window->pnlTabs->isVisible());
-    EXPECT_EQ(Window->TabsMode, 2);
+    EXPECT_EQ(Window->Areas().Documents->TabsMode, 2);
     ASSERT_NE(OpenBlank(QStringLiteral("/t/d.qvr")), nullptr);
     QMdiSubWindow *fourth = Window->mdiArea->activeSubWindow();
     EXPECT_TRUE(fourth->isMaximized());
 
     fourth->showMinimized();
     EXPECT_FALSE(Window->pnlTabs->isVisible());
-    EXPECT_EQ(Window->TabsMode, 0);
+    EXPECT_EQ(Window->Areas().Documents->TabsMode, 0);
 }
 
 TEST_F(DocumentWindowsTest, AnAttachedReportNamesItsItemsInThePlainFormWithoutBecomingModified)
@@ -310,7 +311,7 @@ TEST_F(DocumentWindowsTest, AnAttachedReportNamesItsItemsInThePlainFormWithoutBe
         for (const char *form : {"$F{", "$V{", "$P{"})
             EXPECT_FALSE(text.contains(QLatin1String(form))) << form;
         EXPECT_FALSE(report->IsModified());
-        Window->CloseAllDocumentWindows();
+        Window->Areas().Documents->CloseAllDocumentWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
@@ -339,7 +340,7 @@ TEST_F(DocumentWindowsTest, AnOpenedReportPutsTheStoredExpansionBackOnTheFieldsG
     const auto collapsed = tree->OnCollapsed;
     bool recordedWhileRestoring = false;
     tree->OnCollapsed = [&](PVirtualNode node) {
-        recordedWhileRestoring |= Window->RestoringFieldsExpansion;
+        recordedWhileRestoring |= Window->Areas().Documents->RestoringFieldsExpansion;
         collapsed(node);
     };
     tree->SetExpanded(rows[1], true);
@@ -351,7 +352,7 @@ TEST_F(DocumentWindowsTest, AnOpenedReportPutsTheStoredExpansionBackOnTheFieldsG
     EXPECT_FALSE(tree->Expanded(rows[1]));
     EXPECT_FALSE(tree->Expanded(rows[2])) << "a group without a stored state is collapsed";
     EXPECT_TRUE(recordedWhileRestoring);
-    EXPECT_FALSE(Window->RestoringFieldsExpansion);
+    EXPECT_FALSE(Window->Areas().Documents->RestoringFieldsExpansion);
     tree->OnCollapsed = collapsed;
 }
 
@@ -451,7 +452,7 @@ TEST_F(DocumentWindowsTest, ChoosingATabEmptiesTheReportPanelsAndFillsThemForIts
     EXPECT_EQ(filledFor, first);
     // Activating the window whose tab is already chosen leaves the panels alone.
     calls.clear();
-    Window->ChildActivate(Window->DocumentWindow(0));
+    Window->Areas().Documents->ChildActivate(Window->Areas().Documents->DocumentWindow(0));
     EXPECT_TRUE(calls.isEmpty());
 }
 
@@ -470,8 +471,8 @@ TEST_F(DocumentWindowsTest, ChoosingAReportShowsItInTheInspectorWithTheCommandsO
         {"its tab", [](TfrmQVReportBuilder &window, int tab) { window.tsMDITabs->setCurrentIndex(tab); }},
         {"its window, cascaded",
          [](TfrmQVReportBuilder &window, int tab) {
-             window.ArrangeDocumentWindows(0);
-             window.mdiArea->setActiveSubWindow(window.DocumentWindow(tab));
+             window.Areas().Documents->ArrangeDocumentWindows(0);
+             window.mdiArea->setActiveSubWindow(window.Areas().Documents->DocumentWindow(tab));
          }},
     };
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
@@ -523,7 +524,7 @@ TEST_F(DocumentWindowsTest, ChoosingAReportShowsItInTheInspectorWithTheCommandsO
         EXPECT_FALSE(enabled("acGroup"));
 
         const test::TScopedResponder no([](const TModalRequest &) -> std::optional<int> { return mrNo; });
-        Window->CloseAllDocumentWindows();
+        Window->Areas().Documents->CloseAllDocumentWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(Window->tsMDITabs->count(), 0);
     }
@@ -553,15 +554,15 @@ TEST_F(DocumentWindowsTest, TheReportCommandsFollowTheChosenReportAndGoOffWithTh
     EXPECT_EQ(calls, (QList<TCall>{{false, first, 0}, {false, second, 1}}));
 
     calls.clear();
-    Window->mdiArea->setActiveSubWindow(Window->DocumentWindow(0));
+    Window->mdiArea->setActiveSubWindow(Window->Areas().Documents->DocumentWindow(0));
     EXPECT_EQ(calls, (QList<TCall>{{false, first, 1}}));
     EXPECT_EQ(Window->tsMDITabs->currentIndex(), 0);
     // The window whose tab is chosen already changes nothing.
     calls.clear();
-    Window->ChildActivate(Window->DocumentWindow(0));
+    Window->Areas().Documents->ChildActivate(Window->Areas().Documents->DocumentWindow(0));
     EXPECT_TRUE(calls.isEmpty());
 
-    Window->CloseAllDocumentWindows();
+    Window->Areas().Documents->CloseAllDocumentWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(calls, (QList<TCall>{{true, nullptr, -1}}));
 }
@@ -582,10 +583,10 @@ TEST_F(DocumentWindowsTest, ATabChangeHoldsThePaintingUntilItEndsAlsoWhenAStepFa
             throw Exception(QStringLiteral("panel failed"));
     };
 
-    EXPECT_ANY_THROW(Window->tsMDITabsChange(0));
+    EXPECT_ANY_THROW(Window->Areas().Documents->tsMDITabsChange(0));
     EXPECT_EQ(painting, QList<bool>{false});
     EXPECT_TRUE(Window->updatesEnabled());
-    EXPECT_FALSE(Window->TabChangeGuard);
+    EXPECT_FALSE(Window->Areas().Documents->TabChangeGuard);
 
     fail = false;
     painting.clear();

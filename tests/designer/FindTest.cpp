@@ -3,6 +3,7 @@
 // opens the editor of a hit.
 
 #include "ReportEditingTest.h"
+#include "u_ReportFiles.h"
 #include "u_FindCommands.h"
 
 #include "FormSearch.h"
@@ -490,7 +491,7 @@ TEST_F(FindTest, EditingALabelFoundInAReportFileIsSaved)
     QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner);
     {
         const test::TScopedResponder ok([](const TModalRequest &) -> std::optional<int> { return mrOk; });
-        ASSERT_TRUE(Window->OpenReportFile(fileName, false, true));
+        ASSERT_TRUE(Window->Areas().Files->OpenReportFile(fileName, false, true));
     }
     Window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));

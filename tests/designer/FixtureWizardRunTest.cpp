@@ -4,6 +4,7 @@
 // in a window of its own.
 
 #include "DazurButton.h"
+#include "u_DocumentWindows.h"
 #include "FormWizardTemplate.h"
 #include "FrameDualList.h"
 #include "ProgramRunTest.h"
@@ -114,7 +115,7 @@ TWindowState StateOf(TfrmQVReportBuilder &window)
     TWindowState state;
     state.Windows = window.tsMDITabs->count();
     state.Report = window.ActiveDocumentReport();
-    if (QMdiSubWindow *document = window.DocumentWindow(0))
+    if (QMdiSubWindow *document = window.Areas().Documents->DocumentWindow(0))
         state.Title = document->windowTitle();
     if (!state.Report)
         return state;

@@ -3,6 +3,7 @@
 // toolbar shows afterwards.
 
 #include "ReportEditingTest.h"
+#include "u_FormattingCommands.h"
 
 #include "QvTestMain.h"
 #include "u_ColorDialog.h"
@@ -138,10 +139,10 @@ TEST_F(FormattingToolbarTest, FontNameComboTakesOnlyAListedName)
     EXPECT_EQ(Undos(), QStringList{QStringLiteral("Change Font")});
 
     // The combo accepts exactly its items; without a combo only an empty text.
-    EXPECT_TRUE(TfrmQVReportBuilder::ComboValidateText(fonts, listed));
-    EXPECT_FALSE(TfrmQVReportBuilder::ComboValidateText(fonts, listed + QLatin1Char('x')));
-    EXPECT_TRUE(TfrmQVReportBuilder::ComboValidateText(nullptr, QString()));
-    EXPECT_FALSE(TfrmQVReportBuilder::ComboValidateText(nullptr, listed));
+    EXPECT_TRUE(TFormattingCommands::ComboValidateText(fonts, listed));
+    EXPECT_FALSE(TFormattingCommands::ComboValidateText(fonts, listed + QLatin1Char('x')));
+    EXPECT_TRUE(TFormattingCommands::ComboValidateText(nullptr, QString()));
+    EXPECT_FALSE(TFormattingCommands::ComboValidateText(nullptr, listed));
 }
 
 TEST_F(FormattingToolbarTest, FontListShowsEachFaceInTallerRowsOnAWideList)

@@ -1,4 +1,5 @@
 #include "DesignerTest.h"
+#include "u_DocumentWindows.h"
 #include "FormMain.h"
 #include "FormSearch.h"
 #include "Handles.h"
@@ -737,7 +738,7 @@ TEST_F(MainWindowTest, ADocumentWindowHasItsTabAndTheTabsFollowTheActiveWindow)
     // A tab goes with its window however the window ends.
     delete first;
     ASSERT_EQ(window->tsMDITabs->count(), 1);
-    EXPECT_EQ(window->DocumentWindow(0), second);
+    EXPECT_EQ(window->Areas().Documents->DocumentWindow(0), second);
     EXPECT_TRUE(close->isEnabled());
     window->tsMDITabs->setCurrentIndex(0);
     EXPECT_EQ(window->mdiArea->currentSubWindow(), second);
@@ -767,7 +768,7 @@ TEST_F(MainWindowTest, AReportThatCannotBeBuiltGivesTheFormatMessageAndLeavesARe
         EXPECT_TRUE(Shown[0].startsWith(QStringLiteral("The file \"/t/page.qvr\" is an invalid file format.\n\n")))
             << Shown[0].toStdString();
         ASSERT_EQ(window->tsMDITabs->count(), 1);
-        EXPECT_EQ(window->DocumentWindow(0), document);
+        EXPECT_EQ(window->Areas().Documents->DocumentWindow(0), document);
         EXPECT_EQ(document->widget(), kept);
         EXPECT_EQ(document->windowTitle(), QStringLiteral("/t/kept.qvr"));
     }
@@ -858,7 +859,7 @@ TEST_F(MainWindowTest, CloseAllClosesNewestFirstAndARefusalKeepsTheRestWorking)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     ASSERT_EQ(window->tsMDITabs->count(), 1);
-    EXPECT_EQ(window->DocumentWindow(0)->widget(), untitled);
+    EXPECT_EQ(window->Areas().Documents->DocumentWindow(0)->widget(), untitled);
     EXPECT_TRUE(window->Action(QStringLiteral("acClose"))->isEnabled());
     EXPECT_TRUE(window->pnlTabs->isVisible());
     window->tsMDITabs->setCurrentIndex(0);
@@ -885,8 +886,8 @@ TEST_F(MainWindowTest, ArrangingHidesTheTabStripAndTheNextWindowOpensMaximisedAg
         SCOPED_TRACE(c.action);
         window->Action(QLatin1String(c.action))->trigger();
         EXPECT_FALSE(window->pnlTabs->isVisible());
-        const QRect a = window->DocumentWindow(0)->geometry();
-        const QRect b = window->DocumentWindow(1)->geometry();
+        const QRect a = window->Areas().Documents->DocumentWindow(0)->geometry();
+        const QRect b = window->Areas().Documents->DocumentWindow(1)->geometry();
         EXPECT_FALSE(a.intersects(b));
         EXPECT_EQ(c.sideBySide ? a.height() : a.width(), c.sideBySide ? area.height() : area.width());
         EXPECT_EQ(c.sideBySide ? a.width() + b.width() : a.height() + b.height(),
@@ -894,7 +895,7 @@ TEST_F(MainWindowTest, ArrangingHidesTheTabStripAndTheNextWindowOpensMaximisedAg
     }
     window->Action(QStringLiteral("acCascade"))->trigger();
     EXPECT_FALSE(window->pnlTabs->isVisible());
-    EXPECT_EQ(window->TabsMode, 2);
+    EXPECT_EQ(window->Areas().Documents->TabsMode, 2);
     ASSERT_NE(OpenDocument(QStringLiteral("/t/c.qvr")), nullptr);
     EXPECT_TRUE(window->mdiArea->currentSubWindow()->isMaximized());
     EXPECT_TRUE(window->pnlTabs->isVisible());

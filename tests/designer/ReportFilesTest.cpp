@@ -2,6 +2,8 @@
 // the modal seam answering the dialogs and questions.
 
 #include "DesignerTest.h"
+#include "u_DocumentWindows.h"
+#include "u_ReportFiles.h"
 #include "FormMain.h"
 #include "FormNew.h"
 #include "Handles.h"
@@ -154,7 +156,7 @@ protected:
     {
         QStringList files;
         for (int tab = 0; tab < Window->tsMDITabs->count(); ++tab)
-            files << qobject_cast<TQVReport *>(Window->DocumentWindow(tab)->widget())->FileName();
+            files << qobject_cast<TQVReport *>(Window->Areas().Documents->DocumentWindow(tab)->widget())->FileName();
         return files;
     }
 
@@ -197,16 +199,16 @@ TEST_F(ReportFilesTest, FilesThatAreNoReportsGiveTheFormatMessageWithItsReasonAn
 TEST_F(ReportFilesTest, AFileOpensOnceUnderItsCanonicalNameAndAMissingRecentEntryMayGo)
 {
     const QString file = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("elements.qvr"));
-    ASSERT_TRUE(Window->OpenReportFile(file, false, true));
-    ASSERT_TRUE(Window->OpenReportFile(QStringLiteral("blank.qvr"), false, false) == false);
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(file, false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QStringLiteral("blank.qvr"), false, false) == false);
     const TQVReport *first = Window->ActiveDocumentReport();
     ASSERT_NE(first, nullptr);
     // Another spelling of the same file only selects its tab.
-    ASSERT_TRUE(Window->OpenReportFile(Folder + QStringLiteral("/./sub/../elements.qvr"), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(Folder + QStringLiteral("/./sub/../elements.qvr"), false, true));
     EXPECT_EQ(TabFiles(), QStringList{file});
-    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
     EXPECT_EQ(Window->tsMDITabs->currentIndex(), 1);
-    ASSERT_TRUE(Window->OpenReportFile(file, false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(file, false, true));
     EXPECT_EQ(Window->tsMDITabs->currentIndex(), 0);
     EXPECT_EQ(Window->ActiveDocumentReport(), first);
     EXPECT_EQ(Window->ActiveFileName, file);
@@ -215,7 +217,7 @@ TEST_F(ReportFilesTest, AFileOpensOnceUnderItsCanonicalNameAndAMissingRecentEntr
     const QString gone = Path(QStringLiteral("gone.qvr"));
     for (const int answer : {int(mrNo), int(mrYes)}) {
         Window->mruRecentFiles.Add(gone);
-        Window->RefreshRecentFilesMenu();
+        Window->Areas().Files->RefreshRecentFilesMenu();
         QAction *entry = Window->groupRecentFiles->actions().value(0);
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->text(), gone);
@@ -236,10 +238,10 @@ TEST_F(ReportFilesTest, AFileOpensOnceUnderItsCanonicalNameAndAMissingRecentEntr
 TEST_F(ReportFilesTest, ReloadDiscardsEditsUnaskedAndAFailedOneLeavesTheWindowAsItWas)
 {
     const QString file = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("reload.qvr"));
-    ASSERT_TRUE(Window->OpenReportFile(file, false, true));
-    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(file, false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
     Window->tsMDITabs->setCurrentIndex(0);
-    QMdiSubWindow *window = Window->DocumentWindow(0);
+    QMdiSubWindow *window = Window->Areas().Documents->DocumentWindow(0);
     MarkEdited(Window->ActiveDocumentReport());
     Window->ActiveDocumentReport()->Undo();
     MarkEdited(Window->ActiveDocumentReport());
@@ -269,7 +271,7 @@ TEST_F(ReportFilesTest, ReloadDiscardsEditsUnaskedAndAFailedOneLeavesTheWindowAs
     EXPECT_EQ(Window->tsMDITabs->count(), 2);
     for (int tab : {1, 0}) {
         Window->tsMDITabs->setCurrentIndex(tab);
-        EXPECT_EQ(Window->mdiArea->currentSubWindow(), Window->DocumentWindow(tab));
+        EXPECT_EQ(Window->mdiArea->currentSubWindow(), Window->Areas().Documents->DocumentWindow(tab));
     }
 }
 
@@ -277,16 +279,16 @@ TEST_F(ReportFilesTest, TheTabMenuReloadsTheReportOfItsOwnTab)
 {
     const QString first = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("first.qvr"));
     const QString second = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("second.qvr"));
-    ASSERT_TRUE(Window->OpenReportFile(first, false, true));
-    ASSERT_TRUE(Window->OpenReportFile(second, false, true));
-    auto report = [this](int tab) { return qobject_cast<TQVReport *>(Window->DocumentWindow(tab)->widget()); };
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(first, false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(second, false, true));
+    auto report = [this](int tab) { return qobject_cast<TQVReport *>(Window->Areas().Documents->DocumentWindow(tab)->widget()); };
     MarkEdited(report(0));
     MarkEdited(report(1));
-    ASSERT_EQ(Window->mdiArea->currentSubWindow(), Window->DocumentWindow(1));
+    ASSERT_EQ(Window->mdiArea->currentSubWindow(), Window->Areas().Documents->DocumentWindow(1));
 
     // The menu opens over the first tab while the second is active.
-    Window->tsMDITabsContextPopup(Window->tsMDITabs->tabRect(0).center());
-    Window->pmTabs->hide();
+    Window->Areas().Documents->tsMDITabsContextPopup(Window->tsMDITabs->tabRect(0).center());
+    Window->Areas().Documents->pmTabs->hide();
     TScript script;
     Trigger("acRevertToSaved", script);
     EXPECT_TRUE(script.Shown.isEmpty()) << script.Shown.join(QLatin1Char('|')).toStdString();
@@ -309,7 +311,7 @@ TEST_F(ReportFilesTest, SaveAsGivesReportNamesAndAsksBeforeOverwriting)
         {"r1", "r1.qvr"}, {"r2.", "r2.qvr"}, {"r3.xml", "r3.xml"}, {"r4.qvr  ", "r4.qvr"}, {"r5.tar.", "r5.tar.qvr"}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Typed);
-        ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+        ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
         TScript script;
         script.Files = {Folder + QLatin1Char('/') + QString::fromLatin1(c.Typed)};
         Trigger("acSave", script);
@@ -324,7 +326,7 @@ TEST_F(ReportFilesTest, SaveAsGivesReportNamesAndAsksBeforeOverwriting)
     // Overwriting: No asks for another name, Yes writes.
     const QString target = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("taken.qvr"));
     const QByteArray before = ReadAll(target);
-    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
     MarkEdited(Window->ActiveDocumentReport());
     TScript refused;
     refused.Files = {target};
@@ -349,7 +351,7 @@ TEST_F(ReportFilesTest, SaveAsGivesReportNamesAndAsksBeforeOverwriting)
 TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModified)
 {
     const QString locked = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("locked.qvr"));
-    ASSERT_TRUE(Window->OpenReportFile(locked, false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(locked, false, true));
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
     const QByteArray before = ReadAll(locked);
     MarkEdited(Window->ActiveDocumentReport());
@@ -374,13 +376,13 @@ TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModi
     // A write that fails: the reason, nothing written, still modified and
     // still under its old name.
     const QString blocked = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("blocked.qvr"));
-    ASSERT_TRUE(Window->OpenReportFile(blocked, false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(blocked, false, true));
     TQVReport *report = Window->ActiveDocumentReport();
     MarkEdited(report);
     TScript failing;
     {
         const auto answering = failing.Answer();
-        EXPECT_FALSE(Window->SaveReportToFile(Path(QStringLiteral("missing/blocked.qvr")), report));
+        EXPECT_FALSE(Window->Areas().Files->SaveReportToFile(Path(QStringLiteral("missing/blocked.qvr")), report));
     }
     ASSERT_EQ(failing.Shown.size(), 1);
     EXPECT_TRUE(failing.Shown[0].startsWith(QStringLiteral("Failed to save.\n\n"))) << failing.Shown[0].toStdString();
@@ -394,9 +396,9 @@ TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModi
 TEST_F(ReportFilesTest, SaveAsOntoAFileOpenElsewhereClosesThatWindowFirst)
 {
     const QString other = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("other.qvr"));
-    ASSERT_TRUE(Window->OpenReportFile(other, false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(other, false, true));
     MarkEdited(Window->ActiveDocumentReport());
-    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
     TQVReport *saving = Window->ActiveDocumentReport();
     const QString open = QStringLiteral("The file \"%1\" is already open, are you sure you want to overwrite this "
                                         "file?")
@@ -441,7 +443,7 @@ TEST_F(ReportFilesTest, APreviewAddressThatEndsWithTheOldNameIsClearedBySaveAs)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Url);
         const QString old = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("old.qvr"));
-        ASSERT_TRUE(Window->OpenReportFile(old, false, true));
+        ASSERT_TRUE(Window->Areas().Files->OpenReportFile(old, false, true));
         TQVReport *report = Window->ActiveDocumentReport();
         SetElementAttribute(report->Element(), QStringLiteral("previewURL"), QString::fromLatin1(c.Url));
         TScript script;
@@ -466,7 +468,7 @@ TEST_F(ReportFilesTest, AnUndefinedStyleIsClearedOnYesAndCancelWritesNothing)
                    "style=\"Ghost\"/><text><![CDATA[b]]></text></staticText>\n"
                    "</band></detail>\n</jasperReport>\n");
     const QByteArray original = ReadAll(file);
-    ASSERT_TRUE(Window->OpenReportFile(file, false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(file, false, true));
     MarkEdited(Window->ActiveDocumentReport());
     const QString question = QStringLiteral("The following Report Font names were used in the report but were not "
                                             "defined:\n\nGhost\n\nDo you want to remove all references to them "
@@ -503,10 +505,10 @@ TEST_F(ReportFilesTest, AnUndefinedStyleIsClearedOnYesAndCancelWritesNothing)
 
 TEST_F(ReportFilesTest, ClosingAnUntitledReportSavesThatReportNotTheActiveOne)
 {
-    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
     TQVReport *b = Window->ActiveDocumentReport();
     MarkEdited(b);
-    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
     TQVReport *a = Window->ActiveDocumentReport();
     ASSERT_NE(a, b);
     const QString named = Path(QStringLiteral("b.qvr"));
@@ -519,7 +521,7 @@ TEST_F(ReportFilesTest, ClosingAnUntitledReportSavesThatReportNotTheActiveOne)
     EXPECT_TRUE(SavedText(named).contains(QStringLiteral("name=\"Edited\"")));
 
     // Escape at Save As keeps the window.
-    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
     MarkEdited(Window->ActiveDocumentReport());
     TScript escaped;
     escaped.Answers = {mrYes};
@@ -672,7 +674,7 @@ TEST_F(ReportFilesTest, TheGalleryListsVisibleWizardsAndCarriesOutTheChoice)
 
 TEST_F(ReportFilesTest, ChartAndSubreportWizardsLeaveOneUndoGroupOnlyForAChange)
 {
-    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
     TQVReport *report = Window->ActiveDocumentReport();
     TReportBand *band = report->GetBand(0);
     auto *chart = CreateReportElement<TReportGraph>(report, band);
@@ -747,7 +749,7 @@ TEST_F(ReportFilesTest, ChartAndSubreportWizardsLeaveOneUndoGroupOnlyForAChange)
 
 TEST_F(ReportFilesTest, TheReportWizardRerunAsksUnlessSwitchedOff)
 {
-    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
     TQVReport *report = Window->ActiveDocumentReport();
     QList<TQVReport *> rerun;
     Window->Areas().Wizards->WizardRunner = [&rerun](const QString &file) {
@@ -778,7 +780,7 @@ TEST_F(ReportFilesTest, TheReportWizardRerunAsksUnlessSwitchedOff)
 TEST_F(ReportFilesTest, ASubreportOpensBesideItsMasterWhichMustHaveANameFirst)
 {
     const QString sub = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("sub.qvr"));
-    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
     TQVReport *master = Window->ActiveDocumentReport();
     auto *subreport = CreateReportElement<TReportSubReport>(master, master->GetBand(0));
     TXMLElement *expression = FindElementByName(QStringLiteral("subreportExpression"), subreport->Element());
@@ -793,7 +795,7 @@ TEST_F(ReportFilesTest, ASubreportOpensBesideItsMasterWhichMustHaveANameFirst)
         script.Answers = answers;
         {
             const auto answering = script.Answer();
-            Window->OpenSubreport(subreport);
+            Window->Areas().Files->OpenSubreport(subreport);
         }
         EXPECT_EQ(script.Shown.value(0), question);
         EXPECT_EQ(TabFiles(), QStringList{QString(UntitledReportName)});
@@ -809,7 +811,7 @@ TEST_F(ReportFilesTest, ASubreportOpensBesideItsMasterWhichMustHaveANameFirst)
     named.Files = {Path(QStringLiteral("master.qvr"))};
     {
         const auto answering = named.Answer();
-        Window->OpenSubreport(subreport);
+        Window->Areas().Files->OpenSubreport(subreport);
     }
     QDir::setCurrent(previous);
     EXPECT_EQ(named.Shown, (QStringList{question, QStringLiteral("[save]")}));
@@ -817,13 +819,13 @@ TEST_F(ReportFilesTest, ASubreportOpensBesideItsMasterWhichMustHaveANameFirst)
 
     // A second time only selects its tab; a file that is nowhere says so.
     Window->tsMDITabs->setCurrentIndex(0);
-    Window->OpenSubreport(subreport);
+    Window->Areas().Files->OpenSubreport(subreport);
     EXPECT_EQ(Window->ActiveFileName, sub);
     expression->Text = QStringLiteral("'nowhere.qvr'");
     TScript missing;
     {
         const auto answering = missing.Answer();
-        Window->OpenSubreport(subreport);
+        Window->Areas().Files->OpenSubreport(subreport);
     }
     EXPECT_EQ(missing.Shown, QStringList{QStringLiteral("Subreport definition not found.")});
     EXPECT_EQ(Window->tsMDITabs->count(), 2);

@@ -3,6 +3,7 @@
 // pop-up editor keys, and the queue of charts the server renders.
 
 #include "ReportEditingTest.h"
+#include "u_DocumentWindows.h"
 #include "u_ReportQueryCommands.h"
 
 #include "FormGroupManagement.h"
@@ -199,7 +200,7 @@ TEST_F(ReportQueryCommandsTest, WhatAQueryEditRecordsAndChanges)
 TEST_F(ReportQueryCommandsTest, WithoutAReportNothingOpens)
 {
     const test::TScopedResponder discard([](const TModalRequest &) -> std::optional<int> { return mrNo; });
-    Window->CloseAllDocumentWindows();
+    Window->Areas().Documents->CloseAllDocumentWindows();
     QApplication::processEvents();
     ASSERT_EQ(Window->ActiveDocumentReport(), nullptr);
     Builder = VisualQuery({});

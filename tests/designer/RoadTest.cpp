@@ -3,6 +3,7 @@
 // on one store, judged from the files they leave.
 
 #include "CorbentCompound.h"
+#include "u_ReportPanels.h"
 #include "DazurButton.h"
 #include "DesignerTest.h"
 #include "FormAddEditToolbar.h"
@@ -598,8 +599,8 @@ TEST_F(RoadTest, AParameterAddedAndAFieldDroppedFromTheFieldsPanelAreWhatTheSave
                      const PVirtualNode parameters = tree->GetLastChild(nullptr);
                      tree->SetFocusedNode(parameters);
                      tree->SetSelected(parameters, true);
-                     ASSERT_EQ(w.btnAdd->defaultAction(), w.Action(QStringLiteral("acParameterAdd")));
-                     Click(w.btnAdd);
+                     ASSERT_EQ(w.Areas().Panels->btnAdd->defaultAction(), w.Action(QStringLiteral("acParameterAdd")));
+                     Click(w.Areas().Panels->btnAdd);
                  },
                  [](TfrmQVReportBuilder &w) {
                      w.Action(QStringLiteral("acDragField"))->trigger();

@@ -4,6 +4,7 @@
 // with it; Redo gives the text after exactly.
 
 #include "ReportEditingTest.h"
+#include "u_DocumentWindows.h"
 
 #include "DazurButton.h"
 #include "FormAdjustZOrder.h"
@@ -581,7 +582,7 @@ TEST_F(UndoFidelityTest, UndoGivesBackTheTextBeforeAndRedoTheTextAfter)
         }
 
         const test::TScopedResponder discard([](const TModalRequest &) -> std::optional<int> { return mrNo; });
-        Window->CloseAllDocumentWindows();
+        Window->Areas().Documents->CloseAllDocumentWindows();
         QApplication::processEvents();
         Report = nullptr;
     }

@@ -5,6 +5,9 @@
 #include "u_FindCommands.h"
 
 #include "FormMain.h"
+#include "u_DocumentWindows.h"
+#include "u_ReportFiles.h"
+#include "u_ReportPanels.h"
 #include "FormSearch.h"
 #include "OKDialog.h"
 #include "u_Localization.h"
@@ -127,7 +130,7 @@ void TFindCommands::acFindExecute()
         }
         vstSearch->Clear();
         for (int tab = 0; tab < Controls().tsMDITabs->count(); ++tab)
-            if (QMdiSubWindow *window = Form(Core()).DocumentWindow(tab))
+            if (QMdiSubWindow *window = Areas().Documents->DocumentWindow(tab))
                 vstSearch->SearchReport(qobject_cast<TQVReport *>(window->widget()));
     } else {
         TQVReport *report = Core().ActiveDocumentReport();
@@ -146,7 +149,7 @@ void TFindCommands::acFindExecute()
         vstSearch->SetSelected(first, true);
         vstSearch->scrollTo(vstSearch->IndexOf(first));
     }
-    Form(Core()).ShowToolWindow(Controls().dpFind, vstSearch);
+    Areas().Panels->ShowToolWindow(Controls().dpFind, vstSearch);
 }
 
 void TFindCommands::OpenSearchResult()
@@ -155,7 +158,7 @@ void TFindCommands::OpenSearchResult()
     const TSearchNode *file = vstSearch->Node(SearchRowAtLevel(*vstSearch, node, 0));
     // An open report is found by itself (an untitled one has no file to
     // open); a report read from a folder, or closed since, by its file.
-    if (!file || !(Form(Core()).SelectReportTab(file->Report) || Form(Core()).OpenReportFile(file->Text, false, true)))
+    if (!file || !(Areas().Files->SelectReportTab(file->Report) || Areas().Files->OpenReportFile(file->Text, false, true)))
         return;
     const TSearchNode *hit = vstSearch->Node(node);
     TQVReport *report = Core().ActiveDocumentReport();
@@ -258,10 +261,10 @@ void TFindCommands::OpenReportItemHit(TQVReport *report, PVirtualNode hit)
     for (int i = 0; i < report->ReportElementCount(kind) && !element; ++i)
         if (OwnAttributeValue(report->GetReportElement(kind, i), QStringLiteral("name")) == item->Text)
             element = report->GetReportElement(kind, i);
-    const PVirtualNode row = Form(Core()).FieldsRowOf(element);
+    const PVirtualNode row = Areas().Panels->FieldsRowOf(element);
     if (!row || Controls().vstAllFields->GetNodeLevel(row) == 0)
         return;
-    if (Form(Core()).EditReportListItem(row, kind, FindHitNode(HitNodeName(*data), element).Item()))
+    if (Areas().Panels->EditReportListItem(row, kind, FindHitNode(HitNodeName(*data), element).Item()))
         Controls().vstAllFields->InvalidateNode(row);
 }
 

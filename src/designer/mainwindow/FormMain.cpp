@@ -146,52 +146,6 @@ QDateTime RegistryValueToDateTime(const QByteArray &value)
 }
 
 // ---------------------------------------------------------------------------
-// Recent files
-
-void TRecentFiles::Add(const QString &fileName)
-{
-    m_items.removeAll(fileName);
-    m_items.prepend(fileName);
-    while (m_items.size() > MaxCount)
-        m_items.removeLast();
-}
-
-void TRecentFiles::Remove(const QString &fileName)
-{
-    m_items.removeAll(fileName);
-}
-
-void TRecentFiles::Load()
-{
-    m_items.clear();
-    TRegistry registry(HKEY_CURRENT_USER);
-    if (!registry.OpenKeyReadOnly(SubKey(QStringLiteral("RecentFiles"))))
-        return;
-    QStringList names = registry.GetValueNames();
-    names.sort();
-    // From the last name to the first, so that "Recent00" ends up first.
-    for (auto name = names.crbegin(); name != names.crend(); ++name) {
-        if (registry.GetDataType(*name) != TRegDataType::rdString)
-            continue;
-        const QString fileName = registry.ReadString(*name);
-        if (!fileName.isEmpty())
-            Add(fileName);
-    }
-}
-
-void TRecentFiles::Save() const
-{
-    TRegistry registry(HKEY_CURRENT_USER);
-    const QString key = SubKey(QStringLiteral("RecentFiles"));
-    registry.DeleteKey(key);
-    if (!registry.OpenKey(key, true))
-        return;
-    for (int i = 0; i < m_items.size(); ++i)
-        registry.WriteString(QStringLiteral("Recent%1").arg(i, 2, 10, QLatin1Char('0')), m_items[i]);
-    registry.CloseKey();
-}
-
-// ---------------------------------------------------------------------------
 // The window as it is laid out
 
 TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>(parent)
@@ -226,17 +180,17 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
 
     CreateActions();
     CreateDocumentArea();
-    ConnectDocumentWindows();
+    m_areas.Documents->Connect();
     CreateToolbars();
     CreatePanels();
     CreateMenus();
-    ConnectReportFiles();
+    m_areas.Files->Connect();
     ConnectElementInsertion();
     m_areas.Clipboard->Connect();
     m_areas.Stacking->Connect();
     m_areas.Alignment->Connect();
     m_areas.ZoomAndUndo->Connect();
-    ConnectReportPanels();
+    m_areas.Panels->Connect();
     m_areas.Query->Connect();
     m_areas.Find->Connect();
 
@@ -252,10 +206,12 @@ TfrmQVReportBuilder::~TfrmQVReportBuilder()
     // own part: nothing of theirs may reach it any more. A closed window
     // waiting for its deferred deletion has left the area's list but is
     // still its child, so the children are searched, not the list.
-    for (QMdiSubWindow *window : mdiArea->findChildren<QMdiSubWindow *>())
-        disconnect(window, nullptr, this, nullptr);
-    disconnect(mdiArea, nullptr, this, nullptr);
-    disconnect(tsMDITabs, nullptr, this, nullptr);
+    for (QObject *receiver : {static_cast<QObject *>(this), static_cast<QObject *>(m_areas.Documents)}) {
+        for (QMdiSubWindow *window : mdiArea->findChildren<QMdiSubWindow *>())
+            disconnect(window, nullptr, receiver, nullptr);
+        disconnect(mdiArea, nullptr, receiver, nullptr);
+        disconnect(tsMDITabs, nullptr, receiver, nullptr);
+    }
     try {
         FormDestroy();
     } catch (const std::exception &) {
@@ -805,7 +761,7 @@ void TfrmQVReportBuilder::FormCreate()
 {
     // The hand-over receiver opens what later starts of the program pass on.
     auto *receiver =
-        new THandOverReceiver([this](const QString &fileName) { return OpenReportFile(fileName, true, true); },
+        new THandOverReceiver([this](const QString &fileName) { return m_areas.Files->OpenReportFile(fileName, true, true); },
                               [this] {
                                   if (const TQVReport *report = ActiveDocumentReport())
                                       ActiveFileName = report->FileName();
@@ -862,7 +818,7 @@ void TfrmQVReportBuilder::FormCreate()
         TApplication::SetHelpContextHandler([this](int context) { ShowHelpTopic(m_helpFolder, context); });
     m_areas.Alignment->FillAlignmentMenu();
     CreateColourPickers();
-    ConnectFormattingCommands();
+    m_areas.Formatting->Connect();
     UpdateActionStates(false, false);
     shReport->OnBeforeAttach = [this](TStretchHandle *sender) { StretchHandleBeforeAttach(sender); };
     shReport->OnAfterAttach = [this](TStretchHandle *sender) { StretchHandleAfterAttach(sender); };
@@ -926,9 +882,9 @@ void TfrmQVReportBuilder::PublishControls()
     registry.ToolGraphAction = action("acToolGraph");
     registry.ToolPageBreakAction = action("acToolPageBreak");
     registry.ToolDynamicAreaAction = action("acToolDynamicArea");
-    registry.OnAttachReportToDesigner = [this](TQVReport *report) { AttachReportToDesigner(report); };
+    registry.OnAttachReportToDesigner = [this](TQVReport *report) { m_areas.Documents->AttachReportToDesigner(report); };
     registry.OnCreateReportWindow = [this](TXMLDocument *document, const QString &fileName, QWidget *window) {
-        return CreateReportWindow(document, fileName, window);
+        return m_areas.Documents->CreateReportWindow(document, fileName, window);
     };
     registry.OnGetActiveReport = [this] { return ActiveDocumentReport(); };
     registry.MainStatusBar = statusBar();
@@ -1178,7 +1134,7 @@ void TfrmQVReportBuilder::FirstUpTimerTimer()
     bool opened = false;
     auto open = [this, &opened](const QString &fileName) {
         try {
-            if (OpenReportFile(fileName, false, false))
+            if (m_areas.Files->OpenReportFile(fileName, false, false))
                 opened = true;
         } catch (const std::exception &error) {
             HandleException(this, error);
@@ -1198,7 +1154,7 @@ void TfrmQVReportBuilder::FirstUpTimerTimer()
         }
     }
     if (tsMDITabs->count() > 0)
-        tsMDITabsChange(0);
+        m_areas.Documents->tsMDITabsChange(0);
     for (const QString &argument : ProgramArguments())
         if (argument == UntitledReportName || QFileInfo(argument).isFile())
             open(argument);
@@ -1217,7 +1173,7 @@ void TfrmQVReportBuilder::closeEvent(QCloseEvent *event)
 
 bool TfrmQVReportBuilder::FormCloseQuery()
 {
-    if (!DocumentWindowsCloseQuery())
+    if (!m_areas.Documents->DocumentWindowsCloseQuery())
         return false;
     if (QueryBuilderOpen) {
         MessageDlg(TranslateText(QStringLiteral(

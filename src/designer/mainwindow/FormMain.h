@@ -12,6 +12,7 @@
 #include "u_DesignerCore.h"
 #include "u_MainWindowControls.h"
 #include "u_PropertyInspector.h"
+#include "u_ReportFiles.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -63,30 +64,6 @@ class TXMLDocument;
 class TXMLElement;
 class TZQColorPicker;
 struct TSegment;
-
-// The recent-files list: most recent first, at most MaxCount names, each
-// name once (compared exactly).
-class TRecentFiles
-{
-public:
-    static constexpr int MaxCount = 18;
-
-    const QStringList &Items() const { return m_items; }
-    // Puts the name first, dropping an earlier entry of it and the oldest
-    // beyond the limit.
-    void Add(const QString &fileName);
-    void Remove(const QString &fileName);
-    void Clear() { m_items.clear(); }
-
-    // "RecentFiles\" under the settings key: values "Recent00" (the most
-    // recent) onwards, each a name in UTF-8. Loading replaces the list; a
-    // value that is not text is skipped.
-    void Load();
-    void Save() const;
-
-private:
-    QStringList m_items;
-};
 
 // The moment as the platform's date-time value: days since 1899-12-30,
 // the time of day as the fraction; stored as an 8-byte little-endian double.
@@ -146,103 +123,10 @@ public:
     // The first-up work, once, after the first show.
     void FirstUpTimerTimer();
 
-    // Builds the report from the document (a blank one without document or
-    // root) into a new document window, or into the given one, whose report
-    // is swapped only once the new one was built. None, after the "invalid
-    // file format" message, when nothing could be built.
-    TQVReport *CreateReportWindow(TXMLDocument *document, const QString &fileName, QWidget *window);
-    // Wires a built report into the designer: grid, band layout, selection.
-    void AttachReportToDesigner(TQVReport *report);
-
-    // Document windows and their tabs, one tab per window in creation order.
-    QMdiSubWindow *DocumentWindow(int tabIndex) const;
-    int DocumentTabIndex(const QObject *window) const;
-    // Brings the report's document window to the front; false when no
-    // document window holds it.
-    bool SelectReportTab(const TQVReport *report);
-    void AddDocumentTab(QMdiSubWindow *window);
-    void RemoveDocumentTab(QObject *window);
-    // With record, TabsMode follows whether the tab strip is shown.
-    void LayoutReportMargins(bool record);
-    void ChildActivate(QMdiSubWindow *window);
-    void CloseDocumentWindow(QMdiSubWindow *window);
-    // Closes every window but the one given, newest first; each may refuse.
-    void CloseAllDocumentWindows(QMdiSubWindow *except = nullptr);
-    void tsMDITabsChange(int index);
-    // A modified report asks whether to save it first; false keeps it open.
-    bool MDIChildCloseQuery(TReportWindow *window);
-    void MDIChildClose(TReportWindow *window);
-    // Cascade (0), or tile with the windows one above another (1) or side by
-    // side (2); the tab strip hides.
-    void ArrangeDocumentWindows(int kind);
-
-    // ---- Document windows: tab menu, window states, report refreshes
-    // (u_DocumentWindows.cpp) ----
-    QMenu *pmTabs = nullptr;
-    // The tab the tab menu was opened over.
-    int TabContextIndex = -1;
-    // Set while the fields tree takes its stored expanded rows back; its
-    // expand and collapse handlers record nothing meanwhile.
-    bool RestoringFieldsExpansion = false;
-    // Opens the tab menu for the tab at that point of the tab strip; over no
-    // tab nothing opens.
-    void tsMDITabsContextPopup(const QPoint &position);
-    // Names the tab menu's commands after the file of TabContextIndex.
-    void pmTabsPopup();
-    // Maximising a document window shows the tab strip; the restore and
-    // minimise buttons of a maximised one hide it.
-    void MDIChildStateChanged(QMdiSubWindow *window, Qt::WindowStates before, Qt::WindowStates now);
-    void RestoreFieldsTreeExpansion();
-    // Every sub-report element of the active report reads its file again.
-    void RefreshSubreports();
-    // The component text of the open report of exactly that file name.
-    std::optional<QString> OpenReportComponentText(const QString &fileName) const;
-    // Attaching a report: the report-design forms of its names become the
-    // plain ones, and every part takes its properties from its XML.
-    void NormaliseReportReferences(TQVReport *report);
     // The report's element creation (a toolbox item or field dropped on a
     // band) and the end of its rubber band.
     TReportComponent *CreateElementAt(TQVReport *report, TReportBand *band, TEnhancedImage *item, int x, int y);
     void RubberBandDone(TDragSelect *sender, const TRect &rect);
-    // 2: new windows open maximised under the tab strip; 0: in the normal state.
-    int TabsMode = 2;
-    bool TabChangeGuard = false;
-    bool CreatingWindow = false;
-    bool SuppressTabsOnResize = false;
-    // ---- Report files, the new-report gallery and the wizards ----
-    // Opens the file (canonical name) in a window of its own, or selects its
-    // tab when it is open already. With ask a missing file offers to leave
-    // the recent list; with defer the designer is not refreshed and the
-    // result is true only for a tab that was open.
-    bool OpenReportFile(const QString &fileName, bool defer, bool ask);
-    // Reads the file and makes its window; false after a message.
-    bool LoadReportFromFile(const QString &fileName);
-    // Reads the file into a new report in the window (a new one when none is
-    // given), attached to the designer; none when it could not be read or built.
-    TQVReport *BuildReportFromFile(const QString &fileName, QMdiSubWindow *window);
-    // Saves the report (the active one without) under the name; false after
-    // a message, or when the undefined-styles question was cancelled.
-    bool SaveReportToFile(const QString &fileName, TQVReport *report = nullptr);
-    // Asks a name for the report and saves it there; false when nothing was
-    // saved.
-    bool SaveReportAs(TQVReport *report);
-    // Save: the active report under its name, or through Save As.
-    void SaveActiveReport();
-    // Asks about report styles the elements use but the report lacks; false
-    // stops the save.
-    bool CheckUndefinedReportFonts(TQVReport *report);
-    // Rebuilds the window's report from its file, dropping unsaved changes;
-    // a file that cannot be read leaves the window as it was.
-    bool ReloadReportWindow(QMdiSubWindow *window);
-    // Opens the file of a subreport element, or runs the subreport wizard.
-    void OpenSubreport(TReportSubReport *subreport);
-    // Opens dropped files, each as the Open command would.
-    void OpenDroppedFiles(const QStringList &fileNames);
-    void RefreshRecentFilesMenu();
-    // The Open and Save As dialogs, made at their first use and kept.
-    QFileDialog *odMainOpen = nullptr;
-    QFileDialog *sdMainSave = nullptr;
-
     // ---- Selection, moving, sizing, locking and deleting on the design
     // surface (u_SurfaceEditing.cpp) ----
 
@@ -443,102 +327,7 @@ public:
     bool FieldDragArmed = false;
     QPoint FieldDragStart;
 
-    // ---- The fields and parameters panel and the report styles panel
-    // (u_ReportPanels.cpp) ----
-    // The fields toolbar's buttons take the actions of the focused group;
-    // btnAdd's "tag" property is that group's kind.
-    QToolButton *btnAdd = nullptr;
-    QToolButton *btnEdit = nullptr;
-    QToolButton *btnDelete = nullptr;
-    QMenu *pmFieldParams = nullptr;
-    QMenu *pmTextStyles = nullptr;
-    // The three group rows: query fields, calculated fields, input parameters.
-    void BuildFieldsTree();
-    // Rebuilds the list of that kind (vstAllFields' group, or vstFonts with
-    // cbReportFont); with clearOnly, or without an active report, it is left
-    // empty.
-    void RefillReportList(TStringTree *tree, int kind, bool clearOnly);
-    // A new element of the kind named "New" and the base name's default
-    // name, edited; confirmed, it gets its row and one undo group, else it
-    // is deleted again.
-    void AddReportListItem(TStringTree *tree, PVirtualNode groupRow, int kind, const QString &baseName);
-    // Edits the row's element; true when confirmed.
-    bool EditReportListItem(PVirtualNode row, int kind, const void *focusItem);
-    // The fields panel's row of the report element; none when it has none.
-    PVirtualNode FieldsRowOf(const TXMLElement *item) const;
-    // Asks, then deletes the focused row's element in one undo group.
-    void DeleteReportListItem(TStringTree *tree, int kind);
-    // Shows the dock panel, raises its tab and focuses the control.
-    void ShowToolWindow(QDockWidget *panel, QWidget *control);
-    // The fields panel's commands: the kind follows the sender (one of the
-    // three families' actions), else the focused group.
-    void FieldParamAdd(QObject *sender);
-    void FieldParamEdit(QObject *sender);
-    void FieldParamDelete(QObject *sender);
-    void vstAllFieldsDblClick(PVirtualNode node);
-    // The panels' actions follow the focused row and the active report.
-    void vstAllFieldsChange();
-    void pmFieldParamsPopup();
-    void acGroupOnThisFieldExecute();
-    // Refills the fields panel's three lists once a row found its element gone.
-    void timerFieldRefreshTimer();
-    void acFontsAddExecute();
-    void acFontsEditExecute();
-    void acFontsDeleteExecute();
-    // Imports (the action's tag 0) or exports (1) the report styles.
-    void ExportImportStyles(QAction *action);
-
-    // ---- The formatting toolbar (u_FormattingCommands.cpp) ----
-    // Each command finds, in every selected element, the attribute named like
-    // the one its control holds and applies the value through the element
-    // property writer, in one undo group.
-
-    // Bold, italic, underline, strike-through: "true" or "false" by the
-    // action's new check; with nothing selected the report style the toolbar
-    // shows takes it, and the elements using that style follow.
-    void ChangeStyleState(QAction *action);
-    // "Transparent" or "Opaque" by the action's new check.
-    void acTransparentExecute();
-    void ChangeAlignment(QAction *action);
-    // The picker's colour ("none" empties the attribute) as the text or the
-    // background colour; a background colour on transparent elements makes
-    // them opaque first, in a group of its own.
-    void ColorChange(TZQColorPicker *picker);
-    void ciFontDefaultClick();
-    void ciBackgroundDefaultClick();
-    // The colour dialog, starting at the held colour, with the inspector's
-    // custom colours; the chosen colour goes through ColorChange.
-    void MoreColorsClick(TZQColorPicker *picker);
-    // Gives the selected elements the report style of that name.
-    void cbReportFontChange(const QString &styleName);
-    // The font name or size; a size that is no whole number from 1 up is
-    // stored as "1".
-    void ComboUpdate(QComboBox *combo, const QString &text);
-    void ComboAcceptText(const QString &text);
-    // Whether the combo takes the text: one of its items.
-    static bool ComboValidateText(const QComboBox *combo, const QString &text);
-
 private:
-    void ConnectReportPanels();
-    QString FieldsRowText(PVirtualNode node);
-    QString StylesRowText(PVirtualNode node, int column) const;
-    // The group row of the kind, or the focused row's group; none without.
-    PVirtualNode FieldsGroupRow(int kind) const;
-    int FocusedFieldsKind() const;
-    void ConnectFormattingCommands();
-    // A text typed or picked in one of the toolbar's combos.
-    void FormattingComboAccept(QComboBox *combo, const QString &text);
-    // The action's new check gives the value: on or off.
-    void ToggleFormatting(QAction *action, int number, const QString &on, const QString &off);
-    // Applies the value to the attribute of that name of every selected
-    // element as the property, in an undo group of that name.
-    void ApplyFormattingValue(const QString &groupName, const QString &attributeName, int number, const QString &value);
-    // The value goes to the report style whose attribute that is; the
-    // elements using the default style take it again.
-    void ApplyFormattingToStyle(TXMLAttribute *attribute, const QString &value);
-    void FinishFormattingCommand(TQVReport *report);
-    bool m_changingReportStyle = false;
-
     void ConnectElementInsertion();
     void PlaceToolboxMark(TEnhancedImage *mark, TEnhancedImage *entry);
     // The Edit Text key pressed in an editor of the property inspector stays
@@ -597,9 +386,6 @@ private:
     void CreateMenus();
     void CreateToolbars();
     void CreateDocumentArea();
-    void ConnectDocumentWindows();
-    void ConnectReportFiles();
-    void UpdateDocumentActions();
     void CreatePanels();
     void CreateColourPickers();
     void PublishControls();
@@ -611,8 +397,6 @@ private:
     void StoreOpenFileList();
     void ScrollReportByWheel(int delta);
     QAction *BindPanelAction(QDockWidget *panel);
-
-    bool DocumentWindowsCloseQuery();
 
     // Makes the areas, before anything else of the window.
     void CreateAreas();

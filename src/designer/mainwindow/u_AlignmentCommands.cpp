@@ -132,7 +132,7 @@ std::vector<TAlignItem> AlignItemsOf(const std::vector<TReportComponent *> &elem
 
 void TAlignmentCommands::Connect()
 {
-    ilAlignment = Named(new TImageList(this), "ilAlignment");
+    ilAlignment = Named(new TImageList(Core().Window()), "ilAlignment");
     QList<QIcon> images;
     for (int index = 0; index < kAlignmentCount; ++index)
         images << ilAlignment->Icon(ilAlignment->Add(AlignmentGlyph(index)));

@@ -15,6 +15,7 @@
 #include "FormElementPropertiesDialog.h"
 #include "FormHyperlinkDialog.h"
 #include "FormMain.h"
+#include "u_DocumentWindows.h"
 #include "FormPreviewReport.h"
 #include "FormSubReportParams.h"
 #include "FormTextEdit.h"
@@ -1064,7 +1065,7 @@ void TfrmQVReportBuilder::ElementListEnter()
         if (CurrentBand)
             BandMouseUp(CurrentBand, mbLeft, {}, 0, 8);
     } else {
-        ChildActivate(mdiArea->activeSubWindow());
+        m_areas.Documents->ChildActivate(mdiArea->activeSubWindow());
     }
 }
 

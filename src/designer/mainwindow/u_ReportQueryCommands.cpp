@@ -8,6 +8,7 @@
 
 #include "FormGroupManagement.h"
 #include "FormMain.h"
+#include "u_DocumentWindows.h"
 #include "Handles.h"
 #include "u_ChartSettings.h"
 #include "u_CorePVX.h"
@@ -89,7 +90,7 @@ void TReportQueryCommands::acReportQueryExecute()
     if (visual) {
         if (Form(Core()).RefreshReportPanels)
             Form(Core()).RefreshReportPanels(false);
-        Form(Core()).RestoreFieldsTreeExpansion();
+        Areas().Documents->RestoreFieldsTreeExpansion();
     }
     RefreshUndoState(report);
 }

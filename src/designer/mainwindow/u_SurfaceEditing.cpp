@@ -5,6 +5,8 @@
 // every change of the selection.
 
 #include "FormMain.h"
+#include "u_DocumentWindows.h"
+#include "u_ReportFiles.h"
 #include "u_ReportClipboard.h"
 #include "u_WizardLaunch.h"
 
@@ -545,7 +547,7 @@ void TfrmQVReportBuilder::shReportDblClick(TControl *sender)
         return;
     }
     if (auto *subreport = qobject_cast<TReportSubReport *>(element)) {
-        OpenSubreport(subreport);
+        m_areas.Files->OpenSubreport(subreport);
         return;
     }
     if (qobject_cast<TReportTextField *>(element)) {
@@ -1383,7 +1385,7 @@ void TfrmQVReportBuilder::PerformUndoRedo(bool undo)
     vstProperties->RefreshEditorText();
     if (RefreshReportPanels)
         RefreshReportPanels(false);
-    RestoreFieldsTreeExpansion();
+    m_areas.Documents->RestoreFieldsTreeExpansion();
     if (RefillElementList)
         RefillElementList();
     SelectElementListEntry(listed);

@@ -7,6 +7,7 @@
 
 #include "FormGenericDontAskDialog.h"
 #include "FormMain.h"
+#include "u_ReportFiles.h"
 #include "FormNew.h"
 #include "Handles.h"
 #include "OKDialog.h"
@@ -50,7 +51,7 @@ void TWizardLaunch::NewReportFromGallery(bool withRecentFiles)
     if (ShowNewReportGallery(choice, isWizard, withRecentFiles, Form(Core()).mruRecentFiles.Items())) {
         if (!isWizard) {
             if (!choice.isEmpty())
-                Form(Core()).OpenReportFile(choice, false, true);
+                Areas().Files->OpenReportFile(choice, false, true);
             else
                 Core().Action(QStringLiteral("acOpen"))->trigger();
         } else if (!choice.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "FormGenericDontAskDialog.h"
 #include "FormInputBox.h"
 #include "FormMain.h"
+#include "u_ReportFiles.h"
 #include "FormReportPreviewParams.h"
 #include "OKDialog.h"
 #include "u_DTDParser.h"
@@ -259,8 +260,8 @@ void TfrmQVReportBuilder::acPreviewExecute()
             return;
         if (answer == mrYes && report) {
             const bool saved = report->FileName() == UntitledReportName
-                                   ? SaveReportAs(report) && report && report->FileName() != UntitledReportName
-                                   : SaveReportToFile(report->FileName(), report);
+                                   ? m_areas.Files->SaveReportAs(report) && report && report->FileName() != UntitledReportName
+                                   : m_areas.Files->SaveReportToFile(report->FileName(), report);
             if (!saved)
                 return;
         }
