@@ -3,7 +3,6 @@
 // uses it from the main window.
 
 #include "DazurButton.h"
-#include "u_ReportFiles.h"
 #include "FormCodeSnippetPreview.h"
 #include "QvTestMain.h"
 #include "ReportEditingTest.h"
@@ -11,6 +10,7 @@
 #include "u_Localization.h"
 #include "u_Registry.h"
 #include "u_ReportClipboard.h"
+#include "u_ReportFiles.h"
 #include "u_Scintilla.h"
 #include "u_Text.h"
 

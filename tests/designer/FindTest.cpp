@@ -3,8 +3,8 @@
 // opens the editor of a hit.
 
 #include "ReportEditingTest.h"
-#include "u_ReportFiles.h"
 #include "u_FindCommands.h"
+#include "u_ReportFiles.h"
 
 #include "FormSearch.h"
 #include "FormTextEdit.h"

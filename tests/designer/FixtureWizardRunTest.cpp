@@ -4,11 +4,11 @@
 // in a window of its own.
 
 #include "DazurButton.h"
-#include "u_DocumentWindows.h"
 #include "FormWizardTemplate.h"
 #include "FrameDualList.h"
 #include "ProgramRunTest.h"
 #include "u_DTDParser.h"
+#include "u_DocumentWindows.h"
 #include "u_Paths.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"

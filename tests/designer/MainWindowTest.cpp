@@ -1,5 +1,4 @@
 #include "DesignerTest.h"
-#include "u_DocumentWindows.h"
 #include "FormMain.h"
 #include "FormSearch.h"
 #include "Handles.h"
@@ -8,6 +7,7 @@
 #include "QvTestMain.h"
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
+#include "u_DocumentWindows.h"
 #include "u_ExceptionLog.h"
 #include "u_ImageList.h"
 #include "u_Localization.h"

@@ -2,13 +2,12 @@
 // the modal seam answering the dialogs and questions.
 
 #include "DesignerTest.h"
-#include "u_DocumentWindows.h"
-#include "u_ReportFiles.h"
 #include "FormMain.h"
 #include "FormNew.h"
 #include "Handles.h"
 #include "QvTestMain.h"
 #include "u_DTDParser.h"
+#include "u_DocumentWindows.h"
 #include "u_FileUtils.h"
 #include "u_HandOverReceiver.h"
 #include "u_PropertySync.h"
@@ -16,6 +15,7 @@
 #include "u_Registry.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
+#include "u_ReportFiles.h"
 #include "u_ReportReader.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
@@ -281,7 +281,9 @@ TEST_F(ReportFilesTest, TheTabMenuReloadsTheReportOfItsOwnTab)
     const QString second = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("second.qvr"));
     ASSERT_TRUE(Window->Areas().Files->OpenReportFile(first, false, true));
     ASSERT_TRUE(Window->Areas().Files->OpenReportFile(second, false, true));
-    auto report = [this](int tab) { return qobject_cast<TQVReport *>(Window->Areas().Documents->DocumentWindow(tab)->widget()); };
+    auto report = [this](int tab) {
+        return qobject_cast<TQVReport *>(Window->Areas().Documents->DocumentWindow(tab)->widget());
+    };
     MarkEdited(report(0));
     MarkEdited(report(1));
     ASSERT_EQ(Window->mdiArea->currentSubWindow(), Window->Areas().Documents->DocumentWindow(1));

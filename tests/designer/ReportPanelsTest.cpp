@@ -3,12 +3,12 @@
 // through the modal seam, and rows whose elements go away underneath them.
 
 #include "QvTestMain.h"
-#include "u_ReportPanels.h"
 #include "ReportEditingTest.h"
 #include "u_DTDParser.h"
 #include "u_Localization.h"
 #include "u_PropertyEditing.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportPanels.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
 

@@ -3,7 +3,6 @@
 // on one store, judged from the files they leave.
 
 #include "CorbentCompound.h"
-#include "u_ReportPanels.h"
 #include "DazurButton.h"
 #include "DesignerTest.h"
 #include "FormAddEditToolbar.h"
@@ -32,6 +31,7 @@
 #include "u_Registry.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
+#include "u_ReportPanels.h"
 #include "u_ReportReader.h"
 #include "u_ReportSave.h"
 #include "u_ReportWriter.h"

@@ -5,11 +5,9 @@
 #include "u_FindCommands.h"
 
 #include "FormMain.h"
-#include "u_DocumentWindows.h"
-#include "u_ReportFiles.h"
-#include "u_ReportPanels.h"
 #include "FormSearch.h"
 #include "OKDialog.h"
+#include "u_DocumentWindows.h"
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
 #include "u_Modal.h"
@@ -18,8 +16,10 @@
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
+#include "u_ReportFiles.h"
 #include "u_ReportGroup.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportPanels.h"
 #include "u_ReportQueryCommands.h"
 #include "u_Search.h"
 #include "u_SharedRegistry.h"
@@ -158,7 +158,8 @@ void TFindCommands::OpenSearchResult()
     const TSearchNode *file = vstSearch->Node(SearchRowAtLevel(*vstSearch, node, 0));
     // An open report is found by itself (an untitled one has no file to
     // open); a report read from a folder, or closed since, by its file.
-    if (!file || !(Areas().Files->SelectReportTab(file->Report) || Areas().Files->OpenReportFile(file->Text, false, true)))
+    if (!file ||
+        !(Areas().Files->SelectReportTab(file->Report) || Areas().Files->OpenReportFile(file->Text, false, true)))
         return;
     const TSearchNode *hit = vstSearch->Node(node);
     TQVReport *report = Core().ActiveDocumentReport();

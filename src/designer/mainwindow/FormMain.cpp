@@ -760,13 +760,13 @@ QAction *TfrmQVReportBuilder::ConnectCommand(QAction *action, std::function<void
 void TfrmQVReportBuilder::FormCreate()
 {
     // The hand-over receiver opens what later starts of the program pass on.
-    auto *receiver =
-        new THandOverReceiver([this](const QString &fileName) { return m_areas.Files->OpenReportFile(fileName, true, true); },
-                              [this] {
-                                  if (const TQVReport *report = ActiveDocumentReport())
-                                      ActiveFileName = report->FileName();
-                              },
-                              this);
+    auto *receiver = new THandOverReceiver(
+        [this](const QString &fileName) { return m_areas.Files->OpenReportFile(fileName, true, true); },
+        [this] {
+            if (const TQVReport *report = ActiveDocumentReport())
+                ActiveFileName = report->FileName();
+        },
+        this);
     if (TSingleInstanceServer *server = InstanceServer())
         receiver->Listen(*server);
 
@@ -882,7 +882,9 @@ void TfrmQVReportBuilder::PublishControls()
     registry.ToolGraphAction = action("acToolGraph");
     registry.ToolPageBreakAction = action("acToolPageBreak");
     registry.ToolDynamicAreaAction = action("acToolDynamicArea");
-    registry.OnAttachReportToDesigner = [this](TQVReport *report) { m_areas.Documents->AttachReportToDesigner(report); };
+    registry.OnAttachReportToDesigner = [this](TQVReport *report) {
+        m_areas.Documents->AttachReportToDesigner(report);
+    };
     registry.OnCreateReportWindow = [this](TXMLDocument *document, const QString &fileName, QWidget *window) {
         return m_areas.Documents->CreateReportWindow(document, fileName, window);
     };

@@ -7,13 +7,12 @@
 
 #include "DragSelect.h"
 #include "FormMain.h"
-#include "u_MainWindowControls.h"
-#include "u_ReportFiles.h"
 #include "Handles.h"
 #include "OKDialog.h"
 #include "u_FileUtils.h"
 #include "u_FormattingToolbar.h"
 #include "u_Localization.h"
+#include "u_MainWindowControls.h"
 #include "u_Modal.h"
 #include "u_PropertySync.h"
 #include "u_PropertyTreeFilling.h"
@@ -21,6 +20,7 @@
 #include "u_ReportBand.h"
 #include "u_ReportComponentText.h"
 #include "u_ReportControls.h"
+#include "u_ReportFiles.h"
 #include "u_ReportGroup.h"
 #include "u_ReportItemUtils.h"
 #include "u_ReportPropertyEditors.h"
@@ -158,7 +158,8 @@ void TDocumentWindows::Connect()
     SharedRegistry().OpenReportComponentText = [this](const QString &fileName) {
         return OpenReportComponentText(fileName);
     };
-    connect(Controls().mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) { ChildActivate(window); });
+    connect(Controls().mdiArea, &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow *window) { ChildActivate(window); });
     UpdateDocumentActions();
 }
 
@@ -240,7 +241,9 @@ TQVReport *TDocumentWindows::CreateReportWindow(TXMLDocument *document, const QS
     report->OnElementDrop = [this](TQVReport *target, TReportBand *band, TEnhancedImage *item, int x, int y) {
         return Form(Core()).CreateElementAt(target, band, item, x, y);
     };
-    report->OnDragSelect = [this](TDragSelect *sender, const TRect &rect) { Form(Core()).RubberBandDone(sender, rect); };
+    report->OnDragSelect = [this](TDragSelect *sender, const TRect &rect) {
+        Form(Core()).RubberBandDone(sender, rect);
+    };
     if (isNew) {
         window->OnCloseQuery = [this](TReportWindow *closing) { return MDIChildCloseQuery(closing); };
         window->OnClose = [this](TReportWindow *closing) { MDIChildClose(closing); };
@@ -286,7 +289,9 @@ void TDocumentWindows::AttachReportToDesigner(TQVReport *report)
         if (Form(Core()).AllowElementMouseEvent)
             Form(Core()).AllowElementMouseEvent(kind, allowed);
     };
-    report->OnElementCursor = [this](TControl *control, int, int &cursor) { Form(Core()).CheckCursor(control, nullptr, cursor); };
+    report->OnElementCursor = [this](TControl *control, int, int &cursor) {
+        Form(Core()).CheckCursor(control, nullptr, cursor);
+    };
     LayoutReportMargins(true);
     if (Controls().shReport)
         Controls().shReport->SetMinTop(0);
@@ -370,7 +375,8 @@ int TDocumentWindows::DocumentTabIndex(const QObject *window) const
 void TDocumentWindows::AddDocumentTab(QMdiSubWindow *window)
 {
     const TQVReport *report = WindowReport(window);
-    const int index = Controls().tsMDITabs->addTab(DocumentTabCaption(report ? report->FileName() : window->windowTitle()));
+    const int index =
+        Controls().tsMDITabs->addTab(DocumentTabCaption(report ? report->FileName() : window->windowTitle()));
     Controls().tsMDITabs->setTabData(index, QVariant::fromValue<QObject *>(window));
     // The tab goes with its window, however the window ends; while the main
     // window itself is torn down the tab strip may go first, and with it
@@ -478,7 +484,8 @@ void TDocumentWindows::RestoreFieldsTreeExpansion()
         return;
     RestoringFieldsExpansion = true;
     const auto done = qScopeGuard([this] { RestoringFieldsExpansion = false; });
-    for (PVirtualNode row = Controls().vstAllFields->GetFirstChild(nullptr); row; row = Controls().vstAllFields->GetNextSibling(row))
+    for (PVirtualNode row = Controls().vstAllFields->GetFirstChild(nullptr); row;
+         row = Controls().vstAllFields->GetNextSibling(row))
         Controls().vstAllFields->SetExpanded(row, IsPathExpanded(states, Controls().vstAllFields->GetText(row, 0)));
 }
 

@@ -5,8 +5,8 @@
 // bands, which tells the report it is a page of its own (not the nested
 // report of a sub-report element).
 
-#include "u_DesignerCore.h"
 #include "u_Controls.h"
+#include "u_DesignerCore.h"
 
 #include <QMdiSubWindow>
 
@@ -71,7 +71,6 @@ public:
     // Cascade (0), or tile with the windows one above another (1) or side by
     // side (2); the tab strip hides.
     void ArrangeDocumentWindows(int kind);
-
 
     // The tab menu, the window states and the report refreshes.
     QMenu *pmTabs = nullptr;

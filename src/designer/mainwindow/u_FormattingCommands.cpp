@@ -170,7 +170,8 @@ void TFormattingCommands::Connect()
         button->setMenu(menu);
         Controls().tbFormatting->addWidget(button)->setVisible(false);
     };
-    colourButton("btnForeColor", "ciFontDefault", "ciFontMore", Controls().ForeColorPicker, [this] { ciFontDefaultClick(); });
+    colourButton("btnForeColor", "ciFontDefault", "ciFontMore", Controls().ForeColorPicker,
+                 [this] { ciFontDefaultClick(); });
     colourButton("btnBackColor", "ciBackgroundDefault", "ciBackMore", Controls().BackColorPicker,
                  [this] { ciBackgroundDefaultClick(); });
     auto *transparent = Named(new QToolButton(Controls().tbFormatting), "btnTransparent");
@@ -327,7 +328,8 @@ void TFormattingCommands::ChangeAlignment(QAction *action)
 void TFormattingCommands::ColorChange(TZQColorPicker *picker)
 {
     const bool fore = picker == Controls().ForeColorPicker;
-    const TXMLAttribute *attribute = ControlAttribute(Core().Action(QLatin1String(fore ? "acForeColor" : "acBackColor")));
+    const TXMLAttribute *attribute =
+        ControlAttribute(Core().Action(QLatin1String(fore ? "acForeColor" : "acBackColor")));
     const std::vector<TReportComponent *> selected = SelectedElements(*Controls().shReport);
     if (!attribute || selected.empty())
         return;
@@ -355,7 +357,8 @@ void TFormattingCommands::ciBackgroundDefaultClick()
 void TFormattingCommands::MoreColorsClick(TZQColorPicker *picker)
 {
     const bool fore = picker == Controls().ForeColorPicker;
-    const TXMLAttribute *attribute = ControlAttribute(Core().Action(QLatin1String(fore ? "acForeColor" : "acBackColor")));
+    const TXMLAttribute *attribute =
+        ControlAttribute(Core().Action(QLatin1String(fore ? "acForeColor" : "acBackColor")));
     // An empty or unreadable colour starts at black for the text, white for
     // the background.
     QColor color = ToQColor(HexToColor(NormaliseColourText(attribute ? attribute->Value : QString(), fore).mid(1)));
@@ -370,8 +373,8 @@ void TFormattingCommands::cbReportFontChange(const QString &styleName)
 {
 
     TQVReport *report = Core().ActiveDocumentReport();
-    if (!Controls().cbReportFont->isEnabled() || !ControlAttribute(Controls().cbReportFont) || Form(Core()).Closing || !report ||
-        report->UndoSuspended() || m_changingReportStyle)
+    if (!Controls().cbReportFont->isEnabled() || !ControlAttribute(Controls().cbReportFont) || Form(Core()).Closing ||
+        !report || report->UndoSuspended() || m_changingReportStyle)
         return;
     const std::vector<TReportComponent *> selected = SelectedElements(*Controls().shReport);
     if (selected.empty())

@@ -6,8 +6,6 @@
 #include "u_ReportFiles.h"
 
 #include "FormMain.h"
-#include "u_DocumentWindows.h"
-#include "u_MainWindowControls.h"
 #include "Handles.h"
 #include "OKDialog.h"
 #include "RSSettingUtils.h"
@@ -15,21 +13,23 @@
 #include "u_CSSReader.h"
 #include "u_CommaText.h"
 #include "u_DTDParser.h"
+#include "u_DocumentWindows.h"
 #include "u_FileSafety.h"
 #include "u_FileUtils.h"
 #include "u_Localization.h"
+#include "u_MainWindowControls.h"
 #include "u_Modal.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
+#include "u_Registry.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_ReportItemUtils.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_ReportReader.h"
 #include "u_ReportSave.h"
-#include "u_Settings.h"
-#include "u_Registry.h"
 #include "u_ReportTextUtils.h"
+#include "u_Settings.h"
 #include "u_UndoJournal.h"
 #include "u_WizardLaunch.h"
 #include "u_XMLDocument.h"
@@ -222,7 +222,8 @@ void TReportFiles::Connect()
     handle("acSave", [this] { SaveActiveReport(); });
     handle("acSaveAs", [this] { SaveReportAs(Core().ActiveDocumentReport()); });
     handle("acReloadReport", [this] { ReloadReportWindow(Controls().mdiArea->currentSubWindow()); });
-    handle("acRevertToSaved", [this] { ReloadReportWindow(Areas().Documents->DocumentWindow(Areas().Documents->TabContextIndex)); });
+    handle("acRevertToSaved",
+           [this] { ReloadReportWindow(Areas().Documents->DocumentWindow(Areas().Documents->TabContextIndex)); });
     handle("acClearRecent", [this] {
         Form(Core()).mruRecentFiles.Clear();
         RefreshRecentFilesMenu();
@@ -274,7 +275,8 @@ bool TReportFiles::OpenReportFile(const QString &fileName, bool defer, bool ask)
     }
     if (!untitled)
         for (int tab = 0; tab < Controls().tsMDITabs->count(); ++tab)
-            if (const TQVReport *report = ReportOfWindow(Areas().Documents->DocumentWindow(tab)); report && report->FileName() == path)
+            if (const TQVReport *report = ReportOfWindow(Areas().Documents->DocumentWindow(tab));
+                report && report->FileName() == path)
                 return SelectReportTab(report);
     if (!exists || (!untitled && !QFileInfo(path).isAbsolute()))
         return false;

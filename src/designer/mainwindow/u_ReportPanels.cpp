@@ -7,18 +7,18 @@
 
 #include "FormElementPropertiesDialog.h"
 #include "FormMain.h"
-#include "u_DocumentWindows.h"
-#include "u_ReportFiles.h"
-#include "u_MainWindowControls.h"
 #include "FormXMLElementEditor.h"
 #include "OKDialog.h"
+#include "u_DocumentWindows.h"
 #include "u_Localization.h"
+#include "u_MainWindowControls.h"
 #include "u_Modal.h"
 #include "u_PropertyEditing.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
+#include "u_ReportFiles.h"
 #include "u_ReportItemUtils.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_ReportStyles.h"
@@ -158,8 +158,8 @@ void TReportPanels::Connect()
             continue;
         Controls().vstAllFields->Images[list.GroupImage] =
             QIcon::fromTheme(QStringLiteral("folder"), Core().Window()->style()->standardIcon(QStyle::SP_DirIcon));
-        Controls().vstAllFields->Images[list.ItemImage] =
-            QIcon::fromTheme(QStringLiteral("text-x-generic"), Core().Window()->style()->standardIcon(QStyle::SP_FileIcon));
+        Controls().vstAllFields->Images[list.ItemImage] = QIcon::fromTheme(
+            QStringLiteral("text-x-generic"), Core().Window()->style()->standardIcon(QStyle::SP_FileIcon));
     }
     Controls().vstAllFields->OnGetText = [this](PVirtualNode node, int, TVSTTextType, QString &text) {
         text = FieldsRowText(node);
@@ -225,8 +225,8 @@ void TReportPanels::Connect()
             pmTextStyles->addSeparator();
     }
     connect(pmTextStyles, &QMenu::aboutToShow, this, [this] { pmFieldParamsPopup(); });
-    for (auto [tree, menu] :
-         {std::pair<TStringTree *, QMenu *>{Controls().vstAllFields, pmFieldParams}, {Controls().vstFonts, pmTextStyles}}) {
+    for (auto [tree, menu] : {std::pair<TStringTree *, QMenu *>{Controls().vstAllFields, pmFieldParams},
+                              {Controls().vstFonts, pmTextStyles}}) {
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(tree, &QWidget::customContextMenuRequested, this, [tree, menu](const QPoint &point) {
             if (const PVirtualNode node = tree->GetNodeAt(point)) {
@@ -269,8 +269,9 @@ void TReportPanels::Connect()
     Form(Core()).RefreshReportPanels = [this](bool clearOnly) {
         for (const TReportListKind &list : kReportLists) {
             try {
-                RefillReportList(list.Kind == rkStyle ? static_cast<TStringTree *>(Controls().vstFonts) : Controls().vstAllFields, list.Kind,
-                                 clearOnly);
+                RefillReportList(list.Kind == rkStyle ? static_cast<TStringTree *>(Controls().vstFonts)
+                                                      : Controls().vstAllFields,
+                                 list.Kind, clearOnly);
             } catch (const std::exception &) {
             }
         }
@@ -299,7 +300,8 @@ void TReportPanels::BuildFieldsTree()
 
 PVirtualNode TReportPanels::FieldsGroupRow(int kind) const
 {
-    for (PVirtualNode row = Controls().vstAllFields->GetFirstChild(nullptr); row; row = Controls().vstAllFields->GetNextSibling(row))
+    for (PVirtualNode row = Controls().vstAllFields->GetFirstChild(nullptr); row;
+         row = Controls().vstAllFields->GetNextSibling(row))
         if (RowGroupKind(Controls().vstAllFields, row) == kind)
             return row;
     return nullptr;
@@ -450,7 +452,8 @@ bool TReportPanels::EditReportListItem(PVirtualNode row, int kind, const void *f
 
 PVirtualNode TReportPanels::FieldsRowOf(const TXMLElement *item) const
 {
-    for (PVirtualNode node = Controls().vstAllFields->GetFirst(); item && node; node = Controls().vstAllFields->GetNext(node))
+    for (PVirtualNode node = Controls().vstAllFields->GetFirst(); item && node;
+         node = Controls().vstAllFields->GetNext(node))
         if (const TReportItemRow *row = ItemRow(Controls().vstAllFields, node); row && row->Item.Get() == item)
             return node;
     return nullptr;
@@ -644,7 +647,8 @@ void TReportPanels::acFontsDeleteExecute()
 
 void TReportPanels::ExportImportStyles(QAction *action)
 {
-    const QString folder = Areas().Files->sdMainSave ? Areas().Files->sdMainSave->directory().absolutePath() : QString();
+    const QString folder =
+        Areas().Files->sdMainSave ? Areas().Files->sdMainSave->directory().absolutePath() : QString();
     if (action->data().toInt() == sfImport) {
         if (ImportReportStylesDialog(folder)) {
             RefillReportList(Controls().vstFonts, rkStyle, false);

@@ -2,8 +2,8 @@
 // The fields and parameters panel and the report styles panel: their lists,
 // their commands and the fields toolbar.
 
-#include "u_DesignerCore.h"
 #include "StringTree.h"
+#include "u_DesignerCore.h"
 
 class QDockWidget;
 class QMenu;

@@ -8,10 +8,10 @@
 
 #include "FormGroupManagement.h"
 #include "FormMain.h"
-#include "u_DocumentWindows.h"
 #include "Handles.h"
 #include "u_ChartSettings.h"
 #include "u_CorePVX.h"
+#include "u_DocumentWindows.h"
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
 #include "u_QVReport.h"

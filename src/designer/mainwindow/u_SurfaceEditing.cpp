@@ -6,8 +6,8 @@
 
 #include "FormMain.h"
 #include "u_DocumentWindows.h"
-#include "u_ReportFiles.h"
 #include "u_ReportClipboard.h"
+#include "u_ReportFiles.h"
 #include "u_WizardLaunch.h"
 
 #include "DragSelect.h"

@@ -7,7 +7,6 @@
 
 #include "FormGenericDontAskDialog.h"
 #include "FormMain.h"
-#include "u_ReportFiles.h"
 #include "FormNew.h"
 #include "Handles.h"
 #include "OKDialog.h"
@@ -19,6 +18,7 @@
 #include "u_Paths.h"
 #include "u_QVReport.h"
 #include "u_ReportControls.h"
+#include "u_ReportFiles.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"

@@ -3,7 +3,6 @@
 #include "FormGenericDontAskDialog.h"
 #include "FormInputBox.h"
 #include "FormMain.h"
-#include "u_ReportFiles.h"
 #include "FormReportPreviewParams.h"
 #include "OKDialog.h"
 #include "u_DTDParser.h"
@@ -12,6 +11,7 @@
 #include "u_Modal.h"
 #include "u_Paths.h"
 #include "u_QVReport.h"
+#include "u_ReportFiles.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
@@ -259,9 +259,10 @@ void TfrmQVReportBuilder::acPreviewExecute()
         if (answer != mrYes && answer != mrNo)
             return;
         if (answer == mrYes && report) {
-            const bool saved = report->FileName() == UntitledReportName
-                                   ? m_areas.Files->SaveReportAs(report) && report && report->FileName() != UntitledReportName
-                                   : m_areas.Files->SaveReportToFile(report->FileName(), report);
+            const bool saved =
+                report->FileName() == UntitledReportName
+                    ? m_areas.Files->SaveReportAs(report) && report && report->FileName() != UntitledReportName
+                    : m_areas.Files->SaveReportToFile(report->FileName(), report);
             if (!saved)
                 return;
         }
