@@ -2,13 +2,13 @@
 // course, finish the units in reverse.
 
 #include "FormMain.h"
+#include "FormPreviewReport.h"
 #include "u_Application.h"
 #include "u_ProgramStart.h"
 
 int main(int argc, char *argv[])
 {
-    // The preview's browser shares its drawing contexts with the windows.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qv::PrepareBrowserEngine();
     qv::TApplication application(argc, argv);
     qv::InitialiseUnits(qv::ProgramUnits());
     const int result =

@@ -114,7 +114,7 @@ protected:
 TEST_F(QueryRoadTest, AQueryBuiltTestedAndSavedInTheBuilderIsWhatTheReopenedReportShows)
 {
     const QString file = Folder + QStringLiteral("/query.qvr");
-    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/lists.qvr"), file));
+    ASSERT_NO_FATAL_FAILURE(CopyAsReportFile(test::FixturesFolder() + QStringLiteral("/reports/lists.qvr"), file));
     const auto openQuery = [](TfrmQVReportBuilder &w) {
         ClickMenuItem(w.menuBar()->findChild<QMenu *>(QStringLiteral("miReport")),
                       w.Action(QStringLiteral("acReportQuery")));
