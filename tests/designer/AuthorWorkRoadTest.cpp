@@ -439,16 +439,16 @@ TEST_F(InspectorTargetTest, ARowLeftFromAnotherReportChangesNothingWhenTypedInto
     Open(kDefaultStyleReport, "/t/first.qvr");
     TQVReport *first = Report;
     Select({QStringLiteral("D")});
-    ASSERT_NE(Row(QStringLiteral("x")), nullptr);
+    ASSERT_NE(Row(QStringLiteral("pdfEncoding")), nullptr);
     const QString firstText = ComponentText();
     // The second report's window opens without the inspector being told.
     Open(kDefaultStyleReport, "/t/second.qvr");
     TQVReport *second = Report;
     ASSERT_NE(second, first);
     const QString secondText = ComponentText();
-    ASSERT_NE(Row(QStringLiteral("x")), nullptr) << "the inspector was refreshed; the row to test is gone";
+    ASSERT_NE(Row(QStringLiteral("pdfEncoding")), nullptr) << "the inspector was refreshed; the row to test is gone";
 
-    TypeInRow(QStringLiteral("x"), QStringLiteral("77"));
+    TypeInRow(QStringLiteral("pdfEncoding"), QStringLiteral("Cp1250"));
     EXPECT_EQ(ComponentText(), secondText);
     EXPECT_TRUE(second->UndoList().isEmpty());
     Report = first;
