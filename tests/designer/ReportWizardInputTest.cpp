@@ -121,6 +121,25 @@ TFieldsPage ReadFieldsPage(TfrmWizardTemplate &wizard)
     return page;
 }
 
+// Sets the run up to start the report wizard from the gallery, with the file
+// for its file dialogs: the author's steps on the wizard, then Next to the
+// end and Finish. The program's save questions are answered No.
+void RunReportWizard(TRun &run, const QString &file, std::function<void(TfrmWizardTemplate &wizard)> steps)
+{
+    run.Gallery = ChooseReportWizard;
+    run.Files = {file};
+    run.Answer = [&run, steps = std::move(steps)](const TModalRequest &request) {
+        if (request.Text.contains(QLatin1String("was modified")))
+            return int(mrNo);
+        TfrmWizardTemplate *wizard = OpenedWizard(run, request);
+        if (!wizard)
+            return int(mrOk);
+        steps(*wizard);
+        FinishFrom(*wizard);
+        return wizard->result();
+    };
+}
+
 using ReportWizardInputTest = TProgramRunTest;
 using ReportWizardServerTest = TLoopbackRunTest;
 
@@ -129,29 +148,20 @@ using ReportWizardServerTest = TLoopbackRunTest;
 TEST_F(ReportWizardInputTest, TypedSqlStaysThroughPreviousAndAnImportOfFieldsWithoutQuery)
 {
     const QString fields = WriteFieldsReport(Folder + QStringLiteral("/fields.xml"), false);
-    TRun run;
-    run.Gallery = ChooseReportWizard;
-    run.Files = {fields};
     QString afterPrevious, afterImport;
     TFieldsPage before, after;
-    run.Answer = [&](const TModalRequest &request) {
-        if (request.Text.contains(QLatin1String("was modified")))
-            return int(mrNo);
-        TfrmWizardTemplate *wizard = OpenedWizard(run, request);
-        if (!wizard)
-            return int(mrOk);
-        TypeQuery(*wizard, kTypedSql);
-        Click(wizard->btnWizardNavNext);
-        before = ReadFieldsPage(*wizard);
-        Click(wizard->btnWizardNavPrevious);
-        afterPrevious = ControlText(*wizard, "cedQuery");
-        ClickPageButton(*wizard, "btnImportFields");
-        afterImport = ControlText(*wizard, "cedQuery");
-        Click(wizard->btnWizardNavNext);
-        after = ReadFieldsPage(*wizard);
-        FinishFrom(*wizard);
-        return wizard->result();
-    };
+    TRun run;
+    RunReportWizard(run, fields, [&](TfrmWizardTemplate &wizard) {
+        TypeQuery(wizard, kTypedSql);
+        Click(wizard.btnWizardNavNext);
+        before = ReadFieldsPage(wizard);
+        Click(wizard.btnWizardNavPrevious);
+        afterPrevious = ControlText(wizard, "cedQuery");
+        ClickPageButton(wizard, "btnImportFields");
+        afterImport = ControlText(wizard, "cedQuery");
+        Click(wizard.btnWizardNavNext);
+        after = ReadFieldsPage(wizard);
+    });
     QString reportQuery;
     run.Steps = {[&reportQuery](TfrmQVReportBuilder &w) {
         reportQuery = ActiveReport()->QueryXml();
@@ -176,26 +186,17 @@ TEST_F(ReportWizardInputTest, TypedSqlStaysThroughPreviousAndAnImportOfFieldsWit
 TEST_F(ReportWizardServerTest, TheFieldsPageGivesTheServersReasonAndImportsFieldsInTheListsPlace)
 {
     const QString fields = WriteFieldsReport(Folder + QStringLiteral("/fields.xml"), false);
-    TRun run;
-    run.Gallery = ChooseReportWizard;
-    run.Files = {fields};
     TFieldsPage before, after;
     QString query;
-    run.Answer = [&](const TModalRequest &request) {
-        if (request.Text.contains(QLatin1String("was modified")))
-            return int(mrNo);
-        TfrmWizardTemplate *wizard = OpenedWizard(run, request);
-        if (!wizard)
-            return int(mrOk);
-        TypeQuery(*wizard, QStringLiteral("SELECT Nothing FROM Nowhere"));
-        Click(wizard->btnWizardNavNext);
-        before = ReadFieldsPage(*wizard);
-        ClickPageButton(*wizard, "btnImportFieldsHere");
-        after = ReadFieldsPage(*wizard);
-        query = ControlText(*wizard, "cedQuery");
-        FinishFrom(*wizard);
-        return wizard->result();
-    };
+    TRun run;
+    RunReportWizard(run, fields, [&](TfrmWizardTemplate &wizard) {
+        TypeQuery(wizard, QStringLiteral("SELECT Nothing FROM Nowhere"));
+        Click(wizard.btnWizardNavNext);
+        before = ReadFieldsPage(wizard);
+        ClickPageButton(wizard, "btnImportFieldsHere");
+        after = ReadFieldsPage(wizard);
+        query = ControlText(wizard, "cedQuery");
+    });
     run.Steps = {Exit};
     EXPECT_EQ(Start({}, run), 0);
 
@@ -219,23 +220,14 @@ TEST_F(ReportWizardInputTest, ANewReportsPageOrientationSizeAndBandsAgreeWithWha
         // The landscape report is open; a new report from the wizard takes
         // its fields.
         TRun run;
-        run.Gallery = ChooseReportWizard;
-        run.Files = {source};
-        run.Answer = [&](const TModalRequest &request) {
-            if (request.Text.contains(QLatin1String("was modified")))
-                return int(mrNo);
-            TfrmWizardTemplate *wizard = OpenedWizard(run, request);
-            if (!wizard)
-                return int(mrOk);
-            ClickPageButton(*wizard, "btnImportFields");
-            auto *box = PageControl<QCheckBox>(*wizard, "landscape");
-            for (int page = 0; box && !box->isVisible() && page < wizard->nbWizard->count(); ++page)
-                Click(wizard->btnWizardNavNext);
+        RunReportWizard(run, source, [landscape](TfrmWizardTemplate &wizard) {
+            ClickPageButton(wizard, "btnImportFields");
+            auto *box = PageControl<QCheckBox>(wizard, "landscape");
+            for (int page = 0; box && !box->isVisible() && page < wizard.nbWizard->count(); ++page)
+                Click(wizard.btnWizardNavNext);
             if (box)
                 box->setChecked(landscape);
-            FinishFrom(*wizard);
-            return wizard->result();
-        };
+        });
         struct TShown
         {
             QString Orientation, PageWidth;
