@@ -94,6 +94,9 @@ TEST_F(AuthorWorkRoadTest, APreviewWhoseBrowserCannotStartSaysWhyAndTheReportSta
 {
     const QString file = WritePlainReport(Folder + QStringLiteral("/preview.xml"), QStringLiteral("Preview"),
                                           QStringLiteral(" previewURL=\"http://127.0.0.1:1/preview.qvr\""));
+    // The window is made once per program: one left from an earlier preview
+    // would never ask for a browser.
+    FreePreviewWindow();
     const TBrowserStartCheck kept = SetBrowserStartCheck([] { return QStringLiteral("No browser can start here."); });
     const auto restore = qScopeGuard([&kept] { SetBrowserStartCheck(kept); });
 

@@ -114,7 +114,23 @@ protected:
 TEST_F(QueryRoadTest, AQueryBuiltTestedAndSavedInTheBuilderIsWhatTheReopenedReportShows)
 {
     const QString file = Folder + QStringLiteral("/query.qvr");
-    ASSERT_NO_FATAL_FAILURE(CopyAsReportFile(test::FixturesFolder() + QStringLiteral("/reports/lists.qvr"), file));
+    // The fixture without its stored query, whose data source the server
+    // lacks: the author builds the query from nothing.
+    const QString source = Folder + QStringLiteral("/lists.qvr");
+    {
+        QFile fixture(test::FixturesFolder() + QStringLiteral("/reports/lists.qvr"));
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(fixture.readAll());
+        const QLatin1String end("</qvfunction>");
+        const qsizetype from = text.indexOf(QLatin1String("<qvfunction name=\"GetQueryObject\""));
+        const qsizetype to = text.indexOf(end, from);
+        ASSERT_TRUE(from >= 0 && to > from);
+        text.remove(from, to + end.size() - from);
+        QFile copy(source);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(text.toUtf8());
+    }
+    ASSERT_NO_FATAL_FAILURE(CopyAsReportFile(source, file));
     const auto openQuery = [](TfrmQVReportBuilder &w) {
         ClickMenuItem(w.menuBar()->findChild<QMenu *>(QStringLiteral("miReport")),
                       w.Action(QStringLiteral("acReportQuery")));
