@@ -115,7 +115,9 @@ TEST_F(QueryRoadTest, AQueryBuiltTestedAndSavedInTheBuilderIsWhatTheReopenedRepo
 {
     const QString file = Folder + QStringLiteral("/query.qvr");
     // The fixture's stored query names a server this run has no profile of:
-    // the road starts from the same report without it.
+    // the road starts from the same report without it, kept as report files
+    // are, which Save writes over in place.
+    const QString source = Folder + QStringLiteral("/lists.qvr");
     QFile fixture(test::FixturesFolder() + QStringLiteral("/reports/lists.qvr"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     QByteArray bytes = fixture.readAll();
@@ -123,9 +125,10 @@ TEST_F(QueryRoadTest, AQueryBuiltTestedAndSavedInTheBuilderIsWhatTheReopenedRepo
     const qsizetype queryTo = bytes.indexOf("</qvquery>");
     ASSERT_TRUE(queryFrom >= 0 && queryTo > queryFrom);
     bytes.remove(queryFrom, queryTo + qsizetype(sizeof("</qvquery>")) - 1 - queryFrom);
-    QFile copy(file);
+    QFile copy(source);
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size());
     copy.close();
+    ASSERT_NO_FATAL_FAILURE(CopyAsReportFile(source, file));
     const auto openQuery = [](TfrmQVReportBuilder &w) {
         ClickMenuItem(w.menuBar()->findChild<QMenu *>(QStringLiteral("miReport")),
                       w.Action(QStringLiteral("acReportQuery")));

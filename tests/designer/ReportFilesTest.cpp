@@ -142,6 +142,14 @@ protected:
         return target;
     }
 
+    // The same in the container, as the designer saves report files.
+    QString CopyReportFile(const QString &fixture, const QString &name)
+    {
+        const QString target = Path(name);
+        test::CopyAsReportFile(test::FixturesFolder() + QStringLiteral("/reports/") + fixture, target);
+        return target;
+    }
+
     void Trigger(const char *action, TScript &script)
     {
         const auto answer = script.Answer();
@@ -347,7 +355,7 @@ TEST_F(ReportFilesTest, SaveAsGivesReportNamesAndAsksBeforeOverwriting)
 
 TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModified)
 {
-    const QString locked = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("locked.qvr"));
+    const QString locked = CopyReportFile(QStringLiteral("elements.qvr"), QStringLiteral("locked.qvr"));
     ASSERT_TRUE(Window->OpenReportFile(locked, false, true));
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
     const QByteArray before = ReadAll(locked);
@@ -372,7 +380,8 @@ TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModi
 
     // A write that fails: the reason, nothing written, still modified and
     // still under its old name.
-    const QString blocked = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("blocked.qvr"));
+    const QString blocked = CopyReportFile(QStringLiteral("elements.qvr"), QStringLiteral("blocked.qvr"));
+    const QByteArray blockedBytes = ReadAll(blocked);
     ASSERT_TRUE(Window->OpenReportFile(blocked, false, true));
     TQVReport *report = Window->ActiveDocumentReport();
     MarkEdited(report);
@@ -384,7 +393,7 @@ TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModi
     ASSERT_EQ(failing.Shown.size(), 1);
     EXPECT_TRUE(failing.Shown[0].startsWith(QStringLiteral("Failed to save.\n\n"))) << failing.Shown[0].toStdString();
     EXPECT_GT(failing.Shown[0].size(), QStringLiteral("Failed to save.\n\n").size());
-    EXPECT_EQ(ReadAll(blocked), ReadAll(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr")));
+    EXPECT_EQ(ReadAll(blocked), blockedBytes);
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("missing"))));
     EXPECT_TRUE(report->IsModified());
     EXPECT_EQ(report->FileName(), blocked);
@@ -457,13 +466,15 @@ TEST_F(ReportFilesTest, APreviewAddressThatEndsWithTheOldNameIsClearedBySaveAs)
 
 TEST_F(ReportFilesTest, AnUndefinedStyleIsClearedOnYesAndCancelWritesNothing)
 {
-    const QString file = Path(QStringLiteral("ghost.qvr"));
-    WriteAll(file, "<?xml version=\"1.0\"?>\n<jasperReport name=\"Phantoms\">\n<detail><band height=\"20\">\n"
+    const QString text = Path(QStringLiteral("ghost.xml"));
+    WriteAll(text, "<?xml version=\"1.0\"?>\n<jasperReport name=\"Phantoms\">\n<detail><band height=\"20\">\n"
                    "<staticText><reportElement key=\"A\" x=\"0\" y=\"0\" width=\"50\" height=\"20\" style=\"Ghost\"/>"
                    "<textElement><font/></textElement><text><![CDATA[a]]></text></staticText>\n"
                    "<staticText><reportElement key=\"B\" x=\"60\" y=\"0\" width=\"50\" height=\"20\" "
                    "style=\"Ghost\"/><text><![CDATA[b]]></text></staticText>\n"
                    "</band></detail>\n</jasperReport>\n");
+    const QString file = Path(QStringLiteral("ghost.qvr"));
+    test::CopyAsReportFile(text, file);
     const QByteArray original = ReadAll(file);
     ASSERT_TRUE(Window->OpenReportFile(file, false, true));
     MarkEdited(Window->ActiveDocumentReport());
@@ -532,7 +543,7 @@ TEST_F(ReportFilesTest, TheFirstUpWorkGuardsEachFileAndOpensEachOnce)
     const QString good = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("good.qvr"));
     const QString corrupt = Path(QStringLiteral("corrupt.qvr"));
     WriteAll(corrupt, QByteArray(100, '\x01'));
-    const QString relative = CopyFixture(QStringLiteral("groups.qvr"), QStringLiteral("relative.qvr"));
+    const QString relative = CopyReportFile(QStringLiteral("groups.qvr"), QStringLiteral("relative.qvr"));
     {
         TRegistry registry(HKEY_CURRENT_USER);
         ASSERT_TRUE(registry.OpenKey(kSettingsKey + QStringLiteral("FileList"), true));
