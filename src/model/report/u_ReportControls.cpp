@@ -2,6 +2,7 @@
 
 #include "u_CSSReader.h"
 #include "u_ChartSettings.h"
+#include "u_ModelLimits.h"
 #include "u_Paths.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
@@ -236,11 +237,17 @@ void TReportImage::SetImageFile(const QString &name)
         for (const QString &path : {beside, fileName}) {
             if (!QFileInfo(path).isFile())
                 continue;
+            // A picture that says it is larger than a picture may be is not
+            // decoded; one that does not say is held to the reader's own
+            // allocation limit.
             QImageReader reader(path);
-            const QImage picture = reader.read();
-            if (!picture.isNull()) {
-                SetImage(picture);
-                loaded = true;
+            const QSize size = reader.size();
+            if (!size.isValid() || qint64(size.width()) * size.height() <= ElementPictureMaxPixels) {
+                const QImage picture = reader.read();
+                if (!picture.isNull()) {
+                    SetImage(picture);
+                    loaded = true;
+                }
             }
             break;
         }
