@@ -75,11 +75,12 @@ bool IsEnabled(const QObject *control)
     return false;
 }
 
+// An action tells of the change, so that the widgets that follow it (the
+// colour pickers beside the toolbar's buttons) follow.
 void SetEnabled(QObject *control, bool enabled)
 {
     if (!control)
         return;
-    const QSignalBlocker blocker(control);
     if (auto *action = qobject_cast<QAction *>(control))
         action->setEnabled(enabled);
     else if (auto *widget = qobject_cast<QWidget *>(control))
@@ -479,7 +480,6 @@ void EnableFormattingActions(TReportComponent *element)
     if (!foreColor)
         return;
     const QString hint = TranslateText(QLatin1String(text ? "Font Color" : line ? "Line Color" : "Border Color"));
-    const QSignalBlocker blocker(foreColor);
     foreColor->setProperty(kImageIndexProperty, text ? FontColorImageIndex : LineColorImageIndex);
     foreColor->setToolTip(hint);
     foreColor->setStatusTip(hint);
