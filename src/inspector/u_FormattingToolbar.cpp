@@ -75,12 +75,11 @@ bool IsEnabled(const QObject *control)
     return false;
 }
 
-// An action tells of the change, so that the widgets that follow it (the
-// colour pickers beside the toolbar's buttons) follow.
 void SetEnabled(QObject *control, bool enabled)
 {
     if (!control)
         return;
+    const QSignalBlocker blocker(control);
     if (auto *action = qobject_cast<QAction *>(control))
         action->setEnabled(enabled);
     else if (auto *widget = qobject_cast<QWidget *>(control))
@@ -383,6 +382,28 @@ static QList<QObject *> TextFormattingControls()
             alignments[3]};
 }
 
+namespace {
+
+// The colour pickers on the toolbar show what their commands show: whether
+// they may be used, the hint and the picture. The commands are mirrored
+// without a signal, so the pickers are told here.
+void PickersFollowColorCommands()
+{
+    const TSharedRegistry &registry = SharedRegistry();
+    const std::pair<QAction *, QWidget *> commands[] = {{registry.ForeColorAction, registry.ForeColorPicker},
+                                                        {registry.BackColorAction, registry.BackColorPicker}};
+    for (const auto &[action, picker] : commands) {
+        if (!action || !picker)
+            continue;
+        picker->setEnabled(action->isEnabled());
+        picker->setToolTip(action->statusTip());
+        if (auto *colorPicker = qobject_cast<TZQColorPicker *>(picker))
+            colorPicker->SetImageIndex(action->property(kImageIndexProperty).toInt());
+    }
+}
+
+} // namespace
+
 void ResetFormattingToolbar()
 {
     const TSharedRegistry &registry = SharedRegistry();
@@ -403,6 +424,7 @@ void ResetFormattingToolbar()
          {registry.ReportFontCombo.data(), registry.FontSizeCombo.data(), registry.FontNameCombo.data()})
         EmptyCombo(combo);
     ApplyStyleToFormattingToolbar(StyleOfActiveReport(nullptr));
+    PickersFollowColorCommands();
 }
 
 void SyncFormattingControl(TReportComponent *component, int index, TXMLAttribute *attribute, bool guard)
@@ -480,6 +502,7 @@ void EnableFormattingActions(TReportComponent *element)
     if (!foreColor)
         return;
     const QString hint = TranslateText(QLatin1String(text ? "Font Color" : line ? "Line Color" : "Border Color"));
+    const QSignalBlocker blocker(foreColor);
     foreColor->setProperty(kImageIndexProperty, text ? FontColorImageIndex : LineColorImageIndex);
     foreColor->setToolTip(hint);
     foreColor->setStatusTip(hint);
@@ -492,6 +515,7 @@ void EnableFormattingActions(TReportComponent *element)
                  ImageListIcon(registry.MenuImagesSmall, foreColor->property(kImageIndexProperty).toInt());
              !icon.isNull())
         foreColor->setIcon(icon);
+    PickersFollowColorCommands();
 }
 
 } // namespace qv
