@@ -402,8 +402,20 @@ TEST_F(EditingTest, SubReportNestsAReportOutsideTheWindowThatFollowsTheElement)
     EXPECT_EQ(nested->parentWidget(), nullptr);
     EXPECT_FALSE(nested->isVisible());
 
+    // Zooming with an element selected shows the selection on the master's
+    // rulers only; the nested report's bands are nowhere near the handle.
+    auto *label = Make<TReportStaticText>(Band(sbDetail));
+    label->SetBounds(30, 10, 50, 20);
+    TStretchHandle handle(nullptr);
+    handle.SetParent(Report->BandSurface());
+    SharedRegistry().DesignerStretchHandle = &handle;
+    handle.Attach(label);
     Report->SetZoom(2);
     EXPECT_EQ(nested->Zoom(), 2);
+    EXPECT_GT(Band(sbDetail)->Ruler()->SelectionLength(), 0);
+    for (int i = 0; i < nested->BandCount(); ++i)
+        EXPECT_EQ(nested->GetBand(i)->Ruler()->SelectionLength(), 0) << i;
+    SharedRegistry().DesignerStretchHandle = nullptr;
     Report->SetZoom(1);
     EXPECT_EQ(nested->Zoom(), 1);
 
