@@ -29,6 +29,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -36,6 +37,7 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -199,6 +201,43 @@ TEST_F(ReportFilesTest, FilesThatAreNoReportsGiveTheFormatMessageWithItsReasonAn
         EXPECT_EQ(Window->tsMDITabs->count(), 0);
         EXPECT_EQ(Window->mdiArea->subWindowList().size(), 0);
     }
+}
+
+// A name typed into File > Open with its completion list showing: the list
+// goes with the dialog instead of standing over the opened report until the
+// next click.
+TEST_F(ReportFilesTest, TheOpenDialogsCompletionListClosesWithTheDialog)
+{
+    const QString file = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("elements.qvr"));
+    const auto visibleLists = [] {
+        int lists = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            lists += widget->isVisible() && widget->windowType() == Qt::Popup ? 1 : 0;
+        return lists;
+    };
+    bool listShown = false;
+    const test::TScopedResponder answer([&](const TModalRequest &request) -> std::optional<int> {
+        auto *dialog = qobject_cast<QFileDialog *>(request.Dialog);
+        if (!dialog)
+            return mrOk;
+        // The dialog runs for real; the name is typed once it is up.
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            QTest::keyClicks(edit, file.chopped(4));
+            listShown = QTest::qWaitFor([&] { return visibleLists() > 0; }, 5000);
+            QTest::keyClicks(edit, QStringLiteral(".qvr"));
+            QTest::keyClick(edit, Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        return std::nullopt;
+    });
+    Window->Action(QStringLiteral("acOpen"))->trigger();
+    EXPECT_TRUE(listShown);
+    EXPECT_EQ(TabFiles(), QStringList(file));
+    QTest::qWait(200);
+    EXPECT_EQ(visibleLists(), 0);
 }
 
 TEST_F(ReportFilesTest, AFileOpensOnceUnderItsCanonicalNameAndAMissingRecentEntryMayGo)

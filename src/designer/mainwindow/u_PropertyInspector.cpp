@@ -518,7 +518,7 @@ QString TfrmQVReportBuilder::PropertyRowText(PVirtualNode node, int column, TVST
     if (!attribute)
         return QString();
     if (column == 0)
-        return InspectorRowName(attribute->Name, primary);
+        return QualifiedRowName(row, InspectorRowName(attribute->Name, primary));
     QString text;
     if (attribute->Name == QLatin1String("hyperlinkType") && primary) {
         const auto linkText = [primary](const char *name) {
@@ -566,9 +566,9 @@ QString TfrmQVReportBuilder::GroupRowSummary(PVirtualNode node)
         }
         if (value.isEmpty())
             continue;
-        const QString name = DtdNameToDisplayName(row->Attribute ? row->Attribute->Name
-                                                  : row->Element ? row->Element->Name
-                                                                 : QString());
+        const QString name = QualifiedRowName(row, DtdNameToDisplayName(row->Attribute ? row->Attribute->Name
+                                                                        : row->Element ? row->Element->Name
+                                                                                       : QString()));
         parts << (row->Attribute && value == trueName ? name : name + QLatin1Char(':') + value);
     }
     return parts.join(QStringLiteral(", "));
