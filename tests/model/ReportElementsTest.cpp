@@ -47,7 +47,8 @@ TEST_F(ReportElementsTest, EveryClassHasItsTagSizeStyleAndName)
         {CreateReportElement<TReportTextField>, "textField", {121, 17}, true},
         {CreateReportElement<TReportImage>, "image", {80, 40}, true},
         {CreateReportElement<TReportRectangle>, "rectangle", {25, 25}, true},
-        {CreateReportElement<TReportLine>, "line", {100, 1}, true},
+        // The default style sets no pen: a line takes the vocabulary's one-point pen.
+        {CreateReportElement<TReportLine>, "line", {101, 2}, true},
         {CreateReportElement<TReportEllipse>, "ellipse", {25, 25}, true},
         {CreateReportElement<TReportPageBreak>, "break", {}, false},
         {CreateReportElement<TReportDynamicArea>, "adHoc", {121, 15}, false},

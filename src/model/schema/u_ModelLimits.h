@@ -3,11 +3,18 @@
 // Each is far beyond real work and named in the message of the failure it
 // causes.
 
+#include <QtGlobal>
+
 namespace qv {
 
 // Elements that one definition of the document type definition may expand
 // to (the shipped one's largest makes about 1,500), and how deep.
 inline constexpr int DtdMaxInstances = 100000;
 inline constexpr int DtdMaxDepth = 256;
+
+// How much the internal entities of a report file may make its text grow,
+// in bytes, and how deeply entities may refer to one another.
+inline constexpr qsizetype EntityMaxExpansion = qsizetype(16) << 20;
+inline constexpr int EntityMaxDepth = 32;
 
 } // namespace qv

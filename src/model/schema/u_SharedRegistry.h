@@ -16,6 +16,7 @@
 #include <QLatin1StringView>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -111,6 +112,13 @@ struct TSharedRegistry
     // Element-group bookkeeping of the reader: the member lines of each open
     // elementGroup node, innermost last.
     QList<QStringList> OpenElementGroups;
+    // The element keys of the report file being read, case-folded: all that
+    // it holds, and those the elements read so far were given.
+    struct TFileKeys
+    {
+        QSet<QString> InFile;
+        QSet<QString> Given;
+    } FileKeys;
     bool ReportReadInProgress = false;
 
     QStringList ReportSectionNames; // the reader dispatches by position
