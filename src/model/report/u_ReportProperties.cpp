@@ -205,22 +205,13 @@ struct TPropertyWrite
     }
 };
 
-// Empty: the value the element inherits (GetStyleValue); where nothing
-// gives one, transparent for a plain white caption element, opaque for any
-// other element.
+// Empty: the value the element inherits (GetStyleValue); an element that
+// inherits none is opaque.
 void SetModeFromText(TPropertyWrite &write, const QString &text)
 {
     TReportComponent *element = write.Element;
     const QString mode = text.isEmpty() ? GetStyleValue(element, QLatin1StringView("mode")) : text;
-    bool transparent = mode == QLatin1String("Transparent");
-    if (mode.isEmpty()) {
-        const TXMLElement *reportElement = FindElementByName(QStringLiteral("reportElement"), element->Element());
-        const TXMLAttribute *backcolor =
-            reportElement ? reportElement->GetAttribute(reportElement->IndexOfAttribute(QStringLiteral("backcolor")))
-                          : nullptr;
-        transparent =
-            IsCaptionElement(element) && element->BackColor() == clWhite && (!backcolor || backcolor->Value.isEmpty());
-    }
+    const bool transparent = mode == QLatin1String("Transparent");
     write.Record(QStringLiteral("mode"), ModeText(element),
                  transparent ? QStringLiteral("Transparent") : QStringLiteral("Opaque"));
     const bool image = qobject_cast<TReportImage *>(element) != nullptr;
