@@ -124,7 +124,9 @@ void ExpectKept(const pugi::xml_node &input, const pugi::xml_node &saved, const 
             if (const char *font = input.parent().child("textElement").child("font").attribute("reportFont").value();
                 *font)
                 expected = QString::fromUtf8(font);
-        // A reference to a style the file does not define is dropped.
+        // A reference to a style the file does not define is dropped; the
+        // fixtures hold such references only where an external entity would
+        // have defined the style.
         if ((std::string_view(input.name()) == "reportElement" || std::string_view(input.name()) == "style") &&
             name == "style" && !StyleNamed(BodyOf(input), expected.toUtf8().constData()))
             expected.clear();

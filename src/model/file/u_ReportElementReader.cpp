@@ -327,16 +327,16 @@ QString MoveLegacyFontReference(TReportComponent *element)
 // renaming is noted for the author. The key the element is to keep.
 QString FreeFileKey(TQVReport *report, const QString &key)
 {
-    TSharedRegistry::TFileKeys &keys = SharedRegistry().FileKeys;
+    TSharedRegistry::TFileRead &read = SharedRegistry().FileRead;
     const auto given = [&](const QString &candidate) {
-        return keys.Given.contains(candidate.toCaseFolded()) || report->FindComponent(candidate);
+        return read.KeysGiven.contains(candidate.toCaseFolded()) || report->FindComponent(candidate);
     };
     QString free = key;
-    for (int number = 1; given(free) || (free != key && keys.InFile.contains(free.toCaseFolded())); ++number)
+    for (int number = 1; given(free) || (free != key && read.KeysInFile.contains(free.toCaseFolded())); ++number)
         free = key + QLatin1Char('_') + QString::number(number);
     if (free != key)
         report->RenamedKeys << key + QStringLiteral(" \u2192 ") + free;
-    keys.Given.insert(free.toCaseFolded());
+    read.KeysGiven.insert(free.toCaseFolded());
     return free;
 }
 
@@ -368,13 +368,16 @@ void KeepFileKey(TQVReport *report, TReportComponent *element, const pugi::xml_n
 }
 
 // Gives the element the style its file names (property 2, or 1 for a
-// report font). While a file is read, a reference to a style the report
-// does not define (one that an entity that is not read would have brought,
-// say) is dropped instead, so that a save never refers to it, and noted for
-// the author. Whether the element names its style.
+// report font). In a file with entities that are not read, a reference to a
+// style the report does not define (one such an entity would have brought)
+// is dropped instead, so that a save never refers to it, and noted for the
+// author; other files leave that to the question before a save. Whether
+// the element names its style.
 bool SetFileStyle(TQVReport *report, TReportComponent *element, int number, const QString &name, const char *mapping)
 {
-    if (name.isEmpty() || !SharedRegistry().ReportReadInProgress || FindReportStyle(report, name)) {
+    const TSharedRegistry &registry = SharedRegistry();
+    if (name.isEmpty() || !registry.ReportReadInProgress || !registry.FileRead.ExternalEntities ||
+        FindReportStyle(report, name)) {
         SetElementPropertyQuietly(element, number, name, mapping);
         return true;
     }

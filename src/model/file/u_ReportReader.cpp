@@ -70,7 +70,8 @@ public:
     {
         TSharedRegistry &registry = SharedRegistry();
         registry.OpenElementGroups.clear();
-        registry.FileKeys = {FileKeys(root), {}};
+        registry.FileRead.KeysInFile = FileKeys(root);
+        registry.FileRead.KeysGiven.clear();
         ReadElementAttributes(root, m_report->Element());
         ReadElementProperties(m_report, false, false, true, false);
         static const QHash<QString, TStandardBand> bands = {{QStringLiteral("title"), sbTitle},
@@ -144,11 +145,13 @@ public:
     }
 
 private:
-    // A style whose parent the report does not define takes nothing from
-    // it: the reference is dropped, so that a save never refers to it, and
-    // noted for the author.
+    // In a file with entities that are not read, a style whose parent the
+    // report does not define takes nothing from it: the reference is
+    // dropped, so that a save never refers to it, and noted for the author.
     void KeepStyleParents()
     {
+        if (!SharedRegistry().FileRead.ExternalEntities)
+            return;
         for (const auto &style : *m_report->GetElementList(rkStyle)) {
             TXMLAttribute *parent = OwnAttribute(style.get(), QStringLiteral("style"));
             if (!parent || parent->Value.isEmpty() || FindReportStyle(m_report, parent->Value))
@@ -344,11 +347,11 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
         TQVReport *Report;
         bool Reading = std::exchange(SharedRegistry().ReportReadInProgress, true);
         QList<QStringList> OpenGroups = std::exchange(SharedRegistry().OpenElementGroups, {});
-        TSharedRegistry::TFileKeys Keys = std::exchange(SharedRegistry().FileKeys, {});
+        TSharedRegistry::TFileRead FileRead = std::exchange(SharedRegistry().FileRead, {});
         ~TReadGuard()
         {
             SharedRegistry().OpenElementGroups = OpenGroups;
-            SharedRegistry().FileKeys = Keys;
+            SharedRegistry().FileRead = FileRead;
             Report->MarkLoaded();
             Report->DecUndoDepth();
             Report->UpdateSurfaceSize();
@@ -358,6 +361,7 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
     report->IncUndoDepth();
     for (const QString &entity : document->ExternalEntities())
         report->UnkeptParts << FormatText(TranslateText(QStringLiteral("external entity \"%s\"")), {entity});
+    SharedRegistry().FileRead.ExternalEntities = !document->ExternalEntities().isEmpty();
     TReportBodyReader reader(report);
     if (body)
         reader.ReadBody(root);

@@ -102,16 +102,23 @@ struct TWriteStyles
         return Chain.IsEmpty();
     }
 
-    // The value the element of the control has for the attribute where it
-    // sets none; none when no style sets such an attribute.
-    std::optional<QString> Inherited(const TXMLElement *holder, const QString &attribute) const
+    // The style attribute that sets an attribute of the control's element,
+    // and the value the element has where it sets none itself; none when no
+    // style sets such an attribute.
+    struct TInherited
+    {
+        QString StyleAttribute;
+        QString Value;
+    };
+    std::optional<TInherited> Inherited(const TXMLElement *holder, const QString &attribute) const
     {
         if (!ForControl || Chain.IsEmpty())
             return std::nullopt;
-        const QString styleAttribute = StyleAttributeFor(Chain.First(), attribute);
+        QString styleAttribute = StyleAttributeFor(Chain.First(), attribute);
         if (styleAttribute.isEmpty())
             return std::nullopt;
-        return InheritedValue(holder, styleAttribute, Chain, ControlTag);
+        QString value = InheritedValue(holder, styleAttribute, Chain, ControlTag);
+        return TInherited{std::move(styleAttribute), std::move(value)};
     }
 };
 
@@ -172,9 +179,8 @@ void AppendAttributeText(QString &opening, const TXMLElement *element, const TXM
     const QString &text = attribute.Value.isEmpty() ? attribute.DefaultValue() : attribute.Value;
     if (text.isEmpty() || BorderColorLeftOut(element, attribute.Name))
         return;
-    if (const std::optional<QString> inherited = styles.Inherited(element, attribute.Name)) {
-        if (attribute.Given || !SameStyleValue(StyleAttributeFor(styles.Chain.First(), attribute.Name), *inherited,
-                                               text))
+    if (const auto inherited = styles.Inherited(element, attribute.Name)) {
+        if (attribute.Given || !SameStyleValue(inherited->StyleAttribute, inherited->Value, text))
             AppendAttribute(opening, attribute.Name, text);
         return;
     }

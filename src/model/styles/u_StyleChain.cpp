@@ -5,7 +5,6 @@
 #include "u_ReportControls.h"
 #include "u_SharedRegistry.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -29,7 +28,7 @@ TStyleChain TStyleChain::OfElement(const TQVReport *report, const QString &style
 TStyleChain TStyleChain::FromStyle(const TQVReport *report, const TXMLElement *style)
 {
     TStyleChain chain;
-    while (style && std::find(chain.m_styles.begin(), chain.m_styles.end(), style) == chain.m_styles.end()) {
+    while (style && !chain.m_styles.contains(style)) {
         chain.m_styles.push_back(style);
         const QString parent = OwnAttributeValue(style, QStringLiteral("style"));
         style = parent.isEmpty() ? nullptr : FindReportStyle(report, parent);
@@ -40,8 +39,8 @@ TStyleChain TStyleChain::FromStyle(const TQVReport *report, const TXMLElement *s
 TStyleChain TStyleChain::Parents() const
 {
     TStyleChain parents;
-    if (!m_styles.empty())
-        parents.m_styles.assign(m_styles.begin() + 1, m_styles.end());
+    if (!m_styles.isEmpty())
+        parents.m_styles.append(m_styles.constData() + 1, m_styles.size() - 1);
     return parents;
 }
 

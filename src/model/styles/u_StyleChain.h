@@ -9,7 +9,7 @@
 // surface shows it: both ask here.
 
 #include <QString>
-#include <vector>
+#include <QVarLengthArray>
 
 namespace qv {
 
@@ -27,9 +27,9 @@ public:
     // The style and its parents; empty without a style.
     static TStyleChain FromStyle(const TQVReport *report, const TXMLElement *style);
 
-    bool IsEmpty() const { return m_styles.empty(); }
+    bool IsEmpty() const { return m_styles.isEmpty(); }
     // The nearest style; none for an empty chain.
-    const TXMLElement *First() const { return m_styles.empty() ? nullptr : m_styles.front(); }
+    const TXMLElement *First() const { return m_styles.isEmpty() ? nullptr : m_styles.front(); }
     // What the first style inherits: the chain without it.
     TStyleChain Parents() const;
     // The value of the nearest style that sets the style attribute; empty
@@ -37,8 +37,9 @@ public:
     QString Value(const QString &styleAttribute) const;
 
 private:
-    // Nearest first; a parent that names a style of the chain again ends it.
-    std::vector<const TXMLElement *> m_styles;
+    // Nearest first; a parent that names a style of the chain again ends
+    // it. Chains are short and made for every value looked up.
+    QVarLengthArray<const TXMLElement *, 4> m_styles;
 };
 
 // The style attribute that gives an attribute of an element's XML its
