@@ -17,4 +17,9 @@ inline constexpr int DtdMaxDepth = 256;
 inline constexpr qsizetype EntityMaxExpansion = qsizetype(16) << 20;
 inline constexpr int EntityMaxDepth = 32;
 
+// Pixels of the picture an image element shows (a picture of 8,000 by 8,000
+// pixels takes 256 MB): a file that claims more shows the element's name, so
+// that a report never makes the designer decode a picture without end.
+inline constexpr qint64 ElementPictureMaxPixels = qint64(8000) * 8000;
+
 } // namespace qv
