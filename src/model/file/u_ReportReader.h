@@ -64,13 +64,23 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
 // does not parse), build, and store the container's header strings. A file
 // that is too short raises EInvalidReportFile; the document is deactivated
 // and emptied afterwards in every case. When the file holds parts the
-// designer cannot keep, the author is told once, before anything is saved.
+// designer cannot keep, or keys it had to rename, the author is told once,
+// before anything is saved.
 TQVReport *OpenReportFile(TXMLDocument &document, const QString &fileName, TComponent *owner, TQVReport *report,
                           bool fromMemory = false);
 
 // The warning that names each kind of part the designer cannot keep and
 // how many of it the file held.
 QString UnkeptPartsMessage(const QStringList &parts);
+// The part the author is told of for a style reference that the report
+// cannot keep, because it names a style the report does not define.
+inline QString UndefinedStyleReference()
+{
+    return QStringLiteral("reference to an undefined style");
+}
+// The warning that lists the keys a file held more than once, each with the
+// key it was renamed to after an arrow.
+QString RenamedKeysMessage(const QStringList &renames);
 
 // Reads the report file into the report, which is emptied first; false when
 // the file cannot be read or is no report. An open report of that file
@@ -78,8 +88,12 @@ QString UnkeptPartsMessage(const QStringList &parts);
 bool ReadReportFileInto(TQVReport *report, const QString &fileName);
 
 // The node's attributes, text and children copied into the element; with a
-// parameter list, subreportParameter children are appended to it.
-void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TReportElementList *parameters = nullptr);
+// parameter list, subreportParameter children are appended to it. Each node
+// of a child that may repeat is kept, in the nodes' order. The names of the
+// nodes, at any depth, that the element has no place for are appended to
+// `unplaced` when given.
+void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TReportElementList *parameters = nullptr,
+                           QStringList *unplaced = nullptr);
 
 // The texts the wizard's templates put in place of their tokens.
 struct TReplaceTokens

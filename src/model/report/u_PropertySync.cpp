@@ -7,6 +7,7 @@
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_SharedRegistry.h"
+#include "u_StyleChain.h"
 #include "u_UndoJournal.h"
 
 #include <QHash>
@@ -25,14 +26,12 @@ namespace {
 bool RepeatsDefault(const TReportComponent *element, int number, const QString &value)
 {
     if (number >= 8 && number <= 13 && value == QLatin1String("false")) {
-        const TXMLElement *style = FindReportStyle(FindOwnerReport(element), element->GetStyleName());
-        if (!style)
+        const TStyleChain chain = TStyleChain::OfElement(FindOwnerReport(element), element->GetStyleName());
+        if (chain.IsEmpty())
             return number <= 11;
         static const char *const styleNames[] = {"isBold",          "isItalic",    "isUnderline",
                                                  "isStrikeThrough", "pdfFontName", "fontSize"};
-        const TXMLAttribute *attribute =
-            style->GetAttribute(style->IndexOfAttribute(QString::fromLatin1(styleNames[number - 8])));
-        return attribute && attribute->Value.isEmpty();
+        return chain.Value(QString::fromLatin1(styleNames[number - 8])).isEmpty();
     }
     return (number == 14 && value == QLatin1String("#000000")) || (number == 15 && value == QLatin1String("#FFFFFF")) ||
            (number == 16 && value == QLatin1String("Left"));

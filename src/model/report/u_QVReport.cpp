@@ -45,6 +45,12 @@ const QStringList &RowItemNames()
     return names;
 }
 
+const QStringList &ClosingItemNames()
+{
+    static const QStringList names = {QStringLiteral("noData")};
+    return names;
+}
+
 TPageSetup PreferredPageSetup(QVariant (*setting)(int))
 {
     TPageSetup setup;

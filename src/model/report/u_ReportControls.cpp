@@ -8,6 +8,7 @@
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_SharedRegistry.h"
+#include "u_StyleChain.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -150,12 +151,11 @@ void TReportComponent::SetPdfFontName(const QString &name)
                                                                           {"ZapfDingbats", "Wingdings"}};
     QString screenName = name;
     if (name.isEmpty()) {
-        const TXMLElement *style =
-            m_styleName.isEmpty() ? nullptr : FindReportStyle(FindOwnerReport(this), m_styleName);
-        const TXMLAttribute *stylePdfFont =
-            style ? FindElementAttribute(QStringLiteral("pdfFontName"), style) : nullptr;
-        screenName = stylePdfFont && !stylePdfFont->Value.isEmpty() ? stylePdfFont->Value
-                                                                    : QStringLiteral("Microsoft Sans Serif");
+        const QString stylePdfFont =
+            m_styleName.isEmpty()
+                ? QString()
+                : TStyleChain::OfElement(FindOwnerReport(this), m_styleName).Value(QStringLiteral("pdfFontName"));
+        screenName = stylePdfFont.isEmpty() ? QStringLiteral("Microsoft Sans Serif") : stylePdfFont;
     }
     for (const auto &[pdfName, fontName] : standardFonts) {
         if (screenName.contains(QLatin1String(pdfName))) {

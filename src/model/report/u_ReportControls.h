@@ -317,7 +317,8 @@ bool SetElementProperty(TReportComponent *element, int number, const QString &te
 
 // Applies every attribute the style element has, in the style order, then
 // copies its rotation, lineSpacing, isStyledText, isBlankWhenNull, pattern
-// and isPdfEmbedded into the element's XML. Failures of one attribute are
+// and isPdfEmbedded into the element's XML. A value the style leaves empty
+// comes from its parents (InheritedValue). Failures of one attribute are
 // skipped.
 void ApplyStyleToElement(TReportComponent *element, const TXMLElement *style, bool &objectRecord, bool recordUndo,
                          bool resetFontStyle);
@@ -365,10 +366,11 @@ void RestoreOwnStyleValues(TReportComponent *element, const std::vector<TOwnStyl
 // whose isDefault is "true"; none when there is none.
 TXMLElement *FindReportStyle(const TQVReport *report, const QString &name);
 
-// The value of a style attribute for the element: from its style (the
-// default style when its style name is empty); for forecolor and backcolor
-// in the platform's byte order (ColorNameToHex). An empty result gives the
-// default.
-QString GetStyleValue(const TReportComponent *element, QLatin1StringView attribute, const QString &defaultValue);
+// The value of a style attribute for the element when it leaves it empty
+// (InheritedValue): from its own all-sides value for a side, its style and
+// that style's parents (the default style's chain when its style name is
+// empty), else the vocabulary's default; for forecolor and backcolor in the
+// platform's byte order (ColorNameToHex).
+QString GetStyleValue(const TReportComponent *element, QLatin1StringView attribute);
 
 } // namespace qv

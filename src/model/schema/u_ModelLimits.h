@@ -12,6 +12,11 @@ namespace qv {
 inline constexpr int DtdMaxInstances = 100000;
 inline constexpr int DtdMaxDepth = 256;
 
+// How much the internal entities of a report file may make its text grow,
+// in bytes, and how deeply entities may refer to one another.
+inline constexpr qsizetype EntityMaxExpansion = qsizetype(16) << 20;
+inline constexpr int EntityMaxDepth = 32;
+
 // Pixels of the picture an image element shows (a picture of 8,000 by 8,000
 // pixels takes 256 MB): a file that claims more shows the element's name, so
 // that a report never makes the designer decode a picture without end.
