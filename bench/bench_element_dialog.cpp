@@ -7,6 +7,7 @@
 #include "FormElementPropertiesDialog.h"
 #include "Handles.h"
 #include "ModelBenchMain.h"
+#include "u_ElementFontPage.h"
 #include "u_InspectorUnits.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
@@ -67,7 +68,7 @@ void BM_DialogOkAfterSizeChange(benchmark::State &state)
         auto dialog = qv::CreateForm<qv::TfrmElementPropertiesDialog>(nullptr);
         dialog->PrepareElementDialog(data.report.get(), -1, data.fields);
         dialog->PrepareForSelection();
-        dialog->edFontSize->setCurrentText(size);
+        dialog->tsFont->edFontSize->setCurrentText(size);
         work += qv::bench::TimeIteration(state, [&] { dialog->btnOKClick(); });
         floor += qv::bench::Milliseconds([&] { WriteSizeAndReread(plain, size); });
     }

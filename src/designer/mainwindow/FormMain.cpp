@@ -768,14 +768,14 @@ QAction *TfrmQVReportBuilder::ConnectCommand(QAction *action, std::function<void
 
 void TfrmQVReportBuilder::FormCreate()
 {
-    // The hand-over receiver opens what later starts of the program pass on.
-    auto *receiver =
-        new THandOverReceiver([this](const QString &fileName) { return OpenReportFile(fileName, true, true); },
-                              [this] {
-                                  if (const TQVReport *report = ActiveDocumentReport())
-                                      ActiveFileName = report->FileName();
-                              },
-                              this);
+    // The hand-over receiver opens what later starts of the program pass on;
+    // once the last waiting name is open the designer shows the report.
+    auto *receiver = new THandOverReceiver(
+        [this](const QString &fileName) {
+            const TQVReport *before = ActiveDocumentReport();
+            return OpenReportFile(fileName, true, true) || ActiveDocumentReport() != before;
+        },
+        [this] { ShowOpenedReport(); }, this);
     if (TSingleInstanceServer *server = InstanceServer())
         receiver->Listen(*server);
 
@@ -1160,6 +1160,7 @@ void TfrmQVReportBuilder::FormActivate()
         FirstActivationDone = true;
         FirstUpTimer->start();
     }
+    UpdatePasteActions();
 }
 
 void TfrmQVReportBuilder::changeEvent(QEvent *event)

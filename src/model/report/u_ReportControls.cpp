@@ -2,6 +2,7 @@
 
 #include "u_CSSReader.h"
 #include "u_ChartSettings.h"
+#include "u_ModelLimits.h"
 #include "u_Paths.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
@@ -231,11 +232,17 @@ void TReportImage::SetImageFile(const QString &name)
     // Only a regular file is read, never a pipe or a device a report names.
     const QString path = report ? FindFileNamedByReport(report, RemoveQuoteChars(name)) : QString();
     if (!path.isEmpty()) {
+        // A picture that says it is larger than a picture may be is not
+        // decoded; one that does not say is held to the reader's own
+        // allocation limit.
         QImageReader reader(path);
-        const QImage picture = reader.read();
-        if (!picture.isNull()) {
-            SetImage(picture);
-            loaded = true;
+        const QSize size = reader.size();
+        if (!size.isValid() || qint64(size.width()) * size.height() <= ElementPictureMaxPixels) {
+            const QImage picture = reader.read();
+            if (!picture.isNull()) {
+                SetImage(picture);
+                loaded = true;
+            }
         }
     }
     SetDrawCaption(!loaded);
