@@ -16,6 +16,7 @@
 // later one and the peak memory per element; it runs first, while this
 // process is still small.
 
+#include "BenchFloor.h"
 #include "ModelBenchMain.h"
 #include "u_FileUtils.h"
 #include "u_PropertySync.h"
@@ -37,6 +38,9 @@
 #include <sstream>
 
 namespace {
+
+using qv::bench::Milliseconds;
+using qv::bench::TimeIteration;
 
 template <class T> qv::TReportComponent *Make(qv::TQVReport *report, qv::TReportBand *band)
 {
@@ -101,23 +105,6 @@ int ElementCount(qv::TQVReport *report)
     return elements;
 }
 
-template <class F> double Milliseconds(F &&work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// The best of three runs of the work.
-template <class F> double BestMilliseconds(F &&work)
-{
-    double best = Milliseconds(work);
-    for (int run = 1; run < 3; ++run)
-        best = std::min(best, Milliseconds(work));
-    return best;
-}
-
 // As many bare widgets as the report has elements, spread over ten parents
 // as the elements are over the bands.
 std::vector<std::unique_ptr<QWidget>> MakeBareWidgets(int count)
@@ -175,13 +162,13 @@ TSaveFloor SaveFloor(qv::TQVReport *report, const QString &fileName)
     document.load_buffer(text.constData(), size_t(text.size()));
     QByteArray container;
     TSaveFloor floor;
-    floor.Serialise = BestMilliseconds([&] {
+    floor.Serialise = qv::bench::BestMilliseconds([&] {
         std::ostringstream serialised;
         document.save(serialised, "", pugi::format_raw);
         const QStringList written = QString::fromStdString(serialised.str()).split(QLatin1StringView("\r\n"));
         container = qv::EncodeReportContainer(written, "abcd", "efgh");
     });
-    floor.Write = BestMilliseconds([&] { qv::WriteFileBytes(fileName, container); });
+    floor.Write = qv::bench::BestMilliseconds([&] { qv::WriteFileBytes(fileName, container); });
     return floor;
 }
 
@@ -192,20 +179,11 @@ void ElementCounts(benchmark::internal::Benchmark *benchmark)
         benchmark->Arg(elements);
 }
 
-// Times the work as the iteration's time; returns the milliseconds.
-template <class F> double TimeIteration(benchmark::State &state, F &&work)
-{
-    const double time = Milliseconds(work);
-    state.SetIterationTime(time / 1e3);
-    return time;
-}
-
-void SetFloorCounters(benchmark::State &state, double total, double floor, int elements)
+void SetElementCounters(benchmark::State &state, double total, double floor, int elements)
 {
     const double mean = total / double(state.iterations());
+    qv::bench::SetFloorCounters(state, mean, floor);
     state.counters["elements"] = elements;
-    state.counters["floor_ms"] = floor;
-    state.counters["x_floor"] = mean / floor;
     state.counters["us_per_element"] = mean * 1e3 / elements;
 }
 
@@ -308,7 +286,7 @@ void BM_OpenReportFile(benchmark::State &state)
         elements = ElementCount(report);
         delete report;
     }
-    SetFloorCounters(state, total, OpenFloor(fileName, elements), elements);
+    SetElementCounters(state, total, OpenFloor(fileName, elements), elements);
     state.counters["bytes"] = double(QFileInfo(fileName).size());
 }
 BENCHMARK(BM_OpenReportFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(ElementCounts);
@@ -328,7 +306,7 @@ void BM_CloseReport(benchmark::State &state)
         QCoreApplication::sendPostedEvents();
         total += TimeIteration(state, [&] { delete report; });
     }
-    SetFloorCounters(state, total, CloseFloor(elements), elements);
+    SetElementCounters(state, total, CloseFloor(elements), elements);
     state.counters["open_ms"] = open / double(state.iterations());
     state.counters["x_open"] = total / open;
 }
@@ -348,7 +326,7 @@ void BM_SaveReportFile(benchmark::State &state)
         total += TimeIteration(state, [&] { qv::SaveReportFile(report.get(), savedName); });
     state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
     const TSaveFloor floor = SaveFloor(report.get(), savedName);
-    SetFloorCounters(state, total, floor.Serialise, ElementCount(report.get()));
+    SetElementCounters(state, total, floor.Serialise, ElementCount(report.get()));
     state.counters["write_ms"] = floor.Write;
     state.counters["x_floor_besides_write"] = (total / double(state.iterations()) - floor.Write) / floor.Serialise;
 }

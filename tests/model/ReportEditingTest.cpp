@@ -340,6 +340,51 @@ TEST_F(EditingTest, InspectorFillHoldFillsOnceAtItsEnd)
     SharedRegistry().DesignerStretchHandle = nullptr;
 }
 
+// Without a selection the formatting toolbar follows the element stored; in
+// a hold it follows the last element stored, once, when the hold ends, and
+// none when that element is gone by then.
+TEST_F(EditingTest, InspectorFillHoldLetsTheToolbarFollowTheLastElementOnce)
+{
+    std::vector<TReportComponent *> elements;
+    for (int i = 0; i < 3; ++i) {
+        elements.push_back(Make<TReportStaticText>(Band(sbDetail)));
+        elements.back()->SetName(QStringLiteral("Text%1").arg(i));
+    }
+    const auto store = [&] {
+        for (TReportComponent *element : elements) {
+            StoreElementProperties(element, false, true);
+            ReadElementProperties(element, true, false, true, false);
+        }
+    };
+    Calls.clear();
+    store();
+    const qsizetype syncsPerElement = Calls.count(QStringLiteral("Sync:14")) / qsizetype(elements.size());
+    EXPECT_GE(syncsPerElement, 1);
+    EXPECT_EQ(Calls.count(QStringLiteral("ResetFormattingToolbar")), 6);
+
+    Calls.clear();
+    {
+        const TInspectorFillHold hold;
+        store();
+        EXPECT_TRUE(Calls.isEmpty()) << Calls.join(u',').toStdString();
+    }
+    EXPECT_EQ(Calls.count(QStringLiteral("ResetFormattingToolbar")), 1);
+    EXPECT_EQ(Calls.filter(QStringLiteral("Follows:")), QStringList{QStringLiteral("Follows:Text2")});
+    EXPECT_EQ(Calls.count(QStringLiteral("Sync:14")), syncsPerElement);
+    // The toolbar shows the element's values before it is reset for it, as
+    // a store without a hold leaves it.
+    EXPECT_LT(Calls.indexOf(QStringLiteral("Sync:14")), Calls.indexOf(QStringLiteral("ResetFormattingToolbar")));
+    EXPECT_FALSE(Calls.contains(QStringLiteral("FillPropertyTree:1")));
+
+    Calls.clear();
+    {
+        const TInspectorFillHold hold;
+        store();
+        delete elements.back();
+    }
+    EXPECT_TRUE(Calls.isEmpty()) << Calls.join(u',').toStdString();
+}
+
 TEST_F(EditingTest, ReadingPropertiesAppliesTheXmlWithinTheOpenGroup)
 {
     auto *element = Make<TReportStaticText>(Band(sbDetail));
