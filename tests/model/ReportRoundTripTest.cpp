@@ -738,7 +738,7 @@ void CollectNodeNames(const pugi::xml_node &node, std::set<std::string> &names)
 // the author when the file opened.
 TEST_F(ReportRoundTripTest, SavesRenderAlikeAndDropNothingWithoutAWord)
 {
-    const QStringList fixtures = QDir(Fixture(QString())).entryList(QDir::Files, QDir::Name);
+    const QStringList fixtures = ReportFixtures();
     for (const QString &fixture : fixtures) {
         SCOPED_TRACE(fixture.toStdString());
         Warnings.clear();
