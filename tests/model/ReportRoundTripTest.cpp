@@ -697,8 +697,8 @@ void ExpectSameEffectiveValues(const pugi::xml_node &input, const pugi::xml_node
 // open-time message.
 QString PartName(std::string_view node)
 {
-    static const std::map<std::string_view, const char *> names = {
-        {"lastPageFooter", "last-page footer"}, {"subDataset", "sub-dataset"}};
+    static const std::map<std::string_view, const char *> names = {{"lastPageFooter", "last-page footer"},
+                                                                   {"subDataset", "sub-dataset"}};
     if (const auto found = names.find(node); found != names.end())
         return QString::fromLatin1(found->second);
     if (node.ends_with("Chart") && node != "Chart")
@@ -787,15 +787,15 @@ TEST_F(ReportRoundTripTest, StyleChainsReachTheSurfaceAndStayWithTheStyles)
         const char *Value;
     };
     const TShown shown[] = {
-        {"Header", 13, "14"},         {"Header", 8, "true"},       {"Header", 16, "Center"},
-        {"Header", 24, "Middle"},     {"Header", 18, "Opaque"},    {"Header", 15, "#DDEEFF"},
-        {"Header", 14, "#993300"},    {"Header", 29, "2Point"},    {"Header", 32, "1Point"},
-        {"Header", 35, "1Point"},     {"Header", 38, "1Point"},    {"Header", 36, "#336699"},
-        {"Header", 37, "4"},          {"Column1", 13, "8"},        {"Column1", 8, "true"},
-        {"OwnValues", 13, "14"},      {"OwnValues", 8, "false"},   {"OwnValues", 32, "Thin"},
-        {"OwnValues", 29, "2Point"},  {"OwnBorder", 32, "Thin"},   {"OwnBorder", 35, "Thin"},
-        {"OwnBorder", 29, "2Point"},  {"Plain", 13, "9"},          {"Plain", 18, "Transparent"},
-        {"Rule", 19, "1Point"},       {"Frame", 19, "1Point"},     {"Dot", 19, "1Point"},
+        {"Header", 13, "14"},        {"Header", 8, "true"},     {"Header", 16, "Center"},
+        {"Header", 24, "Middle"},    {"Header", 18, "Opaque"},  {"Header", 15, "#DDEEFF"},
+        {"Header", 14, "#993300"},   {"Header", 29, "2Point"},  {"Header", 32, "1Point"},
+        {"Header", 35, "1Point"},    {"Header", 38, "1Point"},  {"Header", 36, "#336699"},
+        {"Header", 37, "4"},         {"Column1", 13, "8"},      {"Column1", 8, "true"},
+        {"OwnValues", 13, "14"},     {"OwnValues", 8, "false"}, {"OwnValues", 32, "Thin"},
+        {"OwnValues", 29, "2Point"}, {"OwnBorder", 32, "Thin"}, {"OwnBorder", 35, "Thin"},
+        {"OwnBorder", 29, "2Point"}, {"Plain", 13, "9"},        {"Plain", 18, "Transparent"},
+        {"Rule", 19, "1Point"},      {"Frame", 19, "1Point"},   {"Dot", 19, "1Point"},
         {"ThinFrame", 19, "Thin"},
     };
     for (TQVReport *report : {Open(fixture), Open(saved)}) {
@@ -810,17 +810,22 @@ TEST_F(ReportRoundTripTest, StyleChainsReachTheSurfaceAndStayWithTheStyles)
     pugi::xml_document document;
     const pugi::xml_node body = ReportNode(document, ReadFileBytes(saved + QStringLiteral(".xml")));
     // A style that a parent gives an encoding takes it from there.
-    for (const auto &[name, encoding] : {std::pair{"Grand", "Identity-H"}, std::pair{"Child", ""},
-                                         std::pair{"Column", ""}, std::pair{"Parent", ""}})
+    for (const auto &[name, encoding] :
+         {std::pair{"Grand", "Identity-H"}, std::pair{"Child", ""}, std::pair{"Column", ""}, std::pair{"Parent", ""}})
         EXPECT_STREQ(body.find_child_by_attribute("style", "name", name).attribute("pdfEncoding").value(), encoding)
             << name;
     // The elements write only what the file gave them.
     std::map<std::string, pugi::xml_node> elements;
     CollectElements(body, elements);
-    const std::pair<const char *, std::set<std::string>> own[] = {
-        {"header", {}}, {"column1", {}}, {"ownvalues", {"leftBorder", "size", "isBold"}},
-        {"ownborder", {"border", "topBorder"}}, {"plain", {}}, {"rule", {}}, {"frame", {}}, {"dot", {}},
-        {"thinframe", {"pen"}}};
+    const std::pair<const char *, std::set<std::string>> own[] = {{"header", {}},
+                                                                  {"column1", {}},
+                                                                  {"ownvalues", {"leftBorder", "size", "isBold"}},
+                                                                  {"ownborder", {"border", "topBorder"}},
+                                                                  {"plain", {}},
+                                                                  {"rule", {}},
+                                                                  {"frame", {}},
+                                                                  {"dot", {}},
+                                                                  {"thinframe", {"pen"}}};
     for (const auto &[key, attributes] : own) {
         std::set<std::string> written;
         for (const char *path : {"box", "textElement", "textElement/font", "graphicElement"})
@@ -889,10 +894,9 @@ TEST_F(ReportRoundTripTest, RepeatedChildrenKeepEveryOccurrenceInOrder)
         pugi::xml_document document;
         const pugi::xml_node body = ReportNode(document, ReadFileBytes(saved + QStringLiteral(".xml")));
         EXPECT_EQ(names(*c.Path ? body.first_element_by_path(c.Path) : body), c.Expected);
-        EXPECT_EQ(Warnings,
-                  QString::fromLatin1(c.Fixture) == QLatin1String("report-properties.xml")
-                      ? QStringList{UnkeptPartsMessage({QStringLiteral("frame")})}
-                      : QStringList());
+        EXPECT_EQ(Warnings, QString::fromLatin1(c.Fixture) == QLatin1String("report-properties.xml")
+                                ? QStringList{UnkeptPartsMessage({QStringLiteral("frame")})}
+                                : QStringList());
     }
 }
 
@@ -924,10 +928,9 @@ TEST_F(ReportRoundTripTest, EntitiesAreExpandedOrNamedAndNeverLeftDangling)
     Warnings.clear();
     TQVReport *report = Open(external);
     ASSERT_EQ(Warnings.size(), 1);
-    EXPECT_EQ(Warnings.first(),
-              UnkeptPartsMessage({QStringLiteral("external entity \"styles\""),
-                                  QStringLiteral("external entity \"notice\""), UndefinedStyleReference(),
-                                  UndefinedStyleReference()}));
+    EXPECT_EQ(Warnings.first(), UnkeptPartsMessage({QStringLiteral("external entity \"styles\""),
+                                                    QStringLiteral("external entity \"notice\""),
+                                                    UndefinedStyleReference(), UndefinedStyleReference()}));
     EXPECT_FALSE(FindReportStyle(report, QStringLiteral("Corporate")));
     const TReportComponent *shared = Element(report, "Shared");
     ASSERT_TRUE(shared);
@@ -952,13 +955,14 @@ TEST_F(ReportRoundTripTest, EntitiesAreExpandedOrNamedAndNeverLeftDangling)
 TEST_F(ReportRoundTripTest, RepeatedKeysAreRenamedAndNamedOnce)
 {
     const QString fixture = Fixture(QStringLiteral("duplicate-keys.xml"));
-    const QStringList keys = {QStringLiteral("Total"),   QStringLiteral("Total_2"),     QStringLiteral("total_3"),
-                              QStringLiteral("Total_1"), QStringLiteral("grand total"), QStringLiteral("grand total_1")};
+    const QStringList keys = {QStringLiteral("Total"),       QStringLiteral("Total_2"),
+                              QStringLiteral("total_3"),     QStringLiteral("Total_1"),
+                              QStringLiteral("grand total"), QStringLiteral("grand total_1")};
     TQVReport *report = Open(fixture);
     ASSERT_EQ(Warnings.size(), 1);
-    EXPECT_EQ(Warnings.first(), RenamedKeysMessage({QStringLiteral("Total \u2192 Total_2"),
-                                                    QStringLiteral("total \u2192 total_3"),
-                                                    QStringLiteral("grand total \u2192 grand total_1")}));
+    EXPECT_EQ(Warnings.first(),
+              RenamedKeysMessage({QStringLiteral("Total \u2192 Total_2"), QStringLiteral("total \u2192 total_3"),
+                                  QStringLiteral("grand total \u2192 grand total_1")}));
     const auto check = [&keys](TQVReport *opened) {
         const std::vector<TReportComponent *> elements = opened->GetStandardBand(sbDetail)->Elements();
         ASSERT_EQ(elements.size(), size_t(keys.size()));

@@ -124,7 +124,8 @@ TEST_F(ShippedDataTest, IgnoredSubTagsAreChildrenLeftOutOfTheInstances)
     QStringList children;
     for (const TXMLChild &child : report->Children)
         children << child.Name;
-    EXPECT_EQ(children, (QStringList{QStringLiteral("property"), QStringLiteral("import"), QStringLiteral("template")}));
+    EXPECT_EQ(children,
+              (QStringList{QStringLiteral("property"), QStringLiteral("import"), QStringLiteral("template")}));
 }
 
 TEST_F(ShippedDataTest, EveryPropertyMappingResolves)

@@ -65,10 +65,17 @@ TEST_F(StyleChainTest, StyleAttributesOfAnElementsXml)
 {
     TXMLElement *style = AddStyle({"name=Any"});
     const std::pair<const char *, const char *> cases[] = {
-        {"size", "fontSize"},       {"textAlignment", "hAlign"}, {"verticalAlignment", "vAlign"},
-        {"forecolor", "forecolor"}, {"topBorder", "topBorder"},  {"pdfEncoding", "pdfEncoding"},
-        {"name", ""},               {"style", ""},               {"isDefault", ""},
-        {"x", ""},                  {"key", ""},
+        {"size", "fontSize"},
+        {"textAlignment", "hAlign"},
+        {"verticalAlignment", "vAlign"},
+        {"forecolor", "forecolor"},
+        {"topBorder", "topBorder"},
+        {"pdfEncoding", "pdfEncoding"},
+        {"name", ""},
+        {"style", ""},
+        {"isDefault", ""},
+        {"x", ""},
+        {"key", ""},
     };
     for (const auto &[attribute, expected] : cases)
         EXPECT_EQ(StyleAttributeFor(style, QLatin1String(attribute)), QLatin1String(expected)) << attribute;

@@ -59,16 +59,15 @@ TEST(XMLDocumentTest, AFailedActivationNamesTheParserMessageAndPosition)
 // parser then reads it: the root's attribute "a" and its text.
 TEST(XMLDocumentTest, InternalEntitiesAreExpandedBeforeParsing)
 {
-    const QString declarations = QStringLiteral(
-        "<!DOCTYPE root [\n"
-        "  <!-- <!ENTITY co \"commented out\"> -->\n"
-        "  <!ENTITY co \"Acme &amp; Sons\">\n"
-        "  <!ENTITY title \"&co; report\">\n"
-        "  <!ENTITY quoted 'say \"hi\" &lt;now&gt; & more'>\n"
-        "  <!ENTITY part '<b x=\"&co;\">bold</b>'>\n"
-        "  <!ENTITY % hidden \"parameter entities serve declarations\">\n"
-        "  <!ENTITY co \"a second declaration\">\n"
-        "]>\n");
+    const QString declarations = QStringLiteral("<!DOCTYPE root [\n"
+                                                "  <!-- <!ENTITY co \"commented out\"> -->\n"
+                                                "  <!ENTITY co \"Acme &amp; Sons\">\n"
+                                                "  <!ENTITY title \"&co; report\">\n"
+                                                "  <!ENTITY quoted 'say \"hi\" &lt;now&gt; & more'>\n"
+                                                "  <!ENTITY part '<b x=\"&co;\">bold</b>'>\n"
+                                                "  <!ENTITY % hidden \"parameter entities serve declarations\">\n"
+                                                "  <!ENTITY co \"a second declaration\">\n"
+                                                "]>\n");
     const struct
     {
         const char *What;
@@ -76,14 +75,14 @@ TEST(XMLDocumentTest, InternalEntitiesAreExpandedBeforeParsing)
         QString Attribute;
         QString Text;
     } cases[] = {
-        {"in text", QStringLiteral("<root>&co; &title;</root>"), QString(), QStringLiteral("Acme & Sons Acme & Sons report")},
+        {"in text", QStringLiteral("<root>&co; &title;</root>"), QString(),
+         QStringLiteral("Acme & Sons Acme & Sons report")},
         {"in a value", QStringLiteral("<root a=\"[&title;]\"/>"), QStringLiteral("[Acme & Sons report]"), QString()},
         {"quotes and markup characters in a value", QStringLiteral("<root a='&quoted;'/>"),
          QStringLiteral("say \"hi\" <now> & more"), QString()},
         {"markup", QStringLiteral("<root>&part;</root>"), QString(), QString()},
         {"CDATA, comments and character references stay",
-         QStringLiteral("<root><!-- &co; --><![CDATA[&co;]]>&#38;&amp;</root>"), QString(),
-         QStringLiteral("&co;&&")},
+         QStringLiteral("<root><!-- &co; --><![CDATA[&co;]]>&#38;&amp;</root>"), QString(), QStringLiteral("&co;&&")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
@@ -121,9 +120,8 @@ TEST(XMLDocumentTest, ExternalEntitiesAreNamedAndNotRead)
                             "]>\n"
                             "<root a=\"&undeclared;\">&styles;&inner;&styles;</root>";
     const TEntityExpansion expansion = ExpandEntities(text);
-    EXPECT_EQ(expansion.ExternalEntities,
-              (QStringList{QStringLiteral("styles"), QStringLiteral("logo"), QStringLiteral("%common"),
-                           QStringLiteral("undeclared")}));
+    EXPECT_EQ(expansion.ExternalEntities, (QStringList{QStringLiteral("styles"), QStringLiteral("logo"),
+                                                       QStringLiteral("%common"), QStringLiteral("undeclared")}));
     TXMLDocument document;
     document.SetText(QString::fromUtf8(text));
     document.Activate();
@@ -145,7 +143,8 @@ TEST(XMLDocumentTest, EntityExpansionIsBounded)
     nested += QStringLiteral("]><r>&e%1;</r>").arg(EntityMaxDepth + 1);
     QString laughs = QStringLiteral("<!DOCTYPE r [<!ENTITY l0 \"laugh laugh laugh laugh\">");
     for (int level = 1; level <= 9; ++level)
-        laughs += QStringLiteral("<!ENTITY l%1 \"%2\">").arg(level).arg(QStringLiteral("&l%1;").arg(level - 1).repeated(10));
+        laughs +=
+            QStringLiteral("<!ENTITY l%1 \"%2\">").arg(level).arg(QStringLiteral("&l%1;").arg(level - 1).repeated(10));
     laughs += QStringLiteral("]><r a=\"&l9;\"/>");
     const struct
     {

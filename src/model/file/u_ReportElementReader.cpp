@@ -117,7 +117,9 @@ public:
     {
         const QLatin1StringView ascii(nodeName);
         const QString wide = IsAsciiText(ascii) ? QString() : QString::fromUtf8(nodeName);
-        const auto named = [&](const TXMLChild &child) { return wide.isNull() ? child.Name == ascii : child.Name == wide; };
+        const auto named = [&](const TXMLChild &child) {
+            return wide.isNull() ? child.Name == ascii : child.Name == wide;
+        };
         int occurrence = NextOccurrence(nodeName);
         bool repeatable = false;
         size_t index = m_children.size();

@@ -220,9 +220,8 @@ bool HoldsNothing(const TXMLElement *element)
     for (const auto &attribute : element->Attributes)
         if (!attribute->Value.isEmpty() && attribute->Value != attribute->DefaultValue())
             return false;
-    return std::all_of(element->Children.begin(), element->Children.end(), [](const TXMLChild &child) {
-        return !child.Element || HoldsNothing(child.Element.get());
-    });
+    return std::all_of(element->Children.begin(), element->Children.end(),
+                       [](const TXMLChild &child) { return !child.Element || HoldsNothing(child.Element.get()); });
 }
 
 // The subreport whose own parameters a subreportParameter written for it
@@ -230,7 +229,7 @@ bool HoldsNothing(const TXMLElement *element)
 TReportSubReport *ParametersOf(const TXMLElement *element, TReportComponent *control)
 {
     return element->Name == QLatin1StringView("subreportParameter") ? dynamic_cast<TReportSubReport *>(control)
-                                                                     : nullptr;
+                                                                    : nullptr;
 }
 
 // A child that may stand any number of times and that holds nothing.
@@ -481,8 +480,7 @@ bool WriteTree(QStringList &lines, TXMLElement *element, int depth, TReportCompo
     }
     for (const TXMLChild &child : element->Children)
         if (child.Element && !IsEmptyPlace(child, control) &&
-            WriteTree(lines, child.Element.get(), depth + 1, control, styles,
-                      closeTag || child.Name != ElementTagBand))
+            WriteTree(lines, child.Element.get(), depth + 1, control, styles, closeTag || child.Name != ElementTagBand))
             wroteContent = true;
 
     if (!empty && closeTag) {

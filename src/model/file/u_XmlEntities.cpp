@@ -324,10 +324,12 @@ private:
         const QString name = QString::fromUtf8(entity.Name.data(), qsizetype(entity.Name.size()));
         for (const TEntity *open : m_open)
             if (open == &entity)
-                throw Exception(FormatText(TranslateText(QStringLiteral("The entity \"%s\" refers to itself.")), {name}));
+                throw Exception(
+                    FormatText(TranslateText(QStringLiteral("The entity \"%s\" refers to itself.")), {name}));
         if (depth > EntityMaxDepth)
-            throw Exception(FormatText(TranslateText(QStringLiteral("The entity \"%s\" nests deeper than %d entities.")),
-                                       {name, QString::number(EntityMaxDepth)}));
+            throw Exception(
+                FormatText(TranslateText(QStringLiteral("The entity \"%s\" nests deeper than %d entities.")),
+                           {name, QString::number(EntityMaxDepth)}));
         m_expanded = true;
         m_open.push_back(&entity);
         if (inValue)
@@ -336,9 +338,9 @@ private:
             Content(entity.Value, depth);
         m_open.pop_back();
         if (m_out.size() > m_limit)
-            throw Exception(
-                FormatText(TranslateText(QStringLiteral("The entity \"%s\" makes the text grow by more than %d bytes.")),
-                           {name, QString::number(EntityMaxExpansion)}));
+            throw Exception(FormatText(
+                TranslateText(QStringLiteral("The entity \"%s\" makes the text grow by more than %d bytes.")),
+                {name, QString::number(EntityMaxExpansion)}));
     }
 
     const TView m_text;

@@ -379,9 +379,9 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
     case 14:
     case 15: {
         // GetStyleValue gives the style's colour in the platform's byte order already.
-        const TColor color = ColorFromHex(text.isEmpty()
-                                              ? GetStyleValue(element, QLatin1StringView(StyleAttributeOf(number)))
-                                              : ColorNameToHex(text, true));
+        const TColor color =
+            ColorFromHex(text.isEmpty() ? GetStyleValue(element, QLatin1StringView(StyleAttributeOf(number)))
+                                        : ColorNameToHex(text, true));
         // The record holds the colour as written, with exactly one leading "#".
         write.Record(old, text.isEmpty() || text.startsWith(QLatin1Char('#')) ? text : QLatin1Char('#') + text);
         if (number == 14) {

@@ -76,13 +76,12 @@ QString StyleAttributeFor(const TXMLElement *style, const QString &elementAttrib
 
 QString AllSidesAttribute(const QString &styleAttribute)
 {
-    for (const QLatin1StringView side :
-         {QLatin1StringView("top"), QLatin1StringView("left"), QLatin1StringView("bottom"), QLatin1StringView("right")}) {
+    for (const QLatin1StringView side : {QLatin1StringView("top"), QLatin1StringView("left"),
+                                         QLatin1StringView("bottom"), QLatin1StringView("right")}) {
         if (!styleAttribute.startsWith(side) || styleAttribute.size() <= side.size())
             continue;
         const QString rest = styleAttribute.mid(side.size());
-        if (rest == QLatin1String("Border") || rest == QLatin1String("BorderColor") ||
-            rest == QLatin1String("Padding"))
+        if (rest == QLatin1String("Border") || rest == QLatin1String("BorderColor") || rest == QLatin1String("Padding"))
             return rest.front().toLower() + rest.mid(1);
     }
     return QString();
@@ -114,8 +113,8 @@ QString VocabularyDefault(const QString &elementTag, const QString &styleAttribu
     if (styleAttribute == QLatin1String("mode")) {
         if (graphic)
             return QStringLiteral("Opaque");
-        const bool transparent = elementTag == ElementTagStaticText || elementTag == ElementTagTextField ||
-                                 elementTag == ElementTagImage;
+        const bool transparent =
+            elementTag == ElementTagStaticText || elementTag == ElementTagTextField || elementTag == ElementTagImage;
         return transparent ? QStringLiteral("Transparent") : QString();
     }
     for (const auto &[name, value] : defaults)
