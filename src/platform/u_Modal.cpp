@@ -1,8 +1,9 @@
 #include "u_Modal.h"
 
+#include "u_FileSafety.h"
+
 #include <QAbstractButton>
 #include <QDialog>
-#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -94,13 +95,10 @@ void LogModal(const TModalRequest &request, int answer)
     const QString path = qEnvironmentVariable("QVRB_UI_LOG");
     if (path.isEmpty())
         return;
-    QFile log(path);
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
     const QString line = OneLine(request.Title) + QLatin1Char('\t') + OneLine(request.Text) + QLatin1Char('\t') +
                          OneLine(request.Buttons.join(QLatin1Char('|'))) + QLatin1Char('\t') + QString::number(answer) +
                          QLatin1Char('\n');
-    log.write(line.toUtf8());
+    AppendFileContents(path, line.toUtf8());
 }
 
 // Runs the dialog for real and maps how it closed to a modal result.

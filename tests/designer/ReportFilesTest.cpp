@@ -193,6 +193,38 @@ TEST_F(ReportFilesTest, FilesThatAreNoReportsGiveTheFormatMessageWithItsReasonAn
     }
 }
 
+// A file that cannot be read is not said to be of a wrong format: the
+// message says it cannot be opened and why, in the system's words.
+TEST_F(ReportFilesTest, FilesThatCannotBeReadSayWhyAndNoWindowOpens)
+{
+    const QString folder = Path(QStringLiteral("folder.qvr"));
+    QDir().mkpath(folder);
+    const QString large = Path(QStringLiteral("large.qvr"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(200) * 1024 * 1024)); // sparse
+    }
+    const struct
+    {
+        QString File;
+        QString Reason;
+    } cases[] = {
+        {folder, QStringLiteral("Is a directory")},
+        {large, QStringLiteral("the file is 200 MB, more than the 64 MB a file may have")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        TScript script;
+        {
+            const auto answering = script.Answer();
+            EXPECT_FALSE(Window->OpenReportFile(c.File, false, true));
+        }
+        EXPECT_EQ(script.Shown, QStringList{QStringLiteral("The file \"%1\" cannot be opened.\n\n%2").arg(c.File, c.Reason)});
+        EXPECT_EQ(Window->tsMDITabs->count(), 0);
+    }
+}
+
 TEST_F(ReportFilesTest, AFileOpensOnceUnderItsCanonicalNameAndAMissingRecentEntryMayGo)
 {
     const QString file = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("elements.qvr"));
@@ -390,6 +422,26 @@ TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModi
     EXPECT_EQ(report->FileName(), blocked);
 }
 
+// Every save goes by the one rule of writing: closing a read-only report
+// and saving it at the question fails with the reason and keeps the window.
+TEST_F(ReportFilesTest, SavingAReadOnlyReportAtItsCloseKeepsItsBytesAndItsWindow)
+{
+    const QString locked = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("locked.qvr"));
+    ASSERT_TRUE(Window->OpenReportFile(locked, false, true));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
+    const QByteArray before = ReadAll(locked);
+    MarkEdited(Window->ActiveDocumentReport());
+    TScript script;
+    script.Answers = {mrYes};
+    Trigger("acClose", script);
+    ASSERT_EQ(script.Shown.size(), 2) << script.Shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(script.Shown[1], QStringLiteral("Failed to save.\n\nCannot write \"%1\": Permission denied").arg(locked));
+    EXPECT_EQ(ReadAll(locked), before);
+    EXPECT_EQ(Window->tsMDITabs->count(), 1);
+    EXPECT_TRUE(Window->ActiveDocumentReport()->IsModified());
+    ::chmod(QFile::encodeName(locked).constData(), 0644);
+}
+
 TEST_F(ReportFilesTest, SaveAsOntoAFileOpenElsewhereClosesThatWindowFirst)
 {
     const QString other = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("other.qvr"));
@@ -565,6 +617,27 @@ TEST_F(ReportFilesTest, TheFirstUpWorkGuardsEachFileAndOpensEachOnce)
     Trigger("acSave", save);
     EXPECT_TRUE(save.Shown.isEmpty()) << save.Shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(SavedText(relative).contains(QStringLiteral("name=\"Edited\"")));
+}
+
+// A name on the command line that is no file is reported, not skipped;
+// switches are no names.
+TEST_F(ReportFilesTest, TheFirstUpWorkSaysWhichCommandLineNamesItCannotOpen)
+{
+    const QString missing = Path(QStringLiteral("missing.qvr"));
+    const QString folder = Path(QStringLiteral("folder.qvr"));
+    QDir().mkpath(folder);
+    const QString good = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("good.qvr"));
+    SetProgramArguments(QStringList{missing, QStringLiteral("-ThrowException"), folder,
+                                    QStringLiteral("/DoFooTranslation"), good});
+    TScript script;
+    {
+        const auto answering = script.Answer();
+        Window->FirstUpTimerTimer();
+    }
+    EXPECT_EQ(script.Shown,
+              (QStringList{QStringLiteral("The file \"%1\" named on the command line does not exist.").arg(missing),
+                           QStringLiteral("\"%1\" named on the command line is a folder, not a report file.").arg(folder)}));
+    EXPECT_EQ(TabFiles(), QStringList{good});
 }
 
 TEST_F(ReportFilesTest, DroppedFilesAndNamesFromAnotherStartOpen)

@@ -209,7 +209,7 @@ TReportDocumentLoad LoadReportDocument(TXMLDocument &document, const QString &fi
     QByteArray bytes;
     QString error;
     if (ReadWholeFile(fileName, bytes, error) != TFileReadResult::Read)
-        throw EInvalidReportFile(error);
+        throw EFileReadError(fileName, error);
     if (bytes.size() < MinimumReportFileSize)
         return load;
     if (bytes.startsWith(QByteArrayView(ReportContainerHeader, ReportContainerHeaderSize))) {

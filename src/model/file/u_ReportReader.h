@@ -45,7 +45,9 @@ struct TReportDocumentLoad
 // Loads the file's text into the document without activating it. With
 // fromMemory the text of an open report of exactly that file name
 // (SharedRegistry().OpenReportComponentText) is taken instead of the file.
-// Unreadable files and damaged containers raise.
+// A file that cannot be read (as ReadWholeFile reads: no pipe or device,
+// nothing over MaxReadFileBytes) raises EFileReadError; a damaged container
+// raises EInvalidReportFile.
 TReportDocumentLoad LoadReportDocument(TXMLDocument &document, const QString &fileName, bool fromMemory);
 
 // Cuts the document type declaration out of the loaded text and activates

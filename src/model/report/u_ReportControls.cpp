@@ -2,6 +2,7 @@
 
 #include "u_CSSReader.h"
 #include "u_ChartSettings.h"
+#include "u_FileUtils.h"
 #include "u_Paths.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
@@ -9,7 +10,6 @@
 #include "u_SharedRegistry.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <functional>
 #include <utility>
 
@@ -236,8 +236,7 @@ void TReportImage::SetImageFile(const QString &name)
         for (const QString &path : {beside, fileName}) {
             if (!QFileInfo(path).isFile())
                 continue;
-            QImageReader reader(path);
-            const QImage picture = reader.read();
+            const QImage picture = ReadImageFile(path);
             if (!picture.isNull()) {
                 SetImage(picture);
                 loaded = true;
