@@ -246,15 +246,6 @@ TFileReadResult ReadWholeFile(const QString &fileName, QByteArray &bytes, QStrin
     }
 }
 
-QByteArray ReadWholeFileOrRaise(const QString &fileName, qint64 maxBytes)
-{
-    QByteArray bytes;
-    QString error;
-    if (ReadWholeFile(fileName, bytes, error, maxBytes) != TFileReadResult::Read)
-        throw EFileReadError(fileName, error);
-    return bytes;
-}
-
 QString WriteRefusal(const QString &fileName)
 {
     const QByteArray path = QFile::encodeName(fileName);

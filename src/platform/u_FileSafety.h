@@ -41,9 +41,6 @@ private:
     QString m_reason;
 };
 
-// ReadWholeFile that raises EFileReadError for a missing or unreadable file.
-QByteArray ReadWholeFileOrRaise(const QString &fileName, qint64 maxBytes = MaxReadFileBytes);
-
 // The one rule every writer of the program follows: why the user may not
 // replace the file, in the system's words, or empty when they may. A file
 // whose owner's write permission is off is refused also for the superuser,

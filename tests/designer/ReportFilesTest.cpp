@@ -200,11 +200,7 @@ TEST_F(ReportFilesTest, FilesThatCannotBeReadSayWhyAndNoWindowOpens)
     const QString folder = Path(QStringLiteral("folder.qvr"));
     QDir().mkpath(folder);
     const QString large = Path(QStringLiteral("large.qvr"));
-    {
-        QFile file(large);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize(qint64(200) * 1024 * 1024)); // sparse
-    }
+    test::WriteSparseFile(large, qint64(200) * 1024 * 1024);
     const struct
     {
         QString File;
@@ -400,6 +396,16 @@ TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModi
     EXPECT_EQ(onto.Shown.size(), 4) << onto.Shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(onto.Shown.value(3), QStringLiteral("[save]"));
     EXPECT_EQ(ReadAll(locked), before);
+    // Saving it at its window's close fails with the reason, as every write
+    // of a file the user may not write does, and keeps the window.
+    TScript closing;
+    closing.Answers = {mrYes};
+    Trigger("acClose", closing);
+    ASSERT_EQ(closing.Shown.size(), 2) << closing.Shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(closing.Shown[1], QStringLiteral("Failed to save.\n\nCannot write \"%1\": Permission denied").arg(locked));
+    EXPECT_EQ(ReadAll(locked), before);
+    EXPECT_EQ(Window->tsMDITabs->count(), 1);
+    EXPECT_TRUE(Window->ActiveDocumentReport()->IsModified());
     ::chmod(QFile::encodeName(locked).constData(), 0644);
 
     // A write that fails: the reason, nothing written, still modified and
@@ -420,26 +426,6 @@ TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModi
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("missing"))));
     EXPECT_TRUE(report->IsModified());
     EXPECT_EQ(report->FileName(), blocked);
-}
-
-// Every save goes by the one rule of writing: closing a read-only report
-// and saving it at the question fails with the reason and keeps the window.
-TEST_F(ReportFilesTest, SavingAReadOnlyReportAtItsCloseKeepsItsBytesAndItsWindow)
-{
-    const QString locked = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("locked.qvr"));
-    ASSERT_TRUE(Window->OpenReportFile(locked, false, true));
-    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
-    const QByteArray before = ReadAll(locked);
-    MarkEdited(Window->ActiveDocumentReport());
-    TScript script;
-    script.Answers = {mrYes};
-    Trigger("acClose", script);
-    ASSERT_EQ(script.Shown.size(), 2) << script.Shown.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(script.Shown[1], QStringLiteral("Failed to save.\n\nCannot write \"%1\": Permission denied").arg(locked));
-    EXPECT_EQ(ReadAll(locked), before);
-    EXPECT_EQ(Window->tsMDITabs->count(), 1);
-    EXPECT_TRUE(Window->ActiveDocumentReport()->IsModified());
-    ::chmod(QFile::encodeName(locked).constData(), 0644);
 }
 
 TEST_F(ReportFilesTest, SaveAsOntoAFileOpenElsewhereClosesThatWindowFirst)

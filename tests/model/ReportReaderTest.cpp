@@ -426,11 +426,7 @@ TEST_F(ReportReaderTest, FilesThatCannotBeReadAreRefusedWithTheirReasonWithoutWa
     const QString pipe = folder + QStringLiteral("/pipe.qvr");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString large = folder + QStringLiteral("/large.qvr");
-    {
-        QFile file(large);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize(qint64(200) * 1024 * 1024)); // sparse
-    }
+    WriteSparseFile(large, qint64(200) * 1024 * 1024);
     const struct
     {
         QString File;

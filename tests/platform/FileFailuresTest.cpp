@@ -293,11 +293,7 @@ TEST_F(FileFailures, ATargetTheUserMayNotWriteIsRefusedBeforeAnyTemporaryFile)
 TEST_F(FileFailures, ReadsStopAtTheSizeLimit)
 {
     const QString large = m_folder + QStringLiteral("/large.qvr");
-    {
-        QFile file(large);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize(qint64(200) * 1024 * 1024)); // sparse: no disk is used
-    }
+    WriteSparseFile(large, qint64(200) * 1024 * 1024);
     QByteArray bytes;
     QString error;
     EXPECT_EQ(ReadWholeFile(large, bytes, error), TFileReadResult::Failed);

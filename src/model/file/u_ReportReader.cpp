@@ -13,6 +13,8 @@
 #include "u_XMLDocument.h"
 #include "u_XmlText.h"
 
+#include <functional>
+
 namespace qv {
 
 namespace {
@@ -210,6 +212,15 @@ TReportDocumentLoad LoadReportDocument(TXMLDocument &document, const QString &fi
     QString error;
     if (ReadWholeFile(fileName, bytes, error) != TFileReadResult::Read)
         throw EFileReadError(fileName, error);
+    load = LoadReportBytes(document, std::move(bytes));
+    if (load.Loaded)
+        document.SetFileName(fileName);
+    return load;
+}
+
+TReportDocumentLoad LoadReportBytes(TXMLDocument &document, QByteArray bytes)
+{
+    TReportDocumentLoad load;
     if (bytes.size() < MinimumReportFileSize)
         return load;
     if (bytes.startsWith(QByteArrayView(ReportContainerHeader, ReportContainerHeaderSize))) {
@@ -223,7 +234,7 @@ TReportDocumentLoad LoadReportDocument(TXMLDocument &document, const QString &fi
     document.SetText(QString());
     if (!bytes.isEmpty())
         document.LoadFromBytes(bytes);
-    document.SetFileName(fileName);
+    document.SetFileName(QString());
     load.Loaded = true;
     return load;
 }
@@ -342,8 +353,9 @@ QString UnkeptPartsMessage(const QStringList &parts)
 
 namespace {
 
-TQVReport *OpenReport(TXMLDocument &document, const QString &fileName, TComponent *owner, TQVReport *report,
-                      bool fromMemory)
+// The open sequence, the text loaded by `loadText`.
+TQVReport *OpenReport(TXMLDocument &document, const std::function<TReportDocumentLoad()> &loadText,
+                      const QString &fileName, TComponent *owner, TQVReport *report)
 {
     struct TDocumentGuard
     {
@@ -354,7 +366,7 @@ TQVReport *OpenReport(TXMLDocument &document, const QString &fileName, TComponen
             Document.SetText(QString());
         }
     } guard{document};
-    const TReportDocumentLoad load = LoadReportDocument(document, fileName, fromMemory);
+    const TReportDocumentLoad load = loadText();
     if (!load.Loaded)
         throw EInvalidReportFile(TranslateText(QStringLiteral("The file is too short to be a report.")));
     try {
@@ -373,10 +385,16 @@ TQVReport *OpenReport(TXMLDocument &document, const QString &fileName, TComponen
 TQVReport *OpenReportFile(TXMLDocument &document, const QString &fileName, TComponent *owner, TQVReport *report,
                           bool fromMemory)
 {
-    report = OpenReport(document, fileName, owner, report, fromMemory);
+    report = OpenReport(
+        document, [&] { return LoadReportDocument(document, fileName, fromMemory); }, fileName, owner, report);
     if (!report->UnkeptParts.isEmpty())
         ShowWarningBox(UnkeptPartsMessage(report->UnkeptParts));
     return report;
+}
+
+TQVReport *OpenReportBytes(TXMLDocument &document, const QByteArray &bytes, TComponent *owner, TQVReport *report)
+{
+    return OpenReport(document, [&] { return LoadReportBytes(document, bytes); }, QString(), owner, report);
 }
 
 bool ReadReportFileInto(TQVReport *report, const QString &fileName)
@@ -385,7 +403,8 @@ bool ReadReportFileInto(TQVReport *report, const QString &fileName)
     // document may still be walked.
     TXMLDocument document;
     try {
-        OpenReport(document, fileName, nullptr, report, true);
+        OpenReport(
+            document, [&] { return LoadReportDocument(document, fileName, true); }, fileName, nullptr, report);
         return true;
     } catch (const std::exception &) {
         return false;
