@@ -58,9 +58,10 @@ function(qv_add_library name)
   endif()
 endfunction()
 
-# qv_add_test(<name> LINKS <libs...>): one GoogleTest program per subsystem.
+# qv_add_test(<name> LINKS <libs...> [PROPERTIES <ctest properties...>]): one
+# GoogleTest program per subsystem; PROPERTIES go to each of its tests.
 function(qv_add_test name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
                                       ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
@@ -71,6 +72,8 @@ function(qv_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-               TIMEOUT 120)
+    # The discovered tests' file writes each item of a list on its own, so
+    # the environment holds a single item and every property is a name and
+    # one value.
+    PROPERTIES ${ARG_PROPERTIES} ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
 endfunction()

@@ -12,13 +12,17 @@ QV_BUILD=${QV_BUILD_DIR:-$QV_ROOT/build}
 QV_PACKAGES=(cmake ninja-build ccache pkg-config g++ qt6-base-dev qt6-declarative-dev
   libqscintilla2-qt6-dev libcurl4-openssl-dev libpugixml-dev libpng-dev libjpeg-dev
   zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
-  fonts-liberation2 libsqlite3-dev qt6-image-formats-plugins libxml2-utils qt6-webengine-dev)
+  fonts-liberation2 libsqlite3-dev qt6-image-formats-plugins libxml2-utils qt6-webengine-dev
+  desktop-file-utils appstream shared-mime-info)
 # qt6-image-formats-plugins: the TIFF reader (and others) behind the tag
 # editor's picture views; Qt's own plug-ins read GIF, JPEG and PNG only.
 # libxml2-utils: xmllint, with which the model tests check every saved report
 # body against the shipped document type definition.
 # qt6-webengine-dev: the preview window's browser, in which the server renders
 # a report.
+# desktop-file-utils, appstream, shared-mime-info: the desktop's validators of
+# desktop entries and AppStream files and its file type database, with which
+# the package tests check the installed desktop files.
 
 # The browser's own sandbox refuses to start for root (CI runs as root).
 if [ "$(id -u)" -eq 0 ]; then

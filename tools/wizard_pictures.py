@@ -53,17 +53,19 @@ BLACK = (0, 0, 0)
 
 
 class Canvas:
-    """A picture of RGB pixels with a few shapes; coordinates outside the
-    picture are cut off."""
+    """A picture of RGB pixels, or of RGBA pixels when the background has
+    an alpha value, with a few shapes; coordinates outside the picture are
+    cut off. Colours have as many values as the background."""
 
     def __init__(self, width, height, background=WHITE):
         self.width = width
         self.height = height
+        self.channels = len(background)
         self.rows = [bytearray(bytes(background) * width) for _ in range(height)]
 
     def pixel(self, x, y):
         row = self.rows[y]
-        return tuple(row[3 * x:3 * x + 3])
+        return tuple(row[self.channels * x:self.channels * (x + 1)])
 
     def _span(self, y, x0, x1, color):
         if not 0 <= y < self.height:
@@ -71,7 +73,7 @@ class Canvas:
         x0 = max(x0, 0)
         x1 = min(x1, self.width)
         if x0 < x1:
-            self.rows[y][3 * x0:3 * x1] = bytes(color) * (x1 - x0)
+            self.rows[y][self.channels * x0:self.channels * x1] = bytes(color) * (x1 - x0)
 
     def fill_rect(self, x, y, width, height, color):
         for row in range(y, y + height):
@@ -137,17 +139,18 @@ def _png_chunk(kind, data):
 
 
 def png_bytes(canvas):
-    """The canvas as a PNG file: 8-bit RGB, no filter, nothing that changes
-    from one run to the next."""
+    """The canvas as a PNG file: 8-bit RGB or RGBA, no filter, nothing that
+    changes from one run to the next."""
     raw = b"".join(b"\x00" + bytes(row) for row in canvas.rows)
-    header = struct.pack(">IIBBBBB", canvas.width, canvas.height, 8, 2, 0, 0, 0)
+    color_type = 6 if canvas.channels == 4 else 2
+    header = struct.pack(">IIBBBBB", canvas.width, canvas.height, 8, color_type, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + _png_chunk(b"IHDR", header) +
             _png_chunk(b"IDAT", zlib.compress(raw, 9)) + _png_chunk(b"IEND", b""))
 
 
 def bmp_bytes(canvas):
-    """The canvas as a 24-bit Windows bitmap (rows bottom up, BGR, each row
-    padded to four bytes)."""
+    """An RGB canvas as a 24-bit Windows bitmap (rows bottom up, BGR, each
+    row padded to four bytes)."""
     stride = (canvas.width * 3 + 3) & ~3
     padding = b"\x00" * (stride - canvas.width * 3)
     pixels = bytearray()
@@ -161,18 +164,18 @@ def bmp_bytes(canvas):
     return header + info + bytes(pixels)
 
 
-def _write(path, data):
+def write_bytes(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as file:
         file.write(data)
 
 
 def write_png(path, canvas):
-    _write(path, png_bytes(canvas))
+    write_bytes(path, png_bytes(canvas))
 
 
 def write_bmp(path, canvas):
-    _write(path, bmp_bytes(canvas))
+    write_bytes(path, bmp_bytes(canvas))
 
 
 # ---------------------------------------------------------------------------
@@ -663,7 +666,7 @@ def main(arguments):
                     targets.append(theme.picture)
                 # A choice without a picture of its own shows none.
                 for target in filter(None, targets):
-                    _write(target, picture)
+                    write_bytes(target, picture)
                     written += 1
     images = os.path.join(wizards, "Images")
     write_png(os.path.join(images, "BasicReport.png"), _gallery_report(layouts, styles, themes))

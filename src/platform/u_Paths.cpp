@@ -1,9 +1,7 @@
 #include "u_Paths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace qv {
 
@@ -21,21 +19,22 @@ QString StripTrailingSlash(QString path)
     return path;
 }
 
-QString ExecutableFolder()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
-}
-
 } // namespace
+
+QString ExecutableFile()
+{
+    // Read once: a program file replaced while the program runs (by an
+    // upgrade) leaves it no path to read later.
+    static const QString own = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return own;
+}
 
 QString ProgramFolder()
 {
     const QString home = EnvPath("QVRB_HOME");
     if (!home.isEmpty())
         return StripTrailingSlash(home);
-    const QString exeDir = ExecutableFolder();
+    const QString exeDir = ExecutableFile().section(QLatin1Char('/'), 0, -2);
     if (QFileInfo::exists(exeDir + QStringLiteral("/QVReport.dtd")))
         return exeDir;
     return QDir::cleanPath(exeDir + QStringLiteral("/../share/qvreportbuilder"));

@@ -7,6 +7,11 @@
 
 namespace qv {
 
+// The running program's file with every link resolved (/proc/self/exe), so
+// that a link to the program (the one in the installation's bin folder)
+// stands for the program itself. Needs no application object.
+QString ExecutableFile();
+
 // $QVRB_HOME; else the executable's folder when it holds QVReport.dtd; else
 // <exe>/../share/qvreportbuilder. No trailing "/".
 QString ProgramFolder();

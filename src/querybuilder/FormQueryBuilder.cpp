@@ -511,9 +511,8 @@ void TfrmQueryBuilder::AddTableFromTree(QPoint position)
     TTableBox *box = position.x() < 0 ? map.AddTable(tableName, false) : map.AddTableAt(tableName, position, false);
     if (!box || level != 4)
         return;
-    const QString column = Tree->NodeText(node).section(u'(', 0, 0).trimmed();
-    if (box->FieldNames().contains(column))
-        Model().AddGridRow(column, tableName);
+    if (TTablePanel *panel = Panel->WorkAreaPanel()->BoxPanel(box))
+        panel->PickField(Tree->NodeText(node).section(u'(', 0, 0).trimmed());
 }
 
 bool TfrmQueryBuilder::AcceptsTreeDrag(const QMimeData *data) const
@@ -870,8 +869,10 @@ bool TfrmQueryBuilder::Execute(TQueryBuilderRequest &request)
         form->QueryName = values.QueryName;
         form->setWindowTitle(TranslateText(QStringLiteral("Query Builder")) + QStringLiteral(" - ") + form->QueryName);
         form->DataSourceName = dataSource;
-        if (!advanced && !form->Model().LoadQueryDef(values.QueryDefinition, form->DataSourceUserName, dataSource,
-                                                     false, form->DataSourcePassword))
+        // An advanced query keeps its visual query beside it: what is not
+        // loaded here would be saved empty.
+        if (!form->Model().LoadQueryDef(values.QueryDefinition, form->DataSourceUserName, dataSource, false,
+                                        form->DataSourcePassword))
             ShowOkDialog(TranslateText(QStringLiteral("The query could not be opened for editing due to an error.")));
     }
 

@@ -444,6 +444,15 @@ void TTablePanel::SelectAllFields()
         m_list->item(row)->setSelected(true);
 }
 
+void TTablePanel::PickField(const QString &field)
+{
+    const QList<QListWidgetItem *> found = m_list->findItems(field, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (found.isEmpty())
+        return;
+    m_list->setCurrentItem(found.front());
+    ListDoubleClicked(found.front());
+}
+
 void TTablePanel::ListDoubleClicked(QListWidgetItem *item)
 {
     if (item && item == m_list->currentItem())

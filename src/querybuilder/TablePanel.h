@@ -119,6 +119,9 @@ public:
     std::optional<TFieldAxis> GetFieldAxis(const QString &field) const;
     // Selects every field but "*".
     void SelectAllFields();
+    // Selects a listed field and adds it to the grid as a double-click on
+    // it does; nothing for a field the box does not list.
+    void PickField(const QString &field);
     // Shows the model box's fields, joined ones marked.
     virtual void FillFieldList();
     // Applies the model box's geometry.

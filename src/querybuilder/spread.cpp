@@ -6,10 +6,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTime>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace qv {
 
@@ -110,19 +113,96 @@ TCellType InputType(const QString &input)
     return xctnone;
 }
 
-// Its editors tell the grid about Enter.
+// A cell as its own brush, font, alignment, indent and borders show it:
+// the text one line high, its bottom a pixel above the cell's bottom; the
+// borders inside the cell, as wide as the indent (1 or 2 pixels).
+void DrawCell(QPainter &painter, const QRect &rect, const TCell &cell, const QString &text, bool gridLines,
+              const QPalette &palette)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(rect, cell.Brush);
+    painter.setClipRect(rect);
+    painter.setFont(cell.Font);
+    painter.setPen(ToQColor(cell.FontColor, palette));
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int textWidth = metrics.horizontalAdvance(text);
+    const int left = rect.x();
+    const int right = rect.x() + rect.width();
+    const int top = rect.y();
+    const int bottom = rect.y() + rect.height();
+    int x = left + cell.Indent + 1;
+    if (cell.Alignment == caRight)
+        x = right - cell.Indent - textWidth;
+    else if (cell.Alignment == caCenter)
+        x = left + (rect.width() - cell.Indent) / 2 - textWidth / 2 + 1;
+    painter.drawText(QPoint(x, bottom - 1 - metrics.height() + metrics.ascent()), text);
+
+    painter.setPen(QPen(ToQColor(cell.BorderColor, palette), 1, cell.BorderStyle));
+    const int width = std::clamp(cell.Indent, 1, 2);
+    const int lineEnd = right - (gridLines ? 2 : 1);
+    // A wide line grows inwards from the edge it stands on.
+    const auto vertical = [&](int at, int inwards) {
+        for (int i = 0; i < width; ++i)
+            painter.drawLine(at + i * inwards, top + 1, at + i * inwards, bottom - 2);
+    };
+    const auto horizontal = [&](int at, int inwards) {
+        for (int i = 0; i < width; ++i)
+            painter.drawLine(left + 1, at + i * inwards, lineEnd, at + i * inwards);
+    };
+    const bool all = cell.BorderFlags & cbAll;
+    if (all || (cell.BorderFlags & cbLeft))
+        vertical(left, 1);
+    if (all || (cell.BorderFlags & cbTop))
+        horizontal(top, 1);
+    if (all || (cell.BorderFlags & cbRight))
+        vertical(right - 1, -1);
+    if (all || (cell.BorderFlags & cbBottom))
+        horizontal(bottom - 1, -1);
+    painter.restore();
+}
+
+// Draws the cells; its editors tell the grid about Enter.
 class TSpreadDelegate : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit TSpreadDelegate(TSpread *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        editor->installEventFilter(this->parent());
+        editor->installEventFilter(m_grid);
         return editor;
     }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const TCell *cell = m_grid->Cell(index.column(), index.row());
+        if (!cell) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        DrawCell(*painter, option.rect, *cell, index.data().toString(), m_grid->showGrid(), m_grid->palette());
+    }
+
+private:
+    TSpread *m_grid;
 };
+
+// Moves line `from` of a row-major list to line `to`, the lines between
+// closing up. A row is one run of `step` (the column count) items; a column
+// is one item (`step` 1) in each of `blocks` rows of `stride` items.
+template <typename T>
+void MoveLine(std::vector<T> &items, size_t from, size_t to, size_t step, size_t stride, size_t blocks)
+{
+    for (size_t block = 0; block < blocks; ++block) {
+        const auto at = [&](size_t index) { return items.begin() + qsizetype(block * stride + index * step); };
+        if (from < to)
+            std::rotate(at(from), at(from + 1), at(to + 1));
+        else
+            std::rotate(at(to), at(from), at(from + 1));
+    }
+}
 
 } // namespace
 
@@ -224,17 +304,10 @@ void TSpread::ResizeCells(int columns, int rows)
     if (m_cellsMade) {
         std::vector<TCell> cells(size_t(columns * rows));
         for (int row = 0; row < rows; ++row)
-            for (int column = 0; column < columns; ++column) {
-                TCell &cell = cells[size_t(column + row * columns)];
-                if (row < RowCount() && column < ColCount()) {
-                    cell = m_cells[size_t(CellIndex(column, row))];
-                } else {
-                    cell.Type = DefaultCellType;
-                    cell.Alignment = DefaultCellAlignment;
-                }
-                cell.Column = column;
-                cell.Row = row;
-            }
+            for (int column = 0; column < columns; ++column)
+                cells[size_t(column + row * columns)] = row < RowCount() && column < ColCount()
+                                                            ? m_cells[size_t(CellIndex(column, row))]
+                                                            : NewCell(column, row);
         m_cells = std::move(cells);
     }
     m_model->m_texts = std::move(texts);
@@ -269,10 +342,7 @@ void TSpread::DeleteRow(int row)
     if (m_cellsMade)
         m_cells.erase(m_cells.begin() + qsizetype(from), m_cells.begin() + qsizetype(from + size_t(ColCount())));
     --m_model->m_rows;
-    for (size_t i = 0; i < m_cells.size(); ++i) {
-        m_cells[i].Column = int(i) % ColCount();
-        m_cells[i].Row = int(i) / ColCount();
-    }
+    RenumberCells();
     m_model->endResetModel();
 }
 
@@ -288,11 +358,62 @@ void TSpread::DeleteColumn(int column)
             m_cells.erase(m_cells.begin() + at);
     }
     --m_model->m_columns;
+    RenumberCells();
+    m_model->endResetModel();
+}
+
+void TSpread::MoveRow(int from, int to)
+{
+    MoveLineOfCells(Qt::Vertical, from, to);
+}
+
+void TSpread::MoveColumn(int from, int to)
+{
+    MoveLineOfCells(Qt::Horizontal, from, to);
+}
+
+void TSpread::MoveLineOfCells(Qt::Orientation orientation, int from, int to)
+{
+    const bool rows = orientation == Qt::Vertical;
+    if (from == to || std::min(from, to) < 1 || std::max(from, to) >= (rows ? RowCount() : ColCount()))
+        return;
+    const int destination = to > from ? to + 1 : to;
+    if (rows)
+        m_model->beginMoveRows({}, from, from, {}, destination);
+    else
+        m_model->beginMoveColumns({}, from, from, {}, destination);
+    const auto columns = size_t(ColCount());
+    const size_t step = rows ? columns : 1;
+    const size_t stride = rows ? 0 : columns;
+    const size_t blocks = rows ? 1 : size_t(RowCount());
+    MoveLine(m_model->m_texts, size_t(from), size_t(to), step, stride, blocks);
+    if (m_cellsMade)
+        MoveLine(m_cells, size_t(from), size_t(to), step, stride, blocks);
+    RenumberCells();
+    if (rows)
+        m_model->endMoveRows();
+    else
+        m_model->endMoveColumns();
+}
+
+void TSpread::RenumberCells()
+{
     for (size_t i = 0; i < m_cells.size(); ++i) {
         m_cells[i].Column = int(i) % ColCount();
         m_cells[i].Row = int(i) / ColCount();
     }
-    m_model->endResetModel();
+}
+
+TCell TSpread::NewCell(int column, int row) const
+{
+    TCell cell;
+    cell.Type = DefaultCellType;
+    cell.Alignment = DefaultCellAlignment;
+    cell.Column = column;
+    cell.Row = row;
+    cell.Font = font();
+    cell.Brush = palette().brush(column == 0 || row == 0 ? QPalette::Button : QPalette::Base);
+    return cell;
 }
 
 void TSpread::CreateCells()
@@ -300,15 +421,17 @@ void TSpread::CreateCells()
     if (m_cellsMade)
         return;
     m_cellsMade = true;
-    m_cells.assign(size_t(ColCount() * RowCount()), TCell());
+    m_cells.clear();
+    m_cells.reserve(size_t(ColCount() * RowCount()));
     for (int row = 0; row < RowCount(); ++row)
-        for (int column = 0; column < ColCount(); ++column) {
-            TCell &cell = m_cells[size_t(CellIndex(column, row))];
-            cell.Type = DefaultCellType;
-            cell.Alignment = DefaultCellAlignment;
-            cell.Column = column;
-            cell.Row = row;
-        }
+        for (int column = 0; column < ColCount(); ++column)
+            m_cells.push_back(NewCell(column, row));
+}
+
+void TSpread::SetCanPaint(bool canPaint)
+{
+    m_canPaint = canPaint;
+    viewport()->update();
 }
 
 TCell *TSpread::Cell(int column, int row)
@@ -350,14 +473,13 @@ bool TSpread::ClassifyCell(int column, int row)
     if (!cell)
         return true;
     const QString text = Cells(column, row);
-    const QModelIndex current = currentIndex();
-    const bool isCurrent = current.column() == column && current.row() == row;
     if (text.isEmpty()) {
         cell->Formula.clear();
         cell->Display.clear();
-    } else if (cell->Display != text || !isCurrent) {
+    } else if (cell->Display != text || CurrentCell() != m_model->index(row, column)) {
         const QLocale locale;
-        const QString &input = text;
+        // A full recalculation reads what was typed, not what shows.
+        const QString input = m_recalculating ? cell->Formula : text;
         TCellType detected = xctnone;
         if (cell->Type == xcttext) {
             detected = xcttext;
@@ -396,22 +518,50 @@ bool TSpread::ClassifyCell(int column, int row)
     return true;
 }
 
-bool TSpread::CommitCurrentCell()
+bool TSpread::LeaveCell(const QModelIndex &index)
 {
-    const QModelIndex current = currentIndex();
-    if (!current.isValid())
+    if (!index.isValid())
         return true;
-    if (QWidget *editor = indexWidget(current)) {
+    if (QWidget *editor = indexWidget(index)) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
-    TCell *cell = Cell(current.column(), current.row());
+    TCell *cell = Cell(index.column(), index.row());
     if (!cell)
         return true;
-    if (cell->Modified && !ClassifyCell(current.column(), current.row()))
-        return false;
-    SetGridText(current.column(), current.row(), cell->Display);
-    return true;
+    m_leaving = index;
+    const bool left = !cell->Modified || ClassifyCell(index.column(), index.row());
+    if (left) {
+        if (CalcOnChange)
+            Recalculate();
+        SetGridText(index.column(), index.row(), cell->Display);
+    }
+    m_leaving = QModelIndex();
+    return left;
+}
+
+bool TSpread::CommitCurrentCell()
+{
+    return LeaveCell(currentIndex());
+}
+
+void TSpread::Recalculate()
+{
+    if (!m_cellsMade)
+        return;
+    m_recalculating = true;
+    const QModelIndex current = CurrentCell();
+    if (current.isValid())
+        ClassifyCell(current.column(), current.row());
+    const int outer = CalcOrder == coRows ? RowCount() : ColCount();
+    const int inner = CalcOrder == coRows ? ColCount() : RowCount();
+    for (int i = 1; i < outer; ++i)
+        for (int j = 1; j < inner; ++j) {
+            const int column = CalcOrder == coRows ? j : i;
+            const int row = CalcOrder == coRows ? i : j;
+            ClassifyCell(column, row);
+        }
+    m_recalculating = false;
 }
 
 void TSpread::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -425,17 +575,8 @@ void TSpread::currentChanged(const QModelIndex &current, const QModelIndex &prev
         setCurrentIndex(previous);
         m_moving = false;
     };
-    if (previous.isValid()) {
-        if (QWidget *editor = indexWidget(previous)) {
-            commitData(editor);
-            closeEditor(editor, QAbstractItemDelegate::NoHint);
-        }
-        if (TCell *cell = Cell(previous.column(), previous.row())) {
-            if (cell->Modified && !ClassifyCell(previous.column(), previous.row()))
-                return stay();
-            SetGridText(previous.column(), previous.row(), cell->Display);
-        }
-    }
+    if (!LeaveCell(previous))
+        return stay();
     if (current.isValid()) {
         const TCell *target = Cell(current.column(), current.row());
         const bool isFixed = current.row() == 0 || current.column() == 0;
@@ -455,6 +596,62 @@ void TSpread::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void TSpread::paintEvent(QPaintEvent *event)
+{
+    if (m_canPaint)
+        QTableView::paintEvent(event);
+}
+
+void TSpread::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && pressed.isValid()) {
+        if (RowMoving && pressed.column() == 0 && pressed.row() > 0)
+            m_drag = Qt::Vertical;
+        else if (ColMoving && pressed.row() == 0 && pressed.column() > 0)
+            m_drag = Qt::Horizontal;
+    }
+    if (!m_drag) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    m_dragFrom = *m_drag == Qt::Vertical ? pressed.row() : pressed.column();
+    // The edit so far stays in the cell's text while the cells move.
+    if (QWidget *editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    viewport()->setCursor(*m_drag == Qt::Vertical ? Qt::SplitVCursor : Qt::SplitHCursor);
+    event->accept();
+}
+
+void TSpread::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_drag)
+        event->accept();
+    else
+        QTableView::mouseMoveEvent(event);
+}
+
+void TSpread::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_drag) {
+        QTableView::mouseReleaseEvent(event);
+        return;
+    }
+    const Qt::Orientation orientation = *std::exchange(m_drag, std::nullopt);
+    viewport()->unsetCursor();
+    const QPoint at = event->position().toPoint();
+    // Past either end the row (column) goes to the first or last place.
+    const bool rows = orientation == Qt::Vertical;
+    const int coordinate = rows ? at.y() : at.x();
+    int to = rows ? rowAt(coordinate) : columnAt(coordinate);
+    if (to < 0)
+        to = coordinate < 0 ? 1 : (rows ? RowCount() : ColCount()) - 1;
+    MoveLineOfCells(orientation, m_dragFrom, std::max(to, 1));
+    event->accept();
 }
 
 bool TSpread::eventFilter(QObject *watched, QEvent *event)

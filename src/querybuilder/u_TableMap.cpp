@@ -252,6 +252,7 @@ TTableBox *TTableMap::CreateTableBox(const TTableSource &source, QPoint position
         AddKeyJoins(box);
         Q_EMIT WorkAreaChanged();
     }
+    Q_EMIT TableBoxAdded(box);
     return box;
 }
 

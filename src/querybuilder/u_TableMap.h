@@ -234,6 +234,8 @@ public:
 Q_SIGNALS:
     // Something the SQL depends on has changed.
     void WorkAreaChanged();
+    // A table box was placed, quietly or not; it becomes the selected box.
+    void TableBoxAdded(TTableBox *box);
     // A table box has gone; its grid rows go with it.
     void TableRemoved(const QString &tableName);
     // A parameter was appended to the parameter box.

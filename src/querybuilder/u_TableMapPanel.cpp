@@ -87,6 +87,7 @@ TTableMapPanel::TTableMapPanel(TQueryModel &model, QWidget *parent)
     connect(&map, &TTableMap::WorkAreaChanged, this, &TTableMapPanel::SyncWithModel);
     connect(&map, &TTableMap::TableRemoved, this, &TTableMapPanel::SyncWithModel);
     connect(&map, &TTableMap::ParameterAdded, this, &TTableMapPanel::SyncWithModel);
+    connect(&map, &TTableMap::TableBoxAdded, this, &TTableMapPanel::SelectTableBox);
     connect(&m_model, &TQueryModel::QueryChanged, this, &TTableMapPanel::SyncWithModel);
     resize(map.WorkAreaSize());
     SyncWithModel();

@@ -25,13 +25,18 @@ int NumberAt(const QByteArray &bytes, qsizetype from, qsizetype to)
 
 EPVXLogonCancelled::EPVXLogonCancelled() : Exception(QStringLiteral("Logon Cancelled")) {}
 
+QString ServerOriginUrl(const TServerRecord &profile)
+{
+    const int schemePort = profile.IsSecure ? 443 : 80;
+    QString url = (profile.IsSecure ? QStringLiteral("https://") : QStringLiteral("http://")) + profile.Host;
+    if (profile.Port != schemePort)
+        url += QLatin1Char(':') + QString::number(profile.Port);
+    return url;
+}
+
 QString BuildPVXUrl(const TServerRecord &profile, const QString &action)
 {
-    QString url = profile.IsSecure ? QStringLiteral("https://") : QStringLiteral("http://");
-    url += profile.Host;
-    const QString port = QString::number(profile.Port);
-    if (port != QLatin1String("80"))
-        url += QLatin1Char(':') + port;
+    QString url = ServerOriginUrl(profile);
     const QString root = Trim(profile.ContextRoot);
     if (!root.isEmpty() && root != QLatin1String("/") && root != QLatin1String("\\"))
         url += QLatin1Char('/') + root;

@@ -54,6 +54,10 @@ public:
     EPVXLogonCancelled();
 };
 
+// The profile's scheme and host, with ":" and the port unless the port is the
+// scheme's own (80 for http, 443 for https).
+QString ServerOriginUrl(const TServerRecord &profile);
+
 // The URL of one action of the service for the profile.
 QString BuildPVXUrl(const TServerRecord &profile, const QString &action);
 

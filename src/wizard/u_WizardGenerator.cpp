@@ -111,7 +111,7 @@ void ApplyPage(TQVReport *report, const TWizardAnswers &answers)
     QSize size = PageSizeByName(UntranslateText(answers.PageSize));
     TSharedRegistry &registry = SharedRegistry();
     if (answers.ForSubreport && registry.WizardSubreport)
-        size.setWidth(registry.WizardSubreport->Width());
+        size.setWidth(registry.WizardSubreport->Width() / std::max(registry.WizardSubreport->Zoom(), 1));
     // Both orientations are written: a default of landscape must not stay
     // on a portrait page.
     SetReportAttribute(report, "orientation",
@@ -121,8 +121,9 @@ void ApplyPage(TQVReport *report, const TWizardAnswers &answers)
     SetReportAttribute(report, "columnSpacing", QString::number(answers.ColumnSpacing));
     SetReportAttribute(report, "columnCount", QString::number(answers.ColumnCount));
     report->SetColumnCount(answers.ColumnCount);
-    if (answers.TitleOnOwnPage)
-        SetReportAttribute(report, "isTitleNewPage", QStringLiteral("true"));
+    // Written either way: a rerun must not keep the title page it had.
+    SetReportAttribute(report, "isTitleNewPage",
+                       answers.TitleOnOwnPage ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void StoreWizardSettings(TQVReport *report, const TWizardAnswers &answers)

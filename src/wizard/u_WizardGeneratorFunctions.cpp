@@ -6,7 +6,6 @@
 #include "u_DTDParser.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
-#include "u_ReportBand.h"
 #include "u_ReportHelpers.h"
 #include "u_SharedRegistry.h"
 #include "u_WizardAdapters.h"
@@ -124,7 +123,9 @@ void PopulateFromReport(const TScriptCall &call, QObject *owner)
     text(10, settings.Title);
     text(11, settings.PageHeader);
     text(12, settings.PageFooter);
-    check(14, report->BandCount() > 0 && report->GetBand(0)->BandHeight() == 0);
+    // The stored choice: an empty first band also comes from a style
+    // without a title, and a rerun taken for a subreport loses the margins.
+    check(14, settings.Subreport);
     check(15, settings.TitleOnNewPage);
     PopulateStep([&] {
         auto *list = call.Object<QListWidget>(16);

@@ -36,6 +36,22 @@ QString CollapseMarkup(const QStringList &lines)
     return Trim(collapsed);
 }
 
+// Whether the attribute whose name ends the tag text so far names a file
+// (or a web address), so that its value keeps the case it was written in.
+bool ValueNamesFile(const QString &tagSoFar)
+{
+    if (!tagSoFar.startsWith(QLatin1Char('<')))
+        return false;
+    const qsizetype nameEnd = tagSoFar.indexOf(QLatin1Char(' '));
+    if (nameEnd < 0)
+        return false;
+    const QStringView tag = QStringView(tagSoFar).mid(1, nameEnd - 1);
+    const QStringView attribute = QStringView(tagSoFar).mid(tagSoFar.lastIndexOf(QLatin1Char(' ')) + 1);
+    return attribute == QLatin1String("FILENAME") ||
+           (attribute == QLatin1String("TEXT") && tag == QLatin1String("BROWSEEDITBOX")) ||
+           (attribute == QLatin1String("URL") && tag == QLatin1String("URLLABEL"));
+}
+
 QStringList SplitItems(const QString &text)
 {
     static const QLatin1String commentOpen("<!--"), commentClose("-->");
@@ -43,6 +59,9 @@ QStringList SplitItems(const QString &text)
     QString current;
     QChar quote;
     bool inComment = false;
+    // Inside an unquoted value that names a file: written as it stands up to
+    // the blank or ">" that ends it.
+    bool keepCase = false;
     auto endItem = [&] {
         const QString item = Trim(current);
         if (!item.isEmpty())
@@ -74,10 +93,17 @@ QStringList SplitItems(const QString &text)
             i += commentOpen.size() - 1;
         } else if (c == QLatin1Char('<') && i + 1 < text.size() &&
                    (text[i + 1] == QLatin1Char('/') || text[i + 1].isLetter())) {
+            keepCase = false;
             endItem();
             current += c;
+        } else if (c == QLatin1Char('=') && !keepCase) {
+            keepCase = ValueNamesFile(current);
+            current += c;
         } else {
-            current += c.toUpper();
+            if (c == QLatin1Char(' ') || c == QLatin1Char('>') ||
+                (c == QLatin1Char('/') && i + 1 < text.size() && text[i + 1] == QLatin1Char('>')))
+                keepCase = false;
+            current += keepCase ? c : c.toUpper();
         }
     }
     endItem();

@@ -2,8 +2,8 @@
 // The markup of a wizard page, without any window: splitting a section into
 // tag items, reading one tag, its attributes and truth values, placing a
 // control by its anchor attributes and laying out aligned controls. Tag
-// names and unquoted values are upper case after splitting; quoted values
-// keep their case.
+// names and unquoted values are upper case after splitting; quoted values,
+// and values that name a file or an address, keep their case.
 
 #include <QRect>
 #include <QString>
@@ -18,7 +18,8 @@ namespace qv {
 // Splits the lines of a page section into items, each one tag ("<NAME ...>",
 // "<NAME .../>", "</NAME>") or a piece of text between tags. Blanks, tabs and
 // line breaks collapse to one blank and "/n " to "/n"; comments ("<!--" to
-// "-->") vanish; outside quotes everything is upper-cased, and a blank
+// "-->") vanish; outside quotes everything is upper-cased but an unquoted
+// FILENAME, a BROWSEEDITBOX's TEXT and a URLLABEL's URL, and a blank
 // follows each closing quote; a quote left open takes the rest as one item.
 // In page mode the items start at "<PAGE" (items are joined until one holds
 // it; none: no items at all) and end with the first item from the second on

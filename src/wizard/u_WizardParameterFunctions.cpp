@@ -134,19 +134,28 @@ void FillNames(QComboBox *combo)
 }
 
 // The master's parameter of that name (letter case aside), added when it
-// has none; it takes the name and the class.
+// has none; it takes the name and the class. A changed parameter is
+// recorded as taken out and put back at its place, so that undo gives it
+// back as it was without renaming what refers to it.
 void BindMasterParameter(TQVReport *master, const QString &name, const QString &className)
 {
-    TXMLElement *parameter = nullptr;
-    for (int i = 0; i < master->ReportElementCount(rkParameter) && !parameter; ++i) {
-        TXMLElement *each = master->GetReportElement(rkParameter, i);
-        if (OwnAttributeValue(each, QStringLiteral("name")).toLower() == name.toLower())
-            parameter = each;
-    }
-    if (!parameter)
-        parameter = master->GetReportElement(rkParameter, master->AddReportElement(rkParameter, nullptr));
+    int position = -1;
+    for (int i = 0; i < master->ReportElementCount(rkParameter) && position < 0; ++i)
+        if (OwnAttributeValue(master->GetReportElement(rkParameter, i), QStringLiteral("name")).toLower() ==
+            name.toLower())
+            position = i;
+    const bool added = position < 0;
+    if (added)
+        position = master->AddReportElement(rkParameter, nullptr);
+    TXMLElement *parameter = master->GetReportElement(rkParameter, position);
+    const bool changed = OwnAttributeValue(parameter, QStringLiteral("name")) != name ||
+                         OwnAttributeValue(parameter, QStringLiteral("class")) != className;
+    if (!added && changed)
+        WriteDeleteAuxiliaryRecord(master, rkParameter, position);
     SetElementAttribute(parameter, QStringLiteral("name"), name);
     SetElementAttribute(parameter, QStringLiteral("class"), className);
+    if (added || changed)
+        WriteAddAuxiliaryRecord(master, rkParameter, position);
 }
 
 } // namespace

@@ -319,6 +319,16 @@ TEST_F(CodeSnippetWindowTest, TheReportsInputsAreTakenAsTheyStand)
     EXPECT_EQ(SplitLines(inputs.GeneratedSql),
               (QStringList{QStringLiteral("SELECT id, name"), QStringLiteral("FROM orders")}));
 
+    // The form older versions stored: the query tag holds the definition.
+    Report->SetQueryXml(QStringLiteral(
+        "<qvfunction name=\"GetQueryObject\" output=\"no\"><qvquery name=\"ReportQuery\" datasource=\"sales\" "
+        "server=\"Local\"><querydefinition><generatedsql>SELECT name, amount&#13;&#10;FROM sales</generatedsql>"
+        "</querydefinition></qvquery></qvfunction>"));
+    const TCodeSnippetInputs older = CodeSnippetInputs(*Report, ReportOutputFormat(*Report));
+    EXPECT_EQ(older.Query.DataSource, QStringLiteral("sales"));
+    EXPECT_EQ(SplitLines(older.GeneratedSql),
+              (QStringList{QStringLiteral("SELECT name, amount"), QStringLiteral("FROM sales")}));
+
     // A query function without a definition has neither SQL nor variable.
     Report->SetQueryXml(QStringLiteral("<qvfunction name=\"GetQueryObject\"><qvquery name=\"q\"/></qvfunction>"));
     const TCodeSnippetInputs bare = CodeSnippetInputs(*Report, QStringLiteral("pdf"));

@@ -114,3 +114,42 @@ TEST(RegistryCleanUp, TheProgramDeletesItsKeysAndKeepsAMakerKeyInUse)
         EXPECT_TRUE(KeyExists(QStringLiteral("\\Software\\Tessmark\\RemoteServers\\local"))) << c.Seed;
     }
 }
+
+// "--version" and "--help" are answered before anything starts; the first of
+// the two decides, and nothing else of the command line is taken for them.
+TEST(ProgramInformation, AnswersTheFirstOfVersionAndHelp)
+{
+    enum TAnswer { None, Version, Help };
+    struct TCase
+    {
+        QStringList Arguments;
+        TAnswer Answer;
+    };
+    const TCase cases[] = {
+        {{QStringLiteral("--version")}, Version},
+        {{QStringLiteral("--help")}, Help},
+        {{QStringLiteral("a.qvr"), QStringLiteral("--help"), QStringLiteral("--version")}, Help},
+        {{QStringLiteral("--version"), QStringLiteral("--help")}, Version},
+        {{QStringLiteral("-version")}, None},
+        {{QStringLiteral("/help")}, None},
+        {{QStringLiteral("--Version")}, None},
+        {{QStringLiteral("-removeRegistryEntries"), QStringLiteral("NewQuavindrelReport")}, None},
+        {{}, None},
+    };
+    for (const TCase &c : cases) {
+        const std::optional<QString> answer = ProgramInformation(c.Arguments);
+        const std::string arguments = c.Arguments.join(QLatin1Char(' ')).toStdString();
+        ASSERT_EQ(answer.has_value(), c.Answer != None) << arguments;
+        if (c.Answer == Version) {
+            EXPECT_TRUE(answer->startsWith(QLatin1String("Quavindrel 10 Report Builder 1"))) << arguments;
+            EXPECT_EQ(answer->count(QLatin1Char('\n')), 1) << arguments;
+        } else if (c.Answer == Help) {
+            EXPECT_TRUE(answer->startsWith(QLatin1String("Usage: qvreportbuilder"))) << arguments;
+        }
+    }
+    // The help names every switch and the untitled report's name.
+    const QString help = *ProgramInformation({QStringLiteral("--help")});
+    for (const char *name : {"removeRegistryEntries", "DoFooTranslation", "ThrowException", "-plaintextsave",
+                             "-allowThrowError", "NewQuavindrelReport", "--version"})
+        EXPECT_TRUE(help.contains(QLatin1String(name))) << name;
+}

@@ -857,12 +857,19 @@ TEST_F(ReportFilesTest, ASubreportOpensBesideItsMasterWhichMustHaveANameFirst)
         EXPECT_EQ(TabFiles(), QStringList{QString(UntitledReportName)});
     }
 
+    // A file of the same name in the folder the program was started from
+    // does not stand in for the one beside the master.
+    QDir().mkpath(Path(QStringLiteral("started")));
+    CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("started/sub.qvr"));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(Path(QStringLiteral("started")));
     TScript named;
     named.Files = {Path(QStringLiteral("master.qvr"))};
     {
         const auto answering = named.Answer();
         Window->OpenSubreport(subreport);
     }
+    QDir::setCurrent(previous);
     EXPECT_EQ(named.Shown, (QStringList{question, QStringLiteral("[save]")}));
     EXPECT_EQ(TabFiles(), (QStringList{Path(QStringLiteral("master.qvr")), sub}));
 

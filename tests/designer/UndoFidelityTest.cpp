@@ -22,6 +22,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -104,6 +105,18 @@ const char *const kPanelsReport = R"(<jasperReport name="Panels">
 </band></detail>
 </jasperReport>)";
 
+// A default style that colours and centres but leaves the size
+// alone; a style "Big" no element uses yet. D takes all from the default
+// style; F has its own colour.
+const char *const kStyleChoiceReport = R"(<jasperReport name="Choice">
+<style name="Plain" isDefault="true" forecolor="#008000" hAlign="Center"/>
+<style name="Big" fontSize="20" isBold="true"/>
+<detail><band height="100">
+<staticText><reportElement key="D" x="10" y="10" width="100" height="20"/><text><![CDATA[Plain]]></text></staticText>
+<staticText><reportElement key="F" forecolor="#0000FF" x="10" y="70" width="100" height="20"/><text><![CDATA[Big]]></text></staticText>
+</band></detail>
+</jasperReport>)";
+
 // The lists fixture as its file holds it: a parameter, two fields and a
 // stored visual query.
 const char *ListsReport()
@@ -129,6 +142,8 @@ struct TFidelityRow
     const char *GroupName;
     // The report text before the command; the table's report when none.
     const char *Report = nullptr;
+    // An edit made since the report was opened, saved before the command.
+    std::function<void(UndoFidelityTest &)> Edited = nullptr;
 };
 
 // Answers the text editor by typing `typed` at the end of its text.
@@ -186,6 +201,26 @@ std::function<void(UndoFidelityTest &)> PanelCommand(const char *action, std::op
             return test::ConfirmItemDialog(request).value_or(mrYes);
         });
         test.Window->Action(QLatin1String(action))->trigger();
+    };
+}
+
+// Imports a style sheet of that text through Import Styles.
+std::function<void(UndoFidelityTest &)> ImportedSheet(const char *sheet)
+{
+    return [sheet](UndoFidelityTest &test) {
+        const QString file = test::TempFolder() + QStringLiteral("/sheet.css");
+        QFile css(file);
+        ASSERT_TRUE(css.open(QIODevice::WriteOnly));
+        css.write(sheet);
+        css.close();
+        const test::TScopedResponder responder([file](const TModalRequest &request) -> std::optional<int> {
+            auto *dialog = qobject_cast<QFileDialog *>(request.Dialog);
+            if (!dialog)
+                return mrCancel;
+            dialog->selectFile(file);
+            return mrOk;
+        });
+        test.Window->Action(QStringLiteral("acImportStyle"))->trigger();
     };
 }
 
@@ -435,6 +470,24 @@ std::vector<TFidelityRow> FidelityRows()
              test.Window->cbReportFont->activated(test.Window->cbReportFont->findText(QString()));
          },
          "Change Report Style"},
+        {"report style through the toolbar over the default style",
+         {QStringLiteral("D"), QStringLiteral("F")},
+         [](UndoFidelityTest &test) {
+             test.Window->cbReportFont->addItems({QString(), QStringLiteral("Big")});
+             test.Window->cbReportFont->activated(test.Window->cbReportFont->findText(QStringLiteral("Big")));
+         },
+         "Change Report Style",
+         kStyleChoiceReport,
+         Typed("size", "14")},
+        {"report style in the inspector over the default style",
+         {QStringLiteral("F")},
+         [](UndoFidelityTest &test) {
+             test.Window->cbReportFont->addItems({QString(), QStringLiteral("Big")});
+             test.PickInRow(QStringLiteral("style"), QStringLiteral("Big"));
+         },
+         "Update Property",
+         kStyleChoiceReport,
+         Typed("size", "14")},
         {"bold with nothing selected", {}, toggle("acFontBold"), "Change Formatting", test::kDefaultStyleReport},
         {"add a parameter", {}, PanelCommand("acParameterAdd", 2), "Add Input Parameter", kPanelsReport},
         {"add a query field", {}, PanelCommand("acFieldAdd", 0), "Add Data Field", kPanelsReport},
@@ -451,6 +504,16 @@ std::vector<TFidelityRow> FidelityRows()
          {},
          PanelCommand("acFontsDelete"),
          "Delete Report Style",
+         kPanelsReport},
+        {"import a style sheet over a style two text fields use",
+         {},
+         ImportedSheet("Big\r\n{\r\n\t\tcolor:Red;\r\n\t\tfont-size:12pt;\r\n}\r\n"),
+         "Import Report Style",
+         kPanelsReport},
+        {"import a style sheet with a new style",
+         {},
+         ImportedSheet("Small\r\n{\r\n\t\tfont-size:8pt\r\n}\r\n"),
+         "Import Report Style",
          kPanelsReport},
         {"report query with new parameters and fields",
          {},
@@ -495,6 +558,10 @@ TEST_F(UndoFidelityTest, UndoGivesBackTheTextBeforeAndRedoTheTextAfter)
         Open(row.Report ? row.Report : kFidelityReport);
         ASSERT_NE(Report, nullptr);
         Select(row.Selection);
+        if (row.Edited) {
+            row.Edited(*this);
+            Report->ClearUndoList(TUndoJournal::ulUndo);
+        }
         Report->MarkSaved();
         const std::string before = ComponentText().toStdString();
         row.Command(*this);
@@ -518,6 +585,26 @@ TEST_F(UndoFidelityTest, UndoGivesBackTheTextBeforeAndRedoTheTextAfter)
         QApplication::processEvents();
         Report = nullptr;
     }
+}
+
+// Undoing a style choice gives the element back the look of what its XML
+// holds, not that of the default style it falls back to.
+TEST_F(UndoFidelityTest, AnUndoneStyleChoiceShowsTheElementsOwnValues)
+{
+    Open(kStyleChoiceReport);
+    Select({QStringLiteral("D")});
+    TypeInRow(QStringLiteral("size"), QStringLiteral("14"));
+    Window->cbReportFont->addItems({QString(), QStringLiteral("Big")});
+    Window->cbReportFont->activated(Window->cbReportFont->findText(QStringLiteral("Big")));
+    TReportComponent *element = Element("D");
+    EXPECT_EQ(GetElementProperty(element, 13), QStringLiteral("20"));
+    EXPECT_EQ(GetElementProperty(element, 8), QStringLiteral("true"));
+
+    Window->PerformUndoRedo(true);
+    EXPECT_EQ(element->GetStyleName(), QString());
+    EXPECT_EQ(GetElementProperty(element, 13), QStringLiteral("14"));
+    EXPECT_EQ(GetElementProperty(element, 8), QStringLiteral("false"));
+    EXPECT_EQ(GetElementProperty(element, 14), QStringLiteral("#008000"));
 }
 
 } // namespace

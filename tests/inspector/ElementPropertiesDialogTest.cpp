@@ -1,6 +1,7 @@
 #include "FillFixture.h"
 
 #include "FormElementPropertiesDialog.h"
+#include "LanguageFiles.h"
 #include "u_Modal.h"
 #include "u_PropertyEditors.h"
 #include "u_PropertySync.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -233,6 +235,56 @@ TEST_F(ElementDialog, ColoursReadByNameOrHexAndWriteRedFirst)
     }));
     EXPECT_EQ(Value(text, "forecolor"), QStringLiteral("#FF0000"));
     EXPECT_EQ(Value(text, "backcolor"), QString());
+}
+
+// Elements without a font page (lines, pictures, shapes) take their colour
+// from the line colour picker, which shows the colour they have.
+TEST_F(ElementDialog, WithoutTheFontPageTheColourComesFromTheLinePicker)
+{
+    const struct
+    {
+        const char *Kind;
+        std::function<TReportComponent *()> Make;
+        bool FontPage;
+        const char *Written;
+    } cases[] = {
+        {"line", [this] { return Make<TReportLine>(); }, false, "#0000FF"},
+        {"image", [this] { return Make<TReportImage>(); }, false, "#0000FF"},
+        {"rectangle", [this] { return Make<TReportRectangle>(); }, false, "#0000FF"},
+        {"text field", [this] { return Make<TReportTextField>(); }, true, "#FF0000"},
+    };
+    for (const auto &c : cases) {
+        TReportComponent *element = c.Make();
+        SetValue(element, "forecolor", QStringLiteral("#00FF00"));
+        Select(element);
+        ASSERT_TRUE(Run([&](TfrmElementPropertiesDialog &d) {
+            EXPECT_EQ(d.IsPageShown(d.tsFont), c.FontPage) << c.Kind;
+            EXPECT_EQ(d.LineColor->Color(), clLime) << c.Kind;
+            d.FontColor->SetColor(clRed);
+            d.LineColor->SetColor(clBlue);
+        }));
+        EXPECT_EQ(Value(element, "forecolor"), QLatin1String(c.Written)) << c.Kind;
+        EXPECT_EQ(GetElementProperty(element, 14), QLatin1String(c.Written)) << c.Kind;
+    }
+}
+
+// The dialog's undo entries carry their names in the display language.
+TEST_F(ElementDialog, UndoEntriesAreNamedInTheDisplayLanguage)
+{
+    test::WriteLanguageFile(QStringLiteral("Test"),
+                            "Update Properties\t=\tEigenschaften geaendert\nModify Report Style\t=\tStil geaendert\n");
+    LoadLanguageFile(QStringLiteral("Test"));
+    const auto english = qScopeGuard([] { LoadLanguageFile(QStringLiteral("English")); });
+
+    Select(Make<TReportTextField>());
+    ASSERT_TRUE(Run([](TfrmElementPropertiesDialog &d) { d.edFontSize->setCurrentText(QStringLiteral("31")); }));
+    ASSERT_FALSE(Report->UndoList().isEmpty());
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().front()), QStringLiteral("Eigenschaften geaendert"));
+
+    AddStyle({QStringLiteral("name=Plain")});
+    ASSERT_TRUE(
+        RunStyle(0, 1, [](TfrmElementPropertiesDialog &d) { d.edFontSize->setCurrentText(QStringLiteral("31")); }));
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().front()), QStringLiteral("Stil geaendert"));
 }
 
 TEST_F(ElementDialog, VisibilityFollowsTheFirstSelectedElement)

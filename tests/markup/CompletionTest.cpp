@@ -105,6 +105,88 @@ TEST_F(Completion, NoMatchOrBackingOutClosesTheList)
     EXPECT_EQ(editor->text(), "query");
 }
 
+// The delay runs out: the trigger timer's handler runs now, as it would
+// once its interval has passed.
+void FireTimer(QTimer &timer)
+{
+    QTimerEvent event(timer.timerId());
+    QCoreApplication::sendEvent(&timer, &event);
+}
+
+TEST_F(Completion, TheListAndTheHintWaitForTheTriggerDelay)
+{
+    const struct
+    {
+        const char *Typed;
+        bool Waiting;
+        const char *Opens; // what the delay's end shows: list, hint or nothing
+    } cases[] = {
+        {"x = query.", true, "list"},
+        {"y = Mid(", true, "hint"},
+        {"x = query.C", false, ""}, // another key within the delay
+        {"x = query", false, ""},
+    };
+    for (const auto &c : cases) {
+        auto editor = MakeHookedEditor();
+        // No event loop runs between the keys and the checks, so the timer
+        // cannot have run out by itself.
+        QTest::keyClicks(editor.get(), QLatin1String(c.Typed));
+        QTimer &trigger = Services().Trigger();
+        EXPECT_EQ(trigger.isActive(), c.Waiting) << c.Typed;
+        EXPECT_FALSE(List().isVisible()) << c.Typed;
+        EXPECT_FALSE(Services().HintVisible()) << c.Typed;
+        if (!c.Waiting)
+            continue;
+        EXPECT_EQ(trigger.interval(), 500);
+        EXPECT_TRUE(trigger.isSingleShot());
+        // A modifier alone is no other key.
+        QTest::keyClick(editor.get(), Qt::Key_Shift);
+        EXPECT_TRUE(trigger.isActive()) << c.Typed;
+        FireTimer(trigger);
+        EXPECT_FALSE(trigger.isActive()) << c.Typed;
+        EXPECT_EQ(List().isVisible(), QLatin1String(c.Opens) == QLatin1String("list")) << c.Typed;
+        EXPECT_EQ(Services().HintVisible(), QLatin1String(c.Opens) == QLatin1String("hint")) << c.Typed;
+    }
+}
+
+TEST_F(Completion, CompletingAfterADotDropsTheSelectionForItsStart)
+{
+    const QStringList members{"Amount", "AmountDue", "Name", "CurrentRow"};
+    const QString plain = QString(InternalSelfScope) + u'|';
+    const struct
+    {
+        const char *Text;
+        long Anchor, Caret;
+        QString Request;
+        long CaretAfter;
+        bool KeepsSelection;
+        QStringList Inserts;
+    } cases[] = {
+        {"x = query.Amount", 10, 16, "query|query", 10, false, members},
+        {"x = query.Amount", 16, 10, "query|query", 10, false, members},
+        // What lies between the dot and the selection is the typed part.
+        {"x = query.Amount", 12, 14, "query|query", 12, false, {"Amount", "AmountDue"}},
+        // The list opens where the selection started, here before the dot.
+        {"x = query.Amount", 7, 12, plain, 7, false, {"query"}},
+        // Plain statement text keeps its selection.
+        {"x = quer", 4, 8, plain, 8, true, {"query"}},
+    };
+    for (const auto &c : cases) {
+        const std::string label =
+            QStringLiteral("%1 from %2 to %3").arg(c.Text).arg(c.Anchor).arg(c.Caret).toStdString();
+        auto editor = MakeHookedEditor(QLatin1String(c.Text));
+        editor->SendScintilla(QsciScintilla::SCI_SETSEL, static_cast<unsigned long>(c.Anchor), c.Caret);
+        Catalogue.Requests.clear();
+        QTest::keyClick(editor.get(), Qt::Key_Space, Qt::ControlModifier);
+        EXPECT_EQ(Catalogue.Requests, QStringList(c.Request)) << label;
+        EXPECT_EQ(Caret(*editor), c.CaretAfter) << label;
+        EXPECT_EQ(editor->hasSelectedText(), c.KeepsSelection) << label;
+        ASSERT_TRUE(List().isVisible()) << label;
+        EXPECT_EQ(Inserts(), c.Inserts) << label;
+        QTest::keyClick(editor.get(), Qt::Key_Escape);
+    }
+}
+
 TEST_F(Completion, AnotherKeyWithinTheDelayCancelsTheList)
 {
     auto editor = MakeHookedEditor();

@@ -3,11 +3,13 @@
 // completion and parameter hints it answers for every code editor.
 
 #include "CodeEditorFixture.h"
+#include "Handles.h"
 #include "ReportTestSupport.h"
 #include "u_BetterWideComboBox.h"
 #include "u_EditorCompletion.h"
 #include "u_ExpBuilder.h"
 #include "u_Modal.h"
+#include "u_PropertySync.h"
 #include "u_ReportItemUtils.h"
 #include "u_TagHelpWindow.h"
 #include "u_UndoJournal.h"
@@ -340,6 +342,140 @@ TEST_F(ExpBuilderTest, TheImageClassChangesAlsoWithoutAnActiveReport)
     EXPECT_TRUE(ShowExpressionBuilder(expression, &imageClass, QStringLiteral("imageExpression"), false));
     EXPECT_EQ(imageClass.Value, "java.io.InputStream");
     EXPECT_TRUE(Report->UndoGroupClosed());
+}
+
+TEST_F(ExpBuilderTest, AChangedImageClassIsRecordedOnTheImageItBelongsTo)
+{
+    TStretchHandle handle(nullptr);
+    handle.SetParent(Report.get());
+    Report->StretchHandle = &handle;
+    const auto classOf = [](TReportComponent *image) {
+        return FindElementAttribute(QStringLiteral("class"),
+                                    FindElementByName(QStringLiteral("imageExpression"), image->Element()));
+    };
+    // The edited image, an image whose class is already the new one, and a
+    // text field, all selected.
+    TReportComponent *edited = Make<TReportImage>();
+    TReportComponent *other = Make<TReportImage>();
+    ASSERT_TRUE(classOf(edited) && classOf(other));
+    classOf(edited)->Value = QStringLiteral("java.lang.String");
+    classOf(other)->Value = QStringLiteral("java.io.InputStream");
+    for (TReportComponent *element : {edited, other, static_cast<TReportComponent *>(Make<TReportTextField>())})
+        handle.Attach(element);
+
+    TScopedResponder responder([](const TModalRequest &request) -> std::optional<int> {
+        auto &builder = dynamic_cast<TfrmExpBuilder &>(*request.Dialog);
+        builder.cbImageType->setCurrentIndex(1);
+        builder.btnInsert->click();
+        return mrOk;
+    });
+    QString expression = QStringLiteral("query.Picture");
+    ASSERT_TRUE(ShowExpressionBuilder(expression, classOf(edited), QStringLiteral("imageExpression"), false));
+    ASSERT_EQ(Report->UndoCount(), 1);
+    const QString group = Report->UndoList().first();
+    EXPECT_EQ(UndoGroupMessage(group), "Update Property");
+    EXPECT_EQ(group.count(QStringLiteral("<object ")), 1) << group.toStdString();
+    EXPECT_TRUE(group.contains(QStringLiteral("name=\"") + edited->Name() +
+                               QStringLiteral("\"><modify attrib=\"class\" oldvalue=\"java.lang.String\" "
+                                              "newvalue=\"java.io.InputStream\"/>")))
+        << group.toStdString();
+
+    // Undo gives the edited image its class back and leaves the other alone.
+    Report->Undo();
+    EXPECT_EQ(classOf(edited)->Value, "java.lang.String");
+    EXPECT_EQ(classOf(other)->Value, "java.io.InputStream");
+    Report->Redo();
+    EXPECT_EQ(classOf(edited)->Value, "java.io.InputStream");
+    EXPECT_EQ(classOf(other)->Value, "java.io.InputStream");
+    handle.DetachAll();
+}
+
+TEST_F(ExpBuilderTest, OkOffersAChangedQuickFormatForTheSelectedText)
+{
+    const struct
+    {
+        const char *Label;
+        bool Changed;
+        int Selected; // characters of "query.d" selected from its start
+        int Answer;
+        bool Asked;
+        const char *Result;
+    } cases[] = {
+        {"changed, selection, yes", true, 7, mrYes, true, "DateFormat(query.d, \"mmm\")"},
+        {"changed, selection, no", true, 7, mrNo, true, "query.d"},
+        {"changed, part selected, yes", true, 5, mrYes, true, "DateFormat(query, \"mmm\").d"},
+        {"changed, no selection", true, 0, mrYes, false, "query.d"},
+        {"unchanged", false, 7, mrYes, false, "query.d"},
+    };
+    TfrmExpBuilder &builder = Builder();
+    const int row = builder.QuickFormatBox->findText(QStringLiteral("Mar\tDateFormat(\"mmm\")"));
+    ASSERT_GE(row, 0);
+    for (const auto &c : cases) {
+        QStringList asked;
+        TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+            asked << request.Text;
+            return c.Answer;
+        });
+        builder.QuickFormatBox->setCurrentIndex(row);
+        builder.QuickFormatChangedFlag = c.Changed;
+        SetText(QStringLiteral("query.d"), 0, c.Selected);
+        builder.btnInsert->click();
+        EXPECT_EQ(asked, c.Asked ? QStringList({"The quick format selection changed, do you want to apply it?"})
+                                 : QStringList())
+            << c.Label;
+        EXPECT_EQ(builder.GetResult(), QLatin1String(c.Result)) << c.Label;
+        EXPECT_EQ(builder.result(), int(mrOk)) << c.Label;
+    }
+}
+
+TEST_F(ExpBuilderTest, AnEmptyImageFileNameGoesStraightToTheFileDialog)
+{
+    const QString folder = TempFolder() + QStringLiteral("/Pictures");
+    QDir().mkpath(folder);
+    QFile picture(folder + QStringLiteral("/a.png"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.close();
+    Report->SetFileName(folder + QStringLiteral("/r.qvr"));
+    const struct
+    {
+        const char *Label;
+        const char *ImageClass; // none: no image property
+        const char *Expression;
+        bool Pick;         // the file dialog's answer
+        const char *Shown; // the modals in order
+        bool Accepted;
+        const char *Result;
+    } cases[] = {
+        {"a file picked", "java.lang.String", "", true, "file", true, "\"a.png\""},
+        {"the dialog cancelled", "java.lang.String", "", false, "file builder", false, ""},
+        {"a picture held in the data", "java.io.InputStream", "", true, "builder", false, ""},
+        {"a file name already", "java.lang.String", "\"b.png\"", true, "builder", false, "\"b.png\""},
+        {"no image", nullptr, "", true, "builder", false, ""},
+    };
+    for (const auto &c : cases) {
+        QStringList shown;
+        TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+            if (auto *dialog = qobject_cast<QFileDialog *>(request.Dialog)) {
+                shown << QStringLiteral("file");
+                if (!c.Pick)
+                    return mrCancel;
+                dialog->selectFile(folder + QStringLiteral("/a.png"));
+                return mrOk;
+            }
+            auto &builder = dynamic_cast<TfrmExpBuilder &>(*request.Dialog);
+            shown << QStringLiteral("builder");
+            builder.btnCancel->click();
+            return mrCancel;
+        });
+        TXMLAttribute imageClass(QStringLiteral("class"), QLatin1String(c.ImageClass));
+        QString expression = QLatin1String(c.Expression);
+        EXPECT_EQ(ShowExpressionBuilder(expression, c.ImageClass ? &imageClass : nullptr,
+                                        QStringLiteral("imageExpression"), false),
+                  c.Accepted)
+            << c.Label;
+        EXPECT_EQ(shown.join(QLatin1Char(' ')), QLatin1String(c.Shown)) << c.Label;
+        EXPECT_EQ(expression, QLatin1String(c.Result)) << c.Label;
+    }
 }
 
 TEST_F(ExpBuilderTest, BrowseStoresQuotedPathsRelativeToTheReport)

@@ -1,5 +1,6 @@
 #include "OpenRecorder.h"
 #include "QvTestMain.h"
+#include "Unprivileged.h"
 #include "u_ClassMap.h"
 #include "u_Map.h"
 #include "u_MarkupText.h"
@@ -14,7 +15,6 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
-#include <unistd.h>
 
 using namespace qv;
 
@@ -244,10 +244,17 @@ TEST_F(ShellOpenTest, FailuresShowTheirMessageAndResult)
 
 TEST_F(ShellOpenTest, AnUnreadableFileIsRefused)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "every file is readable for the superuser";
-    const QString name = m_folder + QStringLiteral("/Report Notes.txt");
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_recorder, "open");
+    const QString name = test::UnprivilegedFolder() + QStringLiteral("/Report Notes.txt");
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("notes");
+    file.close();
     QFile::setPermissions(name, QFileDevice::WriteOwner);
-    EXPECT_EQ(ShellOpenFile(name), seAccessDenied);
-    EXPECT_EQ(m_messages, QStringList({"Access denied."}));
+    // Every file is readable for the superuser, as the tests run in CI.
+    test::RunUnprivileged([&] {
+        EXPECT_EQ(ShellOpenFile(name), seAccessDenied);
+        EXPECT_EQ(m_messages, QStringList({"Access denied."}));
+        EXPECT_TRUE(m_recorder.opened.isEmpty());
+    });
 }

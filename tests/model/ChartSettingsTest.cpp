@@ -1,4 +1,4 @@
-#include "../app/LanguageFiles.h"
+#include "LanguageFiles.h"
 #include "ReportTestSupport.h"
 #include "u_ChartSettings.h"
 #include "u_ColorBox.h"

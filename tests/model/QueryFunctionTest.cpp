@@ -159,6 +159,66 @@ TEST_F(QueryFunctionTest, ReadsServerTagAndOptions)
     EXPECT_TRUE(values.QueryDefinition.startsWith(QStringLiteral("<querydef isadvanced=\"no\" variable=\"\">")));
 }
 
+TEST_F(QueryFunctionTest, VisualQuerySqlReadsBackAsWritten)
+{
+    const struct
+    {
+        QString Sql;
+        QString Read; // line breaks come back as CR LF
+    } cases[] = {
+        {QStringLiteral("select *\r\nfrom orders"), QStringLiteral("select *\r\nfrom orders")},
+        {QStringLiteral("select 1\nfrom dual"), QStringLiteral("select 1\r\nfrom dual")},
+        {QStringLiteral("select ']]>' as x"), QStringLiteral("select ']]>' as x")},
+        {QStringLiteral("select a from t where a > 1 and '</qvquery>' = b"),
+         QStringLiteral("select a from t where a > 1 and '</qvquery>' = b")},
+        {QStringLiteral("  indented"), QStringLiteral("  indented")},
+        {QString(), QString()},
+    };
+    QueryOptions().CachedAfter = QStringLiteral("a > b");
+    for (const auto &c : cases) {
+        TQueryFunctionValues values;
+        values.QueryName = QStringLiteral("ReportQuery");
+        values.ServerName = QStringLiteral("srv");
+        values.DataSource = QStringLiteral("ds");
+        values.QueryDefinition = QStringLiteral("<querydef isadvanced=\"0\"/>");
+        values.Sql = c.Sql;
+        TQueryFunctionValues read;
+        ReadQueryFunction(Text(WriteQueryFunction(values)), read);
+        EXPECT_FALSE(read.Advanced);
+        EXPECT_EQ(read.Sql, c.Read) << c.Sql.toStdString();
+        // The same function stored with bare line feeds.
+        TQueryFunctionValues lineFeeds;
+        ReadQueryFunction(WriteQueryFunction(values).join(u'\n'), lineFeeds);
+        EXPECT_EQ(lineFeeds.Sql, QString(c.Read).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))
+            << c.Sql.toStdString();
+    }
+}
+
+TEST_F(QueryFunctionTest, OlderQueryTagGivesItsSourceServerAndSql)
+{
+    TQueryFunctionValues values;
+    ReadQueryFunction(Function(QStringLiteral(
+                          "<qvquery name=\"ReportQuery\" datasource=\"sales\" server=\"Local\"><querydefinition>"
+                          "<generatedsql>SELECT name, amount&#13;&#10;FROM sales WHERE a = 'x\\\\y'</generatedsql>"
+                          "</querydefinition></qvquery>")),
+                      values);
+    EXPECT_FALSE(values.Advanced);
+    EXPECT_EQ(values.QueryName, QStringLiteral("ReportQuery"));
+    EXPECT_EQ(values.DataSource, QStringLiteral("sales"));
+    EXPECT_EQ(values.ServerName, QStringLiteral("Local"));
+    EXPECT_EQ(values.Sql, QStringLiteral("SELECT name, amount\r\nFROM sales WHERE a = 'x\\y'"));
+    // The builder reads only its own definition document.
+    EXPECT_TRUE(values.QueryDefinition.isEmpty());
+
+    // A query tag without a definition names what it names, and no SQL.
+    TQueryFunctionValues bare;
+    bare.ServerName = QStringLiteral("kept");
+    ReadQueryFunction(Function(QStringLiteral("<qvquery name=\"q\"/>")), bare);
+    EXPECT_EQ(bare.QueryName, QStringLiteral("q"));
+    EXPECT_EQ(bare.ServerName, QStringLiteral("kept"));
+    EXPECT_TRUE(bare.Sql.isEmpty());
+}
+
 TEST_F(QueryFunctionTest, BlankTextOnlyClearsTheAdvancedFlag)
 {
     TQueryFunctionValues values;

@@ -359,6 +359,56 @@ TEST_F(ReportElementsTest, PicturesBesideTheReportWin)
     QDir::setCurrent(previous);
 }
 
+// A relative sub-report name means the file beside its master, whatever
+// folder the program was started from; a name found nowhere beside it is
+// taken as it stands, and an absolute name always is.
+TEST_F(ReportElementsTest, SubReportsBesideTheMasterWin)
+{
+    const QString reportFolder = qv::test::TempFolder();
+    const QString workFolder = qv::test::TempFolder();
+    QDir().mkpath(reportFolder + QStringLiteral("/sub"));
+    auto writeReport = [](const QString &path, const char *key) {
+        qv::test::WriteTextFile(path, QByteArray("<jasperReport name=\"R\"><title><band height=\"5\"><line>"
+                                                 "<reportElement key=\"") +
+                                          key +
+                                          "\" x=\"0\" y=\"0\" width=\"5\" height=\"1\"/></line></band>"
+                                          "</title></jasperReport>");
+    };
+    writeReport(reportFolder + QStringLiteral("/sub.xml"), "Beside");
+    writeReport(reportFolder + QStringLiteral("/sub/inner.xml"), "Inner");
+    writeReport(workFolder + QStringLiteral("/sub.xml"), "Started");
+    writeReport(workFolder + QStringLiteral("/only.xml"), "Only");
+    Report->SetFileName(reportFolder + QStringLiteral("/master.qvr"));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(workFolder);
+
+    struct Case
+    {
+        QString Name;
+        QString Loaded;
+        const char *Key; // the line the nested report holds; none: empty
+    };
+    const Case cases[] = {
+        {QStringLiteral("sub.xml"), reportFolder + QStringLiteral("/sub.xml"), "Beside"},
+        {QStringLiteral("\"sub.xml\""), reportFolder + QStringLiteral("/sub.xml"), "Beside"},
+        {QStringLiteral("sub\\inner.xml"), reportFolder + QStringLiteral("/sub/inner.xml"), "Inner"},
+        {QStringLiteral("only.xml"), QStringLiteral("only.xml"), "Only"},
+        {workFolder + QStringLiteral("/sub.xml"), workFolder + QStringLiteral("/sub.xml"), "Started"},
+        {QStringLiteral("missing.xml"), QStringLiteral("missing.xml"), nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        auto *subReport = Make<TReportSubReport>();
+        EXPECT_TRUE(Set(subReport, 27, c.Name));
+        EXPECT_EQ(subReport->LoadedFileName(), c.Loaded);
+        for (const char *key : {"Beside", "Inner", "Started", "Only"})
+            EXPECT_EQ(subReport->NestedReport()->FindComponent(QLatin1String(key)) != nullptr,
+                      c.Key && QLatin1String(key) == QLatin1String(c.Key))
+                << key;
+    }
+    QDir::setCurrent(previous);
+}
+
 TEST_F(ReportElementsTest, PipesNamedAsPicturesAreNeverOpened)
 {
     const QString reportFolder = qv::test::TempFolder();

@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv::test {
 namespace {
@@ -452,22 +453,19 @@ TEST_F(ReportReaderTest, FilesThatCannotBeReadAreRefusedWithTheirReasonWithoutWa
 
 TEST_F(ReportReaderTest, AFileTheAuthorMayNotReadIsRefusedAsUnreadable)
 {
-    if (!RunningAsSuperuser())
+    if (::geteuid() != 0)
         GTEST_SKIP() << "only the superuser can make a file of another user";
+    Folder = UnprivilegedFolder();
     const QString file = WriteTemp(QStringLiteral("private.qvr"), ReadFileBytes(FixtureReport("groups.qvr")));
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
-    OpenToUnprivileged(Folder);
-    const int result = RunUnprivileged([&] {
+    RunUnprivileged([&] {
         try {
             Open(file);
+            ADD_FAILURE() << "read";
         } catch (const EFileReadError &error) {
-            return error.Reason() == QString::fromLocal8Bit(std::strerror(EACCES)) ? 0 : 2;
-        } catch (...) {
-            return 3;
+            EXPECT_EQ(error.Reason(), QString::fromLocal8Bit(std::strerror(EACCES)));
         }
-        return 1;
     });
-    EXPECT_EQ(result, 0);
 }
 
 TEST_F(ReportReaderTest, TokenReplacement)

@@ -106,7 +106,9 @@ TEST_F(ReportWriterTest, OtherTextsAreTrimmedAndStayInCData)
     EXPECT_EQ(lines.last(), QStringLiteral("</textField>"));
 }
 
-TEST_F(ReportWriterTest, AnAllDefaultChildStillGivesItsParentAnEndTag)
+// A child that writes nothing, whether it has no attributes at all or only
+// attributes left out, lets its parent close as one empty element.
+TEST_F(ReportWriterTest, AChildThatWritesNothingLetsItsParentCloseItsTag)
 {
     TXMLElement parent(QStringLiteral("outer"));
     TXMLElement *child = new TXMLElement(QStringLiteral("inner"));
@@ -114,12 +116,11 @@ TEST_F(ReportWriterTest, AnAllDefaultChildStillGivesItsParentAnEndTag)
     parent.Children.push_back({child->Name, OccursOnce, std::unique_ptr<TXMLElement>(child)});
 
     QStringList lines;
-    EXPECT_TRUE(WriteElementXml(lines, child, 1, nullptr, true));
+    EXPECT_FALSE(WriteElementXml(lines, child, 1, nullptr, true));
     EXPECT_TRUE(lines.isEmpty());
     EXPECT_TRUE(WriteElementXml(lines, &parent, 1, nullptr, true));
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("\t<outer>"), QStringLiteral("\t</outer>")}));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("\t<outer/>")});
 
-    // A child without anything at all lets the parent close its tag.
     child->Attributes.clear();
     lines.clear();
     EXPECT_FALSE(WriteElementXml(lines, child, 2, nullptr, true));
@@ -128,6 +129,13 @@ TEST_F(ReportWriterTest, AnAllDefaultChildStillGivesItsParentAnEndTag)
     lines.clear();
     WriteElementXml(lines, &parent, 1, nullptr, false);
     EXPECT_EQ(lines, QStringList{QStringLiteral("\t<outer>")});
+
+    // A label whose text settings all come from the default style.
+    AddStyle({QStringLiteral("isDefault=true"), QStringLiteral("fontSize=12"), QStringLiteral("vAlign=Top")});
+    auto *text = MakeOn<TReportStaticText>(Band, QStringLiteral("StaticText1"));
+    const QStringList label = ElementLines(text);
+    EXPECT_TRUE(label.contains(QStringLiteral("\t<textElement/>"))) << Joined(label).toStdString();
+    EXPECT_FALSE(Joined(label).contains(QStringLiteral("</textElement>"))) << Joined(label).toStdString();
 }
 
 TEST_F(ReportWriterTest, ValuesAndTextsAreEscapedAndParseBack)

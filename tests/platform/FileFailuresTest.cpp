@@ -508,32 +508,24 @@ TEST_F(FileFailures, AStoreThatCannotBeReadOrWrittenIsKeptInMemoryAndToldOnce)
 // session goes on in memory and root's file stays as it was.
 TEST_F(FileFailures, AStoreOfAnotherUserIsNeverReplaced)
 {
-    if (!RunningAsSuperuser())
+    if (::geteuid() != 0)
         GTEST_SKIP() << "only the superuser can make a file of another user";
     const QString key = QStringLiteral("\\Software\\Test\\Other");
     for (const mode_t mode : {mode_t(0600), mode_t(0644)}) {
         SCOPED_TRACE(mode);
-        m_folder = TempFolder();
+        m_folder = UnprivilegedFolder();
         qputenv("QVRB_CONFIG_DIR", QFile::encodeName(m_folder));
-        OpenToUnprivileged(m_folder);
         WriteValues(key, 2);
         ASSERT_EQ(::chmod(QFile::encodeName(StoreFile()).constData(), mode), 0);
         const QByteArray before = Bytes(StoreFile());
-        const int result = RunUnprivileged([&] {
+        RunUnprivileged([&] {
             TProblemRecorder recorder;
-            try {
-                WriteValues(key, 3);
-            } catch (...) {
-                return 1;
-            }
-            if (ValueCount(key) != 3)
-                return 2;
-            if (recorder.Problems.size() != 1 || recorder.Problems[0].Unreadable != (mode == 0600) ||
-                recorder.Problems[0].Reason != SystemText(EACCES))
-                return 3;
-            return 0;
+            WriteValues(key, 3);
+            EXPECT_EQ(ValueCount(key), 3);
+            ASSERT_EQ(recorder.Problems.size(), 1u);
+            EXPECT_EQ(recorder.Problems[0].Unreadable, mode == 0600);
+            EXPECT_EQ(recorder.Problems[0].Reason, SystemText(EACCES));
         });
-        EXPECT_EQ(result, 0);
         EXPECT_EQ(Bytes(StoreFile()), before);
         struct stat info;
         ASSERT_EQ(::stat(QFile::encodeName(StoreFile()).constData(), &info), 0);

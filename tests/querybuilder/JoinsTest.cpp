@@ -21,6 +21,48 @@ protected:
 
 } // namespace
 
+TEST(AutomaticJoinTest, ANewTableJoinsKeysToFieldsOfTheSameNameInEveryOtherBox)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::vector<const char *> Tables; // added in this order
+        bool Quiet;
+        QStringList Joins; // side 1 = side 2
+    };
+    const TCase cases[] = {
+        {"the box there holds the key", {"Orders", "Order Details"}, false, {"Orders.OrderID=Order Details.OrderID"}},
+        {"the new box holds the key", {"Order Details", "Orders"}, false, {"Order Details.OrderID=Orders.OrderID"}},
+        {"names compared in any case", {"Lines", "Orders"}, false, {"Lines.orderid=Orders.OrderID"}},
+        {"each other box in turn",
+         {"Orders", "Products", "Order Details"},
+         false,
+         {"Orders.OrderID=Order Details.OrderID", "Products.ProductID=Order Details.ProductID"}},
+        {"two keys of one name join once", {"Customers", "Archive"}, false, {"Customers.ID=Archive.ID"}},
+        {"a parameter of the key's name is no table", {"OrderID parameter", "Orders"}, false, {}},
+        {"quiet adds join nothing", {"Order Details", "Orders"}, true, {}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TQueryScene scene;
+        std::vector<TTableSource> catalogue = SampleCatalogue();
+        catalogue.push_back(Table("Lines", {{"orderid", 4, false}, {"Qty", 4, true}}, {}));
+        catalogue.push_back(Table("Archive", {{"ID", 4, false}, {"Name", 12, false}}, {"ID"}));
+        scene.Map().SetCatalogue(catalogue);
+        for (const char *table : c.Tables) {
+            if (QLatin1String(table) == QLatin1String("OrderID parameter"))
+                scene.AddParameter("OrderID", "QV_SQL_INTEGER");
+            else
+                ASSERT_NE(scene.Map().AddTable(QLatin1String(table), c.Quiet), nullptr) << table;
+        }
+        QStringList joins;
+        for (const auto &join : scene.Map().Joins())
+            joins << join->Box1->GetTableName() + '.' + join->Field1 + '=' + join->Box2->GetTableName() + '.' +
+                         join->Field2;
+        EXPECT_EQ(joins, c.Joins);
+    }
+}
+
 TEST_F(JoinsTest, JoinsNeedTwoBoxesAndTheirFields)
 {
     const char *refused[][4] = {

@@ -7,10 +7,14 @@
 #include "DazurButton.h"
 #include "FormAlternatePVXServer.h"
 #include "FormQueryBuilder.h"
+#include "FormQueryOptions.h"
+#include "FormXMLElementEditor.h"
 #include "QueryWidgetsFixture.h"
+#include "ReportTestSupport.h"
 #include "ServerFixture.h"
 #include "u_BetterWideComboBox.h"
 #include "u_EditorControlHooks.h"
+#include "u_PropertySync.h"
 #include "u_QueryBuilderPanel.h"
 #include "u_QueryGridView.h"
 #include "u_QueryOptions.h"
@@ -24,6 +28,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QToolBar>
 
@@ -92,6 +97,26 @@ protected:
     {
         form.cbSelectedDataSource->setCurrentIndex(form.cbSelectedDataSource->findText(name));
         Q_EMIT form.cbSelectedDataSource->activated(form.cbSelectedDataSource->currentIndex());
+    }
+
+    // Chooses a profile in the server box as the author does.
+    static void ChooseServer(TfrmQueryBuilder &form, const QString &name)
+    {
+        form.dxDBServerCombo->setCurrentIndex(form.dxDBServerCombo->findText(name));
+        Q_EMIT form.dxDBServerCombo->activated(form.dxDBServerCombo->currentIndex());
+    }
+
+    // Stores a visual query of Customers' names on DS, as a first Save does.
+    void StoreCustomerQuery()
+    {
+        request.Values.DataSource = QStringLiteral("DS");
+        ASSERT_TRUE(Open([&](TfrmQueryBuilder &form) -> std::optional<int> {
+            AddFromTree(form, QStringLiteral("Customers"));
+            form.Model().AddGridRow(QStringLiteral("Name"), QStringLiteral("Customers"));
+            form.btnSave->click();
+            return std::nullopt;
+        }));
+        shown.clear();
     }
 
     TQueryBuilderRequest request;
@@ -176,7 +201,9 @@ TEST_F(QueryBuilderWindowTest, TheAdvancedTextStartsFromTheVisualQueryWithItsOpt
         form.rbAdvanced->click();
         code = form.seAdvanced->text();
         editedAfterSwitch = form.AdvancedEdited;
+        EXPECT_TRUE(form.btnTestQuery->isHidden()) << "nothing to test on the advanced page";
         form.rbQueryBuilder->click();
+        EXPECT_FALSE(form.btnTestQuery->isHidden());
         form.btnSave->click();
         return std::nullopt;
     }));
@@ -507,6 +534,454 @@ TEST_F(QueryBuilderWindowTest, TheLayoutIsKeptWithACollapsedTreeThePaneHeightsAn
     EXPECT_EQ(panes[0], 120);
     EXPECT_EQ(panes[1], 90);
     EXPECT_EQ(box, QRect(30, 40, 150, 120));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QueryBuilderWindowTest, AStoredAdvancedQueryKeepsItsVisualQueryThroughAnotherSave)
+{
+    request.Values.DataSource = QStringLiteral("DS");
+    const QString code = QStringLiteral("<qvquery name=\"Mine\">SELECT 1</qvquery>");
+    EXPECT_TRUE(Open([&](TfrmQueryBuilder &form) -> std::optional<int> {
+        AddFromTree(form, QStringLiteral("Orders"));
+        AddFromTree(form, QStringLiteral("Customers"));
+        form.Model().WorkArea().AddJoin(QStringLiteral("Orders"), QStringLiteral("CustomerID"),
+                                        QStringLiteral("Customers"), QStringLiteral("ID"), false);
+        form.Model().AddGridRow(QStringLiteral("Total"), QStringLiteral("Orders"));
+        form.rbAdvanced->click();
+        form.seAdvanced->setText(code);
+        form.edQueryObject->setText(QStringLiteral("Mine"));
+        form.btnSave->click();
+        return std::nullopt;
+    }));
+    ASSERT_TRUE(request.Values.Advanced);
+
+    // Reopened in advanced mode, the window holds the visual query, and the
+    // next Save writes it again.
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        QStringList boxes;
+        QStringList joins;
+        EXPECT_TRUE(Open([&](TfrmQueryBuilder &form) -> std::optional<int> {
+            EXPECT_EQ(form.ModeIndex(), 1);
+            for (const TTableBox *box : form.Model().WorkArea().TableBoxes())
+                boxes << box->GetTableName();
+            for (const auto &join : form.Model().WorkArea().Joins())
+                joins << join->Box1->GetTableName() + QLatin1Char('.') + join->Field1 + QLatin1Char('=') +
+                             join->Box2->GetTableName() + QLatin1Char('.') + join->Field2;
+            form.btnSave->click();
+            return std::nullopt;
+        }));
+        EXPECT_EQ(boxes, QStringList({QStringLiteral("Orders"), QStringLiteral("Customers")}));
+        EXPECT_EQ(joins, QStringList{QStringLiteral("Orders.CustomerID=Customers.ID")});
+        EXPECT_TRUE(request.Values.QueryDefinition.contains(QLatin1String("<tablepanel name=\"Orders\"")));
+        EXPECT_TRUE(request.Values.QueryDefinition.contains(QLatin1String("<joinpanel table1=\"Orders\"")));
+        EXPECT_TRUE(request.Values.Advanced);
+        EXPECT_EQ(request.Values.AdvancedCode, code);
+    }
+}
+
+TEST_F(QueryBuilderWindowTest, SaveOnAnEmptiedQueryAsksWhetherToRemoveIt)
+{
+    const QString question = QStringLiteral("You have modified this query and it is now empty.  Do you want to remove "
+                                            "the query from this report?\n\n(This will not delete your fields, it "
+                                            "will simply remove the query.)");
+    struct TCase
+    {
+        const char *Name;
+        bool Emptied; // the author took the stored query's only table out
+        int Answer;
+        bool Asked;
+        int Result;
+    };
+    const TCase cases[] = {
+        {"emptied, removal confirmed", true, mrOk, true, mrOk},
+        {"emptied, removal cancelled", true, mrCancel, true, mrNone},
+        {"empty from the start", false, mrOk, false, mrOk},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        request = TQueryBuilderRequest();
+        request.Values.DataSource = QStringLiteral("DS");
+        if (c.Emptied)
+            StoreCustomerQuery();
+        shown.clear();
+        int result = -1;
+        QString sql = QStringLiteral("unchanged");
+        const bool confirmed = Open(
+            [&](TfrmQueryBuilder &form) -> std::optional<int> {
+                if (c.Emptied)
+                    form.Model().WorkArea().RemoveTable(
+                        form.Model().WorkArea().FindTableBox(QStringLiteral("Customers")));
+                form.btnSave->click();
+                result = form.result();
+                sql = form.Model().SqlText();
+                return result == mrNone ? std::optional<int>(mrCancel) : std::nullopt;
+            },
+            [&](const TModalRequest &) -> std::optional<int> { return c.Answer; });
+        EXPECT_EQ(shown.contains(question), c.Asked);
+        EXPECT_EQ(result, c.Result);
+        EXPECT_EQ(confirmed, c.Result == mrOk);
+        if (c.Result == mrOk) {
+            EXPECT_EQ(request.Values.Sql, QString());
+        } else {
+            EXPECT_EQ(sql, QString()) << "the window stays on the emptied query";
+        }
+    }
+}
+
+TEST_F(QueryBuilderWindowTest, ChoosingAnotherServerAsksBeforeClearingTheTables)
+{
+    AddProfile(QStringLiteral("Other"));
+    request.Values.DataSource = QStringLiteral("DS");
+    for (const int answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer);
+        shown.clear();
+        QString server;
+        QString combo;
+        int boxes = -1;
+        EXPECT_FALSE(Open(
+            [&](TfrmQueryBuilder &form) -> std::optional<int> {
+                AddFromTree(form, QStringLiteral("Customers"));
+                ChooseServer(form, QStringLiteral("Other"));
+                server = form.ServerName;
+                combo = form.dxDBServerCombo->CurrentServer();
+                boxes = form.Model().WorkArea().TableBoxCount();
+                return mrCancel;
+            },
+            [&](const TModalRequest &request) -> std::optional<int> {
+                return request.Text.contains(QLatin1String("different PVX server")) ? answer : mrOk;
+            }));
+        EXPECT_TRUE(shown.contains(QStringLiteral(
+            "You are trying to add a table from a different PVX server (Other) than the one you originally "
+            "selected (Loop).  This will clear the tables you have already added.\n\nAre you sure you want to "
+            "continue?")));
+        EXPECT_EQ(server, answer == mrYes ? QStringLiteral("Other") : QStringLiteral("Loop"));
+        EXPECT_EQ(combo, server);
+        EXPECT_EQ(boxes, answer == mrYes ? 0 : 1);
+    }
+}
+
+TEST_F(QueryBuilderWindowTest, AServerWithoutMetadataIsNamedNotFullySupported)
+{
+    const QString warning = QStringLiteral("This server is not fully supported.  Although you will be able to create "
+                                           "a query, you will not be able to retrieve meta information about the "
+                                           "result set.");
+    struct TCase
+    {
+        const char *Name;
+        std::optional<TPVXTestReply> Commands;
+        bool Warned;
+    };
+    const TCase cases[] = {
+        {"every command", std::nullopt, false},
+        {"no SQLMETADATA", TPVXTestReply::Entries({QStringLiteral("DSNINFO,TABLEINFO,COLUMNINFO")}), true},
+        {"the question fails", TPVXTestReply::Bytes("-1:Unknown command"), false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        db.ClearOverrides();
+        if (c.Commands)
+            db.SetOverride(QStringLiteral("SUPPORTEDCOMMANDS"), *c.Commands);
+        shown.clear();
+        bool opened = false;
+        EXPECT_FALSE(Open([&](TfrmQueryBuilder &) -> std::optional<int> {
+            opened = true;
+            return mrCancel;
+        }));
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(shown.contains(warning), c.Warned) << shown.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+TEST_F(QueryBuilderWindowTest, AColumnTakenFromTheTreeIsSelectedInItsBoxAndAddedToTheGrid)
+{
+    request.Values.DataSource = QStringLiteral("DS");
+    QString current;
+    bool selected = false;
+    QString gridColumn;
+    EXPECT_FALSE(Open([&](TfrmQueryBuilder &form) -> std::optional<int> {
+        AddFromTree(form, QStringLiteral("Customers"));
+        TDataTree &tree = *form.Tree;
+        PVirtualNode table = tree.FocusedNode();
+        tree.ExpandNode(table);
+        RunEvents();
+        PVirtualNode column = tree.GetFirstChild(table);
+        while (column && !tree.NodeText(column).startsWith(QLatin1String("Name")))
+            column = tree.GetNextSibling(column);
+        EXPECT_TRUE(column);
+        if (!column)
+            return mrCancel;
+        // A column of a table not in the work area brings its table.
+        form.Model().WorkArea().RemoveTable(form.Model().WorkArea().FindTableBox(QStringLiteral("Customers")));
+        tree.SetFocusedNode(column);
+        Q_EMIT tree.AddTableRequested();
+        RunEvents();
+        TTablePanel *box =
+            form.Panel->WorkAreaPanel()->BoxPanel(form.Model().WorkArea().FindTableBox(QStringLiteral("Customers")));
+        EXPECT_TRUE(box);
+        if (box && box->FieldList()->currentItem()) {
+            current = box->FieldList()->currentItem()->text();
+            selected = box->FieldList()->currentItem()->isSelected();
+        }
+        gridColumn = form.Model().Grid().Row(0).Column;
+        return mrCancel;
+    }));
+    EXPECT_EQ(current, QStringLiteral("Name"));
+    EXPECT_TRUE(selected);
+    EXPECT_EQ(gridColumn, QStringLiteral("Name"));
+}
+
+// The report's parameters handed to the window, edited in its parameter box
+// through the report's parameter editor.
+class QueryParametersWindowTest : public QueryBuilderWindowTest
+{
+protected:
+    QueryParametersWindowTest()
+    {
+        LoadShippedSchema();
+        report = std::make_unique<TQVReport>(nullptr);
+        SharedRegistry().OnGetActiveReport = [this] { return report.get(); };
+    }
+    ~QueryParametersWindowTest() override
+    {
+        SharedRegistry().OnGetActiveReport = nullptr;
+        report.reset();
+        ClearElementRegistry(DTDElementList());
+    }
+
+    // The report's one parameter: CustID, an integer defaulting to 5.
+    void SetReportParameters()
+    {
+        parameters.clear();
+        TXMLElement *parameter = report->GetReportElement(rkParameter, report->AddReportElement(rkParameter));
+        SetElementAttribute(parameter, QStringLiteral("name"), QStringLiteral("CustID"));
+        SetElementAttribute(parameter, QStringLiteral("class"), QStringLiteral("java.lang.Integer"));
+        FindElementByName(QStringLiteral("defaultValueExpression"), parameter)->Text = QStringLiteral("5");
+        parameters.push_back(CloneElement(parameter, {}, true));
+        request.Parameters = &parameters;
+    }
+
+    QStringList ParameterNames() const
+    {
+        QStringList names;
+        for (const auto &parameter : parameters)
+            names << OwnAttributeValue(parameter.get(), QStringLiteral("name"));
+        return names;
+    }
+
+    // Answers the parameter editor with that name.
+    static std::optional<int> NameInEditor(const TModalRequest &request, const QString &name)
+    {
+        auto *form = dynamic_cast<TfrmXMLElementEditor *>(request.Dialog);
+        if (!form)
+            return mrOk;
+        qobject_cast<QLineEdit *>(form->ControlFor(QStringLiteral("name")))->setText(name);
+        qobject_cast<QLineEdit *>(form->ControlFor(QStringLiteral("class")))->setText("java.lang.String");
+        form->btnOK->click();
+        return form->result() == mrOk ? mrOk : mrCancel;
+    }
+
+    std::unique_ptr<TQVReport> report;
+    std::vector<std::unique_ptr<TXMLElement>> parameters;
+};
+
+TEST_F(QueryParametersWindowTest, TheBoxTakesTheReportsParametersWithTheirTypesAndDefaults)
+{
+    SetReportParameters();
+    std::vector<TParameterEntry> entries;
+    EXPECT_FALSE(Open([&](TfrmQueryBuilder &form) -> std::optional<int> {
+        entries = form.Model().WorkArea().ParameterBox()->ParameterEntries();
+        return mrCancel;
+    }));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Name, QStringLiteral("CustID"));
+    EXPECT_EQ(entries[0].SqlType, QStringLiteral("QV_SQL_INTEGER"));
+    EXPECT_EQ(entries[0].DefaultValue, QStringLiteral("5"));
+    // A cancelled window gives nothing back.
+    EXPECT_EQ(ParameterNames(), QStringList{QStringLiteral("CustID")});
+}
+
+TEST_F(QueryParametersWindowTest, SavingAnUnchangedQueryKeepsParameterEditsAndClosesWithOk)
+{
+    StoreCustomerQuery();
+    const QString storedSql = request.Values.Sql;
+    ASSERT_FALSE(storedSql.isEmpty());
+    struct TCase
+    {
+        const char *Name;
+        std::function<void(TParameterPanel &)> Edit;
+        bool Confirmed;
+        QStringList Names;
+    };
+    const TCase cases[] = {
+        {"nothing edited", [](TParameterPanel &) {}, false, {QStringLiteral("CustID")}},
+        {"a parameter added", [](TParameterPanel &box) { box.AddParameter(); }, true,
+         {QStringLiteral("CustID"), QStringLiteral("Since")}},
+        {"a parameter renamed",
+         [](TParameterPanel &box) {
+             box.FieldList()->setCurrentRow(0);
+             box.EditParameter();
+         },
+         true,
+         {QStringLiteral("Since")}},
+        {"a parameter deleted", [](TParameterPanel &box) { box.DeleteParameterEntry(0); }, true, {}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetReportParameters();
+        const bool confirmed = Open(
+            [&](TfrmQueryBuilder &form) -> std::optional<int> {
+                c.Edit(*form.Panel->WorkAreaPanel()->ParameterPanel());
+                form.btnSave->click();
+                return std::nullopt;
+            },
+            [](const TModalRequest &request) { return NameInEditor(request, QStringLiteral("Since")); });
+        EXPECT_EQ(confirmed, c.Confirmed);
+        EXPECT_EQ(ParameterNames(), c.Names);
+        EXPECT_EQ(request.Values.Sql, storedSql);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QueryBuilderWindowTest, WithoutADataSourceNothingIsTestedOrSaved)
+{
+    int testResult = -1;
+    int saveResult = -1;
+    EXPECT_FALSE(Open([&](TfrmQueryBuilder &form) -> std::optional<int> {
+        EXPECT_EQ(form.cbSelectedDataSource->currentText(), QString());
+        shown.clear();
+        form.Model().SetSqlText(QStringLiteral("SELECT Name FROM Customers"));
+        form.Modified = true;
+        form.btnTestQuery->click();
+        testResult = form.result();
+        form.btnSave->click();
+        saveResult = form.result();
+        return mrCancel;
+    }));
+    EXPECT_EQ(shown, QStringList({QStringLiteral("You must choose a datasource in order to execute a query."),
+                                  QStringLiteral("You must first select a datasource in order to continue.")}));
+    EXPECT_EQ(testResult, mrNone);
+    EXPECT_EQ(saveResult, mrNone);
+    for (const TPVXTestRequest &r : server.Requests(QStringLiteral("DBFUNCS")))
+        EXPECT_NE(r.Fields.value(1), QStringLiteral("SQLSTMNT"));
+}
+
+TEST_F(QueryBuilderWindowTest, RefreshingTheAdvancedCodeReplacesItOnlyWhenConfirmed)
+{
+    request.Values.DataSource = QStringLiteral("DS");
+    const QString mine = QStringLiteral("<qvquery name=\"Mine\">SELECT 1</qvquery>");
+    for (const int answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer);
+        shown.clear();
+        QString code;
+        bool edited = false;
+        EXPECT_FALSE(Open(
+            [&](TfrmQueryBuilder &form) -> std::optional<int> {
+                AddFromTree(form, QStringLiteral("Customers"));
+                form.Model().AddGridRow(QStringLiteral("Name"), QStringLiteral("Customers"));
+                form.rbAdvanced->click();
+                form.seAdvanced->setText(mine);
+                form.acRefresh->trigger();
+                code = form.seAdvanced->text();
+                edited = form.AdvancedEdited;
+                return mrCancel;
+            },
+            [&](const TModalRequest &) -> std::optional<int> { return answer; }));
+        EXPECT_TRUE(shown.contains(QStringLiteral(
+            "This will refresh the Advanced code to reflect the current state of the Visual Query Builder and will "
+            "erase all code that is currently there.  This cannot be undone.\n\nAre you sure you want to refresh "
+            "the Advanced code?")));
+        if (answer == mrNo) {
+            EXPECT_EQ(code, mine);
+            EXPECT_TRUE(edited);
+        } else {
+            EXPECT_TRUE(code.startsWith(QLatin1String("<qvquery name=\"ReportQuery\" datasource=\"DS\">\r\nSELECT")))
+                << code.toStdString();
+            EXPECT_FALSE(edited);
+        }
+    }
+}
+
+TEST_F(QueryBuilderWindowTest, AnUnreadableStoredQueryIsReportedAndTheWindowStillOpens)
+{
+    request.Values.ServerName = QStringLiteral("Loop");
+    request.Values.DataSource = QStringLiteral("DS");
+    request.Values.QueryDefinition = QStringLiteral("<notaquery/>");
+    bool opened = false;
+    EXPECT_FALSE(Open([&](TfrmQueryBuilder &form) -> std::optional<int> {
+        opened = true;
+        EXPECT_EQ(form.cbSelectedDataSource->currentText(), QStringLiteral("DS"));
+        return mrCancel;
+    }));
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(shown.contains(QStringLiteral("The query could not be opened for editing due to an error.")))
+        << shown.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(QueryBuilderWindowTest, ADataSourceThatCannotBeOpenedEndsTheOpening)
+{
+    request.Values.DataSource = QStringLiteral("Gone");
+    bool opened = false;
+    EXPECT_FALSE(Open([&](TfrmQueryBuilder &) -> std::optional<int> {
+        opened = true;
+        return mrCancel;
+    }));
+    EXPECT_FALSE(opened);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), QStringLiteral("Query builder could not be opened due to an error."));
+}
+
+TEST_F(QueryBuilderWindowTest, ChangedQueryOptionsAloneAreSaved)
+{
+    for (const int answer : {mrCancel, mrOk}) {
+        SCOPED_TRACE(answer);
+        request = TQueryBuilderRequest();
+        StoreCustomerQuery();
+        const bool confirmed = Open(
+            [&](TfrmQueryBuilder &form) -> std::optional<int> {
+                form.btnQueryAttributes->click();
+                form.btnSave->click();
+                return std::nullopt;
+            },
+            [&](const TModalRequest &request) -> std::optional<int> {
+                if (auto *form = dynamic_cast<TfrmQueryOptions *>(request.Dialog))
+                    form->seMaxRows->setValue(100);
+                return answer;
+            });
+        EXPECT_EQ(confirmed, answer == mrOk);
+        EXPECT_EQ(request.Values.QueryDefinition.contains(QLatin1String("MaxRows=\"100\"")), answer == mrOk);
+    }
+}
+
+TEST_F(QueryBuilderWindowTest, YesToTheDataSourceQuestionClearsTheTablesAndOpensTheOther)
+{
+    db.AddDataSource(QStringLiteral("Small"), "CREATE TABLE Notes (ID INTEGER, Text TEXT);\n");
+    request.Values.DataSource = QStringLiteral("DS");
+    QString dataSource;
+    int boxes = -1;
+    QStringList catalogue;
+    EXPECT_FALSE(Open(
+        [&](TfrmQueryBuilder &form) -> std::optional<int> {
+            AddFromTree(form, QStringLiteral("Customers"));
+            ChooseDataSource(form, QStringLiteral("Small"));
+            dataSource = form.DataSourceName;
+            boxes = form.Model().WorkArea().TableBoxCount();
+            for (const TTableSource &table : form.Model().WorkArea().GetCatalogue())
+                catalogue << table.TableName;
+            return mrCancel;
+        },
+        [](const TModalRequest &request) -> std::optional<int> {
+            return request.Text.contains(QLatin1String("different datasource")) ? mrYes : mrOk;
+        }));
+    EXPECT_EQ(dataSource, QStringLiteral("Small"));
+    EXPECT_EQ(boxes, 0);
+    EXPECT_EQ(catalogue, QStringList{QStringLiteral("Notes")});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// The spread grid's classification of typed input, and the test-value
-// dialog built on it.
+// The spread grid's classification of typed input, its recalculation, its
+// drawing of a cell and its row and column moves, and the test-value dialog
+// built on it.
 
 #include "spread.h"
 #include "DazurButton.h"
@@ -8,8 +9,10 @@
 #include "SendEvents.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -158,6 +161,275 @@ TEST_F(SpreadTest, RowsAndColumnsKeepTheirCellsInStep)
     EXPECT_EQ(grid.ColCount(), 1);
     EXPECT_EQ(grid.Cells(0, 1), QStringLiteral("two"));
     EXPECT_EQ(grid.Cell(0, 1)->Column, 0);
+}
+
+TEST_F(SpreadTest, LeavingACellRecalculatesEveryFormulaInTheSetOrder)
+{
+    struct TCase
+    {
+        bool CalcOnChange;
+        TCalcOrder Order;
+        std::vector<QPoint> Changed; // the formula cells shown anew, in order
+    };
+    const TCase cases[] = {
+        {false, coRows, {}},
+        {true, coRows, {QPoint(2, 1), QPoint(1, 2)}},
+        {true, coCols, {QPoint(1, 2), QPoint(2, 1)}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.CalcOnChange << ' ' << int(c.Order));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        TSpread spread;
+        spread.DefaultCellType = xctnone;
+        spread.OnCellTypeViol = grid.OnCellTypeViol;
+        spread.SetColCount(3);
+        spread.SetRowCount(3);
+        spread.CreateCells();
+        spread.setCurrentIndex(spread.model()->index(1, 1));
+        spread.SetCellText(2, 1, QStringLiteral("@date(3,4,2004)"));
+        spread.SetCellText(1, 2, QStringLiteral("@date(5,6,2004)"));
+        ASSERT_EQ(spread.Cells(2, 1), QStringLiteral("3/4/2004"));
+        spread.CalcOnChange = c.CalcOnChange;
+        spread.CalcOrder = c.Order;
+
+        // The date separator and order change under the grid.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        std::vector<QPoint> changed;
+        QObject::connect(spread.model(), &QAbstractItemModel::dataChanged, &spread,
+                         [&](const QModelIndex &from, const QModelIndex &) {
+                             const QPoint cell(from.column(), from.row());
+                             if (cell == QPoint(2, 1) || cell == QPoint(1, 2))
+                                 changed.push_back(cell);
+                         });
+        spread.setCurrentIndex(spread.model()->index(2, 2));
+        EXPECT_EQ(changed, c.Changed);
+        EXPECT_EQ(spread.Cells(2, 1), c.CalcOnChange ? QStringLiteral("3.4.2004") : QStringLiteral("3/4/2004"));
+        EXPECT_EQ(spread.Cells(1, 2), c.CalcOnChange ? QStringLiteral("5.6.2004") : QStringLiteral("5/6/2004"));
+        EXPECT_EQ(spread.Cell(1, 2)->Type, xctdate);
+        EXPECT_EQ(spread.Cell(1, 2)->Formula, QStringLiteral("@date(5,6,2004)"));
+    }
+}
+
+TEST_F(SpreadTest, DraggingAHeaderMovesTheRowOrColumnWithItsCells)
+{
+    grid.SetRowCount(4);
+    grid.SetColCount(3);
+    grid.SetCellText(0, 1, QStringLiteral("first"));
+    grid.SetCellText(1, 1, QStringLiteral("@date(3,24,2004)"));
+    grid.Cell(1, 1)->BorderFlags = cbAll;
+    grid.SetCellText(1, 2, QStringLiteral("plain"));
+    grid.SetCellText(1, 3, QStringLiteral("@time(13,5,0)"));
+    Move(2, 2);
+    const auto drag = [this](QPoint fromCell, QPoint toCell) {
+        const auto centre = [this](QPoint cell) {
+            return grid.visualRect(grid.model()->index(cell.y(), cell.x())).center();
+        };
+        SendMouse(grid.viewport(), QEvent::MouseButtonPress, centre(fromCell), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(grid.viewport(), QEvent::MouseMove, centre(toCell), Qt::NoButton, Qt::LeftButton);
+        SendMouse(grid.viewport(), QEvent::MouseButtonRelease, centre(toCell), Qt::LeftButton, Qt::NoButton);
+    };
+
+    // Not allowed: nothing moves.
+    drag(QPoint(0, 1), QPoint(0, 3));
+    EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("3/24/2004"));
+
+    // Row 1 goes below row 3; rows 2 and 3 move up.
+    grid.RowMoving = true;
+    drag(QPoint(0, 1), QPoint(0, 3));
+    EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("plain"));
+    EXPECT_EQ(grid.Cell(1, 1)->Type, xcttext);
+    EXPECT_EQ(grid.Cells(1, 2), QStringLiteral("13:5:0"));
+    EXPECT_EQ(grid.Cell(1, 2)->Type, xcttime);
+    EXPECT_EQ(grid.Cell(1, 2)->Formula, QStringLiteral("@time(13,5,0)"));
+    EXPECT_EQ(grid.Cells(0, 3), QStringLiteral("first"));
+    EXPECT_EQ(grid.Cells(1, 3), QStringLiteral("3/24/2004"));
+    EXPECT_EQ(grid.Cell(1, 3)->Type, xctdate);
+    EXPECT_EQ(grid.Cell(1, 3)->Formula, QStringLiteral("@date(3,24,2004)"));
+    EXPECT_EQ(grid.Cell(1, 3)->BorderFlags, cbAll);
+    EXPECT_EQ(grid.Cell(1, 3)->Row, 3);
+    // The current cell stays on its text.
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 2));
+    // Entered, the moved date cell gives its own formula back.
+    Move(1, 3);
+    EXPECT_EQ(grid.Cells(1, 3), QStringLiteral("@date(3,24,2004)"));
+    Move(2, 2);
+
+    // A column moves the same way.
+    grid.ColMoving = true;
+    drag(QPoint(1, 0), QPoint(2, 0));
+    EXPECT_EQ(grid.Cells(2, 3), QStringLiteral("3/24/2004"));
+    EXPECT_EQ(grid.Cell(2, 3)->Type, xctdate);
+    EXPECT_EQ(grid.Cell(2, 3)->BorderFlags, cbAll);
+    EXPECT_EQ(grid.Cell(2, 3)->Column, 2);
+    EXPECT_EQ(grid.Cells(1, 1), QString());
+    EXPECT_EQ(grid.Cell(1, 1)->Type, xctnone);
+}
+
+// One cell of a grid shown offscreen, drawn by its own brush, font and
+// borders.
+class SpreadDrawingTest : public UsLocaleTest
+{
+protected:
+    SpreadDrawingTest()
+    {
+        grid.verticalHeader()->setMinimumSectionSize(1);
+        grid.horizontalHeader()->setMinimumSectionSize(1);
+        grid.CreateCells();
+        grid.resize(300, 100);
+        grid.show();
+        cell().Brush = QBrush(Qt::white);
+        cell().FontColor = clBlack;
+    }
+
+    TCell &cell() { return *grid.Cell(1, 1); }
+    // The cell as drawn, without the grid's lines.
+    QImage Grab()
+    {
+        const QRect rect = grid.visualRect(grid.model()->index(1, 1));
+        return grid.viewport()->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    // The box around every dark pixel.
+    static QRect Ink(const QImage &image)
+    {
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+        return ink;
+    }
+
+    TSpread grid;
+};
+
+TEST_F(SpreadDrawingTest, TextStandsOnTheCellsBottomPlacedByAlignmentAndIndent)
+{
+    const QString text = QStringLiteral("Hg");
+    grid.setColumnWidth(1, 101);
+    grid.setRowHeight(1, 25);
+    grid.SetCellText(1, 1, text);
+    const QFontMetrics metrics(cell().Font);
+    const int textWidth = metrics.horizontalAdvance(text);
+    // The ink of the text drawn with its pen at 0 and its line's top at 0.
+    QImage reference(200, 60, QImage::Format_RGB32);
+    reference.fill(Qt::white);
+    {
+        QPainter painter(&reference);
+        painter.setFont(cell().Font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(0, painter.fontMetrics().ascent()), text);
+    }
+    const QRect bearing = Ink(reference);
+    ASSERT_FALSE(bearing.isEmpty());
+
+    struct TCase
+    {
+        TCellAlignment Alignment;
+        int Indent;
+        int (*PenX)(int cellWidth, int textWidth);
+    };
+    const TCase cases[] = {
+        {caLeft, 0, [](int, int) { return 1; }},
+        {caLeft, 6, [](int, int) { return 7; }},
+        {caRight, 0, [](int w, int t) { return w - t; }},
+        {caRight, 6, [](int w, int t) { return w - 6 - t; }},
+        {caCenter, 0, [](int w, int t) { return w / 2 - t / 2 + 1; }},
+        {caCenter, 6, [](int w, int t) { return (w - 6) / 2 - t / 2 + 1; }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.Alignment) << " indent " << c.Indent);
+        cell().Alignment = c.Alignment;
+        cell().Indent = c.Indent;
+        const QImage image = Grab();
+        ASSERT_EQ(image.size(), QSize(100, 24));
+        const QRect ink = Ink(image);
+        EXPECT_EQ(ink.size(), bearing.size());
+        EXPECT_EQ(ink.left(), c.PenX(100, textWidth) + bearing.left());
+        EXPECT_EQ(ink.bottom(), 24 - 1 - metrics.height() + bearing.bottom());
+    }
+}
+
+TEST_F(SpreadDrawingTest, BordersAreDrawnInsideTheCellOnTheFlaggedSides)
+{
+    struct TCase
+    {
+        const char *Name;
+        quint8 Flags;
+        int Indent;
+        Qt::PenStyle Style;
+        bool GridLines;
+        std::vector<const char *> Pixels; // '#' border colour, '.' the brush
+    };
+    const TCase cases[] = {
+        {"left", cbLeft, 0, Qt::SolidLine, true,
+         {"........", "#.......", "#.......", "#.......", "#.......", "........"}},
+        {"top", cbTop, 0, Qt::SolidLine, true,
+         {".######.", "........", "........", "........", "........", "........"}},
+        {"right", cbRight, 1, Qt::SolidLine, true,
+         {"........", ".......#", ".......#", ".......#", ".......#", "........"}},
+        {"bottom", cbBottom, 0, Qt::SolidLine, true,
+         {"........", "........", "........", "........", "........", ".######."}},
+        {"all", cbAll, 0, Qt::SolidLine, true,
+         {".######.", "#......#", "#......#", "#......#", "#......#", ".######."}},
+        {"all, two pixels wide", cbAll, 2, Qt::SolidLine, true,
+         {".######.", "########", "##....##", "##....##", "########", ".######."}},
+        {"the indent caps the width", cbLeft | cbTop, 5, Qt::SolidLine, true,
+         {".######.", "#######.", "##......", "##......", "##......", "........"}},
+        {"without grid lines", cbTop | cbBottom, 0, Qt::SolidLine, false,
+         {".#######", "........", "........", "........", "........", ".#######"}},
+        {"no side", cbNone, 0, Qt::SolidLine, true,
+         {"........", "........", "........", "........", "........", "........"}},
+        {"clear pen", cbAll, 0, Qt::NoPen, true,
+         {"........", "........", "........", "........", "........", "........"}},
+    };
+    cell().BorderColor = clRed;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        grid.setShowGrid(c.GridLines);
+        grid.setColumnWidth(1, c.GridLines ? 9 : 8);
+        grid.setRowHeight(1, c.GridLines ? 7 : 6);
+        cell().BorderFlags = c.Flags;
+        cell().Indent = c.Indent;
+        cell().BorderStyle = c.Style;
+        const QImage image = Grab();
+        ASSERT_EQ(image.size(), QSize(8, 6));
+        std::vector<std::string> drawn;
+        for (int y = 0; y < image.height(); ++y) {
+            std::string line;
+            for (int x = 0; x < image.width(); ++x)
+                line += image.pixel(x, y) == qRgb(255, 0, 0) ? '#' : image.pixel(x, y) == qRgb(255, 255, 255) ? '.' : '?';
+            drawn.push_back(line);
+        }
+        EXPECT_EQ(drawn, std::vector<std::string>(c.Pixels.begin(), c.Pixels.end()));
+    }
+}
+
+TEST_F(SpreadDrawingTest, AGridThatMayNotPaintPaintsNothing)
+{
+    cell().Brush = QBrush(Qt::red);
+    const auto redPixels = [this] {
+        const QImage image = Grab();
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                red += image.pixel(x, y) == qRgb(255, 0, 0);
+        return red;
+    };
+    grid.SetCanPaint(false);
+    EXPECT_EQ(redPixels(), 0);
+    grid.SetCanPaint(true);
+    EXPECT_EQ(redPixels(), Grab().width() * Grab().height());
+}
+
+TEST_F(SpreadDrawingTest, NewCellsTakeTheGridsFontAndTheHeaderColourInTheHeaders)
+{
+    grid.AddRow();
+    const QPalette palette = grid.palette();
+    for (const TCell *made : {grid.Cell(0, 1), grid.Cell(1, 0), grid.Cell(0, 2)})
+        EXPECT_EQ(made->Brush.color(), palette.color(QPalette::Button)) << made->Column << ',' << made->Row;
+    EXPECT_EQ(grid.Cell(1, 2)->Brush.color(), palette.color(QPalette::Base));
+    EXPECT_EQ(grid.Cell(1, 2)->Font, grid.font());
+    EXPECT_EQ(grid.Cell(1, 2)->BorderFlags, cbNone);
 }
 
 class QueryParamsDialogTest : public UsLocaleTest

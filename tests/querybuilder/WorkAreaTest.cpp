@@ -47,6 +47,44 @@ TEST_F(QueryWidgetsTest, AddTableListsFiftyTablesAndDisablesThoseNotToAdd)
     EXPECT_NE(Box("Orders"), nullptr);
 }
 
+TEST_F(QueryWidgetsTest, ANewBoxBecomesTheSelectedBox)
+{
+    TTablePanel *orders = Add("Orders");
+    EXPECT_EQ(Area().SelectedBox(), orders->Box());
+    Item(orders, "Total")->setSelected(true);
+    TTablePanel *customers = Add("Customers");
+    EXPECT_EQ(Area().SelectedBox(), customers->Box());
+    EXPECT_TRUE(orders->FieldList()->selectedItems().isEmpty());
+    // A table that has its box already changes nothing.
+    Map().AddTable("Orders", false);
+    EXPECT_EQ(Area().SelectedBox(), customers->Box());
+    // Boxes added quietly, as a stored query's are, are selected too.
+    TTableBox *products = Map().AddTable("Products", true);
+    RunEvents();
+    EXPECT_EQ(Area().SelectedBox(), products);
+}
+
+TEST_F(QueryWidgetsTest, ABoxIsNoTallerThanTheWorkAreaBelowItsTop)
+{
+    const int height = Area().height();
+    ASSERT_GT(height, 200);
+    struct TCase
+    {
+        int Top;
+        int Height;
+    };
+    const TCase cases[] = {{10, 170}, {height - 171, 170}, {height - 170, 169}, {height - 60, 59}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Top);
+        TTableBox *box = Map().AddTableAt("Orders", QPoint(10, c.Top), false);
+        RunEvents();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->Geometry(), QRect(10, c.Top, 100, c.Height));
+        EXPECT_EQ(Area().BoxPanel(box)->geometry(), box->Geometry());
+        Map().RemoveTable(box);
+    }
+}
+
 TEST_F(QueryWidgetsTest, EachRemovalPathRemovesTheBoxOnceAfterTheTimer)
 {
     const std::vector<std::pair<const char *, std::function<void(TTablePanel *)>>> paths = {

@@ -26,8 +26,10 @@ TEST(PVXWireTest, UrlOfAnAction)
         {false, "srv", 8500, "\\", "http://srv:8500/QVIDE/main/ide.qvm?QVSRV=IDE&ACTION=DBFUNCS"},
         {false, "srv", 8500, " app \t", "http://srv:8500/app/QVIDE/main/ide.qvm?QVSRV=IDE&ACTION=DBFUNCS"},
         {false, "srv", 8500, "/app", "http://srv:8500//app/QVIDE/main/ide.qvm?QVSRV=IDE&ACTION=DBFUNCS"},
-        {true, "srv", 80, "", "https://srv/QVIDE/main/ide.qvm?QVSRV=IDE&ACTION=DBFUNCS"},
-        {true, "srv", 443, "", "https://srv:443/QVIDE/main/ide.qvm?QVSRV=IDE&ACTION=DBFUNCS"},
+        {true, "srv", 80, "", "https://srv:80/QVIDE/main/ide.qvm?QVSRV=IDE&ACTION=DBFUNCS"},
+        {true, "srv", 443, "", "https://srv/QVIDE/main/ide.qvm?QVSRV=IDE&ACTION=DBFUNCS"},
+        {false, "srv", 443, "", "http://srv:443/QVIDE/main/ide.qvm?QVSRV=IDE&ACTION=DBFUNCS"},
+        {false, "srv", 80, "", "http://srv/QVIDE/main/ide.qvm?QVSRV=IDE&ACTION=DBFUNCS"},
         {false, "srv", 0, "", "http://srv:0/QVIDE/main/ide.qvm?QVSRV=IDE&ACTION=DBFUNCS"},
         {false, " srv", 80, "", "http:// srv/QVIDE/main/ide.qvm?QVSRV=IDE&ACTION=DBFUNCS"},
     };

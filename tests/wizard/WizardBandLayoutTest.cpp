@@ -190,11 +190,13 @@ TEST_F(BandLayout, DetailValuesAndSummaryTotalsStandInColumns)
     TReportBand *summary = Report->GetStandardBand(sbSummary);
     EXPECT_EQ(Placed(summary), "184,0,166 LSNumberFormat(calc.SumAmount, \",_.__\") | "
                                "358,0,166 LSNumberFormat(calc.SumQty, \",\")");
-    // Each total has its line, as wide as the column.
+    // Each total has its line, written as wide as the column.
     int lines = 0;
     for (const TReportComponent *element : summary->Elements())
         if (dynamic_cast<const TReportLine *>(element)) {
-            EXPECT_EQ(element->Width(), 172);
+            EXPECT_EQ(OwnAttributeValue(FindElementByName(QStringLiteral("reportElement"), element->Element()),
+                                        QStringLiteral("width")),
+                      QStringLiteral("172"));
             ++lines;
         }
     EXPECT_EQ(lines, 2);
@@ -336,6 +338,140 @@ TEST_F(BandLayout, ElementsAreKeptInsideTheWidth)
     title->Elements().front()->SetWidth(500);
     layout->ClampElementsToWidth(title, 200, false);
     EXPECT_EQ(Placed(title), "200,0,335 Sales | 0,20,50 Q1");
+}
+
+TEST_F(BandLayout, TotalsGoToTheFooterOfTheFirstOrLastGroup)
+{
+    const struct
+    {
+        QStringList Groups;
+        bool HeaderOnFirstGroup;
+        int Footer; // the group whose footer holds the totals
+    } cases[] = {
+        {{"Region", "City"}, false, 1},
+        {{"Region", "City"}, true, 0},
+        {{"Region", "City", "Photo"}, false, 2},
+        {{"Region", "City", "Photo"}, true, 0},
+    };
+    for (const auto &c : cases) {
+        TearDown();
+        SetUp();
+        TLayoutOptions options;
+        options.HeaderOnFirstGroup = c.HeaderOnFirstGroup;
+        std::unique_ptr<TWizardBandLayout> layout =
+            Layout(options, c.Groups, {QStringLiteral("Amount"), QStringLiteral("Qty")});
+        layout->BuildStyleDetail(
+            StyleDetail(R"(<styleDetail><detailFooter textStartX="10" rightTextMargin="5"/></styleDetail>)"));
+        // The sums of the scope of the group whose footer they stand in.
+        const QString scope = c.Groups.at(c.Footer);
+        const std::string expected = QStringLiteral("10,0,253 LSNumberFormat(calc.%1SumAmount, \",_.__\") | "
+                                                    "271,0,253 LSNumberFormat(calc.%1SumQty, \",\")")
+                                         .arg(scope)
+                                         .toStdString();
+        for (int group = 0; group < Report->GroupCount(); ++group)
+            EXPECT_EQ(Placed(Report->GetGroup(group)->FooterBand), group == c.Footer ? expected : "")
+                << c.Groups.join(',').toStdString() << (c.HeaderOnFirstGroup ? " on the first" : "") << ", group "
+                << group;
+        EXPECT_TRUE(Report->GetStandardBand(sbSummary)->Elements().empty());
+    }
+}
+
+TEST_F(BandLayout, RowsTooWideForTheColumnStartNoFurtherLeftThanTheGroupIndent)
+{
+    // A right margin below 0 makes every row wider than the column (535).
+    TLayoutOptions flat;
+    flat.UseGroups = false;
+    flat.GroupLabelsInHeader = true;
+    flat.Indent = 15;
+    TLayoutOptions labelsInHeader;
+    labelsInHeader.GroupLabelsInHeader = true;
+    labelsInHeader.Indent = 15;
+    TLayoutOptions indented;
+    indented.Indent = 15;
+    TLayoutOptions automatic = indented;
+    automatic.AutoIndent = true;
+    const struct
+    {
+        const char *Name;
+        TLayoutOptions Options;
+        QStringList Groups;
+        QStringList Others;
+        const char *Clamped; // "left,width" of the Amount caption and of its total
+    } cases[] = {
+        {"no groups", flat, {}, {"Amount"}, "0,535"},
+        {"group labels in the header", labelsInHeader, {"Region"}, {"Amount"}, "0,535"},
+        // Two groups indented by 15.
+        {"indented groups", indented, {"Region", "City"}, {"Amount"}, "30,505"},
+        // One group by the field width: W 1125, D 562, F 280.
+        {"automatic indentation", automatic, {"Region"}, {"Amount", "Qty"}, "280,255"},
+    };
+    for (const auto &c : cases) {
+        TearDown();
+        SetUp();
+        ASSERT_EQ(Report->GetColumnWidth(), 535);
+        std::unique_ptr<TWizardBandLayout> layout = Layout(c.Options, c.Groups, c.Others);
+        layout->BuildStyleDetail(StyleDetail(R"(<styleDetail>
+            <detailHeader textStartX="10" rightTextMargin="-600"/>
+            <detailFooter textStartX="10" rightTextMargin="-600"/>
+          </styleDetail>)"));
+        const bool grouped = Report->GroupCount() > 0;
+        const TReportBand *header =
+            grouped ? Report->GetGroup(Report->GroupCount() - 1)->HeaderBand : Report->GetStandardBand(sbColumnHeader);
+        const TReportBand *footer =
+            grouped ? Report->GetGroup(Report->GroupCount() - 1)->FooterBand : Report->GetStandardBand(sbSummary);
+        const auto placeOf = [](const TReportBand *band, const QString &text) {
+            for (const TReportComponent *element : band->Elements())
+                if (Expression(element) == text)
+                    return QStringLiteral("%1,%2").arg(element->Left()).arg(element->Width()).toStdString();
+            return std::string("none");
+        };
+        EXPECT_EQ(placeOf(header, QStringLiteral("Amount")), c.Clamped) << c.Name;
+        EXPECT_EQ(placeOf(footer, QStringLiteral("LSNumberFormat(calc.%1SumAmount, \",_.__\")")
+                                      .arg(grouped ? c.Groups.last() : QString())),
+                  c.Clamped)
+            << c.Name;
+    }
+}
+
+// A style's font override changes the elements of its own row, in their XML
+// and as drawn, and no other row.
+TEST_F(BandLayout, FontOverridesChangeTheirOwnRowOnly)
+{
+    std::unique_ptr<TWizardBandLayout> layout =
+        Layout(ReadLayoutOptions(pugi::xml_node()), {}, {QStringLiteral("Region"), QStringLiteral("Amount")});
+    layout->BuildStyleDetail(StyleDetail(R"(<styleDetail>
+        <detail textStartX="10">
+          <textFieldFontOverride><textElement><font size="7"/></textElement></textFieldFontOverride>
+        </detail>
+        <detailHeader textStartX="10">
+          <staticTextFontOverride><textElement><font size="13" isBold="true"/></textElement></staticTextFontOverride>
+        </detailHeader>
+        <detailFooter textStartX="10"/>
+      </styleDetail>)"));
+    const struct
+    {
+        TStandardBand Band;
+        int Elements; // texts, lines left out
+        const char *Size;
+        const char *Bold;
+    } rows[] = {
+        {sbDetail, 2, "7", "false"},
+        {sbColumnHeader, 2, "13", "true"},
+        // The totals keep the template's font.
+        {sbSummary, 1, "10", "false"},
+    };
+    for (const auto &row : rows) {
+        int texts = 0;
+        for (const TReportComponent *element : Report->GetStandardBand(row.Band)->Elements()) {
+            if (dynamic_cast<const TReportLine *>(element))
+                continue;
+            ++texts;
+            EXPECT_EQ(test::XmlValue(element, "size"), QLatin1String(row.Size)) << Expression(element).toStdString();
+            EXPECT_EQ(GetElementProperty(element, 13), QLatin1String(row.Size)) << Expression(element).toStdString();
+            EXPECT_EQ(GetElementProperty(element, 8), QLatin1String(row.Bold)) << Expression(element).toStdString();
+        }
+        EXPECT_EQ(texts, row.Elements) << row.Size;
+    }
 }
 
 TEST_F(BandLayout, DetailRowsByFieldKind)

@@ -171,3 +171,66 @@ TEST(RunWizard, RunsTheStartedWizardUntilItCloses)
             EXPECT_TRUE(shown[i].startsWith(c.Messages[i])) << shown[i].toStdString();
     }
 }
+
+// A wizard blocks an invalid last page with DisableNextButton: Finish stays
+// disabled through every button update until a script enables it again.
+TEST(RunWizard, FinishStaysDisabledOnTheLastPageWhileAScriptBlocksIt)
+{
+    const QByteArray scripts = "[Block]\nDisableNextButton();\n[Unblock]\nEnableNextButton();\n";
+    const QByteArray lastPage = "<EDITBOX NAME=answer ONCHANGE=Unblock/>";
+    const auto next = [](TfrmWizardTemplate &form) { form.btnWizardNavNext->click(); };
+    struct TCase
+    {
+        const char *Label;
+        QByteArray Pages;
+        std::function<void(TfrmWizardTemplate &)> ToLastPage;
+    };
+    const TCase cases[] = {
+        {"its only page blocks when shown",
+         "[PageListSection]\n1=Last\n[Last]\n<PAGE ONSHOW=Block>" + lastPage + "</PAGE>\n",
+         [](TfrmWizardTemplate &) {}},
+        {"the last page blocks when shown",
+         "[PageListSection]\n1=One\n2=Last\n[One]\n<PAGE/>\n[Last]\n<PAGE ONSHOW=Block>" + lastPage + "</PAGE>\n",
+         next},
+        {"the page before blocks when left",
+         "[PageListSection]\n1=One\n2=Last\n[One]\n<PAGE ONNEXT=Block/>\n[Last]\n<PAGE>" + lastPage + "</PAGE>\n",
+         next},
+        {"back and forth",
+         "[PageListSection]\n1=One\n2=Last\n[One]\n<PAGE/>\n[Last]\n<PAGE ONSHOW=Block>" + lastPage + "</PAGE>\n",
+         [](TfrmWizardTemplate &form) {
+             form.btnWizardNavNext->click();
+             form.btnWizardNavPrevious->click();
+             form.btnWizardNavNext->click();
+         }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Label);
+        const QString path =
+            WriteWizardFile(QStringLiteral("Blocked.crw"), "[Quavindrel ReportBuilder Wizard]\n" + c.Pages + scripts);
+        int windows = 0;
+        test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+            auto *form = qobject_cast<TfrmWizardTemplate *>(request.Dialog);
+            if (!form) {
+                ADD_FAILURE() << request.Text.toStdString();
+                return mrOk;
+            }
+            ++windows;
+            form->show();
+            c.ToLastPage(*form);
+            EXPECT_EQ(form->nbWizard->currentIndex(), form->nbWizard->count() - 1);
+            EXPECT_FALSE(form->SavedNextEnabled);
+            EXPECT_FALSE(form->btnWizardNavOK->isEnabled());
+            EXPECT_FALSE(form->btnWizardNavNext->isEnabled());
+            form->btnWizardNavOK->click();
+            EXPECT_EQ(form->result(), 0);
+
+            // The page's control enables Finish again.
+            qobject_cast<QLineEdit *>(form->FindWizardControl(QStringLiteral("answer")))->setText(QStringLiteral("x"));
+            EXPECT_TRUE(form->btnWizardNavOK->isEnabled());
+            form->btnWizardNavOK->click();
+            return form->result();
+        });
+        EXPECT_TRUE(RunWizard(path));
+        EXPECT_EQ(windows, 1);
+    }
+}

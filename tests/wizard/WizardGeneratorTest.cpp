@@ -88,16 +88,19 @@ protected:
         ClearElementRegistry(DTDElementList());
     }
 
-    const TXMLElement *Field(const char *name, const char *className)
+    // A report-level element of the schema's kind (field, parameter) as the
+    // wizard's lists carry it.
+    const TXMLElement *Item(const char *kind, const char *name, const char *className)
     {
-        std::unique_ptr<TXMLElement> field =
-            CloneElement(FindElementDefinition(DTDElementList(), QStringLiteral("field")), {}, false);
-        ExpandElementChildren(field.get(), DTDElementList());
-        SetElementAttribute(field.get(), QStringLiteral("name"), QLatin1String(name));
-        SetElementAttribute(field.get(), QStringLiteral("class"), QLatin1String(className));
-        Elements.push_back(std::move(field));
+        std::unique_ptr<TXMLElement> item =
+            CloneElement(FindElementDefinition(DTDElementList(), QLatin1String(kind)), {}, false);
+        ExpandElementChildren(item.get(), DTDElementList());
+        SetElementAttribute(item.get(), QStringLiteral("name"), QLatin1String(name));
+        SetElementAttribute(item.get(), QStringLiteral("class"), QLatin1String(className));
+        Elements.push_back(std::move(item));
         return Elements.back().get();
     }
+    const TXMLElement *Field(const char *name, const char *className) { return Item("field", name, className); }
 
     // The grouped answers of the second golden case.
     void GroupByRegion()
@@ -208,6 +211,27 @@ TEST_F(Generator, NumericFieldsGetSumsPerScope)
     EXPECT_EQ(OwnAttributeValue(Made->GetReportElement(rkField, 3), QStringLiteral("name")), QLatin1String("Note"));
 }
 
+TEST_F(Generator, ASubreportIsAsWideAsItsElementAndHasNoMargins)
+{
+    for (const int zoom : {1, 2}) {
+        auto *host = new TQVReport(Owner.get());
+        host->resize(900, 500);
+        host->SetZoom(zoom);
+        TReportBand *band = host->GetStandardBand(sbDetail);
+        band->SetBandHeight(100);
+        auto *subreport = CreateReportElement<TReportSubReport>(host, band);
+        ASSERT_NE(subreport, nullptr);
+        subreport->SetBounds(0, 0, 300 * zoom, 40 * zoom);
+        SharedRegistry().WizardSubreport = subreport;
+        Answers.ForSubreport = true;
+        Generate();
+        SharedRegistry().WizardSubreport = nullptr;
+        EXPECT_EQ(Attribute(Made, "pageWidth"), QLatin1String("300")) << "zoom " << zoom;
+        for (const char *margin : {"leftMargin", "rightMargin", "topMargin", "bottomMargin"})
+            EXPECT_EQ(Attribute(Made, margin), QLatin1String("0")) << margin << ", zoom " << zoom;
+    }
+}
+
 TEST_F(Generator, TheStyleFilesStyleReplacesTheThemes)
 {
     Generate();
@@ -288,6 +312,80 @@ TEST_F(Generator, ARerunRebuildsTheSameReport)
     EXPECT_TRUE(report->IsModified());
     report->MarkSaved();
     EXPECT_FALSE(report->IsModified());
+}
+
+TEST_F(Generator, ARerunReplacesTheReportLevelItemsInsteadOfAddingToThem)
+{
+    GroupByRegion();
+    Answers.Parameters = {Item("parameter", "From", "java.util.Date"), Item("parameter", "To", "java.util.Date")};
+    Generate();
+    TQVReport *report = Made;
+    const auto names = [report](int kind) {
+        QStringList list;
+        for (int i = 0; i < report->ReportElementCount(kind); ++i)
+            list << OwnAttributeValue(report->GetReportElement(kind, i), QStringLiteral("name"));
+        return list.join(QLatin1Char(',')).toStdString();
+    };
+    const struct
+    {
+        int Kind;
+        const char *Name;
+        std::string Generated;
+    } kinds[] = {{rkParameter, "parameters", names(rkParameter)},
+                 {rkField, "fields", names(rkField)},
+                 {rkVariable, "variables", names(rkVariable)},
+                 {rkStyle, "styles", names(rkStyle)}};
+    EXPECT_EQ(kinds[0].Generated, "From,To");
+    // What the author added after the first run goes as well: the rerun's
+    // answers hold everything the report keeps.
+    for (const auto &kind : kinds)
+        SetElementAttribute(report->GetReportElement(kind.Kind, report->AddReportElement(kind.Kind)),
+                            QStringLiteral("name"), QStringLiteral("Added"));
+
+    SharedRegistry().WizardRerunReport = report;
+    Generate();
+    EXPECT_EQ(Created, 1);
+    for (const auto &kind : kinds)
+        EXPECT_EQ(names(kind.Kind), kind.Generated) << kind.Name;
+}
+
+TEST_F(Generator, TheTitleTemplateFollowsTheTitlePageChoice)
+{
+    // One title template per kind of onNewPage, each with a text of its own.
+    QString titles;
+    for (const char *attribute : {R"( onNewPage="false")", "", R"( onNewPage="true")", R"( onNewPage="yes")"})
+        titles += QStringLiteral("<title%1><band height=\"20\"><staticText>"
+                                 "<reportElement x=\"0\" y=\"0\" width=\"100\" height=\"15\"/>"
+                                 "<text>title%2</text></staticText></band></title>\n")
+                      .arg(QLatin1String(attribute), QString::fromLatin1(attribute).toHtmlEscaped());
+    QString text = QString::fromUtf8(ReadFileBytes(Answers.StyleFile));
+    const qsizetype start = text.indexOf(QStringLiteral("<title"));
+    const QString closing = QStringLiteral("</title>");
+    const qsizetype end = text.indexOf(closing) + closing.size();
+    ASSERT_TRUE(start > 0 && end > start);
+    text.replace(start, end - start, titles);
+    const QString style = test::TempFolder() + QStringLiteral("/Titles.xml");
+    WriteFileBytes(style, text.toUtf8());
+    Answers.StyleFile = style;
+
+    const struct
+    {
+        bool OwnPage;
+        const char *Texts;
+        const char *TitleNewPage;
+    } cases[] = {
+        {false, R"(title onNewPage="false"|title)", "false"},
+        {true, R"(title onNewPage="true")", "true"},
+    };
+    for (const auto &c : cases) {
+        Answers.TitleOnOwnPage = c.OwnPage;
+        Generate();
+        QStringList texts;
+        for (const TReportComponent *element : Made->GetStandardBand(sbTitle)->Elements())
+            texts << FindElementByName(QStringLiteral("text"), element->Element())->Text;
+        EXPECT_EQ(texts.join(QLatin1Char('|')), QLatin1String(c.Texts)) << c.OwnPage;
+        EXPECT_EQ(Attribute(Made, "isTitleNewPage"), QLatin1String(c.TitleNewPage)) << c.OwnPage;
+    }
 }
 
 TEST_F(Generator, GoldenReports)
@@ -412,6 +510,67 @@ TEST_F(Generator, TheScriptBuildsAndTheRerunFillsThePagesBack)
     EXPECT_EQ(Attribute(report, "bottomMargin"), QLatin1String("12"));
     EXPECT_EQ(Attribute(report, "leftMargin"), QLatin1String("14"));
     EXPECT_EQ(Attribute(report, "rightMargin"), QLatin1String("16"));
+}
+
+// A rerun shows the report's parameters and title page choice again; the
+// rebuilt report has its parameters once each and the title page as chosen
+// now.
+TEST_F(Generator, TheRerunShowsTheParametersAndPageChoicesAgain)
+{
+    const char *const call = "CreateReport(dlFields, dlGroups, gbLayouts, gbStyles, gbThemes, false, 'Letter', "
+                             "true, 1, 20, 'Sales', '', '', meQuery, cbSubreport.Checked, cbTitlePage.Checked, "
+                             "lbParameters)";
+    const char *const populate =
+        "PopulateItemsWithExistingReport(dlFields, dlGroups, gbLayouts, gbStyles, gbThemes, cbLandscape, "
+        "cbPageSize, cbTotals, seColumns, seSpacing, edTitle, edHeader, edFooter, meQuery, cbSubreport, "
+        "cbTitlePage, lbParameters)";
+    const auto parameters = [this] {
+        QStringList names;
+        for (int i = 0; i < Made->ReportElementCount(rkParameter); ++i) {
+            const TXMLElement *parameter = Made->GetReportElement(rkParameter, i);
+            names << OwnAttributeValue(parameter, QStringLiteral("name")) + QLatin1Char(':') +
+                         OwnAttributeValue(parameter, QStringLiteral("class"));
+        }
+        return names.join(QLatin1Char(',')).toStdString();
+    };
+    for (const bool titlePage : {false, true}) {
+        SharedRegistry().WizardRerunReport = nullptr;
+        std::unique_ptr<WizardPage> page = std::make_unique<WizardPage>();
+        for (const TXMLElement *field : Answers.ShownFields)
+            page->Add(page->Fields, true, field);
+        for (const auto &[name, className] : {std::pair{"From", "java.util.Date"}, std::pair{"Region", ""}}) {
+            auto *item = new QListWidgetItem(QLatin1String(name), &page->Parameters);
+            auto *parameter = NewScriptElement(rkParameter, &page->Host);
+            CopyElementValues(Item("parameter", name, className), parameter->Element());
+            SetItemElement(item, parameter);
+        }
+        page->TitlePage.setChecked(titlePage);
+        ASSERT_TRUE(page->Run(QLatin1String(call)).toBool());
+        TQVReport *report = Made;
+        const std::string generated = parameters();
+        EXPECT_EQ(generated, "From:java.util.Date,Region:");
+
+        SharedRegistry().WizardRerunReport = report;
+        page = std::make_unique<WizardPage>();
+        page->Run(QLatin1String(populate));
+        QStringList listed;
+        for (int i = 0; i < page->Parameters.count(); ++i)
+            listed << page->Parameters.item(i)->text();
+        EXPECT_EQ(listed, QStringList({"From", "Region"}));
+        EXPECT_EQ(page->TitlePage.isChecked(), titlePage);
+        // The style has no title for a title page of its own, which leaves
+        // the first band empty: the report is still no subreport.
+        EXPECT_FALSE(page->Subreport.isChecked());
+
+        EXPECT_EQ(Attribute(report, "isTitleNewPage"), titlePage ? QLatin1String("true") : QLatin1String("false"));
+
+        // The author turns the title page around for the rerun.
+        page->TitlePage.setChecked(!titlePage);
+        ASSERT_TRUE(page->Run(QLatin1String(call)).toBool());
+        EXPECT_EQ(Made, report);
+        EXPECT_EQ(parameters(), generated);
+        EXPECT_EQ(Attribute(report, "isTitleNewPage"), titlePage ? QLatin1String("false") : QLatin1String("true"));
+    }
 }
 
 TEST(GroupOrderBy, GroupFieldsBecomeTheFirstSortKeys)

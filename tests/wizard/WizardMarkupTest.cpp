@@ -44,6 +44,16 @@ TEST(WizardMarkup, SplitsSectionsIntoItems)
          {QStringLiteral("<label caption='Hi There' name=lblTitle>")},
          false,
          {QStringLiteral("<LABEL CAPTION='Hi There'  NAME=LBLTITLE>")}},
+        {"unquoted values that name a file or an address keep their case, other values do not",
+         {QStringLiteral("<image name=Logo filename=Images/Logo.png/><include filename=Pages/Query.inc>"),
+          QStringLiteral("<browseeditbox text=/home/Ann/Reports name=edFile/><urllabel url=http://srv/Help.html>"),
+          QStringLiteral("<editbox text=Abc caption=Images/Logo.png/>")},
+         false,
+         {QStringLiteral("<IMAGE NAME=LOGO FILENAME=Images/Logo.png/>"),
+          QStringLiteral("<INCLUDE FILENAME=Pages/Query.inc>"),
+          QStringLiteral("<BROWSEEDITBOX TEXT=/home/Ann/Reports NAME=EDFILE/>"),
+          QStringLiteral("<URLLABEL URL=http://srv/Help.html>"),
+          QStringLiteral("<EDITBOX TEXT=ABC CAPTION=IMAGES/LOGO.PNG/>")}},
         {"text between tags is an item",
          {QStringLiteral("some text <b> more")},
          false,
@@ -93,6 +103,11 @@ TEST(WizardMarkup, IncludesResolveAgainstTheirOwnFile)
     EXPECT_EQ(Show(items), Show({QStringLiteral("<PAGE>"), QStringLiteral("<LABEL NAME=ONE/>"),
                                  QStringLiteral("<EDIT NAME=TWO/>"), QStringLiteral("<INCLUDE FILENAME=\"two.inc\" />"),
                                  QStringLiteral("<INCLUDE FILENAME=\"none.inc\" />"), QStringLiteral("</PAGE>")}));
+
+    // An unquoted name finds a file whose name is not all upper case.
+    write(QStringLiteral("Mixed/Three.inc"), QStringLiteral("<label name=three/>"));
+    EXPECT_EQ(Show(SplitPageMarkup({QStringLiteral("<include filename=Mixed/Three.inc/>")}, wizard, false)),
+              Show({QStringLiteral("<LABEL NAME=THREE/>")}));
 }
 
 TEST(WizardMarkup, ParsesTags)

@@ -728,7 +728,14 @@ TEST_F(ScriptParameters, BindingGivesTheSubreportItsFileAndParametersInOneUndoab
         }
         return shown;
     };
+    // The whole report as written: the master's parameters with the rest.
+    const auto body = [&report] {
+        QStringList lines;
+        WriteReportBody(lines, report.get());
+        return lines.join(QLatin1Char('\n')).toStdString();
+    };
     const std::string before = elementXml();
+    const std::string bodyBefore = body();
     ASSERT_NE(before.find("\"Stale\""), std::string::npos) << before;
 
     // The subreport's two parameters, and two rows of parameters for the
@@ -764,9 +771,18 @@ TEST_F(ScriptParameters, BindingGivesTheSubreportItsFileAndParametersInOneUndoab
     EXPECT_EQ(subreport->LoadedFileName(), Folder + QStringLiteral("/orders.xml"));
     EXPECT_EQ(records.count(QStringLiteral("<modify ")), 1) << records.toStdString();
     EXPECT_EQ(records.count(QStringLiteral("<SubReportInfoBefore")), 1) << records.toStdString();
+    // The master's new parameter, and the one it had under another case.
+    EXPECT_EQ(records.count(QStringLiteral("<add type=\"Auxiliary\"")), 2) << records.toStdString();
+    EXPECT_EQ(records.count(QStringLiteral("<delete type=\"Auxiliary\"")), 1) << records.toStdString();
+    const std::string bodyAfter = body();
 
     report->Undo();
     EXPECT_EQ(elementXml(), before);
+    EXPECT_EQ(body(), bodyBefore);
+    EXPECT_EQ(masterParameters(), QStringList{QStringLiteral("Customer:java.lang.Integer")});
+    report->Redo();
+    EXPECT_EQ(body(), bodyAfter);
+    report->Undo();
 
     // Any file name makes a valid string literal.
     const struct

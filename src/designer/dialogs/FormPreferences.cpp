@@ -183,17 +183,6 @@ QString WithTrailingUrlSlash(const QString &url)
     return url.size() > 8 && !url.endsWith(QLatin1Char('/')) ? url + QLatin1Char('/') : url;
 }
 
-// The web root of a server: its scheme, host and, unless it is the
-// scheme's own, its port.
-QString ServerWebRootUrl(const TServerRecord &profile)
-{
-    const int defaultPort = profile.IsSecure ? 443 : 80;
-    QString url = (profile.IsSecure ? QStringLiteral("https://") : QStringLiteral("http://")) + profile.Host;
-    if (profile.Port != defaultPort)
-        url += QLatin1Char(':') + QString::number(profile.Port);
-    return url;
-}
-
 QString SettingText(int index)
 {
     return GetSetting(index).toString();
@@ -722,7 +711,7 @@ void TfrmPreferences::cbPreferredPVXServerChange()
     std::shared_ptr<TServerRecord> profile;
     const QString name = cbPreferredPVXServer->CurrentServer();
     if (!name.isEmpty() && FindServerByName(name, profile))
-        edWWWWebRoot->setText(ServerWebRootUrl(*profile));
+        edWWWWebRoot->setText(ServerOriginUrl(*profile));
 }
 
 void TfrmPreferences::btnLocalBrowseClick()

@@ -721,15 +721,8 @@ private:
     void BeginInspectorEdit(PVirtualNode node, TQVReport *report);
     // Every kept value back, as before the edit.
     void RestoreInspectorEdit();
-    // The XML values of the control (an element, band or the report), kept
-    // to record what a change does to them.
-    static TInspectorSnapshot SnapshotXmlValues(TControl *control);
-    // A modify record for every kept value that changed, one object record
-    // per control.
-    static void RecordXmlChanges(const std::vector<TInspectorSnapshot> &snapshots, TQVReport *report);
     void EditElementHyperlink(TReportComponent *element, TQVReport *report);
     bool ElementListKey(QKeyEvent &event);
-    static TXMLElement *XmlElementOf(TControl *control);
     TInspectorEdit m_inspectorEdit;
     bool m_elementListClicking = false;
 

@@ -116,23 +116,6 @@ TXMLAttribute *FindAttributeDeep(const QString &name, TXMLElement *element)
 }
 
 // Every value of an XML element and its descendants, in document order.
-void CollectXmlValues(TXMLElement *element, std::vector<TInspectorValue> &values)
-{
-    if (!element)
-        return;
-    if (element->HasText)
-        values.push_back({element, nullptr, element->Name, element->Text});
-    for (const auto &attribute : element->Attributes)
-        values.push_back({element, attribute.get(), attribute->Name, attribute->Value});
-    for (const TXMLChild &child : element->Children)
-        CollectXmlValues(child.Element.get(), values);
-}
-
-QString CurrentXmlValue(const TInspectorValue &value)
-{
-    return value.Attribute ? value.Attribute->Value : value.Element->Text;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -586,41 +569,22 @@ void TfrmQVReportBuilder::BeginInspectorEdit(PVirtualNode node, TQVReport *repor
             for (TReportComponent *element : report->GetBand(i)->Elements())
                 watch(element);
     for (TControl *control : watched)
-        edit.Snapshots.push_back(SnapshotXmlValues(control));
-}
-
-TInspectorSnapshot TfrmQVReportBuilder::SnapshotXmlValues(TControl *control)
-{
-    TInspectorSnapshot snapshot;
-    snapshot.Control = control;
-    CollectXmlValues(XmlElementOf(control), snapshot.Values);
-    return snapshot;
+        edit.Snapshots.push_back(CaptureXmlValues(control));
 }
 
 void TfrmQVReportBuilder::RecordedXmlChange(TQVReport *report, const std::vector<TReportComponent *> &elements,
                                             const std::function<void()> &change)
 {
-    std::vector<TInspectorSnapshot> snapshots;
+    std::vector<TXmlSnapshot> snapshots;
     snapshots.reserve(elements.size());
     for (TReportComponent *element : elements)
-        snapshots.push_back(SnapshotXmlValues(element));
+        snapshots.push_back(CaptureXmlValues(element));
     {
         report->SuspendUndo(true);
         const auto resume = qScopeGuard([report] { report->SuspendUndo(false); });
         change();
     }
-    RecordXmlChanges(snapshots, report);
-}
-
-TXMLElement *TfrmQVReportBuilder::XmlElementOf(TControl *control)
-{
-    if (auto *element = dynamic_cast<TReportComponent *>(control))
-        return element->Element();
-    if (auto *band = dynamic_cast<TReportBand *>(control))
-        return band->Element();
-    if (auto *report = dynamic_cast<TQVReport *>(control))
-        return report->Element();
-    return nullptr;
+    WriteXmlChangeRecords(snapshots, report);
 }
 
 void TfrmQVReportBuilder::RestoreInspectorEdit()
@@ -634,21 +598,13 @@ void TfrmQVReportBuilder::RestoreInspectorEdit()
     const std::vector<TControl *> children = shReport->Children();
     shReport->DetachAll(true);
     bool orientationChanged = false;
-    for (const TInspectorSnapshot &snapshot : m_inspectorEdit.Snapshots) {
-        if (!snapshot.Control)
-            continue;
-        bool changed = false;
-        for (const TInspectorValue &value : snapshot.Values) {
-            if (CurrentXmlValue(value) == value.Value)
-                continue;
-            changed = true;
-            orientationChanged = orientationChanged || (value.Attribute && value.Name == QLatin1String("orientation"));
-            if (value.Attribute)
-                value.Attribute->Value = value.Value;
-            else
-                value.Element->Text = value.Value;
-        }
-        if (changed && snapshot.Control != report)
+    for (const TXmlSnapshot &snapshot : m_inspectorEdit.Snapshots) {
+        orientationChanged =
+            orientationChanged ||
+            std::any_of(snapshot.Values.begin(), snapshot.Values.end(), [](const TXmlValue &value) {
+                return value.Attribute && value.Name == QLatin1String("orientation") && value.Current() != value.Value;
+            });
+        if (RestoreXmlValues(snapshot) && snapshot.Control != report)
             ReadElementProperties(snapshot.Control, true, false, true, false);
     }
     if (orientationChanged)
@@ -720,7 +676,7 @@ void TfrmQVReportBuilder::ApplyInspectorValue(PVirtualNode node, const QString &
     for (size_t i = 0; i < targets.size(); ++i) {
         TControl *target = targets[i];
         auto *component = dynamic_cast<TReportComponent *>(target);
-        TXMLElement *targetXml = target == report ? report->Element() : XmlElementOf(target);
+        TXMLElement *targetXml = ControlXmlElement(target);
         TXMLElement *element = row->Element;
         TXMLAttribute *attribute = row->Attribute;
         if (i > 0) {
@@ -931,7 +887,7 @@ void TfrmQVReportBuilder::vstPropertiesPostData(PVirtualNode node, const QString
     report->BeginUndoGroup(TranslateText(QStringLiteral("Update Property")));
     {
         const auto endGroup = qScopeGuard([report] { report->EndUndoGroup(); });
-        RecordXmlChanges(m_inspectorEdit.Snapshots, report);
+        WriteXmlChangeRecords(m_inspectorEdit.Snapshots, report);
         if (row->Element && !row->Attribute && EndsWithExpression(name)) {
             QString expression = newText;
             EditExpressionChecked(expression, name, nullptr, true, report);
@@ -943,33 +899,6 @@ void TfrmQVReportBuilder::vstPropertiesPostData(PVirtualNode node, const QString
         ShowInInspector(primary, shReport, false, report, primary ? nullptr : CurrentBand.data());
     }
     RefreshUndoState(report);
-}
-
-void TfrmQVReportBuilder::RecordXmlChanges(const std::vector<TInspectorSnapshot> &snapshots, TQVReport *report)
-{
-    for (const TInspectorSnapshot &snapshot : snapshots) {
-        TControl *control = snapshot.Control;
-        if (!control)
-            continue;
-        // The orientation's own replay swaps the page: its sizes are left to it.
-        const bool swapped =
-            control == report && std::any_of(snapshot.Values.begin(), snapshot.Values.end(), [](const auto &value) {
-                return value.Attribute && value.Name == QLatin1String("orientation") &&
-                       CurrentXmlValue(value) != value.Value;
-            });
-        bool open = false;
-        for (const TInspectorValue &value : snapshot.Values) {
-            const QString now = CurrentXmlValue(value);
-            if (now == value.Value)
-                continue;
-            if (swapped && (value.Name == QLatin1String("pageWidth") || value.Name == QLatin1String("pageHeight")))
-                continue;
-            if (WriteModifyRecord(control, value.Name, value.Value, now, false, !open, false, report))
-                open = true;
-        }
-        if (open)
-            EndObjectRecord(control, report);
-    }
 }
 
 // ---------------------------------------------------------------------------

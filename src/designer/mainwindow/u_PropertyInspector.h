@@ -4,6 +4,7 @@
 // some elements, value types, combo lists and element-list entries.
 
 #include "u_ReportPropertyEditors.h"
+#include "u_UndoJournal.h"
 
 #include <QPointer>
 #include <QString>
@@ -24,23 +25,6 @@ class TXMLElement;
 // toggles.
 inline constexpr const char *kReportFlagProperty = "qvReportFlag";
 
-// One value of an XML element as an inspector edit found it: the element's
-// text (attribute none) or one attribute.
-struct TInspectorValue
-{
-    TXMLElement *Element = nullptr;
-    TXMLAttribute *Attribute = nullptr;
-    QString Name;
-    QString Value;
-};
-
-// The values of one element, band or the report before an edit.
-struct TInspectorSnapshot
-{
-    QPointer<TControl> Control;
-    std::vector<TInspectorValue> Values;
-};
-
 // The edit of one inspector row, from its first live change to its commit.
 struct TInspectorEdit
 {
@@ -48,7 +32,8 @@ struct TInspectorEdit
     QPointer<TQVReport> Report;
     // The row's text when the edit began.
     QString StartText;
-    std::vector<TInspectorSnapshot> Snapshots;
+    // The values of the elements, bands and report the edit may change.
+    std::vector<TXmlSnapshot> Snapshots;
 };
 
 // A colour row's value as stored: trimmed, "#" in front; hexadecimal digits

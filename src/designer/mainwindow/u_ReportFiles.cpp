@@ -495,8 +495,7 @@ void TfrmQVReportBuilder::OpenSubreport(TReportSubReport *subreport)
         if (!kept || kept->FileName() == UntitledReportName)
             return;
     }
-    const QString folder = QFileInfo(master->FileName()).absolutePath() + QLatin1Char('/');
-    if (OpenReportFile(name, false, false) || OpenReportFile(folder + name, false, false))
+    if (const QString path = FindFileNamedByReport(master, name); !path.isEmpty() && OpenReportFile(path, false, false))
         return;
     MessageDlg(TranslateText(QStringLiteral("Subreport definition not found.")), mtError, {mbOK});
 }

@@ -76,6 +76,10 @@ TCodeSnippetInputs CodeSnippetInputs(const TQVReport &report, const QString &out
         ReadQueryFunction(inputs.QueryText, inputs.Query);
         if (!Trim(inputs.Query.QueryDefinition).isEmpty())
             inputs.GeneratedSql = ReadGeneratedSql(inputs.Query.QueryDefinition);
+        // A definition without SQL, or none (the older form), leaves the
+        // query's own SQL.
+        if (inputs.GeneratedSql.isEmpty())
+            inputs.GeneratedSql = inputs.Query.Sql;
     }
     if (inputs.Query.ReturnVariable.isEmpty())
         inputs.Query.ReturnVariable = QStringLiteral("ReportQuery");

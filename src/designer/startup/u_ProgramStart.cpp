@@ -12,6 +12,7 @@
 #include "u_Localization.h"
 #include "u_MarkupUnits.h"
 #include "u_ModelUnits.h"
+#include "u_Paths.h"
 #include "u_QVReport.h"
 #include "u_QueryBuilderUnits.h"
 #include "u_Registry.h"
@@ -19,6 +20,7 @@
 #include "u_Settings.h"
 #include "u_Text.h"
 #include "u_SingleInstance.h"
+#include "u_VersionInfo.h"
 #include "u_WizardUnits.h"
 
 #include <QApplication>
@@ -67,6 +69,38 @@ void DeleteKeyWithoutSubKeys(TRegistry &registry, const QString &key)
 // The program's switches, which "/" and "\" introduce as well as "-".
 const char *const kSwitches[] = {"removeRegistryEntries", "DoFooTranslation", "ThrowException", "plaintextsave",
                                  "allowThrowError"};
+
+QString VersionText()
+{
+    const TVersion version(ExecutableFile());
+    QString text = version.GetString(vsProductName) + QLatin1Char(' ') + version.GetString(vsProductVersion);
+    const QString build = version.GetString(vsBuildNumber);
+    if (!build.isEmpty())
+        text += QStringLiteral(" (build %1)").arg(build);
+    return text + QLatin1Char('\n');
+}
+
+QString HelpText()
+{
+    return QStringLiteral("Usage: qvreportbuilder [switch]... [file]...\n"
+                          "\n"
+                          "Designs reports and opens the report files (.qvr) it is given; the name\n"
+                          "NewQuavindrelReport opens a new untitled report. When the designer runs\n"
+                          "already, the files open in it.\n"
+                          "\n"
+                          "Switches, anywhere and in any case, each after \"-\", \"/\" or \"\\\":\n"
+                          "  removeRegistryEntries  delete the designer's stored settings and end\n"
+                          "  DoFooTranslation       show every translated text as \"foo\"\n"
+                          "  ThrowException         raise an exception when the main window first shows\n"
+                          "\n"
+                          "Switches that count only as the first argument:\n"
+                          "  -plaintextsave         every save also writes the report text to the\n"
+                          "                         report's file name with \".xml\" appended\n"
+                          "  -allowThrowError       the command \"Throw Error\" raises an exception\n"
+                          "\n"
+                          "  --help                 show this help and end\n"
+                          "  --version              show the version and end\n");
+}
 
 int HandOverToRunningInstance()
 {
@@ -172,6 +206,17 @@ void RemoveRegistryEntries()
     DeleteKeyWithoutSubKeys(registry, kProductKey);
     if (!registry.KeyExists(kProductKey))
         DeleteKeyWithoutSubKeys(registry, kMakerKey);
+}
+
+std::optional<QString> ProgramInformation(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--version"))
+            return VersionText();
+        if (argument == QLatin1String("--help"))
+            return HelpText();
+    }
+    return std::nullopt;
 }
 
 TSingleInstanceServer *InstanceServer()

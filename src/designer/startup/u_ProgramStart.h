@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qv {
 
@@ -42,6 +43,13 @@ void RemoveRegistryEntries();
 // The serving end of the single-instance channel while the designer runs;
 // none when this process does not serve.
 TSingleInstanceServer *InstanceServer();
+
+// What "--version" (the program's name and version) or "--help" (its
+// switches and file arguments) asks for, whichever of the two comes first
+// among the arguments; none when neither is there. The program prints it
+// and ends before it makes its application object, so that neither needs a
+// display.
+std::optional<QString> ProgramInformation(const QStringList &arguments);
 
 // Makes the main window (it is shown by the caller).
 using TMainWindowFactory = std::function<std::unique_ptr<QWidget>()>;

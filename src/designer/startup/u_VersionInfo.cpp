@@ -2,8 +2,8 @@
 
 #include "OKDialog.h"
 #include "u_BuildInfo.h"
+#include "u_Paths.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <array>
@@ -12,7 +12,7 @@ namespace qv {
 
 TVersion::TVersion(const QString &fileName)
 {
-    const QString own = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    const QString own = ExecutableFile();
     m_valid = !fileName.isEmpty() && !own.isEmpty() && QFileInfo(fileName).canonicalFilePath() == own;
 }
 

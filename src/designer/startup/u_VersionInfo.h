@@ -28,7 +28,8 @@ class TVersion
 {
 public:
     // The version information of that file: the program's own when it names
-    // the running program's file, else none.
+    // the running program's file (directly or through a link), else none.
+    // Needs no application object.
     explicit TVersion(const QString &fileName);
 
     // Whether the file has version information.

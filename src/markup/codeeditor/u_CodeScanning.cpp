@@ -208,6 +208,7 @@ TCompletionContext GetCompletionContext(QStringView view, int caret, bool caretB
         result.Typed = CutBeforeUnmatchedBracket(typed);
         result.Scope = InternalSelfScope;
     } else {
+        result.AfterDot = true;
         if (p != length && p < c && !IsWordBreakChar(text.At(p + 1)) && text.At(p + 1) != u']') {
             int end = p + 1;
             while (end < c && !IsWordBreakChar(text.At(end)) && text.At(end) != u'[' && text.At(end) != u']')

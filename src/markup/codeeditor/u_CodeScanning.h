@@ -50,13 +50,14 @@ QString CutBeforeUnmatchedBracket(const QString &text);
 // right before the dot, or InternalSelfScope; empty when there is nothing to
 // offer), the dotted object path and the part of a name already typed.
 // Start is the index where that typed part begins (the caret when nothing is
-// typed).
+// typed). AfterDot tells that the scope is the object before a dot.
 struct TCompletionContext
 {
     QString Scope;
     QString ObjectPath;
     QString Typed;
     int Start = 0;
+    bool AfterDot = false;
 };
 TCompletionContext GetCompletionContext(QStringView text, int caret, bool caretBeyondLineEnd = false);
 

@@ -237,10 +237,17 @@ void TEditorCompletion::CompletionExecute()
     if (kind == TCodeTokenKind::Comment || kind == TCodeTokenKind::String)
         return;
     const TEditorText text = TEditorText::Of(editor);
-    const long caretPosition = CurrentPosition(editor);
-    const int caret = text.CharIndex(static_cast<int>(caretPosition));
+    int caret = text.CharIndex(static_cast<int>(CurrentPosition(editor)));
     const bool beyondLineEnd = editor.SendScintilla(Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0L) > 0;
-    const TCompletionContext context = GetCompletionContext(text.Text(), caret, beyondLineEnd);
+    TCompletionContext context = GetCompletionContext(text.Text(), caret, beyondLineEnd);
+    if (context.AfterDot && editor.hasSelectedText()) {
+        // After a dot the selection is dropped and the list opens where it
+        // started.
+        const long start = editor.SendScintilla(Sci::SCI_GETSELECTIONSTART);
+        editor.SendScintilla(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start));
+        caret = text.CharIndex(static_cast<int>(start));
+        context = GetCompletionContext(text.Text(), caret, false);
+    }
     if (context.Scope.isEmpty())
         return;
     TCodeCatalogue *catalogue = CodeCatalogue();

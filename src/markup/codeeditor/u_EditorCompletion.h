@@ -51,6 +51,9 @@ public:
     void AfterCompletion(const QString &value, QChar endChar);
 
     TCompletionList &List() { return *m_list; }
+    // The single-shot timer that opens the list after "." or the hint after
+    // "(" once the delay has passed without another key.
+    QTimer &Trigger() { return m_trigger; }
     bool HintVisible() const;
     // The hint as last shown, with its highlighted parameter.
     const TCallTipText &ShownHint() const { return m_hint; }

@@ -843,8 +843,9 @@ bool ExpBuilderExists()
 
 namespace {
 
-// Records the image's new class on every selected image of the active report
-// in one undo group; with no active report the class changes unrecorded.
+// Sets the image's class and records it in one undo group on the selected
+// image the class belongs to; another selected image keeps its own class, so
+// undo leaves it alone. With no active report the class changes unrecorded.
 void UpdateImageClass(TXMLAttribute &attribute, bool blob)
 {
     const QString oldValue = attribute.Value;
@@ -865,7 +866,7 @@ void UpdateImageClass(TXMLAttribute &attribute, bool blob)
                 const TXMLAttribute *imageClass =
                     expression ? expression->GetAttribute(expression->IndexOfAttribute(QStringLiteral("class")))
                                : nullptr;
-                if (imageClass)
+                if (imageClass == &attribute)
                     WriteModifyRecord(image, attribute.Name, oldValue, imageClass->Value, false, true, true, report);
             }
         }

@@ -95,6 +95,55 @@ QString AdvancedCode(QString cdata)
     return cdata;
 }
 
+// The SQL of a visual query as the writer lays it into the function's
+// CDATA: the lines between the query tag and its end tag. Empty when the
+// text holds no query tag.
+QString VisualQuerySql(const QString &cdata)
+{
+    const qsizetype open = cdata.indexOf(QLatin1StringView("<qvquery"));
+    if (open < 0)
+        return QString();
+    // The tag ends at the first ">" outside its quoted values.
+    qsizetype from = open;
+    for (bool quoted = false; from < cdata.size() && (quoted || cdata[from] != u'>'); ++from)
+        if (cdata[from] == u'"')
+            quoted = !quoted;
+    const qsizetype to = cdata.lastIndexOf(QLatin1StringView("</qvquery>"));
+    if (from >= cdata.size() || to < from)
+        return QString();
+    ++from;
+    // Without the line breaks the writer put around the SQL.
+    QStringView body = QStringView(cdata).mid(from, to - from);
+    if (body.startsWith(kCrLf))
+        body = body.mid(kCrLf.size());
+    else if (body.startsWith(u'\r') || body.startsWith(u'\n'))
+        body = body.mid(1);
+    if (body.endsWith(kCrLf))
+        body.chop(kCrLf.size());
+    else if (body.endsWith(u'\r') || body.endsWith(u'\n'))
+        body.chop(1);
+    return body.toString();
+}
+
+// The SQL a query definition's "generatedsql" child holds, without the
+// white space the writer lays around it, doubled backslashes undone.
+QString GeneratedSqlOf(const pugi::xml_node &definition)
+{
+    return UndoDoubledBackslashes(XmlString(definition.child("generatedsql").text().get()).trimmed());
+}
+
+// The form older versions wrote: the query tag itself, naming its data
+// source and server and holding the builder's SQL in its definition.
+void ReadOlderQueryTag(const pugi::xml_node &query, TQueryFunctionValues &values)
+{
+    for (const auto &[attributeName, value] :
+         {std::pair{"name", &values.QueryName}, {"datasource", &values.DataSource}, {"server", &values.ServerName}})
+        if (const QString text = XmlString(query.attribute(attributeName).value()); !text.isEmpty())
+            *value = text;
+    if (const pugi::xml_node definition = query.child("querydefinition"))
+        values.Sql = GeneratedSqlOf(definition);
+}
+
 } // namespace
 
 QString QueryOptionAttributes(const TQueryOptions &options)
@@ -145,7 +194,7 @@ void ReadQueryFunction(const QString &text, TQueryFunctionValues &values)
         return;
     pugi::xml_document document;
     ParseText(text, document);
-    QString cdata;
+    QString code, visual;
     for (const pugi::xml_node &child : document.document_element().children()) {
         const QString name = XmlString(child.name());
         if (name == u"pvxserver") {
@@ -174,20 +223,24 @@ void ReadQueryFunction(const QString &text, TQueryFunctionValues &values)
             if (const pugi::xml_node options = child.child("queryoptions"))
                 values.OptionAttributes = ReadOptionAttributes(options);
             values.QueryDefinition = NodeXmlText(child);
-        } else if (child.type() == pugi::node_cdata && values.Advanced) {
+        } else if (name == u"qvquery") {
+            ReadOlderQueryTag(child, values);
+        } else if (child.type() == pugi::node_cdata) {
             // A "]]>" in the code was written as two sections.
-            cdata += XmlString(child.value());
+            (values.Advanced ? code : visual) += XmlString(child.value());
         }
     }
-    if (!cdata.isEmpty())
-        values.AdvancedCode = AdvancedCode(cdata);
+    if (!code.isEmpty())
+        values.AdvancedCode = AdvancedCode(code);
+    if (!values.Advanced && !visual.isEmpty())
+        values.Sql = VisualQuerySql(visual);
 }
 
 QString ReadGeneratedSql(const QString &queryDefinition)
 {
     pugi::xml_document document;
     ParseText(queryDefinition, document);
-    return UndoDoubledBackslashes(XmlString(document.document_element().child("generatedsql").text().get()).trimmed());
+    return GeneratedSqlOf(document.document_element());
 }
 
 QString RenameQueryFunction(const QString &text, const QString &name)

@@ -23,8 +23,10 @@ QString QueryOptionAttributes(const TQueryOptions &options);
 QStringList WriteQueryFunction(const TQueryFunctionValues &values);
 
 // Reads the function's text into the values (user name and password from
-// the server tag); a blank text only clears the advanced flag. A text that
-// is not well-formed raises.
+// the server tag, the SQL of a visual query from its query tag); a blank
+// text only clears the advanced flag. The form older versions wrote, a
+// query tag holding a "querydefinition", gives its name, data source,
+// server and SQL. A text that is not well-formed raises.
 void ReadQueryFunction(const QString &text, TQueryFunctionValues &values);
 
 // The SQL a query definition holds, without the white space the writer

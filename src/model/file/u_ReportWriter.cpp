@@ -405,8 +405,9 @@ bool WriteTree(QStringList &lines, TXMLElement *element, int depth, TReportCompo
     const qsizetype start = opening.size();
     for (const auto &attribute : element->Attributes)
         AppendAttributeText(opening, element, *attribute, style);
+    // Nothing to write: the parent closes as if it had no such child.
     if (opening.size() == start && !hasChildren && !HasTextValue(element))
-        return true;
+        return false;
 
     if (element->Name == QLatin1StringView("chartExpression")) {
         TSharedRegistry &registry = SharedRegistry();

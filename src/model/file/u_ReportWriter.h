@@ -23,11 +23,11 @@ class TXMLElement;
 // Adds the element's lines at that depth; `control` is the element that
 // draws it (none for report-level elements, bands and groups). Without
 // closeTag the opening tag stays open and no end tag is written. True when
-// the element had anything to write (attributes, child instances or text);
-// a dynamic area ("adHoc"), written as a server-side loop over the query's
-// columns, gives false. A chartExpression takes the call of the next chart
-// data function, GetChartData_ and SharedRegistry().ChartFunctionCounter,
-// which then advances.
+// the element wrote anything; one whose attributes are all left out and
+// that has no child instances or text writes no line and gives false, so
+// that its parent closes as an empty element. A dynamic area ("adHoc"),
+// written as a server-side loop over the query's columns, gives false. A chartExpression takes the call of the next
+// chart data function, GetChartData_ and SharedRegistry().ChartFunctionCounter, which then advances.
 bool WriteElementXml(QStringList &lines, TXMLElement *element, int depth, TReportComponent *control, bool closeTag);
 // Starts the numbering of chart data functions at 0 for a new text.
 void ResetChartNumbering();

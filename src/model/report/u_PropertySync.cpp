@@ -301,12 +301,23 @@ void StoreElementProperties(TControl *control, bool recordUndo, bool refresh)
         RefreshInspector(element);
 }
 
+TXMLElement *ControlXmlElement(TControl *control)
+{
+    if (auto *element = dynamic_cast<TReportComponent *>(control))
+        return element->Element();
+    if (auto *band = dynamic_cast<TReportBand *>(control))
+        return band->Element();
+    if (auto *report = dynamic_cast<TQVReport *>(control))
+        return report->Element();
+    return nullptr;
+}
+
 void ReadElementProperties(TControl *control, bool refresh, bool includeStyle, bool keepMode, bool recordUndo)
 {
     auto *element = dynamic_cast<TReportComponent *>(control);
     auto *band = dynamic_cast<TReportBand *>(control);
     auto *report = dynamic_cast<TQVReport *>(control);
-    TXMLElement *xml = element ? element->Element() : band ? band->Element() : report ? report->Element() : nullptr;
+    TXMLElement *xml = ControlXmlElement(control);
     if (!xml)
         return;
     TQVReport *owner = element ? FindOwnerReport(element) : band ? band->Report() : report;

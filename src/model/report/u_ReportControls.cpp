@@ -228,20 +228,13 @@ void TReportImage::SetImageFile(const QString &name)
     SetImage(QImage());
     const TQVReport *report = FindOwnerReport(this);
     bool loaded = false;
-    const QString fileName = ToSlashes(RemoveQuoteChars(name));
-    if (report && !fileName.isEmpty()) {
-        // The name beside the report first, then as it stands; only a
-        // regular file is read, never a pipe or a device a report names.
-        const QString beside = QFileInfo(report->FileName()).path() + QLatin1Char('/') + fileName;
-        for (const QString &path : {beside, fileName}) {
-            if (!QFileInfo(path).isFile())
-                continue;
-            const QImage picture = ReadImageFile(path);
-            if (!picture.isNull()) {
-                SetImage(picture);
-                loaded = true;
-            }
-            break;
+    // Only a regular file is read, never a pipe or a device a report names.
+    const QString path = report ? FindFileNamedByReport(report, RemoveQuoteChars(name)) : QString();
+    if (!path.isEmpty()) {
+        const QImage picture = ReadImageFile(path);
+        if (!picture.isNull()) {
+            SetImage(picture);
+            loaded = true;
         }
     }
     SetDrawCaption(!loaded);
@@ -414,6 +407,23 @@ TQVReport *FindOwnerReport(const TControl *control)
         if (auto *report = qobject_cast<TQVReport *>(ancestor))
             return report;
     return nullptr;
+}
+
+QString FindFileNamedByReport(const TQVReport *report, const QString &name)
+{
+    const QString fileName = ToSlashes(name);
+    if (fileName.isEmpty())
+        return QString();
+    QStringList candidates;
+    // An untitled report has no folder of its own: its name is no path.
+    const QFileInfo reportFile(report ? report->FileName() : QString());
+    if (QFileInfo(fileName).isRelative() && reportFile.isAbsolute())
+        candidates << reportFile.path() + QLatin1Char('/') + fileName;
+    candidates << fileName;
+    for (const QString &path : std::as_const(candidates))
+        if (QFileInfo(path).isFile())
+            return path;
+    return QString();
 }
 
 TXMLElement *FindReportStyle(const TQVReport *report, const QString &name)

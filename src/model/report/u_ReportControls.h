@@ -208,9 +208,9 @@ public:
     TQVReport *NestedReport() const;
     QString LoadedFileName() const { return m_loadedFileName; }
     // Reads the file into the nested report (an empty name takes the
-    // subreportExpression text; a name that is no file is looked up beside
-    // the master report's file). Without force only a new file is read, and
-    // only when the master report loads sub-reports.
+    // subreportExpression text; the file is found as FindFileNamedByReport
+    // finds it for the master report). Without force only a new file is
+    // read, and only when the master report loads sub-reports.
     void LoadSubReport(const QString &name, bool force);
     void SetZoom(int factor);
     void SetBounds(int left, int top, int width, int height) override;
@@ -280,6 +280,11 @@ TReportComponent *CreateReportElementForTag(const QString &tag, TComponent *owne
 // The control's owner when that is a report, else the first report among
 // its parent's ancestors; none when there is none.
 TQVReport *FindOwnerReport(const TControl *control);
+
+// The file a report names (a picture, a sub-report): a relative name beside
+// the report's own file first, then as it stands; an absolute name as it
+// stands. The first of them that is a regular file; empty when none is.
+QString FindFileNamedByReport(const TQVReport *report, const QString &name);
 
 // ---- the numbered property contract ----
 

@@ -59,12 +59,9 @@ void TReportSubReport::LoadSubReport(const QString &name, bool force)
         fileName = RemoveQuoteChars(expression ? expression->Text : QString());
     }
     const auto *master = dynamic_cast<const TQVReport *>(Owner());
-    // No name names no file: asking the file system is spared.
-    if (master && !fileName.isEmpty() && !QFileInfo(fileName).isFile()) {
-        const QString beside = QFileInfo(master->FileName()).path() + QLatin1Char('/') + fileName;
-        if (QFileInfo(beside).isFile())
-            fileName = beside;
-    }
+    if (master)
+        if (const QString found = FindFileNamedByReport(master, fileName); !found.isEmpty())
+            fileName = found;
     const bool exists = !fileName.isEmpty() && QFileInfo(fileName).isFile();
     const bool changed = fileName != m_loadedFileName;
     const bool read = (force || (exists && changed)) && master && master->LoadSubReports();

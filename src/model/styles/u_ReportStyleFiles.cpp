@@ -97,10 +97,8 @@ private:
 
 // The elements of the old style drop every value that only repeats the old
 // style's, so that they take the new style's value.
-void DetachElementsFromStyle(const TStyleImport &import, const TXMLElement *oldStyle, const QString &styleName,
-                             bool recordUndo)
+void DetachElementsFromStyle(const TStyleImport &import, const TXMLElement *oldStyle, const QString &styleName)
 {
-    TQVReport *report = import.Report();
     for (TReportComponent *element : import.ElementsWithStyle(styleName)) {
         bool objectRecord = false;
         for (const auto &attribute : oldStyle->Attributes) {
@@ -116,13 +114,11 @@ void DetachElementsFromStyle(const TStyleImport &import, const TXMLElement *oldS
                 for (const TStyleElementProperty &property : StyleElementProperties(attribute->Name))
                     if (GetElementProperty(element, property.Number) == attribute->Value)
                         SetElementProperty(element, property.Number, QString(), MappingIndexOf(property.MappingName),
-                                           objectRecord, recordUndo, false);
+                                           objectRecord, false, false);
             } catch (const std::exception &) {
                 // A value that cannot be handled stays; the next one is taken.
             }
         }
-        if (recordUndo && objectRecord)
-            EndObjectRecord(element, report);
     }
 }
 
@@ -160,6 +156,13 @@ void ImportCSSStyle(TStyleImport &import, const TCSSStyle &rule, bool recordUndo
 {
     TQVReport *report = import.Report();
     for (const QString &selector : rule.Selectors) {
+        // What the import does to the elements is recorded from their XML, as
+        // it was and as it is afterwards: the controls' own values are not
+        // what the XML holds (an empty colour reads back as black).
+        std::vector<TXmlSnapshot> elementValues;
+        if (recordUndo)
+            for (TReportComponent *element : import.ElementsWithStyle(selector))
+                elementValues.push_back(CaptureXmlValues(element));
         std::map<TReportComponent *, std::vector<TOwnStyleValue>> ownValues;
         const int old = import.FindStyle(selector);
         if (old >= 0) {
@@ -167,7 +170,7 @@ void ImportCSSStyle(TStyleImport &import, const TCSSStyle &rule, bool recordUndo
             ownValues = ElementsOwnValues(import, selector, oldStyle);
             if (recordUndo)
                 WriteDeleteAuxiliaryRecord(report, rkStyle, old);
-            DetachElementsFromStyle(import, oldStyle, selector, recordUndo);
+            DetachElementsFromStyle(import, oldStyle, selector);
             report->DeleteReportElement(rkStyle, old);
             import.StyleDeleted(selector);
         }
@@ -182,12 +185,11 @@ void ImportCSSStyle(TStyleImport &import, const TCSSStyle &rule, bool recordUndo
         // The elements take the new style; their own values stand.
         for (TReportComponent *element : import.ElementsWithStyle(selector)) {
             bool objectRecord = false;
-            ApplyStyleToElement(element, style, objectRecord, recordUndo, true);
-            if (recordUndo && objectRecord)
-                EndObjectRecord(element, report);
-            RestoreOwnStyleValues(element, ownValues[element], recordUndo);
-            StoreElementProperties(element, recordUndo, false);
+            ApplyStyleToElement(element, style, objectRecord, false, true);
+            RestoreOwnStyleValues(element, ownValues[element], false);
+            StoreElementProperties(element, false, false);
         }
+        WriteXmlChangeRecords(elementValues, report);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "u_UndoJournal.h"
 
 #include "u_Localization.h"
+#include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportComponentText.h"
@@ -362,6 +363,77 @@ void EndObjectRecord(TComponent *target, TQVReport *report)
         report = ReportOf(target);
     if (report)
         report->AppendUndoText(QStringLiteral("</object>"));
+}
+
+namespace {
+
+void CollectXmlValues(TXMLElement *element, std::vector<TXmlValue> &values)
+{
+    if (!element)
+        return;
+    if (element->HasText)
+        values.push_back({element, nullptr, element->Name, element->Text});
+    for (const auto &attribute : element->Attributes)
+        values.push_back({element, attribute.get(), attribute->Name, attribute->Value});
+    for (const TXMLChild &child : element->Children)
+        CollectXmlValues(child.Element.get(), values);
+}
+
+} // namespace
+
+QString TXmlValue::Current() const
+{
+    return Attribute ? Attribute->Value : Element->Text;
+}
+
+TXmlSnapshot CaptureXmlValues(TControl *control)
+{
+    TXmlSnapshot snapshot;
+    snapshot.Control = control;
+    CollectXmlValues(ControlXmlElement(control), snapshot.Values);
+    return snapshot;
+}
+
+void WriteXmlChangeRecords(const std::vector<TXmlSnapshot> &snapshots, TQVReport *report)
+{
+    for (const TXmlSnapshot &snapshot : snapshots) {
+        TControl *control = snapshot.Control;
+        if (!control)
+            continue;
+        const bool swapped =
+            control == report && std::any_of(snapshot.Values.begin(), snapshot.Values.end(), [](const auto &value) {
+                return value.Attribute && value.Name == QLatin1String("orientation") && value.Current() != value.Value;
+            });
+        bool open = false;
+        for (const TXmlValue &value : snapshot.Values) {
+            const QString now = value.Current();
+            if (now == value.Value)
+                continue;
+            if (swapped && (value.Name == QLatin1String("pageWidth") || value.Name == QLatin1String("pageHeight")))
+                continue;
+            if (WriteModifyRecord(control, value.Name, value.Value, now, false, !open, false, report))
+                open = true;
+        }
+        if (open)
+            EndObjectRecord(control, report);
+    }
+}
+
+bool RestoreXmlValues(const TXmlSnapshot &snapshot)
+{
+    if (!snapshot.Control)
+        return false;
+    bool changed = false;
+    for (const TXmlValue &value : snapshot.Values) {
+        if (value.Current() == value.Value)
+            continue;
+        changed = true;
+        if (value.Attribute)
+            value.Attribute->Value = value.Value;
+        else
+            value.Element->Text = value.Value;
+    }
+    return changed;
 }
 
 namespace {

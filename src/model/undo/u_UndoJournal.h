@@ -17,6 +17,7 @@
 // groups farthest from the current state are discarded first.
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -33,6 +34,7 @@ class TReportBand;
 class TReportComponent;
 class TReportGraph;
 class TReportSubReport;
+class TXMLAttribute;
 class TXMLElement;
 
 class TUndoJournal
@@ -183,6 +185,33 @@ TXMLElement *FindAuxiliaryElement(const TQVReport *report, int kind, int positio
 // Closes the object record a modify record opened: appends "</object>" to
 // the group text of the report (the target's report when none is given).
 void EndObjectRecord(TComponent *target, TQVReport *report);
+// One XML value of a control's element tree as it was captured: the text of
+// an element that may hold text (attribute none) or one attribute.
+struct TXmlValue
+{
+    TXMLElement *Element = nullptr;
+    TXMLAttribute *Attribute = nullptr;
+    QString Name;
+    QString Value;
+    // The value it has now.
+    QString Current() const;
+};
+// The XML values of one element, band or the report.
+struct TXmlSnapshot
+{
+    QPointer<TControl> Control;
+    std::vector<TXmlValue> Values;
+};
+// The XML values of the control (an element, band or the report), kept to
+// record what a change does to them, or to give them back.
+TXmlSnapshot CaptureXmlValues(TControl *control);
+// A modify record, old and new value as the XML holds them, for every kept
+// value that changed; one object record per control. An orientation that
+// changed leaves the page sizes to its own replay, which swaps them.
+void WriteXmlChangeRecords(const std::vector<TXmlSnapshot> &snapshots, TQVReport *report);
+// Every kept value of a control that is still there back as it was; true
+// when any had changed.
+bool RestoreXmlValues(const TXmlSnapshot &snapshot);
 // Add and delete records of an element or a band, appended to its report's
 // open group while it records; false when nothing was written:
 //   <add type="Component" name="{element}" band="{band position}">{content}</add>

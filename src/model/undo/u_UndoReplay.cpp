@@ -82,12 +82,21 @@ public:
             (this->*handler)(record);
     }
 
-    // The controls whose XML changed take their properties from it again.
+    // The controls whose XML changed take their properties from it again. A
+    // changed style is applied to the control only: the records gave the
+    // XML back whole, and applying a style (the default one to an element
+    // without) writes into it; what it wrote is given back, and the control
+    // reads the XML once more.
     void ReadChangedControls()
     {
-        for (const TChanged &changed : m_changed)
-            if (changed.Control)
-                ReadElementProperties(changed.Control, false, changed.Style, true, false);
+        for (const TChanged &changed : m_changed) {
+            if (!changed.Control)
+                continue;
+            const TXmlSnapshot recorded = changed.Style ? CaptureXmlValues(changed.Control) : TXmlSnapshot();
+            ReadElementProperties(changed.Control, false, changed.Style, true, false);
+            if (RestoreXmlValues(recorded))
+                ReadElementProperties(changed.Control, false, false, true, false);
+        }
     }
 
     // Whether an add or delete record ran: the elements it created are
