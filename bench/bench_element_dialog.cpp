@@ -6,6 +6,7 @@
 #include "FormElementPropertiesDialog.h"
 #include "Handles.h"
 #include "ModelBenchMain.h"
+#include "u_ElementFontPage.h"
 #include "u_InspectorUnits.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
@@ -50,7 +51,7 @@ void BM_DialogOkAfterSizeChange(benchmark::State &state)
         auto dialog = qv::CreateForm<qv::TfrmElementPropertiesDialog>(nullptr);
         dialog->PrepareElementDialog(data.report.get(), -1, data.fields);
         dialog->PrepareForSelection();
-        dialog->edFontSize->setCurrentText(NextSize(turn++));
+        dialog->tsFont->edFontSize->setCurrentText(NextSize(turn++));
         state.ResumeTiming();
         dialog->btnOKClick();
     }

@@ -3,6 +3,9 @@
 #include "u_FileSafety.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -101,11 +104,25 @@ void LogModal(const TModalRequest &request, int answer)
     AppendFileContents(path, line.toUtf8());
 }
 
+// A completer's list (a file dialog's, under its typed name) is a window of
+// its own that may still stand or show again once its dialog has closed: it
+// closes with the dialog.
+void CloseCompleterLists(QDialog &dialog)
+{
+    if (!QApplication::activePopupWidget())
+        return;
+    for (QCompleter *completer : dialog.findChildren<QCompleter *>())
+        if (QAbstractItemView *list = completer->popup(); list->isVisible())
+            list->hide();
+}
+
 // Runs the dialog for real and maps how it closed to a modal result.
 int RunModal(QDialog &dialog, QMessageBox *box)
 {
     QPointer<QDialog> guard(&dialog);
     const int code = dialog.exec();
+    if (guard)
+        CloseCompleterLists(dialog);
     if (box && guard) {
         QAbstractButton *clicked = box->clickedButton();
         const QVariant own = clicked ? clicked->property(kModalResultProperty) : QVariant();

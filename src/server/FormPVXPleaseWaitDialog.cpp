@@ -144,15 +144,23 @@ QString THTTPPostThread::ErrorText() const
 TfrmPVXPleaseWaitDialog::TfrmPVXPleaseWaitDialog(const std::atomic<bool> &postDone, QWidget *parent)
     : TfrmPleaseWaitDialog(parent), m_done(postDone)
 {
-    connect(Timerflash, &QTimer::timeout, this, [this] {
-        if (m_done)
+    // The post's end is looked for at the pace of the first wait, not the
+    // message's blinking: a refused connection is told as soon as it is
+    // refused.
+    timerPostDone = Named(new QTimer(this), "timerPostDone");
+    timerPostDone->setInterval(kWaitStep);
+    connect(timerPostDone, &QTimer::timeout, this, [this] {
+        if (m_done) {
+            timerPostDone->stop();
             done(mrCancel);
+        }
     });
 }
 
 void TfrmPVXPleaseWaitDialog::FormShow()
 {
     Timerflash->start();
+    timerPostDone->start();
 }
 
 void TfrmPVXPleaseWaitDialog::reject()

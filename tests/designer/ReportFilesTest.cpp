@@ -29,6 +29,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -36,6 +37,7 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -142,6 +144,14 @@ protected:
         return target;
     }
 
+    // The same in the container, as the designer saves report files.
+    QString CopyReportFile(const QString &fixture, const QString &name)
+    {
+        const QString target = Path(name);
+        test::CopyAsReportFile(test::FixturesFolder() + QStringLiteral("/reports/") + fixture, target);
+        return target;
+    }
+
     void Trigger(const char *action, TScript &script)
     {
         const auto answer = script.Answer();
@@ -219,6 +229,43 @@ TEST_F(ReportFilesTest, FilesThatCannotBeReadSayWhyAndNoWindowOpens)
         EXPECT_EQ(script.Shown, QStringList{QStringLiteral("The file \"%1\" cannot be opened.\n\n%2").arg(c.File, c.Reason)});
         EXPECT_EQ(Window->tsMDITabs->count(), 0);
     }
+}
+
+// A name typed into File > Open with its completion list showing: the list
+// goes with the dialog instead of standing over the opened report until the
+// next click.
+TEST_F(ReportFilesTest, TheOpenDialogsCompletionListClosesWithTheDialog)
+{
+    const QString file = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("elements.qvr"));
+    const auto visibleLists = [] {
+        int lists = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            lists += widget->isVisible() && widget->windowType() == Qt::Popup ? 1 : 0;
+        return lists;
+    };
+    bool listShown = false;
+    const test::TScopedResponder answer([&](const TModalRequest &request) -> std::optional<int> {
+        auto *dialog = qobject_cast<QFileDialog *>(request.Dialog);
+        if (!dialog)
+            return mrOk;
+        // The dialog runs for real; the name is typed once it is up.
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            QTest::keyClicks(edit, file.chopped(4));
+            listShown = QTest::qWaitFor([&] { return visibleLists() > 0; }, 5000);
+            QTest::keyClicks(edit, QStringLiteral(".qvr"));
+            QTest::keyClick(edit, Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        return std::nullopt;
+    });
+    Window->Action(QStringLiteral("acOpen"))->trigger();
+    EXPECT_TRUE(listShown);
+    EXPECT_EQ(TabFiles(), QStringList(file));
+    QTest::qWait(200);
+    EXPECT_EQ(visibleLists(), 0);
 }
 
 TEST_F(ReportFilesTest, AFileOpensOnceUnderItsCanonicalNameAndAMissingRecentEntryMayGo)
@@ -375,7 +422,7 @@ TEST_F(ReportFilesTest, SaveAsGivesReportNamesAndAsksBeforeOverwriting)
 
 TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModified)
 {
-    const QString locked = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("locked.qvr"));
+    const QString locked = CopyReportFile(QStringLiteral("elements.qvr"), QStringLiteral("locked.qvr"));
     ASSERT_TRUE(Window->OpenReportFile(locked, false, true));
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
     const QByteArray before = ReadAll(locked);
@@ -410,7 +457,8 @@ TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModi
 
     // A write that fails: the reason, nothing written, still modified and
     // still under its old name.
-    const QString blocked = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("blocked.qvr"));
+    const QString blocked = CopyReportFile(QStringLiteral("elements.qvr"), QStringLiteral("blocked.qvr"));
+    const QByteArray blockedBytes = ReadAll(blocked);
     ASSERT_TRUE(Window->OpenReportFile(blocked, false, true));
     TQVReport *report = Window->ActiveDocumentReport();
     MarkEdited(report);
@@ -422,7 +470,7 @@ TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModi
     ASSERT_EQ(failing.Shown.size(), 1);
     EXPECT_TRUE(failing.Shown[0].startsWith(QStringLiteral("Failed to save.\n\n"))) << failing.Shown[0].toStdString();
     EXPECT_GT(failing.Shown[0].size(), QStringLiteral("Failed to save.\n\n").size());
-    EXPECT_EQ(ReadAll(blocked), ReadAll(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr")));
+    EXPECT_EQ(ReadAll(blocked), blockedBytes);
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("missing"))));
     EXPECT_TRUE(report->IsModified());
     EXPECT_EQ(report->FileName(), blocked);
@@ -495,13 +543,15 @@ TEST_F(ReportFilesTest, APreviewAddressThatEndsWithTheOldNameIsClearedBySaveAs)
 
 TEST_F(ReportFilesTest, AnUndefinedStyleIsClearedOnYesAndCancelWritesNothing)
 {
-    const QString file = Path(QStringLiteral("ghost.qvr"));
-    WriteAll(file, "<?xml version=\"1.0\"?>\n<jasperReport name=\"Phantoms\">\n<detail><band height=\"20\">\n"
+    const QString text = Path(QStringLiteral("ghost.xml"));
+    WriteAll(text, "<?xml version=\"1.0\"?>\n<jasperReport name=\"Phantoms\">\n<detail><band height=\"20\">\n"
                    "<staticText><reportElement key=\"A\" x=\"0\" y=\"0\" width=\"50\" height=\"20\" style=\"Ghost\"/>"
                    "<textElement><font/></textElement><text><![CDATA[a]]></text></staticText>\n"
                    "<staticText><reportElement key=\"B\" x=\"60\" y=\"0\" width=\"50\" height=\"20\" "
                    "style=\"Ghost\"/><text><![CDATA[b]]></text></staticText>\n"
                    "</band></detail>\n</jasperReport>\n");
+    const QString file = Path(QStringLiteral("ghost.qvr"));
+    test::CopyAsReportFile(text, file);
     const QByteArray original = ReadAll(file);
     ASSERT_TRUE(Window->OpenReportFile(file, false, true));
     MarkEdited(Window->ActiveDocumentReport());
@@ -570,7 +620,7 @@ TEST_F(ReportFilesTest, TheFirstUpWorkGuardsEachFileAndOpensEachOnce)
     const QString good = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("good.qvr"));
     const QString corrupt = Path(QStringLiteral("corrupt.qvr"));
     WriteAll(corrupt, QByteArray(100, '\x01'));
-    const QString relative = CopyFixture(QStringLiteral("groups.qvr"), QStringLiteral("relative.qvr"));
+    const QString relative = CopyReportFile(QStringLiteral("groups.qvr"), QStringLiteral("relative.qvr"));
     {
         TRegistry registry(HKEY_CURRENT_USER);
         ASSERT_TRUE(registry.OpenKey(kSettingsKey + QStringLiteral("FileList"), true));

@@ -215,6 +215,13 @@ protected:
     QString Cycle(const QString &path, const QString &name) { return Save(Open(path), name); }
 
     static QString Fixture(const QString &name) { return FixturesFolder() + QStringLiteral("/reports/") + name; }
+    // The report files among the fixtures (beside them lie the files they
+    // name, such as a picture).
+    static QStringList ReportFixtures()
+    {
+        return QDir(Fixture(QString()))
+            .entryList({QStringLiteral("*.qvr"), QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    }
 
     static TReportComponent *Element(TQVReport *report, const char *name)
     {
@@ -239,7 +246,7 @@ private:
 // opens to the same report as the container.
 TEST_F(ReportRoundTripTest, EveryFixtureReachesAFixedPoint)
 {
-    const QStringList fixtures = QDir(Fixture(QString())).entryList(QDir::Files, QDir::Name);
+    const QStringList fixtures = ReportFixtures();
     ASSERT_GE(fixtures.size(), 13);
     for (const QString &fixture : fixtures) {
         SCOPED_TRACE(fixture.toStdString());
@@ -347,7 +354,7 @@ namespace {
 // against the shipped document type definition.
 TEST_F(ReportRoundTripTest, SavedBodiesKeepTheFixturesAndFollowTheSchema)
 {
-    const QStringList fixtures = QDir(Fixture(QString())).entryList(QDir::Files, QDir::Name);
+    const QStringList fixtures = ReportFixtures();
     for (const QString &fixture : fixtures) {
         SCOPED_TRACE(fixture.toStdString());
         const QString first = Cycle(Fixture(fixture), fixture + QStringLiteral(".a.qvr"));

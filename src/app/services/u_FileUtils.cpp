@@ -292,7 +292,7 @@ void ReadIniSectionLines(const QString &fileName, const QString &section, QStrin
     lines = lines.mid(start + 1, end - start - 1);
 }
 
-QImage ReadImageFile(const QString &fileName)
+QImage ReadImageFile(const QString &fileName, qint64 maxPixels)
 {
     QByteArray bytes;
     QString error;
@@ -301,6 +301,9 @@ QImage ReadImageFile(const QString &fileName)
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, QFileInfo(fileName).suffix().toLatin1());
     reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > maxPixels)
+        return QImage();
     return reader.read();
 }
 

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
+
 namespace qv {
 
 // References inside documents.
@@ -74,8 +76,9 @@ void ReadIniSectionLines(const QString &fileName, const QString &section, QStrin
 // The picture a file holds, read as ReadWholeFile reads (regular files only,
 // within the size limit and the deadline) and decoded from memory by its
 // contents (its extension where they do not tell); a null image when it
-// cannot be read or decoded.
-QImage ReadImageFile(const QString &fileName);
+// cannot be read or decoded, or when it says it has more than maxPixels (one
+// that does not say is held to the image reader's own allocation limit).
+QImage ReadImageFile(const QString &fileName, qint64 maxPixels = std::numeric_limits<qint64>::max());
 // A text file in whatever encoding it came: UTF-16 by its byte-order mark;
 // UTF-8 by its mark, by the declaration of a web or markup file, or (except
 // for tag definition files) because its bytes are valid UTF-8; else

@@ -794,14 +794,14 @@ void TfrmQVReportBuilder::FormCreate()
         if (window->m_firstUpDone)
             QMetaObject::invokeMethod(window, &TfrmQVReportBuilder::ShowStoreProblems, Qt::QueuedConnection);
     });
-    // The hand-over receiver opens what later starts of the program pass on.
-    auto *receiver =
-        new THandOverReceiver([this](const QString &fileName) { return OpenReportFile(fileName, true, true); },
-                              [this] {
-                                  if (const TQVReport *report = ActiveDocumentReport())
-                                      ActiveFileName = report->FileName();
-                              },
-                              this);
+    // The hand-over receiver opens what later starts of the program pass on;
+    // once the last waiting name is open the designer shows the report.
+    auto *receiver = new THandOverReceiver(
+        [this](const QString &fileName) {
+            const TQVReport *before = ActiveDocumentReport();
+            return OpenReportFile(fileName, true, true) || ActiveDocumentReport() != before;
+        },
+        [this] { ShowOpenedReport(); }, this);
     if (TSingleInstanceServer *server = InstanceServer())
         receiver->Listen(*server);
 
@@ -1188,6 +1188,7 @@ void TfrmQVReportBuilder::FormActivate()
         FirstActivationDone = true;
         FirstUpTimer->start();
     }
+    UpdatePasteActions();
 }
 
 void TfrmQVReportBuilder::changeEvent(QEvent *event)

@@ -603,11 +603,8 @@ bool TfrmQVReportBuilder::MDIChildCloseQuery(TReportWindow *window)
         return true;
     if (answer != mrYes)
         return false;
-    // The closing report is saved, whichever window is active; an untitled
-    // one needs a name first.
-    if (name == UntitledReportName)
-        return SaveReportAs(report);
-    return SaveReportToFile(name, report);
+    // The closing report is saved, whichever window is active.
+    return SaveReport(report);
 }
 
 void TfrmQVReportBuilder::MDIChildClose(TReportWindow *window)

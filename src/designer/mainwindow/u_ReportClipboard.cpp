@@ -141,6 +141,9 @@ void TfrmQVReportBuilder::ConnectClipboard()
     ConnectCommand("acPasteOnBand", [this] { PasteIntoBand(ContextPoint, CurrentBand); });
     ConnectCommand("acDuplicate", [this] { acDuplicateExecute(); });
     Action(QStringLiteral("acPasteOnBand"))->setText(QStringLiteral("&Paste\tCtrl+V"));
+    // Paste follows what the clipboard holds, whoever put it there; the
+    // window's activation checks it again.
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdatePasteActions(); });
 }
 
 void TfrmQVReportBuilder::UpdatePasteActions()

@@ -242,13 +242,25 @@ bool TfrmQVReportBuilder::OpenReportFile(const QString &fileName, bool defer, bo
 
     const bool loaded = LoadReportFromFile(path);
     if (loaded && !defer)
-        ActiveFileName = path;
+        ShowOpenedReport();
     else
         pnlTabs->setVisible(pnlTabs->isVisible() && ActiveDocumentReport());
-    if (!defer && shReport)
-        if (const TQVReport *report = ActiveDocumentReport())
-            SetHandleGrid(*shReport, report->Zoom());
     return loaded && !defer;
+}
+
+void TfrmQVReportBuilder::ShowOpenedReport()
+{
+    TQVReport *report = ActiveDocumentReport();
+    if (!report)
+        return;
+    ActiveFileName = report->FileName();
+    FillElementList(true, false, report);
+    vstProperties->Clear();
+    ReportMouseUp();
+    RestoreFieldsTreeExpansion();
+    UpdateGroupActions();
+    if (shReport)
+        SetHandleGrid(*shReport, report->Zoom());
 }
 
 bool TfrmQVReportBuilder::SelectReportTab(const TQVReport *report)
@@ -278,6 +290,7 @@ TQVReport *TfrmQVReportBuilder::BuildReportFromFile(const QString &fileName, QMd
         return nullptr;
     if (load.Container)
         report->SetHeaderStrings(QString::fromLatin1(load.FirstHeader), QString::fromLatin1(load.SecondHeader));
+    report->PlainTextFile = !load.Container && fileName != UntitledReportName;
     report->SetFileName(fileName);
     AttachReportToDesigner(report);
     return report;
@@ -315,6 +328,7 @@ bool TfrmQVReportBuilder::ReloadReportWindow(QMdiSubWindow *window)
     report->ClearUndoList(TUndoJournal::ulUndo);
     report->ClearUndoList(TUndoJournal::ulRedo);
     RefreshUndoState(report);
+    ShowOpenedReport();
     return true;
 }
 
@@ -394,7 +408,14 @@ void TfrmQVReportBuilder::SaveActiveReport()
         SaveReportAs(report);
         return;
     }
-    SaveReportToFile(ActiveFileName, report);
+    SaveReport(report);
+}
+
+bool TfrmQVReportBuilder::SaveReport(TQVReport *report)
+{
+    if (report->FileName() == UntitledReportName || report->PlainTextFile)
+        return SaveReportAs(report);
+    return SaveReportToFile(report->FileName(), report);
 }
 
 bool TfrmQVReportBuilder::SaveReportAs(TQVReport *report)
@@ -406,7 +427,10 @@ bool TfrmQVReportBuilder::SaveReportAs(TQVReport *report)
         QFileDialog &dialog = ReportFileDialog(sdMainSave, this, true);
         if (!untitled)
             dialog.setDirectory(QFileInfo(current).absolutePath());
-        dialog.selectFile(untitled ? current : QFileInfo(current).fileName());
+        // A file of plain text is offered a report file of its name beside it.
+        dialog.selectFile(untitled                ? current
+                          : target->PlainTextFile ? QFileInfo(current).completeBaseName() + kReportExtension
+                                                  : QFileInfo(current).fileName());
         if (ExecModal(dialog, dialog.windowTitle()) != mrOk || !target)
             return false;
         QString name = dialog.selectedFiles().value(0).trimmed();
@@ -421,10 +445,18 @@ bool TfrmQVReportBuilder::SaveReportAs(TQVReport *report)
         }
         name = CanonicalizeFilePath(name);
         if (QFileInfo::exists(name)) {
-            if (MessageDlg(FilledIn("The file you are trying to save (%s) already exists.\r\rDo you want to overwrite "
-                                    "it?",
-                                    name),
-                           mtInformation, {mbYes, mbNo}) != mrYes)
+            // The report's own file of plain text keeps its readable source
+            // unless the author agrees, No being the answer of Enter.
+            const bool plainSource = target->PlainTextFile && name == current;
+            const int answer =
+                plainSource
+                    ? MessageDlg(FilledIn("Replace the plain XML file \"%s\" with a Quavindrel report file?", name),
+                                 mtConfirmation, {mbYes, mbNo}, QString(), mbNo)
+                    : MessageDlg(FilledIn("The file you are trying to save (%s) already exists.\r\rDo you want to "
+                                          "overwrite it?",
+                                          name),
+                                 mtInformation, {mbYes, mbNo});
+            if (answer != mrYes)
                 continue;
             if (IsReadOnlyFile(name)) {
                 ShowReadOnlyFile(name);

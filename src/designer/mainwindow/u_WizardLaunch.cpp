@@ -51,7 +51,9 @@ void TfrmQVReportBuilder::NewReportFromGallery(bool withRecentFiles)
             else
                 Action(QStringLiteral("acOpen"))->trigger();
         } else if (!choice.isEmpty()) {
-            WizardRunner(choice);
+            // The report a wizard made shows as an opened one does.
+            if (WizardRunner(choice))
+                ShowOpenedReport();
             const TQVReport *active = ActiveDocumentReport();
             ActiveFileName = active ? active->FileName() : QString();
         }
@@ -152,6 +154,8 @@ void TfrmQVReportBuilder::RerunReportWizard()
         shReport->DetachAll();
     vstProperties->Clear();
     WizardRunner(WizardFile("BasicReport.crw"));
+    // Rebuilt or not, the report shows again as after an open.
+    ShowOpenedReport();
 }
 
 } // namespace qv

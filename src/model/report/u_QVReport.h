@@ -296,6 +296,10 @@ public:
     QString HeaderString(int index) const { return m_headerStrings.at(size_t(index)); }
     // The header strings of the container the report was read from.
     void SetHeaderStrings(const QString &first, const QString &second) { m_headerStrings = {first, second}; }
+    // The report's file holds plain text (another designer's XML, or the
+    // component text without the container), as it was read; a save writes
+    // the container, which the file holds from then on.
+    bool PlainTextFile = false;
     QString LocalRoot;
     QString WebRoot;
     // The theme name the wizard gave the report (its theme file's base name).

@@ -3,6 +3,7 @@
 #include "u_CSSReader.h"
 #include "u_ChartSettings.h"
 #include "u_FileUtils.h"
+#include "u_ModelLimits.h"
 #include "u_Paths.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
@@ -231,7 +232,9 @@ void TReportImage::SetImageFile(const QString &name)
     // Only a regular file is read, never a pipe or a device a report names.
     const QString path = report ? FindFileNamedByReport(report, RemoveQuoteChars(name)) : QString();
     if (!path.isEmpty()) {
-        const QImage picture = ReadImageFile(path);
+        // A picture that says it is larger than a picture may be is not
+        // decoded.
+        const QImage picture = ReadImageFile(path, ElementPictureMaxPixels);
         if (!picture.isNull()) {
             SetImage(picture);
             loaded = true;
