@@ -2,6 +2,7 @@
 // defaults, says once which file and why, keeps working and writes nothing
 // to that store.
 
+#include "DazurButton.h"
 #include "ProgramRunTest.h"
 #include "u_Paths.h"
 #include "u_ReportBand.h"
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTest>
 #include <QThread>
 
