@@ -14,7 +14,9 @@
 // The opens timed here follow one open in this process, as the floors do: a
 // fresh process opens the files too, for the first open's time against a
 // later one and the peak memory per element; it runs first, while this
-// process is still small.
+// process is still small. So do the opens of reports whose bulk is text, up
+// to the largest file a report may be, for their peak memory against the
+// file's size.
 
 #include "BenchFloor.h"
 #include "ModelBenchMain.h"
@@ -80,6 +82,26 @@ std::unique_ptr<qv::TQVReport> MakeReport(qv::TComponent *owner, int elements)
 void GenerateChild(const QStringList &arguments)
 {
     qv::SaveReportFile(MakeReport(nullptr, arguments.value(0).toInt()).get(), arguments.value(1));
+}
+
+// The child: saves under the name a report whose bulk is text, of about
+// that many megabytes: static texts of 256 KiB each on the detail band.
+void GenerateTextChild(const QStringList &arguments)
+{
+    constexpr int kTextBytes = 256 * 1024;
+    auto report = std::make_unique<qv::TQVReport>(nullptr);
+    qv::TReportBand *band = report->GetStandardBand(qv::sbDetail);
+    const QString text = QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. ")
+                             .repeated(kTextBytes / 57)
+                             .left(kTextBytes);
+    const int elements = arguments.value(0).toInt() * 1024 * 1024 / kTextBytes;
+    for (int i = 0; i < elements; ++i) {
+        auto *element = qv::CreateReportElement<qv::TReportStaticText>(report.get(), band);
+        element->SetName(QStringLiteral("Text%1").arg(i));
+        element->SetCaption(text);
+        qv::StoreElementProperties(element, false, false);
+    }
+    qv::SaveReportFile(report.get(), arguments.value(1));
 }
 
 // The generated reports, each saved once, by element count. A child makes
@@ -241,6 +263,41 @@ void OpenTwiceChild(const QStringList &arguments)
     std::printf("%f\n%f\n%ld\n%ld\n%ld\n%f\n", first, later, peak, firstFaults, laterFaults, FreshPageMilliseconds());
 }
 
+// The child: opens the file once and prints the peak memory the open added,
+// in KiB.
+void OpenPeakChild(const QStringList &arguments)
+{
+    qv::TComponent window(nullptr);
+    qv::TXMLDocument document;
+    const long before = Usage().ru_maxrss;
+    delete qv::OpenReportFile(document, arguments.value(0), &window, nullptr);
+    std::printf("%ld\n", Usage().ru_maxrss - before);
+}
+
+// The peak memory of opening a report whose bulk is text against the file's
+// size, for files up to the size a report may have.
+void BM_PeakMemoryOfLargeFiles(benchmark::State &state)
+{
+    static QTemporaryDir folder;
+    const int megabytes = int(state.range(0));
+    const QString fileName = folder.filePath(QStringLiteral("text%1.qvr").arg(megabytes));
+    if (!QFileInfo::exists(fileName))
+        qv::bench::RunBenchChild(QStringLiteral("generate-text"), {QString::number(megabytes), fileName});
+    QStringList figures;
+    for (auto _ : state)
+        figures = qv::bench::RunBenchChild(QStringLiteral("open-peak"), {fileName});
+    if (figures.size() != 1) {
+        state.SkipWithError("the child failed");
+        return;
+    }
+    const double fileMiB = double(QFileInfo(fileName).size()) / (1024 * 1024);
+    const double peakMiB = figures.at(0).toDouble() / 1024;
+    state.counters["file_MiB"] = fileMiB;
+    state.counters["peak_MiB"] = peakMiB;
+    state.counters["x_file"] = peakMiB / fileMiB;
+}
+BENCHMARK(BM_PeakMemoryOfLargeFiles)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(16)->Arg(60);
+
 void BM_OpenInFreshProcess(benchmark::State &state)
 {
     const int elements = int(state.range(0));
@@ -341,5 +398,7 @@ int main(int argc, char *argv[])
 {
     qv::bench::BenchChildren()[QStringLiteral("generate")] = GenerateChild;
     qv::bench::BenchChildren()[QStringLiteral("open-twice")] = OpenTwiceChild;
+    qv::bench::BenchChildren()[QStringLiteral("generate-text")] = GenerateTextChild;
+    qv::bench::BenchChildren()[QStringLiteral("open-peak")] = OpenPeakChild;
     return qv::bench::RunModelBenchmarks(argc, argv);
 }

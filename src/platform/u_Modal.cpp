@@ -1,11 +1,12 @@
 #include "u_Modal.h"
 
+#include "u_FileSafety.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
 #include <QDialog>
-#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -97,13 +98,10 @@ void LogModal(const TModalRequest &request, int answer)
     const QString path = qEnvironmentVariable("QVRB_UI_LOG");
     if (path.isEmpty())
         return;
-    QFile log(path);
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
     const QString line = OneLine(request.Title) + QLatin1Char('\t') + OneLine(request.Text) + QLatin1Char('\t') +
                          OneLine(request.Buttons.join(QLatin1Char('|'))) + QLatin1Char('\t') + QString::number(answer) +
                          QLatin1Char('\n');
-    log.write(line.toUtf8());
+    AppendFileContents(path, line.toUtf8());
 }
 
 // A completer's list (a file dialog's, under its typed name) is a window of

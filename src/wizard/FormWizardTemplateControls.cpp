@@ -12,6 +12,7 @@
 #include "u_ChartSettings.h"
 #include "u_ColorBox.h"
 #include "u_EditorControlHooks.h"
+#include "u_FileUtils.h"
 #include "u_FontUtils.h"
 #include "u_Localization.h"
 #include "u_PropertyEditors.h"
@@ -41,6 +42,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <tuple>
 #include <utility>
 
 namespace qv {
@@ -238,7 +240,7 @@ QWidget *TfrmWizardTemplate::CreateWizardControl(QWidget *page, QWidget *contain
         if (!QFileInfo(path).isFile() && !WizardFiles.isEmpty())
             path = ResolveWizardPath(MainWizardFile(WizardFiles), fileName);
         if (!fileName.isEmpty() && QFileInfo(path).isFile())
-            image->setPixmap(QPixmap(path));
+            image->setPixmap(QPixmap::fromImage(ReadImageFile(path)));
         image->setProperty(kRoleProperty, int(TWizardRole::ClickImage));
         // Scripts name further pictures relative to the started wizard.
         new TPictureAdapter(
@@ -361,10 +363,11 @@ void TfrmWizardTemplate::PlaceProfileButtons(TCorbentServerCombo *combo)
         {"Edit PVX Server", 0, &TfrmWizardTemplate::PVXEditClick},
         {"Delete PVX Server", 1, &TfrmWizardTemplate::PVXDeleteClick}};
     int left = rect.x() + combo->width();
-    for (const auto &[hint, glyph, click] : buttons) {
+    for (const auto &entry : buttons) {
+        const auto click = std::get<2>(entry);
         auto *button = new TDazurBitBtn(combo->parentWidget());
-        button->setToolTip(TranslateText(QLatin1String(hint)));
-        SetButtonGlyph(*button, glyph, true);
+        button->setToolTip(TranslateText(QLatin1String(std::get<0>(entry))));
+        SetButtonGlyph(*button, std::get<1>(entry), true);
         button->setGeometry(left, rect.y() - 1, side, side);
         button->setEnabled(combo->isEnabled());
         button->setVisible(!combo->isHidden());

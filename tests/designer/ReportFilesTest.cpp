@@ -203,6 +203,34 @@ TEST_F(ReportFilesTest, FilesThatAreNoReportsGiveTheFormatMessageWithItsReasonAn
     }
 }
 
+// A file that cannot be read is not said to be of a wrong format: the
+// message says it cannot be opened and why, in the system's words.
+TEST_F(ReportFilesTest, FilesThatCannotBeReadSayWhyAndNoWindowOpens)
+{
+    const QString folder = Path(QStringLiteral("folder.qvr"));
+    QDir().mkpath(folder);
+    const QString large = Path(QStringLiteral("large.qvr"));
+    test::WriteSparseFile(large, qint64(200) * 1024 * 1024);
+    const struct
+    {
+        QString File;
+        QString Reason;
+    } cases[] = {
+        {folder, QStringLiteral("Is a directory")},
+        {large, QStringLiteral("the file is 200 MB, more than the 64 MB a file may have")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        TScript script;
+        {
+            const auto answering = script.Answer();
+            EXPECT_FALSE(Window->OpenReportFile(c.File, false, true));
+        }
+        EXPECT_EQ(script.Shown, QStringList{QStringLiteral("The file \"%1\" cannot be opened.\n\n%2").arg(c.File, c.Reason)});
+        EXPECT_EQ(Window->tsMDITabs->count(), 0);
+    }
+}
+
 // A name typed into File > Open with its completion list showing: the list
 // goes with the dialog instead of standing over the opened report until the
 // next click.
@@ -415,6 +443,16 @@ TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModi
     EXPECT_EQ(onto.Shown.size(), 4) << onto.Shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(onto.Shown.value(3), QStringLiteral("[save]"));
     EXPECT_EQ(ReadAll(locked), before);
+    // Saving it at its window's close fails with the reason, as every write
+    // of a file the user may not write does, and keeps the window.
+    TScript closing;
+    closing.Answers = {mrYes};
+    Trigger("acClose", closing);
+    ASSERT_EQ(closing.Shown.size(), 2) << closing.Shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(closing.Shown[1], QStringLiteral("Failed to save.\n\nCannot write \"%1\": Permission denied").arg(locked));
+    EXPECT_EQ(ReadAll(locked), before);
+    EXPECT_EQ(Window->tsMDITabs->count(), 1);
+    EXPECT_TRUE(Window->ActiveDocumentReport()->IsModified());
     ::chmod(QFile::encodeName(locked).constData(), 0644);
 
     // A write that fails: the reason, nothing written, still modified and
@@ -615,6 +653,27 @@ TEST_F(ReportFilesTest, TheFirstUpWorkGuardsEachFileAndOpensEachOnce)
     Trigger("acSave", save);
     EXPECT_TRUE(save.Shown.isEmpty()) << save.Shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(SavedText(relative).contains(QStringLiteral("name=\"Edited\"")));
+}
+
+// A name on the command line that is no file is reported, not skipped;
+// switches are no names.
+TEST_F(ReportFilesTest, TheFirstUpWorkSaysWhichCommandLineNamesItCannotOpen)
+{
+    const QString missing = Path(QStringLiteral("missing.qvr"));
+    const QString folder = Path(QStringLiteral("folder.qvr"));
+    QDir().mkpath(folder);
+    const QString good = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("good.qvr"));
+    SetProgramArguments(QStringList{missing, QStringLiteral("-ThrowException"), folder,
+                                    QStringLiteral("/DoFooTranslation"), good});
+    TScript script;
+    {
+        const auto answering = script.Answer();
+        Window->FirstUpTimerTimer();
+    }
+    EXPECT_EQ(script.Shown,
+              (QStringList{QStringLiteral("The file \"%1\" named on the command line does not exist.").arg(missing),
+                           QStringLiteral("\"%1\" named on the command line is a folder, not a report file.").arg(folder)}));
+    EXPECT_EQ(TabFiles(), QStringList{good});
 }
 
 TEST_F(ReportFilesTest, DroppedFilesAndNamesFromAnotherStartOpen)

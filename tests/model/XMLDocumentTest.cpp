@@ -20,10 +20,11 @@ TEST(XMLDocumentTest, ActivationParsesTheText)
     EXPECT_STREQ(root.name(), "root");
     EXPECT_STREQ(root.attribute("a").value(), "\"x\"");
     EXPECT_EQ(QString::fromUtf8(root.child("child").text().get()), QStringLiteral("text \u00e9"));
+    // The parse used the text up: a large report is not held twice over.
+    EXPECT_TRUE(document.Text().isEmpty());
     document.Deactivate();
     EXPECT_FALSE(document.Active());
     EXPECT_TRUE(document.DocumentElement().empty());
-    EXPECT_FALSE(document.Text().isEmpty());
 }
 
 TEST(XMLDocumentTest, AnEmptyTextActivatesWithoutRoot)

@@ -35,6 +35,7 @@
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_Shortcut.h"
+#include "u_Text.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_WizardFiles.h"
 #include "u_XMLDocument.h"
@@ -52,6 +53,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStringListModel>
 #include <QStyle>
@@ -65,6 +67,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace qv {
 
@@ -105,6 +108,19 @@ template <class TRead> void ReadIfPresent(TRegistry &registry, const QString &na
     } catch (const ERegistryException &) {
         // A value of the wrong type keeps the default.
     }
+}
+
+// What the author is told of a settings file the session no longer uses.
+QString StoreProblemText(const TRegistryProblem &problem)
+{
+    const QString text =
+        problem.Unreadable
+            ? TranslateText(QStringLiteral("The settings file \"%s\" cannot be read: %s.\n\nThe Report Builder "
+                                           "starts with its default settings and keeps your changes to them only "
+                                           "until it is closed; it does not write that file."))
+            : TranslateText(QStringLiteral("The settings file \"%s\" cannot be written: %s.\n\nYour changes to the "
+                                           "settings are kept only until the Report Builder is closed."));
+    return FormatText(text, {problem.FileName, problem.Reason});
 }
 
 } // namespace
@@ -246,6 +262,7 @@ TfrmQVReportBuilder::~TfrmQVReportBuilder()
         // Nothing of a failing clean-up may escape a destructor.
     }
     WithdrawPublications();
+    SetRegistryProblemHandler({});
     CloseHelpWindow();
     TApplication::SetHelpContextHandler(std::move(m_previousHelpHandler));
     if (m_exceptionHandlerInstalled)
@@ -768,6 +785,15 @@ QAction *TfrmQVReportBuilder::ConnectCommand(QAction *action, std::function<void
 
 void TfrmQVReportBuilder::FormCreate()
 {
+    // Before the first read of the settings, which may meet the problem.
+    SetRegistryProblemHandler([window = QPointer<TfrmQVReportBuilder>(this)](const TRegistryProblem &problem) {
+        if (!window)
+            return;
+        window->m_storeUnreadable = window->m_storeUnreadable || problem.Unreadable;
+        window->m_storeProblems << StoreProblemText(problem);
+        if (window->m_firstUpDone)
+            QMetaObject::invokeMethod(window, &TfrmQVReportBuilder::ShowStoreProblems, Qt::QueuedConnection);
+    });
     // The hand-over receiver opens what later starts of the program pass on;
     // once the last waiting name is open the designer shows the report.
     auto *receiver = new THandOverReceiver(
@@ -977,8 +1003,10 @@ void TfrmQVReportBuilder::LoadDesignerSettings()
     setUpdatesEnabled(true);
 
     // The first-run answers are stored at once, so that a session that ends
-    // without the program's own exit does not ask for them again.
-    if (firstRun && RunWizard(ProgramFolder() + QStringLiteral("/Wizards/FirstRun.crw")))
+    // without the program's own exit does not ask for them again. A store
+    // that cannot be read says nothing of a first run, and would keep no
+    // answer.
+    if (firstRun && !m_storeUnreadable && RunWizard(ProgramFolder() + QStringLiteral("/Wizards/FirstRun.crw")))
         SaveDesignerSettings();
 }
 
@@ -1176,6 +1204,7 @@ void TfrmQVReportBuilder::FirstUpTimerTimer()
     if (m_firstUpDone)
         return;
     m_firstUpDone = true;
+    ShowStoreProblems();
 
     // Each file on its own: one that fails is reported and the rest still
     // open; a file named twice opens once.
@@ -1203,12 +1232,21 @@ void TfrmQVReportBuilder::FirstUpTimerTimer()
     }
     if (tsMDITabs->count() > 0)
         tsMDITabsChange(0);
-    for (const QString &argument : ProgramArguments())
-        if (argument == UntitledReportName || QFileInfo(argument).isFile())
-            open(argument);
+    for (const QString &name : CommandLineFileNames()) {
+        if (const QString problem = CommandLineFileProblem(name); !problem.isEmpty())
+            MessageDlg(problem, mtError, {mbOK});
+        else
+            open(name);
+    }
     SelectPreferredServer(GetSetting(siDefaultPVXServer).toString());
     if (!opened)
         NewReportFromGallery(true);
+}
+
+void TfrmQVReportBuilder::ShowStoreProblems()
+{
+    for (const QString &problem : std::exchange(m_storeProblems, {}))
+        MessageDlg(problem, mtWarning, {mbOK});
 }
 
 void TfrmQVReportBuilder::closeEvent(QCloseEvent *event)

@@ -843,12 +843,17 @@ private:
     QAction *BindPanelAction(QDockWidget *panel);
 
     bool DocumentWindowsCloseQuery();
+    // Tells the author, once each, which settings file is no longer read or
+    // written and why: at the first-up work, or at once after it.
+    void ShowStoreProblems();
 
     QString m_helpFolder;
     TApplication::THelpContextHandler m_previousHelpHandler;
     TExceptionHandler m_previousExceptionHandler;
     bool m_exceptionHandlerInstalled = false;
     bool m_firstUpDone = false;
+    QStringList m_storeProblems;
+    bool m_storeUnreadable = false;
     QList<QAction *> m_toolbarActions;
     QList<QAction *> m_panelActions;
     QActionGroup *m_skins = nullptr;

@@ -57,6 +57,13 @@ void ShowInvalidFileFormat(const QString &fileName, const QString &reason)
                mtError, {mbOK});
 }
 
+// A file that could not be read is not said to be of a wrong format.
+void ShowUnreadableFile(const QString &fileName, const QString &reason)
+{
+    MessageDlg(FilledIn("The file \"%s\" cannot be opened.", fileName) + QLatin1String("\n\n") + reason, mtError,
+               {mbOK});
+}
+
 void ShowReadOnlyFile(const QString &fileName)
 {
     MessageDlg(FilledIn("The file you are trying to save (%s) is read-only and cannot be overwritten.  Please choose "
@@ -89,7 +96,8 @@ TQVReport *ReportOfWindow(const QMdiSubWindow *window)
 
 // Loads the file's text into the document and activates it, cutting the
 // document type declaration out when the text does not parse as it stands.
-// False after the "invalid file format" message with the reason.
+// False after the "cannot be opened" or the "invalid file format" message
+// with the reason.
 bool LoadReportText(TXMLDocument &document, const QString &fileName, TReportDocumentLoad &load)
 {
     try {
@@ -101,6 +109,9 @@ bool LoadReportText(TXMLDocument &document, const QString &fileName, TReportDocu
         } catch (const std::exception &error) {
             LoadXmlWithoutDoctype(document, ExceptionMessage(error));
         }
+    } catch (const EFileReadError &error) {
+        ShowUnreadableFile(fileName, error.Reason());
+        return false;
     } catch (const std::exception &error) {
         ShowInvalidFileFormat(fileName, ExceptionMessage(error));
         return false;

@@ -30,7 +30,7 @@ bool UsesLargeFonts();
 // gives a placeholder group box.
 std::unique_ptr<TCorbentControl> CreateCorbentControl(const QString &typeName, QWidget *owner);
 
-class TControlManager : public TControlHost
+class TControlManager final : public TControlHost
 {
 public:
     explicit TControlManager(QWidget *container);

@@ -4,6 +4,7 @@
 #include "u_ColorCombo.h"
 #include "u_ColorUtils.h"
 #include "u_CommaText.h"
+#include "u_FileUtils.h"
 #include "u_MarkupText.h"
 #include "u_Paths.h"
 #include "u_Tag.h"
@@ -14,7 +15,6 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -690,7 +690,7 @@ void TCorbentImageControl::ShowPicture(const QString &fileName)
     if (!label)
         return;
     const QString path = FindPathIgnoringCase(fileName);
-    const QImage image = path.isEmpty() ? QImage() : QImageReader(path).read();
+    const QImage image = path.isEmpty() ? QImage() : ReadImageFile(path);
     if (image.isNull()) {
         label->clear();
         return;

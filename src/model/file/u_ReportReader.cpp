@@ -13,6 +13,8 @@
 #include "u_XMLDocument.h"
 #include "u_XmlText.h"
 
+#include <functional>
+
 namespace qv {
 
 namespace {
@@ -255,7 +257,16 @@ TReportDocumentLoad LoadReportDocument(TXMLDocument &document, const QString &fi
     QByteArray bytes;
     QString error;
     if (ReadWholeFile(fileName, bytes, error) != TFileReadResult::Read)
-        throw EInvalidReportFile(error);
+        throw EFileReadError(fileName, error);
+    load = LoadReportBytes(document, std::move(bytes));
+    if (load.Loaded)
+        document.SetFileName(fileName);
+    return load;
+}
+
+TReportDocumentLoad LoadReportBytes(TXMLDocument &document, QByteArray bytes)
+{
+    TReportDocumentLoad load;
     if (bytes.size() < MinimumReportFileSize)
         return load;
     if (bytes.startsWith(QByteArrayView(ReportContainerHeader, ReportContainerHeaderSize))) {
@@ -269,7 +280,7 @@ TReportDocumentLoad LoadReportDocument(TXMLDocument &document, const QString &fi
     document.SetText(QString());
     if (!bytes.isEmpty())
         document.LoadFromBytes(bytes);
-    document.SetFileName(fileName);
+    document.SetFileName(QString());
     load.Loaded = true;
     return load;
 }
@@ -393,8 +404,9 @@ QString UnkeptPartsMessage(const QStringList &parts)
 
 namespace {
 
-TQVReport *OpenReport(TXMLDocument &document, const QString &fileName, TComponent *owner, TQVReport *report,
-                      bool fromMemory)
+// The open sequence, the text loaded by `loadText`.
+TQVReport *OpenReport(TXMLDocument &document, const std::function<TReportDocumentLoad()> &loadText,
+                      const QString &fileName, TComponent *owner, TQVReport *report)
 {
     struct TDocumentGuard
     {
@@ -405,7 +417,7 @@ TQVReport *OpenReport(TXMLDocument &document, const QString &fileName, TComponen
             Document.SetText(QString());
         }
     } guard{document};
-    const TReportDocumentLoad load = LoadReportDocument(document, fileName, fromMemory);
+    const TReportDocumentLoad load = loadText();
     if (!load.Loaded)
         throw EInvalidReportFile(TranslateText(QStringLiteral("The file is too short to be a report.")));
     try {
@@ -430,7 +442,8 @@ QString RenamedKeysMessage(const QStringList &renames)
 TQVReport *OpenReportFile(TXMLDocument &document, const QString &fileName, TComponent *owner, TQVReport *report,
                           bool fromMemory)
 {
-    report = OpenReport(document, fileName, owner, report, fromMemory);
+    report = OpenReport(
+        document, [&] { return LoadReportDocument(document, fileName, fromMemory); }, fileName, owner, report);
     QStringList messages;
     if (!report->UnkeptParts.isEmpty())
         messages << UnkeptPartsMessage(report->UnkeptParts);
@@ -441,13 +454,19 @@ TQVReport *OpenReportFile(TXMLDocument &document, const QString &fileName, TComp
     return report;
 }
 
+TQVReport *OpenReportBytes(TXMLDocument &document, const QByteArray &bytes, TComponent *owner, TQVReport *report)
+{
+    return OpenReport(document, [&] { return LoadReportBytes(document, bytes); }, QString(), owner, report);
+}
+
 bool ReadReportFileInto(TQVReport *report, const QString &fileName)
 {
     // A document of its own: a sub-report is read while its master's
     // document may still be walked.
     TXMLDocument document;
     try {
-        OpenReport(document, fileName, nullptr, report, true);
+        OpenReport(
+            document, [&] { return LoadReportDocument(document, fileName, true); }, fileName, nullptr, report);
         return true;
     } catch (const std::exception &) {
         return false;

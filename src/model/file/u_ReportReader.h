@@ -45,8 +45,14 @@ struct TReportDocumentLoad
 // Loads the file's text into the document without activating it. With
 // fromMemory the text of an open report of exactly that file name
 // (SharedRegistry().OpenReportComponentText) is taken instead of the file.
-// Unreadable files and damaged containers raise.
+// A file that cannot be read (as ReadWholeFile reads: no pipe or device,
+// nothing over MaxReadFileBytes) raises EFileReadError; a damaged container
+// raises EInvalidReportFile.
 TReportDocumentLoad LoadReportDocument(TXMLDocument &document, const QString &fileName, bool fromMemory);
+// Loads the bytes of a report file (a container or its text) into the
+// document as LoadReportDocument loads the file's; fewer than 35 bytes give
+// Loaded false.
+TReportDocumentLoad LoadReportBytes(TXMLDocument &document, QByteArray bytes);
 
 // Cuts the document type declaration out of the loaded text and activates
 // the document; raises errorMessage when the text has no declaration or
@@ -68,6 +74,10 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
 // before anything is saved.
 TQVReport *OpenReportFile(TXMLDocument &document, const QString &fileName, TComponent *owner, TQVReport *report,
                           bool fromMemory = false);
+// The open sequence of OpenReportFile over the bytes of a report file
+// rather than a file; the report gets no file name and nobody is told of
+// parts that cannot be kept.
+TQVReport *OpenReportBytes(TXMLDocument &document, const QByteArray &bytes, TComponent *owner, TQVReport *report);
 
 // The warning that names each kind of part the designer cannot keep and
 // how many of it the file held.

@@ -116,6 +116,9 @@ void TXMLDocument::Activate()
             FormatText(TranslateText(QStringLiteral("%s (line %d, column %d)")),
                        {QString::fromUtf8(result.description()), QString::number(line), QString::number(column)}));
     }
+    // The parser keeps its own copy: the text goes, so that a large report is
+    // not held twice over while it is built from the document.
+    m_text = QByteArray();
     m_active = true;
 }
 

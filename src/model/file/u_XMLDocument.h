@@ -20,7 +20,8 @@ public:
     TXMLDocument(const TXMLDocument &) = delete;
     TXMLDocument &operator=(const TXMLDocument &) = delete;
 
-    // The text to parse; setting it deactivates the document.
+    // The text to parse (none once parsed); setting it deactivates the
+    // document.
     QString Text() const { return QString::fromUtf8(m_text); }
     void SetText(const QString &text);
     // Sets the text from a file's bytes: a byte-order mark (UTF-8, UTF-16)
@@ -36,11 +37,12 @@ public:
     void SetFileName(const QString &name) { m_fileName = name; }
 
     bool Active() const { return m_active; }
-    // Parses the text; line breaks inside texts are kept as written, and
-    // the internal entities its document type declares are expanded
-    // (ExpandEntities). A text that is no well-formed XML raises the
+    // Parses the text, which the parse uses up: an active document, and one
+    // deactivated after, holds no text. Line breaks inside texts are kept as
+    // written, and the internal entities its document type declares are
+    // expanded (ExpandEntities). A text that is no well-formed XML raises the
     // parser's message with its line and column and leaves the document
-    // inactive.
+    // inactive with its text.
     void Activate();
     // The external entities the text declares or uses, which are not read;
     // as of the last activation.

@@ -2,6 +2,7 @@
 
 #include "u_CSSReader.h"
 #include "u_ChartSettings.h"
+#include "u_FileUtils.h"
 #include "u_ModelLimits.h"
 #include "u_Paths.h"
 #include "u_PropertySync.h"
@@ -11,7 +12,6 @@
 #include "u_StyleChain.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <functional>
 #include <utility>
 
@@ -233,16 +233,11 @@ void TReportImage::SetImageFile(const QString &name)
     const QString path = report ? FindFileNamedByReport(report, RemoveQuoteChars(name)) : QString();
     if (!path.isEmpty()) {
         // A picture that says it is larger than a picture may be is not
-        // decoded; one that does not say is held to the reader's own
-        // allocation limit.
-        QImageReader reader(path);
-        const QSize size = reader.size();
-        if (!size.isValid() || qint64(size.width()) * size.height() <= ElementPictureMaxPixels) {
-            const QImage picture = reader.read();
-            if (!picture.isNull()) {
-                SetImage(picture);
-                loaded = true;
-            }
+        // decoded.
+        const QImage picture = ReadImageFile(path, ElementPictureMaxPixels);
+        if (!picture.isNull()) {
+            SetImage(picture);
+            loaded = true;
         }
     }
     SetDrawCaption(!loaded);
