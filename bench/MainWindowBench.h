@@ -1,9 +1,11 @@
 #pragma once
 // What the benchmarks of the real main window share: their main (offscreen,
 // a settings store of their own that has seen a first run, every modal
-// answered with OK), a report of elements laid out in a grid, and the window
-// with that report open.
+// answered with OK), a report of elements laid out in a grid, the window
+// with that report open, and their floor: a bare Qt main window of the same
+// size holding plain labels laid out as the elements are.
 
+#include "BenchFloor.h"
 #include "FormMain.h"
 #include "u_Application.h"
 #include "u_Modal.h"
@@ -17,24 +19,71 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace qv::bench {
 
-// A report whose detail holds `count` elements, ten to a row 50 points
-// apart, rows `rowStep` points apart; `element` gives element i's XML from
-// its index and the position attributes of its reportElement.
+// Where the grid puts element i: ten to a row 50 points apart, rows
+// `rowStep` points apart.
+inline QPoint GridPlace(int i, int rowStep)
+{
+    return {10 + (i % 10) * 50, 10 + (i / 10) * rowStep};
+}
+
+// A report whose detail, at least 800 points high, holds `count` elements
+// placed on the grid; `element` gives element i's XML from its index and the
+// position attributes of its reportElement.
 inline QString GridReport(int count, int rowStep, const std::function<QString(int, const QString &)> &element)
 {
-    QString text = QStringLiteral("<jasperReport name=\"Bench\"><detail><band height=\"800\">");
-    for (int i = 0; i < count; ++i)
-        text += element(i, QStringLiteral("x=\"%1\" y=\"%2\"").arg(10 + (i % 10) * 50).arg(10 + (i / 10) * rowStep));
+    const int height = std::max(800, GridPlace(count, rowStep).y() + 50);
+    QString text = QStringLiteral("<jasperReport name=\"Bench\"><detail><band height=\"%1\">").arg(height);
+    for (int i = 0; i < count; ++i) {
+        const QPoint place = GridPlace(i, rowStep);
+        text += element(i, QStringLiteral("x=\"%1\" y=\"%2\"").arg(place.x()).arg(place.y()));
+    }
     return text + QStringLiteral("</band></detail></jasperReport>");
 }
+
+// The floor of the main window's benchmarks: a bare main window of the
+// window's size, shown, whose central widget holds plain labels of the
+// elements' size placed on the same grid; the plain repaint is its own.
+struct TBareWindow
+{
+    TBareWindow(int count, int rowStep, QSize size) : RowStep(rowStep), Size(size)
+    {
+        Window.resize(1200, 900);
+        Surface = new QWidget;
+        Window.setCentralWidget(Surface);
+        for (int i = 0; i < count; ++i)
+            Add(i);
+        Window.show();
+        QApplication::processEvents();
+    }
+    // A label at the grid place of element i.
+    QLabel *Add(int i)
+    {
+        auto *label = new QLabel(QStringLiteral("Label %1").arg(i), Surface);
+        label->setGeometry(QRect(GridPlace(i, RowStep), Size));
+        label->show();
+        Labels.push_back(label);
+        return label;
+    }
+    void Paint() { Window.repaint(); }
+
+    int RowStep;
+    QSize Size;
+    QMainWindow Window;
+    QWidget *Surface = nullptr;
+    std::vector<QLabel *> Labels;
+};
 
 // The main window, shown at 1200 × 900 without its first-up work, with the
 // report open, its detail the current band and the commands of an open

@@ -1,6 +1,6 @@
 #pragma once
-// The main of the wizard's benchmarks: the model's, with the units of every
-// subsystem the wizard builds on.
+// The main of the wizard's benchmarks and of those that drive the whole main
+// window: the model's, with the units of every subsystem above it.
 
 #include "ModelBenchMain.h"
 #include "u_InspectorUnits.h"

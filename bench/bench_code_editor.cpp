@@ -1,9 +1,12 @@
 // The shared code-editor services on large inputs: a keystroke pair (a
 // character typed at the end, then Backspace, each painted) in an editor of
 // 50,000 lines of JavaScript, hooked and not hooked, with the same lexer and
-// text, in the same run; and narrowing an open completion list of 5,000
-// items by one character.
+// text, in the same run (the unhooked editor is the floor); and narrowing an
+// open completion list of 5,000 items by one character, against its floor in
+// the same run: a plain list widget of the same names whose rows not starting
+// with the character are hidden.
 
+#include "BenchFloor.h"
 #include "ModelBenchMain.h"
 #include "u_CompletionList.h"
 #include "u_EditorControlHooks.h"
@@ -11,6 +14,7 @@
 #include "u_Scintilla.h"
 
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QRandomGenerator>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -75,9 +79,8 @@ void BM_KeystrokeAtTheEnd(benchmark::State &state)
         hookedTotal += KeystrokePair(*hooked);
     }
     const auto pairs = static_cast<double>(state.iterations());
-    state.counters["unhooked_ms"] = plainTotal / pairs;
     state.counters["hooked_ms"] = hookedTotal / pairs;
-    state.counters["ratio"] = hookedTotal / plainTotal;
+    qv::bench::SetFloorCounters(state, hookedTotal / pairs, plainTotal / pairs);
     qv::FreeEditorHookObjects();
 }
 BENCHMARK(BM_KeystrokeAtTheEnd)->Unit(benchmark::kMillisecond)->MinTime(5);
@@ -85,28 +88,44 @@ BENCHMARK(BM_KeystrokeAtTheEnd)->Unit(benchmark::kMillisecond)->MinTime(5);
 void BM_NarrowCompletionList(benchmark::State &state)
 {
     qv::TCompletionItems items;
+    QStringList names;
     QRandomGenerator random(47);
     for (int item = 0; item < 5000; ++item) {
         QString name;
         for (int letter = 0; letter < 8; ++letter)
             name += QChar(u'A' + random.bounded(26));
         items.append({QStringLiteral("query\\column{}\\style{+B}") + name + QStringLiteral("\\style{-B}"), name});
+        names << name;
     }
     qv::TCompletionList list;
     list.SetItems(items);
     list.SetFilter(QString());
     list.ShowAt(QPoint(10, 10));
+    QListWidget plain;
+    plain.addItems(names);
+    plain.resize(list.size());
+    plain.show();
     QApplication::processEvents();
-    for (auto _ : state) {
-        list.SetFilter(QStringLiteral("K"));
+    const auto filterPlainly = [&](const QString &filter) {
+        for (int row = 0; row < plain.count(); ++row)
+            plain.setRowHidden(row, !plain.item(row)->text().startsWith(filter));
         QApplication::processEvents();
-        state.PauseTiming();
+    };
+    double work = 0;
+    double floor = 0;
+    for (auto _ : state) {
+        work += qv::bench::TimeIteration(state, [&] {
+            list.SetFilter(QStringLiteral("K"));
+            QApplication::processEvents();
+        });
         list.SetFilter(QString());
         QApplication::processEvents();
-        state.ResumeTiming();
+        floor += qv::bench::Milliseconds([&] { filterPlainly(QStringLiteral("K")); });
+        filterPlainly(QString());
     }
+    qv::bench::SetFloorTotals(state, work, floor);
 }
-BENCHMARK(BM_NarrowCompletionList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NarrowCompletionList)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,12 +1,17 @@
 // Expanding the Tables category of a data source with 10,000 tables on the
 // loopback server: the table list is asked for (the cache is emptied before
-// each run) and the tree is filled until it can paint again.
+// each run) and the tree is filled until it can paint again. Its floor, in
+// the same run: the same table list asked for bare and put under one item of
+// a plain QTreeWidget of the same size, repainted.
 
+#include "BenchFloor.h"
 #include "DataTree.h"
 #include "SqliteDBFuncs.h"
 #include "u_Modal.h"
+#include "u_PVX_DBFuncs.h"
 
 #include <QApplication>
+#include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -37,24 +42,43 @@ void BM_ExpandTables(benchmark::State &state)
     qv::TDataTree tree;
     tree.resize(300, 600);
     tree.show();
+    QTreeWidget plain;
+    plain.resize(tree.size());
+    plain.show();
+    double work = 0;
+    double floor = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         qv::FinalisePopulateTables();
         tree.SetServer(profile);
         qv::PVirtualNode dataSource = tree.GetFirstChild(tree.GetFirstChild(nullptr));
         tree.SetExpanded(dataSource, true);
         qv::PVirtualNode tables = tree.GetFirstChild(dataSource);
         QApplication::processEvents();
-        state.ResumeTiming();
-        tree.SetExpanded(tables, true);
-        while (tree.ChildCount(tables) < kTables && tree.ChildCount(tables) != 0)
+        work += qv::bench::TimeIteration(state, [&] {
+            tree.SetExpanded(tables, true);
+            while (tree.ChildCount(tables) < kTables && tree.ChildCount(tables) != 0)
+                QApplication::processEvents();
             QApplication::processEvents();
-        QApplication::processEvents();
+        });
         if (tree.ChildCount(tables) != kTables)
             state.SkipWithError("the tables were not listed");
+        plain.clear();
+        floor += qv::bench::Milliseconds([&] {
+            QStringList list;
+            QString error;
+            qv::GetTableList(*profile, nullptr, kDataSource, false, list, error);
+            auto *category = new QTreeWidgetItem(&plain, QStringList{QStringLiteral("Tables")});
+            QList<QTreeWidgetItem *> items;
+            for (const QString &table : list)
+                items << new QTreeWidgetItem(QStringList{table});
+            category->addChildren(items);
+            category->setExpanded(true);
+            plain.repaint();
+        });
     }
+    qv::bench::SetFloorTotals(state, work, floor);
 }
-BENCHMARK(BM_ExpandTables)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExpandTables)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

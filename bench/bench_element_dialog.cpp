@@ -1,11 +1,13 @@
 // OK of the element property dialog after changing only the font size of
-// 1,000 selected text fields, with undo recorded, against a loop that writes
-// the same attribute with its modify record into each element and reads the
-// element's properties again.
+// 1,000 selected text fields, with undo recorded, against its floor in the
+// same run: a loop that writes the same attribute with its modify record into
+// each element and reads the element's properties again.
 
+#include "BenchFloor.h"
 #include "FormElementPropertiesDialog.h"
 #include "Handles.h"
 #include "ModelBenchMain.h"
+#include "u_ElementFontPage.h"
 #include "u_InspectorUnits.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
@@ -41,40 +43,38 @@ QString NextSize(int turn)
     return QString::number(10 + turn % 2);
 }
 
+void WriteSizeAndReread(TBenchReport &data, const QString &size)
+{
+    data.report->BeginUndoGroup(QStringLiteral("Update Properties"));
+    for (qv::TReportComponent *field : data.fields) {
+        qv::TXMLAttribute *attribute = qv::FindElementAttribute(QStringLiteral("size"), field->Element());
+        qv::WriteModifyRecord(field, QStringLiteral("size"), attribute->Value, size, false, true, true,
+                              data.report.get());
+        attribute->Value = size;
+        qv::ReadElementProperties(field, false, false, false, false);
+    }
+    data.report->EndUndoGroup();
+}
+
 void BM_DialogOkAfterSizeChange(benchmark::State &state)
 {
     TBenchReport data;
+    TBenchReport plain;
     int turn = 0;
+    double work = 0;
+    double floor = 0;
     for (auto _ : state) {
-        state.PauseTiming();
+        const QString size = NextSize(turn++);
         auto dialog = qv::CreateForm<qv::TfrmElementPropertiesDialog>(nullptr);
         dialog->PrepareElementDialog(data.report.get(), -1, data.fields);
         dialog->PrepareForSelection();
-        dialog->edFontSize->setCurrentText(NextSize(turn++));
-        state.ResumeTiming();
-        dialog->btnOKClick();
+        dialog->tsFont->edFontSize->setCurrentText(size);
+        work += qv::bench::TimeIteration(state, [&] { dialog->btnOKClick(); });
+        floor += qv::bench::Milliseconds([&] { WriteSizeAndReread(plain, size); });
     }
+    qv::bench::SetFloorTotals(state, work, floor);
 }
-BENCHMARK(BM_DialogOkAfterSizeChange)->Unit(benchmark::kMillisecond);
-
-void BM_WriteSizeAndReread(benchmark::State &state)
-{
-    TBenchReport data;
-    int turn = 0;
-    for (auto _ : state) {
-        const QString size = NextSize(turn++);
-        data.report->BeginUndoGroup(QStringLiteral("Update Properties"));
-        for (qv::TReportComponent *field : data.fields) {
-            qv::TXMLAttribute *attribute = qv::FindElementAttribute(QStringLiteral("size"), field->Element());
-            qv::WriteModifyRecord(field, QStringLiteral("size"), attribute->Value, size, false, true, true,
-                                  data.report.get());
-            attribute->Value = size;
-            qv::ReadElementProperties(field, false, false, false, false);
-        }
-        data.report->EndUndoGroup();
-    }
-}
-BENCHMARK(BM_WriteSizeAndReread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DialogOkAfterSizeChange)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,8 +1,12 @@
 // The expression builder with the shipped catalogue and a report of 2,000
 // query fields, 2,000 parameters and 2,000 variables: the first show in a
 // fresh process and a later one (the query fields' list refilled and the
-// window painted), and "query." filling the completion list.
+// window painted), and "query." filling the completion list. The floors, in
+// the same run: a plain dialog of the builder's size holding a tree of the
+// same categories and a list of the same 2,000 names, shown first in a fresh
+// process and then again; a plain list widget filled with the same names.
 
+#include "BenchFloor.h"
 #include "ModelBenchMain.h"
 #include "u_CompletionList.h"
 #include "u_EditorCompletion.h"
@@ -14,7 +18,9 @@
 #include "u_ReportItemUtils.h"
 #include "u_Scintilla.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
@@ -78,18 +84,73 @@ void ShowTwiceChild(const QStringList &)
     qv::SharedRegistry().OnGetActiveReport = nullptr;
 }
 
+// Milliseconds of one plain dialog of the builder's size shown and painted:
+// a tree of the categories and a list of the names.
+double ShowPlainOnce(const QSize &size, const QStringList &categories, const QStringList &names)
+{
+    return qv::bench::Milliseconds([&] {
+        QDialog dialog;
+        auto *layout = new QHBoxLayout(&dialog);
+        auto *tree = new QTreeWidget;
+        for (const QString &category : categories)
+            new QTreeWidgetItem(tree, QStringList{category});
+        auto *list = new QListWidget;
+        list->addItems(names);
+        layout->addWidget(tree);
+        layout->addWidget(list);
+        dialog.resize(size);
+        dialog.show();
+        QApplication::processEvents();
+    });
+}
+
+QStringList ItemNames()
+{
+    QStringList names;
+    for (int i = 0; i < kItems; ++i)
+        names << QStringLiteral("Item%1").arg(i);
+    return names;
+}
+
+// The floor's child, after the builder's in a process of its own: the
+// builder's size and its categories given as arguments.
+void ShowPlainTwiceChild(const QStringList &arguments)
+{
+    const QSize size(arguments.value(0).toInt(), arguments.value(1).toInt());
+    const QStringList categories = arguments.mid(2);
+    const QStringList names = ItemNames();
+    const double first = ShowPlainOnce(size, categories, names);
+    double later = 0;
+    for (int i = 0; i < 5; ++i)
+        later += ShowPlainOnce(size, categories, names) / 5;
+    std::printf("%f\n%f\n", first, later);
+}
+
 void BM_ShowBuilder(benchmark::State &state)
 {
     QStringList figures;
-    for (auto _ : state)
+    QStringList floors;
+    QStringList categories;
+    const QTreeWidget &tree = *qv::ExpBuilder().treeCategories;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        categories << tree.topLevelItem(i)->text(0);
+    const QSize size = qv::ExpBuilder().size();
+    for (auto _ : state) {
         figures = qv::bench::RunBenchChild(QStringLiteral("show-twice"), {});
-    if (figures.size() != 3) {
+        floors = qv::bench::RunBenchChild(QStringLiteral("show-plain-twice"),
+                                          QStringList{QString::number(size.width()), QString::number(size.height())} +
+                                              categories);
+    }
+    if (figures.size() != 3 || floors.size() != 2) {
         state.SkipWithError("the child failed");
         return;
     }
     state.counters["first_ms"] = figures.at(0).toDouble();
     state.counters["later_ms"] = figures.at(1).toDouble();
     state.counters["listed"] = figures.at(2).toDouble();
+    qv::bench::SetFloorCounters(state, figures.at(0).toDouble(), floors.at(0).toDouble());
+    state.counters["later_floor_ms"] = floors.at(1).toDouble();
+    state.counters["x_later_floor"] = figures.at(1).toDouble() / floors.at(1).toDouble();
 }
 BENCHMARK(BM_ShowBuilder)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -102,17 +163,25 @@ void BM_QueryCompletion(benchmark::State &state)
     qv::TCompletionList &list = qv::EditorHooks()->Completion().List();
     qv::TCodeCatalogue *catalogue = qv::CodeCatalogue();
     catalogue->FillCompletionList(QStringLiteral("query"), QStringLiteral("query"));
-    for (auto _ : state)
-        list.SetItems(catalogue->FillCompletionList(QStringLiteral("query"), QStringLiteral("query")));
+    const QStringList names = ItemNames();
+    QListWidget plain;
+    plain.show();
+    qv::bench::RunAgainstFloor(
+        state, [&] { list.SetItems(catalogue->FillCompletionList(QStringLiteral("query"), QStringLiteral("query"))); },
+        [&] {
+            plain.clear();
+            plain.addItems(names);
+        });
     state.counters["items"] = double(list.model()->rowCount());
     qv::SharedRegistry().OnGetActiveReport = nullptr;
 }
-BENCHMARK(BM_QueryCompletion)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryCompletion)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
     qv::bench::BenchChildren()[QStringLiteral("show-twice")] = ShowTwiceChild;
+    qv::bench::BenchChildren()[QStringLiteral("show-plain-twice")] = ShowPlainTwiceChild;
     return qv::bench::RunModelBenchmarks(argc, argv, qv::MarkupUnits());
 }

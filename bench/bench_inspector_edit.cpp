@@ -1,7 +1,9 @@
 // A value typed into the property inspector of the real main window for a
 // large selection: 200 text fields selected with Ctrl+A, their font size
 // changed by one live change of the inspector's row, and that edit's
-// commit, each timed on its own.
+// commit, each timed on its own. The floor of each, in the same run: the
+// font size set on 200 plain labels of the same size in a bare main window
+// of the same size, repainted.
 
 #include "Handles.h"
 #include "MainWindowBench.h"
@@ -18,10 +20,12 @@
 namespace {
 
 constexpr int kFields = 200;
+constexpr int kRowStep = 14;
+constexpr QSize kFieldSize(40, 12);
 
 QString FieldsReport()
 {
-    return qv::bench::GridReport(kFields, 14, [](int i, const QString &place) {
+    return qv::bench::GridReport(kFields, kRowStep, [](int i, const QString &place) {
         return QStringLiteral("<textField><reportElement key=\"F%1\" %2 width=\"40\" height=\"12\"/>"
                               "<textElement><font size=\"10\"/></textElement>"
                               "<textFieldExpression>query.f%1</textFieldExpression></textField>")
@@ -53,44 +57,68 @@ QString NextSize(int &turn)
     return (turn++ % 2) ? QStringLiteral("10") : QStringLiteral("12");
 }
 
+// The floor: the bare labels' font size set, repainted.
+struct TBareFields : qv::bench::TBareWindow
+{
+    TBareFields() : TBareWindow(kFields, kRowStep, kFieldSize) {}
+    double SetSize(const QString &size)
+    {
+        return qv::bench::Milliseconds([&] {
+            QFont font = Labels.front()->font();
+            font.setPointSize(size.toInt());
+            for (QLabel *label : Labels)
+                label->setFont(font);
+            Paint();
+        });
+    }
+};
+
 void BM_LiveSizeChangeOf200TextFields(benchmark::State &state)
 {
     TInspector inspector;
+    TBareFields bare;
     int turn = 0;
+    double work = 0;
+    double floor = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         const qv::PVirtualNode row = inspector.SizeRow();
         const QString old = inspector.Window->vstProperties->GetText(row, 1);
         const QString size = NextSize(turn);
-        state.ResumeTiming();
-        inspector.Window->vstPropertiesSetValue(row, size);
-        inspector.Window->repaint();
-        state.PauseTiming();
+        work += qv::bench::TimeIteration(state, [&] {
+            inspector.Window->vstPropertiesSetValue(row, size);
+            inspector.Window->repaint();
+        });
         inspector.Window->vstPropertiesPostData(row, old, size);
-        state.ResumeTiming();
+        floor += bare.SetSize(size);
     }
+    qv::bench::SetFloorTotals(state, work, floor);
     state.counters["selected"] = inspector.Window->shReport->GetChildCount();
 }
-BENCHMARK(BM_LiveSizeChangeOf200TextFields)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveSizeChangeOf200TextFields)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SizeCommitOf200TextFields(benchmark::State &state)
 {
     TInspector inspector;
+    TBareFields bare;
     int turn = 0;
+    double work = 0;
+    double floor = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         const qv::PVirtualNode row = inspector.SizeRow();
         const QString old = inspector.Window->vstProperties->GetText(row, 1);
         const QString size = NextSize(turn);
         inspector.Window->vstPropertiesSetValue(row, size);
-        state.ResumeTiming();
-        inspector.Window->vstPropertiesPostData(row, old, size);
-        inspector.Window->repaint();
+        work += qv::bench::TimeIteration(state, [&] {
+            inspector.Window->vstPropertiesPostData(row, old, size);
+            inspector.Window->repaint();
+        });
+        floor += bare.SetSize(size);
     }
+    qv::bench::SetFloorTotals(state, work, floor);
     state.counters["selected"] = inspector.Window->shReport->GetChildCount();
     state.counters["undo"] = inspector.Report->UndoCount();
 }
-BENCHMARK(BM_SizeCommitOf200TextFields)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SizeCommitOf200TextFields)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

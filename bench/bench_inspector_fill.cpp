@@ -1,7 +1,10 @@
 // Time of one inspector fill on a large report: 2,000 elements and 50
 // styles, the inspector and the formatting toolbar published, filled in
 // turn for two text fields (so that every fill refocuses and re-mirrors).
+// Its floor: a plain two-column QTreeWidget of the same size filled with as
+// many rows of the same texts, in the same run.
 
+#include "BenchFloor.h"
 #include "Handles.h"
 #include "ModelBenchMain.h"
 #include "u_InspectorUnits.h"
@@ -14,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QTreeWidget>
 
 namespace {
 
@@ -76,18 +80,38 @@ void BM_FillInspectorForTextFields(benchmark::State &state)
     registry.DesignerStretchHandle = &handle;
     registry.OnGetActiveReport = [&report] { return report.get(); };
 
+    // The rows' texts, name and value, as the fill gives them.
+    qv::FillPropertyTree(&handle, nullptr, nullptr);
+    QStringList names;
+    QStringList values;
+    for (qv::PVirtualNode node = tree.GetFirst(); node; node = tree.GetNext(node)) {
+        names << tree.GetText(node, 0);
+        values << tree.GetText(node, 1);
+    }
+    QTreeWidget plain;
+    plain.setColumnCount(2);
+    plain.resize(tree.size());
+
     size_t turn = 0;
+    double work = 0;
+    double floor = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         handle.DetachAll();
         handle.Attach(fields[turn++ % 2 == 0 ? 0 : kElements - 1]);
-        state.ResumeTiming();
-        qv::FillPropertyTree(&handle, nullptr, nullptr);
+        work += qv::bench::TimeIteration(state, [&] { qv::FillPropertyTree(&handle, nullptr, nullptr); });
+        floor += qv::bench::Milliseconds([&] {
+            plain.clear();
+            QList<QTreeWidgetItem *> rows;
+            for (qsizetype row = 0; row < names.size(); ++row)
+                rows << new QTreeWidgetItem(QStringList{names.at(row), values.at(row)});
+            plain.addTopLevelItems(rows);
+        });
     }
+    qv::bench::SetFloorTotals(state, work, floor);
     state.counters["rows"] = tree.TotalCount();
     registry.OnGetActiveReport = nullptr;
 }
-BENCHMARK(BM_FillInspectorForTextFields)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillInspectorForTextFields)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,10 @@
 // Reading a markup file and writing its tags back: ParseFile followed by
 // TagsToText over a generated file of 1 and 4 MiB with deep nesting, long runs
-// of siblings, every kind of attribute, text, comments and one include.
+// of siblings, every kind of attribute, text, comments and one include;
+// against its floor in the same run: the file read, decoded, split at each
+// "<" and joined back.
 
+#include "BenchFloor.h"
 #include "u_TagParser.h"
 
 #include <QFile>
@@ -57,13 +60,22 @@ void BM_ParseFileAndWrite(benchmark::State &state)
     // One untimed run, so that every size is measured with the memory the
     // first run fetched from the system.
     benchmark::DoNotOptimize(qv::TTagParser::TagsToText(parser.ParseFile(path)));
-    for (auto _ : state) {
-        const qv::TTagList tags = parser.ParseFile(path);
-        benchmark::DoNotOptimize(qv::TTagParser::TagsToText(tags));
-    }
+    qv::bench::RunAgainstFloor(
+        state,
+        [&] {
+            const qv::TTagList tags = parser.ParseFile(path);
+            benchmark::DoNotOptimize(qv::TTagParser::TagsToText(tags));
+        },
+        [&] {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return;
+            const QStringList pieces = QString::fromUtf8(file.readAll()).split(QLatin1Char('<'));
+            benchmark::DoNotOptimize(pieces.join(QLatin1Char('<')));
+        });
     state.SetBytesProcessed(state.iterations() * QFile(path).size());
 }
-BENCHMARK(BM_ParseFileAndWrite)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseFileAndWrite)->UseManualTime()->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

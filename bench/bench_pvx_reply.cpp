@@ -1,12 +1,14 @@
 // Splitting a large reply of the remote development service: 300,000
-// entries in 32 MiB, as a big metadata or query result may bring.
+// entries in 32 MiB, as a big metadata or query result may bring; against
+// its floor in the same run, a plain loop that reads each length and takes
+// the entry's text.
 //
 // The entries take some 70 MB of fresh memory. On virtual machines whose
 // page faults are slow, first touching that memory costs far more than the
 // parse, so the heap keeps what it frees: each iteration then measures the
 // parse of a program whose heap has grown once.
 
-#include "u_PVX_Types.h"
+#include "ReplySplitBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,14 +40,10 @@ void BM_ParsePVXReply(benchmark::State &state)
     const QByteArray reply = LargeReply();
     QStringList entries;
     qv::ParsePVXReply(reply, entries); // grows the heap once, untimed
-    for (auto _ : state) {
-        qv::ParsePVXReply(reply, entries);
-        benchmark::DoNotOptimize(entries.size());
-    }
-    state.SetBytesProcessed(state.iterations() * reply.size());
+    qv::bench::RunReplySplit(state, reply, entries);
     state.counters["entries"] = double(entries.size());
 }
-BENCHMARK(BM_ParsePVXReply)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParsePVXReply)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

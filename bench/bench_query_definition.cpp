@@ -1,7 +1,9 @@
 // Reading a stored query of 60 tables on the loopback server: the tables of
 // the data source listed once, then each table's columns and primary key.
-// Beside it the same requests sent bare, to show what the reader adds.
+// Its floor, in the same run: the same requests sent bare, to show what the
+// reader adds.
 
+#include "BenchFloor.h"
 #include "SqliteDBFuncs.h"
 #include "u_Modal.h"
 #include "u_PVX_DBFuncs.h"
@@ -51,38 +53,39 @@ struct TLoopback
     std::shared_ptr<qv::TServerRecord> profile = std::make_shared<qv::TServerRecord>();
 };
 
+// The floor: the same requests sent bare.
+void BareRequests(TLoopback &loopback)
+{
+    QStringList list;
+    QString error;
+    qv::GetTableList(*loopback.profile, nullptr, kDataSource, false, list, error);
+    for (int i = 1; i <= kTables; ++i) {
+        const QString table = QStringLiteral("T%1").arg(i);
+        qv::GetColumnList(*loopback.profile, nullptr, kDataSource, list, table, error);
+        qv::GetPrimaryKeys(*loopback.profile, nullptr, kDataSource, list, table, error);
+    }
+    benchmark::DoNotOptimize(list.size());
+}
+
 void BM_LoadStoredQuery(benchmark::State &state)
 {
     TLoopback loopback;
     const QString text = StoredQuery();
-    for (auto _ : state) {
-        qv::FinalisePopulateTables();
-        qv::TQueryModel model;
-        model.setServerRecord(loopback.profile);
-        QString user;
-        QString password;
-        if (!model.LoadQueryDef(text, user, QString(), true, password) || model.WorkArea().TableBoxCount() != kTables)
-            state.SkipWithError("the stored query was not read");
-    }
+    qv::bench::RunAgainstFloor(
+        state,
+        [&] {
+            qv::FinalisePopulateTables();
+            qv::TQueryModel model;
+            model.setServerRecord(loopback.profile);
+            QString user;
+            QString password;
+            if (!model.LoadQueryDef(text, user, QString(), true, password) ||
+                model.WorkArea().TableBoxCount() != kTables)
+                state.SkipWithError("the stored query was not read");
+        },
+        [&] { BareRequests(loopback); });
 }
-BENCHMARK(BM_LoadStoredQuery)->Unit(benchmark::kMillisecond);
-
-void BM_BareRequests(benchmark::State &state)
-{
-    TLoopback loopback;
-    for (auto _ : state) {
-        QStringList list;
-        QString error;
-        qv::GetTableList(*loopback.profile, nullptr, kDataSource, false, list, error);
-        for (int i = 1; i <= kTables; ++i) {
-            const QString table = QStringLiteral("T%1").arg(i);
-            qv::GetColumnList(*loopback.profile, nullptr, kDataSource, list, table, error);
-            qv::GetPrimaryKeys(*loopback.profile, nullptr, kDataSource, list, table, error);
-        }
-        benchmark::DoNotOptimize(list.size());
-    }
-}
-BENCHMARK(BM_BareRequests)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStoredQuery)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,16 +1,24 @@
 // The visual query's work area at scale: a full repaint of 60 table boxes
 // of 20 fields with 80 joins against the same boxes without joins, and one
 // more table added from the catalogue (placement, key joins, regeneration
-// and repaint).
+// and repaint). The floor of each, in the same run: plain list widgets of
+// the fields in the boxes' places on a plain parent of the work area's size,
+// with a plain line for each join, painted the same way; for the added table
+// one more list made and the parent repainted.
 
+#include "BenchFloor.h"
 #include "ModelBenchMain.h"
 #include "u_CommaText.h"
+#include "u_Joins.h"
 #include "u_Modal.h"
 #include "u_QueryBuilderPanel.h"
 #include "u_QueryBuilderUnits.h"
+#include "u_TableMap.h"
 #include "u_TableMapPanel.h"
 
 #include <QImage>
+#include <QListWidget>
+#include <QPainter>
 
 namespace {
 
@@ -67,13 +75,47 @@ std::unique_ptr<qv::TQueryBuilderPanel> Scene(bool joins)
     return panel;
 }
 
+// The floor's scene: a list of the fields for each box, in its place.
+struct TBareScene
+{
+    explicit TBareScene(qv::TQueryBuilderPanel &panel)
+    {
+        const qv::TTableMap &map = panel.Model().WorkArea();
+        parent.resize(panel.WorkAreaPanel()->size());
+        for (const qv::TTableBox *box : map.TableBoxes())
+            AddList(box->Geometry(), box->FieldItems());
+        for (const auto &join : map.Joins())
+            Lines.emplace_back(join->Box1->Geometry().center(), join->Box2->Geometry().center());
+        parent.show();
+        QCoreApplication::processEvents();
+    }
+    QListWidget *AddList(const QRect &place, const QStringList &items)
+    {
+        auto *list = new QListWidget(&parent);
+        list->setGeometry(place);
+        list->addItems(items);
+        list->show();
+        return list;
+    }
+    void Render(QImage &image)
+    {
+        parent.render(&image);
+        QPainter painter(&image);
+        for (const auto &[from, to] : Lines)
+            painter.drawLine(from, to);
+    }
+    QWidget parent;
+    std::vector<std::pair<QPoint, QPoint>> Lines;
+};
+
 void Repaint(benchmark::State &state, bool joins)
 {
     const std::unique_ptr<qv::TQueryBuilderPanel> panel = Scene(joins);
     qv::TTableMapPanel *area = panel->WorkAreaPanel();
+    TBareScene bare(*panel);
     QImage image(area->size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state)
-        area->render(&image);
+    qv::bench::RunAgainstFloor(
+        state, [&] { area->render(&image); }, [&] { bare.Render(image); });
     state.counters["joins"] = double(panel->Model().WorkArea().Joins().size());
 }
 
@@ -81,32 +123,45 @@ void BM_RepaintWithJoins(benchmark::State &state)
 {
     Repaint(state, true);
 }
-BENCHMARK(BM_RepaintWithJoins)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintWithJoins)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RepaintWithoutJoins(benchmark::State &state)
 {
     Repaint(state, false);
 }
-BENCHMARK(BM_RepaintWithoutJoins)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintWithoutJoins)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_AddTableFromCatalogue(benchmark::State &state)
 {
     const std::unique_ptr<qv::TQueryBuilderPanel> panel = Scene(true);
     qv::TTableMap &map = panel->Model().WorkArea();
     qv::TTableMapPanel *area = panel->WorkAreaPanel();
+    TBareScene bare(*panel);
     const size_t joins = map.Joins().size();
+    double work = 0;
+    double floor = 0;
     for (auto _ : state) {
-        qv::TTableBox *box = map.AddTable(TableName(kTables), false);
-        area->repaint();
-        state.PauseTiming();
+        qv::TTableBox *box = nullptr;
+        work += qv::bench::TimeIteration(state, [&] {
+            box = map.AddTable(TableName(kTables), false);
+            area->repaint();
+        });
         if (map.Joins().size() != joins + kTables / 10)
             state.SkipWithError("the key joins were not made");
+        const QRect place = box->Geometry();
+        const QStringList items = box->FieldItems();
         map.RemoveTable(box);
         QCoreApplication::processEvents();
-        state.ResumeTiming();
+        QListWidget *list = nullptr;
+        floor += qv::bench::Milliseconds([&] {
+            list = bare.AddList(place, items);
+            bare.parent.repaint();
+        });
+        delete list;
     }
+    qv::bench::SetFloorTotals(state, work, floor);
 }
-BENCHMARK(BM_AddTableFromCatalogue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddTableFromCatalogue)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

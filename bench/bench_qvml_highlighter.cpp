@@ -1,10 +1,14 @@
 // The QVML highlighter styling 10,000 mixed lines (markup, scripts and
 // queries) from scratch: the styling rule alone, and a full restyle of an
-// offscreen editor through its lexer.
+// offscreen editor through its lexer. The floors, in the same run: one pass
+// over the bytes giving each a style by whether it lies inside a tag; the
+// same restyle of an editor through Scintilla's own HTML lexer.
 
+#include "BenchFloor.h"
 #include "WidgetBenchMain.h"
 #include "u_QVMLHighlighter.h"
 
+#include <Qsci/qscilexerhtml.h>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -29,24 +33,43 @@ QByteArray MixedLines(int count)
     return text;
 }
 
+QByteArray StyleTagsPlainly(const QByteArray &text)
+{
+    QByteArray styles(text.size(), '\0');
+    char style = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '<')
+            style = 1;
+        styles[i] = style;
+        if (text[i] == '>')
+            style = 0;
+    }
+    return styles;
+}
+
 void BM_StyleQVML10000Lines(benchmark::State &state)
 {
     const QByteArray text = MixedLines(10000);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(qv::StyleQVML(text));
+    qv::bench::RunAgainstFloor(
+        state, [&] { benchmark::DoNotOptimize(qv::StyleQVML(text)); },
+        [&] { benchmark::DoNotOptimize(StyleTagsPlainly(text)); });
 }
-BENCHMARK(BM_StyleQVML10000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StyleQVML10000Lines)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RestyleEditor10000Lines(benchmark::State &state)
 {
     QsciScintilla editor;
     editor.setLexer(new qv::TQVMLHighlighter(&editor));
     editor.setText(QString::fromUtf8(MixedLines(10000)));
-    for (auto _ : state)
-        editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+    QsciScintilla plain;
+    plain.setLexer(new QsciLexerHTML(&plain));
+    plain.setText(editor.text());
+    qv::bench::RunAgainstFloor(
+        state, [&] { editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L); },
+        [&] { plain.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L); });
     state.counters["styled_to"] = static_cast<double>(editor.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
 }
-BENCHMARK(BM_RestyleEditor10000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestyleEditor10000Lines)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

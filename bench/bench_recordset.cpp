@@ -1,11 +1,17 @@
 // Loading a statement's rows into the recordset browser: a "SQLSTMNT" reply
 // of 100,000 rows of 8 columns (about 9 MB) split into entries, put into the
 // grid and its columns fitted; beside it the split of the same bytes alone.
+// The floors, in the same run: a plain loop splitting the reply; that split
+// with each row cut at its commas into a QStandardItemModel shown in a plain
+// QTableView whose columns are fitted.
 
+#include "BenchFloor.h"
 #include "RecordsetBrowser.h"
+#include "ReplySplitBench.h"
 #include "WidgetBenchMain.h"
 #include "u_PVX_Types.h"
 
+#include <QStandardItemModel>
 #include <QTableView>
 
 namespace {
@@ -43,14 +49,10 @@ void BM_ParseRecordsetReply(benchmark::State &state)
 {
     const QByteArray &reply = Reply(); // built untimed
     QStringList entries;
-    for (auto _ : state) {
-        qv::ParsePVXReply(reply, entries);
-        benchmark::DoNotOptimize(entries.size());
-    }
-    state.SetBytesProcessed(state.iterations() * reply.size());
+    qv::bench::RunReplySplit(state, reply, entries);
     state.counters["MB"] = double(reply.size()) / 1e6;
 }
-BENCHMARK(BM_ParseRecordsetReply)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseRecordsetReply)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The reply split, the grid filled and every column fitted to its content.
 void BM_LoadRecordsetBrowser(benchmark::State &state)
@@ -59,16 +61,37 @@ void BM_LoadRecordsetBrowser(benchmark::State &state)
     qv::TfrmRecordsetBrowser form;
     form.resize(960, 540);
     form.show();
-    for (auto _ : state) {
-        QStringList entries;
-        qv::ParsePVXReply(reply, entries);
-        form.ShowEntries(entries);
-        benchmark::DoNotOptimize(form.vsGridResults->columnWidth(7));
-    }
+    QTableView view;
+    view.resize(form.size());
+    view.show();
+    qv::bench::RunAgainstFloor(
+        state,
+        [&] {
+            QStringList entries;
+            qv::ParsePVXReply(reply, entries);
+            form.ShowEntries(entries);
+            benchmark::DoNotOptimize(form.vsGridResults->columnWidth(7));
+        },
+        [&] {
+            QStringList entries;
+            qv::bench::SplitReplyPlainly(reply, entries);
+            auto *model = new QStandardItemModel(int(entries.size()) - 1, 8, &view);
+            model->setHorizontalHeaderLabels(entries.value(0).split(QLatin1Char(',')));
+            for (qsizetype row = 1; row < entries.size(); ++row) {
+                const QStringList cells = entries.at(row).split(QLatin1Char(','));
+                for (int column = 0; column < 8 && column < cells.size(); ++column)
+                    model->setItem(int(row - 1), column, new QStandardItem(cells.at(column)));
+            }
+            QAbstractItemModel *old = view.model();
+            view.setModel(model);
+            delete old;
+            view.resizeColumnsToContents();
+            benchmark::DoNotOptimize(view.columnWidth(7));
+        });
     state.counters["rows"] = double(form.Model()->rowCount());
     state.counters["columns"] = double(form.Model()->columnCount());
 }
-BENCHMARK(BM_LoadRecordsetBrowser)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRecordsetBrowser)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,8 +1,10 @@
 // Time and heap memory per report element: 2,000 elements of one kind made
 // on one band of a report, each with its XML element from the shipped schema.
-// Each kind's heap memory is also given against an image element's, measured
-// in the same run.
+// Each kind's heap memory is also given against an image element's, and its
+// time against its floor, making as many bare widgets on a bare parent of the
+// band's size, both measured in the same run.
 
+#include "BenchFloor.h"
 #include "ModelBenchMain.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
@@ -51,24 +53,29 @@ double ImageElementBytes()
 template <class T> void BM_CreateElements(benchmark::State &state)
 {
     size_t heapBytes = 0;
+    double work = 0;
+    double floor = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         auto target = std::make_unique<TElementBand>();
-        state.ResumeTiming();
-        heapBytes = MakeElements<T>(*target);
-        state.PauseTiming();
+        work += qv::bench::TimeIteration(state, [&] { heapBytes = MakeElements<T>(*target); });
         target.reset();
-        state.ResumeTiming();
+        QWidget parent;
+        parent.resize(535, 2000);
+        floor += qv::bench::Milliseconds([&] {
+            for (int i = 0; i < kElements; ++i)
+                (new QWidget(&parent))->setGeometry((i % 4) * 130, (i / 4) * 4, 121, 17);
+        });
     }
+    qv::bench::SetFloorTotals(state, work, floor);
     state.counters["elements"] = kElements;
     state.counters["time_per_element"] =
         benchmark::Counter(kElements, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["bytes_per_element"] = double(heapBytes) / kElements;
     state.counters["x_image"] = double(heapBytes) / kElements / ImageElementBytes();
 }
-BENCHMARK(BM_CreateElements<qv::TReportTextField>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CreateElements<qv::TReportImage>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CreateElements<qv::TReportSubReport>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateElements<qv::TReportTextField>)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateElements<qv::TReportImage>)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateElements<qv::TReportSubReport>)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -14,8 +14,11 @@
 // The opens timed here follow one open in this process, as the floors do: a
 // fresh process opens the files too, for the first open's time against a
 // later one and the peak memory per element; it runs first, while this
-// process is still small.
+// process is still small. So do the opens of reports whose bulk is text, up
+// to the largest file a report may be, for their peak memory against the
+// file's size.
 
+#include "BenchFloor.h"
 #include "ModelBenchMain.h"
 #include "u_FileUtils.h"
 #include "u_PropertySync.h"
@@ -37,6 +40,9 @@
 #include <sstream>
 
 namespace {
+
+using qv::bench::Milliseconds;
+using qv::bench::TimeIteration;
 
 template <class T> qv::TReportComponent *Make(qv::TQVReport *report, qv::TReportBand *band)
 {
@@ -78,6 +84,26 @@ void GenerateChild(const QStringList &arguments)
     qv::SaveReportFile(MakeReport(nullptr, arguments.value(0).toInt()).get(), arguments.value(1));
 }
 
+// The child: saves under the name a report whose bulk is text, of about
+// that many megabytes: static texts of 256 KiB each on the detail band.
+void GenerateTextChild(const QStringList &arguments)
+{
+    constexpr int kTextBytes = 256 * 1024;
+    auto report = std::make_unique<qv::TQVReport>(nullptr);
+    qv::TReportBand *band = report->GetStandardBand(qv::sbDetail);
+    const QString text = QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. ")
+                             .repeated(kTextBytes / 57)
+                             .left(kTextBytes);
+    const int elements = arguments.value(0).toInt() * 1024 * 1024 / kTextBytes;
+    for (int i = 0; i < elements; ++i) {
+        auto *element = qv::CreateReportElement<qv::TReportStaticText>(report.get(), band);
+        element->SetName(QStringLiteral("Text%1").arg(i));
+        element->SetCaption(text);
+        qv::StoreElementProperties(element, false, false);
+    }
+    qv::SaveReportFile(report.get(), arguments.value(1));
+}
+
 // The generated reports, each saved once, by element count. A child makes
 // them, so that this process stays small for the children that measure the
 // peak memory (a child starts with the peak of its parent).
@@ -99,23 +125,6 @@ int ElementCount(qv::TQVReport *report)
     for (int i = 0; i < report->BandCount(); ++i)
         elements += int(report->GetBand(i)->Elements().size());
     return elements;
-}
-
-template <class F> double Milliseconds(F &&work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// The best of three runs of the work.
-template <class F> double BestMilliseconds(F &&work)
-{
-    double best = Milliseconds(work);
-    for (int run = 1; run < 3; ++run)
-        best = std::min(best, Milliseconds(work));
-    return best;
 }
 
 // As many bare widgets as the report has elements, spread over ten parents
@@ -175,13 +184,13 @@ TSaveFloor SaveFloor(qv::TQVReport *report, const QString &fileName)
     document.load_buffer(text.constData(), size_t(text.size()));
     QByteArray container;
     TSaveFloor floor;
-    floor.Serialise = BestMilliseconds([&] {
+    floor.Serialise = qv::bench::BestMilliseconds([&] {
         std::ostringstream serialised;
         document.save(serialised, "", pugi::format_raw);
         const QStringList written = QString::fromStdString(serialised.str()).split(QLatin1StringView("\r\n"));
         container = qv::EncodeReportContainer(written, "abcd", "efgh");
     });
-    floor.Write = BestMilliseconds([&] { qv::WriteFileBytes(fileName, container); });
+    floor.Write = qv::bench::BestMilliseconds([&] { qv::WriteFileBytes(fileName, container); });
     return floor;
 }
 
@@ -192,20 +201,11 @@ void ElementCounts(benchmark::internal::Benchmark *benchmark)
         benchmark->Arg(elements);
 }
 
-// Times the work as the iteration's time; returns the milliseconds.
-template <class F> double TimeIteration(benchmark::State &state, F &&work)
-{
-    const double time = Milliseconds(work);
-    state.SetIterationTime(time / 1e3);
-    return time;
-}
-
-void SetFloorCounters(benchmark::State &state, double total, double floor, int elements)
+void SetElementCounters(benchmark::State &state, double total, double floor, int elements)
 {
     const double mean = total / double(state.iterations());
+    qv::bench::SetFloorCounters(state, mean, floor);
     state.counters["elements"] = elements;
-    state.counters["floor_ms"] = floor;
-    state.counters["x_floor"] = mean / floor;
     state.counters["us_per_element"] = mean * 1e3 / elements;
 }
 
@@ -263,6 +263,41 @@ void OpenTwiceChild(const QStringList &arguments)
     std::printf("%f\n%f\n%ld\n%ld\n%ld\n%f\n", first, later, peak, firstFaults, laterFaults, FreshPageMilliseconds());
 }
 
+// The child: opens the file once and prints the peak memory the open added,
+// in KiB.
+void OpenPeakChild(const QStringList &arguments)
+{
+    qv::TComponent window(nullptr);
+    qv::TXMLDocument document;
+    const long before = Usage().ru_maxrss;
+    delete qv::OpenReportFile(document, arguments.value(0), &window, nullptr);
+    std::printf("%ld\n", Usage().ru_maxrss - before);
+}
+
+// The peak memory of opening a report whose bulk is text against the file's
+// size, for files up to the size a report may have.
+void BM_PeakMemoryOfLargeFiles(benchmark::State &state)
+{
+    static QTemporaryDir folder;
+    const int megabytes = int(state.range(0));
+    const QString fileName = folder.filePath(QStringLiteral("text%1.qvr").arg(megabytes));
+    if (!QFileInfo::exists(fileName))
+        qv::bench::RunBenchChild(QStringLiteral("generate-text"), {QString::number(megabytes), fileName});
+    QStringList figures;
+    for (auto _ : state)
+        figures = qv::bench::RunBenchChild(QStringLiteral("open-peak"), {fileName});
+    if (figures.size() != 1) {
+        state.SkipWithError("the child failed");
+        return;
+    }
+    const double fileMiB = double(QFileInfo(fileName).size()) / (1024 * 1024);
+    const double peakMiB = figures.at(0).toDouble() / 1024;
+    state.counters["file_MiB"] = fileMiB;
+    state.counters["peak_MiB"] = peakMiB;
+    state.counters["x_file"] = peakMiB / fileMiB;
+}
+BENCHMARK(BM_PeakMemoryOfLargeFiles)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(16)->Arg(60);
+
 void BM_OpenInFreshProcess(benchmark::State &state)
 {
     const int elements = int(state.range(0));
@@ -308,7 +343,7 @@ void BM_OpenReportFile(benchmark::State &state)
         elements = ElementCount(report);
         delete report;
     }
-    SetFloorCounters(state, total, OpenFloor(fileName, elements), elements);
+    SetElementCounters(state, total, OpenFloor(fileName, elements), elements);
     state.counters["bytes"] = double(QFileInfo(fileName).size());
 }
 BENCHMARK(BM_OpenReportFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(ElementCounts);
@@ -328,7 +363,7 @@ void BM_CloseReport(benchmark::State &state)
         QCoreApplication::sendPostedEvents();
         total += TimeIteration(state, [&] { delete report; });
     }
-    SetFloorCounters(state, total, CloseFloor(elements), elements);
+    SetElementCounters(state, total, CloseFloor(elements), elements);
     state.counters["open_ms"] = open / double(state.iterations());
     state.counters["x_open"] = total / open;
 }
@@ -348,7 +383,7 @@ void BM_SaveReportFile(benchmark::State &state)
         total += TimeIteration(state, [&] { qv::SaveReportFile(report.get(), savedName); });
     state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
     const TSaveFloor floor = SaveFloor(report.get(), savedName);
-    SetFloorCounters(state, total, floor.Serialise, ElementCount(report.get()));
+    SetElementCounters(state, total, floor.Serialise, ElementCount(report.get()));
     state.counters["write_ms"] = floor.Write;
     state.counters["x_floor_besides_write"] = (total / double(state.iterations()) - floor.Write) / floor.Serialise;
 }
@@ -363,5 +398,7 @@ int main(int argc, char *argv[])
 {
     qv::bench::BenchChildren()[QStringLiteral("generate")] = GenerateChild;
     qv::bench::BenchChildren()[QStringLiteral("open-twice")] = OpenTwiceChild;
+    qv::bench::BenchChildren()[QStringLiteral("generate-text")] = GenerateTextChild;
+    qv::bench::BenchChildren()[QStringLiteral("open-peak")] = OpenPeakChild;
     return qv::bench::RunModelBenchmarks(argc, argv);
 }

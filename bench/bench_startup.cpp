@@ -1,7 +1,10 @@
 // Start-up time, from process start to the first paint of the main window:
 // the designer (a seeded store, nothing to restore) against a bare Qt program
 // with an empty main window, both built alike and run alternately. Reports
-// both medians in milliseconds and their ratio.
+// both medians in milliseconds (the bare one as the floor) and their ratio, and the median peak memory
+// of each at its first paint.
+
+#include "BenchFloor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,9 +28,14 @@ long long MonotonicNow()
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-// Milliseconds from the start of the program to the clock it prints at its
-// first paint; negative when it printed none.
-double StartToFirstPaint(const QString &program, const QProcessEnvironment &environment)
+// What a run of a program gave at its first paint.
+struct TFirstPaint
+{
+    double Milliseconds = -1; // from its start; negative when it printed none
+    double PeakMiB = 0;
+};
+
+TFirstPaint StartToFirstPaint(const QString &program, const QProcessEnvironment &environment)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -36,11 +44,14 @@ double StartToFirstPaint(const QString &program, const QProcessEnvironment &envi
     if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();
-        return -1;
+        return {};
     }
-    bool ok = false;
-    const long long painted = process.readAllStandardOutput().trimmed().toLongLong(&ok);
-    return ok ? double(painted - started) / 1e6 : -1;
+    const QList<QByteArray> figures = process.readAllStandardOutput().simplified().split(' ');
+    bool ok = figures.size() == 2;
+    const long long painted = ok ? figures.at(0).toLongLong(&ok) : 0;
+    if (!ok)
+        return {};
+    return {double(painted - started) / 1e6, figures.at(1).toDouble() / 1024};
 }
 
 double Median(std::vector<double> values)
@@ -68,23 +79,31 @@ void BM_StartToFirstPaint(benchmark::State &state)
     if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
-    std::vector<double> designer;
-    std::vector<double> bare;
+    std::vector<TFirstPaint> designer;
+    std::vector<TFirstPaint> bare;
     for (auto _ : state) {
         for (int run = 0; run < kRuns; ++run) {
             designer.push_back(StartToFirstPaint(folder + QStringLiteral("/bench_startup_designer"), environment));
             bare.push_back(StartToFirstPaint(folder + QStringLiteral("/bench_startup_bare"), environment));
         }
     }
-    if (std::count(designer.begin(), designer.end(), -1.0) || std::count(bare.begin(), bare.end(), -1.0)) {
+    const auto unpainted = [](const TFirstPaint &run) { return run.Milliseconds < 0; };
+    if (std::any_of(designer.begin(), designer.end(), unpainted) || std::any_of(bare.begin(), bare.end(), unpainted)) {
         state.SkipWithError("a program did not paint");
         return;
     }
-    const double designerMedian = Median(designer);
-    const double bareMedian = Median(bare);
+    const auto median = [](const std::vector<TFirstPaint> &runs, double TFirstPaint::*figure) {
+        std::vector<double> values;
+        for (const TFirstPaint &run : runs)
+            values.push_back(run.*figure);
+        return Median(values);
+    };
+    const double designerMedian = median(designer, &TFirstPaint::Milliseconds);
+    const double bareMedian = median(bare, &TFirstPaint::Milliseconds);
     state.counters["designer_ms"] = designerMedian;
-    state.counters["bare_ms"] = bareMedian;
-    state.counters["ratio"] = designerMedian / bareMedian;
+    qv::bench::SetFloorCounters(state, designerMedian, bareMedian);
+    state.counters["designer_peak_MiB"] = median(designer, &TFirstPaint::PeakMiB);
+    state.counters["bare_peak_MiB"] = median(bare, &TFirstPaint::PeakMiB);
 }
 
 BENCHMARK(BM_StartToFirstPaint)->Iterations(1)->Unit(benchmark::kMillisecond);

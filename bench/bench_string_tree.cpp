@@ -1,8 +1,10 @@
 // A full walk over a tree of 16,000 rows (4 parents of 3,999 children each):
 // the string tree's rows in order, with the model index of each, beside the
 // same walk over a QStandardItemModel of the same shape. The string tree's
-// walk is also given against the standard model's, measured in the same run.
+// walk is also given against the standard model's, its floor, measured in the
+// same run.
 
+#include "BenchFloor.h"
 #include "StringTree.h"
 #include "WidgetBenchMain.h"
 
@@ -99,7 +101,7 @@ void BM_WalkStringTree(benchmark::State &state)
     }
     const double walk = double(timer.nsecsElapsed()) / double(state.iterations());
     state.counters["rows"] = rows;
-    state.counters["x_standard_model"] = walk / StandardItemModelWalkNanoseconds();
+    qv::bench::SetFloorCounters(state, walk / 1e6, StandardItemModelWalkNanoseconds() / 1e6);
 }
 BENCHMARK(BM_WalkStringTree)->Unit(benchmark::kMillisecond);
 

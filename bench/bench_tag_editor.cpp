@@ -1,16 +1,22 @@
 // "Edit Current Tag" (Ctrl+F4) on a qvquery tag in the middle of a report
 // function of 40,000 lines of nested qvif and qvloop tags: the time from the
 // key until the tag editor, built and filled, is handed to the modal seam,
-// whose responder cancels it.
+// whose responder cancels it. Its floor, in the same run: the tag around the
+// caret found plainly in the editor's text, its attributes cut at the
+// spaces and put into a plain table of a plain dialog.
 
+#include "BenchFloor.h"
 #include "ModelBenchMain.h"
 #include "u_EditorControlHooks.h"
 #include "u_MarkupUnits.h"
 #include "u_Modal.h"
 #include "u_Scintilla.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QTableWidget>
 #include <QTest>
+#include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,6 +24,24 @@
 namespace {
 
 constexpr int kFunctionLines = 40000;
+
+// The floor: the tag around the caret (a character index) cut plainly and
+// shown in a table, built and not shown, as the tag editor is handed over.
+void EditTagPlainly(const QsciScintilla &editor, int caret)
+{
+    const QString text = editor.text();
+    const qsizetype open = text.lastIndexOf(QLatin1Char('<'), caret);
+    const qsizetype close = text.indexOf(QLatin1Char('>'), caret);
+    const QStringList parts = text.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QDialog dialog;
+    auto *table = new QTableWidget(int(parts.size()) - 1, 2, &dialog);
+    (new QVBoxLayout(&dialog))->addWidget(table);
+    for (qsizetype part = 1; part < parts.size(); ++part) {
+        table->setItem(int(part - 1), 0, new QTableWidgetItem(parts.at(part).section(QLatin1Char('='), 0, 0)));
+        table->setItem(int(part - 1), 1, new QTableWidgetItem(parts.at(part).section(QLatin1Char('='), 1)));
+    }
+    benchmark::DoNotOptimize(table->rowCount());
+}
 
 // Blocks of ten lines: a qvloop around a qvif around two qvsets and a
 // qvoutput; the block in the middle holds the query instead.
@@ -70,6 +94,7 @@ void BM_EditCurrentTagInALargeFunction(benchmark::State &state)
         return qv::mrCancel;
     });
     double total = 0;
+    double floor = 0;
     for (auto _ : state) {
         editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, caret);
         handedOver = -1;
@@ -80,13 +105,17 @@ void BM_EditCurrentTagInALargeFunction(benchmark::State &state)
             break;
         }
         total += handedOver;
+        state.SetIterationTime(handedOver / 1e3);
+        floor += qv::bench::Milliseconds([&] { EditTagPlainly(*editor, queryIndex); });
     }
     qv::SetModalResponder({});
-    state.counters["handed_over_ms"] = total / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    const double iterations = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["handed_over_ms"] = total / iterations;
+    qv::bench::SetFloorTotals(state, total, floor);
     state.counters["lines"] = editor->lines();
     qv::FreeEditorHookObjects();
 }
-BENCHMARK(BM_EditCurrentTagInALargeFunction)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditCurrentTagInALargeFunction)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

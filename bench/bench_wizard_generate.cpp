@@ -1,7 +1,8 @@
 // CreateReport's generation of a report of 60 fields, two groups and totals
 // from a style and a layout into a new report (no query, so no sort), timed
-// against OpenReportFile of the same report saved, in one run.
+// against its floor, OpenReportFile of the same report saved, in one run.
 
+#include "BenchFloor.h"
 #include "WizardBenchMain.h"
 #include "u_DTDParser.h"
 #include "u_FileUtils.h"
@@ -107,8 +108,7 @@ void BM_CreateReport(benchmark::State &state)
     std::sort(opens.begin(), opens.end());
     const double generate = generated / double(state.iterations());
     state.counters["generate_ms"] = generate;
-    state.counters["open_ms"] = opens[2];
-    state.counters["ratio"] = generate / opens[2];
+    qv::bench::SetFloorCounters(state, generate, opens[2]);
     int elements = 0;
     for (int i = 0; i < made->BandCount(); ++i)
         elements += int(made->GetBand(i)->Elements().size());

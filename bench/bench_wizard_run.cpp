@@ -1,12 +1,22 @@
 // RunWizard on a wizard of 8 pages, 200 controls and a 2,000-line start
 // script, from the call until page 0 shows; the modal seam then cancels.
+// Its floor, in the same run: a plain dialog with a stack of as many pages of
+// as many plain controls of the same kinds in the same places, built.
 
+#include "BenchFloor.h"
 #include "FormWizardTemplate.h"
 #include "WizardBenchMain.h"
 #include "u_Modal.h"
 #include "u_WizardFiles.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -80,29 +90,71 @@ QString WriteWizard(const QString &folder)
     return path;
 }
 
+// The floor's plain wizard, built and not shown.
+void BuildPlainWizard()
+{
+    QDialog dialog;
+    auto *pages = new QStackedWidget(&dialog);
+    for (int page = 0; page < kPages; ++page) {
+        auto *controls = new QWidget;
+        for (int i = 0; i < kControlsPerPage; ++i) {
+            QWidget *control = nullptr;
+            switch (i % 5) {
+            case 0:
+                control = new QLineEdit(controls);
+                break;
+            case 1:
+                control = new QCheckBox(QStringLiteral("Control %1").arg(i), controls);
+                break;
+            case 2:
+                control = new QComboBox(controls);
+                static_cast<QComboBox *>(control)->addItems({QStringLiteral("One"), QStringLiteral("Two")});
+                break;
+            case 3:
+                control = new QLabel(QStringLiteral("Control %1").arg(i), controls);
+                break;
+            default:
+                control = new QSpinBox(controls);
+                break;
+            }
+            control->setGeometry((i % 3) * 100 + 4, (i / 3) * 24 + 4, 90, 21);
+        }
+        pages->addWidget(controls);
+    }
+    benchmark::DoNotOptimize(pages->count());
+}
+
 void BM_RunWizardUntilPageZeroShows(benchmark::State &state)
 {
     QTemporaryDir folder;
     const QString path = WriteWizard(folder.path());
     int controls = 0;
+    QElapsedTimer clock;
+    double shown = 0;
     const qv::TModalResponder previous = qv::SetModalResponder([&](const qv::TModalRequest &request) {
         auto *form = qobject_cast<qv::TfrmWizardTemplate *>(request.Dialog);
         if (form && form->nbWizard->currentIndex() == 0)
             controls = int(form->psWizard.PublishedControls().size());
         // The clock stops when page 0 shows; closing is not timed.
-        state.PauseTiming();
+        shown = double(clock.nsecsElapsed()) / 1e6;
         return std::optional<int>(qv::mrCancel);
     });
+    double work = 0;
+    double floor = 0;
     for (auto _ : state) {
+        clock.start();
         qv::RunWizard(path);
-        state.ResumeTiming();
+        work += shown;
+        state.SetIterationTime(shown / 1e3);
+        floor += qv::bench::Milliseconds(BuildPlainWizard);
     }
     qv::SetModalResponder(previous);
+    qv::bench::SetFloorTotals(state, work, floor);
     if (controls != kPages * kControlsPerPage)
         state.SkipWithError("the wizard did not publish every control");
     state.counters["controls"] = controls;
 }
-BENCHMARK(BM_RunWizardUntilPageZeroShows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunWizardUntilPageZeroShows)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

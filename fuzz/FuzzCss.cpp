@@ -1,7 +1,6 @@
 // The CSS reader: the input is a style sheet.
 
 #include "FuzzSupport.h"
-#include "u_AppUnits.h"
 #include "u_CSSReader.h"
 #include "u_Exception.h"
 #include "u_ModelUnits.h"
@@ -10,10 +9,7 @@ using namespace qv;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    TUnitList units = AppUnits();
-    for (const TUnit &unit : ModelUnits())
-        units.push_back(unit);
-    fuzz::StartFuzzing(units);
+    fuzz::StartFuzzing({ModelUnits()});
     return 0;
 }
 

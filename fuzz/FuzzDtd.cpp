@@ -2,7 +2,6 @@
 // element is made from what it read.
 
 #include "FuzzSupport.h"
-#include "u_AppUnits.h"
 #include "u_DTDParser.h"
 #include "u_Exception.h"
 #include "u_ModelUnits.h"
@@ -11,10 +10,7 @@ using namespace qv;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    TUnitList units = AppUnits();
-    for (const TUnit &unit : ModelUnits())
-        units.push_back(unit);
-    fuzz::StartFuzzing(units);
+    fuzz::StartFuzzing({ModelUnits()});
     return 0;
 }
 

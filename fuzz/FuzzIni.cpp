@@ -1,21 +1,20 @@
-// Ini files: read, every value looked at, changed and written back.
+// Ini files: read, every value looked at, changed and made into the bytes
+// the file would be written as, all in memory.
 
 #include "FuzzSupport.h"
-#include "u_AppUnits.h"
 #include "u_IniFiles.h"
 
 using namespace qv;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    fuzz::StartFuzzing(AppUnits());
+    fuzz::StartFuzzing();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString path = fuzz::WriteInputFile(fuzz::ScratchFolder() + QStringLiteral("/fuzz.ini"), data, size);
-    TIniFile ini(path);
+    TIniFile ini(fuzz::ScratchFolder() + QStringLiteral("/fuzz.ini"), fuzz::InputBytes(data, size));
     const QStringList sections = ini.ReadSections();
     for (const QString &section : sections) {
         for (const QString &key : ini.ReadSection(section))
@@ -26,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ini.WriteString(sections.front(), QStringLiteral("Added"), QStringLiteral("1"));
         ini.EraseSection(sections.back());
     }
-    ini.UpdateFile();
+    (void)ini.Bytes();
     return 0;
 }

@@ -1,11 +1,9 @@
-// The registry store: the input is the user's store file; every key and
-// value is read, and one value written, which rewrites the file.
+// The registry store: the input is the text of the user's store file, held
+// in memory; every key and value is read, one value written and the store's
+// text made as its file would be written.
 
 #include "FuzzSupport.h"
-#include "u_AppUnits.h"
 #include "u_Registry.h"
-
-#include <QFile>
 
 using namespace qv;
 
@@ -18,16 +16,13 @@ constexpr int kMaxKeysVisited = 2000;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    fuzz::StartFuzzing(AppUnits());
+    fuzz::StartFuzzing();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString store = fuzz::ConfigFolder() + QStringLiteral("/user.reg");
-    QFile::remove(store + QStringLiteral(".bad"));
-    fuzz::WriteInputFile(store, data, size);
-    TRegistry registry(HKEY_CURRENT_USER);
+    TRegistry registry(HKEY_CURRENT_USER, fuzz::InputBytes(data, size));
     QStringList pending{QString()};
     for (int visited = 0; !pending.isEmpty() && visited < kMaxKeysVisited; ++visited) {
         const QString path = pending.takeFirst();
@@ -54,5 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (registry.OpenKey(QStringLiteral("\\Software\\Fuzz"), true))
         registry.WriteString(QStringLiteral("Value"), QStringLiteral("1"));
+    registry.CloseKey();
+    (void)registry.StoreText();
     return 0;
 }

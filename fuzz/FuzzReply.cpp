@@ -2,7 +2,6 @@
 // the text and a server error's stack trace.
 
 #include "FuzzSupport.h"
-#include "u_AppUnits.h"
 #include "u_Exception.h"
 #include "u_PVX_Types.h"
 #include "u_ServerUnits.h"
@@ -11,10 +10,7 @@ using namespace qv;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    TUnitList units = AppUnits();
-    for (const TUnit &unit : ServerUnits())
-        units.push_back(unit);
-    fuzz::StartFuzzing(units);
+    fuzz::StartFuzzing({ServerUnits()});
     return 0;
 }
 

@@ -1,14 +1,13 @@
 // The report reader: the input is a report file, plain or in its
-// container, opened into a report with the shipped schema.
+// container, opened in memory into one report with the shipped schema, as
+// a reload refills a report.
 
 #include "FuzzSupport.h"
-#include "u_AppUnits.h"
 #include "u_DTDParser.h"
 #include "u_Exception.h"
 #include "u_ModelUnits.h"
 #include "u_Paths.h"
 #include "u_QVReport.h"
-#include "u_ReportContainer.h"
 #include "u_ReportReader.h"
 #include "u_SharedRegistry.h"
 #include "u_XMLDocument.h"
@@ -16,35 +15,35 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <memory>
-
 using namespace qv;
+
+namespace {
+
+// Made once: a report built per input would cost more than its reading.
+TQVReport *g_report = nullptr;
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    TUnitList units = AppUnits();
-    for (const TUnit &unit : ModelUnits())
-        units.push_back(unit);
-    fuzz::StartFuzzing(units);
+    fuzz::StartFuzzing({ModelUnits()});
     // The shipped schema, copied beside the executable by the build.
     const QString schema = ProgramFolder() + QStringLiteral("/QVReport.dtd");
     QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/QVReport.dtd"), schema);
     ParseDtdFile(schema, DTDElementList());
+    g_report = new TQVReport(nullptr);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    try {
-        (void)DecodeReportContainer(fuzz::InputBytes(data, size));
-    } catch (const Exception &) {
-    }
-    const QString path = fuzz::WriteInputFile(fuzz::ScratchFolder() + QStringLiteral("/fuzz.qvr"), data, size);
     TXMLDocument document;
-    const auto report = std::make_unique<TQVReport>(nullptr);
     try {
-        OpenReportFile(document, path, nullptr, report.get());
+        OpenReportBytes(document, fuzz::InputBytes(data, size), nullptr, g_report);
     } catch (const Exception &) {
     }
+    // What the input made goes with it, so that the fuzzer's leak check
+    // finds as many frees as allocations.
+    ResetReport(g_report);
     return 0;
 }

@@ -2,7 +2,6 @@
 // both the statement and the function's text.
 
 #include "FuzzSupport.h"
-#include "u_AppUnits.h"
 #include "u_Exception.h"
 #include "u_ModelUnits.h"
 #include "u_QueryBuilderUnits.h"
@@ -13,10 +12,7 @@ using namespace qv;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    TUnitList units = AppUnits();
-    for (const TUnitList &more : {ModelUnits(), QueryBuilderUnits()})
-        units.insert(units.end(), more.begin(), more.end());
-    fuzz::StartFuzzing(units);
+    fuzz::StartFuzzing({ModelUnits(), QueryBuilderUnits()});
     return 0;
 }
 

@@ -1,10 +1,12 @@
 #include "FuzzSupport.h"
 
 #include "SanitizerDefaults.h"
+#include "u_AppUnits.h"
 #include "u_Application.h"
 #include "u_Modal.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -23,7 +25,7 @@ QTemporaryDir &RunFolder()
 
 } // namespace
 
-void StartFuzzing(const TUnitList &units)
+void StartFuzzing(std::initializer_list<TUnitList> more)
 {
     static int argc = 1;
     static char name[] = "qv_fuzz";
@@ -41,6 +43,9 @@ void StartFuzzing(const TUnitList &units)
     SetModalResponder([](const TModalRequest &) -> std::optional<int> { return mrCancel; });
     static auto *application = new TApplication(argc, argv);
     Q_UNUSED(application);
+    TUnitList units = AppUnits();
+    for (const TUnitList &list : more)
+        units.insert(units.end(), list.begin(), list.end());
     InitialiseUnits(units);
 }
 
@@ -70,6 +75,13 @@ QString WriteInputFile(const QString &path, const uint8_t *data, size_t size)
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(reinterpret_cast<const char *>(data), qint64(size));
     return path;
+}
+
+void LinkFolderEntries(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        QFile::link(entry.absoluteFilePath(), to + QLatin1Char('/') + entry.fileName());
 }
 
 } // namespace qv::fuzz

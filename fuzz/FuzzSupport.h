@@ -10,11 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace qv::fuzz {
 
-// Starts the application once, with these units initialised.
-void StartFuzzing(const TUnitList &units);
+// Starts the application once, with the application's units and these
+// lists of units initialised.
+void StartFuzzing(std::initializer_list<TUnitList> more = {});
 
 // The store folder ($QVRB_CONFIG_DIR) and a folder of scratch files.
 QString ConfigFolder();
@@ -25,5 +27,7 @@ QByteArray InputBytes(const uint8_t *data, size_t size);
 QString InputText(const uint8_t *data, size_t size);
 // Writes the input to the file, replacing it; returns its path.
 QString WriteInputFile(const QString &path, const uint8_t *data, size_t size);
+// Makes the folder `to` show the entries of `from`, each by a symbolic link.
+void LinkFolderEntries(const QString &from, const QString &to);
 
 } // namespace qv::fuzz

@@ -2,7 +2,6 @@
 // options, the rest is the text.
 
 #include "FuzzSupport.h"
-#include "u_AppUnits.h"
 #include "u_Exception.h"
 #include "u_MarkupUnits.h"
 #include "u_TagParser.h"
@@ -11,10 +10,7 @@ using namespace qv;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    TUnitList units = AppUnits();
-    for (const TUnit &unit : MarkupUnits())
-        units.push_back(unit);
-    fuzz::StartFuzzing(units);
+    fuzz::StartFuzzing({MarkupUnits()});
     return 0;
 }
 

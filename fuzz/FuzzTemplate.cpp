@@ -2,7 +2,6 @@
 // elements, as the wizard and the tag editor run theirs.
 
 #include "FuzzSupport.h"
-#include "u_AppUnits.h"
 #include "u_DollarExpressionFilter.h"
 #include "u_Exception.h"
 #include "u_ExpressionParser.h"
@@ -21,10 +20,7 @@ void NoEvents() {}
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    TUnitList units = AppUnits();
-    for (const TUnit &unit : MarkupUnits())
-        units.push_back(unit);
-    fuzz::StartFuzzing(units);
+    fuzz::StartFuzzing({MarkupUnits()});
     SetProcessMessagesHook(NoEvents);
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs fuzz targets built by fuzz/build.sh, each seeded from the test
-# fixtures and the shipped data, and keeps a corpus per target under
-# build-fuzz/corpus/. Usage: fuzz/run.sh [seconds per target] [target...]
+# fixtures and the shipped data that fuzz/seeds.txt lists, and keeps a corpus
+# per target under build-fuzz/corpus/.
+# Usage: fuzz/run.sh [seconds per target] [target...]
 # (default 600 seconds, every target one after the other). A finding stops
 # its target and is written into build-fuzz/findings/.
 set -euo pipefail
@@ -11,22 +12,17 @@ build=${QV_BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(report dtd css tags template reply registry ini sql)
+if [ ${#targets[@]} -eq 0 ]; then
+  mapfile -t targets < <(grep -o '^[a-z]\+' "$root/fuzz/seeds.txt")
+fi
 
-fixtures=$root/tests/fixtures
+# The seed files and folders of a target, as fuzz/seeds.txt lists them.
 seeds_of() {
-  case $1 in
-    report) echo "$fixtures/reports" ;;
-    dtd) echo "$root/data/QVReport.dtd $fixtures/fuzz/dtd" ;;
-    css) echo "$fixtures/fuzz/css" ;;
-    tags) echo "$fixtures/markup $fixtures/templates" ;;
-    # The loops that run to their limit only slow the search down.
-    template) echo "$fixtures/templates/main.tpl $fixtures/templates/self.tpl $fixtures/templates/sub $fixtures/fuzz/template" ;;
-    reply) echo "$fixtures/fuzz/reply" ;;
-    registry) echo "$fixtures/fuzz/registry" ;;
-    ini) echo "$root/data/QVReportBuilder.ini $fixtures/fuzz/ini" ;;
-    sql) echo "$fixtures/fuzz/sql" ;;
-  esac
+  local name rest path
+  while read -r name rest; do
+    [ "$name" = "$1" ] || continue
+    for path in $rest; do echo "$root/$path"; done
+  done < "$root/fuzz/seeds.txt"
 }
 
 mkdir -p "$build/findings"

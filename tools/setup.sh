@@ -6,7 +6,8 @@ set -euo pipefail
 QV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QV_BUILD=${QV_BUILD_DIR:-$QV_ROOT/build}
 # QV_BUILD_TYPE picks the CMake build type (RelWithDebInfo unless set; CI
-# builds Release, without debug information); QV_JOBS the parallel jobs.
+# builds Release, without debug information); QV_JOBS the parallel jobs;
+# QV_BUILD_TARGET one target to build instead of all.
 
 QV_PACKAGES=(cmake ninja-build ccache pkg-config g++ qt6-base-dev qt6-declarative-dev
   libqscintilla2-qt6-dev libcurl4-openssl-dev libpugixml-dev libpng-dev libjpeg-dev
@@ -48,5 +49,6 @@ qv_build() {
   export CCACHE_BASEDIR=$QV_ROOT CCACHE_NOHASHDIR=1
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   cmake -S "$QV_ROOT" -B "$QV_BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${QV_BUILD_TYPE:-RelWithDebInfo}" -DQV_WERROR=$werror "$@" >/dev/null
-  cmake --build "$QV_BUILD" --parallel "${QV_JOBS:-$(nproc)}"
+  # QV_BUILD_TARGET builds that target only (with what it needs).
+  cmake --build "$QV_BUILD" --parallel "${QV_JOBS:-$(nproc)}" ${QV_BUILD_TARGET:+--target "$QV_BUILD_TARGET"}
 }

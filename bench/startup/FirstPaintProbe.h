@@ -1,6 +1,7 @@
 #pragma once
-// Writes the monotonic clock (nanoseconds) to standard output when the
-// watched window paints for the first time, then ends the event loop.
+// Writes the monotonic clock (nanoseconds) and the peak memory of the
+// process so far (KiB) to standard output when the watched window paints for
+// the first time, then ends the event loop.
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 
 namespace qv::bench {
 
@@ -24,7 +26,9 @@ protected:
             m_painted = true;
             timespec now{};
             clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            std::printf("%lld %ld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, usage.ru_maxrss);
             std::fflush(stdout);
             QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
         }

@@ -2,6 +2,7 @@
 // units, run the program's course and finish the units in reverse.
 
 #include "FormMain.h"
+#include "FormPreviewReport.h"
 #include "u_Application.h"
 #include "u_ProgramStart.h"
 
@@ -16,8 +17,7 @@ int main(int argc, char *argv[])
         std::fputs(information->toLocal8Bit().constData(), stdout);
         return 0;
     }
-    // The preview's browser shares its drawing contexts with the windows.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qv::PrepareBrowserEngine();
     qv::TApplication application(argc, argv);
     qv::InitialiseUnits(qv::ProgramUnits());
     const int result =

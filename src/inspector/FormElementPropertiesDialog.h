@@ -1,42 +1,33 @@
 #pragma once
 // The tabbed "Properties" dialog: edits the formatting of one report style
-// or of the selected elements in one place (colours and line style, font,
-// alignment, margins, borders, print control, the style's name and flags).
-// Only what the user changed is written back, inside one undo group.
+// or of the selected elements in one place. Each tab is a page of its own
+// (u_Element*Page); the dialog links their previews, shows the pages and
+// groups the task needs, and reads and writes the attributes. Only what the
+// user changed is written back, inside one undo group.
 
 #include "FormQVDialogBase.h"
-#include "u_Color.h"
-#include "u_PaintPanel.h"
+#include "u_ElementPageParts.h"
 
 #include <QMap>
-#include <QPointer>
-#include <QStyledItemDelegate>
 
 #include <array>
 #include <optional>
+#include <vector>
 
-class QCheckBox;
 class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QTabWidget;
-class QToolButton;
 
 namespace qv {
 
-class TQVReport;
+class TElementBorderPage;
+class TElementColorPage;
+class TElementFontPage;
+class TElementFormattingPage;
+class TElementPrintPage;
+class TElementStylePage;
 class TReportComponent;
-class TVTPropertyMeasurement;
 class TXMLElement;
-class TZQColorPicker;
-
-// The line style list's items: the text in the left 60 %, the line form in
-// the rest. `color` gives the colour the lines are drawn in.
-void PaintLineStyleItem(QPainter &painter, const QRect &rect, int index, const QString &text, TColor color,
-                        bool selectedUnfocused, const QPalette &palette);
 
 class TfrmElementPropertiesDialog : public TfrmQVDialogBase
 {
@@ -46,98 +37,16 @@ public:
     explicit TfrmElementPropertiesDialog(QWidget *parent = nullptr);
 
     QTabWidget *pcProperties = nullptr;
-    QWidget *tsOther = nullptr;
-    QWidget *tsColors = nullptr;
-    QWidget *tsFont = nullptr;
-    QWidget *tsFormatting = nullptr;
-    QWidget *tsBorder = nullptr;
-    QWidget *tsPrintControl = nullptr;
-
-    QGroupBox *grpMisc = nullptr;
-    QLineEdit *edtStyle = nullptr;
-    QLabel *lblStyleName = nullptr;
-    QCheckBox *chkIsDefault = nullptr;
-    QCheckBox *chkisBlankWhenNull = nullptr;
-
-    QGroupBox *gbColors = nullptr;
-    QListWidget *lbSecondLineStyle = nullptr;
-    QGroupBox *gbBackground = nullptr;
-    QComboBox *cbTransparency = nullptr;
-    QGroupBox *gbLayoutSample = nullptr;
-    QGroupBox *gbTextStyles = nullptr;
-    QComboBox *cbTextStyle = nullptr;
-    QGroupBox *gbRectangleProperties = nullptr;
-
-    QGroupBox *gbFont = nullptr;
-    QComboBox *edFontName = nullptr;
-    QComboBox *edFontSize = nullptr;
-    QCheckBox *cbBold = nullptr;
-    QCheckBox *cbItalic = nullptr;
-    QCheckBox *cbUnderline = nullptr;
-    QCheckBox *cbStrikethrough = nullptr;
-    QCheckBox *chkIsPdfEmbedded = nullptr;
-    QGroupBox *gbFontPreview = nullptr;
-
-    QGroupBox *gbMargins = nullptr;
-    QGroupBox *gbTextAlignment = nullptr;
-    QComboBox *cbHorizontal = nullptr;
-    QComboBox *cbVertical = nullptr;
-    QGroupBox *gbFormattingPreview = nullptr;
-    QGroupBox *gbTextProperties = nullptr;
-    QComboBox *cbTextRotation = nullptr;
-    QComboBox *cbLineSpacing = nullptr;
-    QCheckBox *chkIsStyledText = nullptr;
-    QGroupBox *gbImageProperties = nullptr;
-    QLabel *lblScaleImage = nullptr;
-    QComboBox *cbScaleImage = nullptr;
-
-    QGroupBox *gbPresets = nullptr;
-    QPushButton *btnNone = nullptr;
-    QPushButton *btnOutline = nullptr;
-    QGroupBox *gbBorder = nullptr;
-    std::array<QToolButton *, 4> btnBorder{}; // top, bottom, left, right
-    QGroupBox *gbLine = nullptr;
-    QListWidget *lbLineStyle = nullptr;
-    QGroupBox *gbBorderBackground = nullptr;
-
-    QGroupBox *gbPrintingOptions = nullptr;
-    QCheckBox *cbRepeatedValues = nullptr;
-    QCheckBox *cbFirstWholeBand = nullptr;
-    QCheckBox *cbWhenDetailOverflows = nullptr;
-    QCheckBox *cbRemoveLine = nullptr;
-    QComboBox *cbPrintWhenGroupChanges = nullptr;
-    QLineEdit *edPrintWhen = nullptr;
-    QPushButton *btnPrintWhen = nullptr;
-    QGroupBox *gbFlowControl = nullptr;
-    QComboBox *cbPositionType = nullptr;
-    QComboBox *cbStretchType = nullptr;
-
+    TElementStylePage *tsOther = nullptr;
+    TElementColorPage *tsColors = nullptr;
+    TElementFontPage *tsFont = nullptr;
+    TElementFormattingPage *tsFormatting = nullptr;
+    TElementBorderPage *tsBorder = nullptr;
+    TElementPrintPage *tsPrintControl = nullptr;
     QPushButton *btnHelp = nullptr;
-
-    // top, bottom, left, right
-    std::array<TVTPropertyMeasurement *, 4> edMargin{};
-    std::array<QLabel *, 4> lblMargin{};
-    TVTPropertyMeasurement *edRadius = nullptr;
-    TZQColorPicker *BorderLineColor = nullptr;
-    TZQColorPicker *FontColor = nullptr;
-    TZQColorPicker *LineColor = nullptr;
-    TZQColorPicker *BackgroundColor = nullptr;
-    TZQColorPicker *BorderBackgroundColor = nullptr;
-    TPaintPanel *BorderPreview = nullptr;
-    TPaintPanel *ColorPreview = nullptr;
-    TPaintPanel *FontPreview = nullptr;
-    TPaintPanel *FormattingPreview = nullptr;
 
     bool IsPageShown(QWidget *page) const;
     void SetPageShown(QWidget *page, bool shown);
-
-    // Border editing.
-    bool ApplyBorderToSide(TPreviewSide side, bool on, bool setDown);
-    bool IsBorderChange(TPreviewSide side) const;
-    void BorderButtonClick(TPreviewSide side);
-    void btnNoneClick();
-    void btnOutlineClick();
-    void CheckBorderMouseDown(const QPoint &position);
 
     // The modes.
     // Style mode for the report's style at styleIndex without a selection,
@@ -156,16 +65,18 @@ public:
 
 protected:
     bool FormKeyDown(QKeyEvent &event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildPages();
-    // The controls a group places itself rather than through a layout.
-    void PlaceInGroups();
-    void UpdatePresetButtons();
+    // The four previews follow the font, colour, background and alignment
+    // controls of every page.
+    void LinkPreviews();
+    std::array<TPaintPanel *, 4> Previews() const;
     void SetPreviewsFont();
     void ApplyVisibilityForElement(TReportComponent *element);
     void FillComboFromAttribute(QComboBox *combo, const QString &attribute);
+
+    // Reading and writing the attributes.
     void LoadAttributeIntoDialog(const QString &name, const QString &value, const QString &defaultValue,
                                  TReportComponent *control);
     void LoadElementIntoDialog(const TXMLElement *element, TReportComponent *control);
@@ -180,15 +91,13 @@ private:
                                 const QMap<QString, QString> &changed, bool &recorded);
     void SetDialogAttribute(TXMLElement *element, const QString &name, const QString &value, TReportComponent *control,
                             int styleIndex, bool &recorded);
-    void StyleNameExit();
 
     TXMLElement *SourceElement() const;
 
-    TQVReport *m_report = nullptr;
+    TElementDialogTask m_task;
     std::vector<TReportComponent *> m_selection;
     int m_styleIndex = -1;
     int m_editFlag = 1;
-    bool m_styleMode = false;
     bool m_loading = false;
     QMap<QString, QString> m_baseline;
     QString m_baselineStyle;

@@ -382,6 +382,28 @@ static QList<QObject *> TextFormattingControls()
             alignments[3]};
 }
 
+namespace {
+
+// The colour pickers on the toolbar show what their commands show: whether
+// they may be used, the hint and the picture. The commands are mirrored
+// without a signal, so the pickers are told here.
+void PickersFollowColorCommands()
+{
+    const TSharedRegistry &registry = SharedRegistry();
+    const std::pair<QAction *, QWidget *> commands[] = {{registry.ForeColorAction, registry.ForeColorPicker},
+                                                        {registry.BackColorAction, registry.BackColorPicker}};
+    for (const auto &[action, picker] : commands) {
+        if (!action || !picker)
+            continue;
+        picker->setEnabled(action->isEnabled());
+        picker->setToolTip(action->statusTip());
+        if (auto *colorPicker = qobject_cast<TZQColorPicker *>(picker))
+            colorPicker->SetImageIndex(action->property(kImageIndexProperty).toInt());
+    }
+}
+
+} // namespace
+
 void ResetFormattingToolbar()
 {
     const TSharedRegistry &registry = SharedRegistry();
@@ -402,6 +424,7 @@ void ResetFormattingToolbar()
          {registry.ReportFontCombo.data(), registry.FontSizeCombo.data(), registry.FontNameCombo.data()})
         EmptyCombo(combo);
     ApplyStyleToFormattingToolbar(StyleOfActiveReport(nullptr));
+    PickersFollowColorCommands();
 }
 
 void SyncFormattingControl(TReportComponent *component, int index, TXMLAttribute *attribute, bool guard)
@@ -492,6 +515,7 @@ void EnableFormattingActions(TReportComponent *element)
                  ImageListIcon(registry.MenuImagesSmall, foreColor->property(kImageIndexProperty).toInt());
              !icon.isNull())
         foreColor->setIcon(icon);
+    PickersFollowColorCommands();
 }
 
 } // namespace qv

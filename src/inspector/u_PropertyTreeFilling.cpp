@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QScrollBar>
 
 namespace qv {
 
@@ -104,7 +105,7 @@ QString RowKey(const TPropertyRowData *row)
     if (row->Element)
         return DtdNameToDisplayName(row->Element->Name);
     if (row->Attribute)
-        return DtdNameToDisplayName(row->Attribute->Name);
+        return QualifiedRowName(row, DtdNameToDisplayName(row->Attribute->Name));
     return row->GroupIndex >= 0 ? DtdNameToDisplayName(GroupLabel(row->GroupIndex)) : QString();
 }
 
@@ -123,6 +124,41 @@ std::vector<TPathPart> FocusedPath(const TVTPropertyTree *tree)
         path.insert(path.begin(), {RowKey(row), PropertyRowSortKey(row, HeldElement())});
     }
     return path;
+}
+
+// Where the inspector was when its rows last went: what it showed, the
+// focused row's path and how far the rows were scrolled.
+struct TShownPlace
+{
+    QPointer<TControl> Shown;
+    std::vector<TPathPart> Path;
+    int Scroll = 0;
+};
+TShownPlace g_place;
+
+void RememberPlace(const TVTPropertyTree *tree)
+{
+    if (!g_held || tree->ChildCount(nullptr) == 0)
+        return;
+    g_place = {g_held, FocusedPath(tree), tree->verticalScrollBar()->value()};
+}
+
+// Rows of the same name under one parent (the Border group's five
+// "lineWidth" rows) keep the name of the element holding each; a row whose
+// name stands alone loses it.
+void QualifyRepeatedRows(const TVTPropertyTree *tree, PVirtualNode parent)
+{
+    const std::vector<PVirtualNode> rows = ChildRows(tree, parent);
+    QHash<QString, int> counts;
+    for (const PVirtualNode row : rows)
+        if (const TPropertyRowData *data = RowData(tree, row); data && data->Attribute)
+            ++counts[data->Attribute->Name];
+    for (const PVirtualNode row : rows) {
+        if (TPropertyRowData *data = RowData(tree, row);
+            data && data->Attribute && counts.value(data->Attribute->Name) < 2)
+            data->Qualifier.clear();
+        QualifyRepeatedRows(tree, row);
+    }
 }
 
 void FocusRow(TVTPropertyTree *tree, PVirtualNode node)
@@ -370,7 +406,12 @@ QString PropertyRowSortKey(const TPropertyRowData *row, const TReportComponent *
         name = QStringLiteral("imageType");
     else if (name == QLatin1String("forecolor") && IsTextElement(primary))
         name = QStringLiteral("fontColor");
-    return DtdNameToDisplayName(name).toUpper();
+    return QualifiedRowName(row, DtdNameToDisplayName(name)).toUpper();
+}
+
+QString QualifiedRowName(const TPropertyRowData *row, const QString &name)
+{
+    return row && !row->Qualifier.isEmpty() ? row->Qualifier + QLatin1Char(' ') + name : name;
 }
 
 PVirtualNode GetPropertyParentNode(const QString &attributeName, PVirtualNode parentRow, TPropertyFillContext &context,
@@ -406,8 +447,9 @@ void AddElementRows(TReportComponent *component, PVirtualNode parentRow, TXMLEle
     for (const auto &attribute : element->Attributes) {
         if (!IsEditableAttribute(element, attribute.get(), owner))
             continue;
-        GetPropertyParentNode(attribute->Name, parentRow, context,
-                              std::make_unique<TPropertyRowData>(nullptr, attribute.get(), -1));
+        auto row = std::make_unique<TPropertyRowData>(nullptr, attribute.get(), -1);
+        row->Qualifier = element->Name;
+        GetPropertyParentNode(attribute->Name, parentRow, context, std::move(row));
         const int mapping = MappingIndexOf(attribute->Name);
         if (mapping >= 0)
             SyncFormattingControl(component, SharedRegistry().ComponentPropertyMappings[size_t(mapping)].Number - 1,
@@ -439,7 +481,10 @@ void FillPropertyTree(TStretchHandle *handle, TReportBand *band, TQVReport *repo
 {
     ResetFormattingToolbar();
     TVTPropertyTree *tree = PublishedTree();
-    const std::vector<TPathPart> path = tree ? FocusedPath(tree) : std::vector<TPathPart>();
+    if (tree)
+        RememberPlace(tree);
+    // The rows may have gone before (a refresh): the place kept then serves.
+    const std::vector<TPathPart> path = g_place.Shown ? g_place.Path : std::vector<TPathPart>();
 
     TPropertyFillContext context;
     context.Tree = tree;
@@ -462,8 +507,10 @@ void FillPropertyTree(TStretchHandle *handle, TReportBand *band, TQVReport *repo
             AddElementRows(nullptr, nullptr, band ? band->Element() : report->Element(), context);
             filled = true;
         }
-        if (filled && tree)
+        if (filled && tree) {
             ArrangeGroups(context);
+            QualifyRepeatedRows(tree, nullptr);
+        }
     }
     if (!filled || !tree || tree->ChildCount(nullptr) == 0) {
         if (tree && filled)
@@ -478,6 +525,10 @@ void FillPropertyTree(TStretchHandle *handle, TReportBand *band, TQVReport *repo
     }
     Refocus(tree, path);
     RestoreExpandedGroups(tree);
+    if (g_place.Shown == g_held) {
+        tree->doItemsLayout();
+        tree->verticalScrollBar()->setValue(g_place.Scroll);
+    }
     tree->CloseEditors();
 }
 
@@ -493,6 +544,7 @@ void RefreshPropertyTree(bool skipApply, bool keepGroups)
         }
     }
     tree->CloseEditors();
+    RememberPlace(tree);
     if (!keepGroups && PropertiesAlphabetical) {
         tree->Clear();
     } else {

@@ -3,8 +3,10 @@
 // one row per editable XML attribute of the selected element, band or
 // report, alphabetically or sorted into the groups the initialisation file
 // names ("GroupingLabels", "Subgroups", "Group:<label>"). A refill keeps
-// the focused row's dotted path and the groups the author collapsed, and
-// mirrors the formatting attributes into the formatting toolbar on the way.
+// the focused row's dotted path and the groups the author collapsed, a
+// refill for the same element or band also how far the rows were scrolled,
+// and it mirrors the formatting attributes into the formatting toolbar on
+// the way.
 
 #include "StringTree.h"
 
@@ -38,7 +40,15 @@ struct TPropertyRowData : TNodeData
     TXMLElement *Element = nullptr;
     TXMLAttribute *Attribute = nullptr;
     int GroupIndex = -1;
+    // On an attribute row whose name another row beside it shares (the same
+    // attribute of several child elements): the name of the element that
+    // holds the attribute, which the row's caption and key lead with.
+    QString Qualifier;
 };
+
+// A row's name as shown: led by its qualifier ("topPen lineWidth") when it
+// has one.
+QString QualifiedRowName(const TPropertyRowData *row, const QString &name);
 
 // The element, band or report the inspector shows; none at start, after a
 // refresh and once it is freed (the inspector then drops its rows at once).
@@ -67,7 +77,8 @@ bool IsEditableElement(const TXMLElement *element);
 bool IsEditableAttribute(const TXMLElement *element, const TXMLAttribute *attribute, const TXMLElement *owner);
 
 // The order of inspector rows, which the tree's comparison and the fill's
-// refocusing share: the renamed property name's display name upper-cased;
+// refocusing share: the renamed property name's display name, after the
+// row's qualifier, upper-cased;
 // for group rows the untranslated label ("zzzzzz" for "Unknown Grouping").
 // `primary` is the element the rows belong to (none for a band or the
 // report): an image's `class` sorts as "imageType", a text's `forecolor`

@@ -10,8 +10,17 @@ TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName)
 {
     QByteArray bytes;
     QString error;
-    if (ReadWholeFile(fileName, bytes, error) != TFileReadResult::Read)
-        return;
+    if (ReadWholeFile(fileName, bytes, error) == TFileReadResult::Read)
+        Read(bytes);
+}
+
+TIniFile::TIniFile(const QString &fileName, const QByteArray &bytes) : m_fileName(fileName)
+{
+    Read(bytes);
+}
+
+void TIniFile::Read(const QByteArray &bytes)
+{
     const QString text = DecodeFileText(bytes);
     TSection *current = nullptr;
     const QStringList lines = SplitLines(text);
@@ -200,7 +209,7 @@ void TIniFile::Clear()
     m_sectionIndex.clear();
 }
 
-bool TIniFile::UpdateFile() const
+QByteArray TIniFile::Bytes() const
 {
     QString text;
     for (const TSection &s : m_sections) {
@@ -209,7 +218,12 @@ bool TIniFile::UpdateFile() const
             text += (entry.keyed ? entry.key + QLatin1Char('=') + entry.value : entry.key) + QStringLiteral("\r\n");
         text += QStringLiteral("\r\n");
     }
-    return ReplaceFileContents(m_fileName, text.toUtf8()).isEmpty();
+    return text.toUtf8();
+}
+
+bool TIniFile::UpdateFile() const
+{
+    return ReplaceFileContents(m_fileName, Bytes()).isEmpty();
 }
 
 } // namespace qv

@@ -4,6 +4,7 @@
 // starting with ";" are comments. The whole file is held in memory; writes
 // reach the disk through UpdateFile().
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,8 @@ class TIniFile
 public:
     // Reads the file when it exists (UTF-8, else Windows-1252).
     explicit TIniFile(const QString &fileName);
+    // The file as these bytes hold it, without reading it.
+    TIniFile(const QString &fileName, const QByteArray &bytes);
 
     const QString &FileName() const { return m_fileName; }
 
@@ -41,7 +44,9 @@ public:
     // Forgets every section, so that UpdateFile writes the file anew.
     void Clear();
 
-    // Writes the file as UTF-8 with CR LF; false when it cannot be written.
+    // The file's bytes as UpdateFile writes them: UTF-8 with CR LF.
+    QByteArray Bytes() const;
+    // Writes the file; false when it cannot be written.
     bool UpdateFile() const;
 
 private:
@@ -63,6 +68,7 @@ private:
         void Reindex();
     };
 
+    void Read(const QByteArray &bytes);
     const TSection *FindSection(const QString &section) const;
     TSection *FindSection(const QString &section);
     TSection &AddSection(const QString &section);

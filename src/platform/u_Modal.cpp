@@ -1,8 +1,12 @@
 #include "u_Modal.h"
 
+#include "u_FileSafety.h"
+
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
 #include <QDialog>
-#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -94,13 +98,22 @@ void LogModal(const TModalRequest &request, int answer)
     const QString path = qEnvironmentVariable("QVRB_UI_LOG");
     if (path.isEmpty())
         return;
-    QFile log(path);
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
     const QString line = OneLine(request.Title) + QLatin1Char('\t') + OneLine(request.Text) + QLatin1Char('\t') +
                          OneLine(request.Buttons.join(QLatin1Char('|'))) + QLatin1Char('\t') + QString::number(answer) +
                          QLatin1Char('\n');
-    log.write(line.toUtf8());
+    AppendFileContents(path, line.toUtf8());
+}
+
+// A completer's list (a file dialog's, under its typed name) is a window of
+// its own that may still stand or show again once its dialog has closed: it
+// closes with the dialog.
+void CloseCompleterLists(QDialog &dialog)
+{
+    if (!QApplication::activePopupWidget())
+        return;
+    for (QCompleter *completer : dialog.findChildren<QCompleter *>())
+        if (QAbstractItemView *list = completer->popup(); list->isVisible())
+            list->hide();
 }
 
 // Runs the dialog for real and maps how it closed to a modal result.
@@ -108,6 +121,8 @@ int RunModal(QDialog &dialog, QMessageBox *box)
 {
     QPointer<QDialog> guard(&dialog);
     const int code = dialog.exec();
+    if (guard)
+        CloseCompleterLists(dialog);
     if (box && guard) {
         QAbstractButton *clicked = box->clickedButton();
         const QVariant own = clicked ? clicked->property(kModalResultProperty) : QVariant();

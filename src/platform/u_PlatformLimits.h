@@ -3,6 +3,8 @@
 // is generous for real work and stated in the message of the failure it
 // causes.
 
+#include <QtGlobal>
+
 namespace qv {
 
 // Levels of keys below a hive (the Windows registry allows as many). A
@@ -15,5 +17,13 @@ inline constexpr int RegistryStaleLockMs = 30000;
 // How long a write waits for another writer: longer than the stale age, so a
 // lock left behind is always taken over before the wait gives up.
 inline constexpr int RegistryLockWaitMs = 45000;
+
+// The largest file a reader takes in whole: reports, pictures, style sheets,
+// markup and settings files alike. A larger one is refused with its size.
+inline constexpr qint64 MaxReadFileBytes = 64 * 1024 * 1024;
+// How long reading one file may take before it is given up: a file that
+// delivers nothing (a kernel log, a stalled network file) never holds a
+// reader longer.
+inline constexpr int ReadFileDeadlineMs = 10000;
 
 } // namespace qv

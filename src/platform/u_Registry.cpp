@@ -368,12 +368,24 @@ std::optional<TFileStamp> StampOf(const QString &fileName)
                       qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
 }
 
+// A store file this process no longer reads or writes: the hive lives in
+// memory for the rest of the session, as long as the file stays as it was.
+struct TSessionHive
+{
+    std::optional<TFileStamp> stamp;
+    THive hive;
+};
+
 // The hives last read or written by this process, so that a file that has
-// not changed is not read again at every open key.
+// not changed is not read again at every open key; the hives kept in memory
+// and the problems that made them so.
 struct THiveCache
 {
     std::mutex lock;
     QHash<QString, std::pair<TFileStamp, THive>> hives; // by file name
+    QHash<QString, TSessionHive> sessions;               // by file name
+    TRegistryProblemHandler handler;
+    std::vector<TRegistryProblem> untold;
 };
 
 THiveCache &HiveCache()
@@ -392,14 +404,56 @@ void RememberHive(const QString &fileName, const std::optional<TFileStamp> &stam
         cache.hives.remove(fileName);
 }
 
-// The hive as its file holds it now. A missing file is an empty hive; a file
-// that cannot be read raises, so that no write ever replaces it. A write
-// reads the file itself: a stamp cannot tell two versions written within one
-// tick of the file system's clock apart.
+// The hive the session keeps in memory for the file, while the file stays as
+// it was when the session took it over; a file that changed is read again.
+std::optional<THive> SessionHive(const QString &fileName, const std::optional<TFileStamp> &stamp)
+{
+    THiveCache &cache = HiveCache();
+    const std::lock_guard guard(cache.lock);
+    const auto found = cache.sessions.constFind(fileName);
+    if (found == cache.sessions.constEnd())
+        return std::nullopt;
+    if (found->stamp == stamp)
+        return found->hive;
+    cache.sessions.erase(found);
+    return std::nullopt;
+}
+
+// From now on the hive of the file lives in memory; the problem is told to
+// the handler, or kept until there is one.
+void KeepHiveInSession(const QString &fileName, const THive &hive, const TRegistryProblem &problem)
+{
+    TRegistryProblemHandler handler;
+    {
+        THiveCache &cache = HiveCache();
+        const std::lock_guard guard(cache.lock);
+        const bool known = cache.sessions.contains(fileName);
+        cache.sessions.insert(fileName, {StampOf(fileName), hive});
+        cache.hives.remove(fileName);
+        if (known)
+            return;
+        qWarning("Cannot %s the registry file %s: %s; its settings are kept in memory until the program ends.",
+                 problem.Unreadable ? "read" : "write", qPrintable(fileName), qPrintable(problem.Reason));
+        if (!cache.handler) {
+            cache.untold.push_back(problem);
+            return;
+        }
+        handler = cache.handler;
+    }
+    handler(problem);
+}
+
+// The hive as its file holds it now. A missing file is an empty hive. A file
+// that cannot be read raises when a write needs it, so that no write ever
+// replaces it; a read starts the session's hive in memory instead, empty. A
+// write reads the file itself: a stamp cannot tell two versions written
+// within one tick of the file system's clock apart.
 THive LoadHive(THKey hive, bool forWrite = false)
 {
     const QString fileName = RegistryFilePath(hive);
     const std::optional<TFileStamp> stamp = StampOf(fileName);
+    if (std::optional<THive> session = SessionHive(fileName, stamp))
+        return *session;
     if (stamp && !forWrite) {
         THiveCache &cache = HiveCache();
         const std::lock_guard guard(cache.lock);
@@ -415,7 +469,11 @@ THive LoadHive(THKey hive, bool forWrite = false)
         loaded.root = std::make_shared<TNode>();
         break;
     case TFileReadResult::Failed:
-        throw ERegistryException(QStringLiteral("Cannot read the registry file %1: %2").arg(fileName, error));
+        if (forWrite)
+            throw ERegistryException(QStringLiteral("Cannot read the registry file %1: %2").arg(fileName, error));
+        loaded.root = std::make_shared<TNode>();
+        KeepHiveInSession(fileName, loaded, {fileName, true, error});
+        return loaded;
     case TFileReadResult::Read:
         loaded = Parse(DecodeFileText(bytes), hive);
         break;
@@ -465,6 +523,8 @@ void LockRegistryFile(QLockFile &lock, const QString &fileName)
     lock.setStaleLockTime(RegistryStaleLockMs);
     const QDeadlineTimer deadline(RegistryLockWaitMs);
     while (!lock.tryLock(100)) {
+        if (lock.error() != QLockFile::LockFailedError)
+            throw ERegistryException(QStringLiteral("Cannot lock the registry file %1.").arg(fileName));
         if (RegistryLockOwnerIsGone(lock))
             lock.removeStaleLockFile();
         else if (deadline.hasExpired())
@@ -523,12 +583,15 @@ struct TRegistry::Impl
     std::shared_ptr<const TNode> shared;
     std::unique_ptr<TNode> own;
     std::vector<TChange> changes;
+    // The hive of a store held in memory (no file): what the closed keys
+    // wrote.
+    std::shared_ptr<const TNode> memory;
 
     const TNode *Tree() const { return own ? own.get() : shared.get(); }
     void Load(THKey root)
     {
         own.reset();
-        shared = LoadHive(root).root;
+        shared = memory ? memory : LoadHive(root).root;
     }
     void Reset()
     {
@@ -544,6 +607,20 @@ struct TRegistry::Impl
     }
 };
 
+void SetRegistryProblemHandler(TRegistryProblemHandler handler)
+{
+    std::vector<TRegistryProblem> untold;
+    {
+        THiveCache &cache = HiveCache();
+        const std::lock_guard guard(cache.lock);
+        cache.handler = handler;
+        if (handler)
+            untold = std::exchange(cache.untold, {});
+    }
+    for (const TRegistryProblem &problem : untold)
+        handler(problem);
+}
+
 QString RegistryFilePath(THKey root)
 {
     return ConfigFolder() + (root == THKey::CurrentUser ? QStringLiteral("/user.reg") : QStringLiteral("/machine.reg"));
@@ -552,6 +629,17 @@ QString RegistryFilePath(THKey root)
 TRegistry::TRegistry() : d(std::make_unique<Impl>()) {}
 
 TRegistry::TRegistry(THKey root) : m_root(root), d(std::make_unique<Impl>()) {}
+
+TRegistry::TRegistry(THKey root, const QByteArray &storeText) : TRegistry(root)
+{
+    d->memory = Parse(DecodeFileText(storeText), root).root;
+}
+
+QByteArray TRegistry::StoreText() const
+{
+    const std::shared_ptr<const TNode> hive = d->memory ? d->memory : LoadHive(m_root).root;
+    return Serialise(*hive, m_root).toUtf8();
+}
 
 TRegistry::~TRegistry()
 {
@@ -638,13 +726,31 @@ void TRegistry::CloseKey()
 void TRegistry::Flush()
 {
     const QString path = RegistryFilePath(m_root);
+    const auto changed = [this](const THive &hive) {
+        std::shared_ptr<TNode> updated = hive.root->Clone();
+        for (const TChange &change : d->changes)
+            Apply(*updated, change);
+        return updated;
+    };
+    if (d->memory) {
+        d->memory = changed({d->memory, 0});
+        return;
+    }
+    if (const std::optional<THive> session = SessionHive(path, StampOf(path))) {
+        KeepHiveInSession(path, {changed(*session), 0}, {});
+        return;
+    }
+    // A store the user may not write is never replaced: the session goes on
+    // with its changes in memory.
     QDir().mkpath(ConfigFolder());
+    if (const QString refusal = WriteRefusal(path); !refusal.isEmpty()) {
+        KeepHiveInSession(path, {changed(LoadHive(m_root, true)), 0}, {path, false, refusal});
+        return;
+    }
     QLockFile lock(path + QStringLiteral(".lock"));
     LockRegistryFile(lock, path);
     const THive fresh = LoadHive(m_root, true);
-    std::shared_ptr<TNode> updated = fresh.root->Clone();
-    for (const TChange &change : d->changes)
-        Apply(*updated, change);
+    const std::shared_ptr<TNode> updated = changed(fresh);
     if (fresh.unreadLines > 0)
         KeepUnreadableCopy(path, fresh.unreadLines);
     const QString error = ReplaceFileContents(path, Serialise(*updated, m_root).toUtf8(), 0600);

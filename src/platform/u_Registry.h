@@ -7,12 +7,19 @@
 // the file is re-read under a lock file, the changes are applied to it, and
 // it is replaced atomically, so two writers lose nothing and a crash never
 // leaves half a file.
+//
+// A store file that cannot be read (a folder in its place, a file of another
+// user) or that the user may not write is never touched again while it stays
+// as it is: the process keeps that hive in memory for the rest of its run,
+// starting from an empty store or from what the file held, and tells the
+// problem once.
 
 #include "u_Exception.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace qv {
@@ -32,11 +39,28 @@ public:
 // The file that holds a hive: user.reg or machine.reg in ConfigFolder().
 QString RegistryFilePath(THKey root);
 
+// A store file this process has stopped reading and writing: the file, and
+// the system's reason why it could not be read (Unreadable) or written.
+struct TRegistryProblem
+{
+    QString FileName;
+    bool Unreadable = false;
+    QString Reason;
+};
+
+// Receives each such problem once, when the store first meets it; problems
+// met before a handler is installed are handed to it as it is installed.
+using TRegistryProblemHandler = std::function<void(const TRegistryProblem &problem)>;
+void SetRegistryProblemHandler(TRegistryProblemHandler handler);
+
 class TRegistry
 {
 public:
     TRegistry();
     explicit TRegistry(THKey root);
+    // A store held in memory, read from the text of a store file: nothing is
+    // read from or written to a file; StoreText gives what it holds.
+    TRegistry(THKey root, const QByteArray &storeText);
     ~TRegistry();
     TRegistry(const TRegistry &) = delete;
     TRegistry &operator=(const TRegistry &) = delete;
@@ -74,6 +98,10 @@ public:
     void WriteInteger(const QString &name, int value);
     void WriteBool(const QString &name, bool value);
     void WriteBinaryData(const QString &name, const QByteArray &value);
+
+    // The hive's text as its file is written, with the changes of the keys
+    // closed so far.
+    QByteArray StoreText() const;
 
     struct Impl;
 

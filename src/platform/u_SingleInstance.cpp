@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -15,6 +16,7 @@
 
 #include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qv {
@@ -24,12 +26,45 @@ namespace {
 constexpr char kAcknowledgement = '\x06';
 constexpr int kLengthBytes = 4;
 
-// In the store folder, which only its user may write: no one else can take
-// the lock away. One lock per machine: a store in a home folder that several
-// machines share serves one instance on each (the socket is local to each).
-QString InstanceLockPath()
+// $XDG_RUNTIME_DIR when it names a folder, else empty.
+QString RuntimeFolderOfEnvironment()
 {
-    return ConfigFolder() + QStringLiteral("/instance-") + QSysInfo::machineHostName() + QStringLiteral(".lock");
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo(runtime).isDir() ? QDir::cleanPath(runtime) : QString();
+}
+
+// Where the lock and the socket live: the user's runtime folder, which only
+// the user may enter and which is local to the machine, else a folder of the
+// user's own in the temporary folder. The store's folder plays no part: a
+// store the user may not write still serves one instance.
+QString InstanceFolder()
+{
+    const QString runtime = RuntimeFolderOfEnvironment();
+    if (!runtime.isEmpty())
+        return runtime;
+    return QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/qvreportbuilder-%1").arg(getuid());
+}
+
+// The instance folder, made when missing; empty with the reason when it is
+// not a folder of this user's alone, so that no one else can take the lock
+// away or listen in the socket's place.
+QString OwnInstanceFolder(QString *error)
+{
+    const QString folder = InstanceFolder();
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    struct stat info;
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != getuid() || ((info.st_mode & 0077) != 0 && folder != RuntimeFolderOfEnvironment())) {
+        if (error)
+            *error = QStringLiteral("The folder %1 is not the user's own").arg(folder);
+        return QString();
+    }
+    return folder;
+}
+
+QString InstanceLockPath(const QString &folder)
+{
+    return folder + QLatin1Char('/') + SingleInstanceName() + QStringLiteral(".lock");
 }
 
 QByteArray MessageFrame(const QByteArray &bytes)
@@ -43,13 +78,19 @@ QByteArray MessageFrame(const QByteArray &bytes)
 
 QString SingleInstanceSocketPath()
 {
-    return QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + SingleInstanceName() + QStringLiteral(".socket");
+    return InstanceFolder() + QLatin1Char('/') + SingleInstanceName() + QStringLiteral(".socket");
 }
 
 QString SingleInstanceName()
 {
+    // One per machine too: a store in a home folder that several machines
+    // share serves one instance on each.
     const QString store = QDir::cleanPath(QFileInfo(ConfigFolder()).absoluteFilePath());
-    const QByteArray hash = QCryptographicHash::hash(store.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const QByteArray hash =
+        QCryptographicHash::hash((QSysInfo::machineHostName() + QLatin1Char('\n') + store).toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
     return QStringLiteral("qvreportbuilder-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
 }
 
@@ -65,8 +106,10 @@ TSingleInstanceServer::~TSingleInstanceServer()
 
 TServeResult TSingleInstanceServer::Serve(QString *error)
 {
-    QDir().mkpath(ConfigFolder());
-    auto lock = std::make_unique<QLockFile>(InstanceLockPath());
+    const QString folder = OwnInstanceFolder(error);
+    if (folder.isEmpty())
+        return TServeResult::Unavailable;
+    auto lock = std::make_unique<QLockFile>(InstanceLockPath(folder));
     // An instance may run for days: only a lock whose process is gone is
     // stale, never an old one.
     lock->setStaleLockTime(0);
@@ -74,7 +117,7 @@ TServeResult TSingleInstanceServer::Serve(QString *error)
         if (lock->error() == QLockFile::LockFailedError)
             return TServeResult::AnotherInstance;
         if (error)
-            *error = QStringLiteral("Cannot create the lock file %1").arg(InstanceLockPath());
+            *error = QStringLiteral("Cannot create the lock file %1").arg(InstanceLockPath(folder));
         return TServeResult::Unavailable;
     }
 

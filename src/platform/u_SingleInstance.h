@@ -1,7 +1,8 @@
 #pragma once
 // One running designer per user, machine and registry store folder. The
-// first start serves: it holds a lock file in the store folder and listens
-// on a local socket. A later start finds the lock taken and hands its messages (the
+// first start serves: it holds a lock file in the user's runtime folder
+// ($XDG_RUNTIME_DIR, else a folder of the user's own in the temporary
+// folder) and listens on a local socket beside it. A later start finds the lock taken and hands its messages (the
 // names it was started with) to the serving instance, which acknowledges
 // each one.
 //
@@ -24,12 +25,13 @@ namespace qv {
 // The largest message, in UTF-8 bytes; a longer one names no file.
 inline constexpr int MaxInstanceMessageBytes = 64 * 1024;
 
-// The channel's name: the user id and a hash of the registry store's
-// folder, so that starts with stores of their own never meet.
+// The channel's name: the user id and a hash of the machine's name and the
+// registry store's folder, so that starts with stores of their own never
+// meet.
 QString SingleInstanceName();
 
 // Where the serving instance listens: SingleInstanceName() with ".socket" in
-// the temporary folder.
+// the runtime folder.
 QString SingleInstanceSocketPath();
 
 enum class TServeResult {

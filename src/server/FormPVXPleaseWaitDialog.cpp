@@ -4,6 +4,7 @@
 #include "u_Localization.h"
 #include "u_Modal.h"
 #include "u_PVX_IDEDefault.h"
+#include "u_Text.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -110,6 +111,10 @@ QString THTTPPostThread::ErrorText() const
     case TPostFailure::Unreachable:
         return TranslateText(QStringLiteral("A connection to the PVX Server could not be established because the "
                                             "webserver was unreachable."));
+    case TPostFailure::TimedOut:
+        return FormatText(TranslateText(QStringLiteral("The PVX Server did not answer within %d seconds.")),
+                          {QString::number(m_client.Timeout())}) +
+               QStringLiteral("\n\n") + m_result.Detail;
     case TPostFailure::SSL:
         return TranslateText(QStringLiteral("The PVX server could not be contacted using SSL."));
     case TPostFailure::TooLarge:
@@ -122,6 +127,15 @@ QString THTTPPostThread::ErrorText() const
     case TPostFailure::None:
         break;
     }
+    if (m_result.StatusCode >= 300 && m_result.StatusCode <= 399)
+        return m_result.RedirectUrl.isEmpty()
+                   ? FormatText(TranslateText(QStringLiteral("The web server sent the request to another address "
+                                                             "without naming it (\"%s\").")),
+                                {m_result.StatusLine})
+                   : FormatText(TranslateText(QStringLiteral("The web server sent the request to another address, "
+                                                             "%s (\"%s\"). Enter that address in the server "
+                                                             "profile.")),
+                                {m_result.RedirectUrl, m_result.StatusLine});
     if (m_result.StatusCode < 200 || m_result.StatusCode > 299)
         return m_result.StatusLine;
     return QString();
@@ -130,15 +144,23 @@ QString THTTPPostThread::ErrorText() const
 TfrmPVXPleaseWaitDialog::TfrmPVXPleaseWaitDialog(const std::atomic<bool> &postDone, QWidget *parent)
     : TfrmPleaseWaitDialog(parent), m_done(postDone)
 {
-    connect(Timerflash, &QTimer::timeout, this, [this] {
-        if (m_done)
+    // The post's end is looked for at the pace of the first wait, not the
+    // message's blinking: a refused connection is told as soon as it is
+    // refused.
+    timerPostDone = Named(new QTimer(this), "timerPostDone");
+    timerPostDone->setInterval(kWaitStep);
+    connect(timerPostDone, &QTimer::timeout, this, [this] {
+        if (m_done) {
+            timerPostDone->stop();
             done(mrCancel);
+        }
     });
 }
 
 void TfrmPVXPleaseWaitDialog::FormShow()
 {
     Timerflash->start();
+    timerPostDone->start();
 }
 
 void TfrmPVXPleaseWaitDialog::reject()

@@ -49,8 +49,8 @@ private:
     std::thread m_thread;
 };
 
-// Waits for a post: its message blinks, and every second it closes itself
-// once the post is done. Until then Escape and the close box do nothing.
+// Waits for a post: its message blinks every second, and it closes itself as
+// soon as the post is done. Until then Escape and the close box do nothing.
 class TfrmPVXPleaseWaitDialog : public TfrmPleaseWaitDialog
 {
     Q_OBJECT
@@ -59,6 +59,8 @@ public:
     explicit TfrmPVXPleaseWaitDialog(const std::atomic<bool> &postDone, QWidget *parent = nullptr);
 
     void reject() override;
+
+    QTimer *timerPostDone = nullptr;
 
 protected:
     void FormShow() override;

@@ -111,7 +111,7 @@ TPostResult TPVXHTTP::Post(const QByteArray &url, const QByteArray &body) const
     curl_easy_setopt(curl, CURLOPT_PASSWORD, PvxHttpPassword);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, TimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, m_timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxReplyBytes));
@@ -123,10 +123,19 @@ TPostResult TPVXHTTP::Post(const QByteArray &url, const QByteArray &body) const
 
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.StatusCode);
+    const char *redirect = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
+        result.RedirectUrl = QString::fromUtf8(redirect);
     result.Failure = FailureOf(code);
+    // A time-out after the connection was made is a server that is slow to
+    // answer, not one that cannot be reached.
+    curl_off_t connected = 0;
+    if (code == CURLE_OPERATION_TIMEDOUT && curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected) == CURLE_OK &&
+        connected > 0)
+        result.Failure = TPostFailure::TimedOut;
     if (result.Failure == TPostFailure::TooLarge)
         result.Response.clear();
-    if (result.Failure == TPostFailure::Other)
+    if (result.Failure == TPostFailure::Other || result.Failure == TPostFailure::TimedOut)
         result.Detail = QString::fromUtf8(error[0] ? error : curl_easy_strerror(code));
     return result;
 }

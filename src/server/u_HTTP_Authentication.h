@@ -12,7 +12,8 @@ namespace qv {
 // How a post failed, in the terms the request loop reports.
 enum class TPostFailure {
     None,
-    Unreachable, // connect, resolve, time-out, send or receive
+    Unreachable, // connect, resolve, connect time-out, send or receive
+    TimedOut,    // connected, but the answer did not come in time; Detail holds the client's message
     SSL,         // the TLS layer
     TooLarge,    // the reply is longer than kMaxReplyBytes
     Other,       // any other failure; Detail holds the client's message
@@ -26,7 +27,8 @@ struct TPostResult
     TPostFailure Failure = TPostFailure::None;
     QString Detail;
     long StatusCode = 0;
-    QString StatusLine; // of the last response, without its line end
+    QString StatusLine;  // of the last response, without its line end
+    QString RedirectUrl; // where a redirect of the last response points, or empty
     QByteArray Response;
 };
 
@@ -40,6 +42,13 @@ public:
     // for HTTP authentication is answered with the service's fixed user name
     // and dummy password.
     TPostResult Post(const QByteArray &url, const QByteArray &body) const;
+
+    // How long a whole post may take; TimeoutSeconds unless set.
+    long Timeout() const { return m_timeoutSeconds; }
+    void SetTimeout(long seconds) { m_timeoutSeconds = seconds; }
+
+private:
+    long m_timeoutSeconds = TimeoutSeconds;
 };
 
 // The shared client, made on first use.

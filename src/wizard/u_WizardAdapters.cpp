@@ -7,6 +7,7 @@
 #include "u_ColorUtils.h"
 #include "u_DTDParser.h"
 #include "u_Exception.h"
+#include "u_FileUtils.h"
 #include "u_PropertyEditors.h"
 #include "u_QVReport.h"
 #include "u_Scintilla.h"
@@ -384,7 +385,7 @@ void TPictureAdapter::SetFileName(const QString &fileName)
 {
     const QString path = m_resolve ? m_resolve(fileName) : fileName;
     if (auto *picture = qobject_cast<QLabel *>(Widget()); picture && QFileInfo(path).isFile())
-        picture->setPixmap(QPixmap(path));
+        picture->setPixmap(QPixmap::fromImage(ReadImageFile(path)));
 }
 
 int TItemListAdapter::ItemIndex() const

@@ -7,6 +7,7 @@
 #include "u_ColorBox.h"
 #include "u_CorePVX.h"
 #include "u_ExceptionLog.h"
+#include "u_FileUtils.h"
 #include "u_ImageList.h"
 #include "u_IniFiles.h"
 #include "u_Localization.h"
@@ -559,7 +560,7 @@ void LoadChartSubTypes(TChartTypeList *chartTypes)
         auto *button = new TChartSpeedButton(panel);
         button->setGeometry(SubTypeButtonGeometry(panel->size(), int(i)));
         if (!subType.Picture.isEmpty() && QFileInfo(subType.Picture).isFile()) {
-            const QImage picture(subType.Picture);
+            const QImage picture = ReadImageFile(subType.Picture);
             button->setProperty(kSubTypePictureProperty, picture);
             button->setIconSize(picture.size());
         }

@@ -1,6 +1,7 @@
 #include "u_WizardChoices.h"
 
 #include "u_FileSafety.h"
+#include "u_FileUtils.h"
 #include "u_Localization.h"
 #include "u_Paths.h"
 #include "u_QVReport.h"
@@ -239,7 +240,7 @@ void ChangeStyleLayoutImage(TSpecialRadio *choice)
         picture->hide();
         return;
     }
-    picture->setPixmap(QPixmap(shown));
+    picture->setPixmap(QPixmap::fromImage(ReadImageFile(shown)));
     picture->show();
 }
 
@@ -278,8 +279,9 @@ void AddChoiceFunctions(TScriptLibrary &library)
                                  SelectChoiceByFileName(panel, rerun->WizardSettings.LayoutFile);
                              return QVariant();
                          }});
-    for (const auto &[name, kind] : {std::pair{"SetupStyles", ckStyle}, std::pair{"SetupThemes", ckTheme}}) {
-        library.AddFunction({QLatin1String(name), {container, picture}, K::None, [kind](const TScriptCall &call) {
+    for (const auto &setup : {std::pair{"SetupStyles", ckStyle}, std::pair{"SetupThemes", ckTheme}}) {
+        const auto kind = setup.second;
+        library.AddFunction({QLatin1String(setup.first), {container, picture}, K::None, [kind](const TScriptCall &call) {
                                  SetupChoiceList(call.Object<TDataPanel>(0), false, kind, call.Object<QLabel>(1));
                                  return QVariant();
                              }});

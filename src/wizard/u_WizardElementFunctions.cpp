@@ -1,6 +1,7 @@
 // The library's functions on report elements that a wizard builds in its
 // lists before it writes them into a report.
 
+#include "FormWizardTemplate.h"
 #include "FormXMLElementEditor.h"
 #include "FrameDualList.h"
 #include "FrameSortList.h"

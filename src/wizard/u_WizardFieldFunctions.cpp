@@ -5,13 +5,18 @@
 #include "FormWizardTemplate.h"
 #include "FrameDualList.h"
 #include "OKDialog.h"
+#include "TextUtils.h"
+#include "u_CorePVX.h"
 #include "u_DTDParser.h"
 #include "u_FileAccess.h"
 #include "u_Localization.h"
+#include "u_PVX_DBFuncs.h"
+#include "u_PVX_Types.h"
 #include "u_QVReport.h"
 #include "u_QueryFunction.h"
 #include "u_ReportItemUtils.h"
 #include "u_ReportReader.h"
+#include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_Text.h"
 #include "u_WizardAdapters.h"
@@ -144,8 +149,10 @@ void ImportFieldDefs(TfrmWizardTemplate &wizard, TfrmDualList *fields, QWidget *
                 }
             }
         }
-        // The editor changes only once the file was read.
-        TControlAdapter::Of(editor)->SetText(query);
+        // The editor changes only once the file was read, and only to the
+        // query the file holds: without one the author's text stays.
+        if (!query.isEmpty())
+            TControlAdapter::Of(editor)->SetText(query);
     } catch (const std::exception &error) {
         ShowErrorBox(FormatText(TranslateText(QStringLiteral("The following error occurred while trying to import "
                                                              "the field definitions:\r\r%s")),
@@ -200,6 +207,59 @@ void ExecuteQueryBuilder(TfrmWizardTemplate &wizard, QWidget *editor, TfrmDualLi
         ReplaceQueryFields(wizard, fields, columns);
 }
 
+namespace {
+
+// Why the editor's query gives no fields; empty once the server gave them
+// to the Selected list.
+QString QueryFieldsFailure(TfrmWizardTemplate &wizard, const QString &text, TfrmDualList *fields)
+{
+    QString statement = text;
+    TQueryFunctionValues values;
+    if (text.startsWith(QLatin1Char('<'))) {
+        try {
+            ReadQueryFunction(text, values);
+        } catch (const std::exception &error) {
+            return ExceptionMessage(error);
+        }
+        statement = values.Advanced                   ? QString()
+                    : !values.Sql.trimmed().isEmpty() ? values.Sql
+                                                      : ReadGeneratedSql(values.QueryDefinition);
+    }
+    if (statement.trimmed().isEmpty())
+        return TranslateText(QStringLiteral("the query holds no SQL statement"));
+    const QString server = values.ServerName.isEmpty() ? GetSetting(siDefaultPVXServer).toString() : values.ServerName;
+    if (server.isEmpty())
+        return TranslateText(QStringLiteral("no server is chosen"));
+    std::shared_ptr<TServerRecord> profile;
+    if (!FindServerByName(server, profile))
+        return FormatText(TranslateText(QStringLiteral("there is no server profile \"%s\"")), {server});
+    QStringList columns;
+    QString error;
+    try {
+        if (GetSqlMetadata(*profile, nullptr, values.DataSource, columns, statement, error)) {
+            ReplaceQueryFields(wizard, fields, columns);
+            return QString();
+        }
+    } catch (const EPVXLogonCancelled &) {
+        return TranslateText(QStringLiteral("the server's password was not given"));
+    }
+    error = ErrorPageToPlainText(error).trimmed();
+    return error.isEmpty() ? FormatText(TranslateText(QStringLiteral("the server \"%s\" gave no columns")), {server})
+                           : error;
+}
+
+} // namespace
+
+QString ReadQueryFields(TfrmWizardTemplate &wizard, QWidget *editor, TfrmDualList *fields)
+{
+    QString reason = QueryFieldsFailure(wizard, TControlAdapter::Of(editor)->Text().trimmed(), fields);
+    if (reason.isEmpty())
+        return reason;
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return FormatText(TranslateText(QStringLiteral("No fields: the query could not be run because %s.")), {reason});
+}
+
 void AddFieldFunctions(TScriptLibrary &library)
 {
     using A = TScriptArgument;
@@ -212,6 +272,14 @@ void AddFieldFunctions(TScriptLibrary &library)
              ImportFieldDefs(CallingWizard(call), call.Object<TfrmDualList>(0), call.Object<QWidget>(1),
                              call.Object<QListWidget>(2));
              return QVariant();
+         }});
+    library.AddFunction(
+        {QStringLiteral("ReadQueryFields"),
+         {A::Required(TScriptArgKind::Control), A::Required(TScriptArgKind::Control, &TfrmDualList::staticMetaObject)},
+         TScriptResultKind::Text,
+         [](const TScriptCall &call) {
+             return QVariant(
+                 ReadQueryFields(CallingWizard(call), call.Object<QWidget>(0), call.Object<TfrmDualList>(1)));
          }});
     library.AddFunction(
         {QStringLiteral("ExecuteQueryBuilder"),

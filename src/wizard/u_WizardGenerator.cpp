@@ -339,6 +339,9 @@ void GenerateWizardReport(const TWizardAnswers &answers, const TTextMeasurer *me
     // rerun report whole and makes no window.
     const std::unique_ptr<TWizardDocuments> documents = LoadWizardDocuments(answers);
     const TTextMeasurer fontMeasurer;
+    // The inspector and the toolbar follow the finished report, not each
+    // element made.
+    const TInspectorFillHold fillOnce;
     TWizardTarget target;
     BuildReport(target.Report(), answers, *documents, measurer ? *measurer : fontMeasurer);
     target.Finish(answers.QueryText, answers.GroupFields);
@@ -353,6 +356,7 @@ void GenerateLabelReport(const std::vector<const TXMLElement *> &selected,
     const auto length = [](double value) { return int(value); };
     const int labelWidth = length(points.LabelWidth), labelHeight = length(points.LabelHeight);
     const int verticalGap = length(points.VerticalGap);
+    const TInspectorFillHold fillOnce;
     TWizardTarget target;
     TQVReport *report = target.Report();
 

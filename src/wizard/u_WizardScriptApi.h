@@ -39,14 +39,20 @@ void AddFileFunctions(TScriptLibrary &library);
 // DeleteElement, GetXMLElementFromListBox, DeleteXMLElementFromListBox.
 void AddElementFunctions(TScriptLibrary &library);
 
-// Fields from a report file or the query builder: ImportFieldDefs,
-// ExecuteQueryBuilder.
+// Fields from a report file, the server or the query builder:
+// ImportFieldDefs, ReadQueryFields, ExecuteQueryBuilder.
 void AddFieldFunctions(TScriptLibrary &library);
 // Asks for a report file and appends its fields to the dual list's Selected
 // list and its parameters to the list (when given), skipping names listed
 // already; a component-form file's query function becomes the editor's
 // text, which changes only once the file was read. An error is shown.
 void ImportFieldDefs(TfrmWizardTemplate &wizard, TfrmDualList *fields, QWidget *editor, QListWidget *parameters);
+// Asks the server for the result columns of the editor's query (a query
+// function, or SQL as typed, run on the preferred server's profile): they
+// take the Selected list as the query builder's do, and the result is
+// empty. Otherwise the result is the translated sentence that says why the
+// query could not be run: the missing profile, the server's own error.
+QString ReadQueryFields(TfrmWizardTemplate &wizard, QWidget *editor, TfrmDualList *fields);
 // Opens the query builder on the editor's query function with copies of the
 // list's parameters (of the active report's when the list is empty), Cancel,
 // Finish, Next and Previous disabled meanwhile. A confirmed change of the

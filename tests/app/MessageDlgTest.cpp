@@ -141,6 +141,36 @@ TEST(MessageDlg, EscapeAndTheCloseBoxGiveCancelOrTheOnlyButtonsResult)
     }
 }
 
+TEST(MessageDlg, EnterGivesTheDefaultButtonTheCallerChoseElseOkElseTheFirst)
+{
+    const struct
+    {
+        TMsgDlgButtons Buttons;
+        std::optional<TMsgDlgBtn> Default;
+        int Result;
+    } cases[] = {
+        {{mbYes, mbNo}, std::nullopt, mrYes},
+        {{mbYes, mbNo}, mbNo, mrNo},
+        {{mbOK, mbCancel}, std::nullopt, mrOk},
+        {{mbOK, mbCancel}, mbCancel, mrCancel},
+        {{mbYes, mbNo, mbCancel}, mbCancel, mrCancel},
+        // A default the set does not hold leaves the usual one.
+        {{mbYes, mbNo}, mbCancel, mrYes},
+    };
+    for (const auto &c : cases) {
+        TScopedResponder responder([](const TModalRequest &request) -> std::optional<int> {
+            QDialog &box = *request.Dialog;
+            QTimer::singleShot(0, &box, [&box] {
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(&box, &enter);
+            });
+            QTimer::singleShot(10000, &box, [&box] { box.done(0); });
+            return std::nullopt;
+        });
+        EXPECT_EQ(MessageDlg(QStringLiteral("Replace it?"), mtConfirmation, c.Buttons, QString(), c.Default), c.Result);
+    }
+}
+
 TEST(MessageDlg, TheLogLineHasTheShownText)
 {
     const QString log = test::TempFolder() + QStringLiteral("/ui.log");

@@ -71,6 +71,13 @@ QString FixturesFolder()
     return QStringLiteral(QV_SOURCE_DIR "/tests/fixtures");
 }
 
+void WriteSparseFile(const QString &path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !file.resize(size))
+        ADD_FAILURE() << "cannot make " << path.toStdString();
+}
+
 int RunAllTests(int argc, char *argv[], const TUnitList &units)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -23,6 +23,8 @@ void CopyTree(const QString &from, const QString &to);
 void UseShippedData();
 // The source tree's folder of test input files.
 QString FixturesFolder();
+// Makes a file of that size whose bytes take no disk (a sparse file).
+void WriteSparseFile(const QString &path, qint64 size);
 
 // Answers the modals of one test and restores the previous responder.
 class TScopedResponder

@@ -4,6 +4,7 @@
 #include "u_Application.h"
 #include "u_ProgramStart.h"
 #include "u_Registry.h"
+#include "u_ReportContainer.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 
@@ -27,6 +28,18 @@ void TDesignerTest::SetUp()
     ResetSettingsToDefaults();
     SetProgramArguments(QStringList());
     MarkFirstRunDone();
+}
+
+void CopyAsReportFile(const QString &source, const QString &target)
+{
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << source.toStdString();
+    QByteArray text = file.readAll();
+    const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    if (!text.startsWith(byteOrderMark))
+        text.prepend(byteOrderMark);
+    QFile::remove(target);
+    SaveReportContainerFile(target, text, QByteArrayLiteral("Test"), QByteArrayLiteral("Copy"), false);
 }
 
 void TDesignerTest::TearDown()

@@ -37,6 +37,11 @@ protected:
     std::unique_ptr<TfrmQVReportBuilder> Window;
 };
 
+// Copies a report file (plain text) as the designer keeps report files:
+// its text in the container, which Save writes over in place; a plain text
+// file would be saved under a new name.
+void CopyAsReportFile(const QString &source, const QString &target);
+
 // Starts the whole program as the shell does, its main window kept in
 // `window`; a run that hangs ends after a minute with a failure rather than
 // taking the test program with it.

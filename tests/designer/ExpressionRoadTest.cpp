@@ -73,7 +73,7 @@ QStringList CompletionRows(TCompletionList &list)
 TEST_F(ExpressionRoadTest, AnExpressionBuiltAndAFunctionAddedAreWhatTheSavedFileHolds)
 {
     const QString file = Folder + QStringLiteral("/expression.qvr");
-    ASSERT_TRUE(QFile::copy(FixturesFolder() + QStringLiteral("/reports/lists.qvr"), file));
+    ASSERT_NO_FATAL_FAILURE(CopyAsReportFile(FixturesFolder() + QStringLiteral("/reports/lists.qvr"), file));
     const QString expression = QStringLiteral("DateFormat(query.amount, \"mmm\")");
 
     QStringList met;

@@ -487,7 +487,8 @@ TEST_F(FindTest, EditingALabelFoundInAReportFileIsSaved)
 {
     const QString fileName = test::TempFolder() + QStringLiteral("/elements.qvr");
     QFile::remove(fileName);
-    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr"), fileName));
+    ASSERT_NO_FATAL_FAILURE(
+        test::CopyAsReportFile(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr"), fileName));
     QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner);
     {
         const test::TScopedResponder ok([](const TModalRequest &) -> std::optional<int> { return mrOk; });

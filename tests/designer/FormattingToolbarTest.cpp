@@ -193,6 +193,33 @@ TEST_F(FormattingToolbarTest, ColoursAreWrittenAsHashAndRedGreenBlue)
     EXPECT_EQ(Value("R", "forecolor"), QStringLiteral("#00FF00"));
 }
 
+// The colour pickers on the toolbar follow the selection as the other
+// formatting controls do: a label or a rectangle enables both, and the font
+// colour picker says what it colours; the report alone enables neither.
+TEST_F(FormattingToolbarTest, ColourPickersFollowTheSelection)
+{
+    const struct
+    {
+        QStringList Names;
+        bool Enabled;
+        const char *ForeHint;
+    } cases[] = {
+        {{"L2"}, true, "Font Color"},
+        {{"R"}, true, "Border Color"},
+        {{}, false, nullptr},
+        {{"L1", "R"}, true, "Font Color"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Names.join(QLatin1Char(',')).toStdString());
+        Select(c.Names);
+        EXPECT_EQ(Window->ForeColorPicker->isEnabled(), c.Enabled);
+        EXPECT_EQ(Window->BackColorPicker->isEnabled(), c.Enabled);
+        if (c.ForeHint) {
+            EXPECT_EQ(Window->ForeColorPicker->toolTip(), QLatin1String(c.ForeHint));
+        }
+    }
+}
+
 TEST_F(FormattingToolbarTest, BackgroundOnTransparentElementsMakesThemOpaqueFirst)
 {
     Select({QStringLiteral("L1")});

@@ -21,6 +21,7 @@
 #include "u_Scintilla.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_ToolPalette.h"
 #include "u_UndoJournal.h"
 #include "u_XMLDocument.h"
 #include "u_ZQColorPicker.h"
@@ -207,6 +208,49 @@ TEST_F(MainWindowTest, TheMenuBarHoldsTheDesignersMenus)
     window->Action(QStringLiteral("acSkinDotNET"))->trigger();
     EXPECT_FALSE(window->Action(QStringLiteral("acSkinTessmark"))->isChecked());
     EXPECT_EQ(window->mdiArea->background().color(), QApplication::palette().color(QPalette::Dark));
+}
+
+// The first-run dialog tells where its settings are changed later: the
+// menu it names is on the menu bar and holds the command it names.
+TEST_F(MainWindowTest, TheFirstRunDialogNamesTheMenuThatHoldsThePreferences)
+{
+    MarkFirstRunDone();
+    auto window = Create();
+    QFile wizard(test::HomeFolder() + QStringLiteral("/Wizards/FirstRun.crw"));
+    ASSERT_TRUE(wizard.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch where =
+        QRegularExpression(QStringLiteral("change them later under ([^,\"]+), ([^.\"]+)\\."))
+            .match(QString::fromUtf8(wizard.readAll()));
+    ASSERT_TRUE(where.hasMatch());
+    const QMenu *menu = nullptr;
+    for (const QAction *entry : window->menuBar()->actions())
+        if (Plain(entry->text()) == where.captured(1))
+            menu = entry->menu();
+    ASSERT_NE(menu, nullptr) << where.captured(1).toStdString();
+    EXPECT_TRUE(MenuItems(menu).contains(where.captured(2) + QStringLiteral("..."))) << where.captured(2).toStdString();
+}
+
+// Docked across the window (at the top, where it starts, or at the bottom)
+// the toolbox palette is one row of ten tools, no higher than the File
+// toolbar beside it; docked at a side it is two columns of five.
+TEST_F(MainWindowTest, TheToolboxPaletteIsOneRowWhenDockedAcrossTheWindow)
+{
+    MarkFirstRunDone();
+    auto window = Create();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    TToolPalette *palette = window->palToolbox;
+    QToolBar *toolbox = window->tbToolBoxPalette;
+    ASSERT_EQ(window->toolBarArea(toolbox), Qt::TopToolBarArea);
+    EXPECT_EQ(std::pair(palette->ColCount(), palette->RowCount()), std::pair(10, 1));
+    EXPECT_LE(toolbox->height(), window->tbFile->height());
+
+    const std::pair<Qt::ToolBarArea, std::pair<int, int>> docks[] = {
+        {Qt::LeftToolBarArea, {2, 5}}, {Qt::BottomToolBarArea, {10, 1}}, {Qt::RightToolBarArea, {2, 5}}};
+    for (const auto &[area, grid] : docks) {
+        window->addToolBar(area, toolbox);
+        EXPECT_EQ(std::pair(palette->ColCount(), palette->RowCount()), grid) << int(area);
+    }
 }
 
 TEST_F(MainWindowTest, PublicationsAreSetWhileTheWindowLivesAndGoneAfterwards)

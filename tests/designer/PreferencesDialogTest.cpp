@@ -193,7 +193,8 @@ TEST_F(PreferencesDialogTest, OkRunsTheHandlersOfChangedEntriesOnceAndNoOthers)
     QList<int> calls(SettingCount, 0);
     for (int index = 0; index < SettingCount; ++index)
         SetSettingChangeHandler(index, [&calls, index](const QVariant &) { ++calls[index]; });
-    // A preferred server whose profile is gone stays the preference.
+    // A preferred server whose profile is gone shows as none, and none is
+    // what OK stores.
     SetSetting(siDefaultPVXServer, QStringLiteral("gone"));
     calls.fill(0);
     Run([](TfrmPreferences &form) {
@@ -202,8 +203,9 @@ TEST_F(PreferencesDialogTest, OkRunsTheHandlersOfChangedEntriesOnceAndNoOthers)
     });
     QList<int> expected(SettingCount, 0);
     expected[siSnapToGrid] = 1;
+    expected[siDefaultPVXServer] = 1;
     EXPECT_EQ(calls, expected);
-    EXPECT_EQ(GetSetting(siDefaultPVXServer).toString(), QStringLiteral("gone"));
+    EXPECT_EQ(GetSetting(siDefaultPVXServer).toString(), QString());
 }
 
 TEST_F(PreferencesDialogTest, CancelStoresNothingButTheProfileAdded)

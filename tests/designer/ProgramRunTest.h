@@ -39,7 +39,11 @@ namespace qv::test {
 struct TRun
 {
     std::function<void(TfrmNew &gallery)> Gallery;
+    // The names the file dialogs take in turn; an empty one, or none left,
+    // cancels the dialog.
     QStringList Files;
+    // The name each file dialog offered before it was answered, in turn.
+    QStringList Offered;
     std::deque<std::function<void(TfrmQVReportBuilder &window)>> Steps;
     // Answers the other dialogs; without it they are confirmed as they stand.
     std::function<int(const TModalRequest &request)> Answer;
@@ -75,9 +79,11 @@ protected:
             }
             if (auto *dialog = qobject_cast<QFileDialog *>(request.Dialog)) {
                 run.Shown << QStringLiteral("[file]");
-                if (run.Files.isEmpty())
+                run.Offered << dialog->selectedFiles().value(0);
+                const QString file = run.Files.isEmpty() ? QString() : run.Files.takeFirst();
+                if (file.isEmpty())
                     return mrCancel;
-                dialog->selectFile(run.Files.takeFirst());
+                dialog->selectFile(file);
                 return mrOk;
             }
             run.Shown << request.Text;

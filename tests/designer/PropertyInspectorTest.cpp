@@ -6,6 +6,7 @@
 #include "FormElementPropertiesDialog.h"
 #include "FormXMLElementEditor.h"
 #include "QvTestMain.h"
+#include "SurfaceInput.h"
 #include "u_Color.h"
 #include "u_DTDParser.h"
 #include "u_Localization.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -225,6 +227,76 @@ TEST_F(PropertyInspectorTest, RenamedRowsSortUnderTheirShownNames)
     Select({QStringLiteral("I")});
     EXPECT_EQ(compare("class", "height"), 1);
     EXPECT_EQ(compare("height", "class"), -1);
+}
+
+// A commit and a drag fill the inspector again for the same element: the
+// focused row and how far the rows were scrolled stay as the author left
+// them.
+TEST_F(PropertyInspectorTest, ACommitAndADragKeepTheFocusedRowAndTheScrollPosition)
+{
+    TVTPropertyTree *tree = Window->vstProperties;
+    tree->setFixedHeight(160);
+    QApplication::processEvents();
+    Select({QStringLiteral("R")});
+    QApplication::processEvents();
+    // Scrolled by rows.
+    QScrollBar *bar = tree->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 5);
+    const auto focusedName = [tree] {
+        const auto *row = tree->GetNodeData<TPropertyRowData>(tree->FocusedNode());
+        return row && row->Attribute ? row->Attribute->Name : QStringLiteral("<none>");
+    };
+
+    ASSERT_NO_FATAL_FAILURE(TypeInRow(QStringLiteral("y"), QStringLiteral("0.25"), Qt::Key_unknown));
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Value("R", "y"), QStringLiteral("18"));
+    EXPECT_EQ(focusedName(), QStringLiteral("y"));
+    EXPECT_EQ(bar->value(), scrolled);
+
+    test::DragWidget(Element("R"), {30, 0});
+    EXPECT_GT(Value("R", "x").toInt(), 300);
+    EXPECT_EQ(focusedName(), QStringLiteral("y"));
+    EXPECT_EQ(bar->value(), scrolled);
+}
+
+// The same attribute of the five pens of a box reads with its pen's name,
+// in the Border group and under the box row alike, and a refill finds the
+// focused one of them again.
+TEST_F(PropertyInspectorTest, RowsOfOneNameInAGroupSayWhichElementTheyBelongTo)
+{
+    TVTPropertyTree *tree = Window->vstProperties;
+    for (const char *sort : {"acPropertiesGrouped", "acPropertiesAlphabetical"}) {
+        SCOPED_TRACE(sort);
+        Action(sort)->trigger();
+        Select({QStringLiteral("T")});
+        QStringList widths;
+        for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node)) {
+            QStringList names;
+            for (PVirtualNode child = tree->GetFirstChild(node); child; child = tree->GetNextSibling(child))
+                names << tree->GetText(child, 0);
+            for (const QString &name : names)
+                EXPECT_EQ(names.count(name), 1) << name.toStdString();
+            for (const QString &name : names)
+                if (name.endsWith(QLatin1String("lineWidth")))
+                    widths << name;
+        }
+        widths.sort();
+        EXPECT_EQ(widths, QStringList({"bottomPen lineWidth", "leftPen lineWidth", "pen lineWidth",
+                                       "rightPen lineWidth", "topPen lineWidth"}));
+        EXPECT_EQ(Shown(QStringLiteral("x"), 0), QStringLiteral("x"));
+
+        PVirtualNode bottom = nullptr;
+        for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node))
+            if (tree->GetText(node, 0) == QLatin1String("bottomPen lineWidth"))
+                bottom = node;
+        ASSERT_NE(bottom, nullptr);
+        tree->SetFocusedNode(bottom);
+        Select({QStringLiteral("T")});
+        EXPECT_EQ(tree->GetText(tree->FocusedNode(), 0), QStringLiteral("bottomPen lineWidth"));
+    }
+    Action("acPropertiesGrouped")->trigger();
 }
 
 TEST_F(PropertyInspectorTest, ComboListsOfTheOpenReport)

@@ -114,7 +114,21 @@ protected:
 TEST_F(QueryRoadTest, AQueryBuiltTestedAndSavedInTheBuilderIsWhatTheReopenedReportShows)
 {
     const QString file = Folder + QStringLiteral("/query.qvr");
-    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/lists.qvr"), file));
+    // The fixture's stored query names a server this run has no profile of:
+    // the road starts from the same report without it, kept as report files
+    // are, which Save writes over in place.
+    const QString source = Folder + QStringLiteral("/lists.qvr");
+    QFile fixture(test::FixturesFolder() + QStringLiteral("/reports/lists.qvr"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QByteArray bytes = fixture.readAll();
+    const qsizetype queryFrom = bytes.indexOf("<qvquery ");
+    const qsizetype queryTo = bytes.indexOf("</qvquery>");
+    ASSERT_TRUE(queryFrom >= 0 && queryTo > queryFrom);
+    bytes.remove(queryFrom, queryTo + qsizetype(sizeof("</qvquery>")) - 1 - queryFrom);
+    QFile copy(source);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size());
+    copy.close();
+    ASSERT_NO_FATAL_FAILURE(CopyAsReportFile(source, file));
     const auto openQuery = [](TfrmQVReportBuilder &w) {
         ClickMenuItem(w.menuBar()->findChild<QMenu *>(QStringLiteral("miReport")),
                       w.Action(QStringLiteral("acReportQuery")));

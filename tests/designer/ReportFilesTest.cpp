@@ -32,6 +32,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -39,6 +40,7 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -145,6 +147,14 @@ protected:
         return target;
     }
 
+    // The same in the container, as the designer saves report files.
+    QString CopyReportFile(const QString &fixture, const QString &name)
+    {
+        const QString target = Path(name);
+        test::CopyAsReportFile(test::FixturesFolder() + QStringLiteral("/reports/") + fixture, target);
+        return target;
+    }
+
     void Trigger(const char *action, TScript &script)
     {
         const auto answer = script.Answer();
@@ -194,6 +204,71 @@ TEST_F(ReportFilesTest, FilesThatAreNoReportsGiveTheFormatMessageWithItsReasonAn
         EXPECT_EQ(Window->tsMDITabs->count(), 0);
         EXPECT_EQ(Window->mdiArea->subWindowList().size(), 0);
     }
+}
+
+// A file that cannot be read is not said to be of a wrong format: the
+// message says it cannot be opened and why, in the system's words.
+TEST_F(ReportFilesTest, FilesThatCannotBeReadSayWhyAndNoWindowOpens)
+{
+    const QString folder = Path(QStringLiteral("folder.qvr"));
+    QDir().mkpath(folder);
+    const QString large = Path(QStringLiteral("large.qvr"));
+    test::WriteSparseFile(large, qint64(200) * 1024 * 1024);
+    const struct
+    {
+        QString File;
+        QString Reason;
+    } cases[] = {
+        {folder, QStringLiteral("Is a directory")},
+        {large, QStringLiteral("the file is 200 MB, more than the 64 MB a file may have")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        TScript script;
+        {
+            const auto answering = script.Answer();
+            EXPECT_FALSE(Window->Areas().Files->OpenReportFile(c.File, false, true));
+        }
+        EXPECT_EQ(script.Shown, QStringList{QStringLiteral("The file \"%1\" cannot be opened.\n\n%2").arg(c.File, c.Reason)});
+        EXPECT_EQ(Window->tsMDITabs->count(), 0);
+    }
+}
+
+// A name typed into File > Open with its completion list showing: the list
+// goes with the dialog instead of standing over the opened report until the
+// next click.
+TEST_F(ReportFilesTest, TheOpenDialogsCompletionListClosesWithTheDialog)
+{
+    const QString file = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("elements.qvr"));
+    const auto visibleLists = [] {
+        int lists = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            lists += widget->isVisible() && widget->windowType() == Qt::Popup ? 1 : 0;
+        return lists;
+    };
+    bool listShown = false;
+    const test::TScopedResponder answer([&](const TModalRequest &request) -> std::optional<int> {
+        auto *dialog = qobject_cast<QFileDialog *>(request.Dialog);
+        if (!dialog)
+            return mrOk;
+        // The dialog runs for real; the name is typed once it is up.
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            QTest::keyClicks(edit, file.chopped(4));
+            listShown = QTest::qWaitFor([&] { return visibleLists() > 0; }, 5000);
+            QTest::keyClicks(edit, QStringLiteral(".qvr"));
+            QTest::keyClick(edit, Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        return std::nullopt;
+    });
+    Window->Action(QStringLiteral("acOpen"))->trigger();
+    EXPECT_TRUE(listShown);
+    EXPECT_EQ(TabFiles(), QStringList(file));
+    QTest::qWait(200);
+    EXPECT_EQ(visibleLists(), 0);
 }
 
 TEST_F(ReportFilesTest, AFileOpensOnceUnderItsCanonicalNameAndAMissingRecentEntryMayGo)
@@ -352,7 +427,7 @@ TEST_F(ReportFilesTest, SaveAsGivesReportNamesAndAsksBeforeOverwriting)
 
 TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModified)
 {
-    const QString locked = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("locked.qvr"));
+    const QString locked = CopyReportFile(QStringLiteral("elements.qvr"), QStringLiteral("locked.qvr"));
     ASSERT_TRUE(Window->Areas().Files->OpenReportFile(locked, false, true));
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
     const QByteArray before = ReadAll(locked);
@@ -373,11 +448,22 @@ TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModi
     EXPECT_EQ(onto.Shown.size(), 4) << onto.Shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(onto.Shown.value(3), QStringLiteral("[save]"));
     EXPECT_EQ(ReadAll(locked), before);
+    // Saving it at its window's close fails with the reason, as every write
+    // of a file the user may not write does, and keeps the window.
+    TScript closing;
+    closing.Answers = {mrYes};
+    Trigger("acClose", closing);
+    ASSERT_EQ(closing.Shown.size(), 2) << closing.Shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(closing.Shown[1], QStringLiteral("Failed to save.\n\nCannot write \"%1\": Permission denied").arg(locked));
+    EXPECT_EQ(ReadAll(locked), before);
+    EXPECT_EQ(Window->tsMDITabs->count(), 1);
+    EXPECT_TRUE(Window->ActiveDocumentReport()->IsModified());
     ::chmod(QFile::encodeName(locked).constData(), 0644);
 
     // A write that fails: the reason, nothing written, still modified and
     // still under its old name.
-    const QString blocked = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("blocked.qvr"));
+    const QString blocked = CopyReportFile(QStringLiteral("elements.qvr"), QStringLiteral("blocked.qvr"));
+    const QByteArray blockedBytes = ReadAll(blocked);
     ASSERT_TRUE(Window->Areas().Files->OpenReportFile(blocked, false, true));
     TQVReport *report = Window->ActiveDocumentReport();
     MarkEdited(report);
@@ -389,7 +475,7 @@ TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModi
     ASSERT_EQ(failing.Shown.size(), 1);
     EXPECT_TRUE(failing.Shown[0].startsWith(QStringLiteral("Failed to save.\n\n"))) << failing.Shown[0].toStdString();
     EXPECT_GT(failing.Shown[0].size(), QStringLiteral("Failed to save.\n\n").size());
-    EXPECT_EQ(ReadAll(blocked), ReadAll(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr")));
+    EXPECT_EQ(ReadAll(blocked), blockedBytes);
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("missing"))));
     EXPECT_TRUE(report->IsModified());
     EXPECT_EQ(report->FileName(), blocked);
@@ -462,13 +548,15 @@ TEST_F(ReportFilesTest, APreviewAddressThatEndsWithTheOldNameIsClearedBySaveAs)
 
 TEST_F(ReportFilesTest, AnUndefinedStyleIsClearedOnYesAndCancelWritesNothing)
 {
-    const QString file = Path(QStringLiteral("ghost.qvr"));
-    WriteAll(file, "<?xml version=\"1.0\"?>\n<jasperReport name=\"Phantoms\">\n<detail><band height=\"20\">\n"
+    const QString text = Path(QStringLiteral("ghost.xml"));
+    WriteAll(text, "<?xml version=\"1.0\"?>\n<jasperReport name=\"Phantoms\">\n<detail><band height=\"20\">\n"
                    "<staticText><reportElement key=\"A\" x=\"0\" y=\"0\" width=\"50\" height=\"20\" style=\"Ghost\"/>"
                    "<textElement><font/></textElement><text><![CDATA[a]]></text></staticText>\n"
                    "<staticText><reportElement key=\"B\" x=\"60\" y=\"0\" width=\"50\" height=\"20\" "
                    "style=\"Ghost\"/><text><![CDATA[b]]></text></staticText>\n"
                    "</band></detail>\n</jasperReport>\n");
+    const QString file = Path(QStringLiteral("ghost.qvr"));
+    test::CopyAsReportFile(text, file);
     const QByteArray original = ReadAll(file);
     ASSERT_TRUE(Window->Areas().Files->OpenReportFile(file, false, true));
     MarkEdited(Window->ActiveDocumentReport());
@@ -537,7 +625,7 @@ TEST_F(ReportFilesTest, TheFirstUpWorkGuardsEachFileAndOpensEachOnce)
     const QString good = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("good.qvr"));
     const QString corrupt = Path(QStringLiteral("corrupt.qvr"));
     WriteAll(corrupt, QByteArray(100, '\x01'));
-    const QString relative = CopyFixture(QStringLiteral("groups.qvr"), QStringLiteral("relative.qvr"));
+    const QString relative = CopyReportFile(QStringLiteral("groups.qvr"), QStringLiteral("relative.qvr"));
     {
         TRegistry registry(HKEY_CURRENT_USER);
         ASSERT_TRUE(registry.OpenKey(kSettingsKey + QStringLiteral("FileList"), true));
@@ -570,6 +658,27 @@ TEST_F(ReportFilesTest, TheFirstUpWorkGuardsEachFileAndOpensEachOnce)
     Trigger("acSave", save);
     EXPECT_TRUE(save.Shown.isEmpty()) << save.Shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(SavedText(relative).contains(QStringLiteral("name=\"Edited\"")));
+}
+
+// A name on the command line that is no file is reported, not skipped;
+// switches are no names.
+TEST_F(ReportFilesTest, TheFirstUpWorkSaysWhichCommandLineNamesItCannotOpen)
+{
+    const QString missing = Path(QStringLiteral("missing.qvr"));
+    const QString folder = Path(QStringLiteral("folder.qvr"));
+    QDir().mkpath(folder);
+    const QString good = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("good.qvr"));
+    SetProgramArguments(QStringList{missing, QStringLiteral("-ThrowException"), folder,
+                                    QStringLiteral("/DoFooTranslation"), good});
+    TScript script;
+    {
+        const auto answering = script.Answer();
+        Window->FirstUpTimerTimer();
+    }
+    EXPECT_EQ(script.Shown,
+              (QStringList{QStringLiteral("The file \"%1\" named on the command line does not exist.").arg(missing),
+                           QStringLiteral("\"%1\" named on the command line is a folder, not a report file.").arg(folder)}));
+    EXPECT_EQ(TabFiles(), QStringList{good});
 }
 
 TEST_F(ReportFilesTest, DroppedFilesAndNamesFromAnotherStartOpen)

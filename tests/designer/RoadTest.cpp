@@ -211,7 +211,7 @@ TEST_F(RoadTest, ABlankReportAndACopyOfAFixtureSurviveThreeStarts)
 TEST_F(RoadTest, ALabelDraggedAndAnElementDeletedAreWhatTheSavedFileHolds)
 {
     const QString file = Folder + QStringLiteral("/edited.qvr");
-    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr"), file));
+    ASSERT_NO_FATAL_FAILURE(CopyAsReportFile(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr"), file));
     // Points are what the drag is judged by, not the grid.
     SetSetting(siSnapToGrid, false);
     const auto element = [](const char *name) {
@@ -256,7 +256,7 @@ TEST_F(RoadTest, ASizeTypedForTwoElementsIsWhatTheSavedFileHolds)
 {
     const QString file = Folder + QStringLiteral("/sized.qvr");
     const QString fixture = test::FixturesFolder() + QStringLiteral("/reports/elements.qvr");
-    ASSERT_TRUE(QFile::copy(fixture, file));
+    ASSERT_NO_FATAL_FAILURE(CopyAsReportFile(fixture, file));
     const auto element = [](const char *name) {
         return dynamic_cast<TReportComponent *>(ActiveReport()->FindComponent(QLatin1String(name)));
     };
@@ -301,7 +301,7 @@ TEST_F(RoadTest, ASizeTypedForTwoElementsIsWhatTheSavedFileHolds)
 TEST_F(RoadTest, ABandsElementsAlignedGroupedAndMadeBoldAreWhatTheSavedFileHolds)
 {
     const QString file = Folder + QStringLiteral("/arranged.qvr");
-    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr"), file));
+    ASSERT_NO_FATAL_FAILURE(CopyAsReportFile(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr"), file));
     QStringList undoGroups;
     // The bold state of the two text elements.
     const auto boldness = [](const TQVReport &report) {
@@ -390,7 +390,7 @@ TEST_F(RoadTest, ABandsElementsAlignedGroupedAndMadeBoldAreWhatTheSavedFileHolds
 TEST_F(RoadTest, UnitsAndSnappingChosenInThePreferencesHoldInTheNextStart)
 {
     const QString file = Folder + QStringLiteral("/units.qvr");
-    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr"), file));
+    ASSERT_NO_FATAL_FAILURE(CopyAsReportFile(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr"), file));
     ASSERT_TRUE(GetSetting(siSnapToGrid).toBool());
     // Rulers in pixels per unit and the handle's grid, as the open report shows them.
     const auto surface = [](TfrmQVReportBuilder &w) {
@@ -445,7 +445,8 @@ TEST_F(RoadTest, TheSubreportWizardBindsAFileAndItsParametersThatSaveAndUndo)
     const QString master = folder + QStringLiteral("/master.qvr");
     const QString orders = folder + QStringLiteral("/sub/orders.qvr");
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
-    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/subreport-master.xml"), master));
+    ASSERT_NO_FATAL_FAILURE(
+        CopyAsReportFile(test::FixturesFolder() + QStringLiteral("/reports/subreport-master.xml"), master));
     ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/subreport-orders.xml"), orders));
     ASSERT_TRUE(QDir().mkpath(test::HomeFolder() + QStringLiteral("/Wizards")));
     // The fixture wizard stands in for the shipped one.
@@ -521,7 +522,7 @@ TEST_F(RoadTest, TheSubreportWizardBindsAFileAndItsParametersThatSaveAndUndo)
 TEST_F(RoadTest, AKeyAndAnOwnToolbarGivenInTheCustomizerHoldInTheNextStart)
 {
     const QString file = Folder + QStringLiteral("/keys.qvr");
-    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr"), file));
+    ASSERT_NO_FATAL_FAILURE(CopyAsReportFile(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr"), file));
     auto customize = [](TfrmQVReportBuilder &w) {
         ClickMenuItem(w.menuBar()->findChild<QMenu *>(QStringLiteral("miEdit")),
                       w.Action(QStringLiteral("acCustomize")));
@@ -588,7 +589,7 @@ TEST_F(RoadTest, AKeyAndAnOwnToolbarGivenInTheCustomizerHoldInTheNextStart)
 TEST_F(RoadTest, AParameterAddedAndAFieldDroppedFromTheFieldsPanelAreWhatTheSavedFileHolds)
 {
     const QString file = Folder + QStringLiteral("/lists.qvr");
-    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/lists.qvr"), file));
+    ASSERT_NO_FATAL_FAILURE(CopyAsReportFile(test::FixturesFolder() + QStringLiteral("/reports/lists.qvr"), file));
 
     TRun run;
     run.Answer = [](const TModalRequest &request) {
@@ -638,7 +639,8 @@ TEST_F(RoadTest, TwoTagsEditedWithCtrlF4InTheReportFunctionsAreWhatTheSavedFileH
     FinaliseTagDataProvider();
     InitialiseTagDataProvider();
     const QString report = Folder + QStringLiteral("/tags.qvr");
-    ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/tag-editing.qvr"), report));
+    ASSERT_NO_FATAL_FAILURE(
+        CopyAsReportFile(test::FixturesFolder() + QStringLiteral("/reports/tag-editing.qvr"), report));
     const QString picture = Folder + QStringLiteral("/new.png");
 
     // Ctrl+F4 with the caret after the text's first occurrence of `at`.

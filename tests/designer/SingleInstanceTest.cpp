@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace qv;
@@ -29,13 +30,21 @@ protected:
         m_probeFolder = test::TempFolder();
         m_probeLog = m_probeFolder + QStringLiteral("/probe.log");
         m_uiLog = m_probeFolder + QStringLiteral("/ui.log");
-        // A runtime folder of their own keeps Qt's warning about a missing
-        // one off the programs' standard error.
+        // A runtime folder of their own, where the channel lives, keeps Qt's
+        // warning about a missing one off the programs' standard error. This
+        // process serves there too when a test makes it serve.
         m_runtimeFolder = test::TempFolder();
         QFile::setPermissions(m_runtimeFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+            m_previousRuntimeFolder = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtimeFolder));
     }
     void TearDown() override
     {
+        if (m_previousRuntimeFolder)
+            qputenv("XDG_RUNTIME_DIR", *m_previousRuntimeFolder);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
         for (const std::unique_ptr<QProcess> &process : m_processes)
             if (process->state() != QProcess::NotRunning) {
                 process->kill();
@@ -100,6 +109,7 @@ protected:
     QString m_probeLog;
     QString m_uiLog;
     QString m_runtimeFolder;
+    std::optional<QByteArray> m_previousRuntimeFolder;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 

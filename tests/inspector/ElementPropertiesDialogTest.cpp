@@ -2,6 +2,12 @@
 
 #include "FormElementPropertiesDialog.h"
 #include "LanguageFiles.h"
+#include "u_ElementBorderPage.h"
+#include "u_ElementColorPage.h"
+#include "u_ElementFontPage.h"
+#include "u_ElementFormattingPage.h"
+#include "u_ElementPrintPage.h"
+#include "u_ElementStylePage.h"
 #include "u_Modal.h"
 #include "u_PropertyEditors.h"
 #include "u_PropertySync.h"
@@ -167,9 +173,9 @@ TEST_F(ElementDialog, ChangingOnlyTheSizeWritesOnlyTheSizeToEverySelectedElement
     SharedRegistry().FontSizeCombo = &toolbarSize;
     const int groups = Report->UndoCount();
     ASSERT_TRUE(Run([](TfrmElementPropertiesDialog &dialog) {
-        EXPECT_EQ(dialog.edFontName->currentText(), QStringLiteral("Arial"));
-        EXPECT_EQ(dialog.FontColor->Color(), clRed);
-        dialog.edFontSize->setCurrentText(QStringLiteral("14"));
+        EXPECT_EQ(dialog.tsFont->edFontName->currentText(), QStringLiteral("Arial"));
+        EXPECT_EQ(dialog.tsFont->FontColor->Color(), clRed);
+        dialog.tsFont->edFontSize->setCurrentText(QStringLiteral("14"));
     }));
     QStringList after;
     for (TReportComponent *text : texts) {
@@ -203,8 +209,8 @@ TEST_F(ElementDialog, OkWithoutChangesRecordsNothing)
     const int groups = Report->UndoCount();
     ASSERT_TRUE(Run([&](TfrmElementPropertiesDialog &d) {
         // An element without its own size shows the size it is drawn in.
-        EXPECT_EQ(d.edFontSize->currentText(), GetElementProperty(text, 13));
-        EXPECT_GT(d.edFontSize->currentText().toInt(), 0);
+        EXPECT_EQ(d.tsFont->edFontSize->currentText(), GetElementProperty(text, 13));
+        EXPECT_GT(d.tsFont->edFontSize->currentText().toInt(), 0);
     }));
     EXPECT_EQ(Report->UndoCount(), groups);
     EXPECT_EQ(Value(text, "forecolor"), QStringLiteral("Red"));
@@ -222,7 +228,10 @@ TEST_F(ElementDialog, ColoursReadByNameOrHexAndWriteRedFirst)
         TReportComponent *text = Make<TReportStaticText>();
         SetValue(text, "forecolor", QLatin1String(c.stored));
         Select(text);
-        Run([&](TfrmElementPropertiesDialog &dialog) { EXPECT_EQ(dialog.FontColor->Color(), c.shown) << c.stored; },
+        Run(
+            [&](TfrmElementPropertiesDialog &dialog) {
+                EXPECT_EQ(dialog.tsFont->FontColor->Color(), c.shown) << c.stored;
+            },
             false);
     }
     TReportComponent *text = Make<TReportStaticText>();
@@ -230,8 +239,8 @@ TEST_F(ElementDialog, ColoursReadByNameOrHexAndWriteRedFirst)
     SetValue(text, "forecolor", QStringLiteral("#000000"));
     Select(text);
     ASSERT_TRUE(Run([](TfrmElementPropertiesDialog &dialog) {
-        dialog.FontColor->SetColor(clRed);
-        dialog.BackgroundColor->SetColor(clNone);
+        dialog.tsFont->FontColor->SetColor(clRed);
+        dialog.tsColors->BackgroundColor->SetColor(clNone);
     }));
     EXPECT_EQ(Value(text, "forecolor"), QStringLiteral("#FF0000"));
     EXPECT_EQ(Value(text, "backcolor"), QString());
@@ -259,9 +268,9 @@ TEST_F(ElementDialog, WithoutTheFontPageTheColourComesFromTheLinePicker)
         Select(element);
         ASSERT_TRUE(Run([&](TfrmElementPropertiesDialog &d) {
             EXPECT_EQ(d.IsPageShown(d.tsFont), c.FontPage) << c.Kind;
-            EXPECT_EQ(d.LineColor->Color(), clLime) << c.Kind;
-            d.FontColor->SetColor(clRed);
-            d.LineColor->SetColor(clBlue);
+            EXPECT_EQ(d.tsColors->LineColor->Color(), clLime) << c.Kind;
+            d.tsFont->FontColor->SetColor(clRed);
+            d.tsColors->LineColor->SetColor(clBlue);
         }));
         EXPECT_EQ(Value(element, "forecolor"), QLatin1String(c.Written)) << c.Kind;
         EXPECT_EQ(GetElementProperty(element, 14), QLatin1String(c.Written)) << c.Kind;
@@ -277,13 +286,14 @@ TEST_F(ElementDialog, UndoEntriesAreNamedInTheDisplayLanguage)
     const auto english = qScopeGuard([] { LoadLanguageFile(QStringLiteral("English")); });
 
     Select(Make<TReportTextField>());
-    ASSERT_TRUE(Run([](TfrmElementPropertiesDialog &d) { d.edFontSize->setCurrentText(QStringLiteral("31")); }));
+    ASSERT_TRUE(
+        Run([](TfrmElementPropertiesDialog &d) { d.tsFont->edFontSize->setCurrentText(QStringLiteral("31")); }));
     ASSERT_FALSE(Report->UndoList().isEmpty());
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().front()), QStringLiteral("Eigenschaften geaendert"));
 
     AddStyle({QStringLiteral("name=Plain")});
-    ASSERT_TRUE(
-        RunStyle(0, 1, [](TfrmElementPropertiesDialog &d) { d.edFontSize->setCurrentText(QStringLiteral("31")); }));
+    ASSERT_TRUE(RunStyle(
+        0, 1, [](TfrmElementPropertiesDialog &d) { d.tsFont->edFontSize->setCurrentText(QStringLiteral("31")); }));
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().front()), QStringLiteral("Stil geaendert"));
 }
 
@@ -317,17 +327,20 @@ TEST_F(ElementDialog, VisibilityFollowsTheFirstSelectedElement)
     for (const Case &c : cases) {
         const auto check = [&](TfrmElementPropertiesDialog &d) {
             QString pages, groups;
-            for (QWidget *page : {d.tsOther, d.tsColors, d.tsFont, d.tsFormatting, d.tsBorder, d.tsPrintControl})
+            for (QWidget *page : std::initializer_list<QWidget *>{d.tsOther, d.tsColors, d.tsFont, d.tsFormatting,
+                                                                  d.tsBorder, d.tsPrintControl})
                 pages += d.IsPageShown(page) ? QLatin1Char('+') : QLatin1Char('-');
             for (QWidget *group :
-                 {static_cast<QWidget *>(d.gbColors), static_cast<QWidget *>(d.gbBackground),
-                  static_cast<QWidget *>(d.gbLayoutSample), static_cast<QWidget *>(d.gbTextStyles),
-                  static_cast<QWidget *>(d.gbRectangleProperties), static_cast<QWidget *>(d.gbImageProperties),
-                  static_cast<QWidget *>(d.gbTextProperties), static_cast<QWidget *>(d.gbMargins)})
+                 {static_cast<QWidget *>(d.tsColors->gbColors), static_cast<QWidget *>(d.tsColors->gbBackground),
+                  static_cast<QWidget *>(d.tsColors->gbLayoutSample), static_cast<QWidget *>(d.tsColors->gbTextStyles),
+                  static_cast<QWidget *>(d.tsColors->gbRectangleProperties),
+                  static_cast<QWidget *>(d.tsFormatting->gbImageProperties),
+                  static_cast<QWidget *>(d.tsFormatting->gbTextProperties),
+                  static_cast<QWidget *>(d.tsFormatting->gbMargins)})
                 groups += group->isHidden() ? QLatin1Char('-') : QLatin1Char('+');
             EXPECT_EQ(pages.toStdString(), c.pages) << c.name;
             EXPECT_EQ(groups.toStdString(), c.groups) << c.name;
-            EXPECT_EQ(d.gbColors->title(), QLatin1String(c.colorsCaption)) << c.name;
+            EXPECT_EQ(d.tsColors->gbColors->title(), QLatin1String(c.colorsCaption)) << c.name;
             EXPECT_EQ(d.HelpTopic(), c.help) << c.name;
         };
         if (!c.make) {
@@ -352,12 +365,12 @@ TEST_F(ElementDialog, StyleModeHidesPrintControlAndRelabels)
         ASSERT_TRUE(RunStyle(0, c.flag, [&](TfrmElementPropertiesDialog &d) {
             EXPECT_FALSE(d.IsPageShown(d.tsPrintControl));
             EXPECT_TRUE(d.IsPageShown(d.tsOther));
-            EXPECT_TRUE(d.gbTextStyles->isHidden());
+            EXPECT_TRUE(d.tsColors->gbTextStyles->isHidden());
             EXPECT_TRUE(d.windowTitle().startsWith(QLatin1String(c.caption))) << d.windowTitle().toStdString();
-            EXPECT_EQ(d.lblStyleName->text(), DtdNameToDisplayName(QStringLiteral("name")));
-            EXPECT_EQ(d.edtStyle->text(), QStringLiteral("Plain"));
-            EXPECT_TRUE(d.chkIsDefault->text().startsWith(QStringLiteral("This is the default style")));
-            EXPECT_TRUE(d.chkisBlankWhenNull->text().startsWith(QStringLiteral("Print as an empty string")));
+            EXPECT_EQ(d.tsOther->lblStyleName->text(), DtdNameToDisplayName(QStringLiteral("name")));
+            EXPECT_EQ(d.tsOther->edtStyle->text(), QStringLiteral("Plain"));
+            EXPECT_TRUE(d.tsOther->chkIsDefault->text().startsWith(QStringLiteral("This is the default style")));
+            EXPECT_TRUE(d.tsOther->chkisBlankWhenNull->text().startsWith(QStringLiteral("Print as an empty string")));
         }));
         EXPECT_EQ(Report->UndoCount(), groups) << "OK without changes records nothing";
     }
@@ -376,8 +389,8 @@ TEST_F(ElementDialog, WithoutABoxTheAlignmentsAreNotWritten)
     ASSERT_TRUE(Run([](TfrmElementPropertiesDialog &d) {
         EXPECT_FALSE(d.IsPageShown(d.tsBorder));
         EXPECT_EQ(d.HelpTopic(), 146);
-        d.cbHorizontal->setCurrentText(DtdNameToDisplayName(QStringLiteral("Right")));
-        d.edFontSize->setCurrentText(QStringLiteral("30"));
+        d.tsFormatting->cbHorizontal->setCurrentText(DtdNameToDisplayName(QStringLiteral("Right")));
+        d.tsFont->edFontSize->setCurrentText(QStringLiteral("30"));
     }));
     EXPECT_EQ(Value(text, "textAlignment"), QStringLiteral("Left"));
     EXPECT_EQ(Value(text, "size"), QStringLiteral("30"));
@@ -390,11 +403,12 @@ TEST_F(ElementDialog, StyleNamesMustBeGivenAndUnique)
     const int groups = Report->UndoCount();
     Retry = [this](TfrmElementPropertiesDialog &d) {
         if (Messages.size() == 1)
-            d.edtStyle->setText(QStringLiteral("Plain"));
+            d.tsOther->edtStyle->setText(QStringLiteral("Plain"));
         else
-            d.edtStyle->setText(QStringLiteral("Title"));
+            d.tsOther->edtStyle->setText(QStringLiteral("Title"));
     };
-    ASSERT_TRUE(RunStyle(1, 1, [](TfrmElementPropertiesDialog &d) { d.edtStyle->setText(QStringLiteral("  ")); }));
+    ASSERT_TRUE(
+        RunStyle(1, 1, [](TfrmElementPropertiesDialog &d) { d.tsOther->edtStyle->setText(QStringLiteral("  ")); }));
     ASSERT_EQ(Messages.size(), 2) << Messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Messages[0], QStringLiteral("You must choose a name before continuing."));
     EXPECT_EQ(Messages[1].toStdString(), "There is already a report style with the same name (Plain).");
@@ -411,7 +425,8 @@ TEST_F(ElementDialog, ANewDefaultStyleClearsTheOldOneAndUndoRestoresIt)
         OwnAttribute(Report->GetReportElement(rkStyle, 0), QStringLiteral("isDefault"))->Value = QStringLiteral("true");
         OwnAttribute(Report->GetReportElement(rkStyle, 1), QStringLiteral("isDefault"))->Value =
             QStringLiteral("false");
-        ASSERT_TRUE(RunStyle(1, flag, [](TfrmElementPropertiesDialog &d) { d.chkIsDefault->setChecked(true); }));
+        ASSERT_TRUE(
+            RunStyle(1, flag, [](TfrmElementPropertiesDialog &d) { d.tsOther->chkIsDefault->setChecked(true); }));
         EXPECT_EQ(OwnAttributeValue(Report->GetReportElement(rkStyle, 0), QStringLiteral("isDefault")),
                   QStringLiteral("false"));
         EXPECT_EQ(OwnAttributeValue(Report->GetReportElement(rkStyle, 1), QStringLiteral("isDefault")),
@@ -427,10 +442,10 @@ TEST_F(ElementDialog, BorderPreviewHitZones)
     Select(Make<TReportStaticText>());
     Run(
         [](TfrmElementPropertiesDialog &d) {
-            d.lbLineStyle->setCurrentRow(3);
-            const int m = d.BorderPreview->Inset();
-            const int w = d.BorderPreview->width();
-            const int h = d.BorderPreview->height();
+            d.tsBorder->lbLineStyle->setCurrentRow(3);
+            const int m = d.tsBorder->BorderPreview->Inset();
+            const int w = d.tsBorder->BorderPreview->width();
+            const int h = d.tsBorder->BorderPreview->height();
             struct Case
             {
                 int x, y;
@@ -443,22 +458,22 @@ TEST_F(ElementDialog, BorderPreviewHitZones)
                 {w - m + 5, h / 2, -1},       {w / 2, h / 2, -1},
             };
             for (const Case &c : cases) {
-                d.btnNoneClick();
-                d.CheckBorderMouseDown(QPoint(c.x, c.y));
+                d.tsBorder->btnNoneClick();
+                d.tsBorder->CheckBorderMouseDown(QPoint(c.x, c.y));
                 for (int side = 0; side < 4; ++side)
-                    EXPECT_EQ(d.BorderPreview->BorderWidth(TPreviewSide(side)), side == c.side ? 3 : 0)
+                    EXPECT_EQ(d.tsBorder->BorderPreview->BorderWidth(TPreviewSide(side)), side == c.side ? 3 : 0)
                         << c.x << "," << c.y << " side " << side;
             }
             // A second click with the same style and colour removes the side.
-            d.btnNoneClick();
-            d.CheckBorderMouseDown(QPoint(w / 2, m));
-            EXPECT_TRUE(d.btnBorder[psTop]->isChecked());
-            EXPECT_FALSE(d.btnNone->isChecked());
-            d.CheckBorderMouseDown(QPoint(w / 2, m));
-            EXPECT_EQ(d.BorderPreview->BorderWidth(psTop), 0);
-            EXPECT_FALSE(d.btnBorder[psTop]->isChecked());
-            EXPECT_TRUE(d.btnNone->isChecked());
-            EXPECT_TRUE(d.btnOutline->isChecked());
+            d.tsBorder->btnNoneClick();
+            d.tsBorder->CheckBorderMouseDown(QPoint(w / 2, m));
+            EXPECT_TRUE(d.tsBorder->btnBorder[psTop]->isChecked());
+            EXPECT_FALSE(d.tsBorder->btnNone->isChecked());
+            d.tsBorder->CheckBorderMouseDown(QPoint(w / 2, m));
+            EXPECT_EQ(d.tsBorder->BorderPreview->BorderWidth(psTop), 0);
+            EXPECT_FALSE(d.tsBorder->btnBorder[psTop]->isChecked());
+            EXPECT_TRUE(d.tsBorder->btnNone->isChecked());
+            EXPECT_TRUE(d.tsBorder->btnOutline->isChecked());
         },
         false);
 }
@@ -469,37 +484,37 @@ TEST_F(ElementDialog, PresetsByButtonAndMnemonic)
     Run(
         [](TfrmElementPropertiesDialog &d) {
             d.pcProperties->setCurrentWidget(d.tsBorder);
-            d.lbLineStyle->setCurrentRow(1);
-            d.BorderLineColor->SetColor(clRed);
+            d.tsBorder->lbLineStyle->setCurrentRow(1);
+            d.tsBorder->BorderLineColor->SetColor(clRed);
             const auto widths = [&] {
                 int total = 0;
                 for (int side = 0; side < 4; ++side)
-                    total += d.BorderPreview->BorderWidth(TPreviewSide(side));
+                    total += d.tsBorder->BorderPreview->BorderWidth(TPreviewSide(side));
                 return total;
             };
-            d.btnOutline->click();
+            d.tsBorder->btnOutline->click();
             EXPECT_EQ(widths(), 4);
-            EXPECT_EQ(d.BorderPreview->BorderColor(psLeft), clRed);
-            d.btnNone->click();
+            EXPECT_EQ(d.tsBorder->BorderPreview->BorderColor(psLeft), clRed);
+            d.tsBorder->btnNone->click();
             EXPECT_EQ(widths(), 0);
             QTest::keyClick(&d, Qt::Key_U, Qt::AltModifier);
             EXPECT_EQ(widths(), 4);
-            EXPECT_FALSE(d.btnNone->isChecked());
+            EXPECT_FALSE(d.tsBorder->btnNone->isChecked());
             // A new colour leaves the sides as they are.
-            d.BorderLineColor->SetColor(clBlue);
-            EXPECT_EQ(d.BorderPreview->BorderColor(psLeft), clRed);
+            d.tsBorder->BorderLineColor->SetColor(clBlue);
+            EXPECT_EQ(d.tsBorder->BorderPreview->BorderColor(psLeft), clRed);
             QTest::keyClick(&d, Qt::Key_N, Qt::AltModifier);
             EXPECT_EQ(widths(), 0);
-            EXPECT_TRUE(d.btnNone->isChecked());
+            EXPECT_TRUE(d.tsBorder->btnNone->isChecked());
             // With "None" chosen a side button stays up.
-            d.lbLineStyle->setCurrentRow(0);
-            d.btnBorder[psRight]->click();
-            EXPECT_FALSE(d.btnBorder[psRight]->isChecked());
-            d.lbLineStyle->setCurrentRow(2);
-            d.btnBorder[psRight]->click();
-            EXPECT_TRUE(d.btnBorder[psRight]->isChecked());
-            EXPECT_EQ(d.BorderPreview->BorderWidth(psRight), 2);
-            EXPECT_EQ(d.edMargin[psRight]->Value(), 2) << "the margin follows the padding";
+            d.tsBorder->lbLineStyle->setCurrentRow(0);
+            d.tsBorder->btnBorder[psRight]->click();
+            EXPECT_FALSE(d.tsBorder->btnBorder[psRight]->isChecked());
+            d.tsBorder->lbLineStyle->setCurrentRow(2);
+            d.tsBorder->btnBorder[psRight]->click();
+            EXPECT_TRUE(d.tsBorder->btnBorder[psRight]->isChecked());
+            EXPECT_EQ(d.tsBorder->BorderPreview->BorderWidth(psRight), 2);
+            EXPECT_EQ(d.tsFormatting->edMargin[psRight]->Value(), 2) << "the margin follows the padding";
         },
         false);
 }
@@ -508,10 +523,10 @@ TEST_F(ElementDialog, InputRules)
 {
     AddStyle({QStringLiteral("name=Plain")});
     RunStyle(0, 1, [](TfrmElementPropertiesDialog &d) {
-        d.edtStyle->clear();
-        d.edtStyle->setFocus();
-        QTest::keyClicks(d.edtStyle, QStringLiteral("a_b"));
-        EXPECT_EQ(d.edtStyle->text(), QStringLiteral("ab"));
+        d.tsOther->edtStyle->clear();
+        d.tsOther->edtStyle->setFocus();
+        QTest::keyClicks(d.tsOther->edtStyle, QStringLiteral("a_b"));
+        EXPECT_EQ(d.tsOther->edtStyle->text(), QStringLiteral("ab"));
         struct Case
         {
             const char *text;
@@ -519,16 +534,16 @@ TEST_F(ElementDialog, InputRules)
         };
         const Case cases[] = {{"a_b", "a_b"}, {"a-b_c", "abc"}, {"x y", "xy"}};
         for (const Case &c : cases) {
-            d.edtStyle->setText(QLatin1String(c.text));
+            d.tsOther->edtStyle->setText(QLatin1String(c.text));
             QFocusEvent out(QEvent::FocusOut);
-            QCoreApplication::sendEvent(d.edtStyle, &out);
-            EXPECT_EQ(d.edtStyle->text(), QLatin1String(c.left)) << c.text;
+            QCoreApplication::sendEvent(d.tsOther->edtStyle, &out);
+            EXPECT_EQ(d.tsOther->edtStyle->text(), QLatin1String(c.left)) << c.text;
         }
-        d.edtStyle->setText(QStringLiteral("Plain"));
-        d.edFontSize->setCurrentText(QStringLiteral("10"));
-        d.edFontSize->lineEdit()->selectAll();
-        d.edFontSize->lineEdit()->insert(QStringLiteral("12a"));
-        EXPECT_EQ(d.edFontSize->currentText(), QStringLiteral("10"));
+        d.tsOther->edtStyle->setText(QStringLiteral("Plain"));
+        d.tsFont->edFontSize->setCurrentText(QStringLiteral("10"));
+        d.tsFont->edFontSize->lineEdit()->selectAll();
+        d.tsFont->edFontSize->lineEdit()->insert(QStringLiteral("12a"));
+        EXPECT_EQ(d.tsFont->edFontSize->currentText(), QStringLiteral("10"));
     });
 }
 
@@ -547,8 +562,8 @@ TEST_F(ElementDialog, PageAndLineSettingsAreKeptBetweenOpenings)
         Run(
             [&](TfrmElementPropertiesDialog &d) {
                 d.pcProperties->setCurrentWidget(d.findChild<QWidget *>(QLatin1String(c.page)));
-                d.BorderLineColor->SetColor(clRed);
-                d.lbLineStyle->setCurrentRow(4);
+                d.tsBorder->BorderLineColor->SetColor(clRed);
+                d.tsBorder->lbLineStyle->setCurrentRow(4);
             },
             false);
         ASSERT_TRUE(registry.OpenKeyReadOnly(SettingsRegistryKey() + QStringLiteral("ElementsEditor")));
@@ -557,8 +572,8 @@ TEST_F(ElementDialog, PageAndLineSettingsAreKeptBetweenOpenings)
         Run(
             [&](TfrmElementPropertiesDialog &d) {
                 EXPECT_EQ(d.pcProperties->currentWidget()->objectName(), QLatin1String(c.page));
-                EXPECT_EQ(d.BorderLineColor->Color(), clRed);
-                EXPECT_EQ(d.lbLineStyle->currentRow(), 4);
+                EXPECT_EQ(d.tsBorder->BorderLineColor->Color(), clRed);
+                EXPECT_EQ(d.tsBorder->lbLineStyle->currentRow(), 4);
             },
             false);
     }
@@ -585,7 +600,8 @@ TEST_F(ElementDialog, RenamingAStyleMovesItsElementsAndOneUndoRestoresTheOldName
     SharedRegistry().ReportFontCombo = &combo;
     const int groups = Report->UndoCount();
 
-    ASSERT_TRUE(RunStyle(1, 1, [](TfrmElementPropertiesDialog &d) { d.edtStyle->setText(QStringLiteral("Title")); }));
+    ASSERT_TRUE(
+        RunStyle(1, 1, [](TfrmElementPropertiesDialog &d) { d.tsOther->edtStyle->setText(QStringLiteral("Title")); }));
     EXPECT_EQ(OwnAttributeValue(Report->GetReportElement(rkStyle, 1), QStringLiteral("name")), QStringLiteral("Title"));
     EXPECT_EQ(combo.itemText(1), QStringLiteral("Title"));
     EXPECT_EQ(heading->GetStyleName(), QStringLiteral("Title"));
@@ -622,12 +638,12 @@ TEST_F(ElementDialog, ChoosingATextStyleShowsItsValuesAndOkGivesTheElementThatSt
     const int groups = Report->UndoCount();
 
     ASSERT_TRUE(Run([](TfrmElementPropertiesDialog &d) {
-        EXPECT_EQ(d.cbTextStyle->currentText(), QString());
-        EXPECT_EQ(d.edFontSize->currentText(), QStringLiteral("10"));
+        EXPECT_EQ(d.tsColors->cbTextStyle->currentText(), QString());
+        EXPECT_EQ(d.tsFont->edFontSize->currentText(), QStringLiteral("10"));
         d.show();
-        d.cbTextStyle->setCurrentText(QStringLiteral("Heading"));
-        EXPECT_EQ(d.edFontSize->currentText(), QStringLiteral("20"));
-        EXPECT_EQ(d.FontColor->Color(), clRed);
+        d.tsColors->cbTextStyle->setCurrentText(QStringLiteral("Heading"));
+        EXPECT_EQ(d.tsFont->edFontSize->currentText(), QStringLiteral("20"));
+        EXPECT_EQ(d.tsFont->FontColor->Color(), clRed);
     }));
     EXPECT_EQ(text->GetStyleName(), QStringLiteral("Heading"));
     EXPECT_EQ(Value(text, "style"), QStringLiteral("Heading"));
@@ -642,8 +658,9 @@ TEST_F(ElementDialog, ChoosingATextStyleShowsItsValuesAndOkGivesTheElementThatSt
 
     // Opened again, the dialog shows the element's style.
     Report->Redo();
-    ASSERT_TRUE(Run(
-        [](TfrmElementPropertiesDialog &d) { EXPECT_EQ(d.cbTextStyle->currentText(), QStringLiteral("Heading")); }));
+    ASSERT_TRUE(Run([](TfrmElementPropertiesDialog &d) {
+        EXPECT_EQ(d.tsColors->cbTextStyle->currentText(), QStringLiteral("Heading"));
+    }));
     EXPECT_EQ(Report->UndoCount(), groups + 1);
 }
 
@@ -654,18 +671,19 @@ TEST_F(ElementDialog, ALineColourRepaintsOnlyItsStyleList)
         [](TfrmElementPropertiesDialog &d) {
             d.resize(700, 560);
             d.show();
-            d.lbLineStyle->setCurrentRow(1);
-            d.BorderLineColor->SetColor(clBlue);
-            d.btnOutlineClick();
+            d.tsBorder->lbLineStyle->setCurrentRow(1);
+            d.tsBorder->BorderLineColor->SetColor(clBlue);
+            d.tsBorder->btnOutlineClick();
             // The colour the list draws the "Thin" line in.
             const auto thinLine = [](QListWidget *list) {
                 const QRect row = list->visualItemRect(list->item(1));
                 const QImage image = list->viewport()->grab().toImage();
                 return image.pixelColor(row.left() + int(std::lround(row.width() * 0.6)) + 10, row.center().y());
             };
-            TPaintCounter previewPaints(d.BorderPreview);
+            TPaintCounter previewPaints(d.tsBorder->BorderPreview);
             const std::tuple<TZQColorPicker *, QListWidget *, QWidget *> cases[] = {
-                {d.BorderLineColor, d.lbLineStyle, d.tsBorder}, {d.LineColor, d.lbSecondLineStyle, d.tsColors}};
+                {d.tsBorder->BorderLineColor, d.tsBorder->lbLineStyle, d.tsBorder},
+                {d.tsColors->LineColor, d.tsColors->lbSecondLineStyle, d.tsColors}};
             for (const auto &[picker, list, page] : cases) {
                 d.pcProperties->setCurrentWidget(page);
                 QCoreApplication::processEvents();
@@ -678,10 +696,11 @@ TEST_F(ElementDialog, ALineColourRepaintsOnlyItsStyleList)
                 EXPECT_EQ(thinLine(list), QColor(Qt::blue)) << list->objectName().toStdString();
                 EXPECT_EQ(previewPaints.Count, 0) << "the border preview is left as it is";
             }
-            d.BorderLineColor->SetColor(clRed);
-            EXPECT_EQ(d.BorderPreview->BorderColor(psTop), clBlue) << "the sides keep their colour until applied";
-            d.btnOutlineClick();
-            EXPECT_EQ(d.BorderPreview->BorderColor(psTop), clRed);
+            d.tsBorder->BorderLineColor->SetColor(clRed);
+            EXPECT_EQ(d.tsBorder->BorderPreview->BorderColor(psTop), clBlue)
+                << "the sides keep their colour until applied";
+            d.tsBorder->btnOutlineClick();
+            EXPECT_EQ(d.tsBorder->BorderPreview->BorderColor(psTop), clRed);
         },
         false);
 }
@@ -707,11 +726,12 @@ TEST_F(ElementDialog, PrintWhenButtonEditsTheExpressionWithTheBuilder)
             return accept;
         });
     ASSERT_TRUE(Run([&](TfrmElementPropertiesDialog &d) {
-        d.btnPrintWhen->click();
-        EXPECT_EQ(d.edPrintWhen->text(), QStringLiteral("true")) << "a cancelled builder changes nothing";
+        d.tsPrintControl->btnPrintWhen->click();
+        EXPECT_EQ(d.tsPrintControl->edPrintWhen->text(), QStringLiteral("true"))
+            << "a cancelled builder changes nothing";
         accept = true;
-        d.btnPrintWhen->click();
-        EXPECT_EQ(d.edPrintWhen->text(), QStringLiteral("1 == 2"));
+        d.tsPrintControl->btnPrintWhen->click();
+        EXPECT_EQ(d.tsPrintControl->edPrintWhen->text(), QStringLiteral("1 == 2"));
     }));
     SetShowExpressionBuilder(previous);
     ASSERT_EQ(opened.size(), 2u);
@@ -730,30 +750,31 @@ TEST_F(ElementDialog, PreviewsAndMarginFieldsKeepTheirPlacesInTheirGroups)
             for (const QSize &size : {QSize(640, 520), QSize(820, 640)}) {
                 d.resize(size);
                 d.show();
-                for (QWidget *page : {d.tsColors, d.tsFont, d.tsFormatting, d.tsBorder}) {
+                for (QWidget *page :
+                     std::initializer_list<QWidget *>{d.tsColors, d.tsFont, d.tsFormatting, d.tsBorder}) {
                     d.pcProperties->setCurrentWidget(page);
                     QCoreApplication::processEvents();
                 }
                 for (const auto &[group, preview] :
-                     {std::pair<QGroupBox *, TPaintPanel *>{d.gbLayoutSample, d.ColorPreview},
-                      {d.gbFontPreview, d.FontPreview},
-                      {d.gbFormattingPreview, d.FormattingPreview}})
+                     {std::pair<QGroupBox *, TPaintPanel *>{d.tsColors->gbLayoutSample, d.tsColors->ColorPreview},
+                      {d.tsFont->gbFontPreview, d.tsFont->FontPreview},
+                      {d.tsFormatting->gbFormattingPreview, d.tsFormatting->FormattingPreview}})
                     EXPECT_EQ(preview->geometry(), QRect(10, 18, group->width() - 20, group->height() - 28))
                         << group->objectName().toStdString();
                 for (int side = 0; side < 4; ++side) {
-                    const QRect field = d.edMargin[side]->geometry();
-                    EXPECT_EQ(field.top(), d.lblMargin[side]->geometry().bottom() + 1 + 4) << side;
-                    EXPECT_EQ(field.left(), d.lblMargin[side]->x()) << side;
-                    EXPECT_EQ(field.right() + 1, d.gbMargins->width() - 10) << side;
+                    const QRect field = d.tsFormatting->edMargin[side]->geometry();
+                    EXPECT_EQ(field.top(), d.tsFormatting->lblMargin[side]->geometry().bottom() + 1 + 4) << side;
+                    EXPECT_EQ(field.left(), d.tsFormatting->lblMargin[side]->x()) << side;
+                    EXPECT_EQ(field.right() + 1, d.tsFormatting->gbMargins->width() - 10) << side;
                 }
             }
             // The border preview spans the side buttons' first places; the
             // buttons then sit 10 pixels inwards.
-            const QRect preview = d.BorderPreview->geometry();
-            EXPECT_EQ(d.btnBorder[psTop]->y(), preview.top() + 10);
-            EXPECT_EQ(d.btnBorder[psBottom]->geometry().bottom(), preview.bottom() - 10);
-            EXPECT_EQ(d.btnBorder[psLeft]->x(), preview.left() + 10);
-            EXPECT_EQ(d.btnBorder[psRight]->geometry().right(), preview.right() - 10);
+            const QRect preview = d.tsBorder->BorderPreview->geometry();
+            EXPECT_EQ(d.tsBorder->btnBorder[psTop]->y(), preview.top() + 10);
+            EXPECT_EQ(d.tsBorder->btnBorder[psBottom]->geometry().bottom(), preview.bottom() - 10);
+            EXPECT_EQ(d.tsBorder->btnBorder[psLeft]->x(), preview.left() + 10);
+            EXPECT_EQ(d.tsBorder->btnBorder[psRight]->geometry().right(), preview.right() - 10);
         },
         false);
 }

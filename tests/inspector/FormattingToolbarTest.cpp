@@ -269,6 +269,40 @@ TEST_F(FormattingToolbar, MirrorsFireNoSignalOfTheControls)
     EXPECT_EQ(m_pickerChanges, 0);
 }
 
+// The commands are mirrored without a signal, so the colour pickers are
+// told by the mirror itself: enabled as their commands are, with their
+// hints and pictures, and without a colour change.
+TEST_F(FormattingToolbar, ColourPickersFollowTheirCommands)
+{
+    const TSharedRegistry &registry = SharedRegistry();
+    const auto *fore = static_cast<const TZQColorPicker *>(registry.ForeColorPicker.data());
+    const auto *back = static_cast<const TZQColorPicker *>(registry.BackColorPicker.data());
+    const struct
+    {
+        TReportComponent *Element;
+        bool Fore;
+        bool Back;
+        const char *Hint;
+    } cases[] = {
+        {Make<TReportStaticText>(), true, true, "Font Color"},
+        {Make<TReportLine>(), true, false, "Line Color"},
+        {Make<TReportRectangle>(), true, true, "Border Color"},
+        {Make<TReportPageBreak>(), false, false, "Border Color"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Hint);
+        Fill(c.Element);
+        EXPECT_EQ(fore->isEnabled(), c.Fore);
+        EXPECT_EQ(back->isEnabled(), c.Back);
+        EXPECT_EQ(fore->toolTip(), QLatin1String(c.Hint));
+        EXPECT_EQ(fore->ImageIndex(), registry.ForeColorAction->property("imageIndex").toInt());
+    }
+    ResetFormattingToolbar();
+    EXPECT_FALSE(fore->isEnabled());
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_EQ(m_pickerChanges, 0);
+}
+
 TEST_F(FormattingToolbar, TheFillMirrorsTheShownElement)
 {
     TReportComponent *text = Make<TReportTextField>();

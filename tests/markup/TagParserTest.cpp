@@ -430,6 +430,49 @@ TEST_F(TagParserTest, IncludesAreReadWhateverTheParserRecognises)
     EXPECT_EQ(Shape(tags), QStringLiteral("MAIN[PART]"));
 }
 
+// Tag files get the bounds of a template run: includes nested past 32
+// levels, more than 10,000 includes in all (two per level at 16 levels) and a
+// text past the output limit each end the read with the template's message.
+TEST_F(TagParserTest, IncludesAreBoundLikeTemplateRuns)
+{
+    const QString folder = test::TempFolder();
+    const auto write = [&folder](const QString &name, const QByteArray &bytes) {
+        QFile file(folder + QLatin1Char('/') + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    for (int level = 0; level <= 40; ++level) {
+        const QByteArray next = QByteArray::number(level + 1);
+        write(QStringLiteral("chain%1.vtm").arg(level), "<L><VTINCLUDE FILE=\"chain" + next + ".vtm\"></L>");
+        write(QStringLiteral("twice%1.vtm").arg(level),
+              level < 16 ? "<L><VTINCLUDE FILE=\"twice" + next + ".vtm\"><VTINCLUDE FILE=\"./twice" + next + ".vtm\"></L>"
+                         : QByteArray("<L/>"));
+    }
+    write(QStringLiteral("big.vtm"), "<B>" + QByteArray(3 * 1024 * 1024, 'x') + "</B>");
+    QByteArray many = "<L>";
+    for (int i = 0; i < 25; ++i)
+        many += "<VTINCLUDE FILE=\"" + QByteArray("./").repeated(i) + "big.vtm\">";
+    write(QStringLiteral("many.vtm"), many + "</L>");
+
+    const struct
+    {
+        const char *File;
+        const char *Title;
+    } cases[] = {
+        {"chain0.vtm", "Include nesting too deep"},
+        {"twice0.vtm", "Too many includes"},
+        {"many.vtm", "Template output too large"},
+    };
+    for (const auto &c : cases) {
+        try {
+            (void)TTagParser().ParseFile(folder + QLatin1Char('/') + QLatin1String(c.File));
+            ADD_FAILURE() << c.File << ": read";
+        } catch (const TTemplateException &error) {
+            EXPECT_EQ(error.GetTitle(), QLatin1String(c.Title)) << c.File;
+        }
+    }
+}
+
 // Depth of a tree whose every tag holds at most one child tag.
 int ChainDepth(const TTagList &list)
 {

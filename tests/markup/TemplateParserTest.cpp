@@ -179,6 +179,13 @@ TEST(TemplateParser, BoundsWhatOneRunMayDo)
          "Loop limit exceeded|The loop ran more than 1000000 passes."},
         {"a bound that is no integer, as written", QStringLiteral("<WIZLOOP INDEX=i FROM=1 TO=99999999999></WIZLOOP>"),
          "Non-numeric index used in loop tag|'99999999999' is not a valid integer value"},
+        // The arithmetic writes 1E8 and more in exponent form.
+        {"a bound the arithmetic wrote",
+         QStringLiteral("<WIZSET n = 10000 * 10000><WIZLOOP INDEX=i FROM=1 TO=\"$$n\">x</WIZLOOP>"),
+         "Loop limit exceeded|The loop ran more than 1000000 passes."},
+        {"a whole bound in exponent form", QStringLiteral("<WIZLOOP INDEX=i FROM=1 TO=\"2.5E2\"></WIZLOOP>$$i"), "250"},
+        {"a bound that is not whole", QStringLiteral("<WIZLOOP INDEX=i FROM=1 TO=2.5></WIZLOOP>"),
+         "Non-numeric index used in loop tag|'2.5' is not a valid integer value"},
     };
     for (const TCase &c : cases) {
         TTemplateRun run;

@@ -141,7 +141,7 @@ TEST(TypelessValue, ConvertsBetweenTextNumberAndBoolean)
     EXPECT_LT(TTypelessValue(QStringLiteral("10")).Compare(TTypelessValue(QStringLiteral("9x"))), 0);
 }
 
-TEST(TypelessValue, ReadsWholeNumbersAsThePlatformDoes)
+TEST(TypelessValue, ReadsWholeNumbersAsThePlatformAndTheArithmeticWriteThem)
 {
     int value = 0;
     EXPECT_TRUE(TextToInteger(QStringLiteral(" -42"), value));
@@ -152,7 +152,13 @@ TEST(TypelessValue, ReadsWholeNumbersAsThePlatformDoes)
     EXPECT_EQ(value, 1);
     EXPECT_TRUE(TextToInteger(QStringLiteral("0"), value));
     EXPECT_EQ(value, 0);
-    for (const char *text : {"", "1.5", "abc", "2147483648", "3 "})
+    // Whole numbers in exponent form, as the template's arithmetic writes
+    // 1E8 and more.
+    EXPECT_TRUE(TextToInteger(QStringLiteral("1E8"), value));
+    EXPECT_EQ(value, 100000000);
+    EXPECT_TRUE(TextToInteger(QStringLiteral("-2.5e2"), value));
+    EXPECT_EQ(value, -250);
+    for (const char *text : {"", "1.5", "abc", "2147483648", "3 ", "1.5E0", "1E10", "E5"})
         EXPECT_FALSE(TextToInteger(QString::fromLatin1(text), value)) << text;
 }
 

@@ -4,6 +4,7 @@
 #include "Handles.h"
 #include "Ruler.h"
 #include "u_MeasurementUnit.h"
+#include "u_ModelLimits.h"
 #include "u_PropertySync.h"
 #include "u_ReportHelpers.h"
 #include "u_ReportItemUtils.h"
@@ -11,8 +12,14 @@
 #include "u_UndoJournal.h"
 #include "u_Zoom.h"
 
+#include "PaintCounter.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMimeData>
+#include <QScrollBar>
 
 namespace qv::test {
 
@@ -150,6 +157,12 @@ TEST_F(DropTest, StreamFieldBecomesAnImageAndToolboxItemsReachTheHandler)
 }
 
 using EditingTest = ReportSurfaceFixture;
+
+// A pixel a line's pen drew: opaque and dark.
+bool IsInk(QRgb pixel)
+{
+    return qAlpha(pixel) > 128 && qGray(pixel) < 128;
+}
 
 TEST_F(EditingTest, ElementGroupsNestAndComeApartOneLevelAtATime)
 {
@@ -327,6 +340,51 @@ TEST_F(EditingTest, InspectorFillHoldFillsOnceAtItsEnd)
     SharedRegistry().DesignerStretchHandle = nullptr;
 }
 
+// Without a selection the formatting toolbar follows the element stored; in
+// a hold it follows the last element stored, once, when the hold ends, and
+// none when that element is gone by then.
+TEST_F(EditingTest, InspectorFillHoldLetsTheToolbarFollowTheLastElementOnce)
+{
+    std::vector<TReportComponent *> elements;
+    for (int i = 0; i < 3; ++i) {
+        elements.push_back(Make<TReportStaticText>(Band(sbDetail)));
+        elements.back()->SetName(QStringLiteral("Text%1").arg(i));
+    }
+    const auto store = [&] {
+        for (TReportComponent *element : elements) {
+            StoreElementProperties(element, false, true);
+            ReadElementProperties(element, true, false, true, false);
+        }
+    };
+    Calls.clear();
+    store();
+    const qsizetype syncsPerElement = Calls.count(QStringLiteral("Sync:14")) / qsizetype(elements.size());
+    EXPECT_GE(syncsPerElement, 1);
+    EXPECT_EQ(Calls.count(QStringLiteral("ResetFormattingToolbar")), 6);
+
+    Calls.clear();
+    {
+        const TInspectorFillHold hold;
+        store();
+        EXPECT_TRUE(Calls.isEmpty()) << Calls.join(u',').toStdString();
+    }
+    EXPECT_EQ(Calls.count(QStringLiteral("ResetFormattingToolbar")), 1);
+    EXPECT_EQ(Calls.filter(QStringLiteral("Follows:")), QStringList{QStringLiteral("Follows:Text2")});
+    EXPECT_EQ(Calls.count(QStringLiteral("Sync:14")), syncsPerElement);
+    // The toolbar shows the element's values before it is reset for it, as
+    // a store without a hold leaves it.
+    EXPECT_LT(Calls.indexOf(QStringLiteral("Sync:14")), Calls.indexOf(QStringLiteral("ResetFormattingToolbar")));
+    EXPECT_FALSE(Calls.contains(QStringLiteral("FillPropertyTree:1")));
+
+    Calls.clear();
+    {
+        const TInspectorFillHold hold;
+        store();
+        delete elements.back();
+    }
+    EXPECT_TRUE(Calls.isEmpty()) << Calls.join(u',').toStdString();
+}
+
 TEST_F(EditingTest, ReadingPropertiesAppliesTheXmlWithinTheOpenGroup)
 {
     auto *element = Make<TReportStaticText>(Band(sbDetail));
@@ -373,21 +431,36 @@ TEST_F(EditingTest, ElementPressGoesToTheDesignerThenTheBand)
     EXPECT_FALSE(Report->Selector()->Selecting());
 }
 
-TEST_F(EditingTest, SubReportNestsAHiddenReportThatFollowsTheElement)
+TEST_F(EditingTest, SubReportNestsAReportOutsideTheWindowThatFollowsTheElement)
 {
     auto *subReport = Make<TReportSubReport>(Band(sbDetail));
     TQVReport *nested = subReport->NestedReport();
     ASSERT_NE(nested, nullptr);
     EXPECT_FALSE(nested->isVisible());
     EXPECT_FALSE(nested->LoadSubReports());
-    EXPECT_EQ(nested->parentWidget(), Band(sbDetail));
+    // A model and a picture: no widget of the nested report is in the window.
+    EXPECT_EQ(nested->parentWidget(), nullptr);
+    EXPECT_FALSE(Report->isAncestorOf(nested));
     subReport->SetBounds(10, 5, 120, 60);
     EXPECT_EQ(nested->size(), QSize(120, 60));
     subReport->SetParent(Band(sbTitle));
-    EXPECT_EQ(nested->parentWidget(), Band(sbTitle));
+    EXPECT_EQ(nested->parentWidget(), nullptr);
+    EXPECT_FALSE(nested->isVisible());
 
+    // Zooming with an element selected shows the selection on the master's
+    // rulers only; the nested report's bands are nowhere near the handle.
+    auto *label = Make<TReportStaticText>(Band(sbDetail));
+    label->SetBounds(30, 10, 50, 20);
+    TStretchHandle handle(nullptr);
+    handle.SetParent(Report->BandSurface());
+    SharedRegistry().DesignerStretchHandle = &handle;
+    handle.Attach(label);
     Report->SetZoom(2);
     EXPECT_EQ(nested->Zoom(), 2);
+    EXPECT_GT(Band(sbDetail)->Ruler()->SelectionLength(), 0);
+    for (int i = 0; i < nested->BandCount(); ++i)
+        EXPECT_EQ(nested->GetBand(i)->Ruler()->SelectionLength(), 0) << i;
+    SharedRegistry().DesignerStretchHandle = nullptr;
     Report->SetZoom(1);
     EXPECT_EQ(nested->Zoom(), 1);
 
@@ -406,8 +479,8 @@ TEST_F(EditingTest, SubReportNestsAHiddenReportThatFollowsTheElement)
     EXPECT_TRUE(guard.isNull());
 }
 
-// The nested report is made when first asked for: it must then stand where
-// the element was moved, on the band it went to, at the zoom it was given.
+// The nested report is made when first asked for: it must then stand at the
+// zoom it was given, still outside the window.
 TEST_F(EditingTest, SubReportNestedLaterTakesWhatTheElementWasGiven)
 {
     auto *subReport = Make<TReportSubReport>(Band(sbDetail));
@@ -419,8 +492,8 @@ TEST_F(EditingTest, SubReportNestedLaterTakesWhatTheElementWasGiven)
     TQVReport *nested = subReport->NestedReport();
     ASSERT_NE(nested, nullptr);
     EXPECT_EQ(nested->Zoom(), 2);
-    EXPECT_EQ(nested->geometry(), subReport->geometry());
-    EXPECT_EQ(nested->parentWidget(), Band(sbTitle));
+    EXPECT_EQ(nested->size(), subReport->size());
+    EXPECT_EQ(nested->parentWidget(), nullptr);
     EXPECT_FALSE(nested->isVisible());
     EXPECT_FALSE(nested->LoadSubReports());
     EXPECT_EQ(subReport->LoadedFileName(), QLatin1String("missing.qvr"));
@@ -428,7 +501,79 @@ TEST_F(EditingTest, SubReportNestedLaterTakesWhatTheElementWasGiven)
     Report->SetZoom(1);
 }
 
-TEST_F(EditingTest, SubReportPreviewFitsTheNestedPageAndItsSplitters)
+// What the author sees of a sub-report is its report's bands, darkened, in a
+// black frame two pixels wide: no scroll bar, ruler or free area of a
+// designer. The picture is drawn once and kept until the nested report, the
+// zoom or the size changes; one without a file makes no nested report.
+TEST_F(EditingTest, ASubReportShowsItsBandsAsAFramedDarkenedPictureDrawnOnce)
+{
+    const QString nestedFile = TempFolder() + QStringLiteral("/orders.xml");
+    {
+        QFile file(nestedFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"(<jasperReport name="Orders"><detail><band height="30"><rectangle>)"
+                   R"(<reportElement key="Box" x="10" y="5" width="40" height="10" forecolor="#000000")"
+                   R"( backcolor="#000000"/></rectangle></band></detail></jasperReport>)");
+    }
+    const qsizetype topLevels = QApplication::topLevelWidgets().size();
+    Band(sbDetail)->SetBandHeight(150);
+    auto *subReport = Make<TReportSubReport>(Band(sbDetail));
+    subReport->SetBounds(10, 5, 200, 100);
+    subReport->repaint();
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), topLevels) << "painting made a nested report";
+
+    bool objectRecord = false;
+    ASSERT_TRUE(SetElementProperty(subReport, 27, QLatin1Char('"') + nestedFile + QLatin1Char('"'), 0, objectRecord,
+                                   false, false));
+    TQVReport *nested = subReport->NestedReport();
+    ASSERT_NE(nested->FindComponent(QStringLiteral("Box")), nullptr);
+    TPaintCounter nestedPaints;
+    nested->GetStandardBand(sbDetail)->installEventFilter(&nestedPaints);
+
+    const QImage grab = Report->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect area(subReport->mapTo(Report, QPoint(0, 0)), subReport->size());
+    const QImage shown = grab.copy(area);
+    EXPECT_EQ(shown, subReport->PreviewImage().convertToFormat(QImage::Format_RGB32));
+
+    // Where the nested report lays out its bands: each band's content and
+    // its splitter below it; the detail band holds the black box.
+    int detailTop = -1;
+    int bottom = 0;
+    for (int i = 0; i < nested->BandCount(); ++i) {
+        const TReportBand *band = nested->GetBand(i);
+        if (band == nested->GetStandardBand(sbDetail))
+            detailTop = bottom;
+        bottom += band->BandHeight() + band->Splitter()->Height();
+    }
+    ASSERT_EQ(detailTop, 15);
+    ASSERT_LT(bottom, 90);
+    const auto pixel = [&shown](int x, int y) { return FromQColor(shown.pixelColor(x, y)); };
+    const TColor darkWhite = RGBColor(241, 241, 241);
+    const QPoint box(10 + 20, detailTop + 5 + 5);
+    EXPECT_EQ(pixel(box.x(), box.y()), clBlack);
+    // Below the bands and along the right and bottom edges, where a
+    // designer's scroll bars and free area would be, the page stays white.
+    for (int y = bottom + 1; y < 98; ++y)
+        for (int x = 2; x < 198; ++x)
+            ASSERT_EQ(pixel(x, y), darkWhite) << x << "," << y;
+    for (int y = 2; y < 98; ++y)
+        for (int x = 0; x < 2; ++x) {
+            ASSERT_EQ(pixel(x, y), clBlack) << x << "," << y;
+            ASSERT_EQ(pixel(199 - x, y), clBlack) << 199 - x << "," << y;
+        }
+
+    // Painting again draws the kept picture; a new size draws it anew.
+    const int painted = nestedPaints.Paints;
+    EXPECT_GT(painted, 0);
+    subReport->repaint();
+    Report->grab();
+    EXPECT_EQ(nestedPaints.Paints, painted);
+    subReport->SetBounds(10, 5, 220, 100);
+    subReport->repaint();
+    EXPECT_GT(nestedPaints.Paints, painted);
+}
+
+TEST_F(EditingTest, ANestedReportFitsItsPageAndSplittersForItsPicture)
 {
     auto *subReport = Make<TReportSubReport>(Band(sbDetail));
     subReport->SetBounds(10, 5, 300, 200);
@@ -441,7 +586,7 @@ TEST_F(EditingTest, SubReportPreviewFitsTheNestedPageAndItsSplitters)
     for (const auto &[pageWidth, pageWithMargins] : cases) {
         SetElementAttribute(nested->Element(), QStringLiteral("pageWidth"), QLatin1String(pageWidth));
         nested->GetBand(0)->Splitter()->SetTop(-50);
-        subReport->PreviewImage();
+        nested->FitPreviewPage();
         EXPECT_EQ(nested->FrameRightBevel()->Width(), surfaceWidth - pageWithMargins) << pageWidth;
         for (int index = 0; index < nested->BandCount(); ++index) {
             const TReportBand *band = nested->GetBand(index);
@@ -453,8 +598,197 @@ TEST_F(EditingTest, SubReportPreviewFitsTheNestedPageAndItsSplitters)
 
     // A page wider than the surface leaves no bevel.
     SetElementAttribute(nested->Element(), QStringLiteral("pageWidth"), QStringLiteral("5000"));
-    subReport->PreviewImage();
+    nested->FitPreviewPage();
     EXPECT_EQ(nested->FrameRightBevel()->Width(), 0);
+}
+
+// Arrow keys move the selection and leave the view where it is; only a
+// selection that a step takes out of sight brings the view along, as far as
+// it needs to be seen again.
+TEST_F(EditingTest, ArrowKeysMoveTheSelectionAndScrollOnlyToKeepItInSight)
+{
+    TReportBand *detail = Band(sbDetail);
+    detail->SetBandHeight(700);
+    auto *element = Make<TReportRectangle>(detail);
+    element->SetBounds(40, 10, 60, 20);
+    TStretchHandle handle(nullptr);
+    handle.SetParent(Report->BandSurface());
+    handle.SetGridY(10);
+    handle.Attach(element);
+    QScrollBar *bar = Report->ScrollBox()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+
+    QTest::keyClick(&handle, Qt::Key_Down);
+    QTest::keyClick(&handle, Qt::Key_Down);
+    EXPECT_EQ(element->Top(), 30);
+    EXPECT_EQ(bar->value(), 0);
+
+    const QWidget *view = Report->ScrollBox()->viewport();
+    const auto bottomInView = [&] { return handle.mapTo(view, QPoint(0, handle.height())).y(); };
+    element->SetTop(element->Top() + view->height() - bottomInView() - 3);
+    handle.ReAttachAll();
+    ASSERT_LE(bottomInView(), view->height());
+    QTest::keyClick(&handle, Qt::Key_Down);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_LE(bar->value(), 10);
+    EXPECT_EQ(bottomInView(), view->height());
+}
+
+// A line one point high (or wide) is horizontal (or vertical) at every zoom
+// and pen: each column (or row) of it is dark in the same rows (or columns).
+// A line with room for a slope keeps it.
+TEST_F(EditingTest, OnePointLinesStayStraightAtEveryZoom)
+{
+    struct TLineCase
+    {
+        int Width;
+        int Height;
+        const char *Pen;
+        int Zoom;
+    };
+    const TLineCase cases[] = {
+        {100, 1, "Thin", 1},   {100, 1, "Thin", 2}, {100, 1, "Thin", 4}, {100, 1, "2Point", 2},
+        {100, 1, "Dotted", 2}, {1, 60, "Thin", 1},  {1, 60, "Thin", 2},  {1, 60, "1Point", 4},
+    };
+    for (const TLineCase &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 %3 zoom %4")
+                         .arg(c.Width)
+                         .arg(c.Height)
+                         .arg(QLatin1String(c.Pen))
+                         .arg(c.Zoom)
+                         .toStdString());
+        auto *line = Make<TReportLine>(Band(sbDetail));
+        bool objectRecord = false;
+        for (const auto &[number, text] :
+             {std::pair{19, QString::fromLatin1(c.Pen)}, std::pair{5, QString::number(c.Width)},
+              std::pair{6, QString::number(c.Height)}})
+            ASSERT_TRUE(SetElementProperty(line, number, text, 0, objectRecord, false, false));
+        Report->SetZoom(c.Zoom);
+        const QImage picture = line->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const bool across = c.Height == 1;
+        const int length = across ? picture.width() : picture.height();
+        const int thickness = across ? picture.height() : picture.width();
+        // The drawn pixels across the line at each point along it; a dotted
+        // line leaves gaps between its dots.
+        const auto drawnAt = [&](int along) {
+            QList<int> drawn;
+            for (int i = 0; i < thickness; ++i)
+                if (IsInk(across ? picture.pixel(along, i) : picture.pixel(i, along)))
+                    drawn << i;
+            return drawn;
+        };
+        QList<int> first;
+        for (int along = length / 4; along < length * 3 / 4; ++along) {
+            const QList<int> drawn = drawnAt(along);
+            if (first.isEmpty()) {
+                first = drawn;
+            } else if (!drawn.isEmpty()) {
+                ASSERT_EQ(drawn, first) << along;
+            }
+        }
+        EXPECT_FALSE(first.isEmpty());
+        Report->SetZoom(1);
+        delete line;
+    }
+
+    auto *slope = Make<TReportLine>(Band(sbDetail));
+    bool objectRecord = false;
+    ASSERT_TRUE(SetElementProperty(slope, 5, QStringLiteral("100"), 0, objectRecord, false, false));
+    ASSERT_TRUE(SetElementProperty(slope, 6, QStringLiteral("20"), 0, objectRecord, false, false));
+    const QImage picture = slope->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // From its top-left corner down to its bottom-right one.
+    const auto inkNear = [&picture](int x, int y) {
+        int ink = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (picture.rect().contains(x + dx, y + dy))
+                    ink += IsInk(picture.pixel(x + dx, y + dy)) ? 1 : 0;
+        return ink;
+    };
+    EXPECT_GT(inkNear(0, 0), 0);
+    EXPECT_GT(inkNear(picture.width() - 1, picture.height() - 1), 0);
+    EXPECT_EQ(inkNear(0, picture.height() - 1), 0);
+}
+
+// An image element shows the picture its file name names: the file beside
+// the report first, else the name as given, quotes removed, drawn over the
+// element's size; the name only when no picture was read (no file, no
+// picture, or one past the pictures' size limit).
+TEST_F(EditingTest, AnImageShowsThePictureItsNameFindsAndItsNameOnlyWithoutOne)
+{
+    const QString folder = TempFolder() + QStringLiteral("/pictures");
+    const QString elsewhere = TempFolder() + QStringLiteral("/elsewhere");
+    for (const QString &path : {folder, elsewhere})
+        ASSERT_TRUE(QDir().mkpath(path));
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(folder + QStringLiteral("/logo.png")));
+    ASSERT_TRUE(red.save(elsewhere + QStringLiteral("/far.png")));
+    {
+        QFile text(folder + QStringLiteral("/notes.png"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("no picture here");
+    }
+    // A picture whose header claims more pixels than a picture may have.
+    {
+        QByteArray header("BM");
+        const auto put32 = [&header](qint32 value) { header.append(reinterpret_cast<const char *>(&value), 4); };
+        const auto put16 = [&header](qint16 value) { header.append(reinterpret_cast<const char *>(&value), 2); };
+        put32(54 + 3 * 4);
+        put32(0);
+        put32(54);
+        put32(40);
+        put32(ElementPictureMaxPixels / 2);
+        put32(3);
+        put16(1);
+        put16(24);
+        put32(0);
+        put32(0);
+        put32(2835);
+        put32(2835);
+        put32(0);
+        put32(0);
+        header.append(12, '\0');
+        QFile huge(folder + QStringLiteral("/huge.bmp"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        huge.write(header);
+    }
+    Report->SetFileName(folder + QStringLiteral("/report.qvr"));
+
+    struct TPictureCase
+    {
+        QString Expression;
+        bool Picture;
+    };
+    const TPictureCase cases[] = {
+        {QStringLiteral("\"logo.png\""), true},
+        {QStringLiteral("logo.png"), true},
+        {QLatin1Char('"') + elsewhere + QStringLiteral("/far.png\""), true},
+        {QStringLiteral("\"missing.png\""), false},
+        {QStringLiteral("\"notes.png\""), false},
+        {QStringLiteral("\"huge.bmp\""), false},
+    };
+    for (const TPictureCase &c : cases) {
+        SCOPED_TRACE(c.Expression.toStdString());
+        auto *image = Make<TReportImage>(Band(sbDetail));
+        image->SetBounds(20, 5, 80, 40);
+        bool objectRecord = false;
+        ASSERT_TRUE(SetElementProperty(image, 23, c.Expression, 0, objectRecord, false, false));
+        const QImage shown = image->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int redPixels = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                redPixels += shown.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+        // The picture fills the element but for its corner marks.
+        if (c.Picture) {
+            EXPECT_GT(redPixels, 80 * 40 * 9 / 10);
+        } else {
+            EXPECT_EQ(redPixels, 0);
+        }
+        EXPECT_EQ(image->DrawCaption(), !c.Picture);
+        EXPECT_EQ(image->Image().isNull(), !c.Picture);
+        delete image;
+    }
 }
 
 TEST_F(EditingTest, PointerOverElementsAndBandsSetsCursorAndSwitchPoint)

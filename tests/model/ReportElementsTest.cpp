@@ -47,7 +47,8 @@ TEST_F(ReportElementsTest, EveryClassHasItsTagSizeStyleAndName)
         {CreateReportElement<TReportTextField>, "textField", {121, 17}, true},
         {CreateReportElement<TReportImage>, "image", {80, 40}, true},
         {CreateReportElement<TReportRectangle>, "rectangle", {25, 25}, true},
-        {CreateReportElement<TReportLine>, "line", {100, 1}, true},
+        // The default style sets no pen: a line takes the vocabulary's one-point pen.
+        {CreateReportElement<TReportLine>, "line", {101, 2}, true},
         {CreateReportElement<TReportEllipse>, "ellipse", {25, 25}, true},
         {CreateReportElement<TReportPageBreak>, "break", {}, false},
         {CreateReportElement<TReportDynamicArea>, "adHoc", {121, 15}, false},
@@ -165,13 +166,14 @@ TEST_F(ReportElementsTest, BackgroundColourMakesOpaqueUnlessKeepMode)
         EXPECT_EQ(text->BackColor(), clLime);
         EXPECT_EQ(GetElementProperty(text, 18), keepMode ? QLatin1String("Transparent") : QLatin1String("Opaque"));
     }
-    // Without a mode a plain white text is transparent unless its XML has a background.
+    // Without a mode a text is transparent, as the report engine prints it,
+    // even with a background in its XML.
     auto *text = Make<TReportStaticText>();
     EXPECT_TRUE(Set(text, 18, QString()));
     EXPECT_EQ(GetElementProperty(text, 18), QLatin1String("Transparent"));
-    SetElementAttribute(text->Element(), QStringLiteral("backcolor"), QStringLiteral("#FFFFFF"));
+    SetElementAttribute(text->Element(), QStringLiteral("backcolor"), QStringLiteral("#FFFF00"));
     EXPECT_TRUE(Set(text, 18, QString()));
-    EXPECT_EQ(GetElementProperty(text, 18), QLatin1String("Opaque"));
+    EXPECT_EQ(GetElementProperty(text, 18), QLatin1String("Transparent"));
     auto *rectangle = Make<TReportRectangle>();
     EXPECT_TRUE(Set(rectangle, 18, QStringLiteral("Transparent")));
     EXPECT_TRUE(Set(rectangle, 18, QString()));

@@ -4,6 +4,8 @@
 
 #include "ModelTestUtils.h"
 #include "ReportTestSupport.h"
+#include "Unprivileged.h"
+#include "u_FileSafety.h"
 #include "u_PropertySync.h"
 #include "u_ReportContainer.h"
 #include "u_ReportGroup.h"
@@ -14,7 +16,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv::test {
 namespace {
@@ -410,13 +416,56 @@ TEST_F(ReportReaderTest, WrappersNestedFarDeeperThanTheStackRead)
     EXPECT_EQ(Element(QStringLiteral("After"))->ElementGroupId(), -1);
 }
 
-TEST_F(ReportReaderTest, APipeNamedAsTheReportIsRefusedWithoutWaiting)
+// A file that cannot be read as a report file raises the reading error with
+// its reason, at once: a pipe, a folder, a file over the size limit (its
+// size named, none of it read) and one that reads without end (the page map
+// of a process is a "regular" file of size 0) or is not the reader's to read.
+TEST_F(ReportReaderTest, FilesThatCannotBeReadAreRefusedWithTheirReasonWithoutWaiting)
 {
     OpenFixture("groups.qvr");
-    const QString pipe = TempFolder() + QStringLiteral("/pipe.qvr");
+    const QString folder = TempFolder();
+    const QString pipe = folder + QStringLiteral("/pipe.qvr");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    EXPECT_THROW(Open(pipe), EInvalidReportFile);
-    EXPECT_EQ(Report->GroupCount(), 2);
+    const QString large = folder + QStringLiteral("/large.qvr");
+    WriteSparseFile(large, qint64(200) * 1024 * 1024);
+    const struct
+    {
+        QString File;
+        QString Reason;
+    } cases[] = {
+        {pipe, QStringLiteral("not a regular file")},
+        {folder, QStringLiteral("Is a directory")},
+        {large, QStringLiteral("the file is 200 MB, more than the 64 MB a file may have")},
+        {QStringLiteral("/proc/self/pagemap"), QStringLiteral("the file holds more than the 64 MB a file may have")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        try {
+            Open(c.File);
+            ADD_FAILURE() << "read";
+        } catch (const EFileReadError &error) {
+            EXPECT_EQ(error.FileName(), c.File);
+            EXPECT_EQ(error.Reason(), c.Reason);
+        }
+        EXPECT_EQ(Report->GroupCount(), 2);
+    }
+}
+
+TEST_F(ReportReaderTest, AFileTheAuthorMayNotReadIsRefusedAsUnreadable)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make a file of another user";
+    Folder = UnprivilegedFolder();
+    const QString file = WriteTemp(QStringLiteral("private.qvr"), ReadFileBytes(FixtureReport("groups.qvr")));
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+    RunUnprivileged([&] {
+        try {
+            Open(file);
+            ADD_FAILURE() << "read";
+        } catch (const EFileReadError &error) {
+            EXPECT_EQ(error.Reason(), QString::fromLocal8Bit(std::strerror(EACCES)));
+        }
+    });
 }
 
 TEST_F(ReportReaderTest, TokenReplacement)

@@ -10,6 +10,7 @@
 #include "u_ReportSave.h"
 #include "u_Settings.h"
 #include "u_XMLDocument.h"
+#include "u_XmlEntities.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,9 @@ QByteArray SavedBodyText(const QString &sideFile)
 // the body inside the component text.
 pugi::xml_node ReportNode(pugi::xml_document &document, const QByteArray &text)
 {
-    document.load_buffer(text.constData(), size_t(text.size()));
+    // A file's internal entities are part of what it holds.
+    const QByteArray expanded = ExpandEntities(text).Text;
+    document.load_buffer(expanded.constData(), size_t(expanded.size()));
     if (pugi::xml_node body = document.child("jasperReport"))
         return body;
     return document.child("qvcomponent")
@@ -62,6 +65,33 @@ pugi::xml_node ReportNode(pugi::xml_document &document, const QByteArray &text)
 QString NodeText(const pugi::xml_node &node)
 {
     return QString::fromUtf8(node.text().get()).trimmed();
+}
+
+// A font that names only its report font, which becomes the element's
+// style: it has nothing left to write.
+bool NamesOnlyItsReportFont(const pugi::xml_node &node)
+{
+    return std::string_view(node.name()) == "font" &&
+           std::distance(node.attributes_begin(), node.attributes_end()) == 1 && node.attribute("reportFont");
+}
+
+// The report element a node of a body stands in.
+pugi::xml_node BodyOf(pugi::xml_node node)
+{
+    while (node && std::string_view(node.name()) != "jasperReport")
+        node = node.parent();
+    return node;
+}
+
+// The body's style (or report font) of that name; none for an empty name.
+pugi::xml_node StyleNamed(const pugi::xml_node &body, const char *name)
+{
+    if (!*name)
+        return {};
+    for (const char *kind : {"style", "reportFont"})
+        if (const pugi::xml_node style = body.find_child_by_attribute(kind, "name", name))
+            return style;
+    return {};
 }
 
 // The value a saved node gives an attribute: its own, else the default of
@@ -81,11 +111,7 @@ QString SavedValue(const pugi::xml_node &node, const char *name)
 void ExpectKept(const pugi::xml_node &input, const pugi::xml_node &saved, const std::string &path, bool deep = true)
 {
     if (!saved) {
-        // A font that named only its report font has nothing left to write.
-        const bool moved = std::string_view(input.name()) == "font" &&
-                           std::distance(input.attributes_begin(), input.attributes_end()) == 1 &&
-                           input.attribute("reportFont");
-        EXPECT_TRUE(moved) << path << " is missing";
+        EXPECT_TRUE(NamesOnlyItsReportFont(input)) << path << " is missing";
         return;
     }
     for (const pugi::xml_attribute &attribute : input.attributes()) {
@@ -98,6 +124,12 @@ void ExpectKept(const pugi::xml_node &input, const pugi::xml_node &saved, const 
             if (const char *font = input.parent().child("textElement").child("font").attribute("reportFont").value();
                 *font)
                 expected = QString::fromUtf8(font);
+        // A reference to a style the file does not define is dropped; the
+        // fixtures hold such references only where an external entity would
+        // have defined the style.
+        if ((std::string_view(input.name()) == "reportElement" || std::string_view(input.name()) == "style") &&
+            name == "style" && !StyleNamed(BodyOf(input), expected.toUtf8().constData()))
+            expected.clear();
         EXPECT_EQ(SavedValue(saved, attribute.name()), expected) << path << "@" << name;
     }
     if (!deep)
@@ -128,7 +160,10 @@ void CollectElements(const pugi::xml_node &node, std::map<std::string, pugi::xml
 {
     for (const pugi::xml_node &child : node.children()) {
         if (IsElementNode(child))
-            elements.emplace(child.child("reportElement").attribute("key").value(), child);
+            // Keys are compared without regard to case; a repeated one is renamed.
+            elements.emplace(
+                QString::fromUtf8(child.child("reportElement").attribute("key").value()).toLower().toStdString(),
+                child);
         else if (child.name() == std::string_view("band") || child.name() == std::string_view("elementGroup") ||
                  (child.child("band") && child.name() != std::string_view("lastPageFooter")))
             CollectElements(child, elements);
@@ -215,6 +250,13 @@ protected:
     QString Cycle(const QString &path, const QString &name) { return Save(Open(path), name); }
 
     static QString Fixture(const QString &name) { return FixturesFolder() + QStringLiteral("/reports/") + name; }
+    // The report files among the fixtures (beside them lie the files they
+    // name, such as a picture).
+    static QStringList ReportFixtures()
+    {
+        return QDir(Fixture(QString()))
+            .entryList({QStringLiteral("*.qvr"), QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    }
 
     static TReportComponent *Element(TQVReport *report, const char *name)
     {
@@ -239,7 +281,7 @@ private:
 // opens to the same report as the container.
 TEST_F(ReportRoundTripTest, EveryFixtureReachesAFixedPoint)
 {
-    const QStringList fixtures = QDir(Fixture(QString())).entryList(QDir::Files, QDir::Name);
+    const QStringList fixtures = ReportFixtures();
     ASSERT_GE(fixtures.size(), 13);
     for (const QString &fixture : fixtures) {
         SCOPED_TRACE(fixture.toStdString());
@@ -347,7 +389,7 @@ namespace {
 // against the shipped document type definition.
 TEST_F(ReportRoundTripTest, SavedBodiesKeepTheFixturesAndFollowTheSchema)
 {
-    const QStringList fixtures = QDir(Fixture(QString())).entryList(QDir::Files, QDir::Name);
+    const QStringList fixtures = ReportFixtures();
     for (const QString &fixture : fixtures) {
         SCOPED_TRACE(fixture.toStdString());
         const QString first = Cycle(Fixture(fixture), fixture + QStringLiteral(".a.qvr"));
@@ -502,6 +544,440 @@ TEST_F(ReportRoundTripTest, ParameterNamesAreQuotedInTheDefaultParameters)
          {"ParameterStruct['O''Brien']=\"x\";", "ParameterStruct['Total##1']=\"y\";",
           "<qvif StructKeyExists(url, 'O''Brien')>", "<qvset ParameterStruct['O''Brien']=url['O''Brien']>"})
         EXPECT_TRUE(text.contains(QLatin1String(line))) << line;
+}
+
+} // namespace
+} // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// ---- What another tool renders: the values that styles give ----
+
+// The all-sides attribute of a side's border, border colour or padding.
+QString AllSides(const QString &attribute)
+{
+    for (const char *side : {"top", "left", "bottom", "right"})
+        for (const char *rest : {"Border", "BorderColor", "Padding"})
+            if (attribute == QLatin1String(side) + QLatin1String(rest))
+                return QString::fromLatin1(rest).replace(0, 1, QString::fromLatin1(rest).left(1).toLower());
+    return QString();
+}
+
+// What the engine assumes where neither an element nor any style sets a
+// style attribute.
+QString EngineDefault(std::string_view tag, const QString &attribute)
+{
+    static const std::map<QString, QString> defaults = {
+        {QStringLiteral("isBold"), QStringLiteral("false")},
+        {QStringLiteral("isItalic"), QStringLiteral("false")},
+        {QStringLiteral("isUnderline"), QStringLiteral("false")},
+        {QStringLiteral("isStrikeThrough"), QStringLiteral("false")},
+        {QStringLiteral("isPdfEmbedded"), QStringLiteral("false")},
+        {QStringLiteral("isStyledText"), QStringLiteral("false")},
+        {QStringLiteral("isBlankWhenNull"), QStringLiteral("false")},
+        {QStringLiteral("fontSize"), QStringLiteral("10")},
+        {QStringLiteral("forecolor"), QStringLiteral("#000000")},
+        {QStringLiteral("backcolor"), QStringLiteral("#FFFFFF")},
+        {QStringLiteral("hAlign"), QStringLiteral("Left")},
+        {QStringLiteral("vAlign"), QStringLiteral("Top")},
+        {QStringLiteral("rotation"), QStringLiteral("None")},
+        {QStringLiteral("lineSpacing"), QStringLiteral("Single")},
+        {QStringLiteral("radius"), QStringLiteral("0")},
+        {QStringLiteral("border"), QStringLiteral("None")},
+        {QStringLiteral("padding"), QStringLiteral("0")},
+    };
+    const bool graphic = tag == "line" || tag == "rectangle" || tag == "ellipse";
+    if (attribute == QLatin1String("pen"))
+        return graphic ? QStringLiteral("1Point") : QStringLiteral("None");
+    if (attribute == QLatin1String("mode"))
+        return graphic ? QStringLiteral("Opaque") : QStringLiteral("Transparent");
+    if (attribute == QLatin1String("pdfEncoding"))
+        return GetSetting(siPDFDefaultEncoding).toString();
+    const QString allSides = AllSides(attribute);
+    const auto found = defaults.find(allSides.isEmpty() ? attribute : allSides);
+    return found == defaults.end() ? QString() : found->second;
+}
+
+// The style attribute that sets an attribute of an element's XML; empty for
+// those no style sets.
+QString StyleAttributeFor(const QString &attribute)
+{
+    if (attribute == QLatin1String("size"))
+        return QStringLiteral("fontSize");
+    if (attribute == QLatin1String("textAlignment"))
+        return QStringLiteral("hAlign");
+    if (attribute == QLatin1String("verticalAlignment"))
+        return QStringLiteral("vAlign");
+    const std::unique_ptr<TXMLElement> style = CreateElementInstance(QStringLiteral("style"));
+    const bool held = style->IndexOfAttribute(attribute) >= 0 && attribute != QLatin1String("name") &&
+                      attribute != QLatin1String("isDefault") && attribute != QLatin1String("style");
+    return held ? attribute : QString();
+}
+
+// A style's own value of a style attribute; a report font calls the font
+// size "size".
+QString OwnStyleValue(const pugi::xml_node &style, const QString &attribute)
+{
+    const bool font = std::string_view(style.name()) == "reportFont" && attribute == QLatin1String("fontSize");
+    return QString::fromUtf8(style.attribute(font ? "size" : attribute.toUtf8().constData()).value());
+}
+
+// The value the engine gives an attribute of the holder (the element or a
+// node of it): the holder's own, for a side its all-sides value, then the
+// element's style (the report's default style when it names none) and that
+// style's parents, each with its all-sides value, then the engine's default.
+QString EffectiveValue(const pugi::xml_node &body, const pugi::xml_node &element, const pugi::xml_node &holder,
+                       const QString &attribute)
+{
+    const QString styleAttribute = StyleAttributeFor(attribute);
+    const QString allSides = AllSides(styleAttribute);
+    QString value = QString::fromUtf8(holder.attribute(attribute.toUtf8().constData()).value());
+    if (value.isEmpty() && !allSides.isEmpty())
+        value = QString::fromUtf8(holder.attribute(allSides.toUtf8().constData()).value());
+    if (!value.isEmpty())
+        return value;
+    const pugi::xml_node reportElement = element.child("reportElement");
+    std::string name = reportElement.attribute("style").value();
+    for (const char *legacy : {element.child("textElement").child("font").attribute("reportFont").value(),
+                               reportElement.attribute("reportFont").value()})
+        if (name.empty())
+            name = legacy;
+    pugi::xml_node style = StyleNamed(body, name.c_str());
+    if (!style)
+        for (const char *kind : {"style", "reportFont"})
+            if (!style)
+                style = body.find_child_by_attribute(kind, "isDefault", "true");
+    std::set<std::string> seen;
+    for (; style && seen.insert(style.attribute("name").value()).second;
+         style = StyleNamed(body, style.attribute("style").value())) {
+        value = OwnStyleValue(style, styleAttribute);
+        if (value.isEmpty() && !allSides.isEmpty())
+            value = OwnStyleValue(style, allSides);
+        if (!value.isEmpty())
+            return value;
+    }
+    return EngineDefault(element.name(), styleAttribute);
+}
+
+bool SameEffectiveValue(const QString &attribute, const QString &first, const QString &second)
+{
+    const bool caseless = attribute.contains(QLatin1String("olor")) || attribute == QLatin1String("pdfEncoding");
+    return first.compare(second, caseless ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+}
+
+// Every attribute a style can set, of the element and of the nodes of it
+// that hold such attributes, has the same value in another tool before and
+// after a save.
+void ExpectSameEffectiveValues(const pugi::xml_node &input, const pugi::xml_node &saved, const std::string &key)
+{
+    const pugi::xml_node inputBody = BodyOf(input), savedBody = BodyOf(saved);
+    const std::unique_ptr<TXMLElement> instance = CreateElementInstance(QString::fromUtf8(input.name()));
+    ASSERT_TRUE(instance) << key;
+    for (const std::string path : {"", "reportElement", "graphicElement", "box", "textElement", "textElement/font"}) {
+        const pugi::xml_node inputHolder = path.empty() ? input : input.first_element_by_path(path.c_str());
+        const pugi::xml_node savedHolder = path.empty() ? saved : saved.first_element_by_path(path.c_str());
+        const QString kind = QString::fromStdString(path.empty() ? input.name() : path.substr(path.rfind('/') + 1));
+        const TXMLElement *definition = FindElementByName(kind, instance.get());
+        if (!definition)
+            continue;
+        for (const auto &attribute : definition->Attributes) {
+            if (StyleAttributeFor(attribute->Name).isEmpty())
+                continue;
+            const QString before = EffectiveValue(inputBody, input, inputHolder, attribute->Name);
+            const QString after = EffectiveValue(savedBody, saved, savedHolder, attribute->Name);
+            EXPECT_TRUE(SameEffectiveValue(attribute->Name, before, after))
+                << "element " << key << " " << kind.toStdString() << "@" << attribute->Name.toStdString() << ": "
+                << before.toStdString() << " became " << after.toStdString();
+        }
+    }
+}
+
+// What a part that the designer names when it drops it is called in the
+// open-time message.
+QString PartName(std::string_view node)
+{
+    static const std::map<std::string_view, const char *> names = {{"lastPageFooter", "last-page footer"},
+                                                                   {"subDataset", "sub-dataset"}};
+    if (const auto found = names.find(node); found != names.end())
+        return QString::fromLatin1(found->second);
+    if (node.ends_with("Chart") && node != "Chart")
+        return QStringLiteral("chart plot and dataset");
+    return QString::fromUtf8(node.data(), qsizetype(node.size()));
+}
+
+// Every node of the input that the saved body holds nowhere was named in the
+// open-time message, or stands inside a node that was; a report font
+// becomes a style, and so does a font's reference to one.
+void ExpectDroppedPartsNamed(const pugi::xml_node &input, const std::set<std::string> &savedNames,
+                             const QString &warnings)
+{
+    for (const pugi::xml_node &child : input.children()) {
+        if (child.type() != pugi::node_element || savedNames.count(child.name()) ||
+            std::string_view(child.name()) == "reportFont" || NamesOnlyItsReportFont(child))
+            continue;
+        EXPECT_TRUE(warnings.contains(PartName(child.name()) + QLatin1Char(':')))
+            << child.path() << " was dropped without a word";
+    }
+    for (const pugi::xml_node &child : input.children())
+        if (child.type() == pugi::node_element && savedNames.count(child.name()))
+            ExpectDroppedPartsNamed(child, savedNames, warnings);
+}
+
+void CollectNodeNames(const pugi::xml_node &node, std::set<std::string> &names)
+{
+    for (const pugi::xml_node &child : node.children())
+        if (child.type() == pugi::node_element) {
+            names.insert(child.name());
+            CollectNodeNames(child, names);
+        }
+}
+
+// Every fixture, opened and saved twice: what another tool renders from a
+// styled element stays the same, and what the save cannot keep was named to
+// the author when the file opened.
+TEST_F(ReportRoundTripTest, SavesRenderAlikeAndDropNothingWithoutAWord)
+{
+    const QStringList fixtures = ReportFixtures();
+    for (const QString &fixture : fixtures) {
+        SCOPED_TRACE(fixture.toStdString());
+        Warnings.clear();
+        const QString first = Save(Open(Fixture(fixture)), fixture + QStringLiteral(".a.qvr"));
+        const QString warnings = Warnings.join(QLatin1Char('\n'));
+        const QString second = Cycle(first, fixture + QStringLiteral(".b.qvr"));
+        pugi::xml_document inputDocument, savedDocument;
+        const pugi::xml_node input = ReportNode(inputDocument, ReadFileBytes(Fixture(fixture)));
+        const pugi::xml_node saved = ReportNode(savedDocument, ReadFileBytes(second + QStringLiteral(".xml")));
+        ASSERT_TRUE(saved);
+        // A document type declaration the parser refuses is cut when the file
+        // opens; the fixtures that hold one test that alone.
+        if (!input)
+            continue;
+
+        std::map<std::string, pugi::xml_node> inputElements, savedElements;
+        CollectElements(input, inputElements);
+        CollectElements(saved, savedElements);
+        for (const auto &[key, node] : inputElements)
+            if (const auto found = savedElements.find(key); found != savedElements.end())
+                ExpectSameEffectiveValues(node, found->second, key);
+
+        std::set<std::string> savedNames;
+        CollectNodeNames(saved, savedNames);
+        ExpectDroppedPartsNamed(input, savedNames, warnings);
+    }
+}
+
+} // namespace
+} // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// A style takes what it leaves empty from its parent, a side from the
+// all-sides value: the design surface shows it when the file opens and
+// again after a save, and the save leaves it to the styles.
+TEST_F(ReportRoundTripTest, StyleChainsReachTheSurfaceAndStayWithTheStyles)
+{
+    const QString fixture = Fixture(QStringLiteral("style-chains.xml"));
+    const QString saved = Cycle(fixture, QStringLiteral("chains.qvr"));
+    struct TShown
+    {
+        const char *Key;
+        int Number; // element property
+        const char *Value;
+    };
+    const TShown shown[] = {
+        {"Header", 13, "14"},        {"Header", 8, "true"},     {"Header", 16, "Center"},
+        {"Header", 24, "Middle"},    {"Header", 18, "Opaque"},  {"Header", 15, "#DDEEFF"},
+        {"Header", 14, "#993300"},   {"Header", 29, "2Point"},  {"Header", 32, "1Point"},
+        {"Header", 35, "1Point"},    {"Header", 38, "1Point"},  {"Header", 36, "#336699"},
+        {"Header", 37, "4"},         {"Column1", 13, "8"},      {"Column1", 8, "true"},
+        {"OwnValues", 13, "14"},     {"OwnValues", 8, "false"}, {"OwnValues", 32, "Thin"},
+        {"OwnValues", 29, "2Point"}, {"OwnBorder", 32, "Thin"}, {"OwnBorder", 35, "Thin"},
+        {"OwnBorder", 29, "2Point"}, {"Plain", 13, "9"},        {"Plain", 18, "Transparent"},
+        {"Rule", 19, "1Point"},      {"Frame", 19, "1Point"},   {"Dot", 19, "1Point"},
+        {"ThinFrame", 19, "Thin"},
+    };
+    for (TQVReport *report : {Open(fixture), Open(saved)}) {
+        for (const TShown &value : shown) {
+            const TReportComponent *element = Element(report, value.Key);
+            ASSERT_TRUE(element) << value.Key;
+            EXPECT_EQ(GetElementProperty(element, value.Number), QLatin1String(value.Value))
+                << value.Key << " " << value.Number;
+        }
+    }
+
+    pugi::xml_document document;
+    const pugi::xml_node body = ReportNode(document, ReadFileBytes(saved + QStringLiteral(".xml")));
+    // A style that a parent gives an encoding takes it from there.
+    for (const auto &[name, encoding] :
+         {std::pair{"Grand", "Identity-H"}, std::pair{"Child", ""}, std::pair{"Column", ""}, std::pair{"Parent", ""}})
+        EXPECT_STREQ(body.find_child_by_attribute("style", "name", name).attribute("pdfEncoding").value(), encoding)
+            << name;
+    // The elements write only what the file gave them.
+    std::map<std::string, pugi::xml_node> elements;
+    CollectElements(body, elements);
+    const std::pair<const char *, std::set<std::string>> own[] = {{"header", {}},
+                                                                  {"column1", {}},
+                                                                  {"ownvalues", {"leftBorder", "size", "isBold"}},
+                                                                  {"ownborder", {"border", "topBorder"}},
+                                                                  {"plain", {}},
+                                                                  {"rule", {}},
+                                                                  {"frame", {}},
+                                                                  {"dot", {}},
+                                                                  {"thinframe", {"pen"}}};
+    for (const auto &[key, attributes] : own) {
+        std::set<std::string> written;
+        for (const char *path : {"box", "textElement", "textElement/font", "graphicElement"})
+            for (const pugi::xml_attribute &attribute : elements[key].first_element_by_path(path).attributes())
+                written.insert(attribute.name());
+        for (const char *name : {"mode", "forecolor", "backcolor"})
+            if (elements[key].child("reportElement").attribute(name))
+                written.insert(name);
+        EXPECT_EQ(written, attributes) << key;
+    }
+}
+
+// Children that may repeat keep every occurrence, in their order, the
+// band shown when there is no data keeps its elements in theirs, and a part
+// of it the designer cannot keep is named once.
+TEST_F(ReportRoundTripTest, RepeatedChildrenKeepEveryOccurrenceInOrder)
+{
+    const auto names = [](const pugi::xml_node &node) {
+        QStringList list;
+        for (const pugi::xml_node &child : node.children())
+            if (child.type() == pugi::node_element)
+                list << QString::fromUtf8(child.name()) + QLatin1Char('=') +
+                            QString::fromUtf8(child.first_attribute().value());
+        return list;
+    };
+    const struct
+    {
+        const char *Fixture;
+        const char *Path; // the node whose children are compared
+        QStringList Expected;
+    } cases[] = {
+        {"report-properties.xml",
+         "",
+         {QStringLiteral("property=net.sf.jasperreports.export.xls.detect.cell.type"),
+          QStringLiteral("property=net.sf.jasperreports.export.pdf.tagged"), QStringLiteral("property=ireport.zoom"),
+          QStringLiteral("import=java.text.NumberFormat"), QStringLiteral("import=java.util.Locale"),
+          QStringLiteral("template="), QStringLiteral("parameter=Region"), QStringLiteral("field=Amount"),
+          QStringLiteral("detail="), QStringLiteral("noData=")}},
+        {"report-properties.xml",
+         "noData/band",
+         {QStringLiteral("staticText="), QStringLiteral("line="), QStringLiteral("staticText=")}},
+        {"report-properties.xml",
+         "detail/band/textField/reportElement",
+         {QStringLiteral("property=net.sf.jasperreports.export.xls.pattern"),
+          QStringLiteral("property=net.sf.jasperreports.export.html.id"), QStringLiteral("printWhenExpression=")}},
+        {"hyperlinks.xml",
+         "detail/band/textField",
+         {QStringLiteral("reportElement=Drill"), QStringLiteral("textElement="), QStringLiteral("textFieldExpression="),
+          QStringLiteral("hyperlinkTooltipExpression="), QStringLiteral("hyperlinkParameter=_report"),
+          QStringLiteral("hyperlinkParameter=Customer"), QStringLiteral("hyperlinkParameter=Year")}},
+        {"subreport-returns.xml",
+         "detail/band/subreport",
+         {QStringLiteral("reportElement=Orders"), QStringLiteral("subreportParameter=Region"),
+          QStringLiteral("subreportParameter=Year"), QStringLiteral("connectionExpression="),
+          QStringLiteral("returnValue=REPORT_COUNT"), QStringLiteral("returnValue=Total"),
+          QStringLiteral("returnValue=Latest"), QStringLiteral("subreportExpression=dori.jasper.engine.JasperReport")}},
+        {"conditional-styles.xml",
+         "style",
+         {QStringLiteral("pen=1.0"), QStringLiteral("box=2"), QStringLiteral("conditionalStyle="),
+          QStringLiteral("conditionalStyle=")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Fixture) + " " + c.Path);
+        Warnings.clear();
+        const QString saved = Cycle(Fixture(QString::fromLatin1(c.Fixture)), QStringLiteral("repeated.qvr"));
+        pugi::xml_document document;
+        const pugi::xml_node body = ReportNode(document, ReadFileBytes(saved + QStringLiteral(".xml")));
+        EXPECT_EQ(names(*c.Path ? body.first_element_by_path(c.Path) : body), c.Expected);
+        EXPECT_EQ(Warnings, QString::fromLatin1(c.Fixture) == QLatin1String("report-properties.xml")
+                                ? QStringList{UnkeptPartsMessage({QStringLiteral("frame")})}
+                                : QStringList());
+    }
+}
+
+// Internal entities are expanded where the file refers to them; a file an
+// external entity names is never read, the author is told of the entity
+// and of the style references it leaves undefined, and a save refers to
+// neither.
+TEST_F(ReportRoundTripTest, EntitiesAreExpandedOrNamedAndNeverLeftDangling)
+{
+    TQVReport *internal = Open(Fixture(QStringLiteral("internal-entity.xml")));
+    EXPECT_TRUE(Warnings.isEmpty());
+    EXPECT_EQ(OwnAttributeValue(internal->Element(), QStringLiteral("name")), QStringLiteral("Acme & Sons Sales"));
+    const TReportComponent *title = Element(internal, "Title");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->GetStyleName(), QStringLiteral("Heading"));
+    EXPECT_EQ(title->Caption(), QStringLiteral("Acme & Sons sales report"));
+    EXPECT_EQ(GetElementProperty(title, 13), QStringLiteral("16"));
+    const TReportComponent *greeting = Element(internal, "Greeting");
+    ASSERT_TRUE(greeting);
+    EXPECT_EQ(FindElementByName(QStringLiteral("hyperlinkTooltipExpression"), greeting->Element())->Text,
+              QStringLiteral("\"say \"hello\" <now>\""));
+    EXPECT_EQ(FindElementByName(QStringLiteral("textFieldExpression"), greeting->Element())->Text,
+              QStringLiteral("\"&company; stays as written here\""));
+
+    // The file the entity names stands beside the report, and is not read.
+    const QString external = Folder + QStringLiteral("/external-entity.xml");
+    WriteTextFile(external, ReadFileBytes(Fixture(QStringLiteral("external-entity.xml"))));
+    WriteTextFile(Folder + QStringLiteral("/external-styles.xml"), "<style name=\"Corporate\" fontSize=\"20\"/>");
+    Warnings.clear();
+    TQVReport *report = Open(external);
+    ASSERT_EQ(Warnings.size(), 1);
+    EXPECT_EQ(Warnings.first(), UnkeptPartsMessage({QStringLiteral("external entity \"styles\""),
+                                                    QStringLiteral("external entity \"notice\""),
+                                                    UndefinedStyleReference(), UndefinedStyleReference()}));
+    EXPECT_FALSE(FindReportStyle(report, QStringLiteral("Corporate")));
+    const TReportComponent *shared = Element(report, "Shared");
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->GetStyleName(), QString());
+    EXPECT_EQ(GetElementProperty(shared, 13), QStringLiteral("11"));
+    EXPECT_EQ(OwnAttributeValue(FindReportStyle(report, QStringLiteral("Local")), QStringLiteral("style")), QString());
+    EXPECT_EQ(Element(report, "Mine")->Caption(), QStringLiteral("Notice: &notice;"));
+
+    const QString saved = Save(report, QStringLiteral("external.qvr"));
+    const QByteArray body = SavedBodyText(saved + QStringLiteral(".xml"));
+    EXPECT_FALSE(body.contains("style=\"Corporate\""));
+    EXPECT_FALSE(body.contains("<!DOCTYPE"));
+    EXPECT_TRUE(body.contains("<![CDATA[Notice: &notice;]]>"));
+    Warnings.clear();
+    Open(saved);
+    EXPECT_TRUE(Warnings.isEmpty());
+}
+
+// A key that stands on more than one element is renamed to the first free
+// name, whether or not it could be an element's name, and the author is
+// told once which keys were renamed; a save keeps the new keys.
+TEST_F(ReportRoundTripTest, RepeatedKeysAreRenamedAndNamedOnce)
+{
+    const QString fixture = Fixture(QStringLiteral("duplicate-keys.xml"));
+    const QStringList keys = {QStringLiteral("Total"),       QStringLiteral("Total_2"),
+                              QStringLiteral("total_3"),     QStringLiteral("Total_1"),
+                              QStringLiteral("grand total"), QStringLiteral("grand total_1")};
+    TQVReport *report = Open(fixture);
+    ASSERT_EQ(Warnings.size(), 1);
+    EXPECT_EQ(Warnings.first(),
+              RenamedKeysMessage({QStringLiteral("Total \u2192 Total_2"), QStringLiteral("total \u2192 total_3"),
+                                  QStringLiteral("grand total \u2192 grand total_1")}));
+    const auto check = [&keys](TQVReport *opened) {
+        const std::vector<TReportComponent *> elements = opened->GetStandardBand(sbDetail)->Elements();
+        ASSERT_EQ(elements.size(), size_t(keys.size()));
+        for (size_t i = 0; i < elements.size(); ++i) {
+            EXPECT_EQ(XmlValue(elements[i], "key"), keys[qsizetype(i)]);
+            // A key that can be an element's name is its name.
+            if (!keys[qsizetype(i)].contains(QLatin1Char(' '))) {
+                EXPECT_EQ(elements[i]->Name(), keys[qsizetype(i)]);
+            }
+        }
+    };
+    check(report);
+    Warnings.clear();
+    check(Open(Save(report, QStringLiteral("keys.qvr"))));
+    EXPECT_TRUE(Warnings.isEmpty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ReportSurfaceTestSupport.h"
 
+#include "Gpshape.h"
 #include "Handles.h"
 #include "Ruler.h"
 #include "u_PropertySync.h"
@@ -11,6 +12,7 @@
 #include "u_XMLDocument.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -313,6 +315,74 @@ TEST_F(SurfaceTest, TheFrameAroundThePageTakesTheMarkOffTheRulerAndReleasesOffTh
         QApplication::sendEvent(target, &release);
     }
     EXPECT_EQ(released, (QList<QWidget *>{Report, Report, Report->BandSurface()}));
+}
+
+// The surface shows the report: its bands with their captions, rulers and
+// splitters. Everywhere else in the area below the zoom strip, past the last
+// band and beside a page narrower than the window, there is only the one
+// free-area colour: no ruler, no panel edge, no second filler.
+TEST_F(SurfaceTest, AroundItsBandsTheSurfaceShowsNothingButTheFreeArea)
+{
+    Report->resize(1400, 600);
+    Report->GetStandardBand(sbSummary)->SetBandHeight(20);
+    const QImage grab = Report->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto placed = [this](const QWidget *widget) {
+        return QRect(widget->mapTo(Report, QPoint(0, 0)), widget->size());
+    };
+    QRegion report;
+    for (int i = 0; i < Report->BandCount(); ++i) {
+        const TReportBand *band = Report->GetBand(i);
+        for (const QWidget *part :
+             {static_cast<const QWidget *>(band), static_cast<const QWidget *>(band->CaptionShape()),
+              static_cast<const QWidget *>(band->CaptionPanel()), static_cast<const QWidget *>(band->Splitter())})
+            report += placed(part);
+    }
+    // The scroll box's own scroll bars and the corner between them.
+    report += QRegion(placed(Report->ScrollBox())) - placed(Report->ScrollBox()->viewport());
+    const TReportBand *last = Report->GetBand(Report->BandCount() - 1);
+    const QRect client = placed(Report->ClientPanel());
+    ASSERT_LT(placed(last).bottom(), client.bottom() - 100);
+    ASSERT_GT(client.right(), placed(Report->PageSurface()).right() + 100);
+
+    const QRgb free = ToQColor(clAppWorkSpace).rgb();
+
+    int checked = 0;
+    for (int y = client.top(); y <= client.bottom(); ++y)
+        for (int x = client.left(); x <= client.right(); ++x)
+            if (!report.contains(QPoint(x, y))) {
+                ASSERT_EQ(grab.pixel(x, y), free) << x << "," << y;
+                ++checked;
+            }
+    EXPECT_GT(checked, 100000);
+}
+
+// A band too low for its wrapped caption shows the caption on one line, cut
+// with an ellipsis, and the whole caption as its tool tip; a band high
+// enough shows it whole.
+TEST_F(SurfaceTest, ABandTooLowForItsCaptionShowsItOnOneLineWithItsWholeTextAsToolTip)
+{
+    const QString caption = QStringLiteral("Customer Region Footer");
+    TReportBand *band = Band(sbColumnFooter);
+    band->SetBandCaption(caption);
+    TManyShape *shape = band->CaptionShape();
+    const QFontMetrics metrics(shape->font());
+    ASSERT_GT(metrics.horizontalAdvance(caption), shape->width() - 4) << "the caption must need two lines";
+    // Past the first word, on the line the text stands on.
+    const int pastFirstWord = 2 + metrics.horizontalAdvance(QStringLiteral("Customer "));
+    const auto inkPastFirstWord = [&] {
+        const QImage picture = shape->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int ink = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = pastFirstWord; x < picture.width(); ++x)
+                ink += qGray(picture.pixel(x, y)) < 100 ? 1 : 0;
+        return ink;
+    };
+    band->SetBandHeight(20);
+    EXPECT_GT(inkPastFirstWord(), 0) << "only the first word shows";
+    EXPECT_EQ(shape->toolTip(), caption);
+    band->SetBandHeight(60);
+    shape->grab();
+    EXPECT_EQ(shape->toolTip(), QString());
 }
 
 TEST_F(SurfaceTest, PageOrientationSwapWidensTheBands)

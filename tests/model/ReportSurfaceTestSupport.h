@@ -33,7 +33,11 @@ public:
         m_calls << QStringLiteral("Sync:%1").arg(number);
     }
     void ResetFormattingToolbar() override { m_calls << QStringLiteral("ResetFormattingToolbar"); }
-    void EnableFormattingActions(TReportComponent *) override { m_calls << QStringLiteral("EnableFormattingActions"); }
+    // The element's name follows on a line of its own.
+    void EnableFormattingActions(TReportComponent *element) override
+    {
+        m_calls << QStringLiteral("EnableFormattingActions") << QStringLiteral("Follows:") + element->Name();
+    }
     bool ShowGroupManagement(TQVReport *, const QString &, bool, const QString &, int) override
     {
         m_calls << QStringLiteral("ShowGroupManagement");

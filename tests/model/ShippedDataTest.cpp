@@ -78,10 +78,14 @@ protected:
 
 TEST_F(ShippedDataTest, EveryCreatedTagHasAWholeInstance)
 {
+    // A style's conditional style holds a style: the reader makes that one
+    // when a file has it.
     for (const auto &[tag, skip] : CreatedTags()) {
         const auto instance = CreateElementInstance(tag, skip);
         ASSERT_NE(instance, nullptr) << tag.toStdString();
-        EXPECT_EQ(CutChildren(*instance), QStringList()) << tag.toStdString();
+        EXPECT_EQ(CutChildren(*instance),
+                  tag == QLatin1String("style") ? QStringList{QStringLiteral("conditionalStyle/style")} : QStringList())
+            << tag.toStdString();
     }
     // Every name of a content model is declared.
     for (const auto &definition : DTDElementList())
@@ -114,8 +118,14 @@ TEST_F(ShippedDataTest, IgnoredSubTagsAreChildrenLeftOutOfTheInstances)
             EXPECT_FALSE(present.contains(name)) << section.Instance.data() << "/" << name.toStdString();
         }
     }
-    // The report's own instance holds no section, group or list.
-    EXPECT_TRUE(CreateElementInstance(ElementTagJasperReport, registry.MainReportIgnoredSubTags)->Children.empty());
+    // The report's own instance holds no section, group or list: only its
+    // properties, imports and templates.
+    const auto report = CreateElementInstance(ElementTagJasperReport, registry.MainReportIgnoredSubTags);
+    QStringList children;
+    for (const TXMLChild &child : report->Children)
+        children << child.Name;
+    EXPECT_EQ(children,
+              (QStringList{QStringLiteral("property"), QStringLiteral("import"), QStringLiteral("template")}));
 }
 
 TEST_F(ShippedDataTest, EveryPropertyMappingResolves)
@@ -181,9 +191,13 @@ TEST_F(ShippedDataTest, NameMappingsUseSchemaNamesAndDistinctDisplayNames)
                 schemaNames.insert(value.toLower());
         }
     }
-    // The expression builder names the two kinds of image expression itself.
+    // The expression builder names the two kinds of image expression itself,
+    // and the hyperlink dialog the kinds of link it makes (files may hold
+    // kinds of their own).
     schemaNames.insert(QStringLiteral("image.filename"));
     schemaNames.insert(QStringLiteral("image.blob"));
+    for (const char *kind : {"Reference", "LocalAnchor", "LocalPage", "RemoteAnchor", "RemotePage"})
+        schemaNames.insert(QString::fromLatin1(kind).toLower());
     const QStringList &lines = SharedRegistry().DTDNameMappings;
     ASSERT_FALSE(lines.isEmpty());
     QSet<QString> names, displayNames, classDisplayNames;

@@ -4,6 +4,7 @@
 
 #include "FaultInjection.h"
 #include "QvTestMain.h"
+#include "Unprivileged.h"
 #include "u_FileSafety.h"
 #include "u_IniFiles.h"
 #include "u_PlatformLimits.h"
@@ -19,9 +20,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <algorithm>
+#include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace qv;
 using namespace qv::test;
@@ -155,22 +161,29 @@ TEST_F(FileFailures, FailedSyncsAndWritesKeepTheOldFileAndName)
     }
 }
 
-TEST_F(FileFailures, ReplacingKeepsPermissionsAndLinksAndClearsStaleTemporaryFiles)
+TEST_F(FileFailures, ReplacingKeepsPermissionsAndLinksAndClearsTemporaryFilesNoOneHolds)
 {
     const QString report = m_folder + QStringLiteral("/report.qvr");
     WriteBytes(report, "old");
     ASSERT_EQ(::chmod(QFile::encodeName(report).constData(), 0640), 0);
 
-    // Left by a save killed at the rename, by one still running, and files
-    // that only look alike.
-    const QString stale = report + QLatin1String(TemporaryFileInfix) + QStringLiteral("Ab12Cd");
+    // Left by saves killed long ago and a moment ago, whatever their clocks
+    // said; held by a save still running, however old; and files that only
+    // look alike.
+    const QString old = report + QLatin1String(TemporaryFileInfix) + QStringLiteral("Ab12Cd");
+    const QString recent = report + QLatin1String(TemporaryFileInfix) + QStringLiteral("Mn78Op");
+    const QString future = report + QLatin1String(TemporaryFileInfix) + QStringLiteral("Qr90St");
     const QString running = report + QLatin1String(TemporaryFileInfix) + QStringLiteral("Ef34Gh");
     const QString longer = report + QLatin1String(TemporaryFileInfix) + QStringLiteral("Ij56Kl7");
     const QString other = m_folder + QStringLiteral("/report.qvr.bak");
-    for (const QString &name : {stale, running, longer, other})
+    for (const QString &name : {old, recent, future, running, longer, other})
         WriteBytes(name, "x");
-    for (const QString &name : {stale, longer, other})
+    for (const QString &name : {old, running, longer, other})
         Touch(name, 24 * 3600);
+    Touch(future, -3600);
+    const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
     const QString link = m_folder + QStringLiteral("/link.qvr");
     ASSERT_TRUE(QFile::link(report, link));
@@ -180,9 +193,38 @@ TEST_F(FileFailures, ReplacingKeepsPermissionsAndLinksAndClearsStaleTemporaryFil
     struct stat info;
     ASSERT_EQ(::stat(QFile::encodeName(report).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
-    EXPECT_FALSE(QFile::exists(stale));
+    for (const QString &name : {old, recent, future})
+        EXPECT_FALSE(QFile::exists(name)) << name.toStdString();
     for (const QString &name : {running, longer, other})
         EXPECT_TRUE(QFile::exists(name)) << name.toStdString();
+    ::close(held);
+}
+
+// Two writers that save into one folder over and over, each clearing what it
+// takes for leftovers, never take each other's file away.
+TEST_F(FileFailures, WritersInOneFolderNeverRemoveEachOthersTemporaryFiles)
+{
+    constexpr int kWriters = 4;
+    constexpr int kSaves = 150;
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const QString name = m_folder + QStringLiteral("/report%1.qvr").arg(writer);
+            for (int save = 0; save < kSaves; ++save)
+                if (!ReplaceFileContents(name, QByteArray(4096, char('a' + save % 26))).isEmpty())
+                    _exit(1);
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+    EXPECT_TRUE(TemporaryFiles(m_folder).isEmpty());
 }
 
 TEST_F(FileFailures, AFileIsReadOnlyByItsOwnerBitOrWhenItCannotBeWritten)
@@ -205,6 +247,70 @@ TEST_F(FileFailures, AFileIsReadOnlyByItsOwnerBitOrWhenItCannotBeWritten)
         ::chmod(QFile::encodeName(name).constData(), 0644);
     }
     EXPECT_FALSE(IsReadOnlyFile(m_folder + QStringLiteral("/missing.qvr")));
+}
+
+// The one rule of every writer: a target the user may not write is refused
+// with the system's reason before any temporary file is made, whoever runs
+// the program (a file whose owner's write permission is off stops the
+// superuser too, and so does a folder in a file's place).
+TEST_F(FileFailures, ATargetTheUserMayNotWriteIsRefusedBeforeAnyTemporaryFile)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::function<void(const QString &)> Make;
+        int Error;
+    };
+    const TCase cases[] = {
+        {"read-only file",
+         [](const QString &name) {
+             WriteBytes(name, "old");
+             ::chmod(QFile::encodeName(name).constData(), 0444);
+         },
+         EACCES},
+        {"folder", [](const QString &name) { QDir().mkpath(name); }, EISDIR},
+    };
+    for (const TCase &c : cases) {
+        const QString name = m_folder + QLatin1Char('/') + QString::fromLatin1(c.Name);
+        c.Make(name);
+        const QByteArray before = Bytes(name);
+        const QString reason = SystemText(c.Error);
+        EXPECT_EQ(WriteRefusal(name), reason) << c.Name;
+        EXPECT_EQ(ReplaceFileContents(name, "new"), reason) << c.Name;
+        EXPECT_EQ(AppendFileContents(name, "new"), reason) << c.Name;
+        TIniFile ini(name);
+        ini.WriteString(QStringLiteral("Section"), QStringLiteral("Key"), QStringLiteral("value"));
+        EXPECT_FALSE(ini.UpdateFile()) << c.Name;
+        EXPECT_EQ(Bytes(name), before) << c.Name;
+        EXPECT_TRUE(TemporaryFiles(m_folder).isEmpty()) << c.Name;
+    }
+}
+
+// A reader takes only what a regular file of sound size gives it, at once:
+// a file over the limit is refused with its size, before it is read, and a
+// file that reads without end (the page map of a process is a "regular" file
+// of size 0) stops at the limit.
+TEST_F(FileFailures, ReadsStopAtTheSizeLimit)
+{
+    const QString large = m_folder + QStringLiteral("/large.qvr");
+    WriteSparseFile(large, qint64(200) * 1024 * 1024);
+    QByteArray bytes;
+    QString error;
+    EXPECT_EQ(ReadWholeFile(large, bytes, error), TFileReadResult::Failed);
+    EXPECT_TRUE(error.contains(QLatin1String("200 MB"))) << error.toStdString();
+    EXPECT_TRUE(bytes.isEmpty());
+
+    EXPECT_EQ(ReadWholeFile(QStringLiteral("/proc/self/pagemap"), bytes, error, 1024 * 1024),
+              TFileReadResult::Failed);
+    EXPECT_TRUE(error.contains(QLatin1String("more than the 1 MB"))) << error.toStdString();
+    EXPECT_TRUE(bytes.isEmpty());
+
+    // A file of exactly the limit is read.
+    const QString exact = m_folder + QStringLiteral("/exact.qvr");
+    WriteBytes(exact, QByteArray(1000, 'x'));
+    EXPECT_EQ(ReadWholeFile(exact, bytes, error, 1000), TFileReadResult::Read);
+    EXPECT_EQ(bytes.size(), 1000);
+    EXPECT_EQ(ReadWholeFile(exact, bytes, error, 999), TFileReadResult::Failed);
 }
 
 TEST_F(FileFailures, PipesAndFoldersAreNeverOpenedAsFiles)
@@ -327,4 +433,104 @@ TEST_F(FileFailures, AWriteWaitsForALiveWriter)
     EXPECT_FALSE(QFile::exists(lockName));
     waitpid(child, nullptr, 0);
     EXPECT_EQ(ValueCount(QStringLiteral("\\Software\\Test\\Wait")), 1);
+}
+
+namespace {
+
+// The problems the store tells while it lives.
+class TProblemRecorder
+{
+public:
+    TProblemRecorder()
+    {
+        SetRegistryProblemHandler([this](const TRegistryProblem &problem) { Problems.push_back(problem); });
+    }
+    ~TProblemRecorder() { SetRegistryProblemHandler({}); }
+    TProblemRecorder(const TProblemRecorder &) = delete;
+    TProblemRecorder &operator=(const TProblemRecorder &) = delete;
+
+    std::vector<TRegistryProblem> Problems;
+};
+
+} // namespace
+
+// A store that cannot be read (a folder in its place) or that the user may
+// not write (its owner's write permission off) starts the session in memory:
+// nothing raises, the changes read back, the file is never touched, nothing
+// is made beside it, and the problem is told once with the system's reason.
+TEST_F(FileFailures, AStoreThatCannotBeReadOrWrittenIsKeptInMemoryAndToldOnce)
+{
+    const QString key = QStringLiteral("\\Software\\Test\\Session");
+    struct TCase
+    {
+        const char *Name;
+        std::function<void(const QString &)> Make;
+        bool Unreadable;
+        int Error;
+        int ValuesBefore;
+    };
+    const TCase cases[] = {
+        {"folder", [](const QString &store) { QDir().mkpath(store + QStringLiteral("/inside")); }, true, EISDIR, -1},
+        {"read-only",
+         [](const QString &store) {
+             WriteValues(QStringLiteral("\\Software\\Test\\Session"), 2);
+             ::chmod(QFile::encodeName(store).constData(), 0444);
+         },
+         false, EACCES, 2},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        m_folder = TempFolder();
+        qputenv("QVRB_CONFIG_DIR", QFile::encodeName(m_folder));
+        c.Make(StoreFile());
+        const QStringList entries = QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QByteArray before = Bytes(StoreFile());
+        TProblemRecorder recorder;
+        EXPECT_EQ(ValueCount(key), c.ValuesBefore);
+        for (int round = 0; round < 2; ++round) {
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey(key, true));
+            reg.WriteInteger(QStringLiteral("Round%1").arg(round), round);
+            EXPECT_NO_THROW(reg.CloseKey());
+        }
+        EXPECT_EQ(ValueCount(key), std::max(c.ValuesBefore, 0) + 2);
+        EXPECT_EQ(Bytes(StoreFile()), before);
+        EXPECT_EQ(QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entries);
+        ASSERT_EQ(recorder.Problems.size(), 1u);
+        EXPECT_EQ(recorder.Problems[0].FileName, StoreFile());
+        EXPECT_EQ(recorder.Problems[0].Unreadable, c.Unreadable);
+        EXPECT_EQ(recorder.Problems[0].Reason, SystemText(c.Error));
+    }
+}
+
+// The store of an author that a run as the superuser left owned by root:
+// unreadable to the author (0600) or only readable (0644). The author's
+// session goes on in memory and root's file stays as it was.
+TEST_F(FileFailures, AStoreOfAnotherUserIsNeverReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make a file of another user";
+    const QString key = QStringLiteral("\\Software\\Test\\Other");
+    for (const mode_t mode : {mode_t(0600), mode_t(0644)}) {
+        SCOPED_TRACE(mode);
+        m_folder = UnprivilegedFolder();
+        qputenv("QVRB_CONFIG_DIR", QFile::encodeName(m_folder));
+        WriteValues(key, 2);
+        ASSERT_EQ(::chmod(QFile::encodeName(StoreFile()).constData(), mode), 0);
+        const QByteArray before = Bytes(StoreFile());
+        RunUnprivileged([&] {
+            TProblemRecorder recorder;
+            WriteValues(key, 3);
+            EXPECT_EQ(ValueCount(key), 3);
+            ASSERT_EQ(recorder.Problems.size(), 1u);
+            EXPECT_EQ(recorder.Problems[0].Unreadable, mode == 0600);
+            EXPECT_EQ(recorder.Problems[0].Reason, SystemText(EACCES));
+        });
+        EXPECT_EQ(Bytes(StoreFile()), before);
+        struct stat info;
+        ASSERT_EQ(::stat(QFile::encodeName(StoreFile()).constData(), &info), 0);
+        EXPECT_EQ(info.st_uid, 0u);
+        EXPECT_EQ(QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{QStringLiteral("user.reg")});
+    }
 }

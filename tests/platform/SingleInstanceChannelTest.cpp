@@ -2,6 +2,8 @@
 #include "u_SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -38,6 +40,25 @@ TEST(SingleInstanceChannel, TheFirstServerServesAndASecondFindsItTaken)
     ASSERT_EQ(first.Serve(), TServeResult::Serving);
     TSingleInstanceServer second;
     EXPECT_EQ(second.Serve(), TServeResult::AnotherInstance);
+}
+
+// A store folder that cannot be made or written (here a file stands in the
+// way, which no privilege gets past) still gives one serving instance.
+TEST(SingleInstanceChannel, AStoreFolderThatCannotBeWrittenStillServesOnce)
+{
+    const QByteArray store = qgetenv("QVRB_CONFIG_DIR");
+    const QString blocker = test::TempFolder() + QStringLiteral("/file");
+    QFile(blocker).open(QIODevice::WriteOnly);
+    qputenv("QVRB_CONFIG_DIR", QFile::encodeName(blocker + QStringLiteral("/config")));
+    {
+        TSingleInstanceServer first;
+        QString error;
+        EXPECT_EQ(first.Serve(&error), TServeResult::Serving) << error.toStdString();
+        TSingleInstanceServer second;
+        EXPECT_EQ(second.Serve(), TServeResult::AnotherInstance);
+        EXPECT_FALSE(QFileInfo::exists(blocker + QStringLiteral("/config")));
+    }
+    qputenv("QVRB_CONFIG_DIR", store);
 }
 
 TEST(SingleInstanceChannel, StoresOfTheirOwnNeverMeet)

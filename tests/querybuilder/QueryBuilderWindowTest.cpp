@@ -818,7 +818,9 @@ TEST_F(QueryParametersWindowTest, SavingAnUnchangedQueryKeepsParameterEditsAndCl
     };
     const TCase cases[] = {
         {"nothing edited", [](TParameterPanel &) {}, false, {QStringLiteral("CustID")}},
-        {"a parameter added", [](TParameterPanel &box) { box.AddParameter(); }, true,
+        {"a parameter added",
+         [](TParameterPanel &box) { box.AddParameter(); },
+         true,
          {QStringLiteral("CustID"), QStringLiteral("Since")}},
         {"a parameter renamed",
          [](TParameterPanel &box) {

@@ -88,4 +88,18 @@ TEST(PVXWaitDialogTest, IgnoresEscapeAndCloseUntilThePostEnds)
     EXPECT_FALSE(dialog->Timerflash->isActive());
 }
 
+// A post that ends while the wait dialog is up (a connection refused after
+// the first wait) closes the dialog at once: before its message has blinked
+// even once, not at the blink a second later.
+TEST(PVXWaitDialogTest, ClosesAsSoonAsThePostEnds)
+{
+    std::atomic<bool> done{false};
+    const std::unique_ptr<TfrmPVXPleaseWaitDialog> dialog = CreateForm<TfrmPVXPleaseWaitDialog>(done);
+    const test::TScopedResponder runs([](const TModalRequest &) { return std::optional<int>(); });
+    QTimer::singleShot(0, dialog.get(), [&done] { done = true; });
+    EXPECT_EQ(ExecModal(*dialog), mrCancel);
+    EXPECT_FALSE(dialog->lblMessage->isHidden()) << "the message blinked before the dialog closed";
+    EXPECT_FALSE(dialog->timerPostDone->isActive());
+}
+
 } // namespace

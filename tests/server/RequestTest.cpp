@@ -4,6 +4,7 @@
 #include "PVXTestServer.h"
 #include "QvTestMain.h"
 #include "u_CorePVX.h"
+#include "u_HTTP_Authentication.h"
 #include "u_PVXPasswordSupport.h"
 #include "u_PVX_IDEDefault.h"
 #include "u_Registry.h"
@@ -251,6 +252,9 @@ TEST_F(PVXRequestTest, FailuresGiveTheirTexts)
     dropped.Drop = true;
     TPVXTestReply redirect;
     redirect.Status = 302;
+    TPVXTestReply moved;
+    moved.Raw = "HTTP/1.1 301 Moved Permanently\r\nLocation: http://elsewhere.example:8080/QVIDE/main/ide.qvm\r\n"
+                "Content-Length: 0\r\nConnection: close\r\n\r\n";
     const TCase cases[] = {
         {"empty host", [](TServerRecord &p, TPVXTestServer &) { p.Host.clear(); },
          QStringLiteral("You must specify the host name for this connection.")},
@@ -260,7 +264,13 @@ TEST_F(PVXRequestTest, FailuresGiveTheirTexts)
         {"500", [&](TServerRecord &, TPVXTestServer &s) { s.SetReply(QStringLiteral("DBFUNCS"), failing); },
          QStringLiteral("HTTP/1.1 500 Internal Server Error")},
         {"redirect", [&](TServerRecord &, TPVXTestServer &s) { s.SetReply(QStringLiteral("DBFUNCS"), redirect); },
-         QStringLiteral("HTTP/1.1 302 Found")},
+         QStringLiteral("The web server sent the request to another address without naming it (\"HTTP/1.1 302 "
+                        "Found\").")},
+        {"redirect with its address",
+         [&](TServerRecord &, TPVXTestServer &s) { s.SetReply(QStringLiteral("DBFUNCS"), moved); },
+         QStringLiteral("The web server sent the request to another address, "
+                        "http://elsewhere.example:8080/QVIDE/main/ide.qvm (\"HTTP/1.1 301 Moved Permanently\"). "
+                        "Enter that address in the server profile.")},
         {"dropped", [&](TServerRecord &, TPVXTestServer &s) { s.SetReply(QStringLiteral("DBFUNCS"), dropped); },
          kUnreachable},
     };
@@ -279,6 +289,25 @@ TEST_F(PVXRequestTest, FailuresGiveTheirTexts)
             EXPECT_TRUE(server.Requests().empty()) << c.Name;
         }
     }
+}
+
+// A server that takes the connection but does not answer in time is slow,
+// not unreachable; the client's own words follow.
+TEST_F(PVXRequestTest, ASlowServerIsToldApartFromAnUnreachableOne)
+{
+    TPVXTestReply slow = TPVXTestReply::Entries({QStringLiteral("late")});
+    slow.DelayMs = 4000;
+    m_server.SetReply(QStringLiteral("DBFUNCS"), slow);
+    TPVXHTTP client;
+    client.SetTimeout(2);
+    QByteArray reply;
+    QString error;
+    SendPVXRequest(QString(), QString(), BuildPVXUrl(m_profile, QStringLiteral("DBFUNCS")), &client, m_profile,
+                   kDsnInfo, reply, error, false);
+    const QString head = QStringLiteral("The PVX Server did not answer within 2 seconds.\n\n");
+    EXPECT_TRUE(error.startsWith(head)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1String("timed out"))) << error.toStdString();
+    EXPECT_TRUE(reply.isEmpty());
 }
 
 TEST_F(PVXRequestTest, MalformedAndOversizedRepliesFailWithOurOwnTexts)

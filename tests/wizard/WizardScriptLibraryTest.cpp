@@ -850,7 +850,8 @@ TEST_F(ScriptElements, FieldDefinitionsComeFromAReportFile)
     EXPECT_EQ(ItemElement(dual->lbSelected->item(0)), kept);
     EXPECT_EQ(Eval(QStringLiteral("[GetXMLElementFromListBox(FIELDS, 1).Name, PLAIN.GetItem(0), PLAIN.ItemCount]")),
               QLatin1String("field,Year,1"));
-    EXPECT_EQ(query->toPlainText(), QString());
+    // A report without a query leaves the author's query as it was.
+    EXPECT_EQ(query->toPlainText(), QLatin1String("old query"));
 
     Typed = component;
     Eval(QStringLiteral("ImportFieldDefs(FIELDS, QUERY)"));

@@ -158,7 +158,8 @@ int MsgDlgButtonResult(TMsgDlgBtn kind)
     return kMsgDlgButtonKinds[kind].Result;
 }
 
-int MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons, const QString &caption)
+int MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons, const QString &caption,
+               std::optional<TMsgDlgBtn> defaultButton)
 {
     QString text = message;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -171,6 +172,7 @@ int MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons,
             kinds << TMsgDlgBtn(kind);
     if (kinds.isEmpty())
         kinds << mbOK;
+    const TMsgDlgBtn wanted = defaultButton && kinds.contains(*defaultButton) ? *defaultButton : mbOK;
     QPushButton *escape = nullptr;
     QPushButton *preferred = nullptr;
     for (const TMsgDlgBtn kind : kinds) {
@@ -181,7 +183,7 @@ int MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons,
         button->setProperty(kModalResultProperty, kMsgDlgButtonKinds[kind].Result);
         if (kind == mbCancel || kinds.size() == 1)
             escape = button;
-        if (kind == mbOK || !preferred)
+        if (!preferred || kind == wanted)
             preferred = button;
     }
     box.setEscapeButton(escape);

@@ -10,6 +10,7 @@
 #include <QDialog>
 
 #include <initializer_list>
+#include <optional>
 
 class QLabel;
 
@@ -77,8 +78,11 @@ int MsgDlgButtonResult(TMsgDlgBtn kind);
 // button chosen. Escape and the close box
 // give mrCancel, or the result of the only button. An empty caption takes
 // the kind's translated name ("Warning", "Error", "Information",
-// "Confirm"), or ApplicationTitle for mtCustom.
-int MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons, const QString &caption = QString());
+// "Confirm"), or ApplicationTitle for mtCustom. Enter gives the default
+// button: the one of that kind when the set holds it, else OK, else the
+// first.
+int MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons, const QString &caption = QString(),
+               std::optional<TMsgDlgBtn> defaultButton = std::nullopt);
 
 // The error and warning boxes with an OK button (callers translate the
 // message first).

@@ -2,9 +2,9 @@
 
 #include "u_Application.h"
 #include "u_Exception.h"
+#include "u_FileSafety.h"
 #include "u_Paths.h"
 
-#include <QFile>
 #include <QLocale>
 
 namespace qv {
@@ -78,9 +78,7 @@ void WriteExceptionLog(const QString &fileName, const std::exception &error)
         const QStringList trace = own ? own->StackTrace() : QStringList();
         const QString block = FormatExceptionLogBlock(QDateTime::currentDateTime(), ExceptionMessage(error), trace,
                                                       SystemDateTimeSeparators());
-        QFile file(fileName);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-            file.write(block.toUtf8());
+        AppendFileContents(fileName, block.toUtf8());
     } catch (...) {
         // The log is a help, never a new failure.
     }

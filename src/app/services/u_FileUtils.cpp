@@ -8,9 +8,11 @@
 #include "u_Text.h"
 #include "u_TextEncoding.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
@@ -254,10 +256,11 @@ QString ReadUrlShortcut(const QString &fileName)
 
 QByteArray ReadFileBytes(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
-        throw Exception(FormatText(TranslateText(QStringLiteral("Cannot open file \"%s\"")), {fileName}));
-    return file.readAll();
+    QByteArray bytes;
+    QString error;
+    if (ReadWholeFile(fileName, bytes, error) != TFileReadResult::Read)
+        throw Exception(FormatText(TranslateText(QStringLiteral("Cannot open file \"%s\": %s")), {fileName, error}));
+    return bytes;
 }
 
 void WriteFileBytes(const QString &fileName, const QByteArray &bytes)
@@ -289,12 +292,27 @@ void ReadIniSectionLines(const QString &fileName, const QString &section, QStrin
     lines = lines.mid(start + 1, end - start - 1);
 }
 
+QImage ReadImageFile(const QString &fileName, qint64 maxPixels)
+{
+    QByteArray bytes;
+    QString error;
+    if (ReadWholeFile(fileName, bytes, error) != TFileReadResult::Read)
+        return QImage();
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, QFileInfo(fileName).suffix().toLatin1());
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > maxPixels)
+        return QImage();
+    return reader.read();
+}
+
 bool LoadTextFile(const QString &fileName, QString &text)
 {
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    QString error;
+    if (ReadWholeFile(fileName, bytes, error) != TFileReadResult::Read)
         return false;
-    const QByteArray bytes = file.readAll();
     const TTextBom bom = DetectBom(bytes);
     if (bom == TTextBom::Utf16LE || bom == TTextBom::Utf16BE) {
         text = DecodeFileText(bytes);

@@ -5,8 +5,11 @@
 // system give "/" paths and accept "\" as well.
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
+
+#include <limits>
 
 namespace qv {
 
@@ -58,7 +61,8 @@ QStringList FindFilesRecursive(const QString &folder, const QString &masks);
 // missing.
 QString ReadUrlShortcut(const QString &fileName);
 
-// The whole file; raises "Cannot open file "<name>"" when it cannot be read.
+// The whole file, read as ReadWholeFile reads; raises "Cannot open file
+// "<name>": <reason>" when it cannot be read.
 QByteArray ReadFileBytes(const QString &fileName);
 // Replaces the file with the bytes as a whole (a crash never leaves half a
 // file); raises "Cannot write "<name>": <reason>" when that fails.
@@ -69,6 +73,12 @@ void WriteFileBytes(const QString &fileName, const QByteArray &bytes);
 // With loadFirst the lines are read from the file first (none when it does
 // not exist; raises when it exists but cannot be read).
 void ReadIniSectionLines(const QString &fileName, const QString &section, QStringList &lines, bool loadFirst);
+// The picture a file holds, read as ReadWholeFile reads (regular files only,
+// within the size limit and the deadline) and decoded from memory by its
+// contents (its extension where they do not tell); a null image when it
+// cannot be read or decoded, or when it says it has more than maxPixels (one
+// that does not say is held to the image reader's own allocation limit).
+QImage ReadImageFile(const QString &fileName, qint64 maxPixels = std::numeric_limits<qint64>::max());
 // A text file in whatever encoding it came: UTF-16 by its byte-order mark;
 // UTF-8 by its mark, by the declaration of a web or markup file, or (except
 // for tag definition files) because its bytes are valid UTF-8; else

@@ -847,12 +847,10 @@ bool TfrmPreferences::StoreSettings()
     if (!fontName.isEmpty())
         SetSetting(siFontName, fontName);
     SetSetting(siFontSize, seSize->value());
-    // A preferred server that has no profile here stays the preference.
+    // The combo's name, an empty one too: a cleared choice names no profile.
     const QString server = cbPreferredPVXServer->CurrentServer();
-    if (!server.isEmpty()) {
-        SetSetting(siDefaultPVXServer, server);
-        SelectPreferredServer(server);
-    }
+    SetSetting(siDefaultPVXServer, server);
+    SelectPreferredServer(server);
     SetSetting(siLocalWebRoot, localRoot);
     SetSetting(siWWWWebRoot, urlRoot);
     SetSetting(siUseUnicodeFonts, cbUnicodeEnabledFont->isChecked());

@@ -48,6 +48,7 @@
 #include "u_Shortcut.h"
 #include "u_StackingCommands.h"
 #include "u_SurfaceEditing.h"
+#include "u_Text.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_WizardFiles.h"
 #include "u_WizardLaunch.h"
@@ -67,6 +68,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStringListModel>
 #include <QStyle>
@@ -80,6 +82,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace qv {
 
@@ -120,6 +123,19 @@ template <class TRead> void ReadIfPresent(TRegistry &registry, const QString &na
     } catch (const ERegistryException &) {
         // A value of the wrong type keeps the default.
     }
+}
+
+// What the author is told of a settings file the session no longer uses.
+QString StoreProblemText(const TRegistryProblem &problem)
+{
+    const QString text =
+        problem.Unreadable
+            ? TranslateText(QStringLiteral("The settings file \"%s\" cannot be read: %s.\n\nThe Report Builder "
+                                           "starts with its default settings and keeps your changes to them only "
+                                           "until it is closed; it does not write that file."))
+            : TranslateText(QStringLiteral("The settings file \"%s\" cannot be written: %s.\n\nYour changes to the "
+                                           "settings are kept only until the Report Builder is closed."));
+    return FormatText(text, {problem.FileName, problem.Reason});
 }
 
 } // namespace
@@ -218,6 +234,7 @@ TfrmQVReportBuilder::~TfrmQVReportBuilder()
         // Nothing of a failing clean-up may escape a destructor.
     }
     WithdrawPublications();
+    SetRegistryProblemHandler({});
     CloseHelpWindow();
     TApplication::SetHelpContextHandler(std::move(m_previousHelpHandler));
     if (m_exceptionHandlerInstalled)
@@ -759,14 +776,23 @@ QAction *TfrmQVReportBuilder::ConnectCommand(QAction *action, std::function<void
 
 void TfrmQVReportBuilder::FormCreate()
 {
-    // The hand-over receiver opens what later starts of the program pass on.
+    // Before the first read of the settings, which may meet the problem.
+    SetRegistryProblemHandler([window = QPointer<TfrmQVReportBuilder>(this)](const TRegistryProblem &problem) {
+        if (!window)
+            return;
+        window->m_storeUnreadable = window->m_storeUnreadable || problem.Unreadable;
+        window->m_storeProblems << StoreProblemText(problem);
+        if (window->m_firstUpDone)
+            QMetaObject::invokeMethod(window, &TfrmQVReportBuilder::ShowStoreProblems, Qt::QueuedConnection);
+    });
+    // The hand-over receiver opens what later starts of the program pass on;
+    // once the last waiting name is open the designer shows the report.
     auto *receiver = new THandOverReceiver(
-        [this](const QString &fileName) { return m_areas.Files->OpenReportFile(fileName, true, true); },
-        [this] {
-            if (const TQVReport *report = ActiveDocumentReport())
-                ActiveFileName = report->FileName();
+        [this](const QString &fileName) {
+            const TQVReport *before = ActiveDocumentReport();
+            return m_areas.Files->OpenReportFile(fileName, true, true) || ActiveDocumentReport() != before;
         },
-        this);
+        [this] { m_areas.Files->ShowOpenedReport(); }, this);
     if (TSingleInstanceServer *server = InstanceServer())
         receiver->Listen(*server);
 
@@ -970,8 +996,10 @@ void TfrmQVReportBuilder::LoadDesignerSettings()
     setUpdatesEnabled(true);
 
     // The first-run answers are stored at once, so that a session that ends
-    // without the program's own exit does not ask for them again.
-    if (firstRun && RunWizard(ProgramFolder() + QStringLiteral("/Wizards/FirstRun.crw")))
+    // without the program's own exit does not ask for them again. A store
+    // that cannot be read says nothing of a first run, and would keep no
+    // answer.
+    if (firstRun && !m_storeUnreadable && RunWizard(ProgramFolder() + QStringLiteral("/Wizards/FirstRun.crw")))
         SaveDesignerSettings();
 }
 
@@ -1115,6 +1143,7 @@ void TfrmQVReportBuilder::FormActivate()
         FirstActivationDone = true;
         FirstUpTimer->start();
     }
+    m_areas.Clipboard->UpdatePasteActions();
 }
 
 void TfrmQVReportBuilder::changeEvent(QEvent *event)
@@ -1130,6 +1159,7 @@ void TfrmQVReportBuilder::FirstUpTimerTimer()
     if (m_firstUpDone)
         return;
     m_firstUpDone = true;
+    ShowStoreProblems();
 
     // Each file on its own: one that fails is reported and the rest still
     // open; a file named twice opens once.
@@ -1157,12 +1187,21 @@ void TfrmQVReportBuilder::FirstUpTimerTimer()
     }
     if (tsMDITabs->count() > 0)
         m_areas.Documents->tsMDITabsChange(0);
-    for (const QString &argument : ProgramArguments())
-        if (argument == UntitledReportName || QFileInfo(argument).isFile())
-            open(argument);
+    for (const QString &name : CommandLineFileNames()) {
+        if (const QString problem = CommandLineFileProblem(name); !problem.isEmpty())
+            MessageDlg(problem, mtError, {mbOK});
+        else
+            open(name);
+    }
     SelectPreferredServer(GetSetting(siDefaultPVXServer).toString());
     if (!opened)
         m_areas.Wizards->NewReportFromGallery(true);
+}
+
+void TfrmQVReportBuilder::ShowStoreProblems()
+{
+    for (const QString &problem : std::exchange(m_storeProblems, {}))
+        MessageDlg(problem, mtWarning, {mbOK});
 }
 
 void TfrmQVReportBuilder::closeEvent(QCloseEvent *event)

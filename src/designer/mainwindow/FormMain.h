@@ -56,6 +56,7 @@ class TReportGraph;
 class TReportSubReport;
 class TReportWindow;
 class TStretchHandle;
+struct TPropertyRowData;
 class TTBCommandCustomizer;
 class TVTPropertyTree;
 class TVTSearchTree;
@@ -345,6 +346,12 @@ private:
     void RestoreInspectorEdit();
     void EditElementHyperlink(TReportComponent *element, TQVReport *report);
     bool ElementListKey(QKeyEvent &event);
+    // The node's row when what it edits lies in the XML of the object the
+    // inspector edits in the report (the primary selection, else
+    // CurrentBand, else the report) and every selected element is that
+    // report's; none otherwise: a row left from an object since gone or of
+    // another report changes nothing.
+    TPropertyRowData *EditableInspectorRow(PVirtualNode node, TQVReport *report) const;
     TInspectorEdit m_inspectorEdit;
     bool m_elementListClicking = false;
 
@@ -401,11 +408,17 @@ private:
     // Makes the areas, before anything else of the window.
     void CreateAreas();
     TMainWindowAreas m_areas;
+    // Tells the author, once each, which settings file is no longer read or
+    // written and why: at the first-up work, or at once after it.
+    void ShowStoreProblems();
+
     QString m_helpFolder;
     TApplication::THelpContextHandler m_previousHelpHandler;
     TExceptionHandler m_previousExceptionHandler;
     bool m_exceptionHandlerInstalled = false;
     bool m_firstUpDone = false;
+    QStringList m_storeProblems;
+    bool m_storeUnreadable = false;
     QList<QAction *> m_panelActions;
     QActionGroup *m_skins = nullptr;
 };

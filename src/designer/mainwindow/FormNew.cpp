@@ -2,6 +2,7 @@
 
 #include "DazurButton.h"
 #include "u_Application.h"
+#include "u_FileUtils.h"
 #include "u_ImageList.h"
 #include "u_Localization.h"
 #include "u_MenuImages.h"
@@ -233,7 +234,7 @@ void TfrmNew::lbWizardsClick()
     if (!picture.isEmpty() && !QFileInfo(picture).isFile())
         picture = QFileInfo(wizard->FileName).absolutePath() + QLatin1Char('/') + ToSlashes(picture);
     if (!picture.isEmpty() && QFileInfo(picture).isFile()) {
-        const QPixmap image(picture);
+        const QPixmap image = QPixmap::fromImage(ReadImageFile(picture));
         // A larger picture is cut at the frame's right and bottom.
         imgPreview->setPixmap(
             image.copy(0, 0, qMin(image.width(), kPreviewFrame.width()), qMin(image.height(), kPreviewFrame.height())));

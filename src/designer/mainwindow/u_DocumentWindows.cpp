@@ -615,11 +615,8 @@ bool TDocumentWindows::MDIChildCloseQuery(TReportWindow *window)
         return true;
     if (answer != mrYes)
         return false;
-    // The closing report is saved, whichever window is active; an untitled
-    // one needs a name first.
-    if (name == UntitledReportName)
-        return Areas().Files->SaveReportAs(report);
-    return Areas().Files->SaveReportToFile(name, report);
+    // The closing report is saved, whichever window is active.
+    return Areas().Files->SaveReport(report);
 }
 
 void TDocumentWindows::MDIChildClose(TReportWindow *window)

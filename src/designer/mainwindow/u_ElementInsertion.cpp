@@ -367,6 +367,9 @@ void TfrmQVReportBuilder::ConnectElementInsertion()
     tbToolBoxPalette->addAction(Action(QStringLiteral("acToolPageBreak")));
     connect(tbToolBoxPalette, &QToolBar::topLevelChanged, this, [this] { tbToolBoxPaletteDockChanging(); });
     connect(tbToolBoxPalette, &QToolBar::orientationChanged, this, [this] { tbToolBoxPaletteDockChanging(); });
+    // The palette takes the shape of the dock it starts in; later docks change
+    // the toolbar's orientation or float it.
+    tbToolBoxPaletteDockChanging();
 
     BuildToolbox();
 }
@@ -582,9 +585,8 @@ void TfrmQVReportBuilder::ToolboxItemExecute(QAction *action)
 
 void TfrmQVReportBuilder::tbToolBoxPaletteDockChanging()
 {
-    const Qt::ToolBarArea area = toolBarArea(tbToolBoxPalette);
-    const bool across =
-        !tbToolBoxPalette->isFloating() && (area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea);
+    // Docked at the top or the bottom a toolbar lies across the window.
+    const bool across = !tbToolBoxPalette->isFloating() && tbToolBoxPalette->orientation() == Qt::Horizontal;
     if (across)
         palToolbox->SetGrid(10, 1);
     else

@@ -117,7 +117,26 @@ TXMLAttribute *FindAttributeDeep(const QString &name, TXMLElement *element)
     return nullptr;
 }
 
-// Every value of an XML element and its descendants, in document order.
+// Whether the attribute (else the element) is one of the XML element's or
+// of its descendants'; addresses are only compared, never followed.
+bool XmlHolds(const TXMLElement *root, const TXMLElement *element, const TXMLAttribute *attribute)
+{
+    std::vector<const TXMLElement *> pending{root};
+    while (!pending.empty()) {
+        const TXMLElement *at = pending.back();
+        pending.pop_back();
+        if (!at)
+            continue;
+        if (attribute ? std::any_of(at->Attributes.begin(), at->Attributes.end(),
+                                    [attribute](const auto &held) { return held.get() == attribute; })
+                      : at == element)
+            return true;
+        for (const TXMLChild &child : at->Children)
+            pending.push_back(child.Element.get());
+    }
+    return false;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -457,6 +476,23 @@ TReportComponent *TfrmQVReportBuilder::PrimaryElement() const
     return shReport && shReport->HasChildren() ? dynamic_cast<TReportComponent *>(shReport->GetChild(0)) : nullptr;
 }
 
+TPropertyRowData *TfrmQVReportBuilder::EditableInspectorRow(PVirtualNode node, TQVReport *report) const
+{
+    TPropertyRowData *row = InspectorRow(vstProperties, node);
+    if (!row || !report || (!row->Element && !row->Attribute))
+        return nullptr;
+    const std::vector<TReportComponent *> selected = SelectedElements(*shReport);
+    if (std::any_of(selected.begin(), selected.end(),
+                    [report](const TReportComponent *element) { return FindOwnerReport(element) != report; }))
+        return nullptr;
+    TControl *shown = !selected.empty() ? static_cast<TControl *>(selected.front())
+                      : CurrentBand     ? static_cast<TControl *>(CurrentBand.data())
+                                        : report;
+    if (shown != report && FindOwnerReport(shown) != report)
+        return nullptr;
+    return XmlHolds(ControlXmlElement(shown), row->Element, row->Attribute) ? row : nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // Texts of rows
 
@@ -484,7 +520,7 @@ QString TfrmQVReportBuilder::PropertyRowText(PVirtualNode node, int column, TVST
     if (!attribute)
         return QString();
     if (column == 0)
-        return InspectorRowName(attribute->Name, primary);
+        return QualifiedRowName(row, InspectorRowName(attribute->Name, primary));
     QString text;
     if (attribute->Name == QLatin1String("hyperlinkType") && primary) {
         const auto linkText = [primary](const char *name) {
@@ -532,9 +568,9 @@ QString TfrmQVReportBuilder::GroupRowSummary(PVirtualNode node)
         }
         if (value.isEmpty())
             continue;
-        const QString name = DtdNameToDisplayName(row->Attribute ? row->Attribute->Name
-                                                  : row->Element ? row->Element->Name
-                                                                 : QString());
+        const QString name = QualifiedRowName(row, DtdNameToDisplayName(row->Attribute ? row->Attribute->Name
+                                                                        : row->Element ? row->Element->Name
+                                                                                       : QString()));
         parts << (row->Attribute && value == trueName ? name : name + QLatin1Char(':') + value);
     }
     return parts.join(QStringLiteral(", "));
@@ -620,8 +656,8 @@ void TfrmQVReportBuilder::RestoreInspectorEdit()
 void TfrmQVReportBuilder::vstPropertiesSetValue(PVirtualNode node, const QString &value)
 {
     TQVReport *report = ActiveDocumentReport();
-    TPropertyRowData *row = InspectorRow(vstProperties, node);
-    if (!report || !row)
+    TPropertyRowData *row = EditableInspectorRow(node, report);
+    if (!row)
         return;
     BeginInspectorEdit(node, report);
     // Typed back to where it began (or Escape): every target its own value.
@@ -637,8 +673,8 @@ void TfrmQVReportBuilder::vstPropertiesSetValue(PVirtualNode node, const QString
 void TfrmQVReportBuilder::ApplyInspectorValue(PVirtualNode node, const QString &value, bool includeGeometry)
 {
     TQVReport *report = ActiveDocumentReport();
-    TPropertyRowData *row = InspectorRow(vstProperties, node);
-    if (!report || !row)
+    TPropertyRowData *row = EditableInspectorRow(node, report);
+    if (!row)
         return;
     const QString rowName = row->Attribute ? row->Attribute->Name : row->Element ? row->Element->Name : QString();
     if (rowName == QLatin1String("hyperlinkType") && row->Attribute)
@@ -842,8 +878,8 @@ void TfrmQVReportBuilder::vstPropertiesPostData(PVirtualNode node, const QString
     Q_UNUSED(oldText);
     TInspectorEdit edit = std::exchange(m_inspectorEdit, TInspectorEdit());
     TQVReport *report = ActiveDocumentReport();
-    TPropertyRowData *row = InspectorRow(vstProperties, node);
-    if (!report || !row)
+    TPropertyRowData *row = EditableInspectorRow(node, report);
+    if (!row)
         return;
     m_inspectorEdit = std::move(edit);
     BeginInspectorEdit(node, report);
@@ -908,10 +944,10 @@ void TfrmQVReportBuilder::vstPropertiesPostData(PVirtualNode node, const QString
 
 void TfrmQVReportBuilder::vstPropertiesExtendedButtonClick(PVirtualNode node, QString &value, bool &accept)
 {
-    TPropertyRowData *row = InspectorRow(vstProperties, node);
     TQVReport *report = ActiveDocumentReport();
+    TPropertyRowData *row = EditableInspectorRow(node, report);
     accept = false;
-    if (!row || !report)
+    if (!row)
         return;
     TReportComponent *primary = PrimaryElement();
     const QString name = row->Attribute ? row->Attribute->Name : row->Element ? row->Element->Name : QString();

@@ -145,6 +145,9 @@ void TReportClipboard::Connect()
                           [this] { PasteIntoBand(Form(Core()).ContextPoint, Form(Core()).CurrentBand); });
     Core().ConnectCommand("acDuplicate", [this] { acDuplicateExecute(); });
     Core().Action(QStringLiteral("acPasteOnBand"))->setText(QStringLiteral("&Paste\tCtrl+V"));
+    // Paste follows what the clipboard holds, whoever put it there; the
+    // window's activation checks it again.
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdatePasteActions(); });
 }
 
 void TReportClipboard::UpdatePasteActions()

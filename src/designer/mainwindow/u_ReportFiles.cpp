@@ -64,6 +64,13 @@ void ShowInvalidFileFormat(const QString &fileName, const QString &reason)
                mtError, {mbOK});
 }
 
+// A file that could not be read is not said to be of a wrong format.
+void ShowUnreadableFile(const QString &fileName, const QString &reason)
+{
+    MessageDlg(FilledIn("The file \"%s\" cannot be opened.", fileName) + QLatin1String("\n\n") + reason, mtError,
+               {mbOK});
+}
+
 void ShowReadOnlyFile(const QString &fileName)
 {
     MessageDlg(FilledIn("The file you are trying to save (%s) is read-only and cannot be overwritten.  Please choose "
@@ -96,7 +103,8 @@ TQVReport *ReportOfWindow(const QMdiSubWindow *window)
 
 // Loads the file's text into the document and activates it, cutting the
 // document type declaration out when the text does not parse as it stands.
-// False after the "invalid file format" message with the reason.
+// False after the "cannot be opened" or the "invalid file format" message
+// with the reason.
 bool LoadReportText(TXMLDocument &document, const QString &fileName, TReportDocumentLoad &load)
 {
     try {
@@ -108,6 +116,9 @@ bool LoadReportText(TXMLDocument &document, const QString &fileName, TReportDocu
         } catch (const std::exception &error) {
             LoadXmlWithoutDoctype(document, ExceptionMessage(error));
         }
+    } catch (const EFileReadError &error) {
+        ShowUnreadableFile(fileName, error.Reason());
+        return false;
     } catch (const std::exception &error) {
         ShowInvalidFileFormat(fileName, ExceptionMessage(error));
         return false;
@@ -283,13 +294,26 @@ bool TReportFiles::OpenReportFile(const QString &fileName, bool defer, bool ask)
 
     const bool loaded = LoadReportFromFile(path);
     if (loaded && !defer)
-        Form(Core()).ActiveFileName = path;
+        ShowOpenedReport();
     else
         Controls().pnlTabs->setVisible(Controls().pnlTabs->isVisible() && Core().ActiveDocumentReport());
-    if (!defer && Controls().shReport)
-        if (const TQVReport *report = Core().ActiveDocumentReport())
-            SetHandleGrid(*Controls().shReport, report->Zoom());
     return loaded && !defer;
+}
+
+void TReportFiles::ShowOpenedReport()
+{
+    TQVReport *report = Core().ActiveDocumentReport();
+    if (!report)
+        return;
+    TfrmQVReportBuilder &form = Form(Core());
+    form.ActiveFileName = report->FileName();
+    form.FillElementList(true, false, report);
+    Controls().vstProperties->Clear();
+    form.ReportMouseUp();
+    Areas().Documents->RestoreFieldsTreeExpansion();
+    form.UpdateGroupActions();
+    if (Controls().shReport)
+        SetHandleGrid(*Controls().shReport, report->Zoom());
 }
 
 bool TReportFiles::SelectReportTab(const TQVReport *report)
@@ -319,6 +343,7 @@ TQVReport *TReportFiles::BuildReportFromFile(const QString &fileName, QMdiSubWin
         return nullptr;
     if (load.Container)
         report->SetHeaderStrings(QString::fromLatin1(load.FirstHeader), QString::fromLatin1(load.SecondHeader));
+    report->PlainTextFile = !load.Container && fileName != UntitledReportName;
     report->SetFileName(fileName);
     Areas().Documents->AttachReportToDesigner(report);
     return report;
@@ -356,6 +381,7 @@ bool TReportFiles::ReloadReportWindow(QMdiSubWindow *window)
     report->ClearUndoList(TUndoJournal::ulUndo);
     report->ClearUndoList(TUndoJournal::ulRedo);
     RefreshUndoState(report);
+    ShowOpenedReport();
     return true;
 }
 
@@ -435,7 +461,14 @@ void TReportFiles::SaveActiveReport()
         SaveReportAs(report);
         return;
     }
-    SaveReportToFile(Form(Core()).ActiveFileName, report);
+    SaveReport(report);
+}
+
+bool TReportFiles::SaveReport(TQVReport *report)
+{
+    if (report->FileName() == UntitledReportName || report->PlainTextFile)
+        return SaveReportAs(report);
+    return SaveReportToFile(report->FileName(), report);
 }
 
 bool TReportFiles::SaveReportAs(TQVReport *report)
@@ -447,7 +480,10 @@ bool TReportFiles::SaveReportAs(TQVReport *report)
         QFileDialog &dialog = ReportFileDialog(sdMainSave, Core().Window(), true);
         if (!untitled)
             dialog.setDirectory(QFileInfo(current).absolutePath());
-        dialog.selectFile(untitled ? current : QFileInfo(current).fileName());
+        // A file of plain text is offered a report file of its name beside it.
+        dialog.selectFile(untitled                ? current
+                          : target->PlainTextFile ? QFileInfo(current).completeBaseName() + kReportExtension
+                                                  : QFileInfo(current).fileName());
         if (ExecModal(dialog, dialog.windowTitle()) != mrOk || !target)
             return false;
         QString name = dialog.selectedFiles().value(0).trimmed();
@@ -462,10 +498,18 @@ bool TReportFiles::SaveReportAs(TQVReport *report)
         }
         name = CanonicalizeFilePath(name);
         if (QFileInfo::exists(name)) {
-            if (MessageDlg(FilledIn("The file you are trying to save (%s) already exists.\r\rDo you want to overwrite "
-                                    "it?",
-                                    name),
-                           mtInformation, {mbYes, mbNo}) != mrYes)
+            // The report's own file of plain text keeps its readable source
+            // unless the author agrees, No being the answer of Enter.
+            const bool plainSource = target->PlainTextFile && name == current;
+            const int answer =
+                plainSource
+                    ? MessageDlg(FilledIn("Replace the plain XML file \"%s\" with a Quavindrel report file?", name),
+                                 mtConfirmation, {mbYes, mbNo}, QString(), mbNo)
+                    : MessageDlg(FilledIn("The file you are trying to save (%s) already exists.\r\rDo you want to "
+                                          "overwrite it?",
+                                          name),
+                                 mtInformation, {mbYes, mbNo});
+            if (answer != mrYes)
                 continue;
             if (IsReadOnlyFile(name)) {
                 ShowReadOnlyFile(name);

@@ -52,6 +52,9 @@ public:
     bool OpenReportFile(const QString &fileName, bool defer, bool ask);
     // Reads the file and makes its window; false after a message.
     bool LoadReportFromFile(const QString &fileName);
+    // The designer after an open or a reload: the element list and the
+    // inspector show the active report, nothing selected.
+    void ShowOpenedReport();
     // Reads the file into a new report in the window (a new one when none is
     // given), attached to the designer; none when it could not be read or built.
     TQVReport *BuildReportFromFile(const QString &fileName, QMdiSubWindow *window);
@@ -61,8 +64,14 @@ public:
     // Asks a name for the report and saves it there; false when nothing was
     // saved.
     bool SaveReportAs(TQVReport *report);
-    // Save: the active report under its name, or through Save As.
+    // Save: the active report through Save As when its name is no file to
+    // write (untitled, gone, read-only after a message), else as SaveReport.
     void SaveActiveReport();
+    // Saves the report under its name, or through Save As when it is
+    // untitled or its file holds plain text, which only a new name or the
+    // author's consent replaces by the container; false when nothing was
+    // saved.
+    bool SaveReport(TQVReport *report);
     // Asks about report styles the elements use but the report lacks; false
     // stops the save.
     bool CheckUndefinedReportFonts(TQVReport *report);

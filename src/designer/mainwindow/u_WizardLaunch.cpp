@@ -55,7 +55,9 @@ void TWizardLaunch::NewReportFromGallery(bool withRecentFiles)
             else
                 Core().Action(QStringLiteral("acOpen"))->trigger();
         } else if (!choice.isEmpty()) {
-            WizardRunner(choice);
+            // The report a wizard made shows as an opened one does.
+            if (WizardRunner(choice))
+                Areas().Files->ShowOpenedReport();
             const TQVReport *active = Core().ActiveDocumentReport();
             Form(Core()).ActiveFileName = active ? active->FileName() : QString();
         }
@@ -156,6 +158,8 @@ void TWizardLaunch::RerunReportWizard()
         Controls().shReport->DetachAll();
     Controls().vstProperties->Clear();
     WizardRunner(WizardFile("BasicReport.crw"));
+    // Rebuilt or not, the report shows again as after an open.
+    Areas().Files->ShowOpenedReport();
 }
 
 } // namespace qv

@@ -6,6 +6,7 @@
 #include "FormReportPreviewParams.h"
 #include "OKDialog.h"
 #include "u_DTDParser.h"
+#include "u_Exception.h"
 #include "u_FileUtils.h"
 #include "u_Localization.h"
 #include "u_Modal.h"
@@ -29,6 +30,9 @@
 #include <QWebEngineView>
 
 #include <memory>
+#include <utility>
+
+#include <unistd.h>
 
 namespace qv {
 
@@ -44,6 +48,26 @@ std::unique_ptr<TfrmPreviewReport> &PreviewWindowSlot()
     return window;
 }
 
+// The browser engine takes its own switches from this variable.
+const char *const kBrowserSwitchesVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
+const QByteArray kNoSandboxSwitch = QByteArrayLiteral("--no-sandbox");
+
+bool NoSandboxSwitchSet()
+{
+    return qgetenv(kBrowserSwitchesVariable).simplified().split(' ').contains(kNoSandboxSwitch);
+}
+
+bool RunsAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+TBrowserStartCheck &BrowserStartCheckSlot()
+{
+    static TBrowserStartCheck check;
+    return check;
+}
+
 // The canonical local root with the "/" that ends a folder.
 QString LocalRootFolder(const QString &localWebRoot)
 {
@@ -54,6 +78,30 @@ QString LocalRootFolder(const QString &localWebRoot)
 }
 
 } // namespace
+
+void PrepareBrowserEngine()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (!RunsAsRoot() || NoSandboxSwitchSet())
+        return;
+    QByteArray switches = qgetenv(kBrowserSwitchesVariable).trimmed();
+    if (!switches.isEmpty())
+        switches += ' ';
+    qputenv(kBrowserSwitchesVariable, switches + kNoSandboxSwitch);
+}
+
+QString BrowserStartProblem()
+{
+    if (RunsAsRoot() && !NoSandboxSwitchSet())
+        return TranslateText(
+            QStringLiteral("The browser cannot run for the root user without its switch \"--no-sandbox\"."));
+    return QString();
+}
+
+TBrowserStartCheck SetBrowserStartCheck(TBrowserStartCheck check)
+{
+    return std::exchange(BrowserStartCheckSlot(), std::move(check));
+}
 
 TPreviewUrlDerivation DerivePreviewUrl(const QString &url, const QString &fileName, const QString &rememberedPrefix,
                                        const QString &localWebRoot, const QString &webRoot)
@@ -95,6 +143,9 @@ TfrmPreviewReport::TfrmPreviewReport(QWidget *parent)
     : TQVForm<QDialog>(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
+    const TBrowserStartCheck &check = BrowserStartCheckSlot();
+    if (const QString problem = check ? check() : BrowserStartProblem(); !problem.isEmpty())
+        throw Exception(problem);
     setObjectName(QStringLiteral("frmPreviewReport"));
     setWindowTitle(QStringLiteral("Preview Report"));
     // The size it keeps when it is not maximised.
@@ -217,8 +268,16 @@ TfrmPreviewReport *PreviewWindow()
 
 void ShowPreviewWindow(const QString &url)
 {
-    if (!PreviewWindowSlot())
-        PreviewWindowSlot() = CreateForm<TfrmPreviewReport>();
+    if (!PreviewWindowSlot()) {
+        try {
+            PreviewWindowSlot() = CreateForm<TfrmPreviewReport>();
+        } catch (const std::exception &error) {
+            MessageDlg(TranslateText(QStringLiteral("The preview's browser could not be started.")) +
+                           QLatin1String("\n\n") + ExceptionMessage(error),
+                       mtError, {mbOK});
+            return;
+        }
+    }
     TfrmPreviewReport &window = *PreviewWindowSlot();
     window.BeginPreview(QUrl(url));
     ExecModal(window, url);
@@ -258,14 +317,8 @@ void TfrmQVReportBuilder::acPreviewExecute()
                               GetSettingName(siPreviewSave), mrYes, {mbYes, mbNo, mbCancel});
         if (answer != mrYes && answer != mrNo)
             return;
-        if (answer == mrYes && report) {
-            const bool saved =
-                report->FileName() == UntitledReportName
-                    ? m_areas.Files->SaveReportAs(report) && report && report->FileName() != UntitledReportName
-                    : m_areas.Files->SaveReportToFile(report->FileName(), report);
-            if (!saved)
-                return;
-        }
+        if (answer == mrYes && report && !m_areas.Files->SaveReport(report))
+            return;
         if (!report)
             return;
         attribute = OwnAttribute(report->Element(), kPreviewUrlAttribute);

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -46,6 +48,8 @@ class TfrmPreviewReport : public TQVForm<QDialog>
     Q_OBJECT
 
 public:
+    // Raises, before any browser object exists, when the browser cannot be
+    // made (the start check's reason).
     explicit TfrmPreviewReport(QWidget *parent = nullptr);
     ~TfrmPreviewReport() override;
 
@@ -87,10 +91,27 @@ private:
     int m_loadsUnderway = 0;
 };
 
+// Settles what the browser engine needs before the application object
+// exists: drawing contexts shared with the windows, and for root, whose
+// browser sandbox cannot start, the engine's switch that runs it without one.
+// The engine reads its switches once, when the first browser is made.
+void PrepareBrowserEngine();
+
+// Why no browser can be made in this process; empty when one can. The
+// engine ends the whole process when it cannot start its sandbox, so that
+// case is told before any browser object exists.
+QString BrowserStartProblem();
+// Replaces the check the preview window runs before it makes its browser
+// (tests make the browser's creation fail); an empty function puts
+// BrowserStartProblem back. Gives the check it replaces.
+using TBrowserStartCheck = std::function<QString()>;
+TBrowserStartCheck SetBrowserStartCheck(TBrowserStartCheck check);
+
 // The preview window once a preview has made it; none before.
 TfrmPreviewReport *PreviewWindow();
 // Shows the URL in the preview window, modally; afterwards the hidden
-// browser goes back to the loading page.
+// browser goes back to the loading page. A window whose browser cannot be
+// made is not shown: a message tells why, and the designer goes on.
 void ShowPreviewWindow(const QString &url);
 // Frees the preview window (the browser goes before the application).
 void FreePreviewWindow();

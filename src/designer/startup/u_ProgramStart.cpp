@@ -18,15 +18,19 @@
 #include "u_Registry.h"
 #include "u_ServerUnits.h"
 #include "u_Settings.h"
+#include "u_Text.h"
 #include "u_SingleInstance.h"
 #include "u_VersionInfo.h"
 #include "u_WizardUnits.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
 
 namespace qv {
@@ -61,6 +65,10 @@ void DeleteKeyWithoutSubKeys(TRegistry &registry, const QString &key)
     if (empty)
         registry.DeleteKey(key);
 }
+
+// The program's switches, which "/" and "\" introduce as well as "-".
+const char *const kSwitches[] = {"removeRegistryEntries", "DoFooTranslation", "ThrowException", "plaintextsave",
+                                 "allowThrowError"};
 
 QString VersionText()
 {
@@ -97,8 +105,12 @@ QString HelpText()
 int HandOverToRunningInstance()
 {
     QStringList messages;
-    for (const QString &argument : ProgramArguments())
-        messages << (argument == UntitledReportName ? argument : CanonicalizeFilePath(argument));
+    for (const QString &name : CommandLineFileNames()) {
+        if (const QString problem = CommandLineFileProblem(name); !problem.isEmpty())
+            WriteErrorLine(ApplicationTitle() + QStringLiteral(": ") + problem);
+        else
+            messages << (name == UntitledReportName ? name : CanonicalizeFilePath(name));
+    }
     if (messages.isEmpty())
         messages << QString(); // raises the running instance
     if (SendToServingInstance(messages, kHandOverWait))
@@ -154,6 +166,34 @@ bool FindCmdLineSwitch(const QString &name)
     const QStringList arguments = ProgramArguments();
     return std::any_of(arguments.begin(), arguments.end(),
                        [&name](const QString &argument) { return IsCommandLineSwitch(argument, name); });
+}
+
+QStringList CommandLineFileNames()
+{
+    QStringList names;
+    for (const QString &argument : ProgramArguments()) {
+        const bool isSwitch =
+            argument.startsWith(QLatin1Char('-')) ||
+            std::any_of(std::begin(kSwitches), std::end(kSwitches),
+                        [&argument](const char *name) { return IsCommandLineSwitch(argument, QLatin1String(name)); });
+        if (!argument.isEmpty() && !isSwitch)
+            names << argument;
+    }
+    return names;
+}
+
+QString CommandLineFileProblem(const QString &name)
+{
+    if (name == UntitledReportName)
+        return QString();
+    const QFileInfo file(name);
+    if (!file.exists())
+        return FormatText(TranslateText(QStringLiteral("The file \"%s\" named on the command line does not exist.")),
+                          {name});
+    if (file.isDir())
+        return FormatText(
+            TranslateText(QStringLiteral("\"%s\" named on the command line is a folder, not a report file.")), {name});
+    return QString();
 }
 
 void RemoveRegistryEntries()

@@ -6,6 +6,7 @@
 #include "u_Units.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -24,6 +25,15 @@ TUnitList ProgramUnits();
 bool IsCommandLineSwitch(const QString &argument, const QString &name);
 // Whether any of the program's arguments is that switch.
 bool FindCmdLineSwitch(const QString &name);
+
+// The program's arguments that name files to open, in order: all but the
+// switches (every argument that starts with "-", and the program's own
+// switches after "/" or "\").
+QStringList CommandLineFileNames();
+// Why a name given on the command line cannot be opened, in the author's
+// words (a missing file, a folder); empty when it can, and for the untitled
+// report's name.
+QString CommandLineFileProblem(const QString &name);
 
 // The clean-up switch: deletes the program's key from the current user's
 // store, then the product key and the maker key, each only when no subkeys
@@ -47,9 +57,10 @@ using TMainWindowFactory = std::function<std::unique_ptr<QWidget>()>;
 // Runs the program's course and gives its exit code:
 // - with the switch "removeRegistryEntries": the clean-up, 0, nothing shown
 //   (1 with one line on standard error when the store cannot be written);
-// - when another instance serves the same store: the arguments go to it
+// - when another instance serves the same store: the file names go to it
 //   (each made absolute but "NewQuavindrelReport"; none raises it), 0, or
-//   1 with one line on standard error when it does not answer;
+//   1 with one line on standard error when it does not answer; a name that
+//   cannot be opened stays behind with its problem on standard error;
 // - otherwise the designer: the first exception handler, the splash, the
 //   main window and the event loop, whose result it gives. A main window
 //   that cannot be made is reported through the handler and gives 1.

@@ -1,6 +1,7 @@
 #include "u_HierarchyBrowser.h"
 
 #include "OKDialog.h"
+#include "u_FileSafety.h"
 #include "u_FileUtils.h"
 #include "u_Localization.h"
 #include "u_ShellOpen.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QClipboard>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -55,10 +55,10 @@ QIcon NodeIcon(const QPixmap &normal, const QPixmap &selected)
 // An icon file's picture, its bottom-left pixel's colour made transparent.
 QIcon TransparentBitmapIcon(const QString &file)
 {
-    QPixmap pixmap(file);
-    if (pixmap.isNull())
+    const QImage image = ReadImageFile(file);
+    if (image.isNull())
         return QIcon();
-    const QImage image = pixmap.toImage();
+    QPixmap pixmap = QPixmap::fromImage(image);
     const QColor transparent = image.pixelColor(0, image.height() - 1);
     pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(transparent.rgb(), Qt::MaskInColor)));
     return NodeIcon(pixmap, pixmap);
@@ -240,11 +240,12 @@ void ShowHtmlText(QTextBrowser &pane, const QString &html, const QString &anchor
 
 void LoadHtmlFile(QTextBrowser &pane, const QString &file, const QString &anchor)
 {
-    QFile input(file);
-    if (!input.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    QString error;
+    if (ReadWholeFile(file, bytes, error) != TFileReadResult::Read)
         return;
     pane.setSearchPaths({QFileInfo(file).absolutePath()});
-    ShowHtmlText(pane, QString::fromUtf8(input.readAll()), anchor);
+    ShowHtmlText(pane, QString::fromUtf8(bytes), anchor);
 }
 
 TfrmHierarchyBrowser::TfrmHierarchyBrowser(QWidget *parent) : TQVForm<QDialog>(parent)

@@ -1,12 +1,12 @@
 #include "u_HierarchyCatalogue.h"
 
 #include "OKDialog.h"
+#include "u_FileSafety.h"
 #include "u_Localization.h"
 #include "u_Paths.h"
 #include "u_TagParseException.h"
 #include "u_TagParser.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -157,12 +157,13 @@ TCatalogueHelp GetHelpText(const TTag &tag, const QString &catalogueFolder)
     if (file.isEmpty())
         return help;
     help.HelpFile = file;
-    QFile input(file);
-    if (!input.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString error;
+    if (ReadWholeFile(file, bytes, error) != TFileReadResult::Read) {
         ShowOkDialog(TranslateText(QStringLiteral("Error Occured Loading Help File:")) + file);
         return help;
     }
-    help.Description += QString::fromUtf8(input.readAll());
+    help.Description += QString::fromUtf8(bytes);
     return help;
 }
 

@@ -1,21 +1,78 @@
 #include "ControlManager.h"
 
+#include "CorbentCompound.h"
 #include "FormQVReportBase.h"
+#include "u_BetterWideComboBox.h"
+#include "u_ColorCombo.h"
 #include "u_Tag.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPoint>
+#include <QTabWidget>
 #include <QWidget>
 #include <utility>
 
 namespace qv {
+
+namespace {
+
+const QString &UnknownTypeFormat()
+{
+    static const QString format = QStringLiteral("Unknown Control of type (%1)");
+    return format;
+}
+
+} // namespace
 
 bool UsesLargeFonts()
 {
     const QWidget *window = MainWindow();
     const QFont font = window ? window->font() : QApplication::font();
     return QFontInfo(font).pixelSize() > kLargeFontPixels;
+}
+
+std::unique_ptr<TCorbentControl> CreateCorbentControl(const QString &typeName, QWidget *owner)
+{
+    const QString type = typeName.toUpper();
+    const auto is = [&type](const char *word) { return type.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
+    if (is("Panel"))
+        return std::make_unique<TCorbentPanelControl>(new QGroupBox(owner));
+    if (is("TabDialog"))
+        return std::make_unique<TCorbentTabControl>(new QTabWidget(owner));
+    if (is("Label"))
+        return std::make_unique<TCorbentLabelControl>(new QLabel(owner));
+    if (is("TextBox"))
+        return std::make_unique<TCorbentTextControl>(new QLineEdit(owner));
+    if (is("DropDown"))
+        return std::make_unique<TTagMarkupComboBox>(new TBetterWideComboBox(owner));
+    if (is("ListBox"))
+        return std::make_unique<TCorbentListBox>(new QListWidget(owner));
+    if (is("CheckBox"))
+        return std::make_unique<TCorbentCheckBox>(new QCheckBox(owner));
+    if (is("RadioGroup"))
+        return std::make_unique<TCorbentRadioGroup>(new QGroupBox(owner));
+    if (is("TextArea"))
+        return std::make_unique<TCorbentMemoControl>(new QPlainTextEdit(owner));
+    if (is("FontPicker"))
+        return std::make_unique<TCorbentFontPicker>(new TBetterWideComboBox(owner));
+    if (is("ColorPicker"))
+        return std::make_unique<TCorbentColorPicker>(new TdxColorCombo(owner));
+    if (is("Image"))
+        return std::make_unique<TCorbentImageControl>(new QLabel(owner));
+    if (is("ColorLabel"))
+        return std::make_unique<TCorbentColorLabelControl>(new QLabel(owner));
+    if (std::unique_ptr<TCorbentControl> compound = CreateCompoundControl(type, owner))
+        return compound;
+    auto *placeholder = new QGroupBox(UnknownTypeFormat().arg(type), owner);
+    placeholder->resize(placeholder->width(), 20);
+    return std::make_unique<TCorbentPanelControl>(placeholder, true);
 }
 
 TControlManager::TControlManager(QWidget *container) : m_container(container) {}
@@ -144,7 +201,12 @@ TNamedControls TControlManager::CreateChildren(TCorbentControl &control, const T
     const std::vector<TTag *> children = tag.FilterChildTags({QStringLiteral("CONTROL"), QStringLiteral("CONTAINER")});
     if (children.empty() || tag.GetLocalName().compare(QLatin1String("CONTAINER"), Qt::CaseInsensitive) != 0)
         return {};
-    return control.CreateChildControls(children);
+    return control.CreateChildControls(children, [this](QWidget *container, const std::vector<TTag *> &tags) {
+        TControlManager manager(container);
+        manager.SetBasePath(m_basePath);
+        manager.BuildControls(tags, m_root);
+        return manager.TakeControls();
+    });
 }
 
 } // namespace qv

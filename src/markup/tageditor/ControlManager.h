@@ -1,8 +1,9 @@
 #pragma once
 // TControlManager turns the CONTROL and CONTAINER elements of an editor
-// layout into tag-editor controls inside one container: it names each one
-// uniquely, places and sizes it relative to an earlier control, lets
-// containers build their children and finds any control by name.
+// layout into tag-editor controls inside one container: it makes each one
+// by its TYPE word, names it uniquely, places and sizes it relative to an
+// earlier control, lets containers build their children and finds any
+// control by name.
 
 #include "CorbentControl.h"
 
@@ -24,7 +25,12 @@ inline constexpr int kMaximumSizePadding = 10;
 // its pixel size exceeds kLargeFontPixels.
 bool UsesLargeFonts();
 
-class TControlManager
+// Makes the control for the TYPE word inside the owner container: the plain
+// and container controls, then the compound ones; an unknown or unbuilt word
+// gives a placeholder group box.
+std::unique_ptr<TCorbentControl> CreateCorbentControl(const QString &typeName, QWidget *owner);
+
+class TControlManager final : public TControlHost
 {
 public:
     explicit TControlManager(QWidget *container);
@@ -36,7 +42,7 @@ public:
     const TNamedControls &GetControls() const { return m_controls; }
     // Hands the names and wrappers over, leaving this manager empty.
     TNamedControls TakeControls();
-    TCorbentControl *FindControl(const QString &name) const;
+    TCorbentControl *FindControl(const QString &name) const override;
 
     // Builds the elements in order; controls report to root, this manager
     // when none is given.
@@ -45,7 +51,7 @@ public:
     void FreeControls();
 
     std::function<void(TCorbentControl *)> OnChange;
-    void NotifyChange(TCorbentControl *control);
+    void NotifyChange(TCorbentControl *control) override;
 
     QWidget *Container() const { return m_container; }
 

@@ -1,6 +1,5 @@
 #include "CorbentCompound.h"
 
-#include "ControlManager.h"
 #include "FormNetscapeBookmarks.h"
 #include "OKDialog.h"
 #include "u_ColorCombo.h"
@@ -85,8 +84,8 @@ constexpr TKnownMask kKnownMasks[] = {
 
 // Puts the preview's picture size into the controls named for height and
 // width; "0" clears them and an unknown size changes nothing.
-void PutPictureSize(const TControlManager *manager, const TCorbentImagePreviewControl &preview,
-                    const QString &heightName, const QString &widthName)
+void PutPictureSize(const TControlHost *manager, const TCorbentImagePreviewControl &preview, const QString &heightName,
+                    const QString &widthName)
 {
     int width = 0, height = 0;
     if (!manager || !preview.PictureSize(width, height))

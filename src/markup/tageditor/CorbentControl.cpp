@@ -1,12 +1,10 @@
 #include "CorbentControl.h"
 
-#include "ControlManager.h"
-#include "CorbentCompound.h"
 #include "FormQVReportBase.h"
-#include "u_BetterWideComboBox.h"
 #include "u_ColorCombo.h"
 #include "u_ColorUtils.h"
 #include "u_CommaText.h"
+#include "u_FileUtils.h"
 #include "u_MarkupText.h"
 #include "u_Paths.h"
 #include "u_Tag.h"
@@ -17,7 +15,6 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,12 +28,6 @@
 namespace qv {
 
 namespace {
-
-const QString &UnknownTypeFormat()
-{
-    static const QString format = QStringLiteral("Unknown Control of type (%1)");
-    return format;
-}
 
 QString Attribute(const TTag &tag, const char *name, const QString &defaultValue = QString())
 {
@@ -102,7 +93,7 @@ void TCorbentControl::SetItems(const QStringList &) {}
 
 void TCorbentControl::LoadFromTag(const TTag &) {}
 
-TNamedControls TCorbentControl::CreateChildControls(const std::vector<TTag *> &)
+TNamedControls TCorbentControl::CreateChildControls(const std::vector<TTag *> &, const TChildBuilder &)
 {
     return {};
 }
@@ -378,20 +369,19 @@ void TCorbentPanelControl::LoadFromTag(const TTag &tag)
         SetValue(Attribute(tag, "CAPTION"));
 }
 
-TNamedControls TCorbentPanelControl::CreateChildControls(const std::vector<TTag *> &childTags)
+TNamedControls TCorbentPanelControl::CreateChildControls(const std::vector<TTag *> &childTags,
+                                                         const TChildBuilder &build)
 {
-    TControlManager children(Control);
-    children.SetBasePath(BasePath);
-    children.BuildControls(childTags, Manager);
+    TNamedControls children = build(Control, childTags);
     // Focus given to the group box goes on to its first child that takes it.
-    for (const TNamedControl &child : children.GetControls()) {
+    for (const TNamedControl &child : children) {
         if (child.Control->Control && child.Control->Control->parentWidget() == Control &&
             FocusableWidget(child.Control->Control)) {
             Control->setFocusProxy(child.Control->Control);
             break;
         }
     }
-    return children.TakeControls();
+    return children;
 }
 
 TCorbentTabControl::TCorbentTabControl(QTabWidget *tabs)
@@ -438,7 +428,7 @@ void TCorbentTabControl::LoadFromTag(const TTag &tag)
     Tabs()->setUsesScrollButtons(!BoolAttribute(tag, "MULTILINE", false));
 }
 
-TNamedControls TCorbentTabControl::CreateChildControls(const std::vector<TTag *> &childTags)
+TNamedControls TCorbentTabControl::CreateChildControls(const std::vector<TTag *> &childTags, const TChildBuilder &build)
 {
     TNamedControls names;
     QTabWidget *tabs = Tabs();
@@ -457,10 +447,7 @@ TNamedControls TCorbentTabControl::CreateChildControls(const std::vector<TTag *>
             pageTag->FilterChildTags({QStringLiteral("CONTROL"), QStringLiteral("CONTAINER")});
         if (controls.empty())
             continue;
-        TControlManager pageControls(page);
-        pageControls.SetBasePath(BasePath);
-        pageControls.BuildControls(controls, Manager);
-        for (TNamedControl &entry : pageControls.TakeControls())
+        for (TNamedControl &entry : build(page, controls))
             names.push_back(std::move(entry));
     }
     return names;
@@ -703,7 +690,7 @@ void TCorbentImageControl::ShowPicture(const QString &fileName)
     if (!label)
         return;
     const QString path = FindPathIgnoringCase(fileName);
-    const QImage image = path.isEmpty() ? QImage() : QImageReader(path).read();
+    const QImage image = path.isEmpty() ? QImage() : ReadImageFile(path);
     if (image.isNull()) {
         label->clear();
         return;
@@ -776,44 +763,7 @@ void TCorbentColorLabelControl::ApplyColor(QPalette::ColorRole role, TCorbentCol
     label->setPalette(palette);
 }
 
-// ---------------------------------------------------------------- factory and links
-
-std::unique_ptr<TCorbentControl> CreateCorbentControl(const QString &typeName, QWidget *owner)
-{
-    const QString type = typeName.toUpper();
-    const auto is = [&type](const char *word) { return type.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
-    if (is("Panel"))
-        return std::make_unique<TCorbentPanelControl>(new QGroupBox(owner));
-    if (is("TabDialog"))
-        return std::make_unique<TCorbentTabControl>(new QTabWidget(owner));
-    if (is("Label"))
-        return std::make_unique<TCorbentLabelControl>(new QLabel(owner));
-    if (is("TextBox"))
-        return std::make_unique<TCorbentTextControl>(new QLineEdit(owner));
-    if (is("DropDown"))
-        return std::make_unique<TTagMarkupComboBox>(new TBetterWideComboBox(owner));
-    if (is("ListBox"))
-        return std::make_unique<TCorbentListBox>(new QListWidget(owner));
-    if (is("CheckBox"))
-        return std::make_unique<TCorbentCheckBox>(new QCheckBox(owner));
-    if (is("RadioGroup"))
-        return std::make_unique<TCorbentRadioGroup>(new QGroupBox(owner));
-    if (is("TextArea"))
-        return std::make_unique<TCorbentMemoControl>(new QPlainTextEdit(owner));
-    if (is("FontPicker"))
-        return std::make_unique<TCorbentFontPicker>(new TBetterWideComboBox(owner));
-    if (is("ColorPicker"))
-        return std::make_unique<TCorbentColorPicker>(new TdxColorCombo(owner));
-    if (is("Image"))
-        return std::make_unique<TCorbentImageControl>(new QLabel(owner));
-    if (is("ColorLabel"))
-        return std::make_unique<TCorbentColorLabelControl>(new QLabel(owner));
-    if (std::unique_ptr<TCorbentControl> compound = CreateCompoundControl(type, owner))
-        return compound;
-    auto *placeholder = new QGroupBox(UnknownTypeFormat().arg(type), owner);
-    placeholder->resize(placeholder->width(), 20);
-    return std::make_unique<TCorbentPanelControl>(placeholder, true);
-}
+// ---------------------------------------------------------------- links
 
 bool LinkFocusControl(TCorbentControl *label, TCorbentControl *target)
 {

@@ -26,7 +26,6 @@ class QTabWidget;
 
 namespace qv {
 
-class TControlManager;
 class TCorbentControl;
 class TTag;
 class TTagAttributes;
@@ -39,6 +38,22 @@ struct TNamedControl
     std::unique_ptr<TCorbentControl> Control;
 };
 using TNamedControls = std::vector<TNamedControl>;
+
+// Builds the CONTROL and CONTAINER elements inside a container widget and
+// hands back their names and wrappers.
+using TChildBuilder = std::function<TNamedControls(QWidget *container, const std::vector<TTag *> &tags)>;
+
+// What a control reaches of the manager that built it: where it reports its
+// changes and where it finds the other controls by name.
+class TControlHost
+{
+public:
+    virtual void NotifyChange(TCorbentControl *control) = 0;
+    virtual TCorbentControl *FindControl(const QString &name) const = 0;
+
+protected:
+    ~TControlHost() = default;
+};
 
 class TCorbentControl
 {
@@ -56,9 +71,9 @@ public:
     virtual bool IsListControl() const { return false; }
     virtual void SetItems(const QStringList &items);
     virtual void LoadFromTag(const TTag &tag);
-    // Containers build the CONTROL and CONTAINER children and hand back their
-    // names and wrappers; other types build nothing.
-    virtual TNamedControls CreateChildControls(const std::vector<TTag *> &childTags);
+    // Containers build the CONTROL and CONTAINER children through `build`
+    // and hand back their names and wrappers; other types build nothing.
+    virtual TNamedControls CreateChildControls(const std::vector<TTag *> &childTags, const TChildBuilder &build);
     virtual bool HasRequiredValue() const { return true; }
 
     void SetBasePath(const QString &path) { BasePath = path; }
@@ -69,7 +84,7 @@ public:
     bool Required = false;
     bool RequiredInView = false;
     QPointer<QWidget> Control;
-    TControlManager *Manager = nullptr;
+    TControlHost *Manager = nullptr;
 
 protected:
     void LoadRequired(const TTagAttributes &attributes);
@@ -165,7 +180,7 @@ public:
     void SetValue(const QString &value) override;
     QString GetValue() const override;
     void LoadFromTag(const TTag &tag) override;
-    TNamedControls CreateChildControls(const std::vector<TTag *> &childTags) override;
+    TNamedControls CreateChildControls(const std::vector<TTag *> &childTags, const TChildBuilder &build) override;
 
 private:
     bool m_placeholder;
@@ -179,7 +194,7 @@ public:
     void SetValue(const QString &value) override;
     QString GetValue() const override;
     void LoadFromTag(const TTag &tag) override;
-    TNamedControls CreateChildControls(const std::vector<TTag *> &childTags) override;
+    TNamedControls CreateChildControls(const std::vector<TTag *> &childTags, const TChildBuilder &build) override;
 
 private:
     QTabWidget *Tabs() const;
@@ -287,10 +302,6 @@ private:
     QColor m_defaultColor;
     QColor m_defaultBgColor;
 };
-
-// Makes the control for the TYPE word inside the owner container; an unknown
-// or unbuilt word gives a placeholder group box.
-std::unique_ptr<TCorbentControl> CreateCorbentControl(const QString &typeName, QWidget *owner);
 
 // Links made once all controls exist. Each gives false and does nothing when
 // a control is of the wrong kind.

@@ -1,9 +1,9 @@
 #include "u_Image.h"
 
+#include "u_FileUtils.h"
 #include "u_Paths.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <QPixelFormat>
 
@@ -30,8 +30,7 @@ void TdxImage::SetFilename(const QString &fileName)
     const QString path = ExistingPicture(fileName);
     if (path.isEmpty())
         return;
-    QImageReader reader(path);
-    m_picture = reader.read();
+    m_picture = ReadImageFile(path);
     m_fileName = fileName;
     FitToPicture();
 }

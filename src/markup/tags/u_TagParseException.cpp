@@ -1,6 +1,6 @@
 #include "u_TagParseException.h"
 
-#include <QFile>
+#include "u_FileSafety.h"
 
 namespace qv {
 
@@ -24,16 +24,13 @@ void TTagParseException::WriteLog() const noexcept
         line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         line += QStringLiteral("\r\n");
 
-        QFile log(QString::fromLatin1(kTagParserLogFile));
-        if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
-            return;
         QByteArray bytes(line.size() * 2, Qt::Uninitialized);
         for (qsizetype i = 0; i < line.size(); ++i) {
             const char16_t unit = line[i].unicode();
             bytes[2 * i] = char(unit & 0xFF);
             bytes[2 * i + 1] = char(unit >> 8);
         }
-        log.write(bytes);
+        AppendFileContents(QString::fromLatin1(kTagParserLogFile), bytes);
     } catch (...) {
     }
 }

@@ -1,5 +1,6 @@
 #include "u_TagParser.h"
 
+#include "u_FileSafety.h"
 #include "u_FileUtils.h"
 
 #include "u_FormatGeneral.h"
@@ -10,10 +11,10 @@
 #include "u_StreamTokenizer.h"
 #include "u_TagParseException.h"
 #include "u_TagUtils.h"
+#include "u_TemplateLimits.h"
 #include "u_Text.h"
 #include "u_TextEncoding.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -448,16 +449,9 @@ TTagList TTagParser::ParseText(const QString &text) const
 
 bool ReadMarkupFile(const QString &path, QString &text, QString &error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+    QByteArray bytes;
+    if (ReadWholeFile(path, bytes, error) != TFileReadResult::Read)
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return false;
-    }
     const QString decoded = DecodeFileText(bytes);
     text.clear();
     text.reserve(decoded.size() + decoded.size() / 16);
@@ -508,11 +502,13 @@ TTagList TTagParser::ParseFile(const QString &fileName) const
     QString text = LoadOrRaise(path, fileName);
     TStringStack includeStack;
     includeStack.Push(QFileInfo(path).canonicalFilePath());
-    ExpandIncludes(text, path, includeStack);
+    int includes = 0;
+    ExpandIncludes(text, path, includeStack, includes);
     return ParseText(text);
 }
 
-void TTagParser::ExpandIncludes(QString &text, const QString &fileName, TStringStack &includeStack) const
+void TTagParser::ExpandIncludes(QString &text, const QString &fileName, TStringStack &includeStack,
+                                int &includes) const
 {
     QStringList includeTags;
     if (!FindTagsInText(QString::fromLatin1(kIncludeTagName), text, includeTags))
@@ -549,10 +545,16 @@ void TTagParser::ExpandIncludes(QString &text, const QString &fileName, TStringS
         if (includeStack.GetList().contains(canonical))
             continue;
 
+        // The bounds of a template run: files that include one another
+        // twice at each level would otherwise grow without end.
+        CheckIncludeDepth(name, includeStack.GetList().size());
+        CheckIncludeCount(includes++);
         QString included = LoadOrRaise(path, name);
         includeStack.Push(canonical);
-        ExpandIncludes(included, path, includeStack);
+        ExpandIncludes(included, path, includeStack, includes);
         includeStack.Pop();
+        const qsizetype uses = text.count(tagText, Qt::CaseInsensitive);
+        CheckOutputLength(text.size() + uses * (included.size() - tagText.size()));
         text.replace(tagText, included, Qt::CaseInsensitive);
     }
 }

@@ -48,6 +48,8 @@ public:
     // valid, else Windows-1252; line breaks become CR LF), puts the files its
     // VTINCLUDE tags name in their place, and reads the result. A "\" in a
     // name reads as "/" and names are found without regard to letter case.
+    // Includes have the bounds of a template run (u_TemplateLimits): their
+    // depth, their number and the size of the text they make.
     TTagList ParseFile(const QString &fileName) const;
 
     // A backslash escapes the next character in quoted values (the default).
@@ -66,7 +68,8 @@ public:
 private:
     friend class TTagReader;
 
-    void ExpandIncludes(QString &text, const QString &fileName, TStringStack &includeStack) const;
+    // `includes` counts the files included so far in the whole read.
+    void ExpandIncludes(QString &text, const QString &fileName, TStringStack &includeStack, int &includes) const;
 
     bool m_handleComments = true;
     int m_commentDashes = 2;

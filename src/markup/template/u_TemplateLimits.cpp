@@ -21,4 +21,20 @@ void CheckValueLength(qint64 length)
                                                  {QString::number(kMaxValueLength)}));
 }
 
+void CheckIncludeDepth(const QString &name, qsizetype depth)
+{
+    if (depth >= kMaxIncludeDepth)
+        throw TTemplateException(TranslateText(QStringLiteral("Include nesting too deep")),
+                                 MarkupMessage("The template \"%s\" is nested more than %s includes deep.",
+                                               {name, QString::number(kMaxIncludeDepth)}));
+}
+
+void CheckIncludeCount(int included)
+{
+    if (included >= kMaxRunIncludes)
+        throw TTemplateException(
+            TranslateText(QStringLiteral("Too many includes")),
+            MarkupMessage("The template included more than %s templates in all.", {QString::number(kMaxRunIncludes)}));
+}
+
 } // namespace qv

@@ -161,10 +161,7 @@ void TTemplateParser::ProcessText(const QString &text, TTemplateOutput &output)
 
 void TTemplateParser::PushPath(const QString &name)
 {
-    if (m_pathStack.GetList().size() >= kMaxIncludeDepth)
-        throw TTemplateException(TranslateText(QStringLiteral("Include nesting too deep")),
-                                 MarkupMessage("The template \"%s\" is nested more than %s includes deep.",
-                                               {name, QString::number(kMaxIncludeDepth)}));
+    CheckIncludeDepth(name, m_pathStack.GetList().size());
     m_pathStack.Push(name);
 }
 
@@ -178,10 +175,7 @@ void TTemplateParser::CountLoopPass()
 
 void TTemplateParser::CountInclude()
 {
-    if (++m_runIncludes > kMaxRunIncludes)
-        throw TTemplateException(
-            TranslateText(QStringLiteral("Too many includes")),
-            MarkupMessage("The template included more than %s templates in all.", {QString::number(kMaxRunIncludes)}));
+    CheckIncludeCount(m_runIncludes++);
 }
 
 void TTemplateParser::ProcessNamedText(const QString &text, TTemplateOutput &output, const QString &name)

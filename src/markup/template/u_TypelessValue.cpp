@@ -79,9 +79,16 @@ bool TextToInteger(const QString &text, int &value)
     // SafeStrToInt gives its default for anything that is not a whole
     // number; two different defaults tell that apart from a real value.
     const int first = SafeStrToInt(text, 0);
-    if (first != SafeStrToInt(text, 1))
+    if (first == SafeStrToInt(text, 1)) {
+        value = first;
+        return true;
+    }
+    double number = 0;
+    if (!text.contains(QLatin1Char('E'), Qt::CaseInsensitive) || !TextToNumber(text, number) ||
+        number != std::floor(number) ||
+        number < double(std::numeric_limits<int>::min()) || number > double(std::numeric_limits<int>::max()))
         return false;
-    value = first;
+    value = int(number);
     return true;
 }
 

@@ -49,8 +49,10 @@ using TValueList = std::vector<TTypelessValue>;
 // Reads an optional sign, digits with an optional fraction and an optional
 // exponent, with blanks around them; nothing else is a number.
 bool TextToNumber(const QString &text, double &value);
-// Reads a whole number as the platform does (leading blanks, a sign, decimal
-// digits or "$" or "0x" with hexadecimal digits), within 32 bits.
+// Reads a whole number within 32 bits, written as the platform writes one
+// (leading blanks, a sign, decimal digits or "$" or "0x" with hexadecimal
+// digits) or in exponent form ("1E8", "2.5E3"), as the template's own
+// arithmetic writes large values.
 bool TextToInteger(const QString &text, int &value);
 // "'%s' is not a valid integer value", filled with the text.
 QString IntegerConversionMessage(const QString &text);

@@ -15,7 +15,11 @@
 #include "u_SharedRegistry.h"
 #include "u_XmlText.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -93,17 +97,108 @@ pugi::xml_node FirstElementChild(const pugi::xml_node &node)
     return {};
 }
 
-// The child instance of that node name; an ASCII name (nearly every one) is
-// compared as it stands, without making a string of it.
-TXMLElement *ChildInstance(const TXMLElement *element, const char *nodeName)
+// Places the element children of a node in the children of an instance:
+// the k-th node of a name in the k-th child of that name. A name that may
+// stand any number of times gets a new child for each further node, and the
+// children that may repeat keep the order of their nodes; a child that the
+// expansion of a content model holding itself left without an instance gets
+// one when a node asks for it. An ASCII name (nearly every one) is compared
+// as it stands, without making a string of it.
+class TChildPlacement
 {
-    const QLatin1StringView ascii(nodeName);
-    const QString name = IsAsciiText(ascii) ? QString() : QString::fromUtf8(nodeName);
-    for (const TXMLChild &child : element->Children)
-        if (child.Element && (name.isNull() ? child.Name == ascii : child.Name == name))
-            return child.Element.get();
-    return nullptr;
-}
+public:
+    explicit TChildPlacement(TXMLElement *element) : m_children(element->Children), m_original(m_children.size()) {}
+    TChildPlacement(const TChildPlacement &) = delete;
+    TChildPlacement &operator=(const TChildPlacement &) = delete;
+    ~TChildPlacement() { KeepNodeOrder(); }
+
+    // The instance for the next node of that name; none where it has no place.
+    TXMLElement *Place(const char *nodeName)
+    {
+        const QLatin1StringView ascii(nodeName);
+        const QString wide = IsAsciiText(ascii) ? QString() : QString::fromUtf8(nodeName);
+        const auto named = [&](const TXMLChild &child) {
+            return wide.isNull() ? child.Name == ascii : child.Name == wide;
+        };
+        int occurrence = NextOccurrence(nodeName);
+        bool repeatable = false;
+        size_t index = m_children.size();
+        for (size_t i = 0; i < m_children.size() && index == m_children.size(); ++i) {
+            if (!named(m_children[i]))
+                continue;
+            repeatable = repeatable || m_children[i].Code == OccursAny;
+            if (occurrence-- == 0)
+                index = i;
+        }
+        if (index == m_children.size()) {
+            if (!repeatable)
+                return nullptr;
+            std::unique_ptr<TXMLElement> made = CreateElementInstance(wide.isNull() ? QString(ascii) : wide);
+            if (!made)
+                return nullptr;
+            m_children.push_back({made->Name, OccursAny, std::move(made)});
+        } else if (!m_children[index].Element) {
+            m_children[index].Element = CreateElementInstance(m_children[index].Name);
+            if (!m_children[index].Element)
+                return nullptr;
+        }
+        if (m_children[index].Code == OccursAny) {
+            m_reorder = m_reorder || index >= m_original || (!m_read.empty() && index < m_read.back());
+            m_read.push_back(index);
+        }
+        return m_children[index].Element.get();
+    }
+
+private:
+    int NextOccurrence(const char *nodeName)
+    {
+        for (auto &[name, count] : m_seen)
+            if (std::strcmp(name, nodeName) == 0)
+                return count++;
+        m_seen.emplace_back(nodeName, 1);
+        return 0;
+    }
+
+    // Each run of children that may repeat holds those that nodes were read
+    // into in the nodes' order, and then the places left empty.
+    void KeepNodeOrder()
+    {
+        if (!m_reorder)
+            return;
+        std::vector<TXMLChild> children = std::move(m_children);
+        m_children.clear();
+        std::vector<size_t> readAt(children.size(), m_read.size());
+        for (size_t position = m_read.size(); position-- > 0;)
+            readAt[m_read[position]] = position;
+        std::vector<bool> taken(children.size(), false);
+        for (size_t i = 0; i < m_original;) {
+            if (children[i].Code != OccursAny) {
+                m_children.push_back(std::move(children[i++]));
+                continue;
+            }
+            std::vector<size_t> run;
+            for (; i < m_original && children[i].Code == OccursAny; ++i)
+                run.push_back(i);
+            const size_t originals = run.size();
+            for (size_t added = m_original; added < children.size(); ++added)
+                for (size_t k = 0; k < originals && !taken[added]; ++k)
+                    if (children[added].Name == children[run[k]].Name) {
+                        taken[added] = true;
+                        run.push_back(added);
+                    }
+            std::stable_sort(run.begin(), run.end(), [&](size_t a, size_t b) { return readAt[a] < readAt[b]; });
+            for (const size_t index : run)
+                m_children.push_back(std::move(children[index]));
+        }
+    }
+
+    std::vector<TXMLChild> &m_children;
+    const size_t m_original;
+    std::vector<std::pair<const char *, int>> m_seen;
+    // The children read into that may repeat, in the nodes' order.
+    std::vector<size_t> m_read;
+    bool m_reorder = false;
+};
 
 // The colours the dynamic-area writer gives a second "#".
 bool IsDoubledColour(const QString &name)
@@ -228,15 +323,41 @@ QString MoveLegacyFontReference(TReportComponent *element)
     return style->Value;
 }
 
+// A key of the file being read that an element read before already has
+// (or goes by as its name) is renamed to the first free one of the key
+// followed by "_" and a number, free of the keys the file holds too, and the
+// renaming is noted for the author. The key the element is to keep.
+QString FreeFileKey(TQVReport *report, const QString &key)
+{
+    TSharedRegistry::TFileRead &read = SharedRegistry().FileRead;
+    const auto given = [&](const QString &candidate) {
+        return read.KeysGiven.contains(candidate.toCaseFolded()) || report->FindComponent(candidate);
+    };
+    QString free = key;
+    for (int number = 1; given(free) || (free != key && read.KeysInFile.contains(free.toCaseFolded())); ++number)
+        free = key + QLatin1Char('_') + QString::number(number);
+    if (free != key)
+        report->RenamedKeys << key + QStringLiteral(" \u2192 ") + free;
+    read.KeysGiven.insert(free.toCaseFolded());
+    return free;
+}
+
 // The element keeps the key its file gives it, whether or not that key is a
-// name a component can have, unless another element already goes by it.
-void KeepFileKey(TQVReport *report, TReportComponent *element, const pugi::xml_node &reportElement)
+// name a component can have. While a file is read a repeated key is renamed
+// (FreeFileKey, `fileKey`); otherwise a key another element already goes by
+// gives way to the element's name.
+void KeepFileKey(TQVReport *report, TReportComponent *element, const pugi::xml_node &reportElement,
+                 const std::optional<QString> &fileKey)
 {
     const pugi::xml_attribute key = reportElement.attribute("key");
     TXMLAttribute *target =
         OwnAttribute(FindElementByName(QStringLiteral("reportElement"), element->Element()), QStringLiteral("key"));
     if (!key || !target)
         return;
+    if (fileKey) {
+        target->Value = *fileKey;
+        return;
+    }
     // A key that became the element's name is its own; any other is looked
     // up, which the few keys that are no component names need.
     const QString value = QString::fromUtf8(key.value());
@@ -246,6 +367,29 @@ void KeepFileKey(TQVReport *report, TReportComponent *element, const pugi::xml_n
     }
     const TComponent *holder = value.isEmpty() ? nullptr : report->FindComponent(value);
     target->Value = holder && holder != element ? element->Name() : value;
+}
+
+// Gives the element the style its file names (property 2, or 1 for a
+// report font). In a file with entities that are not read, a reference to a
+// style the report does not define (one such an entity would have brought)
+// is dropped instead, so that a save never refers to it, and noted for the
+// author; other files leave that to the question before a save. Whether
+// the element names its style.
+bool SetFileStyle(TQVReport *report, TReportComponent *element, int number, const QString &name, const char *mapping)
+{
+    const TSharedRegistry &registry = SharedRegistry();
+    if (name.isEmpty() || !registry.ReportReadInProgress || !registry.FileRead.ExternalEntities ||
+        FindReportStyle(report, name)) {
+        SetElementPropertyQuietly(element, number, name, mapping);
+        return true;
+    }
+    report->UnkeptParts << UndefinedStyleReference();
+    TXMLElement *xml = element->Element();
+    TXMLElement *reportElement = FindElementByName(QStringLiteral("reportElement"), xml);
+    SetElementAttribute(reportElement, QStringLiteral("style"), QString());
+    SetElementAttribute(reportElement, QStringLiteral("reportFont"), QString());
+    SetElementAttribute(FindElementByName(QStringLiteral("font"), xml), QStringLiteral("reportFont"), QString());
+    return false;
 }
 
 // A sub-report's parameter node as a parameter of the element.
@@ -339,32 +483,34 @@ TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, con
     TReportComponent *element = CreateReportElementForTag(tag, report, band);
     if (!element)
         return nullptr;
-    ReadElementAttributes(node, element->Element());
+    // A subreport's parameters go to its own list, once.
+    auto *subreport = dynamic_cast<TReportSubReport *>(element);
+    ReadElementAttributes(node, element->Element(), subreport ? &subreport->Parameters : nullptr);
     const pugi::xml_node reportElement = node.child("reportElement");
+    std::optional<QString> fileKey;
+    if (registry.ReportReadInProgress && reportElement.attribute("key")) {
+        fileKey = FreeFileKey(report, NodeAttribute(reportElement, "key"));
+        SetElementAttribute(FindElementByName(QStringLiteral("reportElement"), element->Element()),
+                            QStringLiteral("key"), *fileKey);
+    }
     // The font reference becomes the style before the element's own values
     // are read again, as they are for an element that names its style.
-    bool styled = true;
+    bool styled = false;
     if (const QString style = MoveLegacyFontReference(element); !style.isEmpty())
-        SetElementPropertyQuietly(element, 2, style, "style");
+        styled = SetFileStyle(report, element, 2, style, "style");
     else if (reportElement.attribute("style"))
-        SetElementPropertyQuietly(element, 2, NodeAttribute(reportElement, "style"), "style");
+        styled = SetFileStyle(report, element, 2, NodeAttribute(reportElement, "style"), "style");
     else if (reportElement.attribute("reportFont"))
-        SetElementPropertyQuietly(element, 1, NodeAttribute(reportElement, "reportFont"), "reportFont");
-    else
-        styled = false;
+        styled = SetFileStyle(report, element, 1, NodeAttribute(reportElement, "reportFont"), "reportFont");
     if (const pugi::xml_node graphic = node.child("graphicElement"); graphic.attribute("pen"))
         SetElementPropertyQuietly(element, 19, NodeAttribute(graphic, "pen"), "pen");
-    auto *subreport = dynamic_cast<TReportSubReport *>(element);
-    TReportElementList *parameters = subreport ? &subreport->Parameters : nullptr;
     // Only a style writes into the XML: without one, the values read stand
-    // as they are and only the parameters are left to read.
+    // as they are.
     if (styled) {
-        ReadElementAttributes(node, element->Element(), parameters);
+        TReportElementList parametersAgain;
+        ReadElementAttributes(node, element->Element(), subreport ? &parametersAgain : nullptr);
         // The second reading gave the font its reference back.
         MoveLegacyFontReference(element);
-    } else if (parameters) {
-        for (const pugi::xml_node &child : node.children("subreportParameter"))
-            ReadSubreportParameter(child, *parameters);
     }
     ShiftElement(element, offset);
     ReadElementProperties(element, false, false, true, false);
@@ -388,7 +534,7 @@ TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, con
         registry.ReportReadInProgress = reading;
         RestoreOwnStyleValues(element, ownValues, false);
     }
-    KeepFileKey(report, element, reportElement);
+    KeepFileKey(report, element, reportElement, fileKey);
     if (tokens && !ReplaceToken(element, *tokens)) {
         delete element;
         return nullptr;
@@ -584,7 +730,8 @@ QString CleanReadText(const QString &text)
     return result;
 }
 
-void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TReportElementList *parameters)
+void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TReportElementList *parameters,
+                           QStringList *unplaced)
 {
     if (!element)
         return;
@@ -609,12 +756,14 @@ void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TRe
         const QLatin1StringView value(attribute.value());
         if (value.isEmpty() || !IsAsciiText(value) || target->Value != value)
             target->Value = ReadAttributeValue(attribute.value());
+        target->Given = true;
     }
     if (nodeName == QLatin1StringView("qvloop"))
         return ReadDynamicAreaLoop(node, element);
     const bool textOnly = IsTextOnly(node);
     if (textOnly && element->HasText)
         element->Text = CleanReadText(NodeText(node));
+    TChildPlacement placement(element);
     for (const pugi::xml_node &child : node.children()) {
         if (child.type() == pugi::node_cdata) {
             if (element->HasText && !textOnly)
@@ -625,8 +774,10 @@ void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TRe
             continue;
         if (QLatin1StringView(child.name()) == QLatin1StringView("subreportParameter") && parameters) {
             ReadSubreportParameter(child, *parameters);
-        } else if (TXMLElement *target = ChildInstance(element, child.name())) {
-            ReadElementAttributes(child, target);
+        } else if (TXMLElement *target = placement.Place(child.name())) {
+            ReadElementAttributes(child, target, nullptr, unplaced);
+        } else if (unplaced) {
+            *unplaced << NodeName(child);
         }
     }
 }

@@ -13,6 +13,8 @@
 #include "u_XMLDocument.h"
 #include "u_XmlText.h"
 
+#include <functional>
+
 namespace qv {
 
 namespace {
@@ -42,6 +44,25 @@ void SetBlankLayout(TQVReport *report)
     report->MarkLoaded();
 }
 
+// The element keys a report body holds anywhere, case-folded.
+QSet<QString> FileKeys(const pugi::xml_node &root)
+{
+    QSet<QString> keys;
+    for (pugi::xml_node node = root.first_child(); node;) {
+        if (node.type() == pugi::node_element && QLatin1StringView(node.name()) == QLatin1StringView("reportElement"))
+            keys.insert(NodeAttribute(node, "key").toCaseFolded());
+        // Depth first, without deepening the calls.
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != root && !node.next_sibling())
+            node = node.parent();
+        node = node == root ? pugi::xml_node() : node.next_sibling();
+    }
+    return keys;
+}
+
 class TReportBodyReader
 {
 public:
@@ -51,6 +72,8 @@ public:
     {
         TSharedRegistry &registry = SharedRegistry();
         registry.OpenElementGroups.clear();
+        registry.FileRead.KeysInFile = FileKeys(root);
+        registry.FileRead.KeysGiven.clear();
         ReadElementAttributes(root, m_report->Element());
         ReadElementProperties(m_report, false, false, true, false);
         static const QHash<QString, TStandardBand> bands = {{QStringLiteral("title"), sbTitle},
@@ -69,6 +92,12 @@ public:
         static const QHash<QString, QString> unkept = {
             {QStringLiteral("lastPageFooter"), QStringLiteral("last-page footer")},
             {QStringLiteral("subDataset"), QStringLiteral("sub-dataset")}};
+        // The styles come first, so that every element finds the style it
+        // names wherever the file declares it.
+        for (const pugi::xml_node &child : root.children())
+            if (child.type() == pugi::node_element && lists.value(LocalName(child), -1) == rkStyle)
+                ReadElementAttributes(child, m_report->GetReportElement(rkStyle, m_report->AddReportElement(rkStyle)));
+        KeepStyleParents();
         for (const pugi::xml_node &child : root.children()) {
             if (child.type() != pugi::node_element)
                 continue;
@@ -77,12 +106,14 @@ public:
                 ReadBandNode(m_report, child, m_report->GetStandardBand(*band));
             } else if (name == ElementTagGroup) {
                 ReadGroupNode(m_report, child, -1);
-            } else if (const auto list = lists.constFind(name); list != lists.constEnd()) {
+            } else if (const auto list = lists.constFind(name); list != lists.constEnd() && *list != rkStyle) {
                 const int index = m_report->AddReportElement(*list);
                 ReadElementAttributes(child, m_report->GetReportElement(*list, index));
-            } else if (RowItemNames().contains(name)) {
+            } else if (RowItemNames().contains(name) || ClosingItemNames().contains(name)) {
                 if (std::unique_ptr<TXMLElement> item = CreateElementInstance(name)) {
-                    ReadElementAttributes(child, item.get());
+                    QStringList unplaced;
+                    ReadElementAttributes(child, item.get(), nullptr, &unplaced);
+                    m_report->UnkeptParts << unplaced;
                     m_report->RowItems.push_back(std::move(item));
                 }
             } else if (const auto part = unkept.constFind(name); part != unkept.constEnd()) {
@@ -116,6 +147,22 @@ public:
     }
 
 private:
+    // In a file with entities that are not read, a style whose parent the
+    // report does not define takes nothing from it: the reference is
+    // dropped, so that a save never refers to it, and noted for the author.
+    void KeepStyleParents()
+    {
+        if (!SharedRegistry().FileRead.ExternalEntities)
+            return;
+        for (const auto &style : *m_report->GetElementList(rkStyle)) {
+            TXMLAttribute *parent = OwnAttribute(style.get(), QStringLiteral("style"));
+            if (!parent || parent->Value.isEmpty() || FindReportStyle(m_report, parent->Value))
+                continue;
+            parent->Value.clear();
+            m_report->UnkeptParts << UndefinedStyleReference();
+        }
+    }
+
     void ReadFunction(const pugi::xml_node &function)
     {
         const QString name = NodeAttribute(function, "name");
@@ -188,6 +235,7 @@ void ResetReport(TQVReport *report)
     report->ClearUserFunctions();
     report->ElementGroups().clear();
     report->UnkeptParts.clear();
+    report->RenamedKeys.clear();
     report->RowItems.clear();
 }
 
@@ -209,7 +257,16 @@ TReportDocumentLoad LoadReportDocument(TXMLDocument &document, const QString &fi
     QByteArray bytes;
     QString error;
     if (ReadWholeFile(fileName, bytes, error) != TFileReadResult::Read)
-        throw EInvalidReportFile(error);
+        throw EFileReadError(fileName, error);
+    load = LoadReportBytes(document, std::move(bytes));
+    if (load.Loaded)
+        document.SetFileName(fileName);
+    return load;
+}
+
+TReportDocumentLoad LoadReportBytes(TXMLDocument &document, QByteArray bytes)
+{
+    TReportDocumentLoad load;
     if (bytes.size() < MinimumReportFileSize)
         return load;
     if (bytes.startsWith(QByteArrayView(ReportContainerHeader, ReportContainerHeaderSize))) {
@@ -223,7 +280,7 @@ TReportDocumentLoad LoadReportDocument(TXMLDocument &document, const QString &fi
     document.SetText(QString());
     if (!bytes.isEmpty())
         document.LoadFromBytes(bytes);
-    document.SetFileName(fileName);
+    document.SetFileName(QString());
     load.Loaded = true;
     return load;
 }
@@ -301,9 +358,11 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
         TQVReport *Report;
         bool Reading = std::exchange(SharedRegistry().ReportReadInProgress, true);
         QList<QStringList> OpenGroups = std::exchange(SharedRegistry().OpenElementGroups, {});
+        TSharedRegistry::TFileRead FileRead = std::exchange(SharedRegistry().FileRead, {});
         ~TReadGuard()
         {
             SharedRegistry().OpenElementGroups = OpenGroups;
+            SharedRegistry().FileRead = FileRead;
             Report->MarkLoaded();
             Report->DecUndoDepth();
             Report->UpdateSurfaceSize();
@@ -311,6 +370,9 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
         }
     } guard{report};
     report->IncUndoDepth();
+    for (const QString &entity : document->ExternalEntities())
+        report->UnkeptParts << FormatText(TranslateText(QStringLiteral("external entity \"%s\"")), {entity});
+    SharedRegistry().FileRead.ExternalEntities = !document->ExternalEntities().isEmpty();
     TReportBodyReader reader(report);
     if (body)
         reader.ReadBody(root);
@@ -342,8 +404,9 @@ QString UnkeptPartsMessage(const QStringList &parts)
 
 namespace {
 
-TQVReport *OpenReport(TXMLDocument &document, const QString &fileName, TComponent *owner, TQVReport *report,
-                      bool fromMemory)
+// The open sequence, the text loaded by `loadText`.
+TQVReport *OpenReport(TXMLDocument &document, const std::function<TReportDocumentLoad()> &loadText,
+                      const QString &fileName, TComponent *owner, TQVReport *report)
 {
     struct TDocumentGuard
     {
@@ -354,7 +417,7 @@ TQVReport *OpenReport(TXMLDocument &document, const QString &fileName, TComponen
             Document.SetText(QString());
         }
     } guard{document};
-    const TReportDocumentLoad load = LoadReportDocument(document, fileName, fromMemory);
+    const TReportDocumentLoad load = loadText();
     if (!load.Loaded)
         throw EInvalidReportFile(TranslateText(QStringLiteral("The file is too short to be a report.")));
     try {
@@ -370,13 +433,30 @@ TQVReport *OpenReport(TXMLDocument &document, const QString &fileName, TComponen
 
 } // namespace
 
+QString RenamedKeysMessage(const QStringList &renames)
+{
+    return TranslateText(QStringLiteral("Keys that stood on more than one element were renamed:")) +
+           QStringLiteral("\n") + renames.join(QLatin1Char('\n'));
+}
+
 TQVReport *OpenReportFile(TXMLDocument &document, const QString &fileName, TComponent *owner, TQVReport *report,
                           bool fromMemory)
 {
-    report = OpenReport(document, fileName, owner, report, fromMemory);
+    report = OpenReport(
+        document, [&] { return LoadReportDocument(document, fileName, fromMemory); }, fileName, owner, report);
+    QStringList messages;
     if (!report->UnkeptParts.isEmpty())
-        ShowWarningBox(UnkeptPartsMessage(report->UnkeptParts));
+        messages << UnkeptPartsMessage(report->UnkeptParts);
+    if (!report->RenamedKeys.isEmpty())
+        messages << RenamedKeysMessage(report->RenamedKeys);
+    if (!messages.isEmpty())
+        ShowWarningBox(messages.join(QStringLiteral("\n\n")));
     return report;
+}
+
+TQVReport *OpenReportBytes(TXMLDocument &document, const QByteArray &bytes, TComponent *owner, TQVReport *report)
+{
+    return OpenReport(document, [&] { return LoadReportBytes(document, bytes); }, QString(), owner, report);
 }
 
 bool ReadReportFileInto(TQVReport *report, const QString &fileName)
@@ -385,7 +465,8 @@ bool ReadReportFileInto(TQVReport *report, const QString &fileName)
     // document may still be walked.
     TXMLDocument document;
     try {
-        OpenReport(document, fileName, nullptr, report, true);
+        OpenReport(
+            document, [&] { return LoadReportDocument(document, fileName, true); }, fileName, nullptr, report);
         return true;
     } catch (const std::exception &) {
         return false;

@@ -45,8 +45,14 @@ struct TReportDocumentLoad
 // Loads the file's text into the document without activating it. With
 // fromMemory the text of an open report of exactly that file name
 // (SharedRegistry().OpenReportComponentText) is taken instead of the file.
-// Unreadable files and damaged containers raise.
+// A file that cannot be read (as ReadWholeFile reads: no pipe or device,
+// nothing over MaxReadFileBytes) raises EFileReadError; a damaged container
+// raises EInvalidReportFile.
 TReportDocumentLoad LoadReportDocument(TXMLDocument &document, const QString &fileName, bool fromMemory);
+// Loads the bytes of a report file (a container or its text) into the
+// document as LoadReportDocument loads the file's; fewer than 35 bytes give
+// Loaded false.
+TReportDocumentLoad LoadReportBytes(TXMLDocument &document, QByteArray bytes);
 
 // Cuts the document type declaration out of the loaded text and activates
 // the document; raises errorMessage when the text has no declaration or
@@ -64,13 +70,27 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
 // does not parse), build, and store the container's header strings. A file
 // that is too short raises EInvalidReportFile; the document is deactivated
 // and emptied afterwards in every case. When the file holds parts the
-// designer cannot keep, the author is told once, before anything is saved.
+// designer cannot keep, or keys it had to rename, the author is told once,
+// before anything is saved.
 TQVReport *OpenReportFile(TXMLDocument &document, const QString &fileName, TComponent *owner, TQVReport *report,
                           bool fromMemory = false);
+// The open sequence of OpenReportFile over the bytes of a report file
+// rather than a file; the report gets no file name and nobody is told of
+// parts that cannot be kept.
+TQVReport *OpenReportBytes(TXMLDocument &document, const QByteArray &bytes, TComponent *owner, TQVReport *report);
 
 // The warning that names each kind of part the designer cannot keep and
 // how many of it the file held.
 QString UnkeptPartsMessage(const QStringList &parts);
+// The part the author is told of for a style reference that the report
+// cannot keep, because it names a style the report does not define.
+inline QString UndefinedStyleReference()
+{
+    return QStringLiteral("reference to an undefined style");
+}
+// The warning that lists the keys a file held more than once, each with the
+// key it was renamed to after an arrow.
+QString RenamedKeysMessage(const QStringList &renames);
 
 // Reads the report file into the report, which is emptied first; false when
 // the file cannot be read or is no report. An open report of that file
@@ -78,8 +98,12 @@ QString UnkeptPartsMessage(const QStringList &parts);
 bool ReadReportFileInto(TQVReport *report, const QString &fileName);
 
 // The node's attributes, text and children copied into the element; with a
-// parameter list, subreportParameter children are appended to it.
-void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TReportElementList *parameters = nullptr);
+// parameter list, subreportParameter children are appended to it. Each node
+// of a child that may repeat is kept, in the nodes' order. The names of the
+// nodes, at any depth, that the element has no place for are appended to
+// `unplaced` when given.
+void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TReportElementList *parameters = nullptr,
+                           QStringList *unplaced = nullptr);
 
 // The texts the wizard's templates put in place of their tokens.
 struct TReplaceTokens

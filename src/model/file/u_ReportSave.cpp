@@ -30,6 +30,7 @@ void SaveReportFile(TQVReport *report, const QString &fileName)
     }
     document->Deactivate();
     report->SetFileName(fileName);
+    report->PlainTextFile = false;
     ReportDocumentWindow(report)->setWindowTitle(fileName);
     report->MarkSaved();
 }

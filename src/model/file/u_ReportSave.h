@@ -11,7 +11,7 @@ class TQVReport;
 
 // Writes the report under the file name. A modified report gets new header
 // strings first. On success the report takes the file name (also as its
-// window's caption) and counts as saved. Any failure raises: the file keeps
+// window's caption), its file holds the container and it counts as saved. Any failure raises: the file keeps
 // its previous bytes and the report stays as it was, unsaved.
 void SaveReportFile(TQVReport *report, const QString &fileName);
 

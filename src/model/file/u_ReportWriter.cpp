@@ -7,6 +7,7 @@
 #include "u_ReportGroup.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_StyleChain.h"
 #include "u_Text.h"
 #include "u_XmlText.h"
 
@@ -67,11 +68,9 @@ QString Attribute(const QString &name, const QString &value)
     return text;
 }
 
-// A style or font without an encoding of its own is written with the
-// preferred PDF encoding, unless the element's style gives it one.
-bool TakesDefaultEncoding(const TXMLElement *element, const TXMLAttribute &attribute)
+bool IsEncoding(const TXMLElement *element, const TXMLAttribute &attribute)
 {
-    return attribute.Name == QLatin1StringView("pdfEncoding") && attribute.Value.isEmpty() &&
+    return attribute.Name == QLatin1StringView("pdfEncoding") &&
            (element->Name == QLatin1StringView("style") || element->Name == QLatin1StringView("font"));
 }
 
@@ -80,36 +79,60 @@ QString DefaultEncoding()
     return GetSetting(siPDFDefaultEncoding).toString();
 }
 
-// The style of the control an element is written for (or the report's
-// default style); none without a control.
-const TXMLElement *ControlStyle(const TReportComponent *control)
+// What a write knows of the styles of what it writes.
+struct TWriteStyles
 {
-    return control ? FindReportStyle(FindOwnerReport(control), control->GetStyleName()) : nullptr;
-}
+    // The chain the values of the control's element come from; for a style
+    // written as a report's style, the chain above it.
+    TStyleChain Chain;
+    // Whether the tree is written for a control, whose values its chain
+    // gives where the tree does not.
+    bool ForControl = false;
+    QString ControlTag;
+    // The element the write starts from.
+    const TXMLElement *Top = nullptr;
 
-// The value the control's style gives the attribute, when it has that
-// attribute.
-std::optional<QString> StyleValue(const TXMLElement *style, const QString &attribute)
+    // A font or report style that sets no encoding is written with the
+    // preferred one, unless a style it inherits from gives it one. The
+    // style of a conditional style sets only what the condition changes.
+    bool TakesDefaultEncoding(const TXMLElement *element) const
+    {
+        if (element->Name == QLatin1StringView("style") && element != Top)
+            return false;
+        return Chain.IsEmpty();
+    }
+
+    // The style attribute that sets an attribute of the control's element,
+    // and the value the element has where it sets none itself; none when no
+    // style sets such an attribute.
+    struct TInherited
+    {
+        QString StyleAttribute;
+        QString Value;
+    };
+    std::optional<TInherited> Inherited(const TXMLElement *holder, const QString &attribute) const
+    {
+        if (!ForControl || Chain.IsEmpty())
+            return std::nullopt;
+        QString styleAttribute = StyleAttributeFor(Chain.First(), attribute);
+        if (styleAttribute.isEmpty())
+            return std::nullopt;
+        QString value = InheritedValue(holder, styleAttribute, Chain, ControlTag);
+        return TInherited{std::move(styleAttribute), std::move(value)};
+    }
+};
+
+// The styles a write for the control uses; none without a control.
+TWriteStyles ControlStyles(const TReportComponent *control, const TXMLElement *top)
 {
-    if (!style)
-        return std::nullopt;
-    static const std::array<std::pair<QLatin1StringView, QLatin1StringView>, 3> styleNames = {{
-        {QLatin1StringView("size"), QLatin1StringView("fontSize")},
-        {QLatin1StringView("textAlignment"), QLatin1StringView("hAlign")},
-        {QLatin1StringView("verticalAlignment"), QLatin1StringView("vAlign")},
-    }};
-    QString name = attribute;
-    for (const auto &[own, inStyle] : styleNames)
-        if (attribute == own)
-            name = inStyle;
-    const TXMLAttribute *styleAttribute = style->GetAttribute(style->IndexOfAttribute(name));
-    if (!styleAttribute)
-        return std::nullopt;
-    const QString value = styleAttribute->Value.isEmpty() ? styleAttribute->DefaultValue() : styleAttribute->Value;
-    // A style without an encoding of its own is written with the default one.
-    if (value.isEmpty() && TakesDefaultEncoding(style, *styleAttribute))
-        return DefaultEncoding();
-    return value;
+    TWriteStyles styles;
+    styles.Top = top;
+    if (!control)
+        return styles;
+    styles.ForControl = true;
+    styles.ControlTag = control->GetTagName();
+    styles.Chain = TStyleChain::OfElement(FindOwnerReport(control), control->GetStyleName());
+    return styles;
 }
 
 // A box writes a side's border colour only while that side has a border.
@@ -142,20 +165,22 @@ bool IsPageGeometry(const TXMLElement *element, const QString &attribute)
 }
 
 // Appends the attribute as the opening tag carries it, unless it is left
-// out. The style is that of the control the element is written for.
+// out. An attribute a style can set is written where the file gave it or
+// where it differs from what the element inherits; any other where it
+// differs from its default.
 void AppendAttributeText(QString &opening, const TXMLElement *element, const TXMLAttribute &attribute,
-                         const TXMLElement *style)
+                         const TWriteStyles &styles)
 {
-    if (TakesDefaultEncoding(element, attribute)) {
-        if (!StyleValue(style, attribute.Name))
+    if (IsEncoding(element, attribute) && attribute.Value.isEmpty()) {
+        if (styles.TakesDefaultEncoding(element))
             AppendAttribute(opening, attribute.Name, DefaultEncoding());
         return;
     }
     const QString &text = attribute.Value.isEmpty() ? attribute.DefaultValue() : attribute.Value;
     if (text.isEmpty() || BorderColorLeftOut(element, attribute.Name))
         return;
-    if (const std::optional<QString> inherited = StyleValue(style, attribute.Name)) {
-        if (*inherited != text)
+    if (const auto inherited = styles.Inherited(element, attribute.Name)) {
+        if (attribute.Given || !SameStyleValue(inherited->StyleAttribute, inherited->Value, text))
             AppendAttribute(opening, attribute.Name, text);
         return;
     }
@@ -183,6 +208,34 @@ bool IsBlankTree(const TXMLElement *element)
         return !inner || IsBlankTree(inner) ||
                (inner->Attributes.empty() && !HasChildInstances(inner) && !HasTextValue(inner));
     });
+}
+
+// Whether an element holds no value but its defaults and no text anywhere
+// in its tree. Where a child may stand any number of times, such a child is
+// a place the file left empty: nothing is written for it.
+bool HoldsNothing(const TXMLElement *element)
+{
+    if (HasTextValue(element))
+        return false;
+    for (const auto &attribute : element->Attributes)
+        if (!attribute->Value.isEmpty() && attribute->Value != attribute->DefaultValue())
+            return false;
+    return std::all_of(element->Children.begin(), element->Children.end(),
+                       [](const TXMLChild &child) { return !child.Element || HoldsNothing(child.Element.get()); });
+}
+
+// The subreport whose own parameters a subreportParameter written for it
+// stands for; none for any other element.
+TReportSubReport *ParametersOf(const TXMLElement *element, TReportComponent *control)
+{
+    return element->Name == QLatin1StringView("subreportParameter") ? dynamic_cast<TReportSubReport *>(control)
+                                                                    : nullptr;
+}
+
+// A child that may stand any number of times and that holds nothing.
+bool IsEmptyPlace(const TXMLChild &child, TReportComponent *control)
+{
+    return child.Code == OccursAny && !ParametersOf(child.Element.get(), control) && HoldsNothing(child.Element.get());
 }
 
 bool IsBlankOrBreak(QChar c)
@@ -228,14 +281,14 @@ private:
     std::vector<std::pair<TXMLAttribute *, QString>> m_saved;
 };
 
-bool WriteTree(QStringList &lines, TXMLElement *element, int depth, TReportComponent *control, const TXMLElement *style,
-               bool closeTag);
+bool WriteTree(QStringList &lines, TXMLElement *element, int depth, TReportComponent *control,
+               const TWriteStyles &styles, bool closeTag);
 
 // A dynamic area: the server repeats its element for every column of the
 // query, side by side. The element's position, width and colours are set
 // for the loop only; the model keeps its own values.
 void WriteAdHocLoop(QStringList &lines, TXMLElement *element, int depth, TReportComponent *control,
-                    const TXMLElement *controlStyle, bool closeTag)
+                    const TWriteStyles &styles, bool closeTag)
 {
     const QString indent = Indent(depth);
     const TXMLAttribute *width = FindElementAttribute(QStringLiteral("width"), element);
@@ -275,7 +328,7 @@ void WriteAdHocLoop(QStringList &lines, TXMLElement *element, int depth, TReport
 
     for (const TXMLChild &child : element->Children)
         if (child.Element)
-            WriteTree(lines, child.Element.get(), depth + 3, control, controlStyle, closeTag);
+            WriteTree(lines, child.Element.get(), depth + 3, control, styles, closeTag);
 
     lines << indent + QStringLiteral("\t\t</") + kind + u'>' << indent + QStringLiteral("\t</qvoutput>")
           << indent + QStringLiteral("</qvloop>");
@@ -375,24 +428,22 @@ namespace {
 
 // Writes the element and its tree for the control, whose style (looked up
 // once for the whole tree) decides which attributes are its own.
-bool WriteTree(QStringList &lines, TXMLElement *element, int depth, TReportComponent *control, const TXMLElement *style,
-               bool closeTag)
+bool WriteTree(QStringList &lines, TXMLElement *element, int depth, TReportComponent *control,
+               const TWriteStyles &styles, bool closeTag)
 {
     if (!element)
         return false;
     if (element->Name == ElementTagAdHoc) {
-        WriteAdHocLoop(lines, element, depth, control, style, closeTag);
+        WriteAdHocLoop(lines, element, depth, control, styles, closeTag);
         return false;
     }
     const bool hasChildren = HasChildInstances(element);
     if (element->Attributes.empty() && !hasChildren && !HasTextValue(element))
         return false;
-    if (element->Name == QLatin1StringView("subreportParameter")) {
-        if (auto *subreport = dynamic_cast<TReportSubReport *>(control)) {
-            for (const auto &parameter : subreport->Parameters)
-                WriteTree(lines, parameter.get(), depth, nullptr, nullptr, true);
-            return true;
-        }
+    if (TReportSubReport *subreport = ParametersOf(element, control)) {
+        for (const auto &parameter : subreport->Parameters)
+            WriteTree(lines, parameter.get(), depth, nullptr, TWriteStyles{}, true);
+        return true;
     }
     if (IsBlankTree(element))
         return false;
@@ -404,7 +455,7 @@ bool WriteTree(QStringList &lines, TXMLElement *element, int depth, TReportCompo
     opening += element->Name;
     const qsizetype start = opening.size();
     for (const auto &attribute : element->Attributes)
-        AppendAttributeText(opening, element, *attribute, style);
+        AppendAttributeText(opening, element, *attribute, styles);
     // Nothing to write: the parent closes as if it had no such child.
     if (opening.size() == start && !hasChildren && !HasTextValue(element))
         return false;
@@ -428,8 +479,8 @@ bool WriteTree(QStringList &lines, TXMLElement *element, int depth, TReportCompo
         wroteContent = true;
     }
     for (const TXMLChild &child : element->Children)
-        if (child.Element &&
-            WriteTree(lines, child.Element.get(), depth + 1, control, style, child.Name != ElementTagBand))
+        if (child.Element && !IsEmptyPlace(child, control) &&
+            WriteTree(lines, child.Element.get(), depth + 1, control, styles, closeTag || child.Name != ElementTagBand))
             wroteContent = true;
 
     if (!empty && closeTag) {
@@ -448,7 +499,7 @@ bool WriteTree(QStringList &lines, TXMLElement *element, int depth, TReportCompo
 
 bool WriteElementXml(QStringList &lines, TXMLElement *element, int depth, TReportComponent *control, bool closeTag)
 {
-    return WriteTree(lines, element, depth, control, ControlStyle(control), closeTag);
+    return WriteTree(lines, element, depth, control, ControlStyles(control, element), closeTag);
 }
 
 void WriteEndTag(QStringList &lines, const TXMLElement *element, int depth)
@@ -485,17 +536,33 @@ void WriteBandElementXml(QStringList &lines, TReportBand *band, int depth)
     WriteSection(lines, band, depth, false);
 }
 
+namespace {
+
+void WriteRowItems(QStringList &lines, const TQVReport *report, const QStringList &names, int depth)
+{
+    for (const QString &name : names)
+        for (const auto &item : report->RowItems)
+            if (item->Name == name)
+                WriteElementXml(lines, item.get(), depth, nullptr, true);
+}
+
+} // namespace
+
 void WriteReportBody(QStringList &lines, TQVReport *report)
 {
     constexpr int reportDepth = 3;
     WriteElementXml(lines, report->Element(), reportDepth, nullptr, false);
     for (int kind = rkParameter; kind <= rkStyle; ++kind)
-        for (int i = 0; i < std::max(report->ReportElementCount(kind), 0); ++i)
-            WriteElementXml(lines, report->GetReportElement(kind, i), reportDepth + 1, nullptr, true);
-    for (const QString &name : RowItemNames())
-        for (const auto &item : report->RowItems)
-            if (item->Name == name)
-                WriteElementXml(lines, item.get(), reportDepth + 1, nullptr, true);
+        for (int i = 0; i < std::max(report->ReportElementCount(kind), 0); ++i) {
+            TXMLElement *item = report->GetReportElement(kind, i);
+            // A style takes what it leaves empty from its parents.
+            TWriteStyles styles;
+            styles.Top = item;
+            if (kind == rkStyle)
+                styles.Chain = TStyleChain::FromStyle(report, item).Parents();
+            WriteTree(lines, item, reportDepth + 1, nullptr, styles, true);
+        }
+    WriteRowItems(lines, report, RowItemNames(), reportDepth + 1);
     for (int i = 0; i < report->GroupCount(); ++i) {
         TReportGroup *group = report->GetGroup(i);
         WriteElementXml(lines, group->Element(), reportDepth + 1, nullptr, false);
@@ -505,6 +572,7 @@ void WriteReportBody(QStringList &lines, TQVReport *report)
     }
     for (int number = sbBackground; number <= sbSummary; ++number)
         WriteBandXml(lines, report->GetStandardBand(number), reportDepth + 1);
+    WriteRowItems(lines, report, ClosingItemNames(), reportDepth + 1);
     WriteEndTag(lines, report->Element(), reportDepth);
 }
 

@@ -3,6 +3,7 @@
 #include "u_Localization.h"
 #include "u_Text.h"
 #include "u_TextEncoding.h"
+#include "u_XmlEntities.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -102,16 +103,22 @@ void TXMLDocument::SetText(const QString &text)
 void TXMLDocument::Activate()
 {
     Deactivate();
+    const TEntityExpansion expansion = ExpandEntities(m_text);
+    m_externalEntities = expansion.ExternalEntities;
+    const QByteArray &text = expansion.Text;
     const pugi::xml_parse_result result = m_document.load_buffer(
-        m_text.constData(), size_t(m_text.size()), pugi::parse_full & ~pugi::parse_eol, pugi::encoding_utf8);
+        text.constData(), size_t(text.size()), pugi::parse_full & ~pugi::parse_eol, pugi::encoding_utf8);
     // An empty text is an empty document, not a failure.
     if (!result && !(result.status == pugi::status_no_document_element && Text().trimmed().isEmpty())) {
         m_document.reset();
-        const auto [line, column] = TextPosition(m_text, qsizetype(result.offset));
+        const auto [line, column] = TextPosition(text, qsizetype(result.offset));
         throw Exception(
             FormatText(TranslateText(QStringLiteral("%s (line %d, column %d)")),
                        {QString::fromUtf8(result.description()), QString::number(line), QString::number(column)}));
     }
+    // The parser keeps its own copy: the text goes, so that a large report is
+    // not held twice over while it is built from the document.
+    m_text = QByteArray();
     m_active = true;
 }
 

@@ -7,9 +7,11 @@
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_SharedRegistry.h"
+#include "u_StyleChain.h"
 #include "u_UndoJournal.h"
 
 #include <QHash>
+#include <QPointer>
 
 #include <algorithm>
 #include <exception>
@@ -25,14 +27,12 @@ namespace {
 bool RepeatsDefault(const TReportComponent *element, int number, const QString &value)
 {
     if (number >= 8 && number <= 13 && value == QLatin1String("false")) {
-        const TXMLElement *style = FindReportStyle(FindOwnerReport(element), element->GetStyleName());
-        if (!style)
+        const TStyleChain chain = TStyleChain::OfElement(FindOwnerReport(element), element->GetStyleName());
+        if (chain.IsEmpty())
             return number <= 11;
         static const char *const styleNames[] = {"isBold",          "isItalic",    "isUnderline",
                                                  "isStrikeThrough", "pdfFontName", "fontSize"};
-        const TXMLAttribute *attribute =
-            style->GetAttribute(style->IndexOfAttribute(QString::fromLatin1(styleNames[number - 8])));
-        return attribute && attribute->Value.isEmpty();
+        return chain.Value(QString::fromLatin1(styleNames[number - 8])).isEmpty();
     }
     return (number == 14 && value == QLatin1String("#000000")) || (number == 15 && value == QLatin1String("#FFFFFF")) ||
            (number == 16 && value == QLatin1String("Left"));
@@ -160,7 +160,20 @@ template <class TIsText> std::vector<TMappedNode> MappedNodes(TXMLElement *eleme
     return nodes;
 }
 
-// With refresh the formatting toolbar follows each value written.
+// The open inspector fill holds, whether a fill waits for the last, and the
+// element the formatting toolbar is to follow when the last ends.
+int InspectorFillHolds = 0;
+bool InspectorFillWaiting = false;
+QPointer<TReportComponent> ToolbarWaiting;
+
+// Whether the toolbar's following of elements waits for the last hold.
+bool FormattingToolbarHeld()
+{
+    return InspectorFillHolds > 0;
+}
+
+// With refresh the formatting toolbar follows each value written, unless a
+// hold keeps it for the last element.
 void StoreComponent(TReportComponent *element, bool recordUndo, bool refresh)
 {
     TXMLElement *xml = element->Element();
@@ -193,11 +206,21 @@ void StoreComponent(TReportComponent *element, bool recordUndo, bool refresh)
             newValue = attribute->Value;
         record(mapping.Name, attribute->Value, newValue);
         attribute->Value = newValue;
-        if (refresh)
+        if (refresh && !FormattingToolbarHeld())
             PropertyEditing().SyncFormattingControl(element, number, attribute, false);
     }
     if (objectRecord)
         EndObjectRecord(element, report);
+}
+
+// The formatting toolbar shows each mapped attribute of the element.
+void SyncFormattingToolbar(TReportComponent *element)
+{
+    const auto &mappings = SharedRegistry().ComponentPropertyMappings;
+    const std::vector<TMappedNode> nodes = MappedNodes(element->Element(), [](int number) { return number == 7; });
+    for (size_t index = 0; index < mappings.size(); ++index)
+        if (TXMLAttribute *attribute = nodes[index].Attribute; attribute && mappings[index].Number - 1 != 7)
+            PropertyEditing().SyncFormattingControl(element, mappings[index].Number - 1, attribute, false);
 }
 
 QString MappingName(int index)
@@ -212,10 +235,6 @@ bool DesignerHandleHasChildren()
     return handle && handle->HasChildren();
 }
 
-// The open inspector fill holds, and whether a fill waits for the last.
-int InspectorFillHolds = 0;
-bool InspectorFillWaiting = false;
-
 void FillInspector()
 {
     if (InspectorFillHolds > 0)
@@ -224,16 +243,37 @@ void FillInspector()
         PropertyEditing().FillPropertyTree(SharedRegistry().DesignerStretchHandle, nullptr, nullptr);
 }
 
-// The inspector follows the selection; without one, an element's
-// formatting toolbar follows the element.
-void RefreshInspector(TReportComponent *element)
+// Without a selection, the formatting toolbar shows what the element
+// allows.
+void ShowElementInFormattingToolbar(TReportComponent *element)
 {
     TPropertyEditing &editing = PropertyEditing();
-    if (DesignerHandleHasChildren()) {
+    editing.ResetFormattingToolbar();
+    editing.EnableFormattingActions(element);
+}
+
+// The inspector follows the selection; without one, an element's
+// formatting toolbar follows the element, the last one when a hold ends.
+void RefreshInspector(TReportComponent *element)
+{
+    if (DesignerHandleHasChildren())
         FillInspector();
-    } else if (element) {
-        editing.ResetFormattingToolbar();
-        editing.EnableFormattingActions(element);
+    else if (element && FormattingToolbarHeld())
+        ToolbarWaiting = element;
+    else if (element)
+        ShowElementInFormattingToolbar(element);
+}
+
+// The end of the last hold: the inspector's fill or the toolbar's following
+// of the last element, when one waits.
+void EndInspectorFillHold()
+{
+    const QPointer<TReportComponent> element = std::exchange(ToolbarWaiting, nullptr);
+    if (std::exchange(InspectorFillWaiting, false))
+        FillInspector();
+    if (element && !DesignerHandleHasChildren()) {
+        SyncFormattingToolbar(element);
+        ShowElementInFormattingToolbar(element);
     }
 }
 
@@ -373,15 +413,15 @@ TInspectorFillHold::TInspectorFillHold() : m_exceptions(std::uncaught_exceptions
 
 TInspectorFillHold::~TInspectorFillHold() noexcept(false)
 {
-    if (--InspectorFillHolds > 0 || !std::exchange(InspectorFillWaiting, false))
+    if (--InspectorFillHolds > 0)
         return;
     if (std::uncaught_exceptions() == m_exceptions) {
-        FillInspector();
+        EndInspectorFillHold();
         return;
     }
     // Unwinding already: the failure on its way is the one the user sees.
     try {
-        FillInspector();
+        EndInspectorFillHold();
     } catch (...) {
     }
 }

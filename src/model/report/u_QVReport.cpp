@@ -45,6 +45,12 @@ const QStringList &RowItemNames()
     return names;
 }
 
+const QStringList &ClosingItemNames()
+{
+    static const QStringList names = {QStringLiteral("noData")};
+    return names;
+}
+
 TPageSetup PreferredPageSetup(QVariant (*setting)(int))
 {
     TPageSetup setup;
@@ -136,7 +142,9 @@ void TQVReport::SetDrawingTool(int shape)
 void TQVReport::ShowSelectionOnRulers(TReportBand *band, bool useStoredRect)
 {
     const TStretchHandle *handle = SharedRegistry().DesignerStretchHandle;
-    if (!handle || !band || !handle->parentWidget())
+    // Only the report the selection stands on shows it: a sub-report's
+    // nested report lies outside the window, where the handle cannot be.
+    if (!handle || !band || !handle->parentWidget() || !handle->parentWidget()->isAncestorOf(band))
         return;
     const QRect frame = useStoredRect ? handle->SelectionFrame() : handle->geometry();
     const QRect bounds(band->mapFrom(handle->parentWidget(), frame.topLeft()), frame.size());

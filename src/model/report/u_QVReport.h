@@ -296,6 +296,10 @@ public:
     QString HeaderString(int index) const { return m_headerStrings.at(size_t(index)); }
     // The header strings of the container the report was read from.
     void SetHeaderStrings(const QString &first, const QString &second) { m_headerStrings = {first, second}; }
+    // The report's file holds plain text (another designer's XML, or the
+    // component text without the container), as it was read; a save writes
+    // the container, which the file holds from then on.
+    bool PlainTextFile = false;
     QString LocalRoot;
     QString WebRoot;
     // The theme name the wizard gave the report (its theme file's base name).
@@ -304,8 +308,12 @@ public:
     // The parts of the file last read that the designer cannot hold (one
     // entry per part, named as the author is told); a save drops them.
     QStringList UnkeptParts;
+    // The keys the file last read held more than once, each with the key
+    // it was renamed to after an arrow.
+    QStringList RenamedKeys;
     // Report-level items the designer keeps as the file gives them without
-    // editing them: the sort fields and the filter of the report's rows.
+    // editing them: the sort fields and the filter of the report's rows, and
+    // the band shown when there is no data.
     TReportElementList RowItems;
 
     // ---- the frame ----
@@ -455,6 +463,9 @@ private:
 // The tags of the report's row items, in the order a file holds them: the
 // sort fields, then the filter.
 const QStringList &RowItemNames();
+// The tags of the report-level items a file holds after its bands, which the
+// report keeps as the file gives them: the band shown when there is no data.
+const QStringList &ClosingItemNames();
 // The tag of a report-level kind; empty for a kind without list.
 QString ReportElementTag(int kind);
 

@@ -135,6 +135,8 @@ void TReportBand::Build(const QString &caption, QWidget *splitterParent, QWidget
     m_captionShape->SetAlignment(tLeft);
     m_captionShape->SetVerticalAlignment(vaBottom);
     m_captionShape->SetWordWrap(true);
+    // A band too low for its wrapped caption shows it on one line, cut.
+    m_captionShape->SetElideCaption(true);
     m_captionShape->SetOutlineStyle(Qt::NoPen);
     m_captionShape->SetCaptionSpacingTB(5);
     m_captionShape->SetCaptionSpacingLR(2);

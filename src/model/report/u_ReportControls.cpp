@@ -2,14 +2,16 @@
 
 #include "u_CSSReader.h"
 #include "u_ChartSettings.h"
+#include "u_FileUtils.h"
+#include "u_ModelLimits.h"
 #include "u_Paths.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_SharedRegistry.h"
+#include "u_StyleChain.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <functional>
 #include <utility>
 
@@ -149,12 +151,11 @@ void TReportComponent::SetPdfFontName(const QString &name)
                                                                           {"ZapfDingbats", "Wingdings"}};
     QString screenName = name;
     if (name.isEmpty()) {
-        const TXMLElement *style =
-            m_styleName.isEmpty() ? nullptr : FindReportStyle(FindOwnerReport(this), m_styleName);
-        const TXMLAttribute *stylePdfFont =
-            style ? FindElementAttribute(QStringLiteral("pdfFontName"), style) : nullptr;
-        screenName = stylePdfFont && !stylePdfFont->Value.isEmpty() ? stylePdfFont->Value
-                                                                    : QStringLiteral("Microsoft Sans Serif");
+        const QString stylePdfFont =
+            m_styleName.isEmpty()
+                ? QString()
+                : TStyleChain::OfElement(FindOwnerReport(this), m_styleName).Value(QStringLiteral("pdfFontName"));
+        screenName = stylePdfFont.isEmpty() ? QStringLiteral("Microsoft Sans Serif") : stylePdfFont;
     }
     for (const auto &[pdfName, fontName] : standardFonts) {
         if (screenName.contains(QLatin1String(pdfName))) {
@@ -231,8 +232,9 @@ void TReportImage::SetImageFile(const QString &name)
     // Only a regular file is read, never a pipe or a device a report names.
     const QString path = report ? FindFileNamedByReport(report, RemoveQuoteChars(name)) : QString();
     if (!path.isEmpty()) {
-        QImageReader reader(path);
-        const QImage picture = reader.read();
+        // A picture that says it is larger than a picture may be is not
+        // decoded.
+        const QImage picture = ReadImageFile(path, ElementPictureMaxPixels);
         if (!picture.isNull()) {
             SetImage(picture);
             loaded = true;

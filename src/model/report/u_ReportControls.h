@@ -192,10 +192,12 @@ protected:
     bool TakesDefaultStyle() const override { return false; }
 };
 
-// A sub-report: it owns a hidden report of its own, read from the file its
-// expression names, and shows a darkened picture of it. The nested report is
-// made the first time it is needed (asked for, read into or painted), so an
-// element costs what any other element costs until then.
+// A sub-report: it owns a report of its own, read from the file its
+// expression names, and shows a darkened, framed picture of it. The nested
+// report is a model and a picture: it belongs to no window, so none of its
+// widgets is ever shown, laid out or walked with the window's, and it is made
+// only when a file is read into it or it is asked for. The picture is drawn
+// once and kept until the nested report, the zoom or the size changes.
 class TReportSubReport : public TReportComponent
 {
     Q_OBJECT
@@ -214,7 +216,8 @@ public:
     void LoadSubReport(const QString &name, bool force);
     void SetZoom(int factor);
     void SetBounds(int left, int top, int width, int height) override;
-    // The nested report drawn into the element's client area.
+    // The picture the element shows: the nested report's bands on white (an
+    // empty page without one), darkened, in a 2-pixel black frame.
     QImage PreviewImage() const;
 
     // The subreportParameter elements the sub-report passes.
@@ -223,12 +226,19 @@ public:
 protected:
     bool TakesDefaultStyle() const override { return false; }
     void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    mutable QPointer<TQVReport> m_nested;
+    // The nested report's picture is drawn again at the next paint.
+    void PictureChanged();
+    // The nested report's darkened bands, kept until they change.
+    const QImage &NestedPicture() const;
+    void PaintPicture(QPainter &painter) const;
+
+    mutable std::unique_ptr<TQVReport> m_nested;
     int m_zoom = 1; // the nested report's zoom
     QString m_loadedFileName;
+    mutable QImage m_picture;
 };
 
 // A chart: its picture is rendered by the server from the chart's
@@ -307,7 +317,8 @@ bool SetElementProperty(TReportComponent *element, int number, const QString &te
 
 // Applies every attribute the style element has, in the style order, then
 // copies its rotation, lineSpacing, isStyledText, isBlankWhenNull, pattern
-// and isPdfEmbedded into the element's XML. Failures of one attribute are
+// and isPdfEmbedded into the element's XML. A value the style leaves empty
+// comes from its parents (InheritedValue). Failures of one attribute are
 // skipped.
 void ApplyStyleToElement(TReportComponent *element, const TXMLElement *style, bool &objectRecord, bool recordUndo,
                          bool resetFontStyle);
@@ -355,10 +366,11 @@ void RestoreOwnStyleValues(TReportComponent *element, const std::vector<TOwnStyl
 // whose isDefault is "true"; none when there is none.
 TXMLElement *FindReportStyle(const TQVReport *report, const QString &name);
 
-// The value of a style attribute for the element: from its style (the
-// default style when its style name is empty); for forecolor and backcolor
-// in the platform's byte order (ColorNameToHex). An empty result gives the
-// default.
-QString GetStyleValue(const TReportComponent *element, QLatin1StringView attribute, const QString &defaultValue);
+// The value of a style attribute for the element when it leaves it empty
+// (InheritedValue): from its own all-sides value for a side, its style and
+// that style's parents (the default style's chain when its style name is
+// empty), else the vocabulary's default; for forecolor and backcolor in the
+// platform's byte order (ColorNameToHex).
+QString GetStyleValue(const TReportComponent *element, QLatin1StringView attribute);
 
 } // namespace qv

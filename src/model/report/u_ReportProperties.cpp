@@ -9,6 +9,7 @@
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_SharedRegistry.h"
+#include "u_StyleChain.h"
 #include "u_TextUtils.h"
 #include "u_UndoJournal.h"
 
@@ -76,31 +77,6 @@ const char *StyleAttributeOf(int number)
 bool IsBorderNumber(int number)
 {
     return number >= 29 && number <= 40 && (number - 29) % 3 == 0;
-}
-
-// What a property takes when neither the text nor the style gives a value.
-QString StyleDefault(int number)
-{
-    if (number >= 8 && number <= 11)
-        return QStringLiteral("false");
-    if (IsBorderNumber(number))
-        return QStringLiteral("None");
-    switch (number) {
-    case 13:
-        return QStringLiteral("10");
-    case 14:
-        return QStringLiteral("000000");
-    case 15:
-        return QStringLiteral("FFFFFF");
-    case 16:
-        return QStringLiteral("Left");
-    case 21:
-        return QStringLiteral("0");
-    case 24:
-        return QStringLiteral("Top");
-    default:
-        return QString();
-    }
 }
 
 // Whether the text asks for the style's value.
@@ -229,21 +205,13 @@ struct TPropertyWrite
     }
 };
 
-// Empty: the style's value, else transparent for a plain white caption
-// element, opaque for any other element.
+// Empty: the value the element inherits (GetStyleValue); an element that
+// inherits none is opaque.
 void SetModeFromText(TPropertyWrite &write, const QString &text)
 {
     TReportComponent *element = write.Element;
-    const QString mode = text.isEmpty() ? GetStyleValue(element, QLatin1StringView("mode"), QString()) : text;
-    bool transparent = mode == QLatin1String("Transparent");
-    if (mode.isEmpty()) {
-        const TXMLElement *reportElement = FindElementByName(QStringLiteral("reportElement"), element->Element());
-        const TXMLAttribute *backcolor =
-            reportElement ? reportElement->GetAttribute(reportElement->IndexOfAttribute(QStringLiteral("backcolor")))
-                          : nullptr;
-        transparent =
-            IsCaptionElement(element) && element->BackColor() == clWhite && (!backcolor || backcolor->Value.isEmpty());
-    }
+    const QString mode = text.isEmpty() ? GetStyleValue(element, QLatin1StringView("mode")) : text;
+    const bool transparent = mode == QLatin1String("Transparent");
     write.Record(QStringLiteral("mode"), ModeText(element),
                  transparent ? QStringLiteral("Transparent") : QStringLiteral("Opaque"));
     const bool image = qobject_cast<TReportImage *>(element) != nullptr;
@@ -300,7 +268,7 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
         write.RecordUndo || number == 5 || number == 6 ? GetElementProperty(element, number) : QString();
     QString text = givenText;
     if (number != 14 && number != 15 && TakesStyleValue(number, text))
-        text = GetStyleValue(element, QLatin1StringView(StyleAttributeOf(number)), StyleDefault(number));
+        text = GetStyleValue(element, QLatin1StringView(StyleAttributeOf(number)));
 
     if (number >= 8 && number <= 11) {
         const bool on = text == QLatin1String("true");
@@ -411,9 +379,9 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
     case 14:
     case 15: {
         // GetStyleValue gives the style's colour in the platform's byte order already.
-        const TColor color = ColorFromHex(
-            text.isEmpty() ? GetStyleValue(element, QLatin1StringView(StyleAttributeOf(number)), StyleDefault(number))
-                           : ColorNameToHex(text, true));
+        const TColor color =
+            ColorFromHex(text.isEmpty() ? GetStyleValue(element, QLatin1StringView(StyleAttributeOf(number)))
+                                        : ColorNameToHex(text, true));
         // The record holds the colour as written, with exactly one leading "#".
         write.Record(old, text.isEmpty() || text.startsWith(QLatin1Char('#')) ? text : QLatin1Char('#') + text);
         if (number == 14) {
@@ -663,19 +631,20 @@ void ApplyStyleToElement(TReportComponent *element, const TXMLElement *style, bo
         shown.setStrikeOut(false);
         ShowFont(element, shown);
     }
+    // What the style leaves empty comes from its parents, and for a side
+    // from the element's own all-sides value first.
+    const TStyleChain chain = TStyleChain::FromStyle(FindOwnerReport(element), style);
+    const TXMLElement *box = FindElementByName(QStringLiteral("box"), element->Element());
     for (const TStyleProperty &property : kStyleProperties) {
-        const TXMLAttribute *attribute =
-            style->GetAttribute(style->IndexOfAttribute(QString::fromLatin1(property.StyleAttribute)));
-        if (attribute)
-            SetElementProperty(element, property.Number, attribute->Value,
+        const QString name = QString::fromLatin1(property.StyleAttribute);
+        if (style->IndexOfAttribute(name) >= 0)
+            SetElementProperty(element, property.Number, InheritedValue(box, name, chain, element->GetTagName()),
                                MappingIndexOf(QString::fromLatin1(property.MappingName)), objectRecord, recordUndo,
                                false);
     }
-    for (const char *name : kCopiedStyleAttributes) {
-        const TXMLAttribute *attribute = style->GetAttribute(style->IndexOfAttribute(QString::fromLatin1(name)));
-        if (attribute)
-            SetElementAttribute(element->Element(), QString::fromLatin1(name), attribute->Value);
-    }
+    for (const char *name : kCopiedStyleAttributes)
+        if (style->IndexOfAttribute(QLatin1StringView(name)) >= 0)
+            SetElementAttribute(element->Element(), QString::fromLatin1(name), chain.Value(QString::fromLatin1(name)));
 }
 
 void ReapplyDefaultStyle(TQVReport *report, const TXMLElement *previousDefault)
@@ -728,6 +697,7 @@ OwnStyleValues(const TReportComponent *element, const TXMLElement *style,
     std::vector<TOwnStyleValue> values;
     if (!element || !style)
         return values;
+    const TStyleChain chain = TStyleChain::FromStyle(FindOwnerReport(element), style);
     const auto keep = [&](const QString &name, int number, const QString &styleValue) {
         const TXMLAttribute *own = FindElementAttribute(name, element->Element());
         if (own && !own->Value.isEmpty() && isOwn(name, own->Value, styleValue))
@@ -735,9 +705,10 @@ OwnStyleValues(const TReportComponent *element, const TXMLElement *style,
     };
     for (const auto &attribute : style->Attributes) {
         if (IsCopiedStyleAttribute(attribute->Name))
-            keep(attribute->Name, -1, attribute->Value);
+            keep(attribute->Name, -1, chain.Value(attribute->Name));
         for (const TStyleElementProperty &property : StyleElementProperties(attribute->Name))
-            keep(property.MappingName, property.Number, attribute->Value);
+            keep(property.MappingName, property.Number,
+                 chain.Value(QString::fromLatin1(StyleAttributeOf(property.Number))));
     }
     return values;
 }
@@ -762,14 +733,15 @@ void RestoreOwnStyleValues(TReportComponent *element, const std::vector<TOwnStyl
         EndObjectRecord(element, nullptr);
 }
 
-QString GetStyleValue(const TReportComponent *element, QLatin1StringView attribute, const QString &defaultValue)
+QString GetStyleValue(const TReportComponent *element, QLatin1StringView attribute)
 {
-    const TXMLElement *style = FindReportStyle(FindOwnerReport(element), element->GetStyleName());
-    const TXMLAttribute *found = style ? style->GetAttribute(style->IndexOfAttribute(attribute)) : nullptr;
-    QString value = found ? found->Value : QString();
-    if (!value.isEmpty() && (attribute == QLatin1String("forecolor") || attribute == QLatin1String("backcolor")))
+    const QString name(attribute);
+    QString value = InheritedValue(FindElementByName(QStringLiteral("box"), element->Element()), name,
+                                   TStyleChain::OfElement(FindOwnerReport(element), element->GetStyleName()),
+                                   element->GetTagName());
+    if (!value.isEmpty() && (name == QLatin1String("forecolor") || name == QLatin1String("backcolor")))
         value = ColorNameToHex(value, true);
-    return value.isEmpty() ? defaultValue : value;
+    return value;
 }
 
 } // namespace qv

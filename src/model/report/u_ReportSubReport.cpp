@@ -1,13 +1,13 @@
-// The sub-report element's nested report: loading, zoom, following the
-// element, and the darkened preview.
+// The sub-report element's nested report: loading, zoom, and the darkened
+// picture the element shows of it.
 
 #include "u_CSSReader.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
+#include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_ReportReader.h"
 
-#include <QEvent>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -15,16 +15,23 @@ namespace qv {
 
 namespace {
 
-// The platform bitmap library's lightness step: every channel moves toward
-// black by amount / 255 of itself.
-void Darken(QImage &image, int amount)
+// The platform bitmap library's lightness step -14, by which a sub-report's
+// picture is darkened: every channel moves toward black by 14 / 255 of
+// itself.
+constexpr int DarkenStep = 14;
+
+int Darkened(int channel)
+{
+    return channel - channel * DarkenStep / 255;
+}
+
+void Darken(QImage &image)
 {
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = line[x];
-            auto channel = [amount](int value) { return value - value * amount / 255; };
-            line[x] = qRgba(channel(qRed(pixel)), channel(qGreen(pixel)), channel(qBlue(pixel)), qAlpha(pixel));
+            line[x] = qRgba(Darkened(qRed(pixel)), Darkened(qGreen(pixel)), Darkened(qBlue(pixel)), qAlpha(pixel));
         }
     }
 }
@@ -33,22 +40,26 @@ void Darken(QImage &image, int amount)
 
 TReportSubReport::~TReportSubReport()
 {
-    delete m_nested.data();
+    // Failures while the nested report goes are of no concern to the master.
+    try {
+        m_nested.reset();
+    } catch (...) {
+    }
 }
 
 TQVReport *TReportSubReport::NestedReport() const
 {
     if (!m_nested) {
-        m_nested = new TQVReport(nullptr);
+        // Made without a parent: no widget of it ever enters the window.
+        m_nested = std::make_unique<TQVReport>(nullptr);
         m_nested->SetVisible(false);
-        m_nested->SetParent(parentWidget());
         m_nested->HideFrame();
         m_nested->SetLoadSubReports(false);
-        m_nested->SetBounds(Left(), Top(), Width(), Height());
+        m_nested->SetBounds(0, 0, Width(), Height());
         if (m_zoom != 1)
             m_nested->SetZoom(m_zoom);
     }
-    return m_nested;
+    return m_nested.get();
 }
 
 void TReportSubReport::LoadSubReport(const QString &name, bool force)
@@ -69,7 +80,7 @@ void TReportSubReport::LoadSubReport(const QString &name, bool force)
         m_loadedFileName = fileName;
     // A report not made yet is empty already: only reading needs it.
     if (!read && !m_nested) {
-        update();
+        PictureChanged();
         return;
     }
     TQVReport *nested = NestedReport();
@@ -84,8 +95,7 @@ void TReportSubReport::LoadSubReport(const QString &name, bool force)
         ResetReport(nested);
     }
     nested->SetZoom(zoom);
-    nested->SetVisible(false);
-    update();
+    PictureChanged();
 }
 
 void TReportSubReport::SetZoom(int factor)
@@ -93,47 +103,83 @@ void TReportSubReport::SetZoom(int factor)
     m_zoom = factor;
     if (m_nested)
         m_nested->SetZoom(factor);
+    PictureChanged();
 }
 
 void TReportSubReport::SetBounds(int left, int top, int width, int height)
 {
     TReportComponent::SetBounds(left, top, width, height);
     if (m_nested)
-        m_nested->SetBounds(left, top, width, height);
+        m_nested->SetBounds(0, 0, width, height);
 }
 
-void TReportSubReport::changeEvent(QEvent *event)
+void TReportSubReport::resizeEvent(QResizeEvent *event)
 {
-    TReportComponent::changeEvent(event);
-    if (event->type() == QEvent::ParentChange && m_nested && m_nested->parentWidget() != parentWidget())
-        m_nested->SetParent(parentWidget());
+    TReportComponent::resizeEvent(event);
+    PictureChanged();
 }
 
-QImage TReportSubReport::PreviewImage() const
+void TReportSubReport::PictureChanged()
 {
-    QImage preview(size(), QImage::Format_ARGB32_Premultiplied);
-    preview.fill(Qt::white);
-    TQVReport *nested = NestedReport();
-    nested->FitPreviewPage();
+    m_picture = QImage();
+    update();
+}
+
+const QImage &TReportSubReport::NestedPicture() const
+{
+    if (!m_picture.isNull() && m_picture.size() == size())
+        return m_picture;
+    QImage picture(size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
     try {
-        nested->render(&preview);
+        // The bands top to bottom with their splitters, as the nested report
+        // lays them out on its page; nothing of its frame.
+        m_nested->FitPreviewPage();
+        int top = 0;
+        for (int i = 0; i < m_nested->BandCount() && top < picture.height(); ++i) {
+            TReportBand *band = m_nested->GetBand(i);
+            const int content = band->BandHeight() * m_nested->Zoom();
+            band->render(&painter, QPoint(0, top), QRegion(0, 0, band->width(), content));
+            TSplitterPanel *splitter = band->Splitter();
+            splitter->render(&painter, QPoint(0, top + content));
+            top += content + splitter->height();
+        }
     } catch (const std::exception &) {
-        // The picture stays as it was.
+        // The picture keeps what was drawn before the failure.
     }
-    Darken(preview, 14);
-    QPainter painter(&preview);
+    painter.end();
+    Darken(picture);
+    m_picture = picture;
+    return m_picture;
+}
+
+void TReportSubReport::PaintPicture(QPainter &painter) const
+{
+    // Without a nested report the page is empty.
+    if (m_nested)
+        painter.drawImage(0, 0, NestedPicture());
+    else
+        painter.fillRect(rect(), QColor(Darkened(255), Darkened(255), Darkened(255)));
     const int w = width();
     const int h = height();
     for (const QRect &edge : {QRect(0, 0, w, 2), QRect(0, h - 2, w, 2), QRect(0, 0, 2, h), QRect(w - 2, 0, 2, h)})
         painter.fillRect(edge, Qt::black);
-    return preview;
 }
 
-void TReportSubReport::paintEvent(QPaintEvent *event)
+QImage TReportSubReport::PreviewImage() const
 {
-    TReportComponent::paintEvent(event);
+    QImage picture(size(), QImage::Format_RGB32);
+    QPainter painter(&picture);
+    PaintPicture(painter);
+    return picture;
+}
+
+void TReportSubReport::paintEvent(QPaintEvent *)
+{
+    // The picture covers the whole element.
     QPainter painter(this);
-    painter.drawImage(0, 0, PreviewImage());
+    PaintPicture(painter);
 }
 
 } // namespace qv

@@ -38,6 +38,9 @@ constexpr int RulerColumnHeight = 7220;
 constexpr int SurfaceSize = 864;
 constexpr int SurfaceMargin = 288;
 constexpr TColor FixedFrameColor = 0x8C7760;
+// Everything around the report's bands, their captions and rulers: one plain
+// colour, with no ruler or panel edge past the last band.
+constexpr TColor FreeAreaColor = clAppWorkSpace;
 constexpr TColor RulerThemeColor = 0xBFAC9D;
 
 // Puts the control on the parent, sized across the edge it aligns to.
@@ -143,8 +146,8 @@ void TQVReport::BuildFrame()
     m_bandCaptions->SetBevelOuter(bvNone);
     m_bandCaptions->SetParent(m_captionColumn);
     m_bandCaptions->SetBounds(0, 0, CaptionColumnWidth, SurfaceSize);
-    m_rulerHolder = MakePanel(this, m_leftColumn, alClient, 0, bvRaised);
-    auto *innerHolder = MakePanel(this, m_rulerHolder, alClient, 0, bvRaised);
+    m_rulerHolder = MakePanel(this, m_leftColumn, alClient, 0);
+    auto *innerHolder = MakePanel(this, m_rulerHolder, alClient, 0);
     TReportBevel *rulerSpacer = MakeSpacer(this, innerHolder, alRight, 2);
     m_rulerColumn = new TBevelPanel<TControl>(this, true);
     m_rulerColumn->SetBevelOuter(bvNone);
@@ -156,6 +159,10 @@ void TQVReport::BuildFrame()
     m_verticalRuler->SetTickSizeBig(20);
     m_verticalRuler->SetTickSizeMiddle(40);
     m_verticalRuler->SetTickSizeSmall(20);
+    // Below the last band there is no report to measure.
+    m_verticalRuler->SetVisible(false);
+    for (TBevelPanel<TControl> *column : {m_leftColumn, m_rulerHolder, innerHolder, m_rulerColumn})
+        column->SetColor(FreeAreaColor);
     // The pointer over the frame around the page points at no place on it.
     const std::initializer_list<TControl *> frame = {m_frameTop,     m_frameBottom,   m_frameLeft,   m_frameRight,
                                                      m_topLeftBevel, m_topRightBevel, m_headerArea,  headerSpacer,
@@ -229,7 +236,7 @@ void TQVReport::ApplyTheme()
 {
     for (TGradientPanel *surface : {m_pageSurface, m_bandSurface}) {
         surface->SetActive(false);
-        surface->SetColor(clAppWorkSpace);
+        surface->SetColor(FreeAreaColor);
     }
     m_horizontalRuler->SetColor2(RulerThemeColor);
     m_verticalRuler->SetColor(RulerThemeColor);
@@ -238,12 +245,15 @@ void TQVReport::ApplyTheme()
         band->CaptionShape()->SetGradientToColor(ShiftColorChannels(clBtnFace, 25));
     }
     SetColor(clBtnFace);
-    for (TBevelPanel<TControl> *panel : {m_bandCaptions, m_headerArea, m_topPanel, m_captionColumn})
+    for (TBevelPanel<TControl> *panel : {m_headerArea, m_topPanel})
         panel->SetColor(clBtnFace);
+    for (TBevelPanel<TControl> *panel : {m_bandCaptions, m_captionColumn})
+        panel->SetColor(FreeAreaColor);
     m_topPanel->SetColor(FixedFrameColor);
     SetColor(FixedFrameColor);
+    // The scroll box beside a page narrower than the window is free area too.
     QPalette colours = m_scroller->palette();
-    colours.setColor(QPalette::Window, ToQColor(Color()));
+    colours.setColor(QPalette::Window, ToQColor(FreeAreaColor));
     m_scroller->setPalette(colours);
 }
 

@@ -1,12 +1,12 @@
 #include "u_DTDParser.h"
 
 #include "u_CommaText.h"
+#include "u_FileSafety.h"
 #include "u_Localization.h"
 #include "u_ModelLimits.h"
 #include "u_Text.h"
 #include "u_TextEncoding.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -583,12 +583,11 @@ void ParseDtdFile(const QString &fileName, TDTDElementList &registry)
         throw EDTDException(FormatText(TranslateText(QStringLiteral("File not found: %s")), {fileName}));
     ClearElementRegistry(registry);
 
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EDTDException(
-            FormatText(TranslateText(QStringLiteral("Cannot read the file %s: %s")), {fileName, file.errorString()}));
-    QStringList lines = SplitLineAtBreaks(DecodeFileText(file.readAll()));
-    file.close();
+    QByteArray bytes;
+    QString error;
+    if (ReadWholeFile(fileName, bytes, error) != TFileReadResult::Read)
+        throw EDTDException(FormatText(TranslateText(QStringLiteral("Cannot read the file %s: %s")), {fileName, error}));
+    QStringList lines = SplitLineAtBreaks(DecodeFileText(bytes));
 
     KeepDeclarations(lines, fileName);
 

@@ -63,6 +63,9 @@ public:
 
     QString Value;
     QString Name;
+    // The value was read from a file, which gave it explicitly: it is kept
+    // even where the element's style gives the same.
+    bool Given = false;
 
     // From a pool of blocks of this size: a report's trees hold tens of
     // thousands of attributes.

@@ -1,5 +1,6 @@
 #include "u_SharedRegistry.h"
 
+#include "u_FileSafety.h"
 #include "u_FontUtils.h"
 #include "u_ImageList.h"
 
@@ -10,7 +11,6 @@
 #include "u_Text.h"
 #include "u_TextEncoding.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -61,11 +61,12 @@ int IndexIgnoringCase(const QStringList &list, const QString &text)
 // A text file's lines, as the platform's string list loads them.
 QStringList ReadTextLines(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    QString error;
+    if (ReadWholeFile(fileName, bytes, error) != TFileReadResult::Read)
         return {};
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = DecodeFileText(file.readAll()).split(breaks);
+    QStringList lines = DecodeFileText(bytes).split(breaks);
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;

@@ -16,6 +16,7 @@
 #include <QLatin1StringView>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -111,6 +112,15 @@ struct TSharedRegistry
     // Element-group bookkeeping of the reader: the member lines of each open
     // elementGroup node, innermost last.
     QList<QStringList> OpenElementGroups;
+    // What the reader knows of the report file being read: its element keys,
+    // case-folded (all that it holds, and those the elements read so far
+    // were given), and whether it uses entities that are not read.
+    struct TFileRead
+    {
+        QSet<QString> KeysInFile;
+        QSet<QString> KeysGiven;
+        bool ExternalEntities = false;
+    } FileRead;
     bool ReportReadInProgress = false;
 
     QStringList ReportSectionNames; // the reader dispatches by position

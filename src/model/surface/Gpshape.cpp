@@ -372,6 +372,18 @@ void StrokeFigure(QPainter &painter, TFamily family, const TRect &r, int cornerD
     }
 }
 
+// A caption drawn on one line, placed in its box by the alignments.
+int CaptionTextFlags(TJustify alignment, TVertAlignment verticalAlignment)
+{
+    const int vertical = verticalAlignment == vaTop      ? Qt::AlignTop
+                         : verticalAlignment == vaBottom ? Qt::AlignBottom
+                                                         : Qt::AlignVCenter;
+    const int horizontal = alignment == tRight    ? Qt::AlignRight
+                           : alignment == tCenter ? Qt::AlignHCenter
+                                                  : Qt::AlignLeft;
+    return vertical | horizontal | Qt::TextSingleLine;
+}
+
 } // namespace
 
 void TManyShape::PaintFigure(QPainter &painter)
@@ -384,6 +396,14 @@ void TManyShape::PaintFigure(QPainter &painter)
             --f.Right;
             --f.Bottom;
         }
+        // A line no taller (or no wider) than its pen is a horizontal (or
+        // vertical) one at every zoom: drawn straight through the middle of
+        // its frame, not as a shallow slope with a step.
+        const int across = std::max(1, m_outlineWidth);
+        if (f.Bottom - f.Top <= across)
+            f.Top = f.Bottom = f.Top + (f.Bottom - f.Top) / 2;
+        else if (f.Right - f.Left <= across)
+            f.Left = f.Right = f.Left + (f.Right - f.Left) / 2;
         painter.setPen(OutlinePen());
         if (m_shape == gstLineTopDown)
             DrawPlatformLine(painter, {f.Left, f.Top}, {f.Right, f.Bottom});
@@ -547,19 +567,24 @@ void TManyShape::PaintCaption(QPainter &painter)
     settings.VerticalAlignment = m_verticalAlignment;
     TRect box = CaptionBox(Width(), Height(), settings);
     if (!m_wordWrap) {
-        const int vertical = m_verticalAlignment == vaTop      ? Qt::AlignTop
-                             : m_verticalAlignment == vaBottom ? Qt::AlignBottom
-                                                               : Qt::AlignVCenter;
-        const int horizontal = m_alignment == tRight    ? Qt::AlignRight
-                               : m_alignment == tCenter ? Qt::AlignHCenter
-                                                        : Qt::AlignLeft;
-        painter.drawText(box.ToQRect(), vertical | horizontal | Qt::TextSingleLine, m_caption);
+        painter.drawText(box.ToQRect(), CaptionTextFlags(m_alignment, m_verticalAlignment), m_caption);
         return;
     }
-    if (m_verticalAlignment != vaTop && box.Width() > 0) {
-        const QRect measured = QFontMetrics(painter.font())
-                                   .boundingRect(QRect(0, 0, box.Width(), std::numeric_limits<int>::max() / 2),
-                                                 Qt::TextWordWrap, Trim(m_caption));
+    if ((m_verticalAlignment != vaTop || m_elideCaption) && box.Width() > 0) {
+        const QFontMetrics metrics(painter.font());
+        const QRect measured = metrics.boundingRect(QRect(0, 0, box.Width(), std::numeric_limits<int>::max() / 2),
+                                                    Qt::TextWordWrap, Trim(m_caption));
+        if (m_elideCaption) {
+            // Wrapped lines may run into the spacing below the box, not past
+            // the control.
+            const bool fits = measured.height() <= Height() - box.Top;
+            setToolTip(fits ? QString() : m_caption);
+            if (!fits) {
+                painter.drawText(box.ToQRect(), CaptionTextFlags(m_alignment, m_verticalAlignment),
+                                 metrics.elidedText(Trim(m_caption), Qt::ElideRight, box.Width()));
+                return;
+            }
+        }
         box = PlaceWrappedCaption(box, measured.height(), m_verticalAlignment);
     }
     DrawJustifiedText(painter, m_caption, box, m_alignment);

@@ -191,6 +191,10 @@ public:
     void SetVerticalAlignment(TVertAlignment value) { ChangeProperty(m_verticalAlignment, value); }
     bool WordWrap() const { return m_wordWrap; }
     void SetWordWrap(bool value) { ChangeProperty(m_wordWrap, value); }
+    // A wrapped caption taller than its box is drawn on one line cut with an
+    // ellipsis, and the whole caption becomes the control's tool tip.
+    bool ElideCaption() const { return m_elideCaption; }
+    void SetElideCaption(bool value) { ChangeProperty(m_elideCaption, value); }
     // The caption's font is the widget's font; this is its colour.
     TColor FontColor() const { return m_fontColor; }
     void SetFontColor(TColor value) { ChangeProperty(m_fontColor, value); }
@@ -245,6 +249,7 @@ private:
     TJustify m_alignment = tCenter;
     TVertAlignment m_verticalAlignment = vaCenter;
     bool m_wordWrap = false;
+    bool m_elideCaption = false;
     TColor m_fontColor = clBlack;
     int m_captionSpacingLR = 0;
     int m_captionSpacingTB = 0;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollArea>
 #include <algorithm>
 
 namespace qv {
@@ -458,11 +459,12 @@ void TStretchHandle::paintEvent(QPaintEvent *)
 void TStretchHandle::KeyDown(int &key, TShiftState shift)
 {
     const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    const bool moves = arrow && !m_dragging && HasChildren();
     if (m_dragging) {
         // Ctrl and Shift change the drag outline at once.
         m_dragShift = (m_dragShift & ~(ssShift | ssCtrl | ssAlt)) | (shift & (ssShift | ssCtrl | ssAlt));
         DrawDragFeedback(m_feedbackPoint.x(), m_feedbackPoint.y(), true);
-    } else if (arrow && HasChildren()) {
+    } else if (moves) {
         const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
         const double step = (shift & ssCtrl) ? m_zoom : vertical ? GridY() : GridX();
         const double sign = key == Qt::Key_Left || key == Qt::Key_Up ? -1 : 1;
@@ -509,6 +511,16 @@ void TStretchHandle::KeyDown(int &key, TShiftState shift)
         m_keyboardMoving = false;
     }
     TControl::KeyDown(key, shift);
+    if (moves) {
+        // The keys move the selection, never the view around it: the view
+        // scrolls only as far as the moved selection needs to stay in sight.
+        for (QWidget *up = parentWidget(); up; up = up->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                area->ensureWidgetVisible(this, 0, 0);
+                break;
+            }
+        key = 0;
+    }
 }
 
 } // namespace qv
