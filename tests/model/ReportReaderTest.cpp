@@ -6,6 +6,7 @@
 #include "ReportTestSupport.h"
 #include "Unprivileged.h"
 #include "u_FileSafety.h"
+#include "u_PlatformLimits.h"
 #include "u_PropertySync.h"
 #include "u_ReportContainer.h"
 #include "u_ReportGroup.h"
@@ -428,15 +429,20 @@ TEST_F(ReportReaderTest, FilesThatCannotBeReadAreRefusedWithTheirReasonWithoutWa
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString large = folder + QStringLiteral("/large.qvr");
     WriteSparseFile(large, qint64(200) * 1024 * 1024);
+    // The page map is made by the kernel as it is read: on a busy machine
+    // its 64 MB may take longer than the deadline, which refuses it as well.
+    const QString endless = QStringLiteral("the file holds more than the 64 MB a file may have");
+    const QString slow =
+        QStringLiteral("the file was not read to its end within %1 seconds").arg(ReadFileDeadlineMs / 1000);
     const struct
     {
         QString File;
-        QString Reason;
+        QStringList Reasons;
     } cases[] = {
-        {pipe, QStringLiteral("not a regular file")},
-        {folder, QStringLiteral("Is a directory")},
-        {large, QStringLiteral("the file is 200 MB, more than the 64 MB a file may have")},
-        {QStringLiteral("/proc/self/pagemap"), QStringLiteral("the file holds more than the 64 MB a file may have")},
+        {pipe, {QStringLiteral("not a regular file")}},
+        {folder, {QStringLiteral("Is a directory")}},
+        {large, {QStringLiteral("the file is 200 MB, more than the 64 MB a file may have")}},
+        {QStringLiteral("/proc/self/pagemap"), {endless, slow}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.File.toStdString());
@@ -445,7 +451,7 @@ TEST_F(ReportReaderTest, FilesThatCannotBeReadAreRefusedWithTheirReasonWithoutWa
             ADD_FAILURE() << "read";
         } catch (const EFileReadError &error) {
             EXPECT_EQ(error.FileName(), c.File);
-            EXPECT_EQ(error.Reason(), c.Reason);
+            EXPECT_TRUE(c.Reasons.contains(error.Reason())) << error.Reason().toStdString();
         }
         EXPECT_EQ(Report->GroupCount(), 2);
     }

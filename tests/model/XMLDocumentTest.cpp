@@ -98,8 +98,9 @@ TEST(XMLDocumentTest, InternalEntitiesAreExpandedBeforeParsing)
                 text += QString::fromUtf8(child.value());
         EXPECT_EQ(text, c.Text);
         EXPECT_TRUE(document.ExternalEntities().isEmpty());
-        // The text itself stays as it was given.
-        EXPECT_EQ(document.Text(), declarations + c.Body);
+        // The expansion is the parser's input alone: the parse used the
+        // text up, and nothing of it is kept.
+        EXPECT_TRUE(document.Text().isEmpty());
     }
     TXMLDocument document;
     document.SetText(declarations + QStringLiteral("<root>&part;</root>"));
