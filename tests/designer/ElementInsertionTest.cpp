@@ -26,6 +26,7 @@
 #include "u_XMLDocument.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -130,6 +131,31 @@ TEST_F(ElementInsertionTest, TheToolboxListsItsEntriesInOrderAndMarksTheChosenOn
     EXPECT_EQ(Window->Areas().Insertion->imgSelected->Tag, 2);
     Window->Areas().Insertion->SelectToolboxItem(Window->Areas().Insertion->ToolboxItem(0), mbLeft);
     EXPECT_EQ(Window->Areas().Insertion->palToolbox->SelectedCell(), -1);
+}
+
+// The entries and the chosen one's mark follow the width of the Toolbox
+// panel, the selection tool's entry above the others too.
+TEST_F(ElementInsertionTest, TheToolboxEntriesFollowTheWidthOfTheirPanel)
+{
+    const TElementInsertion &insertion = *Window->Areas().Insertion;
+    QDockWidget *panel = Window->dpToolbox;
+    panel->setFloating(true);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    auto widths = [&insertion](int panelWidth, QDockWidget *shown) {
+        shown->resize(panelWidth, 600);
+        QApplication::processEvents();
+        QList<int> found;
+        for (const TEnhancedImage *entry : insertion.ToolboxItems)
+            found << entry->Width();
+        found << insertion.imgSelected->Width();
+        return found;
+    };
+    const QList<int> wide = widths(320, panel);
+    const QList<int> narrow = widths(220, panel);
+    ASSERT_EQ(wide.size(), narrow.size());
+    for (qsizetype i = 0; i < wide.size(); ++i)
+        EXPECT_EQ(wide[i] - narrow[i], 100) << i;
 }
 
 TEST_F(ElementInsertionTest, EachToolClickedOnABandMakesItsElementInOneGroupAndChoosesSelectAgain)
