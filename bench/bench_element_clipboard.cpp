@@ -11,6 +11,7 @@
 #include "DragSelect.h"
 #include "Handles.h"
 #include "MainWindowBench.h"
+#include "u_ElementInsertion.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportClipboard.h"
@@ -61,7 +62,7 @@ struct TSurface : qv::bench::TMainWindowWithReport
     void PickAll()
     {
         const QRect bounds = Detail->geometry();
-        Window->RubberBandDone(Report->Selector(), qv::TRect::FromQRect(bounds));
+        Window->Areas().Insertion->RubberBandDone(Report->Selector(), qv::TRect::FromQRect(bounds));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "QvTestMain.h"
 #include "Ruler.h"
 #include "u_DocumentWindows.h"
+#include "u_ElementInsertion.h"
 #include "u_Exception.h"
 #include "u_PropertySync.h"
 #include "u_PropertyTreeFilling.h"
@@ -542,7 +543,7 @@ TEST_F(DocumentWindowsTest, TheReportCommandsFollowTheChosenReportAndGoOffWithTh
         bool operator==(const TCall &) const = default;
     };
     QList<TCall> calls;
-    Window->UpdateReportActions = [this, &calls](bool clear, TQVReport *report) {
+    Window->Areas().Insertion->UpdateReportActions = [this, &calls](bool clear, TQVReport *report) {
         calls << TCall{clear, report, Window->tsMDITabs->currentIndex()};
     };
     TQVReport *first = OpenBlank(QStringLiteral("/t/a.qvr"));

@@ -9,6 +9,7 @@
 #include "QvTestMain.h"
 #include "ReportEditingTest.h"
 #include "SurfaceInput.h"
+#include "u_ElementInsertion.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
 #include "u_Modal.h"
@@ -25,6 +26,7 @@
 #include "u_XMLDocument.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -108,7 +110,7 @@ TEST_F(ElementInsertionTest, TheToolboxListsItsEntriesInOrderAndMarksTheChosenOn
 {
     QStringList names;
     QList<int> kinds;
-    for (const TEnhancedImage *entry : Window->ToolboxItems) {
+    for (const TEnhancedImage *entry : Window->Areas().Insertion->ToolboxItems) {
         names << entry->toolTip();
         kinds << entry->Tag;
     }
@@ -119,16 +121,41 @@ TEST_F(ElementInsertionTest, TheToolboxListsItsEntriesInOrderAndMarksTheChosenOn
     EXPECT_EQ(SharedRegistry().ToolboxFieldItem->Tag, 5);
     EXPECT_EQ(SharedRegistry().ToolboxImageItem->Tag, 1);
 
-    EXPECT_EQ(Window->imgSelected->Tag, 0);
-    Window->SelectToolboxItem(Window->ToolboxItem(6), mbLeft);
-    EXPECT_EQ(Window->imgSelected->Tag, 6);
+    EXPECT_EQ(Window->Areas().Insertion->imgSelected->Tag, 0);
+    Window->Areas().Insertion->SelectToolboxItem(Window->Areas().Insertion->ToolboxItem(6), mbLeft);
+    EXPECT_EQ(Window->Areas().Insertion->imgSelected->Tag, 6);
     EXPECT_TRUE(Action("acToolLine")->isChecked());
     // The palette's cells stand for kinds 1 onwards.
-    Window->palToolbox->OnCellClick(Window->palToolbox, 1);
+    Window->Areas().Insertion->palToolbox->OnCellClick(Window->Areas().Insertion->palToolbox, 1);
     EXPECT_TRUE(Action("acToolRectangle")->isChecked());
-    EXPECT_EQ(Window->imgSelected->Tag, 2);
-    Window->SelectToolboxItem(Window->ToolboxItem(0), mbLeft);
-    EXPECT_EQ(Window->palToolbox->SelectedCell(), -1);
+    EXPECT_EQ(Window->Areas().Insertion->imgSelected->Tag, 2);
+    Window->Areas().Insertion->SelectToolboxItem(Window->Areas().Insertion->ToolboxItem(0), mbLeft);
+    EXPECT_EQ(Window->Areas().Insertion->palToolbox->SelectedCell(), -1);
+}
+
+// The entries and the chosen one's mark follow the width of the Toolbox
+// panel, the selection tool's entry above the others too.
+TEST_F(ElementInsertionTest, TheToolboxEntriesFollowTheWidthOfTheirPanel)
+{
+    const TElementInsertion &insertion = *Window->Areas().Insertion;
+    QDockWidget *panel = Window->dpToolbox;
+    panel->setFloating(true);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    auto widths = [&insertion](int panelWidth, QDockWidget *shown) {
+        shown->resize(panelWidth, 600);
+        QApplication::processEvents();
+        QList<int> found;
+        for (const TEnhancedImage *entry : insertion.ToolboxItems)
+            found << entry->Width();
+        found << insertion.imgSelected->Width();
+        return found;
+    };
+    const QList<int> wide = widths(320, panel);
+    const QList<int> narrow = widths(220, panel);
+    ASSERT_EQ(wide.size(), narrow.size());
+    for (qsizetype i = 0; i < wide.size(); ++i)
+        EXPECT_EQ(wide[i] - narrow[i], 100) << i;
 }
 
 TEST_F(ElementInsertionTest, EachToolClickedOnABandMakesItsElementInOneGroupAndChoosesSelectAgain)
@@ -164,7 +191,7 @@ TEST_F(ElementInsertionTest, EachToolClickedOnABandMakesItsElementInOneGroupAndC
         EXPECT_EQ(Report->UndoCount(), undoBefore + 1) << test.Tool;
         EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Add Component")) << test.Tool;
         EXPECT_TRUE(Action("acToolSelection")->isChecked()) << test.Tool;
-        EXPECT_EQ(Window->imgSelected->Tag, 0) << test.Tool;
+        EXPECT_EQ(Window->Areas().Insertion->imgSelected->Tag, 0) << test.Tool;
     }
 }
 
@@ -379,7 +406,7 @@ TEST_F(ElementInsertionTest, ThePageBreakTogglesFollowTheReportAndRecordOneChang
 {
     Open();
     QAction *header = Action("acPageBreakHeader");
-    Window->UpdateReportActions(false, Report);
+    Window->Areas().Insertion->UpdateReportActions(false, Report);
     ASSERT_TRUE(header->isEnabled());
     EXPECT_FALSE(header->isChecked());
     header->trigger();
@@ -391,7 +418,7 @@ TEST_F(ElementInsertionTest, ThePageBreakTogglesFollowTheReportAndRecordOneChang
     Window->PerformUndoRedo(false);
     EXPECT_TRUE(header->isChecked());
 
-    Window->UpdateReportActions(true, nullptr);
+    Window->Areas().Insertion->UpdateReportActions(true, nullptr);
     for (const char *name : {"acPageBreakHeader", "acPageBreakFooter", "acReportProperties", "acSave"})
         EXPECT_FALSE(Action(name)->isEnabled()) << name;
 }

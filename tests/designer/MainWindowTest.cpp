@@ -8,6 +8,7 @@
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
 #include "u_DocumentWindows.h"
+#include "u_ElementInsertion.h"
 #include "u_ExceptionLog.h"
 #include "u_ImageList.h"
 #include "u_Localization.h"
@@ -239,7 +240,7 @@ TEST_F(MainWindowTest, TheToolboxPaletteIsOneRowWhenDockedAcrossTheWindow)
     auto window = Create();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    TToolPalette *palette = window->palToolbox;
+    TToolPalette *palette = window->Areas().Insertion->palToolbox;
     QToolBar *toolbox = window->tbToolBoxPalette;
     ASSERT_EQ(window->toolBarArea(toolbox), Qt::TopToolBarArea);
     EXPECT_EQ(std::pair(palette->ColCount(), palette->RowCount()), std::pair(10, 1));

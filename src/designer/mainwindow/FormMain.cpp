@@ -201,7 +201,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     CreatePanels();
     CreateMenus();
     m_areas.Files->Connect();
-    ConnectElementInsertion();
+    m_areas.Insertion->Connect();
     m_areas.Clipboard->Connect();
     m_areas.Stacking->Connect();
     m_areas.Alignment->Connect();
@@ -1285,15 +1285,12 @@ bool TfrmQVReportBuilder::HasDocumentWindows() const
 
 bool TfrmQVReportBuilder::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && pnlSelectItem &&
-        (watched == pnlSelectItem || watched == sbToolbox->parentWidget()))
-        sbToolboxResize();
     if (event->type() == QEvent::ShortcutOverride)
         return m_areas.Clipboard->RefuseTextShortcut(watched, static_cast<QKeyEvent *>(event)) ||
                m_areas.ZoomAndUndo->KeepSurfaceKeyForFocus(static_cast<QKeyEvent *>(event)) ||
                KeepInspectorEditorKey(watched, static_cast<QKeyEvent *>(event));
     if (vstAllFields && watched == vstAllFields->viewport())
-        return FieldsTreeMouseEvent(event);
+        return m_areas.Insertion->FieldsTreeMouseEvent(event);
     if (watched == cbPropertyItems && event->type() == QEvent::KeyPress)
         return ElementListKey(*static_cast<QKeyEvent *>(event));
     if (event->type() != QEvent::Wheel || !watched->isWidgetType())

@@ -41,14 +41,10 @@ class QKeyEvent;
 
 namespace qv {
 
-class TDragSelect;
-class TEnhancedImage;
 class TReportBand;
 class TReportComponent;
-class TReportTextField;
 struct TRect;
 class TImageList;
-class TToolPalette;
 class TQVReport;
 class TReportBand;
 class TReportComponent;
@@ -124,10 +120,6 @@ public:
     // The first-up work, once, after the first show.
     void FirstUpTimerTimer();
 
-    // The report's element creation (a toolbox item or field dropped on a
-    // band) and the end of its rubber band.
-    TReportComponent *CreateElementAt(TQVReport *report, TReportBand *band, TEnhancedImage *item, int x, int y);
-    void RubberBandDone(TDragSelect *sender, const TRect &rect);
     // ---- Selection, moving, sizing, locking and deleting on the design
     // surface (u_SurfaceEditing.cpp) ----
 
@@ -264,80 +256,15 @@ public:
     std::function<void()> EndInspectorEdit;
     std::function<void()> RefillElementList;
     std::function<void(bool clearOnly)> RefreshReportPanels;
-    // The page-break toggles and the report commands for the report (the
-    // active one without); with clear set, all of them off.
-    std::function<void(bool clear, TQVReport *report)> UpdateReportActions;
     // Asked by an element's press (phase 0), move (1) and release (2).
     std::function<void(int phase, bool &allowed)> AllowElementMouseEvent;
     std::function<bool(QString &text)> EditLabelText;
 
-    // ---- Inserting elements: the toolbox and its palette, drawing with a
-    // tool, the Insert commands, quick fields, the page-break toggles and
-    // the fields panel's drag settings (u_ElementInsertion.cpp) ----
-
-    // The toolbox entries in their order, each's Tag its element kind.
-    QList<TEnhancedImage *> ToolboxItems;
-    // Behind the chosen entry (its Tag the chosen kind, 0 the selection
-    // tool) and the hovered one.
-    TEnhancedImage *imgSelected = nullptr;
-    TEnhancedImage *imgHover = nullptr;
-    QWidget *pnlSelectItem = nullptr;
-    QWidget *sbToolbox = nullptr;
-    TToolPalette *palToolbox = nullptr;
-    // The images of the element kinds, by kind.
-    QList<QIcon> ilToolbox;
-    bool InsertingField = false;          // a field is made by a tool or Insert
-    bool QuickInserting = false;          // a quick field: no chooser, no editing
-    bool FieldsTreeDoubleClicked = false; // the next press starts no drag
-
-    void BuildToolbox();
-    TEnhancedImage *AddToolboxItem(const QString &name, int kind);
-    void SelectToolboxItem(TEnhancedImage *entry, TMouseButton button);
-    void HoverToolboxItemEnter(TEnhancedImage *entry);
-    void HoverToolboxItemLeave(TEnhancedImage *entry);
-    void ToolboxItemExecute(QAction *action);
-    void sbToolboxResize();
-    void tbToolBoxPaletteDockChanging();
-    // The toolbox action and entry of an element kind; none for another.
-    QAction *ToolboxAction(int kind) const;
-    TEnhancedImage *ToolboxItem(int kind) const;
-
-    void DoInsertItem(QAction *sender);
-    // The field chooser: false when cancelled; the expression is empty for
-    // the manually entered one and when no chooser was shown.
-    bool ChooseFieldExpression(TQVReport *report, QString &expression, bool &byDoubleClick);
-    void acQuickCurrentDateExecute();
-    void acQuickPageXofYExecute();
-    void acQuickPageXExecute();
-    // One quick field's insertion in its own undo group, without chooser or editing.
-    void RunQuickInsert(const QString &groupName, const std::function<void(TQVReport *)> &insert);
-    TReportTextField *InsertQuickField();
-    // "Page " & the page number, right-aligned.
-    TReportTextField *InsertPageNumberField(bool showInInspector);
-    void TogglePageBreak(QAction *action, const QString &attribute);
-    // What UpdateReportActions does: the report commands follow the report
-    // (the active one without); with clear they are off.
-    void RefreshReportActions(bool clear, TQVReport *report);
-    // 0 a dropped field makes a label, 1 a field, 2 both.
-    void SetFieldDragMode(int mode);
-    // A press on a field's text (a row below the top level) may start a
-    // drag once the pointer moves 3 pixels; points are the tree viewport's.
-    void CheckPotentialDrag(QPoint point);
-    void CancelPotentialDrag();
-    void CheckGrabberCursor(QPoint point);
-    bool FieldDragArmed = false;
-    QPoint FieldDragStart;
-
 private:
-    void ConnectElementInsertion();
-    void PlaceToolboxMark(TEnhancedImage *mark, TEnhancedImage *entry);
     // The Edit Text key pressed in an editor of the property inspector stays
     // there rather than opening another editor over the unfinished edit
     // (the shortcut override is accepted and true returned).
     bool KeepInspectorEditorKey(QObject *watched, QKeyEvent *event) const;
-    bool FieldDragSpot(QPoint point) const;
-    // The fields tree's viewport events that drive its drags.
-    bool FieldsTreeMouseEvent(QEvent *event);
     void ApplyInspectorValue(PVirtualNode node, const QString &value, bool includeGeometry);
     // Keeps the values the edit of the row may change, before its first
     // change; nothing when the edit of that row has begun already.

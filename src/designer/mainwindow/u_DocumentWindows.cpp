@@ -9,6 +9,7 @@
 #include "FormMain.h"
 #include "Handles.h"
 #include "OKDialog.h"
+#include "u_ElementInsertion.h"
 #include "u_FileUtils.h"
 #include "u_FormattingToolbar.h"
 #include "u_Localization.h"
@@ -239,10 +240,10 @@ TQVReport *TDocumentWindows::CreateReportWindow(TXMLDocument *document, const QS
     report->OnBandSelectAll = [this](TControl *sender) { Form(Core()).DoBandSelectAll(sender); };
     report->OnZoomChanged = [this](TQVReport *sender) { Areas().ZoomAndUndo->ApplyZoomToHandle(sender); };
     report->OnElementDrop = [this](TQVReport *target, TReportBand *band, TEnhancedImage *item, int x, int y) {
-        return Form(Core()).CreateElementAt(target, band, item, x, y);
+        return Areas().Insertion->CreateElementAt(target, band, item, x, y);
     };
     report->OnDragSelect = [this](TDragSelect *sender, const TRect &rect) {
-        Form(Core()).RubberBandDone(sender, rect);
+        Areas().Insertion->RubberBandDone(sender, rect);
     };
     if (isNew) {
         window->OnCloseQuery = [this](TReportWindow *closing) { return MDIChildCloseQuery(closing); };
@@ -306,8 +307,8 @@ void TDocumentWindows::AttachReportToDesigner(TQVReport *report)
     Core().Action(QStringLiteral("acToolSelection"))->setChecked(true);
     // The commands of an open report are on before anything is clicked.
     Form(Core()).UpdateActionStates(false, false, report);
-    if (Form(Core()).UpdateReportActions)
-        Form(Core()).UpdateReportActions(false, report);
+    if (Areas().Insertion->UpdateReportActions)
+        Areas().Insertion->UpdateReportActions(false, report);
     RefreshUndoState(report);
 }
 
@@ -398,8 +399,8 @@ void TDocumentWindows::RemoveDocumentTab(QObject *window)
     } else {
         // Nothing is left to show in the inspector and the report panels.
         Form(Core()).ActiveFileName = QString(UntitledReportName);
-        if (Form(Core()).UpdateReportActions)
-            Form(Core()).UpdateReportActions(true, nullptr);
+        if (Areas().Insertion->UpdateReportActions)
+            Areas().Insertion->UpdateReportActions(true, nullptr);
         FillPropertyTree(nullptr, nullptr, nullptr);
         Controls().vstFonts->Clear();
         ResetFormattingToolbar();
@@ -525,8 +526,8 @@ void TDocumentWindows::ChildActivate(QMdiSubWindow *window)
     if (switching) {
         if (Form(Core()).RefreshReportPanels)
             Form(Core()).RefreshReportPanels(true);
-        if (Form(Core()).UpdateReportActions)
-            Form(Core()).UpdateReportActions(false, report);
+        if (Areas().Insertion->UpdateReportActions)
+            Areas().Insertion->UpdateReportActions(false, report);
         const QSignalBlocker blocker(Controls().tsMDITabs);
         Controls().tsMDITabs->setCurrentIndex(index);
     }

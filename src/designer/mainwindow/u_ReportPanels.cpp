@@ -10,6 +10,7 @@
 #include "FormXMLElementEditor.h"
 #include "OKDialog.h"
 #include "u_DocumentWindows.h"
+#include "u_ElementInsertion.h"
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
 #include "u_Modal.h"
@@ -544,7 +545,7 @@ void TReportPanels::FieldParamDelete(QObject *sender)
 
 void TReportPanels::vstAllFieldsDblClick(PVirtualNode node)
 {
-    Form(Core()).FieldsTreeDoubleClicked = true;
+    Areas().Insertion->FieldsTreeDoubleClicked = true;
     if (!node || !Core().ActiveDocumentReport())
         return;
     if (Controls().vstAllFields->GetNodeLevel(node) > 0) {

@@ -6,6 +6,7 @@
 
 #include "FormMain.h"
 #include "u_DocumentWindows.h"
+#include "u_ElementInsertion.h"
 #include "u_ReportClipboard.h"
 #include "u_ReportFiles.h"
 #include "u_WizardLaunch.h"
@@ -1389,8 +1390,8 @@ void TfrmQVReportBuilder::PerformUndoRedo(bool undo)
     if (RefillElementList)
         RefillElementList();
     SelectElementListEntry(listed);
-    if (UpdateReportActions)
-        UpdateReportActions(false, report);
+    if (m_areas.Insertion->UpdateReportActions)
+        m_areas.Insertion->UpdateReportActions(false, report);
     // A replay that leaves nothing selected tells nobody: the commands follow here.
     if (!shReport->HasChildren())
         RefreshAfterDetach();
