@@ -16,6 +16,7 @@
 #include "u_Localization.h"
 #include "u_MenuImages.h"
 #include "u_Modal.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
@@ -669,8 +670,8 @@ TReportComponent *TfrmQVReportBuilder::CreateElementAt(TQVReport *report, TRepor
     }
 
     StoreElementProperties(element, true, false);
-    if (RefillElementList)
-        RefillElementList();
+    if (m_areas.Inspector->RefillElementList)
+        m_areas.Inspector->RefillElementList();
     AttachStretchHandleMouseDown(element, Qt::LeftButton, Qt::NoModifier, 0, 0);
 
     if (report && !report->UndoSuspended()) {
@@ -755,10 +756,10 @@ void TfrmQVReportBuilder::RubberBandDone(TDragSelect *sender, const TRect &rect)
         if (handle->HasChildren()) {
             shReportAttach(handle->GetChild(0));
             KeepSelectionOnBandRelease = true;
-            ShowInInspector(handle->GetChild(0), handle, false, report, pointed);
+            m_areas.Inspector->ShowInInspector(handle->GetChild(0), handle, false, report, pointed);
         } else {
             shReportDetach(nullptr);
-            ShowInInspector(nullptr, handle, false, report, pointed);
+            m_areas.Inspector->ShowInInspector(nullptr, handle, false, report, pointed);
         }
         return;
     }
@@ -929,7 +930,7 @@ void TfrmQVReportBuilder::acQuickPageXofYExecute()
             shReport->Attach(of, true);
         }
         shReportAttach(page);
-        ShowInInspector(page, shReport, false, report, SurfaceBandOf(page));
+        m_areas.Inspector->ShowInInspector(page, shReport, false, report, SurfaceBandOf(page));
     });
 }
 
