@@ -7,6 +7,7 @@
 #include "u_DocumentWindows.h"
 #include "u_ElementInsertion.h"
 #include "u_Exception.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertySync.h"
 #include "u_PropertyTreeFilling.h"
 #include "u_QVReport.h"
@@ -14,6 +15,7 @@
 #include "u_ReportComponentText.h"
 #include "u_ReportControls.h"
 #include "u_ReportHelpers.h"
+#include "u_ReportPanels.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_ReportReader.h"
 #include "u_SharedRegistry.h"
@@ -369,7 +371,7 @@ TEST_F(DocumentWindowsTest, AnAttachedReportGivesItsBandsTheMenuAndAsksTheWindow
 
     // Presses and moves on an element are put to the window first.
     QList<int> phases;
-    Window->AllowElementMouseEvent = [&phases](int phase, bool &) { phases << phase; };
+    Window->Areas().Inspector->AllowElementMouseEvent = [&phases](int phase, bool &) { phases << phase; };
     const QList<TReportComponent *> elements = report->findChildren<TReportComponent *>();
     ASSERT_FALSE(elements.isEmpty());
     TReportComponent *element = elements.constFirst();
@@ -399,7 +401,7 @@ TEST_F(DocumentWindowsTest, UndoAndRedoRefreshThePanelsWithoutRecordingAndKeepTh
     const QList<TReportComponent *> elements = report->findChildren<TReportComponent *>();
     ASSERT_GE(elements.size(), 2);
     QComboBox *list = Window->cbPropertyItems;
-    Window->RefillElementList = [list, report, &elements] {
+    Window->Areas().Inspector->RefillElementList = [list, report, &elements] {
         list->clear();
         list->addItem(QStringLiteral("report"), QVariant::fromValue<QObject *>(report));
         for (TReportComponent *element : elements)
@@ -410,10 +412,10 @@ TEST_F(DocumentWindowsTest, UndoAndRedoRefreshThePanelsWithoutRecordingAndKeepTh
         bool clearOnly, suspended, deeper;
     };
     QList<Seen> seen;
-    Window->RefreshReportPanels = [&seen, report](bool clearOnly) {
+    Window->Areas().Panels->RefreshReportPanels = [&seen, report](bool clearOnly) {
         seen << Seen{clearOnly, report->UndoSuspended(), report->UndoDepth() > 0};
     };
-    Window->RefillElementList();
+    Window->Areas().Inspector->RefillElementList();
     list->setCurrentIndex(2);
     Edit(report);
     ASSERT_EQ(report->UndoCount(), 1);
@@ -442,7 +444,7 @@ TEST_F(DocumentWindowsTest, ChoosingATabEmptiesTheReportPanelsAndFillsThemForIts
     ASSERT_NE(OpenBlank(QStringLiteral("/t/b.qvr")), nullptr);
     QList<bool> calls;
     TQVReport *filledFor = nullptr;
-    Window->RefreshReportPanels = [this, &calls, &filledFor](bool clearOnly) {
+    Window->Areas().Panels->RefreshReportPanels = [this, &calls, &filledFor](bool clearOnly) {
         calls << clearOnly;
         if (!clearOnly)
             filledFor = Window->ActiveDocumentReport();
@@ -578,7 +580,7 @@ TEST_F(DocumentWindowsTest, ATabChangeHoldsThePaintingUntilItEndsAlsoWhenAStepFa
     ASSERT_EQ(Window->tsMDITabs->currentIndex(), 1);
     QList<bool> painting;
     bool fail = true;
-    Window->RefreshReportPanels = [this, &painting, &fail](bool) {
+    Window->Areas().Panels->RefreshReportPanels = [this, &painting, &fail](bool) {
         painting << Window->updatesEnabled();
         if (fail)
             throw Exception(QStringLiteral("panel failed"));

@@ -4,6 +4,7 @@
 
 #include "ReportEditingTest.h"
 #include "u_FindCommands.h"
+#include "u_PropertyInspector.h"
 #include "u_ReportFiles.h"
 
 #include "FormSearch.h"
@@ -445,7 +446,7 @@ TEST_F(FindJumpTest, ALabelHitIsEditedInOneUndoGroup)
     TQVReport *first = Report;
     Open(R"(<jasperReport name="Other"/>)", "/t/other.qvr");
     ASSERT_EQ(ActiveReport(), Report);
-    Window->EditLabelText = [](QString &text) {
+    Window->Areas().Inspector->EditLabelText = [](QString &text) {
         text = QStringLiteral("Total amount");
         return true;
     };
@@ -469,7 +470,7 @@ TEST_F(FindTest, AHitOfAnUntitledReportOpensThatReportAndNoNewOne)
     Open(R"(<jasperReport name="Other"/>)", "/t/other.qvr");
     ASSERT_EQ(SearchLines(Find(QStringLiteral("amount"), 1)), "");
     const qsizetype windows = Window->mdiArea->subWindowList().size();
-    Window->EditLabelText = [](QString &text) {
+    Window->Areas().Inspector->EditLabelText = [](QString &text) {
         text = QStringLiteral("Sum");
         return true;
     };

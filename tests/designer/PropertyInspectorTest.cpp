@@ -11,6 +11,7 @@
 #include "u_DTDParser.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
+#include "u_PropertyInspector.h"
 #include "u_ReportBand.h"
 #include "u_ReportGroup.h"
 #include "u_ReportItemUtils.h"
@@ -320,7 +321,7 @@ TEST_F(PropertyInspectorTest, ComboListsOfTheOpenReport)
 TEST_F(PropertyInspectorTest, TheElementListHoldsTheReportItsBandsAndTheirElements)
 {
     Select({QStringLiteral("G")});
-    Window->RefillElementList();
+    Window->Areas().Inspector->RefillElementList();
     QComboBox *list = Window->cbPropertyItems;
     QStringList entries;
     for (int i = 0; i < list->count(); ++i)
@@ -335,16 +336,16 @@ TEST_F(PropertyInspectorTest, TheElementListHoldsTheReportItsBandsAndTheirElemen
     // A click on a band entry shows the band and makes it current; Enter on
     // an element entry gives the handle the keyboard.
     list->setCurrentIndex(detail);
-    Window->ElementListClick();
+    Window->Areas().Inspector->ElementListClick();
     EXPECT_FALSE(Window->shReport->HasChildren());
     EXPECT_EQ(Window->CurrentBand, Detail());
     EXPECT_NE(Row(QStringLiteral("height")), nullptr);
     list->setCurrentIndex(detail + 1);
-    Window->ElementListClick();
+    Window->Areas().Inspector->ElementListClick();
     ASSERT_TRUE(Window->shReport->HasChildren());
     EXPECT_EQ(Window->shReport->GetChild(0), Element("F"));
     list->setCurrentIndex(0);
-    Window->ElementListClick();
+    Window->Areas().Inspector->ElementListClick();
     EXPECT_FALSE(Window->shReport->HasChildren());
     EXPECT_EQ(Window->CurrentBand, nullptr);
     EXPECT_EQ(Row(QStringLiteral("height")), nullptr);
@@ -354,7 +355,7 @@ TEST_F(PropertyInspectorTest, TheElementListHoldsTheReportItsBandsAndTheirElemen
 TEST_F(PropertyInspectorTest, ReleasesOnABandAndOnTheReportMarkTheirEntries)
 {
     Select({QStringLiteral("G")});
-    Window->RefillElementList();
+    Window->Areas().Inspector->RefillElementList();
     QComboBox *list = Window->cbPropertyItems;
     ASSERT_EQ(list->currentData().value<QObject *>(), Element("G"));
     Window->BandMouseUp(Detail(), mbLeft, {}, 0, 8);
@@ -367,12 +368,12 @@ TEST_F(PropertyInspectorTest, ReleasesOnABandAndOnTheReportMarkTheirEntries)
 
 TEST_F(PropertyInspectorTest, EnterOnTheElementListsBandAndReportEntries)
 {
-    Window->RefillElementList();
+    Window->Areas().Inspector->RefillElementList();
     QComboBox *list = Window->cbPropertyItems;
     const int detail = list->findText(Detail()->BandCaption() + QStringLiteral(": Report Band"));
     ASSERT_GT(detail, 0);
     list->setCurrentIndex(detail);
-    Window->ElementListClick();
+    Window->Areas().Inspector->ElementListClick();
     ASSERT_EQ(Window->CurrentBand, Detail());
 
     // Enter on a band entry releases the band as a click on it would: an
@@ -402,7 +403,7 @@ TEST_F(PropertyInspectorTest, EnterOnTheElementListsBandAndReportEntries)
 
 TEST_F(PropertyInspectorTest, ACollapsedGroupListsItsChangedRows)
 {
-    Window->SortPropertiesExecute(false);
+    Window->Areas().Inspector->SortPropertiesExecute(false);
     Select({QStringLiteral("F")});
     TVTPropertyTree *tree = Window->vstProperties;
     PVirtualNode position = nullptr;
@@ -420,7 +421,7 @@ TEST_F(PropertyInspectorTest, ACollapsedGroupListsItsChangedRows)
 
 TEST_F(PropertyInspectorTest, CollapsingAGroupCommitsTheEditUnderIt)
 {
-    Window->SortPropertiesExecute(false);
+    Window->Areas().Inspector->SortPropertiesExecute(false);
     Select({QStringLiteral("F")});
     TypeInRow(QStringLiteral("size"), QStringLiteral("12"), Qt::Key_unknown);
     EXPECT_EQ(Report->UndoCount(), 0);
@@ -445,7 +446,7 @@ TEST_F(PropertyInspectorTest, CellBackgroundsSetGroupsApart)
         tree->OnBeforeCellPaint(node, column, colour);
         return colour;
     };
-    Window->SortPropertiesExecute(false);
+    Window->Areas().Inspector->SortPropertiesExecute(false);
     Select({QStringLiteral("F")});
     const PVirtualNode group = tree->GetFirstChild(nullptr);
     ASSERT_NE(group, nullptr);
@@ -462,10 +463,10 @@ TEST_F(PropertyInspectorTest, CellBackgroundsSetGroupsApart)
     for (const Case &c : grouped)
         EXPECT_EQ(background(c.Node, c.Column), c.Expected) << tree->GetText(c.Node, 0).toStdString() << c.Column;
     // Sorted alphabetically the name cells keep their column's colour.
-    Window->SortPropertiesExecute(true);
+    Window->Areas().Inspector->SortPropertiesExecute(true);
     Select({QStringLiteral("F")});
     EXPECT_EQ(background(Row(QStringLiteral("size")), 0), preset);
-    Window->SortPropertiesExecute(false);
+    Window->Areas().Inspector->SortPropertiesExecute(false);
 }
 
 TEST_F(PropertyInspectorTest, TwoSizesTypedTogetherUndoToTheirOwnValues)
@@ -631,7 +632,7 @@ TEST_F(PropertyInspectorTest, ElementPressesAndReleasesNeedTheSelectionToolAndMo
         selection->setChecked(chosen);
         for (const int phase : {0, 1, 2}) {
             bool allowed = !chosen;
-            Window->AllowElementMouseEvent(phase, allowed);
+            Window->Areas().Inspector->AllowElementMouseEvent(phase, allowed);
             EXPECT_EQ(allowed, chosen || phase == 1) << chosen << " " << phase;
         }
     }

@@ -11,6 +11,7 @@
 #include "Handles.h"
 #include "u_MeasurementUnit.h"
 #include "u_Modal.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertyTreeFilling.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
@@ -165,7 +166,7 @@ public:
         Window->CurrentBand = nullptr;
         for (const QString &name : names)
             Window->shReport->Attach(Element(name.toUtf8().constData()));
-        Window->ShowInInspector(nullptr, Window->shReport, false, Report, nullptr);
+        Window->Areas().Inspector->ShowInInspector(nullptr, Window->shReport, false, Report, nullptr);
     }
     // The value of the first attribute of that name in the element's XML.
     QString Value(const char *element, const char *attribute) const

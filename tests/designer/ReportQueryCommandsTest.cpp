@@ -4,6 +4,8 @@
 
 #include "ReportEditingTest.h"
 #include "u_DocumentWindows.h"
+#include "u_PropertyInspector.h"
+#include "u_ReportPanels.h"
 #include "u_ReportQueryCommands.h"
 
 #include "FormGroupManagement.h"
@@ -75,13 +77,14 @@ protected:
                 FunctionEditorCalls << QStringLiteral("%1 %2 %3 %4").arg(name).arg(column).arg(line).arg(selection);
                 return FunctionEditor ? FunctionEditor(report) : false;
             });
-        m_previousPanels = std::exchange(Window->RefreshReportPanels, [this](bool) { ++PanelRefreshes; });
+        m_previousPanels =
+            std::exchange(Window->Areas().Panels->RefreshReportPanels, [this](bool) { ++PanelRefreshes; });
     }
     void TearDown() override
     {
         SetShowQueryBuilder(std::move(m_previousBuilder));
         SetEditReportFunctions(std::move(m_previousFunctions));
-        Window->RefreshReportPanels = std::move(m_previousPanels);
+        Window->Areas().Panels->RefreshReportPanels = std::move(m_previousPanels);
         TReportEditingTest::TearDown();
     }
 
@@ -323,7 +326,7 @@ TEST_F(ReportQueryCommandsTest, PopupKeysOpenTheEditorOfTheSelection)
 {
     int textEdits = 0;
     int builderRuns = 0;
-    Window->EditLabelText = [&textEdits](QString &) {
+    Window->Areas().Inspector->EditLabelText = [&textEdits](QString &) {
         ++textEdits;
         return false;
     };

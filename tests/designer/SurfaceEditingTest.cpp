@@ -9,6 +9,7 @@
 #include "SurfaceInput.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
@@ -438,7 +439,7 @@ TEST_F(SurfaceEditingTest, ADoubleClickNeedsTheSecondReleaseBeforeTheTimerRunsOu
     // The timer runs out only when the test says so, however slow the machine.
     Window->timerDoubleClick->setInterval(std::chrono::minutes(10));
     int dialogs = 0;
-    Window->EditLabelText = [&](QString &) {
+    Window->Areas().Inspector->EditLabelText = [&](QString &) {
         ++dialogs;
         return false;
     };
@@ -464,7 +465,7 @@ TEST_F(SurfaceEditingTest, AChangedTextIsOneModifyTextGroupAndAnUnchangedOneWrit
 {
     Open();
     for (const QString &typed : {QStringLiteral("Name"), QStringLiteral("Surname")}) {
-        Window->EditLabelText = [typed](QString &text) {
+        Window->Areas().Inspector->EditLabelText = [typed](QString &text) {
             text = typed;
             return true;
         };

@@ -13,6 +13,7 @@
 #include "FormSubReportParams.h"
 #include "FormTextEdit.h"
 #include "QvTestMain.h"
+#include "u_PropertyInspector.h"
 #include "u_QueryBuilderServices.h"
 #include "u_ReportBand.h"
 #include "u_ReportItemUtils.h"
@@ -280,7 +281,7 @@ std::vector<TFidelityRow> FidelityRows()
          [](UndoFidelityTest &test) {
              TReportBand *band = test.Report->GetStandardBand(sbSummary);
              test.Window->CurrentBand = band;
-             test.Window->ShowInInspector(nullptr, test.Window->shReport, false, test.Report, band);
+             test.Window->Areas().Inspector->ShowInInspector(nullptr, test.Window->shReport, false, test.Report, band);
              test.TypeInRow(QStringLiteral("height"), QStringLiteral("2"));
          },
          "Update Property"},
@@ -327,7 +328,8 @@ std::vector<TFidelityRow> FidelityRows()
              });
              QString value;
              bool accept = true;
-             test.Window->vstPropertiesExtendedButtonClick(test.Row(QStringLiteral("hyperlinkType")), value, accept);
+             test.Window->Areas().Inspector->vstPropertiesExtendedButtonClick(test.Row(QStringLiteral("hyperlinkType")),
+                                                                              value, accept);
              EXPECT_FALSE(accept) << "the summary is no value to record";
              EXPECT_EQ(value, QStringLiteral("Remote Page: \"http://x\"#3"));
          },
@@ -348,8 +350,8 @@ std::vector<TFidelityRow> FidelityRows()
              });
              QString value;
              bool accept = true;
-             test.Window->vstPropertiesExtendedButtonClick(test.Row(QStringLiteral("subreportParameter")), value,
-                                                           accept);
+             test.Window->Areas().Inspector->vstPropertiesExtendedButtonClick(
+                 test.Row(QStringLiteral("subreportParameter")), value, accept);
              EXPECT_FALSE(accept) << "the list is recorded by the window, not as a typed value";
          },
          "Subreport Parameters",
@@ -380,7 +382,8 @@ std::vector<TFidelityRow> FidelityRows()
         {"report flag action",
          {},
          [](UndoFidelityTest &test) {
-             test.Window->ToggleReportFlagAction(test.Window->Action(QStringLiteral("acPageBreakHeader")));
+             test.Window->Areas().Inspector->ToggleReportFlagAction(
+                 test.Window->Action(QStringLiteral("acPageBreakHeader")));
          },
          "Update Property"},
         {"bring to front", {QStringLiteral("B")}, selectionCommand("acBringToFront"), "Bring To Front"},

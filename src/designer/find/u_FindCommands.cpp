@@ -12,6 +12,7 @@
 #include "u_MainWindowControls.h"
 #include "u_Modal.h"
 #include "u_Paths.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
@@ -174,7 +175,7 @@ void TFindCommands::OpenSearchResult()
         OpenReportItemHit(report, node);
         break;
     case shkReportProperty:
-        Form(Core()).EditReportProperties(FindHitNode(HitNodeName(*hit), report->Element()).Item());
+        Areas().Inspector->EditReportProperties(FindHitNode(HitNodeName(*hit), report->Element()).Item());
         break;
     case shkReportFunction:
         Areas().Query->EditReportFunctionsAt(hit->Text, hit->Match.Column, hit->Match.Line, hit->Match.Length);
@@ -224,7 +225,7 @@ void TFindCommands::OpenElementHit(TQVReport *report, PVirtualNode hit)
     QString value = old;
     bool confirmed = false;
     if (found.Element && name == QLatin1String("text")) {
-        confirmed = Form(Core()).EditLabelText && Form(Core()).EditLabelText(value);
+        confirmed = Areas().Inspector->EditLabelText && Areas().Inspector->EditLabelText(value);
     } else {
         TXMLAttribute *imageClass = name == QLatin1String("imageExpression") && qobject_cast<TReportImage *>(element)
                                         ? FindElementAttribute(QStringLiteral("class"), found.Element)
@@ -237,9 +238,9 @@ void TFindCommands::OpenElementHit(TQVReport *report, PVirtualNode hit)
     report->BeginUndoGroup(TranslateText(QStringLiteral("Update Property")));
     {
         const auto endGroup = qScopeGuard([report] { report->EndUndoGroup(); });
-        Form(Core()).RecordedXmlChange(report, {element}, [&] {
+        Areas().Inspector->RecordedXmlChange(report, {element}, [&] {
             const int index = PropertyIndexOf(name);
-            if (index != 0 && !Form(Core()).ApplyPropertyByIndex(index, value, element, name))
+            if (index != 0 && !Areas().Inspector->ApplyPropertyByIndex(index, value, element, name))
                 return;
             if (found.Element)
                 found.Element->Text = value;
@@ -248,8 +249,8 @@ void TFindCommands::OpenElementHit(TQVReport *report, PVirtualNode hit)
         });
     }
     element->update();
-    if (Form(Core()).PrimaryElement() == element)
-        Form(Core()).ShowInInspector(element, Controls().shReport, false, report, nullptr);
+    if (Areas().Inspector->PrimaryElement() == element)
+        Areas().Inspector->ShowInInspector(element, Controls().shReport, false, report, nullptr);
     RefreshUndoState(report);
 }
 

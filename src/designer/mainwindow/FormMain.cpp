@@ -804,7 +804,7 @@ void TfrmQVReportBuilder::FormCreate()
     shReport = Named(new TStretchHandle(nullptr), "shReport");
     SetHandleGrid(*shReport, 1);
     BindStretchHandle();
-    BindPropertyInspector();
+    m_areas.Inspector->Connect();
     ActiveFileName = QString(UntitledReportName);
     QueryBuilderOpen = false;
     FirstActivationDone = false;
@@ -1288,11 +1288,9 @@ bool TfrmQVReportBuilder::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::ShortcutOverride)
         return m_areas.Clipboard->RefuseTextShortcut(watched, static_cast<QKeyEvent *>(event)) ||
                m_areas.ZoomAndUndo->KeepSurfaceKeyForFocus(static_cast<QKeyEvent *>(event)) ||
-               KeepInspectorEditorKey(watched, static_cast<QKeyEvent *>(event));
+               m_areas.Inspector->KeepInspectorEditorKey(watched, static_cast<QKeyEvent *>(event));
     if (vstAllFields && watched == vstAllFields->viewport())
         return m_areas.Insertion->FieldsTreeMouseEvent(event);
-    if (watched == cbPropertyItems && event->type() == QEvent::KeyPress)
-        return ElementListKey(*static_cast<QKeyEvent *>(event));
     if (event->type() != QEvent::Wheel || !watched->isWidgetType())
         return false;
     if (ModalDepth() > 0 || QApplication::activeModalWidget() || QApplication::activePopupWidget())

@@ -11,7 +11,6 @@
 #include "u_Application.h"
 #include "u_DesignerCore.h"
 #include "u_MainWindowControls.h"
-#include "u_PropertyInspector.h"
 #include "u_ReportFiles.h"
 
 #include <QList>
@@ -37,7 +36,6 @@ class QTimer;
 class QToolBar;
 class QDockWidget;
 class QFileDialog;
-class QKeyEvent;
 
 namespace qv {
 
@@ -49,10 +47,8 @@ class TQVReport;
 class TReportBand;
 class TReportComponent;
 class TReportGraph;
-class TReportSubReport;
 class TReportWindow;
 class TStretchHandle;
-struct TPropertyRowData;
 class TTBCommandCustomizer;
 class TVTPropertyTree;
 class TVTSearchTree;
@@ -183,12 +179,11 @@ public:
     void pmStretchHandlePopup(std::optional<QPoint> globalPoint);
 
     // Operations the other commands use.
-    void ShowInInspector(TControl *element, TStretchHandle *handle, bool skipFill, TQVReport *report,
-                         TReportBand *band);
     void MakePrimarySelection(TControl *control);
     void CommitMoveOrResize();
     void ClampSelectionToBandTop();
     void AutoFitTextWidth(TReportComponent *element);
+    void FitTextWidth(TReportComponent *element);
     void UpdateActionStates(bool hasSelection, bool blocked, TQVReport *report = nullptr);
     void UpdateZOrderActions();
     void UpdateGroupActions();
@@ -200,93 +195,12 @@ public:
     // Replays the active report's newest undo (true) or redo group.
     void PerformUndoRedo(bool undo);
 
-    // The property inspector (u_PropertyInspector).
-    // Binds the inspector tree's events and fills the forward calls the
-    // inspector answers.
-    void BindPropertyInspector();
-    // The look the main window's property trees share.
-    void SetupPropertyTree(TStringTree *tree);
-    // The inspector row's name (column 0) or value text; empty on failure.
-    QString PropertyRowText(PVirtualNode node, int column, TVSTTextType textType);
-    // A group row's value: its changed rows by name and value while it or a
-    // row above it is collapsed.
-    QString GroupRowSummary(PVirtualNode node);
-    // The inspector's live change: applied at once, without undo.
-    void vstPropertiesSetValue(PVirtualNode node, const QString &value);
-    // The inspector's commit: one "Update Property" group with every change
-    // the edit made.
-    void vstPropertiesPostData(PVirtualNode node, const QString &oldText, const QString &newText);
-    void vstPropertiesExtendedButtonClick(PVirtualNode node, QString &value, bool &accept);
-    // Validates the value of property `index` and applies it to the
-    // component (none: the selection, else CurrentBand, else the report).
-    bool ApplyPropertyByIndex(int index, const QString &value, TReportComponent *component,
-                              const QString &attributeName);
-    // Gives the elements the report style (none: their own formatting): the
-    // toolbar's font attributes are emptied and the properties read again.
-    // What it changes in their XML is recorded in the report's open group.
-    void ApplyReportStyle(const QString &styleName, const std::vector<TReportComponent *> &targets);
-    // Runs the change with the report's recording held back, then records
-    // every value of the elements' XML it changed.
-    void RecordedXmlChange(TQVReport *report, const std::vector<TReportComponent *> &elements,
-                           const std::function<void()> &change);
-    // The element list anew: the report, each band and its elements; with
-    // select the entry of the item (else the primary selection, else the
-    // entry shown) is selected.
-    void FillElementList(bool select, bool clearOnly, QObject *item);
-    void ElementListClick();
-    void ElementListEnter();
-    // The element properties dialog for the selection; without a sender and
-    // with a current band, the band's XML editor.
-    void ElementPropertiesExecute(bool fromSender);
-    // The report's XML element editor; the control of focusItem (an
-    // attribute or child element of it) takes the focus.
-    void EditReportProperties(const void *focusItem = nullptr);
-    // Flips the checkable action and sets the report attribute it carries
-    // (kReportFlagProperty) in one "Update Property" group.
-    void ToggleReportFlagAction(QAction *action);
-    void SortPropertiesExecute(bool alphabetical);
-    TReportComponent *PrimaryElement() const;
-    // The dialogs of an element's hyperlink and of a subreport's
-    // parameters; until set they count as cancelled.
-    std::function<bool(TReportComponent *element)> EditHyperlink;
-    std::function<bool(TReportSubReport *subreport)> EditSubreportParameters;
-
-    // Calls into commands other units carry out; until they are set, they
-    // do nothing (the text dialog counts as cancelled).
-    std::function<void()> EndInspectorEdit;
-    std::function<void()> RefillElementList;
-    std::function<void(bool clearOnly)> RefreshReportPanels;
-    // Asked by an element's press (phase 0), move (1) and release (2).
-    std::function<void(int phase, bool &allowed)> AllowElementMouseEvent;
-    std::function<bool(QString &text)> EditLabelText;
 
 private:
-    // The Edit Text key pressed in an editor of the property inspector stays
-    // there rather than opening another editor over the unfinished edit
-    // (the shortcut override is accepted and true returned).
-    bool KeepInspectorEditorKey(QObject *watched, QKeyEvent *event) const;
-    void ApplyInspectorValue(PVirtualNode node, const QString &value, bool includeGeometry);
-    // Keeps the values the edit of the row may change, before its first
-    // change; nothing when the edit of that row has begun already.
-    void BeginInspectorEdit(PVirtualNode node, TQVReport *report);
-    // Every kept value back, as before the edit.
-    void RestoreInspectorEdit();
-    void EditElementHyperlink(TReportComponent *element, TQVReport *report);
-    bool ElementListKey(QKeyEvent &event);
-    // The node's row when what it edits lies in the XML of the object the
-    // inspector edits in the report (the primary selection, else
-    // CurrentBand, else the report) and every selected element is that
-    // report's; none otherwise: a row left from an object since gone or of
-    // another report changes nothing.
-    TPropertyRowData *EditableInspectorRow(PVirtualNode node, TQVReport *report) const;
-    TInspectorEdit m_inspectorEdit;
-    bool m_elementListClicking = false;
 
     void ChangeSelectionBand(TQVReport *report, QPoint corner, bool &pageBreakRefused);
     void TabToElement(bool backwards);
-    void SelectElementListEntry(const QObject *item);
     void DeleteSelection();
-    void FitTextWidth(TReportComponent *element);
     void RefreshAfterDetach();
     bool PointerOnRightGrabEdge() const;
 

@@ -15,6 +15,7 @@
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
 #include "u_Modal.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertySync.h"
 #include "u_PropertyTreeFilling.h"
 #include "u_QVReport.h"
@@ -24,6 +25,7 @@
 #include "u_ReportFiles.h"
 #include "u_ReportGroup.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportPanels.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_ReportReader.h"
 #include "u_ReportSave.h"
@@ -287,8 +289,8 @@ void TDocumentWindows::AttachReportToDesigner(TQVReport *report)
     report->SetShowGrid(GetSetting(siShowGrid).toBool());
     report->SetBandPopupMenu(Form(Core()).pmBandPopup);
     report->OnElementMouse = [this](TReportComponent *, int kind, TMouseButton, TShiftState, int, int, bool &allowed) {
-        if (Form(Core()).AllowElementMouseEvent)
-            Form(Core()).AllowElementMouseEvent(kind, allowed);
+        if (Areas().Inspector->AllowElementMouseEvent)
+            Areas().Inspector->AllowElementMouseEvent(kind, allowed);
     };
     report->OnElementCursor = [this](TControl *control, int, int &cursor) {
         Form(Core()).CheckCursor(control, nullptr, cursor);
@@ -297,11 +299,11 @@ void TDocumentWindows::AttachReportToDesigner(TQVReport *report)
     if (Controls().shReport)
         Controls().shReport->SetMinTop(0);
     report->UpdateSurfaceSize();
-    if (Form(Core()).RefreshReportPanels)
-        Form(Core()).RefreshReportPanels(false);
+    if (Areas().Panels->RefreshReportPanels)
+        Areas().Panels->RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
-    if (Form(Core()).RefillElementList)
-        Form(Core()).RefillElementList();
+    if (Areas().Inspector->RefillElementList)
+        Areas().Inspector->RefillElementList();
     report->LayoutBands(true);
     NormaliseReportReferences(report);
     Core().Action(QStringLiteral("acToolSelection"))->setChecked(true);
@@ -524,16 +526,16 @@ void TDocumentWindows::ChildActivate(QMdiSubWindow *window)
     // designer here; a chosen tab has done so already.
     const bool switching = index != Controls().tsMDITabs->currentIndex();
     if (switching) {
-        if (Form(Core()).RefreshReportPanels)
-            Form(Core()).RefreshReportPanels(true);
+        if (Areas().Panels->RefreshReportPanels)
+            Areas().Panels->RefreshReportPanels(true);
         if (Areas().Insertion->UpdateReportActions)
             Areas().Insertion->UpdateReportActions(false, report);
         const QSignalBlocker blocker(Controls().tsMDITabs);
         Controls().tsMDITabs->setCurrentIndex(index);
     }
     Form(Core()).ActiveFileName = report->FileName();
-    if (switching && Form(Core()).RefreshReportPanels)
-        Form(Core()).RefreshReportPanels(false);
+    if (switching && Areas().Panels->RefreshReportPanels)
+        Areas().Panels->RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
     if (switching) {
         Form(Core()).ReportMouseUp();
@@ -563,15 +565,15 @@ void TDocumentWindows::tsMDITabsChange(int index)
         Controls().shReport->DetachAll();
     window->show();
     Controls().mdiArea->setActiveSubWindow(window);
-    if (Form(Core()).RefreshReportPanels)
-        Form(Core()).RefreshReportPanels(true);
+    if (Areas().Panels->RefreshReportPanels)
+        Areas().Panels->RefreshReportPanels(true);
     RefreshSubreports();
     Form(Core()).ActiveFileName = report->FileName();
-    if (Form(Core()).RefillElementList)
-        Form(Core()).RefillElementList();
-    Form(Core()).ShowInInspector(report, Controls().shReport, false, report, nullptr);
-    if (Form(Core()).RefreshReportPanels)
-        Form(Core()).RefreshReportPanels(false);
+    if (Areas().Inspector->RefillElementList)
+        Areas().Inspector->RefillElementList();
+    Areas().Inspector->ShowInInspector(report, Controls().shReport, false, report, nullptr);
+    if (Areas().Panels->RefreshReportPanels)
+        Areas().Panels->RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
     Areas().ZoomAndUndo->ApplyZoomToHandle(report);
     Form(Core()).UpdateGroupActions();

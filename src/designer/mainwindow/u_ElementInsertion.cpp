@@ -19,6 +19,7 @@
 #include "u_MainWindowControls.h"
 #include "u_MenuImages.h"
 #include "u_Modal.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
@@ -240,8 +241,8 @@ TReportComponent *TElementInsertion::CreateElementAt(TQVReport *report, TReportB
     }
 
     StoreElementProperties(element, true, false);
-    if (Form(Core()).RefillElementList)
-        Form(Core()).RefillElementList();
+    if (Areas().Inspector->RefillElementList)
+        Areas().Inspector->RefillElementList();
     Form(Core()).AttachStretchHandleMouseDown(element, Qt::LeftButton, Qt::NoModifier, 0, 0);
 
     if (report && !report->UndoSuspended()) {
@@ -326,10 +327,10 @@ void TElementInsertion::RubberBandDone(TDragSelect *sender, const TRect &rect)
         if (handle->HasChildren()) {
             Form(Core()).shReportAttach(handle->GetChild(0));
             Form(Core()).KeepSelectionOnBandRelease = true;
-            Form(Core()).ShowInInspector(handle->GetChild(0), handle, false, report, pointed);
+            Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, false, report, pointed);
         } else {
             Form(Core()).shReportDetach(nullptr);
-            Form(Core()).ShowInInspector(nullptr, handle, false, report, pointed);
+            Areas().Inspector->ShowInInspector(nullptr, handle, false, report, pointed);
         }
         return;
     }
@@ -503,7 +504,7 @@ void TElementInsertion::acQuickPageXofYExecute()
             handle->Attach(of, true);
         }
         Form(Core()).shReportAttach(page);
-        Form(Core()).ShowInInspector(page, handle, false, report, SurfaceBandOf(page));
+        Areas().Inspector->ShowInInspector(page, handle, false, report, SurfaceBandOf(page));
     });
 }
 

@@ -241,7 +241,7 @@ void TFormattingCommands::ApplyFormattingValue(const QString &groupName, const Q
     {
         const auto endGroup = qScopeGuard([report] { report->EndUndoGroup(); });
         const int mapping = MappingIndexOf(attributeName);
-        Form(Core()).RecordedXmlChange(report, selected, [&] {
+        Areas().Inspector->RecordedXmlChange(report, selected, [&] {
             for (TReportComponent *element : selected) {
                 TXMLAttribute *attribute = FindElementAttribute(attributeName, element->Element());
                 if (!attribute || attribute->Value == value)
@@ -383,7 +383,7 @@ void TFormattingCommands::cbReportFontChange(const QString &styleName)
     report->BeginUndoGroup(TranslateText(QStringLiteral("Change Report Style")));
     {
         const auto endGroup = qScopeGuard([report] { report->EndUndoGroup(); });
-        Form(Core()).ApplyReportStyle(styleName, selected);
+        Areas().Inspector->ApplyReportStyle(styleName, selected);
     }
     ShowComboText(Controls().cbReportFont, styleName);
     FinishFormattingCommand(report);

@@ -12,6 +12,7 @@
 #include "OKDialog.h"
 #include "u_Beep.h"
 #include "u_Localization.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
@@ -300,7 +301,7 @@ void TReportClipboard::PasteIntoBand(QPoint point, TReportBand *band)
             WriteAddRecord(element);
         target->GrowToFitElements(false);
     }
-    Form(Core()).ShowInInspector(handle->GetChild(0), handle, false, report, Form(Core()).CurrentBand);
+    Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, false, report, Form(Core()).CurrentBand);
 }
 
 bool TReportClipboard::PasteReportComponents(const QString &text, TReportBand *band)
@@ -316,8 +317,8 @@ bool TReportClipboard::PasteReportComponents(const QString &text, TReportBand *b
             handle->Attach(element, true);
     }
     handle->update();
-    if (Form(Core()).RefillElementList)
-        Form(Core()).RefillElementList();
+    if (Areas().Inspector->RefillElementList)
+        Areas().Inspector->RefillElementList();
     return true;
 }
 
@@ -468,9 +469,9 @@ void TReportClipboard::acDuplicateExecute(bool keepOriginals)
         if (TReportBand *band = SurfaceBandOf(handle->GetChild(0)))
             band->GrowToFitElements(false);
     }
-    if (keepOriginals && Form(Core()).RefillElementList)
-        Form(Core()).RefillElementList();
-    Form(Core()).ShowInInspector(handle->GetChild(0), handle, false, report, bands.front());
+    if (keepOriginals && Areas().Inspector->RefillElementList)
+        Areas().Inspector->RefillElementList();
+    Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, false, report, bands.front());
 }
 
 } // namespace qv

@@ -19,6 +19,7 @@
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
 #include "u_Modal.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_Registry.h"
@@ -307,7 +308,7 @@ void TReportFiles::ShowOpenedReport()
         return;
     TfrmQVReportBuilder &form = Form(Core());
     form.ActiveFileName = report->FileName();
-    form.FillElementList(true, false, report);
+    Areas().Inspector->FillElementList(true, false, report);
     Controls().vstProperties->Clear();
     form.ReportMouseUp();
     Areas().Documents->RestoreFieldsTreeExpansion();

@@ -15,6 +15,7 @@
 #include "u_MainWindowControls.h"
 #include "u_Modal.h"
 #include "u_PropertyEditing.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
@@ -267,7 +268,7 @@ void TReportPanels::Connect()
         Core().ConnectCommand(name, show)->setEnabled(true);
     connect(Controls().timerFieldRefresh, &QTimer::timeout, this, [this] { timerFieldRefreshTimer(); });
 
-    Form(Core()).RefreshReportPanels = [this](bool clearOnly) {
+    RefreshReportPanels = [this](bool clearOnly) {
         for (const TReportListKind &list : kReportLists) {
             try {
                 RefillReportList(list.Kind == rkStyle ? static_cast<TStringTree *>(Controls().vstFonts)
@@ -277,7 +278,7 @@ void TReportPanels::Connect()
             }
         }
         try {
-            Form(Core()).FillElementList(false, clearOnly, nullptr);
+            Areas().Inspector->FillElementList(false, clearOnly, nullptr);
         } catch (const std::exception &) {
         }
         vstAllFieldsChange();
@@ -610,8 +611,8 @@ void TReportPanels::acGroupOnThisFieldExecute()
     const QString expression =
         QLatin1String(list->ExpressionPrefix) + OwnAttributeValue(element, QStringLiteral("name"));
     PropertyEditing().ShowGroupManagement(report, expression, true, QString(), -1);
-    Form(Core()).FillElementList(true, false, nullptr);
-    Form(Core()).ShowInInspector(report, Controls().shReport, false, report, nullptr);
+    Areas().Inspector->FillElementList(true, false, nullptr);
+    Areas().Inspector->ShowInInspector(report, Controls().shReport, false, report, nullptr);
     RefreshUndoState(report);
 }
 

@@ -5,6 +5,8 @@
 #include "StringTree.h"
 #include "u_DesignerCore.h"
 
+#include <functional>
+
 class QDockWidget;
 class QMenu;
 class QToolButton;
@@ -22,6 +24,9 @@ public:
 
     // Binds the panels' commands, trees and timer.
     void Connect();
+    // Refills the panels' lists and the element list (with clearOnly they
+    // are left empty); until Connect sets it, it does nothing.
+    std::function<void(bool clearOnly)> RefreshReportPanels;
 
     // The fields toolbar's buttons take the actions of the focused group;
     // btnAdd's "tag" property is that group's kind.

@@ -14,10 +14,12 @@
 #include "u_DocumentWindows.h"
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
+#include "u_PropertyInspector.h"
 #include "u_QVReport.h"
 #include "u_QueryFunction.h"
 #include "u_ReportControls.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportPanels.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_Settings.h"
 #include "u_UndoJournal.h"
@@ -88,8 +90,8 @@ void TReportQueryCommands::acReportQueryExecute()
         }
     }
     if (visual) {
-        if (Form(Core()).RefreshReportPanels)
-            Form(Core()).RefreshReportPanels(false);
+        if (Areas().Panels->RefreshReportPanels)
+            Areas().Panels->RefreshReportPanels(false);
         Areas().Documents->RestoreFieldsTreeExpansion();
     }
     RefreshUndoState(report);
@@ -131,9 +133,9 @@ void TReportQueryCommands::ShowGroupManagementAt(int groupIndex, const QString &
     if (!report)
         return;
     ShowGroupManagement(report, QString(), false, focusField, groupIndex);
-    if (Form(Core()).RefillElementList)
-        Form(Core()).RefillElementList();
-    Form(Core()).ShowInInspector(nullptr, Controls().shReport, false, report, nullptr);
+    if (Areas().Inspector->RefillElementList)
+        Areas().Inspector->RefillElementList();
+    Areas().Inspector->ShowInInspector(nullptr, Controls().shReport, false, report, nullptr);
     RefreshUndoState(report);
 }
 

@@ -11,6 +11,7 @@
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
 #include "u_Modal.h"
+#include "u_PropertyInspector.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
@@ -80,8 +81,8 @@ void TStackingCommands::RestackSelection(const char *groupName, void (*step)(TSt
             WriteZOrderRecord(report, band, before, ElementStackingOrder(band));
     }
     Controls().shReport->update();
-    if (Form(Core()).RefillElementList)
-        Form(Core()).RefillElementList();
+    if (Areas().Inspector->RefillElementList)
+        Areas().Inspector->RefillElementList();
 }
 
 void TStackingCommands::acZOrderExecute()
@@ -118,8 +119,8 @@ void TStackingCommands::ShowAdjustZOrder(TReportBand *band)
             element->BringToFront();
         WriteZOrderRecord(report, band, before, ElementStackingOrder(band));
     }
-    if (Form(Core()).RefillElementList)
-        Form(Core()).RefillElementList();
+    if (Areas().Inspector->RefillElementList)
+        Areas().Inspector->RefillElementList();
 }
 
 void TStackingCommands::ChangeElementGroups(TReportBand *band, const char *groupName,

@@ -7,15 +7,16 @@
 #include "FormMain.h"
 #include "u_DocumentWindows.h"
 #include "u_ElementInsertion.h"
+#include "u_PropertyInspector.h"
 #include "u_ReportClipboard.h"
 #include "u_ReportFiles.h"
+#include "u_ReportPanels.h"
 #include "u_WizardLaunch.h"
 
 #include "DragSelect.h"
 #include "Handles.h"
 #include "OKDialog.h"
 #include "Ruler.h"
-#include "u_HandOverReceiver.h"
 #include "u_Localization.h"
 #include "u_PropertyEditing.h"
 #include "u_PropertySync.h"
@@ -41,7 +42,6 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -251,8 +251,8 @@ void TfrmQVReportBuilder::AttachStretchHandleMouseDown(QObject *sender, Qt::Mous
 {
     auto *element = dynamic_cast<TReportComponent *>(sender);
     if (!element) {
-        if (RefillElementList)
-            RefillElementList();
+        if (m_areas.Inspector->RefillElementList)
+            m_areas.Inspector->RefillElementList();
         return;
     }
     vstProperties->PostEditorValue();
@@ -283,7 +283,7 @@ void TfrmQVReportBuilder::AttachStretchHandleMouseDown(QObject *sender, Qt::Mous
         }
     }
     handle->Attach(element);
-    ShowInInspector(handle->GetChild(0), handle, false, FindOwnerReport(element), CurrentBand);
+    m_areas.Inspector->ShowInInspector(handle->GetChild(0), handle, false, FindOwnerReport(element), CurrentBand);
     Action(QStringLiteral("acToolSelection"))->setChecked(true);
     for (TQVReport *report : OpenReports())
         report->SetDrawingTool(dsSolidRect);
@@ -323,7 +323,7 @@ void TfrmQVReportBuilder::BandMouseUp(TControl *band, TMouseButton button, TShif
                 reportBand = dynamic_cast<TReportBand *>(band->Owner());
             CurrentBand = reportBand;
             TQVReport *report = reportBand ? reportBand->Report() : ActiveDocumentReport();
-            ShowInInspector(reportBand, shReport, false, report, CurrentBand);
+            m_areas.Inspector->ShowInInspector(reportBand, shReport, false, report, CurrentBand);
         }
         KeepSelectionOnBandRelease = false;
     } else if (reportBand) {
@@ -340,7 +340,7 @@ void TfrmQVReportBuilder::ReportMouseUp()
     CurrentBand = nullptr;
     ContextPoint = {-1, -1};
     TQVReport *report = ActiveDocumentReport();
-    ShowInInspector(report, shReport, false, report, nullptr);
+    m_areas.Inspector->ShowInInspector(report, shReport, false, report, nullptr);
     if (report)
         report->setFocus();
     UpdateZOrderActions();
@@ -496,8 +496,8 @@ void TfrmQVReportBuilder::GetDragLocations(TControl *child, TDragLocations &loca
 
 void TfrmQVReportBuilder::shReportClick(TControl *)
 {
-    if (EndInspectorEdit)
-        EndInspectorEdit();
+    if (m_areas.Inspector->EndInspectorEdit)
+        m_areas.Inspector->EndInspectorEdit();
     shReport->setFocus();
     const TShiftState shift = shReport->DragShift();
     if (shift & (ssShift | ssCtrl))
@@ -564,7 +564,7 @@ void TfrmQVReportBuilder::shReportDblClick(TControl *sender)
         if (PointerOnRightGrabEdge())
             return AutoFitTextWidth(element);
         if (childText("text"))
-            confirmed = EditLabelText && EditLabelText(text);
+            confirmed = m_areas.Inspector->EditLabelText && m_areas.Inspector->EditLabelText(text);
     }
     if (!confirmed || !child || text == child->Text || !report)
         return;
@@ -591,8 +591,8 @@ void TfrmQVReportBuilder::shReportDblClick(TControl *sender)
             handle->ReAttachAll();
     }
     vstProperties->viewport()->update();
-    if (RefillElementList)
-        RefillElementList();
+    if (m_areas.Inspector->RefillElementList)
+        m_areas.Inspector->RefillElementList();
 }
 
 void TfrmQVReportBuilder::timerDoubleClickTimer()
@@ -605,8 +605,8 @@ void TfrmQVReportBuilder::shReportMouseDown(TControl *, TMouseButton button, TSh
     HandlePointer = {x, y};
     HandleMoved = false;
     HandleSized = false;
-    if (EndInspectorEdit)
-        EndInspectorEdit();
+    if (m_areas.Inspector->EndInspectorEdit)
+        m_areas.Inspector->EndInspectorEdit();
     TStretchHandle *handle = shReport;
     TControl *under = handle->ChildAtPos(handle->Left() + x, handle->Top() + y);
     if (!under)
@@ -784,8 +784,8 @@ void TfrmQVReportBuilder::ChangeSelectionBand(TQVReport *report, QPoint corner, 
         WriteChangeBandsRecord(report, oldBand, target, elements, oldPositions);
     CommitMoveOrResize();
     UpdateGroupActions();
-    if (RefillElementList)
-        RefillElementList();
+    if (m_areas.Inspector->RefillElementList)
+        m_areas.Inspector->RefillElementList();
     vstProperties->viewport()->update();
     IgnoreNextBandRelease = true;
 }
@@ -867,7 +867,7 @@ void TfrmQVReportBuilder::TabToElement(bool backwards)
         handle->Attach(found);
     }
     UpdateGroupActions();
-    ShowInInspector(found, handle, false, report, SurfaceBandOf(found));
+    m_areas.Inspector->ShowInInspector(found, handle, false, report, SurfaceBandOf(found));
 }
 
 void TfrmQVReportBuilder::acDeleteObjectExecute()
@@ -917,8 +917,8 @@ void TfrmQVReportBuilder::DeleteSelection()
             delete element;
         }
     }
-    if (RefillElementList)
-        RefillElementList();
+    if (m_areas.Inspector->RefillElementList)
+        m_areas.Inspector->RefillElementList();
     SharedRegistry().BandSelectedByEscape = true;
     vstProperties->Clear();
     if (band)
@@ -999,26 +999,6 @@ void TfrmQVReportBuilder::StretchHandleBeforeMoved(TStretchHandle *sender)
 // ---------------------------------------------------------------------------
 // Operations
 
-void TfrmQVReportBuilder::SelectElementListEntry(const QObject *item)
-{
-    const QSignalBlocker blocker(cbPropertyItems);
-    for (int i = 0; i < cbPropertyItems->count(); ++i)
-        if (cbPropertyItems->itemData(i).value<QObject *>() == item) {
-            cbPropertyItems->setCurrentIndex(i);
-            break;
-        }
-}
-
-void TfrmQVReportBuilder::ShowInInspector(TControl *element, TStretchHandle *handle, bool skipFill, TQVReport *report,
-                                          TReportBand *band)
-{
-    SelectElementListEntry(element);
-    const auto *receiver = findChild<THandOverReceiver *>();
-    if (skipFill || (receiver && !receiver->PendingHandOverFiles().isEmpty()))
-        return;
-    PropertyEditing().FillPropertyTree(handle, band, report);
-}
-
 void TfrmQVReportBuilder::MakePrimarySelection(TControl *control)
 {
     TStretchHandle *handle = shReport;
@@ -1032,7 +1012,7 @@ void TfrmQVReportBuilder::MakePrimarySelection(TControl *control)
         for (size_t i = 0; i < children.size(); ++i)
             handle->Attach(children[(size_t(index) + i) % children.size()], true);
     }
-    ShowInInspector(control, handle, false, FindOwnerReport(control), SurfaceBandOf(control));
+    m_areas.Inspector->ShowInInspector(control, handle, false, FindOwnerReport(control), SurfaceBandOf(control));
 }
 
 void TfrmQVReportBuilder::CommitMoveOrResize()
@@ -1299,9 +1279,9 @@ void TfrmQVReportBuilder::acSelectAllExecute()
         UpdateGroupActions();
         UpdateSelectionRulers();
         UpdateActionStates(shReport->HasChildren(), false, band->Report());
-        if (RefillElementList)
-            RefillElementList();
-        ShowInInspector(shReport->GetChild(0), shReport, false, band->Report(), band);
+        if (m_areas.Inspector->RefillElementList)
+            m_areas.Inspector->RefillElementList();
+        m_areas.Inspector->ShowInInspector(shReport->GetChild(0), shReport, false, band->Report(), band);
         shReport->setFocus();
     } catch (const Exception &) {
         // Select all is a convenience; the selection stays as far as it got.
@@ -1341,7 +1321,8 @@ void TfrmQVReportBuilder::pmStretchHandlePopup(std::optional<QPoint> globalPoint
                 return;
             shReport->DetachAll();
             shReport->Attach(element);
-            ShowInInspector(element, shReport, false, FindOwnerReport(element), SurfaceBandOf(element));
+            m_areas.Inspector->ShowInInspector(element, shReport, false, FindOwnerReport(element),
+                                               SurfaceBandOf(element));
         });
     }
     pmiLayering->menuAction()->setVisible(layered.size() >= 2);
@@ -1384,12 +1365,12 @@ void TfrmQVReportBuilder::PerformUndoRedo(bool undo)
     });
     vstProperties->viewport()->update();
     vstProperties->RefreshEditorText();
-    if (RefreshReportPanels)
-        RefreshReportPanels(false);
+    if (m_areas.Panels->RefreshReportPanels)
+        m_areas.Panels->RefreshReportPanels(false);
     m_areas.Documents->RestoreFieldsTreeExpansion();
-    if (RefillElementList)
-        RefillElementList();
-    SelectElementListEntry(listed);
+    if (m_areas.Inspector->RefillElementList)
+        m_areas.Inspector->RefillElementList();
+    m_areas.Inspector->SelectElementListEntry(listed);
     if (m_areas.Insertion->UpdateReportActions)
         m_areas.Insertion->UpdateReportActions(false, report);
     // A replay that leaves nothing selected tells nobody: the commands follow here.
