@@ -19,6 +19,7 @@
 #include "u_ReportPropertyEditors.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_XMLDocument.h"
 
 #include <QAbstractItemView>
@@ -162,10 +163,10 @@ public:
     void Select(const QStringList &names)
     {
         Window->shReport->DetachAll();
-        Window->CurrentBand = nullptr;
+        Window->Areas().Surface->CurrentBand = nullptr;
         for (const QString &name : names)
             Window->shReport->Attach(Element(name.toUtf8().constData()));
-        Window->ShowInInspector(nullptr, Window->shReport, false, Report, nullptr);
+        Window->Areas().Surface->ShowInInspector(nullptr, Window->shReport, false, Report, nullptr);
     }
     // The value of the first attribute of that name in the element's XML.
     QString Value(const char *element, const char *attribute) const

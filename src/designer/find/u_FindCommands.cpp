@@ -23,6 +23,7 @@
 #include "u_ReportQueryCommands.h"
 #include "u_Search.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_Text.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
@@ -249,7 +250,7 @@ void TFindCommands::OpenElementHit(TQVReport *report, PVirtualNode hit)
     }
     element->update();
     if (Form(Core()).PrimaryElement() == element)
-        Form(Core()).ShowInInspector(element, Controls().shReport, false, report, nullptr);
+        Areas().Surface->ShowInInspector(element, Controls().shReport, false, report, nullptr);
     RefreshUndoState(report);
 }
 

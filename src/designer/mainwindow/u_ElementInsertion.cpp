@@ -27,6 +27,7 @@
 #include "u_ReportTextUtils.h"
 #include "u_SelectionHelpers.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_ToolPalette.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
@@ -608,7 +609,7 @@ TReportComponent *TfrmQVReportBuilder::CreateElementAt(TQVReport *report, TRepor
     bool byDoubleClick = false;
     if (kind == tkField && report) {
         InsertingField = true;
-        IgnoreNextBandRelease = true;
+        m_areas.Surface->IgnoreNextBandRelease = true;
         if (!QuickInserting) {
             shReport->DetachAll();
             if (!ChooseFieldExpression(report, expression, byDoubleClick)) {
@@ -671,7 +672,7 @@ TReportComponent *TfrmQVReportBuilder::CreateElementAt(TQVReport *report, TRepor
     StoreElementProperties(element, true, false);
     if (RefillElementList)
         RefillElementList();
-    AttachStretchHandleMouseDown(element, Qt::LeftButton, Qt::NoModifier, 0, 0);
+    m_areas.Surface->AttachStretchHandleMouseDown(element, Qt::LeftButton, Qt::NoModifier, 0, 0);
 
     if (report && !report->UndoSuspended()) {
         report->BeginUndoGroup(TranslateText(QStringLiteral("Add Component")));
@@ -690,13 +691,13 @@ TReportComponent *TfrmQVReportBuilder::CreateElementAt(TQVReport *report, TRepor
         shReport->DetachAll(true);
         shReport->Attach(element, true);
         if (!QuickInserting)
-            shReportDblClick(element);
+            m_areas.Surface->shReportDblClick(element);
         shReport->DetachAll(true);
         for (TControl *child : kept)
             shReport->Attach(child, true);
     }
     if (byDoubleClick)
-        IgnoreNextBandRelease = true;
+        m_areas.Surface->IgnoreNextBandRelease = true;
     if (shReport->HasChildren())
         shReport->setFocus();
     return element;
@@ -753,12 +754,12 @@ void TfrmQVReportBuilder::RubberBandDone(TDragSelect *sender, const TRect &rect)
                     pointed = report->GetBand(i);
         }
         if (handle->HasChildren()) {
-            shReportAttach(handle->GetChild(0));
-            KeepSelectionOnBandRelease = true;
-            ShowInInspector(handle->GetChild(0), handle, false, report, pointed);
+            m_areas.Surface->shReportAttach(handle->GetChild(0));
+            m_areas.Surface->KeepSelectionOnBandRelease = true;
+            m_areas.Surface->ShowInInspector(handle->GetChild(0), handle, false, report, pointed);
         } else {
-            shReportDetach(nullptr);
-            ShowInInspector(nullptr, handle, false, report, pointed);
+            m_areas.Surface->shReportDetach(nullptr);
+            m_areas.Surface->ShowInInspector(nullptr, handle, false, report, pointed);
         }
         return;
     }
@@ -782,7 +783,7 @@ void TfrmQVReportBuilder::RubberBandDone(TDragSelect *sender, const TRect &rect)
         if (element) {
             handle->Detach(element);
             if (qobject_cast<TReportLine *>(element)) {
-                setupLineInfo(nullptr, element, rect);
+                m_areas.Surface->setupLineInfo(nullptr, element, rect);
             } else if (!qobject_cast<TReportPageBreak *>(element)) {
                 const int width = rect.Right - rect.Left;
                 const int height = rect.Bottom - rect.Top;
@@ -796,14 +797,14 @@ void TfrmQVReportBuilder::RubberBandDone(TDragSelect *sender, const TRect &rect)
             resume.dismiss();
             report->SuspendUndo(false);
             WriteAddRecord(element);
-            CurrentBand = band;
+            m_areas.Surface->CurrentBand = band;
             band->GrowToFitElements(false);
         }
     }
     if (handle->HasChildren()) {
-        shReportAttach(handle->GetChild(0));
+        m_areas.Surface->shReportAttach(handle->GetChild(0));
         if (!InsertingField)
-            shReportDblClick(handle->GetChild(0));
+            m_areas.Surface->shReportDblClick(handle->GetChild(0));
     } else if (!element) {
         SelectToolboxItem(ToolboxItem(tkSelection), mbLeft);
     }
@@ -815,22 +816,23 @@ void TfrmQVReportBuilder::DoInsertItem(QAction *sender)
     TQVReport *report = ActiveDocumentReport();
     if (kind <= tkSelection || !report)
         return;
-    TReportBand *band = CurrentBand;
+    TReportBand *band = m_areas.Surface->CurrentBand;
     if (!band) {
         MessageDlg(TranslateText(QStringLiteral("Please select a band to insert an item into.")), mtError, {mbOK});
         return;
     }
     imgSelected->Tag = kind;
     const auto done = qScopeGuard([this] {
-        ContextPoint = {-1, -1};
+        m_areas.Surface->ContextPoint = {-1, -1};
         imgSelected->Tag = tkSelection;
     });
-    const QPoint point = ContextPoint != QPoint(-1, -1) ? ContextPoint : QPoint(0, 10);
+    const QPoint point =
+        m_areas.Surface->ContextPoint != QPoint(-1, -1) ? m_areas.Surface->ContextPoint : QPoint(0, 10);
     CreateElementAt(report, band, imgSelected, point.x(), point.y());
     band->GrowToFitElements(false);
     SharedRegistry().BandSelectedByEscape = false;
     if (shReport->HasChildren() && !qobject_cast<TReportTextField *>(shReport->GetChild(0)))
-        shReportDblClick(shReport->GetChild(0));
+        m_areas.Surface->shReportDblClick(shReport->GetChild(0));
 }
 
 bool TfrmQVReportBuilder::ChooseFieldExpression(TQVReport *report, QString &expression, bool &byDoubleClick)
@@ -928,8 +930,8 @@ void TfrmQVReportBuilder::acQuickPageXofYExecute()
             shReport->Attach(page, true);
             shReport->Attach(of, true);
         }
-        shReportAttach(page);
-        ShowInInspector(page, shReport, false, report, SurfaceBandOf(page));
+        m_areas.Surface->shReportAttach(page);
+        m_areas.Surface->ShowInInspector(page, shReport, false, report, SurfaceBandOf(page));
     });
 }
 

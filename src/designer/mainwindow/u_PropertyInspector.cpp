@@ -40,6 +40,7 @@
 #include "u_ReportItemUtils.h"
 #include "u_SelectionHelpers.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_Text.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
@@ -485,9 +486,9 @@ TPropertyRowData *TfrmQVReportBuilder::EditableInspectorRow(PVirtualNode node, T
     if (std::any_of(selected.begin(), selected.end(),
                     [report](const TReportComponent *element) { return FindOwnerReport(element) != report; }))
         return nullptr;
-    TControl *shown = !selected.empty() ? static_cast<TControl *>(selected.front())
-                      : CurrentBand     ? static_cast<TControl *>(CurrentBand.data())
-                                        : report;
+    TControl *shown = !selected.empty()              ? static_cast<TControl *>(selected.front())
+                      : m_areas.Surface->CurrentBand ? static_cast<TControl *>(m_areas.Surface->CurrentBand.data())
+                                                     : report;
     if (shown != report && FindOwnerReport(shown) != report)
         return nullptr;
     return XmlHolds(ControlXmlElement(shown), row->Element, row->Attribute) ? row : nullptr;
@@ -600,7 +601,7 @@ void TfrmQVReportBuilder::BeginInspectorEdit(PVirtualNode node, TQVReport *repor
         watch(SurfaceBandOf(element));
     }
     if (selected.empty())
-        watch(CurrentBand ? static_cast<TControl *>(CurrentBand.data()) : nullptr);
+        watch(m_areas.Surface->CurrentBand ? static_cast<TControl *>(m_areas.Surface->CurrentBand.data()) : nullptr);
     watch(report);
     if (row && row->Attribute && row->Attribute->Name == QLatin1String("orientation"))
         for (int i = 0; i < report->BandCount(); ++i)
@@ -667,7 +668,7 @@ void TfrmQVReportBuilder::vstPropertiesSetValue(PVirtualNode node, const QString
     }
     ApplyInspectorValue(node, value, false);
     if (PrimaryElement() && row->Attribute && PropertyIndexOf(row->Attribute->Name) == 2)
-        PropertyEditing().FillPropertyTree(shReport, CurrentBand, report);
+        PropertyEditing().FillPropertyTree(shReport, m_areas.Surface->CurrentBand, report);
 }
 
 void TfrmQVReportBuilder::ApplyInspectorValue(PVirtualNode node, const QString &value, bool includeGeometry)
@@ -689,7 +690,8 @@ void TfrmQVReportBuilder::ApplyInspectorValue(PVirtualNode node, const QString &
     for (TReportComponent *element : selected)
         targets.push_back(element);
     if (targets.empty())
-        targets.push_back(CurrentBand ? static_cast<TControl *>(CurrentBand.data()) : report);
+        targets.push_back(m_areas.Surface->CurrentBand ? static_cast<TControl *>(m_areas.Surface->CurrentBand.data())
+                                                       : report);
     const bool elements = !selected.empty();
     if (elements)
         shReport->DetachAll(true);
@@ -707,7 +709,7 @@ void TfrmQVReportBuilder::ApplyInspectorValue(PVirtualNode node, const QString &
         }
         report->SuspendUndo(false);
         RefreshUndoState(report);
-        UpdateSelectionRulers();
+        m_areas.Surface->UpdateSelectionRulers();
     });
 
     TReportComponent *primary = elements ? selected.front() : nullptr;
@@ -790,11 +792,11 @@ bool TfrmQVReportBuilder::ApplyPropertyByIndex(int index, const QString &value, 
         text = NormaliseColourText(text, index == 14);
     TReportComponent *primary = PrimaryElement();
     TQVReport *report = ActiveDocumentReport();
-    TXMLElement *object = component     ? component->Element()
-                          : primary     ? primary->Element()
-                          : CurrentBand ? CurrentBand->Element()
-                          : report      ? report->Element()
-                                        : nullptr;
+    TXMLElement *object = component                      ? component->Element()
+                          : primary                      ? primary->Element()
+                          : m_areas.Surface->CurrentBand ? m_areas.Surface->CurrentBand->Element()
+                          : report                       ? report->Element()
+                                                         : nullptr;
     // The attribute's own mapping, else the first of that number the object
     // carries.
     int mapping = -1;
@@ -829,7 +831,7 @@ bool TfrmQVReportBuilder::ApplyPropertyByIndex(int index, const QString &value, 
                 const TXMLAttribute *autoSize =
                     FindAttributeDeep(QStringLiteral("designerAutoSize"), target->Element());
                 if (autoSize && autoSize->Value == QLatin1String("true"))
-                    FitTextWidth(target);
+                    m_areas.Surface->FitTextWidth(target);
             }
             if (!component)
                 shReport->Attach(target, true);
@@ -845,8 +847,8 @@ bool TfrmQVReportBuilder::ApplyPropertyByIndex(int index, const QString &value, 
             FillElementList(true, false, nullptr);
         return success;
     }
-    if (CurrentBand)
-        return SetBandPropertyByIndex(CurrentBand, index, text, mapping);
+    if (m_areas.Surface->CurrentBand)
+        return SetBandPropertyByIndex(m_areas.Surface->CurrentBand, index, text, mapping);
     return report && SetReportPropertyByIndex(report, index, text, mapping);
 }
 
@@ -916,7 +918,7 @@ void TfrmQVReportBuilder::vstPropertiesPostData(PVirtualNode node, const QString
             if (const TXMLAttribute *key = FindAttributeDeep(QStringLiteral("key"), primary->Element()))
                 primary->SetName(key->Value);
         ShowErrorBox(refusal);
-        PropertyEditing().FillPropertyTree(shReport, CurrentBand, report);
+        PropertyEditing().FillPropertyTree(shReport, m_areas.Surface->CurrentBand, report);
         return;
     }
     if (row->Attribute && name == QLatin1String("orientation"))
@@ -934,7 +936,8 @@ void TfrmQVReportBuilder::vstPropertiesPostData(PVirtualNode node, const QString
     report->SuspendUndo(true);
     {
         const auto resume = qScopeGuard([report] { report->SuspendUndo(false); });
-        ShowInInspector(primary, shReport, false, report, primary ? nullptr : CurrentBand.data());
+        m_areas.Surface->ShowInInspector(primary, shReport, false, report,
+                                         primary ? nullptr : m_areas.Surface->CurrentBand.data());
     }
     RefreshUndoState(report);
 }
@@ -1079,12 +1082,12 @@ void TfrmQVReportBuilder::ElementListClick()
         PropertyEditing().FillPropertyTree(shReport, nullptr, report);
     } else if (auto *band = dynamic_cast<TReportBand *>(item)) {
         shReport->DetachAll();
-        CurrentBand = nullptr;
+        m_areas.Surface->CurrentBand = nullptr;
         PropertyEditing().FillPropertyTree(shReport, band, report);
-        CurrentBand = band;
+        m_areas.Surface->CurrentBand = band;
     } else {
         shReport->DetachAll();
-        CurrentBand = nullptr;
+        m_areas.Surface->CurrentBand = nullptr;
         PropertyEditing().FillPropertyTree(shReport, nullptr, report);
     }
 }
@@ -1098,8 +1101,8 @@ void TfrmQVReportBuilder::ElementListEnter()
         if (shReport->HasChildren())
             shReport->setFocus();
     } else if (dynamic_cast<TReportBand *>(item)) {
-        if (CurrentBand)
-            BandMouseUp(CurrentBand, mbLeft, {}, 0, 8);
+        if (m_areas.Surface->CurrentBand)
+            m_areas.Surface->BandMouseUp(m_areas.Surface->CurrentBand, mbLeft, {}, 0, 8);
     } else {
         m_areas.Documents->ChildActivate(mdiArea->activeSubWindow());
     }
@@ -1129,7 +1132,7 @@ void TfrmQVReportBuilder::SortPropertiesExecute(bool alphabetical)
     else if (cbPropertyItems->currentData().value<QObject *>() == report)
         PropertyEditing().FillPropertyTree(nullptr, nullptr, report);
     else
-        PropertyEditing().FillPropertyTree(nullptr, CurrentBand, report);
+        PropertyEditing().FillPropertyTree(nullptr, m_areas.Surface->CurrentBand, report);
 }
 
 void TfrmQVReportBuilder::ElementPropertiesExecute(bool fromSender)
@@ -1137,12 +1140,13 @@ void TfrmQVReportBuilder::ElementPropertiesExecute(bool fromSender)
     TQVReport *report = ActiveDocumentReport();
     if (!report)
         return;
-    if (fromSender || !CurrentBand) {
+    if (fromSender || !m_areas.Surface->CurrentBand) {
         if (shReport->HasChildren())
             EditSelectedElements();
     } else {
-        ShowXMLElementEditor(-1, -1, CurrentBand->Element(), nullptr, QStringLiteral(": ") + CurrentBand->BandCaption(),
-                             nullptr, nullptr, false, report, 0);
+        ShowXMLElementEditor(-1, -1, m_areas.Surface->CurrentBand->Element(), nullptr,
+                             QStringLiteral(": ") + m_areas.Surface->CurrentBand->BandCaption(), nullptr, nullptr,
+                             false, report, 0);
     }
     RefreshUndoState(report);
     shReport->ReAttachAll();

@@ -23,6 +23,7 @@
 #include "u_ReportPropertyEditors.h"
 #include "u_ReportStyles.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_Text.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
@@ -610,7 +611,7 @@ void TReportPanels::acGroupOnThisFieldExecute()
         QLatin1String(list->ExpressionPrefix) + OwnAttributeValue(element, QStringLiteral("name"));
     PropertyEditing().ShowGroupManagement(report, expression, true, QString(), -1);
     Form(Core()).FillElementList(true, false, nullptr);
-    Form(Core()).ShowInInspector(report, Controls().shReport, false, report, nullptr);
+    Areas().Surface->ShowInInspector(report, Controls().shReport, false, report, nullptr);
     RefreshUndoState(report);
 }
 

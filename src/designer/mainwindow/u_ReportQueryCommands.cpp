@@ -20,6 +20,7 @@
 #include "u_ReportItemUtils.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_Settings.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 
 #include <QAction>
@@ -45,7 +46,7 @@ void TReportQueryCommands::Connect()
                                 if (!Controls().shReport || !Controls().shReport->HasChildren())
                                     return;
                                 Controls().vstProperties->CloseEditors();
-                                Form(Core()).shReportDblClick(Controls().shReport->GetChild(0));
+                                Areas().Surface->shReportDblClick(Controls().shReport->GetChild(0));
                             })
             ->setEnabled(true);
     connect(Controls().timerGraphQueue, &QTimer::timeout, this, &TReportQueryCommands::timerGraphQueueTimer);
@@ -133,7 +134,7 @@ void TReportQueryCommands::ShowGroupManagementAt(int groupIndex, const QString &
     ShowGroupManagement(report, QString(), false, focusField, groupIndex);
     if (Form(Core()).RefillElementList)
         Form(Core()).RefillElementList();
-    Form(Core()).ShowInInspector(nullptr, Controls().shReport, false, report, nullptr);
+    Areas().Surface->ShowInInspector(nullptr, Controls().shReport, false, report, nullptr);
     RefreshUndoState(report);
 }
 
