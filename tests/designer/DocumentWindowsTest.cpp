@@ -19,6 +19,7 @@
 #include "u_ReportPropertyEditors.h"
 #include "u_ReportReader.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_XMLDocument.h"
@@ -365,9 +366,9 @@ TEST_F(DocumentWindowsTest, AnAttachedReportGivesItsBandsTheMenuAndAsksTheWindow
 {
     TQVReport *report = Open(test::FixturesFolder() + QStringLiteral("/reports/layout.qvr"));
     ASSERT_NE(report, nullptr);
-    ASSERT_FALSE(Window->pmBandPopup->actions().isEmpty());
+    ASSERT_FALSE(Window->Areas().Surface->pmBandPopup->actions().isEmpty());
     for (int i = 0; i < report->BandCount(); ++i)
-        EXPECT_EQ(report->GetBand(i)->PopupMenu(), Window->pmBandPopup) << i;
+        EXPECT_EQ(report->GetBand(i)->PopupMenu(), Window->Areas().Surface->pmBandPopup) << i;
 
     // Presses and moves on an element are put to the window first.
     QList<int> phases;
@@ -385,7 +386,7 @@ TEST_F(DocumentWindowsTest, AnAttachedReportGivesItsBandsTheMenuAndAsksTheWindow
     Window->Action(QStringLiteral("acToolSelection"))->setChecked(true);
     TReportBand *band = report->GetStandardBand(sbDetail);
     TCursor expected = crArrow;
-    Window->CheckCursor(band, nullptr, expected);
+    Window->Areas().Surface->CheckCursor(band, nullptr, expected);
     ASSERT_NE(expected, crArrow);
     band->SetCursor(crArrow);
     QMouseEvent overBand(QEvent::MouseMove, inside, band->mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
@@ -423,7 +424,7 @@ TEST_F(DocumentWindowsTest, UndoAndRedoRefreshThePanelsWithoutRecordingAndKeepTh
     for (const bool undo : {true, false}) {
         SCOPED_TRACE(undo);
         seen.clear();
-        Window->PerformUndoRedo(undo);
+        Window->Areas().Surface->PerformUndoRedo(undo);
         EXPECT_EQ(report->UndoCount(), undo ? 0 : 1);
         EXPECT_EQ(report->RedoCount(), undo ? 1 : 0);
         ASSERT_EQ(seen.size(), 1);
@@ -503,7 +504,7 @@ TEST_F(DocumentWindowsTest, ChoosingAReportShowsItInTheInspectorWithTheCommandsO
             QTest::mouseClick(element, Qt::LeftButton, modifiers, element->rect().center());
             modifiers = Qt::ShiftModifier;
         }
-        Window->timerDoubleClickTimer();
+        Window->Areas().Surface->timerDoubleClickTimer();
         ASSERT_EQ(Window->shReport->GetChildCount(), 2);
         for (const char *name : {"acGroup", "acElementProperties", "acCut", "acCopy", "acDeleteObject"})
             EXPECT_TRUE(enabled(name)) << name;
@@ -514,7 +515,7 @@ TEST_F(DocumentWindowsTest, ChoosingAReportShowsItInTheInspectorWithTheCommandsO
         EXPECT_EQ(Window->shReport->GetChildCount(), 0);
         EXPECT_EQ(HeldPropertyComponent(), blank);
         EXPECT_GT(Window->vstProperties->TotalCount(), 0);
-        EXPECT_TRUE(Window->CurrentBand.isNull());
+        EXPECT_TRUE(Window->Areas().Surface->CurrentBand.isNull());
         for (const char *name :
              {"acGroup", "acUngroup", "acElementProperties", "acCut", "acCopy", "acDeleteObject", "acUndo"})
             EXPECT_FALSE(enabled(name)) << name;

@@ -20,6 +20,7 @@
 #include "u_ReportHelpers.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_ToolPalette.h"
 #include "u_UndoJournal.h"
 #include "u_WizardLaunch.h"
@@ -252,12 +253,12 @@ TEST_F(ElementInsertionTest, InsertRefusesWithoutABandAndPageBreaksOnThePageHead
 {
     Open();
     const TModalLog modals;
-    Window->CurrentBand = nullptr;
+    Window->Areas().Surface->CurrentBand = nullptr;
     Action("acInsertLabel")->trigger();
     EXPECT_EQ(modals.Texts, QStringList{QStringLiteral("Please select a band to insert an item into.")});
 
     TReportBand *header = Band(sbPageHeader);
-    Window->CurrentBand = header;
+    Window->Areas().Surface->CurrentBand = header;
     Action("acInsertPageBreak")->trigger();
     EXPECT_TRUE(header->Elements().empty());
     EXPECT_EQ(Report->UndoCount(), 0);
@@ -265,7 +266,7 @@ TEST_F(ElementInsertionTest, InsertRefusesWithoutABandAndPageBreaksOnThePageHead
               QStringLiteral("Page breaks are not allowed on the Page Header or Column Header bands."));
 
     // Insert places the element at the context point, else at 0, 10.
-    Window->CurrentBand = Band(sbDetail);
+    Window->Areas().Surface->CurrentBand = Band(sbDetail);
     Action("acInsertRectangle")->trigger();
     EXPECT_EQ(Band(sbDetail)->Elements().back()->pos(), QPoint(0, 10));
     EXPECT_EQ(Report->UndoCount(), 1);
@@ -300,7 +301,7 @@ TEST_F(ElementInsertionTest, TheFieldChooserListsTheReportsNamesAndItsCancelMake
     Open();
     TChooserAnswer chooser;
     chooser.Row = 1;
-    Window->CurrentBand = Band(sbDetail);
+    Window->Areas().Surface->CurrentBand = Band(sbDetail);
     const size_t before = Band(sbDetail)->Elements().size();
     Action("acInsertField")->trigger();
     EXPECT_EQ(Band(sbDetail)->Elements().size(), before);
@@ -314,7 +315,7 @@ TEST_F(ElementInsertionTest, TheFieldChooserListsTheReportsNamesAndItsCancelMake
     EXPECT_EQ(chooser.Offered.last(), QStringLiteral("param.Region"));
 
     chooser.Answer = mrOk;
-    Window->CurrentBand = Band(sbDetail);
+    Window->Areas().Surface->CurrentBand = Band(sbDetail);
     Action("acInsertField")->trigger();
     ASSERT_EQ(Band(sbDetail)->Elements().size(), before + 1);
     EXPECT_EQ(ChildText(Band(sbDetail)->Elements().back(), "textFieldExpression"), QStringLiteral("query.Amount"));
@@ -325,7 +326,7 @@ TEST_F(ElementInsertionTest, WithoutNamesAFieldOpensTheExpressionEditorAndNoChoo
 {
     Open(kBareReport);
     TChooserAnswer modals;
-    Window->CurrentBand = Band(sbDetail);
+    Window->Areas().Surface->CurrentBand = Band(sbDetail);
     Action("acInsertField")->trigger();
     EXPECT_TRUE(modals.Title.isEmpty());
     EXPECT_EQ(Band(sbDetail)->Elements().size(), 1u);
@@ -342,7 +343,7 @@ TEST_F(ElementInsertionTest, QuickFieldsMakeThePageNumbersAndTheDateInOneGroupEa
 {
     Open(kBareReport);
     TReportBand *detail = Band(sbDetail);
-    Window->CurrentBand = detail;
+    Window->Areas().Surface->CurrentBand = detail;
     Action("acQuickPageXofY")->trigger();
     ASSERT_EQ(detail->Elements().size(), 2u);
     const TReportComponent *page = detail->Elements()[0];
@@ -364,7 +365,7 @@ TEST_F(ElementInsertionTest, QuickFieldsMakeThePageNumbersAndTheDateInOneGroupEa
     // The date chooser's first row is "Mar", DateFormat("mmm").
     TChooserAnswer chooser;
     chooser.Answer = mrOk;
-    Window->CurrentBand = detail;
+    Window->Areas().Surface->CurrentBand = detail;
     Action("acQuickCurrentDate")->trigger();
     EXPECT_EQ(Window->CurrentDateFormat, QStringLiteral("Mar"));
     ASSERT_EQ(detail->Elements().size(), 1u);
@@ -412,10 +413,10 @@ TEST_F(ElementInsertionTest, ThePageBreakTogglesFollowTheReportAndRecordOneChang
     header->trigger();
     EXPECT_EQ(OwnAttributeValue(Report->Element(), QStringLiteral("isTitleNewPage")), QStringLiteral("true"));
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Update Property"));
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(OwnAttributeValue(Report->Element(), QStringLiteral("isTitleNewPage")), QStringLiteral("false"));
     EXPECT_FALSE(header->isChecked());
-    Window->PerformUndoRedo(false);
+    Window->Areas().Surface->PerformUndoRedo(false);
     EXPECT_TRUE(header->isChecked());
 
     Window->Areas().Insertion->UpdateReportActions(true, nullptr);

@@ -15,6 +15,7 @@
 #include "u_ReportGroup.h"
 #include "u_ReportReader.h"
 #include "u_Search.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 
 #include <QCheckBox>
@@ -459,7 +460,7 @@ TEST_F(FindJumpTest, ALabelHitIsEditedInOneUndoGroup)
     EXPECT_EQ(text->Text, QStringLiteral("Total amount"));
     ASSERT_EQ(Report->UndoCount(), undo + 1);
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Update Property"));
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(FindElementByName(QStringLiteral("text"), Element("L1")->Element())->Text, QStringLiteral("Amount"));
 }
 

@@ -16,6 +16,7 @@
 #include "u_ReportGroup.h"
 #include "u_ReportItemUtils.h"
 #include "u_Settings.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 
 #include <QAction>
@@ -210,7 +211,7 @@ TEST_F(PropertyInspectorTest, RowsOfSomeElementsShowTheirOwnNames)
     EXPECT_EQ(Shown(QStringLiteral("class"), 1), DtdNameToDisplayName(QStringLiteral("image.FileName")));
     PickInRow(QStringLiteral("class"), DtdNameToDisplayName(QStringLiteral("image.BLOB")));
     EXPECT_EQ(Value("I", "class"), QStringLiteral("java.io.InputStream"));
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Value("I", "class"), QStringLiteral("java.lang.String"));
     // A field's class shows its display name.
     EXPECT_EQ(DtdNameToDisplayName(QStringLiteral("java.math.BigDecimal")), QStringLiteral("Big Decimal"));
@@ -338,7 +339,7 @@ TEST_F(PropertyInspectorTest, TheElementListHoldsTheReportItsBandsAndTheirElemen
     list->setCurrentIndex(detail);
     Window->Areas().Inspector->ElementListClick();
     EXPECT_FALSE(Window->shReport->HasChildren());
-    EXPECT_EQ(Window->CurrentBand, Detail());
+    EXPECT_EQ(Window->Areas().Surface->CurrentBand, Detail());
     EXPECT_NE(Row(QStringLiteral("height")), nullptr);
     list->setCurrentIndex(detail + 1);
     Window->Areas().Inspector->ElementListClick();
@@ -347,7 +348,7 @@ TEST_F(PropertyInspectorTest, TheElementListHoldsTheReportItsBandsAndTheirElemen
     list->setCurrentIndex(0);
     Window->Areas().Inspector->ElementListClick();
     EXPECT_FALSE(Window->shReport->HasChildren());
-    EXPECT_EQ(Window->CurrentBand, nullptr);
+    EXPECT_EQ(Window->Areas().Surface->CurrentBand, nullptr);
     EXPECT_EQ(Row(QStringLiteral("height")), nullptr);
     EXPECT_NE(Row(QStringLiteral("orientation")), nullptr);
 }
@@ -358,10 +359,10 @@ TEST_F(PropertyInspectorTest, ReleasesOnABandAndOnTheReportMarkTheirEntries)
     Window->Areas().Inspector->RefillElementList();
     QComboBox *list = Window->cbPropertyItems;
     ASSERT_EQ(list->currentData().value<QObject *>(), Element("G"));
-    Window->BandMouseUp(Detail(), mbLeft, {}, 0, 8);
+    Window->Areas().Surface->BandMouseUp(Detail(), mbLeft, {}, 0, 8);
     EXPECT_EQ(list->currentData().value<QObject *>(), Detail());
     EXPECT_NE(Row(QStringLiteral("height")), nullptr);
-    Window->ReportMouseUp();
+    Window->Areas().Surface->ReportMouseUp();
     EXPECT_EQ(list->currentData().value<QObject *>(), Report);
     EXPECT_NE(Row(QStringLiteral("orientation")), nullptr);
 }
@@ -374,20 +375,20 @@ TEST_F(PropertyInspectorTest, EnterOnTheElementListsBandAndReportEntries)
     ASSERT_GT(detail, 0);
     list->setCurrentIndex(detail);
     Window->Areas().Inspector->ElementListClick();
-    ASSERT_EQ(Window->CurrentBand, Detail());
+    ASSERT_EQ(Window->Areas().Surface->CurrentBand, Detail());
 
     // Enter on a band entry releases the band as a click on it would: an
     // edit under way is committed and the band's rows are shown afresh
     // with nothing selected.
     Select({QStringLiteral("F")});
     list->setCurrentIndex(detail);
-    Window->CurrentBand = Detail();
+    Window->Areas().Surface->CurrentBand = Detail();
     TypeInRow(QStringLiteral("height"), QStringLiteral("2"), Qt::Key_unknown);
     EXPECT_EQ(Report->UndoCount(), 0);
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(Report->UndoCount(), 1);
     EXPECT_FALSE(Window->shReport->HasChildren());
-    EXPECT_EQ(Window->CurrentBand, Detail());
+    EXPECT_EQ(Window->Areas().Surface->CurrentBand, Detail());
     EXPECT_NE(Row(QStringLiteral("height")), nullptr);
     EXPECT_EQ(Row(QStringLiteral("key")), nullptr) << "the band is shown, not the element";
 
@@ -433,7 +434,7 @@ TEST_F(PropertyInspectorTest, CollapsingAGroupCommitsTheEditUnderIt)
     Window->vstProperties->SetExpanded(group, false);
     ASSERT_EQ(Report->UndoCount(), 1);
     EXPECT_EQ(Newest(), QStringLiteral("Update Property"));
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Value("F", "size"), QStringLiteral("10"));
 }
 
@@ -479,7 +480,7 @@ TEST_F(PropertyInspectorTest, TwoSizesTypedTogetherUndoToTheirOwnValues)
     QTest::keyClick(Window->vstProperties->MainEdit(), Qt::Key_Return);
     ASSERT_EQ(Report->UndoCount(), 1);
     EXPECT_EQ(Newest(), QStringLiteral("Update Property"));
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Value("F", "size"), QStringLiteral("10"));
     EXPECT_EQ(Value("G", "size"), QStringLiteral("14"));
 
@@ -525,7 +526,7 @@ TEST_F(PropertyInspectorTest, ABandGrownByAnEditIsUndoneWithItAndNotRecordedAgai
     EXPECT_GT(Detail()->Height(), height);
     ASSERT_EQ(Report->UndoCount(), 1);
     EXPECT_TRUE(Report->UndoList().first().contains(QStringLiteral("type=\"Band\"")));
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Value("F", "y"), QStringLiteral("10"));
     EXPECT_EQ(Detail()->Height(), height);
 
@@ -613,7 +614,7 @@ TEST_F(PropertyInspectorTest, ThePropertiesCommandsOpenTheirDialogs)
 
     shown.clear();
     Select({});
-    Window->CurrentBand = Detail();
+    Window->Areas().Surface->CurrentBand = Detail();
     Window->Action(QStringLiteral("acBandProperties"))->setEnabled(true);
     Window->Action(QStringLiteral("acBandProperties"))->trigger();
     ASSERT_EQ(shown.size(), 1);

@@ -18,6 +18,7 @@
 #include "u_ReportControls.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 #include "u_XMLDocument.h"
 
@@ -158,9 +159,9 @@ TEST_F(ReportClipboardTest, TwoPastesLandTenAndTwentyPointsOffInOneGroupEach)
     }
     // Undo takes the paste back whole, redo brings it where it landed.
     const QString name = Selected()[0]->Name();
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Report->FindComponent(name), nullptr);
-    Window->PerformUndoRedo(false);
+    Window->Areas().Surface->PerformUndoRedo(false);
     auto *again = dynamic_cast<TReportComponent *>(Report->FindComponent(name));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(Value(again, "x"), QStringLiteral("30"));
@@ -230,7 +231,7 @@ TEST_F(ReportClipboardTest, CutIsOneStepAndUndoBringsTheNamesBack)
     EXPECT_EQ(Element("C"), nullptr);
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Cut"));
     EXPECT_FALSE(PrivateBytes().isEmpty());
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     ASSERT_NE(Element("B"), nullptr);
     ASSERT_NE(Element("C"), nullptr);
     EXPECT_EQ(Element("B")->Caption(), QStringLiteral("Name"));
@@ -327,7 +328,7 @@ TEST_F(ReportClipboardTest, AnAltDragMovesTheOriginalsAndLeavesCopiesBehind)
 {
     Handle()->DetachAll();
     QTest::mouseClick(Element("B"), Qt::LeftButton, Qt::NoModifier, {5, 5});
-    Window->timerDoubleClickTimer();
+    Window->Areas().Surface->timerDoubleClickTimer();
     const size_t before = Band(sbDetail)->Elements().size();
     test::DragWidget(Element("B"), {30, 0}, Qt::AltModifier);
     ASSERT_EQ(Band(sbDetail)->Elements().size(), before + 1);

@@ -20,6 +20,7 @@
 #include "u_ReportPropertyEditors.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_XMLDocument.h"
 
 #include <QAbstractItemView>
@@ -163,7 +164,7 @@ public:
     void Select(const QStringList &names)
     {
         Window->shReport->DetachAll();
-        Window->CurrentBand = nullptr;
+        Window->Areas().Surface->CurrentBand = nullptr;
         for (const QString &name : names)
             Window->shReport->Attach(Element(name.toUtf8().constData()));
         Window->Areas().Inspector->ShowInInspector(nullptr, Window->shReport, false, Report, nullptr);

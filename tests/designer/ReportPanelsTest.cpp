@@ -9,6 +9,7 @@
 #include "u_PropertyEditing.h"
 #include "u_ReportItemUtils.h"
 #include "u_ReportPanels.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
 
@@ -288,7 +289,7 @@ TEST_F(ReportPanelsTest, ADeletedStyleLeavesItsUsersWithTheirLookInOneUndoStep)
     ASSERT_EQ(Report->UndoCount(), 1);
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Delete Report Style"));
 
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(ComponentText().toStdString(), before.toStdString());
     EXPECT_EQ(Element("F")->GetStyleName(), QStringLiteral("Big"));
     EXPECT_EQ(Element("G")->GetStyleName(), QStringLiteral("Big"));

@@ -18,6 +18,7 @@
 #include "u_PropertySync.h"
 #include "u_QueryBuilderServices.h"
 #include "u_ReportItemUtils.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 
 #include <QMdiSubWindow>
@@ -250,11 +251,11 @@ TEST_F(ReportQueryCommandsTest, StoredFunctionsAreOneEntryThatUndoAndRedoFollow)
     EXPECT_TRUE(Report->IsModified());
     EXPECT_TRUE(ReportDocumentWindow(Report)->windowTitle().endsWith(QStringLiteral(" *")));
 
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     ASSERT_EQ(Report->UserFunctionCount(), 1);
     EXPECT_EQ(Report->GetUserFunction(0), before);
     EXPECT_FALSE(Report->IsModified());
-    Window->PerformUndoRedo(false);
+    Window->Areas().Surface->PerformUndoRedo(false);
     ASSERT_EQ(Report->UserFunctionCount(), 1);
     EXPECT_EQ(Report->GetUserFunction(0), after);
 
@@ -346,9 +347,9 @@ TEST_F(ReportQueryCommandsTest, PopupKeysOpenTheEditorOfTheSelection)
     // The selection's menu, shown for the text field, hides Edit Text; the
     // key still reaches it afterwards.
     Select({QStringLiteral("F")});
-    Window->pmStretchHandle->popup(QPoint(0, 0));
+    Window->Areas().Surface->pmStretchHandle->popup(QPoint(0, 0));
     EXPECT_FALSE(Action("acPopupEditText")->isVisible());
-    Window->pmStretchHandle->hide();
+    Window->Areas().Surface->pmStretchHandle->hide();
     QTest::keyClick(Window.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(builderRuns, 1);
 
@@ -387,9 +388,9 @@ TEST_F(ReportQueryCommandsTest, TheBuilderKeyTakesTheInspectorsUnfinishedEditFir
     // The typed text is an edit of its own, before the builder's: undo
     // takes them back one by one to the value the field had.
     ASSERT_EQ(Report->UndoCount(), 2);
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(expression(), QStringLiteral("query.city"));
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(expression(), QStringLiteral("query.name"));
 }
 

@@ -17,6 +17,7 @@
 #include "u_QueryBuilderServices.h"
 #include "u_ReportBand.h"
 #include "u_ReportItemUtils.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_ZQColorPicker.h"
@@ -234,8 +235,8 @@ std::vector<TFidelityRow> FidelityRows()
     // A selection command, its state following the selection first.
     const auto selectionCommand = [](const char *name) {
         return [name](UndoFidelityTest &test) {
-            test.Window->UpdateZOrderActions();
-            test.Window->UpdateGroupActions();
+            test.Window->Areas().Surface->UpdateZOrderActions();
+            test.Window->Areas().Surface->UpdateGroupActions();
             test.Window->Action(QLatin1String(name))->trigger();
         };
     };
@@ -246,7 +247,7 @@ std::vector<TFidelityRow> FidelityRows()
          {QStringLiteral("B")},
          [](UndoFidelityTest &test) {
              const test::TScopedResponder responder = TypeIntoTextEditor(QStringLiteral(" and Surname"));
-             test.Window->shReportDblClick(test.Element("B"));
+             test.Window->Areas().Surface->shReportDblClick(test.Element("B"));
          },
          "Modify Text"},
         {"label text typed", {QStringLiteral("B")}, Typed("text", "Surname"), "Update Property"},
@@ -280,7 +281,7 @@ std::vector<TFidelityRow> FidelityRows()
          {},
          [](UndoFidelityTest &test) {
              TReportBand *band = test.Report->GetStandardBand(sbSummary);
-             test.Window->CurrentBand = band;
+             test.Window->Areas().Surface->CurrentBand = band;
              test.Window->Areas().Inspector->ShowInInspector(nullptr, test.Window->shReport, false, test.Report, band);
              test.TypeInRow(QStringLiteral("height"), QStringLiteral("2"));
          },
@@ -400,8 +401,8 @@ std::vector<TFidelityRow> FidelityRows()
                  form->btnSortX->click();
                  return mrOk;
              });
-             test.Window->CurrentBand = test.Report->GetStandardBand(sbDetail);
-             test.Window->UpdateGroupActions();
+             test.Window->Areas().Surface->CurrentBand = test.Report->GetStandardBand(sbDetail);
+             test.Window->Areas().Surface->UpdateGroupActions();
              test.Window->Action(QStringLiteral("acZOrder"))->trigger();
          },
          "Adjust Z-Order"},
@@ -576,10 +577,10 @@ TEST_F(UndoFidelityTest, UndoGivesBackTheTextBeforeAndRedoTheTextAfter)
             EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()).toStdString(), row.GroupName);
             EXPECT_TRUE(Report->IsModified());
 
-            Window->PerformUndoRedo(true);
+            Window->Areas().Surface->PerformUndoRedo(true);
             EXPECT_EQ(ComponentText().toStdString(), before);
             EXPECT_FALSE(Report->IsModified());
-            Window->PerformUndoRedo(false);
+            Window->Areas().Surface->PerformUndoRedo(false);
             EXPECT_EQ(ComponentText().toStdString(), after);
             EXPECT_TRUE(Report->IsModified());
         }
@@ -604,7 +605,7 @@ TEST_F(UndoFidelityTest, AnUndoneStyleChoiceShowsTheElementsOwnValues)
     EXPECT_EQ(GetElementProperty(element, 13), QStringLiteral("20"));
     EXPECT_EQ(GetElementProperty(element, 8), QStringLiteral("true"));
 
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(element->GetStyleName(), QString());
     EXPECT_EQ(GetElementProperty(element, 13), QStringLiteral("14"));
     EXPECT_EQ(GetElementProperty(element, 8), QStringLiteral("false"));

@@ -24,6 +24,7 @@
 #include "u_ReportQueryCommands.h"
 #include "u_Search.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_Text.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"

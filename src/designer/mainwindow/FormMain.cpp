@@ -803,7 +803,7 @@ void TfrmQVReportBuilder::FormCreate()
 
     shReport = Named(new TStretchHandle(nullptr), "shReport");
     SetHandleGrid(*shReport, 1);
-    BindStretchHandle();
+    m_areas.Surface->BindStretchHandle();
     m_areas.Inspector->Connect();
     ActiveFileName = QString(UntitledReportName);
     QueryBuilderOpen = false;
@@ -845,9 +845,9 @@ void TfrmQVReportBuilder::FormCreate()
     m_areas.Alignment->FillAlignmentMenu();
     CreateColourPickers();
     m_areas.Formatting->Connect();
-    UpdateActionStates(false, false);
-    shReport->OnBeforeAttach = [this](TStretchHandle *sender) { StretchHandleBeforeAttach(sender); };
-    shReport->OnAfterAttach = [this](TStretchHandle *sender) { StretchHandleAfterAttach(sender); };
+    m_areas.Surface->UpdateActionStates(false, false);
+    shReport->OnBeforeAttach = [this](TStretchHandle *sender) { m_areas.Surface->StretchHandleBeforeAttach(sender); };
+    shReport->OnAfterAttach = [this](TStretchHandle *sender) { m_areas.Surface->StretchHandleAfterAttach(sender); };
     Localize();
 }
 
@@ -855,10 +855,11 @@ void TfrmQVReportBuilder::PublishControls()
 {
     TSharedRegistry &registry = SharedRegistry();
     registry.ElementMouseDownHandler = [this](QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
-                                              int x,
-                                              int y) { AttachStretchHandleMouseDown(sender, button, shift, x, y); };
+                                              int x, int y) {
+        m_areas.Surface->AttachStretchHandleMouseDown(sender, button, shift, x, y);
+    };
     registry.DesignerStretchHandle = shReport;
-    shReport->OnBeforeMoved = [this](TStretchHandle *sender) { StretchHandleBeforeMoved(sender); };
+    shReport->OnBeforeMoved = [this](TStretchHandle *sender) { m_areas.Surface->StretchHandleBeforeMoved(sender); };
     shReport->SetDefaultCursor(Action(QStringLiteral("acToolSelection"))->isChecked() ? crCross : crDefault);
     registry.QVMLHighlighter = [](QObject *parent) -> QsciLexer * { return new TQVMLHighlighter(parent); };
     registry.JavaScriptHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerJavaScript(parent); };
@@ -893,9 +894,11 @@ void TfrmQVReportBuilder::PublishControls()
     registry.RedoListStrings = ulRedo;
     registry.ReportXMLDocument = ReportXML.get();
     registry.ElementMouseUpHandler = [this](QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
-                                            int y) { InternalDblClickSetupMouseUp(sender, button, shift, x, y); };
+                                            int y) {
+        m_areas.Surface->InternalDblClickSetupMouseUp(sender, button, shift, x, y);
+    };
     registry.ElementMouseMoveHandler = [this](QObject *sender, Qt::KeyboardModifiers shift, int x, int y) {
-        TrackRulersMouseMove(sender, shift, x, y);
+        m_areas.Surface->TrackRulersMouseMove(sender, shift, x, y);
     };
     registry.ToolSelectionAction = action("acToolSelection");
     registry.ToolRectangleAction = action("acToolRectangle");

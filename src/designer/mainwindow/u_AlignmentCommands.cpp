@@ -5,9 +5,10 @@
 
 #include "u_AlignmentCommands.h"
 
-#include "FormMain.h"
 #include "u_MainWindowControls.h"
+#include "u_SurfaceEditing.h"
 
+#include "FormQVReportBase.h"
 #include "Handles.h"
 #include "u_Alignment.h"
 #include "u_ImageList.h"
@@ -24,6 +25,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QScopeGuard>
@@ -187,10 +189,10 @@ void TAlignmentCommands::FillAlignmentMenu()
     Controls().groupAlignment->addSeparator();
     Controls().groupAlignment->addAction(Core().Action(QStringLiteral("acAlignToStage")));
     // The selection's context menu offers it beside the stacking commands.
-    auto *submenu =
-        Named(new QAction(TranslateText(QStringLiteral("Alig&nment")), Form(Core()).pmStretchHandle), "pmiAlignment");
+    auto *submenu = Named(new QAction(TranslateText(QStringLiteral("Alig&nment")), Areas().Surface->pmStretchHandle),
+                          "pmiAlignment");
     submenu->setMenu(Controls().groupAlignment);
-    Form(Core()).pmStretchHandle->insertAction(Core().Action(QStringLiteral("acBringToFront")), submenu);
+    Areas().Surface->pmStretchHandle->insertAction(Core().Action(QStringLiteral("acBringToFront")), submenu);
     // The palettes' hints in the display language.
     for (auto *palette : Controls().tbAlignment->findChildren<TToolPalette *>())
         palette->RefreshCells();
@@ -219,8 +221,8 @@ void TAlignmentCommands::RunAlignment(int index)
 
 void TAlignmentCommands::acAlignToStageExecute()
 {
-    Form(Core()).UpdateActionStates(Controls().shReport && Controls().shReport->HasChildren(), false,
-                                    Core().ActiveDocumentReport());
+    Areas().Surface->UpdateActionStates(Controls().shReport && Controls().shReport->HasChildren(), false,
+                                        Core().ActiveDocumentReport());
 }
 
 void TAlignmentCommands::acAlignmentExecute()

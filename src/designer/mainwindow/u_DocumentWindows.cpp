@@ -32,6 +32,7 @@
 #include "u_ReportTextUtils.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_XMLDocument.h"
@@ -235,11 +236,13 @@ TQVReport *TDocumentWindows::CreateReportWindow(TXMLDocument *document, const QS
     TQVReport *report = built.release();
     report->SetFileName(name);
     report->StretchHandle = Controls().shReport;
-    report->OnReportMouseUp = [this](TControl *, TMouseButton, TShiftState, int, int) { Form(Core()).ReportMouseUp(); };
-    report->BandMouseUpHandler = [this](TControl *band, TMouseButton button, TShiftState shift, int x, int y) {
-        Form(Core()).BandMouseUp(band, button, shift, x, y);
+    report->OnReportMouseUp = [this](TControl *, TMouseButton, TShiftState, int, int) {
+        Areas().Surface->ReportMouseUp();
     };
-    report->OnBandSelectAll = [this](TControl *sender) { Form(Core()).DoBandSelectAll(sender); };
+    report->BandMouseUpHandler = [this](TControl *band, TMouseButton button, TShiftState shift, int x, int y) {
+        Areas().Surface->BandMouseUp(band, button, shift, x, y);
+    };
+    report->OnBandSelectAll = [this](TControl *sender) { Areas().Surface->DoBandSelectAll(sender); };
     report->OnZoomChanged = [this](TQVReport *sender) { Areas().ZoomAndUndo->ApplyZoomToHandle(sender); };
     report->OnElementDrop = [this](TQVReport *target, TReportBand *band, TEnhancedImage *item, int x, int y) {
         return Areas().Insertion->CreateElementAt(target, band, item, x, y);
@@ -287,13 +290,13 @@ void TDocumentWindows::AttachReportToDesigner(TQVReport *report)
     report->SetGridX(RulerMinorUnit());
     report->SetGridY(RulerMinorUnit());
     report->SetShowGrid(GetSetting(siShowGrid).toBool());
-    report->SetBandPopupMenu(Form(Core()).pmBandPopup);
+    report->SetBandPopupMenu(Areas().Surface->pmBandPopup);
     report->OnElementMouse = [this](TReportComponent *, int kind, TMouseButton, TShiftState, int, int, bool &allowed) {
         if (Areas().Inspector->AllowElementMouseEvent)
             Areas().Inspector->AllowElementMouseEvent(kind, allowed);
     };
     report->OnElementCursor = [this](TControl *control, int, int &cursor) {
-        Form(Core()).CheckCursor(control, nullptr, cursor);
+        Areas().Surface->CheckCursor(control, nullptr, cursor);
     };
     LayoutReportMargins(true);
     if (Controls().shReport)
@@ -308,7 +311,7 @@ void TDocumentWindows::AttachReportToDesigner(TQVReport *report)
     NormaliseReportReferences(report);
     Core().Action(QStringLiteral("acToolSelection"))->setChecked(true);
     // The commands of an open report are on before anything is clicked.
-    Form(Core()).UpdateActionStates(false, false, report);
+    Areas().Surface->UpdateActionStates(false, false, report);
     if (Areas().Insertion->UpdateReportActions)
         Areas().Insertion->UpdateReportActions(false, report);
     RefreshUndoState(report);
@@ -538,9 +541,9 @@ void TDocumentWindows::ChildActivate(QMdiSubWindow *window)
         Areas().Panels->RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
     if (switching) {
-        Form(Core()).ReportMouseUp();
+        Areas().Surface->ReportMouseUp();
         // The report's press left nothing selected.
-        Form(Core()).UpdateActionStates(false, false, report);
+        Areas().Surface->UpdateActionStates(false, false, report);
     }
     RefreshUndoState(report);
 }
@@ -576,11 +579,11 @@ void TDocumentWindows::tsMDITabsChange(int index)
         Areas().Panels->RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
     Areas().ZoomAndUndo->ApplyZoomToHandle(report);
-    Form(Core()).UpdateGroupActions();
+    Areas().Surface->UpdateGroupActions();
     Controls().vstProperties->Clear();
-    Form(Core()).ReportMouseUp();
+    Areas().Surface->ReportMouseUp();
     // The report's press left nothing selected.
-    Form(Core()).UpdateActionStates(false, false, report);
+    Areas().Surface->UpdateActionStates(false, false, report);
 }
 
 void TDocumentWindows::CloseDocumentWindow(QMdiSubWindow *window)

@@ -31,6 +31,7 @@
 #include "u_ReportTextUtils.h"
 #include "u_SelectionHelpers.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_Zoom.h"
@@ -180,7 +181,7 @@ TReportComponent *TElementInsertion::CreateElementAt(TQVReport *report, TReportB
     bool byDoubleClick = false;
     if (kind == tkField && report) {
         InsertingField = true;
-        Form(Core()).IgnoreNextBandRelease = true;
+        Areas().Surface->IgnoreNextBandRelease = true;
         if (!QuickInserting) {
             handle->DetachAll();
             if (!ChooseFieldExpression(report, expression, byDoubleClick)) {
@@ -243,7 +244,7 @@ TReportComponent *TElementInsertion::CreateElementAt(TQVReport *report, TReportB
     StoreElementProperties(element, true, false);
     if (Areas().Inspector->RefillElementList)
         Areas().Inspector->RefillElementList();
-    Form(Core()).AttachStretchHandleMouseDown(element, Qt::LeftButton, Qt::NoModifier, 0, 0);
+    Areas().Surface->AttachStretchHandleMouseDown(element, Qt::LeftButton, Qt::NoModifier, 0, 0);
 
     if (report && !report->UndoSuspended()) {
         report->BeginUndoGroup(TranslateText(QStringLiteral("Add Component")));
@@ -262,13 +263,13 @@ TReportComponent *TElementInsertion::CreateElementAt(TQVReport *report, TReportB
         handle->DetachAll(true);
         handle->Attach(element, true);
         if (!QuickInserting)
-            Form(Core()).shReportDblClick(element);
+            Areas().Surface->shReportDblClick(element);
         handle->DetachAll(true);
         for (TControl *child : kept)
             handle->Attach(child, true);
     }
     if (byDoubleClick)
-        Form(Core()).IgnoreNextBandRelease = true;
+        Areas().Surface->IgnoreNextBandRelease = true;
     if (handle->HasChildren())
         handle->setFocus();
     return element;
@@ -325,11 +326,11 @@ void TElementInsertion::RubberBandDone(TDragSelect *sender, const TRect &rect)
                     pointed = report->GetBand(i);
         }
         if (handle->HasChildren()) {
-            Form(Core()).shReportAttach(handle->GetChild(0));
-            Form(Core()).KeepSelectionOnBandRelease = true;
+            Areas().Surface->shReportAttach(handle->GetChild(0));
+            Areas().Surface->KeepSelectionOnBandRelease = true;
             Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, false, report, pointed);
         } else {
-            Form(Core()).shReportDetach(nullptr);
+            Areas().Surface->shReportDetach(nullptr);
             Areas().Inspector->ShowInInspector(nullptr, handle, false, report, pointed);
         }
         return;
@@ -354,7 +355,7 @@ void TElementInsertion::RubberBandDone(TDragSelect *sender, const TRect &rect)
         if (element) {
             handle->Detach(element);
             if (qobject_cast<TReportLine *>(element)) {
-                Form(Core()).setupLineInfo(nullptr, element, rect);
+                Areas().Surface->setupLineInfo(nullptr, element, rect);
             } else if (!qobject_cast<TReportPageBreak *>(element)) {
                 const int width = rect.Right - rect.Left;
                 const int height = rect.Bottom - rect.Top;
@@ -368,14 +369,14 @@ void TElementInsertion::RubberBandDone(TDragSelect *sender, const TRect &rect)
             resume.dismiss();
             report->SuspendUndo(false);
             WriteAddRecord(element);
-            Form(Core()).CurrentBand = band;
+            Areas().Surface->CurrentBand = band;
             band->GrowToFitElements(false);
         }
     }
     if (handle->HasChildren()) {
-        Form(Core()).shReportAttach(handle->GetChild(0));
+        Areas().Surface->shReportAttach(handle->GetChild(0));
         if (!InsertingField)
-            Form(Core()).shReportDblClick(handle->GetChild(0));
+            Areas().Surface->shReportDblClick(handle->GetChild(0));
     } else if (!element) {
         SelectToolboxItem(ToolboxItem(tkSelection), mbLeft);
     }
@@ -387,24 +388,25 @@ void TElementInsertion::DoInsertItem(QAction *sender)
     TQVReport *report = Core().ActiveDocumentReport();
     if (kind <= tkSelection || !report)
         return;
-    TReportBand *band = Form(Core()).CurrentBand;
+    TReportBand *band = Areas().Surface->CurrentBand;
     if (!band) {
         MessageDlg(TranslateText(QStringLiteral("Please select a band to insert an item into.")), mtError, {mbOK});
         return;
     }
     imgSelected->Tag = kind;
     const auto done = qScopeGuard([this] {
-        Form(Core()).ContextPoint = {-1, -1};
+        Areas().Surface->ContextPoint = {-1, -1};
         imgSelected->Tag = tkSelection;
     });
-    const QPoint context = Form(Core()).ContextPoint;
-    const QPoint point = context != QPoint(-1, -1) ? context : QPoint(0, 10);
+    const QPoint context = Areas().Surface->ContextPoint;
+    const QPoint point =
+        m_areas.Surface->context != QPoint(-1, -1) ? m_areas.Surface->context : QPoint(0, 10);
     CreateElementAt(report, band, imgSelected, point.x(), point.y());
     band->GrowToFitElements(false);
     SharedRegistry().BandSelectedByEscape = false;
     TStretchHandle *handle = Controls().shReport;
     if (handle->HasChildren() && !qobject_cast<TReportTextField *>(handle->GetChild(0)))
-        Form(Core()).shReportDblClick(handle->GetChild(0));
+        Areas().Surface->shReportDblClick(handle->GetChild(0));
 }
 
 bool TElementInsertion::ChooseFieldExpression(TQVReport *report, QString &expression, bool &byDoubleClick)
@@ -503,7 +505,7 @@ void TElementInsertion::acQuickPageXofYExecute()
             handle->Attach(page, true);
             handle->Attach(of, true);
         }
-        Form(Core()).shReportAttach(page);
+        Areas().Surface->shReportAttach(page);
         Areas().Inspector->ShowInInspector(page, handle, false, report, SurfaceBandOf(page));
     });
 }

@@ -84,7 +84,7 @@ TPropertyRowData *TPropertyInspector::EditableInspectorRow(PVirtualNode node, TQ
                     [report](const TReportComponent *element) { return FindOwnerReport(element) != report; }))
         return nullptr;
     TControl *shown = !selected.empty()          ? static_cast<TControl *>(selected.front())
-                      : Form(Core()).CurrentBand ? static_cast<TControl *>(Form(Core()).CurrentBand.data())
+                      : Areas().Surface->CurrentBand ? static_cast<TControl *>(Areas().Surface->CurrentBand.data())
                                                  : report;
     if (shown != report && FindOwnerReport(shown) != report)
         return nullptr;
@@ -112,7 +112,7 @@ void TPropertyInspector::BeginInspectorEdit(PVirtualNode node, TQVReport *report
         watch(SurfaceBandOf(element));
     }
     if (selected.empty())
-        watch(Form(Core()).CurrentBand ? static_cast<TControl *>(Form(Core()).CurrentBand.data()) : nullptr);
+        watch(Areas().Surface->CurrentBand ? static_cast<TControl *>(Areas().Surface->CurrentBand.data()) : nullptr);
     watch(report);
     if (row && row->Attribute && row->Attribute->Name == QLatin1String("orientation"))
         for (int i = 0; i < report->BandCount(); ++i)
@@ -179,7 +179,7 @@ void TPropertyInspector::vstPropertiesSetValue(PVirtualNode node, const QString 
     }
     ApplyInspectorValue(node, value, false);
     if (PrimaryElement() && row->Attribute && PropertyIndexOf(row->Attribute->Name) == 2)
-        PropertyEditing().FillPropertyTree(Controls().shReport, Form(Core()).CurrentBand, report);
+        PropertyEditing().FillPropertyTree(Controls().shReport, Areas().Surface->CurrentBand, report);
 }
 
 void TPropertyInspector::ApplyInspectorValue(PVirtualNode node, const QString &value, bool includeGeometry)
@@ -201,7 +201,7 @@ void TPropertyInspector::ApplyInspectorValue(PVirtualNode node, const QString &v
     for (TReportComponent *element : selected)
         targets.push_back(element);
     if (targets.empty())
-        targets.push_back(Form(Core()).CurrentBand ? static_cast<TControl *>(Form(Core()).CurrentBand.data()) : report);
+        targets.push_back(Areas().Surface->CurrentBand ? static_cast<TControl *>(Areas().Surface->CurrentBand.data()) : report);
     const bool elements = !selected.empty();
     if (elements)
         Controls().shReport->DetachAll(true);
@@ -219,7 +219,7 @@ void TPropertyInspector::ApplyInspectorValue(PVirtualNode node, const QString &v
         }
         report->SuspendUndo(false);
         RefreshUndoState(report);
-        Form(Core()).UpdateSelectionRulers();
+        Areas().Surface->UpdateSelectionRulers();
     });
 
     TReportComponent *primary = elements ? selected.front() : nullptr;
@@ -305,7 +305,7 @@ bool TPropertyInspector::ApplyPropertyByIndex(int index, const QString &value, T
     TQVReport *report = Core().ActiveDocumentReport();
     TXMLElement *object = component                  ? component->Element()
                           : primary                  ? primary->Element()
-                          : Form(Core()).CurrentBand ? Form(Core()).CurrentBand->Element()
+                          : Areas().Surface->CurrentBand ? Areas().Surface->CurrentBand->Element()
                           : report                   ? report->Element()
                                                      : nullptr;
     // The attribute's own mapping, else the first of that number the object
@@ -342,7 +342,7 @@ bool TPropertyInspector::ApplyPropertyByIndex(int index, const QString &value, T
                 const TXMLAttribute *autoSize =
                     FindElementAttribute(QStringLiteral("designerAutoSize"), target->Element());
                 if (autoSize && autoSize->Value == QLatin1String("true"))
-                    Form(Core()).FitTextWidth(target);
+                    Areas().Surface->FitTextWidth(target);
             }
             if (!component)
                 Controls().shReport->Attach(target, true);
@@ -358,8 +358,8 @@ bool TPropertyInspector::ApplyPropertyByIndex(int index, const QString &value, T
             FillElementList(true, false, nullptr);
         return success;
     }
-    if (Form(Core()).CurrentBand)
-        return SetBandPropertyByIndex(Form(Core()).CurrentBand, index, text, mapping);
+    if (Areas().Surface->CurrentBand)
+        return SetBandPropertyByIndex(Areas().Surface->CurrentBand, index, text, mapping);
     return report && SetReportPropertyByIndex(report, index, text, mapping);
 }
 
@@ -429,7 +429,7 @@ void TPropertyInspector::vstPropertiesPostData(PVirtualNode node, const QString 
             if (const TXMLAttribute *key = FindElementAttribute(QStringLiteral("key"), primary->Element()))
                 primary->SetName(key->Value);
         ShowErrorBox(refusal);
-        PropertyEditing().FillPropertyTree(Controls().shReport, Form(Core()).CurrentBand, report);
+        PropertyEditing().FillPropertyTree(Controls().shReport, Areas().Surface->CurrentBand, report);
         return;
     }
     if (row->Attribute && name == QLatin1String("orientation"))
@@ -448,7 +448,7 @@ void TPropertyInspector::vstPropertiesPostData(PVirtualNode node, const QString 
     {
         const auto resume = qScopeGuard([report] { report->SuspendUndo(false); });
         ShowInInspector(primary, Controls().shReport, false, report,
-                        primary ? nullptr : Form(Core()).CurrentBand.data());
+                        primary ? nullptr : Areas().Surface->CurrentBand.data());
     }
     RefreshUndoState(report);
 }

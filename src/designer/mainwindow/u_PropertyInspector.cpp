@@ -32,6 +32,7 @@
 #include "u_ReportGroup.h"
 #include "u_ReportItemUtils.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_Text.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
@@ -559,12 +560,12 @@ void TPropertyInspector::ElementListClick()
         PropertyEditing().FillPropertyTree(Controls().shReport, nullptr, report);
     } else if (auto *band = dynamic_cast<TReportBand *>(item)) {
         Controls().shReport->DetachAll();
-        Form(Core()).CurrentBand = nullptr;
+        Areas().Surface->CurrentBand = nullptr;
         PropertyEditing().FillPropertyTree(Controls().shReport, band, report);
-        Form(Core()).CurrentBand = band;
+        Areas().Surface->CurrentBand = band;
     } else {
         Controls().shReport->DetachAll();
-        Form(Core()).CurrentBand = nullptr;
+        Areas().Surface->CurrentBand = nullptr;
         PropertyEditing().FillPropertyTree(Controls().shReport, nullptr, report);
     }
 }
@@ -578,8 +579,8 @@ void TPropertyInspector::ElementListEnter()
         if (Controls().shReport->HasChildren())
             Controls().shReport->setFocus();
     } else if (dynamic_cast<TReportBand *>(item)) {
-        if (Form(Core()).CurrentBand)
-            Form(Core()).BandMouseUp(Form(Core()).CurrentBand, mbLeft, {}, 0, 8);
+        if (Areas().Surface->CurrentBand)
+            Areas().Surface->BandMouseUp(Areas().Surface->CurrentBand, mbLeft, {}, 0, 8);
     } else {
         Areas().Documents->ChildActivate(Controls().mdiArea->activeSubWindow());
     }
@@ -635,7 +636,7 @@ void TPropertyInspector::SortPropertiesExecute(bool alphabetical)
     else if (Controls().cbPropertyItems->currentData().value<QObject *>() == report)
         PropertyEditing().FillPropertyTree(nullptr, nullptr, report);
     else
-        PropertyEditing().FillPropertyTree(nullptr, Form(Core()).CurrentBand, report);
+        PropertyEditing().FillPropertyTree(nullptr, Areas().Surface->CurrentBand, report);
 }
 
 void TPropertyInspector::ElementPropertiesExecute(bool fromSender)
@@ -643,12 +644,12 @@ void TPropertyInspector::ElementPropertiesExecute(bool fromSender)
     TQVReport *report = Core().ActiveDocumentReport();
     if (!report)
         return;
-    if (fromSender || !Form(Core()).CurrentBand) {
+    if (fromSender || !Areas().Surface->CurrentBand) {
         if (Controls().shReport->HasChildren())
             EditSelectedElements();
     } else {
-        ShowXMLElementEditor(-1, -1, Form(Core()).CurrentBand->Element(), nullptr,
-                             QStringLiteral(": ") + Form(Core()).CurrentBand->BandCaption(), nullptr, nullptr, false,
+        ShowXMLElementEditor(-1, -1, Areas().Surface->CurrentBand->Element(), nullptr,
+                             QStringLiteral(": ") + Areas().Surface->CurrentBand->BandCaption(), nullptr, nullptr, false,
                              report, 0);
     }
     RefreshUndoState(report);

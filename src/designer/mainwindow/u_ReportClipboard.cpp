@@ -7,6 +7,7 @@
 
 #include "FormMain.h"
 #include "u_MainWindowControls.h"
+#include "u_SurfaceEditing.h"
 
 #include "Handles.h"
 #include "OKDialog.h"
@@ -143,7 +144,7 @@ void TReportClipboard::Connect()
         Controls().vstProperties->PostEditorValue();
     });
     Core().ConnectCommand("acPasteOnBand",
-                          [this] { PasteIntoBand(Form(Core()).ContextPoint, Form(Core()).CurrentBand); });
+                          [this] { PasteIntoBand(Areas().Surface->ContextPoint, Areas().Surface->CurrentBand); });
     Core().ConnectCommand("acDuplicate", [this] { acDuplicateExecute(); });
     Core().Action(QStringLiteral("acPasteOnBand"))->setText(QStringLiteral("&Paste\tCtrl+V"));
     // Paste follows what the clipboard holds, whoever put it there; the
@@ -236,7 +237,7 @@ void TReportClipboard::acCutExecute()
                 report->EndUndoGroup();
                 RefreshUndoState(report);
             });
-            Form(Core()).acDeleteObjectExecute();
+            Areas().Surface->acDeleteObjectExecute();
         }
     } else {
         FocusedTextControlCommand(kCutCommand);
@@ -301,7 +302,7 @@ void TReportClipboard::PasteIntoBand(QPoint point, TReportBand *band)
             WriteAddRecord(element);
         target->GrowToFitElements(false);
     }
-    Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, false, report, Form(Core()).CurrentBand);
+    Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, false, report, Areas().Surface->CurrentBand);
 }
 
 bool TReportClipboard::PasteReportComponents(const QString &text, TReportBand *band)

@@ -31,6 +31,7 @@
 #include "u_ReportSave.h"
 #include "u_ReportTextUtils.h"
 #include "u_Settings.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 #include "u_WizardLaunch.h"
 #include "u_XMLDocument.h"
@@ -310,9 +311,9 @@ void TReportFiles::ShowOpenedReport()
     form.ActiveFileName = report->FileName();
     Areas().Inspector->FillElementList(true, false, report);
     Controls().vstProperties->Clear();
-    form.ReportMouseUp();
+    Areas().Surface->ReportMouseUp();
     Areas().Documents->RestoreFieldsTreeExpansion();
-    form.UpdateGroupActions();
+    Areas().Surface->UpdateGroupActions();
     if (Controls().shReport)
         SetHandleGrid(*Controls().shReport, report->Zoom());
 }

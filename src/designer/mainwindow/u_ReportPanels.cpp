@@ -25,6 +25,7 @@
 #include "u_ReportPropertyEditors.h"
 #include "u_ReportStyles.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_Text.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"

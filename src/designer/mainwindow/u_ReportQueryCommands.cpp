@@ -22,6 +22,7 @@
 #include "u_ReportPanels.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_Settings.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 
 #include <QAction>
@@ -47,7 +48,7 @@ void TReportQueryCommands::Connect()
                                 if (!Controls().shReport || !Controls().shReport->HasChildren())
                                     return;
                                 Controls().vstProperties->CloseEditors();
-                                Form(Core()).shReportDblClick(Controls().shReport->GetChild(0));
+                                Areas().Surface->shReportDblClick(Controls().shReport->GetChild(0));
                             })
             ->setEnabled(true);
     connect(Controls().timerGraphQueue, &QTimer::timeout, this, &TReportQueryCommands::timerGraphQueueTimer);

@@ -16,6 +16,7 @@
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_SelectionHelpers.h"
+#include "u_SurfaceEditing.h"
 #include "u_ToolPalette.h"
 #include "u_UndoJournal.h"
 
@@ -87,7 +88,7 @@ void TStackingCommands::RestackSelection(const char *groupName, void (*step)(TSt
 
 void TStackingCommands::acZOrderExecute()
 {
-    TReportBand *band = Form(Core()).CurrentBand;
+    TReportBand *band = Areas().Surface->CurrentBand;
     if (!band || band->Elements().size() < 2)
         return;
     Controls().shReport->DetachAll();
@@ -143,7 +144,7 @@ void TStackingCommands::ChangeElementGroups(TReportBand *band, const char *group
     band->update();
     // The handle draws a group's frame from the numbers it asks for on attach.
     Controls().shReport->ReAttachAll();
-    Form(Core()).UpdateGroupActions();
+    Areas().Surface->UpdateGroupActions();
 }
 
 void TStackingCommands::acGroupExecute()

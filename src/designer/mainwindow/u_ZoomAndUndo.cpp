@@ -4,9 +4,10 @@
 
 #include "u_ZoomAndUndo.h"
 
-#include "FormMain.h"
 #include "u_MainWindowControls.h"
+#include "u_SurfaceEditing.h"
 
+#include "FormQVReportBase.h"
 #include "Handles.h"
 #include "RSSettingUtils.h"
 #include "u_ImageList.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
 #include <QStringListModel>
@@ -67,8 +69,8 @@ void TZoomAndUndo::Connect()
     // Each page command is always on: it finds its report when it runs.
     Core().ConnectCommand("acPageUp", [this] { acPageUpExecute(); })->setEnabled(true);
     Core().ConnectCommand("acPageDown", [this] { acPageDownExecute(); })->setEnabled(true);
-    Core().ConnectCommand("acUndo", [this] { Form(Core()).PerformUndoRedo(true); });
-    Core().ConnectCommand("acRedo", [this] { Form(Core()).PerformUndoRedo(false); });
+    Core().ConnectCommand("acUndo", [this] { Areas().Surface->PerformUndoRedo(true); });
+    Core().ConnectCommand("acRedo", [this] { Areas().Surface->PerformUndoRedo(false); });
     // The customizer links them to the commands' toolbar buttons.
     groupUndo =
         MakeUndoListMenu(Core().Window(), Controls().ulUndo, "groupUndo", [this](int index) { ulUndoClick(index); });
@@ -87,7 +89,7 @@ void TZoomAndUndo::ApplyZoomToHandle(TQVReport *report)
         const TUpdatingElements updating;
         Controls().shReport->ReAttachAll();
     }
-    Form(Core()).UpdateSelectionRulers();
+    Areas().Surface->UpdateSelectionRulers();
 }
 
 void TZoomAndUndo::acZoomInExecute()
@@ -158,13 +160,13 @@ void TZoomAndUndo::acPageDownExecute()
 void TZoomAndUndo::ulUndoClick(int index)
 {
     for (int step = 0; step <= index; ++step)
-        Form(Core()).PerformUndoRedo(true);
+        Areas().Surface->PerformUndoRedo(true);
 }
 
 void TZoomAndUndo::ulRedoClick(int index)
 {
     for (int step = 0; step <= index; ++step)
-        Form(Core()).PerformUndoRedo(false);
+        Areas().Surface->PerformUndoRedo(false);
 }
 
 } // namespace qv
