@@ -400,7 +400,7 @@ void TElementInsertion::DoInsertItem(QAction *sender)
     });
     const QPoint context = Areas().Surface->ContextPoint;
     const QPoint point =
-        m_areas.Surface->context != QPoint(-1, -1) ? m_areas.Surface->context : QPoint(0, 10);
+        context != QPoint(-1, -1) ? context : QPoint(0, 10);
     CreateElementAt(report, band, imgSelected, point.x(), point.y());
     band->GrowToFitElements(false);
     SharedRegistry().BandSelectedByEscape = false;

@@ -32,6 +32,7 @@
 #include "u_ReportItemUtils.h"
 #include "u_SelectionHelpers.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_Text.h"
 #include "u_UndoJournal.h"
 #include "u_WizardLaunch.h"

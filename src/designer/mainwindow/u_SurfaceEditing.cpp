@@ -8,8 +8,11 @@
 
 #include "FormMain.h"
 #include "u_DocumentWindows.h"
+#include "u_ElementInsertion.h"
 #include "u_MainWindowControls.h"
+#include "u_PropertyInspector.h"
 #include "u_ReportClipboard.h"
+#include "u_ReportPanels.h"
 
 #include "Ruler.h"
 #include "u_Localization.h"
@@ -21,6 +24,7 @@
 #include "u_ReportControls.h"
 #include "u_ReportHelpers.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportPropertyEditors.h"
 #include "u_SelectionHelpers.h"
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
