@@ -415,9 +415,9 @@ TEST_F(MainWindowTest, StoredStateSurvivesARoundTrip)
          [](TRegistry &r) { r.WriteInteger(QStringLiteral("Other"), 1); });
     {
         auto window = Create();
-        ASSERT_EQ(window->mruRecentFiles.Items().size(), TRecentFiles::MaxCount);
+        ASSERT_EQ(window->Areas().Files->mruRecentFiles.Items().size(), TRecentFiles::MaxCount);
         for (int i = 0; i < TRecentFiles::MaxCount; ++i)
-            EXPECT_EQ(window->mruRecentFiles.Items()[i], QStringLiteral("/reports/r%1.qvr").arg(i));
+            EXPECT_EQ(window->Areas().Files->mruRecentFiles.Items()[i], QStringLiteral("/reports/r%1.qvr").arg(i));
         EXPECT_TRUE(window->Action(QStringLiteral("acPropertiesAlphabetical"))->isChecked());
         EXPECT_EQ(window->CurrentDateFormat, QStringLiteral("DateFormat(#, \"dd.mm.yyyy\")"));
         window->show();
@@ -444,8 +444,8 @@ TEST_F(MainWindowTest, StoredStateSurvivesARoundTrip)
     }
 
     auto window = Create();
-    EXPECT_EQ(window->mruRecentFiles.Items().first(), QStringLiteral("/reports/r0.qvr"));
-    EXPECT_EQ(window->mruRecentFiles.Items().last(), QStringLiteral("/reports/r17.qvr"));
+    EXPECT_EQ(window->Areas().Files->mruRecentFiles.Items().first(), QStringLiteral("/reports/r0.qvr"));
+    EXPECT_EQ(window->Areas().Files->mruRecentFiles.Items().last(), QStringLiteral("/reports/r17.qvr"));
     EXPECT_TRUE(PropertiesAlphabetical);
     EXPECT_EQ(GlobalMeasurementUnit, muMetric);
     EXPECT_TRUE(ShowSystemTables);

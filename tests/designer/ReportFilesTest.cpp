@@ -291,7 +291,7 @@ TEST_F(ReportFilesTest, AFileOpensOnceUnderItsCanonicalNameAndAMissingRecentEntr
     // A recent entry whose file went: No keeps it, Yes drops it.
     const QString gone = Path(QStringLiteral("gone.qvr"));
     for (const int answer : {int(mrNo), int(mrYes)}) {
-        Window->mruRecentFiles.Add(gone);
+        Window->Areas().Files->mruRecentFiles.Add(gone);
         Window->Areas().Files->RefreshRecentFilesMenu();
         QAction *entry = Window->groupRecentFiles->actions().value(0);
         ASSERT_NE(entry, nullptr);
@@ -305,7 +305,7 @@ TEST_F(ReportFilesTest, AFileOpensOnceUnderItsCanonicalNameAndAMissingRecentEntr
         EXPECT_EQ(script.Shown, QStringList{QStringLiteral("The file you are trying to open (%1) no longer exists."
                                                            "\n\nDo you want to remove it from the recent files list?")
                                                 .arg(gone)});
-        EXPECT_EQ(Window->mruRecentFiles.Items().contains(gone), answer == mrNo);
+        EXPECT_EQ(Window->Areas().Files->mruRecentFiles.Items().contains(gone), answer == mrNo);
         EXPECT_EQ(Window->tsMDITabs->count(), 2);
     }
 }
@@ -717,7 +717,7 @@ TEST_F(ReportFilesTest, TheGalleryListsVisibleWizardsAndCarriesOutTheChoice)
         ran << QFileInfo(file).fileName();
         return true;
     };
-    Window->mruRecentFiles.Add(Path(QStringLiteral("recent.qvr")));
+    Window->Areas().Files->mruRecentFiles.Add(Path(QStringLiteral("recent.qvr")));
 
     struct TCase
     {

@@ -4,7 +4,8 @@
 
 #include "u_FindCommands.h"
 
-#include "FormMain.h"
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 #include "FormSearch.h"
 #include "OKDialog.h"
 #include "u_DocumentWindows.h"
@@ -124,7 +125,7 @@ void TFindCommands::acFindExecute()
         vstSearch->Clear();
         FindInReportFiles(*vstSearch, *Controls().ReportXML, folder, dialog.cbSubDir->isChecked());
     } else if (dialog.rbOpenFiles->isChecked()) {
-        if (!Form(Core()).HasDocumentWindows()) {
+        if (!Core().HasDocumentWindows()) {
             MessageDlg(TranslateText(QStringLiteral("There are no files open.  You must have an file open before you "
                                                     "can search inside of them.")),
                        mtError, {mbOK});

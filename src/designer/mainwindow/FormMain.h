@@ -63,7 +63,10 @@ struct TSegment;
 QByteArray DateTimeToRegistryValue(const QDateTime &moment);
 QDateTime RegistryValueToDateTime(const QByteArray &value);
 
-class TfrmQVReportBuilder : public TQVForm<QMainWindow>, public TMainWindowControls, public TDesignerCore
+class TfrmQVReportBuilder : public TQVForm<QMainWindow>,
+                            public TMainWindowControls,
+                            public TMainWindowState,
+                            public TDesignerCore
 {
     Q_OBJECT
 
@@ -77,19 +80,20 @@ public:
     QMainWindow *Window() override { return this; }
     TMainWindowControls &Controls() override { return *this; }
     const TMainWindowAreas &Areas() const override { return m_areas; }
+    TMainWindowState &State() override { return *this; }
     // Every action of the window, in creation order (the customizer and the
     // menus read their "category" and "imageIndex" properties).
     const QList<QAction *> &Actions() const { return alMain; }
 
     TQVReport *ActiveDocumentReport() const override;
-    bool HasDocumentWindows() const;
+    bool HasDocumentWindows() const override;
 
     void LoadDesignerSettings();
     void SaveDesignerSettings();
     // The help folder for the display language (HelpFolderForLanguage); a
     // changed folder closes the help window. The application's help command
     // opens its topics (help/FormHelp).
-    void SetupHelpFile();
+    void SetupHelpFile() override;
     QString HelpFolder() const { return m_helpFolder; }
     // Edit > Preferences; after OK the help file follows the language, and
     // the rulers, the sizing handle's grid and the inspector the unit.
@@ -111,15 +115,6 @@ public:
 
     // The first-up work, once, after the first show.
     void FirstUpTimerTimer();
-
-    // Window state.
-    bool FirstActivationDone = false;
-    bool Closing = false;
-    bool QueryBuilderOpen = false;
-    QString ActiveFileName;
-    QString CurrentDateFormat;
-    QString CurrentNumberFormat;
-    TRecentFiles mruRecentFiles;
 
 protected:
     void FormCreate() override;
@@ -170,11 +165,5 @@ private:
     QList<QAction *> m_panelActions;
     QActionGroup *m_skins = nullptr;
 };
-
-// The window behind the core, for the members not yet in an area of their own.
-inline TfrmQVReportBuilder &Form(TDesignerCore &core)
-{
-    return *static_cast<TfrmQVReportBuilder *>(core.Window());
-}
 
 } // namespace qv

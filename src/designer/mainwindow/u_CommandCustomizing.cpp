@@ -3,7 +3,8 @@
 
 #include "u_CommandCustomizing.h"
 
-#include "FormMain.h"
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 #include "u_MainWindowControls.h"
 #include "u_ZoomAndUndo.h"
 

@@ -5,12 +5,12 @@
 // areas. The main window is the only core; an area never includes it.
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
 class QAction;
 class QMainWindow;
-class QString;
 
 namespace qv {
 
@@ -53,6 +53,18 @@ struct TMainWindowAreas
     TFindCommands *Find = nullptr;
 };
 
+// The window's state that its areas share.
+struct TMainWindowState
+{
+    bool FirstActivationDone = false;
+    // The window's close was accepted.
+    bool Closing = false;
+    bool QueryBuilderOpen = false;
+    QString ActiveFileName;
+    QString CurrentDateFormat;
+    QString CurrentNumberFormat;
+};
+
 class TDesignerCore
 {
 public:
@@ -66,6 +78,10 @@ public:
     virtual QMainWindow *Window() = 0;
     virtual TMainWindowControls &Controls() = 0;
     virtual const TMainWindowAreas &Areas() const = 0;
+    virtual TMainWindowState &State() = 0;
+    virtual bool HasDocumentWindows() const = 0;
+    // The help folder follows the display language.
+    virtual void SetupHelpFile() = 0;
 
 protected:
     ~TDesignerCore() = default;
@@ -82,6 +98,7 @@ protected:
     TDesignerCore &Core() const { return m_core; }
     TMainWindowControls &Controls() const { return m_core.Controls(); }
     const TMainWindowAreas &Areas() const { return m_core.Areas(); }
+    TMainWindowState &State() const { return m_core.State(); }
 
 private:
     TDesignerCore &m_core;

@@ -6,7 +6,8 @@
 #include "u_DocumentWindows.h"
 
 #include "DragSelect.h"
-#include "FormMain.h"
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 #include "Handles.h"
 #include "OKDialog.h"
 #include "u_ElementInsertion.h"
@@ -403,7 +404,7 @@ void TDocumentWindows::RemoveDocumentTab(QObject *window)
         tsMDITabsChange(Controls().tsMDITabs->currentIndex());
     } else {
         // Nothing is left to show in the inspector and the report panels.
-        Form(Core()).ActiveFileName = QString(UntitledReportName);
+        State().ActiveFileName = QString(UntitledReportName);
         if (Areas().Insertion->UpdateReportActions)
             Areas().Insertion->UpdateReportActions(true, nullptr);
         FillPropertyTree(nullptr, nullptr, nullptr);
@@ -536,7 +537,7 @@ void TDocumentWindows::ChildActivate(QMdiSubWindow *window)
         const QSignalBlocker blocker(Controls().tsMDITabs);
         Controls().tsMDITabs->setCurrentIndex(index);
     }
-    Form(Core()).ActiveFileName = report->FileName();
+    State().ActiveFileName = report->FileName();
     if (switching && Areas().Panels->RefreshReportPanels)
         Areas().Panels->RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
@@ -571,7 +572,7 @@ void TDocumentWindows::tsMDITabsChange(int index)
     if (Areas().Panels->RefreshReportPanels)
         Areas().Panels->RefreshReportPanels(true);
     RefreshSubreports();
-    Form(Core()).ActiveFileName = report->FileName();
+    State().ActiveFileName = report->FileName();
     if (Areas().Inspector->RefillElementList)
         Areas().Inspector->RefillElementList();
     Areas().Inspector->ShowInInspector(report, Controls().shReport, false, report, nullptr);
@@ -631,7 +632,7 @@ void TDocumentWindows::MDIChildClose(TReportWindow *window)
         Controls().shReport->DetachAll();
     const TQVReport *report = WindowReport(window);
     if (report && report->FileName() != UntitledReportName && QFileInfo(report->FileName()).isFile())
-        Form(Core()).mruRecentFiles.Add(report->FileName());
+        Areas().Files->mruRecentFiles.Add(report->FileName());
     RemoveDocumentTab(window);
     ResetFormattingToolbar();
 }

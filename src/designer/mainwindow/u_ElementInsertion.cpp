@@ -6,7 +6,8 @@
 
 #include "u_ElementInsertion.h"
 
-#include "FormMain.h"
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 
 #include "DragSelect.h"
 #include "FormQVItemChooser.h"
@@ -466,11 +467,11 @@ TReportTextField *TElementInsertion::InsertPageNumberField(bool showInInspector)
 void TElementInsertion::acQuickCurrentDateExecute()
 {
     // The last sample chosen is offered first.
-    QString sample = Form(Core()).CurrentDateFormat;
+    QString sample = State().CurrentDateFormat;
     QString format;
     if (!ChooseDateFormat(sample, format))
         return;
-    Form(Core()).CurrentDateFormat = sample;
+    State().CurrentDateFormat = sample;
     RunQuickInsert(QStringLiteral("Insert Date"), [this, &format](TQVReport *) {
         if (TReportTextField *field = InsertQuickField()) {
             field->SetCaption(InsertFormatArgument(format, QStringLiteral("Now()")));

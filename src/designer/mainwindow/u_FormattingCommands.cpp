@@ -11,7 +11,9 @@
 
 #include "u_FormattingCommands.h"
 
-#include "FormMain.h"
+#include "u_Application.h"
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 #include "u_MainWindowControls.h"
 
 #include "u_ColorDialog.h"
@@ -373,7 +375,7 @@ void TFormattingCommands::cbReportFontChange(const QString &styleName)
 {
 
     TQVReport *report = Core().ActiveDocumentReport();
-    if (!Controls().cbReportFont->isEnabled() || !ControlAttribute(Controls().cbReportFont) || Form(Core()).Closing ||
+    if (!Controls().cbReportFont->isEnabled() || !ControlAttribute(Controls().cbReportFont) || State().Closing ||
         !report || report->UndoSuspended() || m_changingReportStyle)
         return;
     const std::vector<TReportComponent *> selected = SelectedElements(*Controls().shReport);

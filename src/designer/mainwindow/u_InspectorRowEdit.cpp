@@ -12,7 +12,8 @@
 
 #include "u_PropertyInspector.h"
 
-#include "FormMain.h"
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 #include "u_MainWindowControls.h"
 
 #include "FormElementPropertiesDialog.h"

@@ -5,7 +5,8 @@
 
 #include "u_ReportClipboard.h"
 
-#include "FormMain.h"
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 #include "u_MainWindowControls.h"
 #include "u_SurfaceEditing.h"
 

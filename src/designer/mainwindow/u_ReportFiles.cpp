@@ -5,7 +5,8 @@
 
 #include "u_ReportFiles.h"
 
-#include "FormMain.h"
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 #include "Handles.h"
 #include "OKDialog.h"
 #include "RSSettingUtils.h"
@@ -238,7 +239,7 @@ void TReportFiles::Connect()
     handle("acRevertToSaved",
            [this] { ReloadReportWindow(Areas().Documents->DocumentWindow(Areas().Documents->TabContextIndex)); });
     handle("acClearRecent", [this] {
-        Form(Core()).mruRecentFiles.Clear();
+        mruRecentFiles.Clear();
         RefreshRecentFilesMenu();
     });
     handle("acNew", [this] { Areas().Wizards->NewReportFromGallery(false); })->setEnabled(true);
@@ -260,14 +261,14 @@ void TReportFiles::RefreshRecentFilesMenu()
 {
     Controls().groupRecentFiles->clear();
     int index = 0;
-    for (const QString &fileName : Form(Core()).mruRecentFiles.Items()) {
+    for (const QString &fileName : mruRecentFiles.Items()) {
         QAction *item = Controls().groupRecentFiles->addAction(DoubleAmpersands(fileName));
         item->setObjectName(QStringLiteral("MRU%1").arg(index++));
         connect(item, &QAction::triggered, this, [this, fileName] { OpenReportFile(fileName, false, true); });
     }
     Controls().groupRecentFiles->addSeparator();
     QAction *clear = Core().Action(QStringLiteral("acClearRecent"));
-    clear->setEnabled(!Form(Core()).mruRecentFiles.Items().isEmpty());
+    clear->setEnabled(!mruRecentFiles.Items().isEmpty());
     Controls().groupRecentFiles->addAction(clear);
 }
 
@@ -281,7 +282,7 @@ bool TReportFiles::OpenReportFile(const QString &fileName, bool defer, bool ask)
                                 "from the recent files list?",
                                 path),
                        mtError, {mbYes, mbNo}) == mrYes) {
-            Form(Core()).mruRecentFiles.Remove(path);
+            mruRecentFiles.Remove(path);
             RefreshRecentFilesMenu();
         }
         return false;
@@ -307,8 +308,7 @@ void TReportFiles::ShowOpenedReport()
     TQVReport *report = Core().ActiveDocumentReport();
     if (!report)
         return;
-    TfrmQVReportBuilder &form = Form(Core());
-    form.ActiveFileName = report->FileName();
+    State().ActiveFileName = report->FileName();
     Areas().Inspector->FillElementList(true, false, report);
     Controls().vstProperties->Clear();
     Areas().Surface->ReportMouseUp();
@@ -450,16 +450,16 @@ bool TReportFiles::SaveReportToFile(const QString &fileName, TQVReport *report)
 void TReportFiles::SaveActiveReport()
 {
     TQVReport *report = Core().ActiveDocumentReport();
-    Form(Core()).ActiveFileName = report ? report->FileName() : QString();
+    State().ActiveFileName = report ? report->FileName() : QString();
     if (!report)
         return;
-    const QFileInfo file(Form(Core()).ActiveFileName);
-    if (Form(Core()).ActiveFileName == UntitledReportName || !file.isAbsolute() || !file.isFile()) {
+    const QFileInfo file(State().ActiveFileName);
+    if (State().ActiveFileName == UntitledReportName || !file.isAbsolute() || !file.isFile()) {
         SaveReportAs(report);
         return;
     }
-    if (IsReadOnlyFile(Form(Core()).ActiveFileName)) {
-        ShowReadOnlyFile(Form(Core()).ActiveFileName);
+    if (IsReadOnlyFile(State().ActiveFileName)) {
+        ShowReadOnlyFile(State().ActiveFileName);
         SaveReportAs(report);
         return;
     }
@@ -550,7 +550,7 @@ bool TReportFiles::SaveReportAs(TQVReport *report)
         }
         const bool saved = SaveReportToFile(name, target);
         if (const TQVReport *active = Core().ActiveDocumentReport())
-            Form(Core()).ActiveFileName = active->FileName();
+            State().ActiveFileName = active->FileName();
         return saved;
     }
     return false;

@@ -86,6 +86,7 @@ public:
     // Brings the report's document window to the front; false when no
     // document window holds it.
     bool SelectReportTab(const TQVReport *report);
+    TRecentFiles mruRecentFiles;
     // The Open and Save As dialogs, made at their first use and kept.
     QFileDialog *odMainOpen = nullptr;
     QFileDialog *sdMainSave = nullptr;

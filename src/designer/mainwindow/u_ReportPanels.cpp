@@ -6,7 +6,8 @@
 #include "u_ReportPanels.h"
 
 #include "FormElementPropertiesDialog.h"
-#include "FormMain.h"
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 #include "FormXMLElementEditor.h"
 #include "OKDialog.h"
 #include "u_DocumentWindows.h"

@@ -7,7 +7,8 @@
 #include "u_ReportQueryCommands.h"
 
 #include "FormGroupManagement.h"
-#include "FormMain.h"
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 #include "Handles.h"
 #include "u_ChartSettings.h"
 #include "u_CorePVX.h"
@@ -59,8 +60,8 @@ void TReportQueryCommands::acReportQueryExecute()
     TQVReport *report = Core().ActiveDocumentReport();
     if (!report)
         return;
-    Form(Core()).QueryBuilderOpen = true;
-    const auto closed = qScopeGuard([this] { Form(Core()).QueryBuilderOpen = false; });
+    State().QueryBuilderOpen = true;
+    const auto closed = qScopeGuard([this] { State().QueryBuilderOpen = false; });
 
     // The builder works on copies: the report takes them only from a
     // confirmed visual query, else they go with this list.
@@ -104,7 +105,7 @@ void TReportQueryCommands::EditReportFunctionsAt(const QString &functionName, in
     if (!report)
         return;
     const auto refresh = qScopeGuard([this] {
-        Form(Core()).SetupHelpFile();
+        Core().SetupHelpFile();
         ApplyRulerUnits();
         Controls().vstProperties->viewport()->update();
         Controls().vstProperties->RefreshEditorText();

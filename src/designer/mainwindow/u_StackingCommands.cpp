@@ -6,7 +6,8 @@
 #include "u_StackingCommands.h"
 
 #include "FormAdjustZOrder.h"
-#include "FormMain.h"
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 #include "Handles.h"
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"

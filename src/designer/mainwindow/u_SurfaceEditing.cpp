@@ -6,7 +6,8 @@
 
 #include "u_SurfaceEditing.h"
 
-#include "FormMain.h"
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 #include "u_DocumentWindows.h"
 #include "u_ElementInsertion.h"
 #include "u_MainWindowControls.h"

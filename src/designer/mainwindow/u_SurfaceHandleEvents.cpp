@@ -4,7 +4,8 @@
 
 #include "u_SurfaceEditing.h"
 
-#include "FormMain.h"
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 #include "u_MainWindowControls.h"
 #include "u_ReportClipboard.h"
 #include "u_ReportFiles.h"

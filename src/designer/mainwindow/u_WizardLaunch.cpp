@@ -6,7 +6,8 @@
 #include "u_WizardLaunch.h"
 
 #include "FormGenericDontAskDialog.h"
-#include "FormMain.h"
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 #include "FormNew.h"
 #include "Handles.h"
 #include "OKDialog.h"
@@ -48,7 +49,7 @@ void TWizardLaunch::NewReportFromGallery(bool withRecentFiles)
 {
     QString choice;
     bool isWizard = false;
-    if (ShowNewReportGallery(choice, isWizard, withRecentFiles, Form(Core()).mruRecentFiles.Items())) {
+    if (ShowNewReportGallery(choice, isWizard, withRecentFiles, Areas().Files->mruRecentFiles.Items())) {
         if (!isWizard) {
             if (!choice.isEmpty())
                 Areas().Files->OpenReportFile(choice, false, true);
@@ -59,7 +60,7 @@ void TWizardLaunch::NewReportFromGallery(bool withRecentFiles)
             if (WizardRunner(choice))
                 Areas().Files->ShowOpenedReport();
             const TQVReport *active = Core().ActiveDocumentReport();
-            Form(Core()).ActiveFileName = active ? active->FileName() : QString();
+            State().ActiveFileName = active ? active->FileName() : QString();
         }
     }
     if (const TQVReport *active = Core().ActiveDocumentReport(); active && Controls().shReport)
@@ -122,7 +123,7 @@ void TWizardLaunch::RunSubreportWizard()
         const QString before = GetSubReportInfoText(subreport);
         if (WizardRunner(WizardFile("SubReports.crw")) && subreport) {
             const TQVReport *active = Core().ActiveDocumentReport();
-            Form(Core()).ActiveFileName = active ? active->FileName() : QString();
+            State().ActiveFileName = active ? active->FileName() : QString();
             WriteSubReportInfoRecord(subreport, before, GetSubReportInfoText(subreport));
             report->EndUndoGroup();
         } else {
