@@ -15,6 +15,7 @@
 #include "u_ReportBand.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_XMLDocument.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -103,8 +105,8 @@ struct TMainWindowWithReport
         Report = SharedRegistry().OnCreateReportWindow(&document, fileName, nullptr);
         SharedRegistry().OnAttachReportToDesigner(Report);
         Detail = Report->GetStandardBand(sbDetail);
-        Window->CurrentBand = Detail;
-        Window->UpdateActionStates(false, false, Report);
+        Window->Areas().Surface->CurrentBand = Detail;
+        Window->Areas().Surface->UpdateActionStates(false, false, Report);
         QApplication::processEvents();
     }
     // Ctrl+A on the current band.

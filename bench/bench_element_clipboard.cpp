@@ -11,8 +11,10 @@
 #include "DragSelect.h"
 #include "Handles.h"
 #include "MainWindowBench.h"
+#include "u_ElementInsertion.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
+#include "u_ReportClipboard.h"
 #include "u_ReportControls.h"
 #include "u_ReportReader.h"
 #include "u_SharedRegistry.h"
@@ -60,7 +62,7 @@ struct TSurface : qv::bench::TMainWindowWithReport
     void PickAll()
     {
         const QRect bounds = Detail->geometry();
-        Window->RubberBandDone(Report->Selector(), qv::TRect::FromQRect(bounds));
+        Window->Areas().Insertion->RubberBandDone(Report->Selector(), qv::TRect::FromQRect(bounds));
     }
 };
 
@@ -68,7 +70,7 @@ struct TSurface : qv::bench::TMainWindowWithReport
 QString CopiedText(TSurface &surface)
 {
     surface.PickAll();
-    surface.Window->acCopyExecute();
+    surface.Window->Areas().Clipboard->acCopyExecute();
     return QStringLiteral("<reportComponents>") + qv::GetClipboardText(qv::ReportClipboardFormat) +
            QStringLiteral("</reportComponents>");
 }
@@ -121,7 +123,7 @@ void BM_Copy500(benchmark::State &state)
     pugi::xml_document document;
     document.load_buffer(copied.constData(), size_t(copied.size()));
     qv::bench::RunAgainstFloor(
-        state, [&] { surface.Window->acCopyExecute(); },
+        state, [&] { surface.Window->Areas().Clipboard->acCopyExecute(); },
         [&] {
             struct TDiscard : pugi::xml_writer
             {
@@ -142,7 +144,7 @@ void BM_Paste500(benchmark::State &state)
         TSurface surface;
         const QByteArray copied = CopiedText(surface).toUtf8();
         work += TimeIteration(state, [&] {
-            surface.Window->PasteIntoBand({-1, -1}, surface.Detail);
+            surface.Window->Areas().Clipboard->PasteIntoBand({-1, -1}, surface.Detail);
             surface.Paint();
         });
         state.counters["pasted"] = surface.Window->shReport->GetChildCount();
@@ -160,7 +162,7 @@ void BM_Duplicate500(benchmark::State &state)
         TSurface surface;
         const QByteArray copied = CopiedText(surface).toUtf8();
         work += TimeIteration(state, [&] {
-            surface.Window->acDuplicateExecute();
+            surface.Window->Areas().Clipboard->acDuplicateExecute();
             surface.Paint();
         });
         state.counters["copies"] = surface.Window->shReport->GetChildCount();

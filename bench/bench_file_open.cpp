@@ -16,6 +16,7 @@
 #include "u_XMLDocument.h"
 
 #include <QAction>
+#include <QTimer>
 
 #include <map>
 

@@ -7,6 +7,7 @@
 
 #include "Handles.h"
 #include "MainWindowBench.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertyTreeFilling.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
@@ -85,10 +86,10 @@ void BM_LiveSizeChangeOf200TextFields(benchmark::State &state)
         const QString old = inspector.Window->vstProperties->GetText(row, 1);
         const QString size = NextSize(turn);
         work += qv::bench::TimeIteration(state, [&] {
-            inspector.Window->vstPropertiesSetValue(row, size);
+            inspector.Window->Areas().Inspector->vstPropertiesSetValue(row, size);
             inspector.Window->repaint();
         });
-        inspector.Window->vstPropertiesPostData(row, old, size);
+        inspector.Window->Areas().Inspector->vstPropertiesPostData(row, old, size);
         floor += bare.SetSize(size);
     }
     qv::bench::SetFloorTotals(state, work, floor);
@@ -107,9 +108,9 @@ void BM_SizeCommitOf200TextFields(benchmark::State &state)
         const qv::PVirtualNode row = inspector.SizeRow();
         const QString old = inspector.Window->vstProperties->GetText(row, 1);
         const QString size = NextSize(turn);
-        inspector.Window->vstPropertiesSetValue(row, size);
+        inspector.Window->Areas().Inspector->vstPropertiesSetValue(row, size);
         work += qv::bench::TimeIteration(state, [&] {
-            inspector.Window->vstPropertiesPostData(row, old, size);
+            inspector.Window->Areas().Inspector->vstPropertiesPostData(row, old, size);
             inspector.Window->repaint();
         });
         floor += bare.SetSize(size);

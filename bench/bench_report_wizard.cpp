@@ -19,6 +19,7 @@
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportSave.h"
+#include "u_WizardLaunch.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -30,6 +31,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -130,7 +132,7 @@ TWizardRun RunReportWizard(qv::TfrmQVReportBuilder &window, const QString &field
             wizard->btnWizardNavOK->click();
             return wizard->result();
         });
-    window.NewReportFromGallery(false);
+    window.Areas().Wizards->NewReportFromGallery(false);
     qv::SetModalResponder(previous);
     if (qv::TQVReport *report = window.ActiveDocumentReport(); report && run.FirstWindow >= 0) {
         qv::bench::WaitUntilPainted(report->BandSurface());

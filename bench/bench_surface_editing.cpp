@@ -15,6 +15,7 @@
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
+#include "u_SurfaceEditing.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -238,7 +239,7 @@ template <int Operation> void BM_AlignmentOf1000Labels(benchmark::State &state)
             surface.Paint();
         },
         [&] {
-            surface.Window->PerformUndoRedo(true);
+            surface.Window->Areas().Surface->PerformUndoRedo(true);
             surface.Paint();
         },
         [&] { floor.Align(); }, [&] { floor.PutBack(); });
@@ -263,7 +264,7 @@ void BM_UndoSpaceEquallyOf1000Labels(benchmark::State &state)
     RunAgainstFloor(
         state,
         [&] {
-            surface.Window->PerformUndoRedo(true);
+            surface.Window->Areas().Surface->PerformUndoRedo(true);
             surface.Paint();
         },
         [&] {
@@ -358,7 +359,7 @@ void BM_UndoMoveOfOneLabelAmong(benchmark::State &state)
     RunAgainstFloor(
         state,
         [&] {
-            surface.Window->PerformUndoRedo(true);
+            surface.Window->Areas().Surface->PerformUndoRedo(true);
             surface.Paint();
         },
         moveLabel,

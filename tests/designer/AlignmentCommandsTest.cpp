@@ -3,10 +3,12 @@
 // they leave in the report's XML and its undo journal.
 
 #include "ReportEditingTest.h"
+#include "u_DocumentWindows.h"
 
 #include "QvTestMain.h"
 #include "u_Alignment.h"
 #include "u_ReportBand.h"
+#include "u_SurfaceEditing.h"
 #include "u_ToolPalette.h"
 #include "u_UndoJournal.h"
 
@@ -127,7 +129,7 @@ TEST_F(AlignmentCommandsTest, VerticalAlignToBandStoresTheSameTopsAtEveryZoom)
         EXPECT_EQ(Value("B", "y"), QLatin1String(test.Top));
         SetAlignToBand(false);
         const test::TScopedResponder discard([](const TModalRequest &) -> std::optional<int> { return mrNo; });
-        Window->CloseAllDocumentWindows();
+        Window->Areas().Documents->CloseAllDocumentWindows();
         QApplication::processEvents();
     }
 }
@@ -153,7 +155,7 @@ TEST_F(AlignmentCommandsTest, TheBandGrowsToItsResizedElementsWithinTheGroup)
     EXPECT_EQ(Value("B", "height"), QStringLiteral("90"));
     EXPECT_EQ(detail->BandHeight(), 120);
     ASSERT_EQ(Report->UndoCount(), 1);
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(detail->BandHeight(), 100);
 }
 
@@ -193,7 +195,7 @@ TEST_F(AlignmentCommandsTest, EachPaletteCellNamesAndRunsTheOperationOfItsImage)
 
 TEST_F(AlignmentCommandsTest, TheSelectionsContextMenuOffersTheAlignmentMenu)
 {
-    const QList<QAction *> items = Window->pmStretchHandle->actions();
+    const QList<QAction *> items = Window->Areas().Surface->pmStretchHandle->actions();
     const auto submenu = std::find_if(items.begin(), items.end(),
                                       [this](const QAction *item) { return item->menu() == Window->groupAlignment; });
     ASSERT_NE(submenu, items.end());

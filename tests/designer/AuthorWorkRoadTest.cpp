@@ -12,9 +12,11 @@
 #include "ProgramRunTest.h"
 #include "ReportEditingTest.h"
 #include "u_CorePVX.h"
+#include "u_DocumentWindows.h"
 #include "u_HandOverReceiver.h"
 #include "u_PVX_Types.h"
 #include "u_Registry.h"
+#include "u_ReportClipboard.h"
 #include "u_ReportContainer.h"
 #include "u_UndoJournal.h"
 
@@ -263,7 +265,7 @@ TEST_F(AuthorWorkRoadTest, TheInspectorEditsOnlyTheReportItShowsAfterAnotherIsOp
         {"the tab menu's Reload", true,
          [](TfrmQVReportBuilder &w, TRun &) {
              Q_EMIT w.tsMDITabs->customContextMenuRequested(w.tsMDITabs->tabRect(w.tsMDITabs->currentIndex()).center());
-             ClickMenuItem(w.pmTabs, w.Action(QStringLiteral("acRevertToSaved")));
+             ClickMenuItem(w.Areas().Documents->pmTabs, w.Action(QStringLiteral("acRevertToSaved")));
          }},
     };
     for (const auto &way : ways) {

@@ -10,6 +10,7 @@
 #include "u_CorePVX.h"
 #include "u_PVX_Types.h"
 #include "u_RemoteGraphingProvider.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 
 #include <QDir>
@@ -112,6 +113,6 @@ TEST_F(ChartWizardRunTest, TheWizardGivesTheChartItsChoicesInOneUndoableStep)
     EXPECT_EQ(chart->ChartAttributes, QLatin1String("title=Sales;showlegend=no"));
     ASSERT_EQ(Report->UndoCount(), undo + 1);
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().constFirst()), QLatin1String("Chart Wizard"));
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(GetChartInfoText(chart), before);
 }

@@ -15,6 +15,7 @@
 #include "u_ReportComponentText.h"
 #include "u_ReportControls.h"
 #include "u_ReportWriter.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 
 #include <QCheckBox>
@@ -163,7 +164,7 @@ TEST_F(ChartingRunTest, FinishGivesTheChartItsChoicesInOneUndoableStepAndCancelC
                      for (const QString &group : ActiveReport()->UndoList())
                          undoGroups << UndoGroupMessage(group);
                      finished = ReportText();
-                     w.PerformUndoRedo(true);
+                     w.Areas().Surface->PerformUndoRedo(true);
                      undone = ReportText();
                      finishing = false;
                      DoubleClickChart(w);

@@ -9,6 +9,8 @@
 #include "u_CodeSnippet.h"
 #include "u_Localization.h"
 #include "u_Registry.h"
+#include "u_ReportClipboard.h"
+#include "u_ReportFiles.h"
 #include "u_Scintilla.h"
 #include "u_Text.h"
 
@@ -484,7 +486,7 @@ TEST_F(CodeSnippetWindowTest, FromTheFileMenuASavedPageHoldsTheReportsQueryNewCa
 {
     const QString report = Folder + QStringLiteral("/lists.qvr");
     ASSERT_TRUE(QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/lists.qvr"), report));
-    ASSERT_TRUE(Window->OpenReportFile(report, false, false));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(report, false, false));
     QMenu *fileMenu = nullptr;
     for (QAction *item : Window->menuBar()->actions())
         if (item->menu() && item->menu()->actions().contains(Window->Action(QStringLiteral("acPublish"))))

@@ -10,8 +10,10 @@
 #include "FormPreferences.h"
 #include "QvTestMain.h"
 #include "TBCommandCustomizer.h"
+#include "u_CommandCustomizing.h"
 #include "u_FileUtils.h"
 #include "u_Shortcut.h"
+#include "u_ZoomAndUndo.h"
 
 #include <QAction>
 #include <QFile>
@@ -83,14 +85,14 @@ TEST_F(CommandCustomizingTest, AFirstCustomizationCancelledLeavesOnlyTheDefaultF
         return mrCancel;
     });
     EXPECT_TRUE(helpShown);
-    const QByteArray actions = ReadFileBytes(Window->ccReport->DefaultActionFile());
+    const QByteArray actions = ReadFileBytes(Window->Areas().Customizing->ccReport->DefaultActionFile());
     const QByteArray first = Window->alMain.first()->objectName().toUtf8();
     EXPECT_TRUE(actions.startsWith(QByteArray("[BaseActions]\r\nAction000=").append(first).append("\r\n")))
         << actions.left(80).constData();
-    EXPECT_TRUE(
-        ReadFileBytes(Window->ccReport->DefaultToolbarFile()).startsWith("[BaseToolbars]\r\nToolbar000=tbFile\r\n"));
-    EXPECT_FALSE(QFile::exists(Window->ccReport->UserActionFile()));
-    EXPECT_FALSE(QFile::exists(Window->ccReport->UserToolbarFile()));
+    EXPECT_TRUE(ReadFileBytes(Window->Areas().Customizing->ccReport->DefaultToolbarFile())
+                    .startsWith("[BaseToolbars]\r\nToolbar000=tbFile\r\n"));
+    EXPECT_FALSE(QFile::exists(Window->Areas().Customizing->ccReport->UserActionFile()));
+    EXPECT_FALSE(QFile::exists(Window->Areas().Customizing->ccReport->UserToolbarFile()));
 }
 
 TEST_F(CommandCustomizingTest, ShortcutsOwnToolbarsAndDropDownsComeBackAfterARestart)
@@ -98,7 +100,7 @@ TEST_F(CommandCustomizingTest, ShortcutsOwnToolbarsAndDropDownsComeBackAfterARes
     OpenMainWindow();
     // The links hold from the start.
     ASSERT_NE(Button(Window->tbEdit, "acUndo"), nullptr);
-    EXPECT_EQ(Button(Window->tbEdit, "acUndo")->menu(), Window->groupUndo);
+    EXPECT_EQ(Button(Window->tbEdit, "acUndo")->menu(), Window->Areas().ZoomAndUndo->groupUndo);
     EXPECT_EQ(Button(Window->tbFile, "acOpen")->menu(), Window->groupRecentFiles);
 
     Customize(
@@ -128,15 +130,15 @@ TEST_F(CommandCustomizingTest, ShortcutsOwnToolbarsAndDropDownsComeBackAfterARes
         // The reloaded toolbars keep their drop-downs.
         QToolButton *undo = Button(Window->tbEdit, "acUndo");
         ASSERT_NE(undo, nullptr) << when;
-        EXPECT_EQ(undo->menu(), Window->groupUndo) << when;
+        EXPECT_EQ(undo->menu(), Window->Areas().ZoomAndUndo->groupUndo) << when;
         EXPECT_EQ(undo->popupMode(), QToolButton::MenuButtonPopup) << when;
-        EXPECT_EQ(Button(Window->tbEdit, "acRedo")->menu(), Window->groupRedo) << when;
+        EXPECT_EQ(Button(Window->tbEdit, "acRedo")->menu(), Window->Areas().ZoomAndUndo->groupRedo) << when;
         EXPECT_EQ(Button(Window->tbFile, "acOpen")->menu(), Window->groupRecentFiles) << when;
         // Keys a command has beside its shortcut survive the customizer.
         EXPECT_EQ(Window->Action(QStringLiteral("acZoomIn"))->shortcuts().size(), 3) << when;
     };
     check("after OK");
-    EXPECT_TRUE(ReadFileBytes(Window->ccReport->UserToolbarFile())
+    EXPECT_TRUE(ReadFileBytes(Window->Areas().Customizing->ccReport->UserToolbarFile())
                     .contains("[PersonalToolbarCaptions]\r\ntbPersonal_0=\xC3\x9C"
                               "bersicht\r\ntbPersonal_1=Mine\r\n"));
     Restart();
@@ -184,8 +186,8 @@ TEST_F(CommandCustomizingTest, KeysOfToolbarAndPanelItemsSurviveTheirMenusBeingM
     });
 
     auto check = [&](const char *when) {
-        const QHash<QAction *, TStoredCommand> stored =
-            Window->ccReport->ReadActionFile(Window->ccReport->UserActionFile(), Window->Actions());
+        const QHash<QAction *, TStoredCommand> stored = Window->Areas().Customizing->ccReport->ReadActionFile(
+            Window->Areas().Customizing->ccReport->UserActionFile(), Window->Actions());
         for (const auto &item : items) {
             QAction *action = Window->Action(QLatin1String(item.Command));
             ASSERT_NE(action, nullptr) << item.Command << ' ' << when;
@@ -197,7 +199,7 @@ TEST_F(CommandCustomizingTest, KeysOfToolbarAndPanelItemsSurviveTheirMenusBeingM
     check("after OK");
     // The menus make their items anew; an OK that changes nothing writes
     // back the keys they hold.
-    Window->BuildToolbarsMenu();
+    Window->Areas().Customizing->BuildToolbarsMenu();
     Window->BuildPanelsMenu();
     Customize([](TfrmCommandEditor &) { return mrOk; });
     check("after the menus were made again");

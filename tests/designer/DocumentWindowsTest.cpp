@@ -4,7 +4,10 @@
 #include "Handles.h"
 #include "QvTestMain.h"
 #include "Ruler.h"
+#include "u_DocumentWindows.h"
+#include "u_ElementInsertion.h"
 #include "u_Exception.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertySync.h"
 #include "u_PropertyTreeFilling.h"
 #include "u_QVReport.h"
@@ -12,9 +15,11 @@
 #include "u_ReportComponentText.h"
 #include "u_ReportControls.h"
 #include "u_ReportHelpers.h"
+#include "u_ReportPanels.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_ReportReader.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_XMLDocument.h"
@@ -179,8 +184,8 @@ TEST_F(DocumentWindowsTest, TheTabMenuNamesTheFileOfItsTabAndClosesByIt)
     ASSERT_EQ(Window->tsMDITabs->tabText(0), QStringLiteral(" a * *  "));
 
     // Over no tab nothing opens.
-    Window->tsMDITabsContextPopup(QPoint(-5, -5));
-    EXPECT_FALSE(Window->pmTabs->isVisible());
+    Window->Areas().Documents->tsMDITabsContextPopup(QPoint(-5, -5));
+    EXPECT_FALSE(Window->Areas().Documents->pmTabs->isVisible());
 
     struct Case
     {
@@ -196,10 +201,10 @@ TEST_F(DocumentWindowsTest, TheTabMenuNamesTheFileOfItsTabAndClosesByIt)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tab);
-        Window->tsMDITabsContextPopup(Window->tsMDITabs->tabRect(c.tab).center());
-        EXPECT_TRUE(Window->pmTabs->isVisible());
-        Window->pmTabs->hide();
-        EXPECT_EQ(Window->TabContextIndex, c.tab);
+        Window->Areas().Documents->tsMDITabsContextPopup(Window->tsMDITabs->tabRect(c.tab).center());
+        EXPECT_TRUE(Window->Areas().Documents->pmTabs->isVisible());
+        Window->Areas().Documents->pmTabs->hide();
+        EXPECT_EQ(Window->Areas().Documents->TabContextIndex, c.tab);
         EXPECT_EQ(ActionText("acFileTabCloseFile"), c.close);
         EXPECT_EQ(ActionText("acRevertToSaved"), c.reload);
         EXPECT_EQ(ActionText("acCloseAllExcept"), c.except);
@@ -220,8 +225,8 @@ TEST_F(DocumentWindowsTest, TheTabMenuNamesTheFileOfItsTabAndClosesByIt)
     EXPECT_EQ(asked.size(), 1);
     ASSERT_EQ(Window->tsMDITabs->count(), 1);
     EXPECT_EQ(Window->ActiveFileName, QStringLiteral("/t/b&c.qvr"));
-    Window->tsMDITabsContextPopup(Window->tsMDITabs->tabRect(0).center());
-    Window->pmTabs->hide();
+    Window->Areas().Documents->tsMDITabsContextPopup(Window->tsMDITabs->tabRect(0).center());
+    Window->Areas().Documents->pmTabs->hide();
     EXPECT_FALSE(Window->Action(QStringLiteral("acCloseAllExcept"))->isEnabled());
 
     // Closing the last window leaves the report commands off and the inspector empty.
@@ -248,11 +253,11 @@ TEST_F(DocumentWindowsTest, TheRestoreButtonHidesTheTabsUntilAWindowIsMaximisedA
     Window->tsMDITabs->setCurrentIndex(0);
     Window->tsMDITabs->setCurrentIndex(1);
     EXPECT_TRUE(Window->pnlTabs->isVisible());
-    EXPECT_EQ(Window->TabsMode, 2);
+    EXPECT_EQ(Window->Areas().Documents->TabsMode, 2);
 
     second->showNormal();
     EXPECT_FALSE(Window->pnlTabs->isVisible());
-    EXPECT_EQ(Window->TabsMode, 0);
+    EXPECT_EQ(Window->Areas().Documents->TabsMode, 0);
     ASSERT_NE(OpenBlank(QStringLiteral("/t/c.qvr")), nullptr);
     QMdiSubWindow *third = Window->mdiArea->activeSubWindow();
     EXPECT_FALSE(third->isMaximized());
@@ -260,14 +265,14 @@ TEST_F(DocumentWindowsTest, TheRestoreButtonHidesTheTabsUntilAWindowIsMaximisedA
 
     third->showMaximized();
     EXPECT_TRUE(Window->pnlTabs->isVisible());
-    EXPECT_EQ(Window->TabsMode, 2);
+    EXPECT_EQ(Window->Areas().Documents->TabsMode, 2);
     ASSERT_NE(OpenBlank(QStringLiteral("/t/d.qvr")), nullptr);
     QMdiSubWindow *fourth = Window->mdiArea->activeSubWindow();
     EXPECT_TRUE(fourth->isMaximized());
 
     fourth->showMinimized();
     EXPECT_FALSE(Window->pnlTabs->isVisible());
-    EXPECT_EQ(Window->TabsMode, 0);
+    EXPECT_EQ(Window->Areas().Documents->TabsMode, 0);
 }
 
 TEST_F(DocumentWindowsTest, AnAttachedReportNamesItsItemsInThePlainFormWithoutBecomingModified)
@@ -310,7 +315,7 @@ TEST_F(DocumentWindowsTest, AnAttachedReportNamesItsItemsInThePlainFormWithoutBe
         for (const char *form : {"$F{", "$V{", "$P{"})
             EXPECT_FALSE(text.contains(QLatin1String(form))) << form;
         EXPECT_FALSE(report->IsModified());
-        Window->CloseAllDocumentWindows();
+        Window->Areas().Documents->CloseAllDocumentWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
@@ -339,7 +344,7 @@ TEST_F(DocumentWindowsTest, AnOpenedReportPutsTheStoredExpansionBackOnTheFieldsG
     const auto collapsed = tree->OnCollapsed;
     bool recordedWhileRestoring = false;
     tree->OnCollapsed = [&](PVirtualNode node) {
-        recordedWhileRestoring |= Window->RestoringFieldsExpansion;
+        recordedWhileRestoring |= Window->Areas().Documents->RestoringFieldsExpansion;
         collapsed(node);
     };
     tree->SetExpanded(rows[1], true);
@@ -351,7 +356,7 @@ TEST_F(DocumentWindowsTest, AnOpenedReportPutsTheStoredExpansionBackOnTheFieldsG
     EXPECT_FALSE(tree->Expanded(rows[1]));
     EXPECT_FALSE(tree->Expanded(rows[2])) << "a group without a stored state is collapsed";
     EXPECT_TRUE(recordedWhileRestoring);
-    EXPECT_FALSE(Window->RestoringFieldsExpansion);
+    EXPECT_FALSE(Window->Areas().Documents->RestoringFieldsExpansion);
     tree->OnCollapsed = collapsed;
 }
 
@@ -361,13 +366,13 @@ TEST_F(DocumentWindowsTest, AnAttachedReportGivesItsBandsTheMenuAndAsksTheWindow
 {
     TQVReport *report = Open(test::FixturesFolder() + QStringLiteral("/reports/layout.qvr"));
     ASSERT_NE(report, nullptr);
-    ASSERT_FALSE(Window->pmBandPopup->actions().isEmpty());
+    ASSERT_FALSE(Window->Areas().Surface->pmBandPopup->actions().isEmpty());
     for (int i = 0; i < report->BandCount(); ++i)
-        EXPECT_EQ(report->GetBand(i)->PopupMenu(), Window->pmBandPopup) << i;
+        EXPECT_EQ(report->GetBand(i)->PopupMenu(), Window->Areas().Surface->pmBandPopup) << i;
 
     // Presses and moves on an element are put to the window first.
     QList<int> phases;
-    Window->AllowElementMouseEvent = [&phases](int phase, bool &) { phases << phase; };
+    Window->Areas().Inspector->AllowElementMouseEvent = [&phases](int phase, bool &) { phases << phase; };
     const QList<TReportComponent *> elements = report->findChildren<TReportComponent *>();
     ASSERT_FALSE(elements.isEmpty());
     TReportComponent *element = elements.constFirst();
@@ -381,7 +386,7 @@ TEST_F(DocumentWindowsTest, AnAttachedReportGivesItsBandsTheMenuAndAsksTheWindow
     Window->Action(QStringLiteral("acToolSelection"))->setChecked(true);
     TReportBand *band = report->GetStandardBand(sbDetail);
     TCursor expected = crArrow;
-    Window->CheckCursor(band, nullptr, expected);
+    Window->Areas().Surface->CheckCursor(band, nullptr, expected);
     ASSERT_NE(expected, crArrow);
     band->SetCursor(crArrow);
     QMouseEvent overBand(QEvent::MouseMove, inside, band->mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
@@ -397,7 +402,7 @@ TEST_F(DocumentWindowsTest, UndoAndRedoRefreshThePanelsWithoutRecordingAndKeepTh
     const QList<TReportComponent *> elements = report->findChildren<TReportComponent *>();
     ASSERT_GE(elements.size(), 2);
     QComboBox *list = Window->cbPropertyItems;
-    Window->RefillElementList = [list, report, &elements] {
+    Window->Areas().Inspector->RefillElementList = [list, report, &elements] {
         list->clear();
         list->addItem(QStringLiteral("report"), QVariant::fromValue<QObject *>(report));
         for (TReportComponent *element : elements)
@@ -408,10 +413,10 @@ TEST_F(DocumentWindowsTest, UndoAndRedoRefreshThePanelsWithoutRecordingAndKeepTh
         bool clearOnly, suspended, deeper;
     };
     QList<Seen> seen;
-    Window->RefreshReportPanels = [&seen, report](bool clearOnly) {
+    Window->Areas().Panels->RefreshReportPanels = [&seen, report](bool clearOnly) {
         seen << Seen{clearOnly, report->UndoSuspended(), report->UndoDepth() > 0};
     };
-    Window->RefillElementList();
+    Window->Areas().Inspector->RefillElementList();
     list->setCurrentIndex(2);
     Edit(report);
     ASSERT_EQ(report->UndoCount(), 1);
@@ -419,7 +424,7 @@ TEST_F(DocumentWindowsTest, UndoAndRedoRefreshThePanelsWithoutRecordingAndKeepTh
     for (const bool undo : {true, false}) {
         SCOPED_TRACE(undo);
         seen.clear();
-        Window->PerformUndoRedo(undo);
+        Window->Areas().Surface->PerformUndoRedo(undo);
         EXPECT_EQ(report->UndoCount(), undo ? 0 : 1);
         EXPECT_EQ(report->RedoCount(), undo ? 1 : 0);
         ASSERT_EQ(seen.size(), 1);
@@ -440,7 +445,7 @@ TEST_F(DocumentWindowsTest, ChoosingATabEmptiesTheReportPanelsAndFillsThemForIts
     ASSERT_NE(OpenBlank(QStringLiteral("/t/b.qvr")), nullptr);
     QList<bool> calls;
     TQVReport *filledFor = nullptr;
-    Window->RefreshReportPanels = [this, &calls, &filledFor](bool clearOnly) {
+    Window->Areas().Panels->RefreshReportPanels = [this, &calls, &filledFor](bool clearOnly) {
         calls << clearOnly;
         if (!clearOnly)
             filledFor = Window->ActiveDocumentReport();
@@ -451,7 +456,7 @@ TEST_F(DocumentWindowsTest, ChoosingATabEmptiesTheReportPanelsAndFillsThemForIts
     EXPECT_EQ(filledFor, first);
     // Activating the window whose tab is already chosen leaves the panels alone.
     calls.clear();
-    Window->ChildActivate(Window->DocumentWindow(0));
+    Window->Areas().Documents->ChildActivate(Window->Areas().Documents->DocumentWindow(0));
     EXPECT_TRUE(calls.isEmpty());
 }
 
@@ -470,8 +475,8 @@ TEST_F(DocumentWindowsTest, ChoosingAReportShowsItInTheInspectorWithTheCommandsO
         {"its tab", [](TfrmQVReportBuilder &window, int tab) { window.tsMDITabs->setCurrentIndex(tab); }},
         {"its window, cascaded",
          [](TfrmQVReportBuilder &window, int tab) {
-             window.ArrangeDocumentWindows(0);
-             window.mdiArea->setActiveSubWindow(window.DocumentWindow(tab));
+             window.Areas().Documents->ArrangeDocumentWindows(0);
+             window.mdiArea->setActiveSubWindow(window.Areas().Documents->DocumentWindow(tab));
          }},
     };
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
@@ -499,7 +504,7 @@ TEST_F(DocumentWindowsTest, ChoosingAReportShowsItInTheInspectorWithTheCommandsO
             QTest::mouseClick(element, Qt::LeftButton, modifiers, element->rect().center());
             modifiers = Qt::ShiftModifier;
         }
-        Window->timerDoubleClickTimer();
+        Window->Areas().Surface->timerDoubleClickTimer();
         ASSERT_EQ(Window->shReport->GetChildCount(), 2);
         for (const char *name : {"acGroup", "acElementProperties", "acCut", "acCopy", "acDeleteObject"})
             EXPECT_TRUE(enabled(name)) << name;
@@ -510,7 +515,7 @@ TEST_F(DocumentWindowsTest, ChoosingAReportShowsItInTheInspectorWithTheCommandsO
         EXPECT_EQ(Window->shReport->GetChildCount(), 0);
         EXPECT_EQ(HeldPropertyComponent(), blank);
         EXPECT_GT(Window->vstProperties->TotalCount(), 0);
-        EXPECT_TRUE(Window->CurrentBand.isNull());
+        EXPECT_TRUE(Window->Areas().Surface->CurrentBand.isNull());
         for (const char *name :
              {"acGroup", "acUngroup", "acElementProperties", "acCut", "acCopy", "acDeleteObject", "acUndo"})
             EXPECT_FALSE(enabled(name)) << name;
@@ -523,7 +528,7 @@ TEST_F(DocumentWindowsTest, ChoosingAReportShowsItInTheInspectorWithTheCommandsO
         EXPECT_FALSE(enabled("acGroup"));
 
         const test::TScopedResponder no([](const TModalRequest &) -> std::optional<int> { return mrNo; });
-        Window->CloseAllDocumentWindows();
+        Window->Areas().Documents->CloseAllDocumentWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(Window->tsMDITabs->count(), 0);
     }
@@ -541,7 +546,7 @@ TEST_F(DocumentWindowsTest, TheReportCommandsFollowTheChosenReportAndGoOffWithTh
         bool operator==(const TCall &) const = default;
     };
     QList<TCall> calls;
-    Window->UpdateReportActions = [this, &calls](bool clear, TQVReport *report) {
+    Window->Areas().Insertion->UpdateReportActions = [this, &calls](bool clear, TQVReport *report) {
         calls << TCall{clear, report, Window->tsMDITabs->currentIndex()};
     };
     TQVReport *first = OpenBlank(QStringLiteral("/t/a.qvr"));
@@ -553,15 +558,15 @@ TEST_F(DocumentWindowsTest, TheReportCommandsFollowTheChosenReportAndGoOffWithTh
     EXPECT_EQ(calls, (QList<TCall>{{false, first, 0}, {false, second, 1}}));
 
     calls.clear();
-    Window->mdiArea->setActiveSubWindow(Window->DocumentWindow(0));
+    Window->mdiArea->setActiveSubWindow(Window->Areas().Documents->DocumentWindow(0));
     EXPECT_EQ(calls, (QList<TCall>{{false, first, 1}}));
     EXPECT_EQ(Window->tsMDITabs->currentIndex(), 0);
     // The window whose tab is chosen already changes nothing.
     calls.clear();
-    Window->ChildActivate(Window->DocumentWindow(0));
+    Window->Areas().Documents->ChildActivate(Window->Areas().Documents->DocumentWindow(0));
     EXPECT_TRUE(calls.isEmpty());
 
-    Window->CloseAllDocumentWindows();
+    Window->Areas().Documents->CloseAllDocumentWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(calls, (QList<TCall>{{true, nullptr, -1}}));
 }
@@ -576,16 +581,16 @@ TEST_F(DocumentWindowsTest, ATabChangeHoldsThePaintingUntilItEndsAlsoWhenAStepFa
     ASSERT_EQ(Window->tsMDITabs->currentIndex(), 1);
     QList<bool> painting;
     bool fail = true;
-    Window->RefreshReportPanels = [this, &painting, &fail](bool) {
+    Window->Areas().Panels->RefreshReportPanels = [this, &painting, &fail](bool) {
         painting << Window->updatesEnabled();
         if (fail)
             throw Exception(QStringLiteral("panel failed"));
     };
 
-    EXPECT_ANY_THROW(Window->tsMDITabsChange(0));
+    EXPECT_ANY_THROW(Window->Areas().Documents->tsMDITabsChange(0));
     EXPECT_EQ(painting, QList<bool>{false});
     EXPECT_TRUE(Window->updatesEnabled());
-    EXPECT_FALSE(Window->TabChangeGuard);
+    EXPECT_FALSE(Window->Areas().Documents->TabChangeGuard);
 
     fail = false;
     painting.clear();

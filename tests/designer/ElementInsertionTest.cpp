@@ -9,6 +9,7 @@
 #include "QvTestMain.h"
 #include "ReportEditingTest.h"
 #include "SurfaceInput.h"
+#include "u_ElementInsertion.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
 #include "u_Modal.h"
@@ -19,11 +20,14 @@
 #include "u_ReportHelpers.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_ToolPalette.h"
 #include "u_UndoJournal.h"
+#include "u_WizardLaunch.h"
 #include "u_XMLDocument.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -60,7 +64,7 @@ protected:
     void SetUp() override
     {
         TReportEditingTest::SetUp();
-        Window->WizardRunner = [](const QString &) { return false; };
+        Window->Areas().Wizards->WizardRunner = [](const QString &) { return false; };
     }
 
     void Open(const char *text = kInsertReport, int zoom = 1) { TReportEditingTest::Open(text, "/t/insert.qvr", zoom); }
@@ -107,7 +111,7 @@ TEST_F(ElementInsertionTest, TheToolboxListsItsEntriesInOrderAndMarksTheChosenOn
 {
     QStringList names;
     QList<int> kinds;
-    for (const TEnhancedImage *entry : Window->ToolboxItems) {
+    for (const TEnhancedImage *entry : Window->Areas().Insertion->ToolboxItems) {
         names << entry->toolTip();
         kinds << entry->Tag;
     }
@@ -118,16 +122,41 @@ TEST_F(ElementInsertionTest, TheToolboxListsItsEntriesInOrderAndMarksTheChosenOn
     EXPECT_EQ(SharedRegistry().ToolboxFieldItem->Tag, 5);
     EXPECT_EQ(SharedRegistry().ToolboxImageItem->Tag, 1);
 
-    EXPECT_EQ(Window->imgSelected->Tag, 0);
-    Window->SelectToolboxItem(Window->ToolboxItem(6), mbLeft);
-    EXPECT_EQ(Window->imgSelected->Tag, 6);
+    EXPECT_EQ(Window->Areas().Insertion->imgSelected->Tag, 0);
+    Window->Areas().Insertion->SelectToolboxItem(Window->Areas().Insertion->ToolboxItem(6), mbLeft);
+    EXPECT_EQ(Window->Areas().Insertion->imgSelected->Tag, 6);
     EXPECT_TRUE(Action("acToolLine")->isChecked());
     // The palette's cells stand for kinds 1 onwards.
-    Window->palToolbox->OnCellClick(Window->palToolbox, 1);
+    Window->Areas().Insertion->palToolbox->OnCellClick(Window->Areas().Insertion->palToolbox, 1);
     EXPECT_TRUE(Action("acToolRectangle")->isChecked());
-    EXPECT_EQ(Window->imgSelected->Tag, 2);
-    Window->SelectToolboxItem(Window->ToolboxItem(0), mbLeft);
-    EXPECT_EQ(Window->palToolbox->SelectedCell(), -1);
+    EXPECT_EQ(Window->Areas().Insertion->imgSelected->Tag, 2);
+    Window->Areas().Insertion->SelectToolboxItem(Window->Areas().Insertion->ToolboxItem(0), mbLeft);
+    EXPECT_EQ(Window->Areas().Insertion->palToolbox->SelectedCell(), -1);
+}
+
+// The entries and the chosen one's mark follow the width of the Toolbox
+// panel, the selection tool's entry above the others too.
+TEST_F(ElementInsertionTest, TheToolboxEntriesFollowTheWidthOfTheirPanel)
+{
+    const TElementInsertion &insertion = *Window->Areas().Insertion;
+    QDockWidget *panel = Window->dpToolbox;
+    panel->setFloating(true);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    auto widths = [&insertion](int panelWidth, QDockWidget *shown) {
+        shown->resize(panelWidth, 600);
+        QApplication::processEvents();
+        QList<int> found;
+        for (const TEnhancedImage *entry : insertion.ToolboxItems)
+            found << entry->Width();
+        found << insertion.imgSelected->Width();
+        return found;
+    };
+    const QList<int> wide = widths(320, panel);
+    const QList<int> narrow = widths(220, panel);
+    ASSERT_EQ(wide.size(), narrow.size());
+    for (qsizetype i = 0; i < wide.size(); ++i)
+        EXPECT_EQ(wide[i] - narrow[i], 100) << i;
 }
 
 TEST_F(ElementInsertionTest, EachToolClickedOnABandMakesItsElementInOneGroupAndChoosesSelectAgain)
@@ -163,7 +192,7 @@ TEST_F(ElementInsertionTest, EachToolClickedOnABandMakesItsElementInOneGroupAndC
         EXPECT_EQ(Report->UndoCount(), undoBefore + 1) << test.Tool;
         EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Add Component")) << test.Tool;
         EXPECT_TRUE(Action("acToolSelection")->isChecked()) << test.Tool;
-        EXPECT_EQ(Window->imgSelected->Tag, 0) << test.Tool;
+        EXPECT_EQ(Window->Areas().Insertion->imgSelected->Tag, 0) << test.Tool;
     }
 }
 
@@ -224,12 +253,12 @@ TEST_F(ElementInsertionTest, InsertRefusesWithoutABandAndPageBreaksOnThePageHead
 {
     Open();
     const TModalLog modals;
-    Window->CurrentBand = nullptr;
+    Window->Areas().Surface->CurrentBand = nullptr;
     Action("acInsertLabel")->trigger();
     EXPECT_EQ(modals.Texts, QStringList{QStringLiteral("Please select a band to insert an item into.")});
 
     TReportBand *header = Band(sbPageHeader);
-    Window->CurrentBand = header;
+    Window->Areas().Surface->CurrentBand = header;
     Action("acInsertPageBreak")->trigger();
     EXPECT_TRUE(header->Elements().empty());
     EXPECT_EQ(Report->UndoCount(), 0);
@@ -237,7 +266,7 @@ TEST_F(ElementInsertionTest, InsertRefusesWithoutABandAndPageBreaksOnThePageHead
               QStringLiteral("Page breaks are not allowed on the Page Header or Column Header bands."));
 
     // Insert places the element at the context point, else at 0, 10.
-    Window->CurrentBand = Band(sbDetail);
+    Window->Areas().Surface->CurrentBand = Band(sbDetail);
     Action("acInsertRectangle")->trigger();
     EXPECT_EQ(Band(sbDetail)->Elements().back()->pos(), QPoint(0, 10));
     EXPECT_EQ(Report->UndoCount(), 1);
@@ -272,7 +301,7 @@ TEST_F(ElementInsertionTest, TheFieldChooserListsTheReportsNamesAndItsCancelMake
     Open();
     TChooserAnswer chooser;
     chooser.Row = 1;
-    Window->CurrentBand = Band(sbDetail);
+    Window->Areas().Surface->CurrentBand = Band(sbDetail);
     const size_t before = Band(sbDetail)->Elements().size();
     Action("acInsertField")->trigger();
     EXPECT_EQ(Band(sbDetail)->Elements().size(), before);
@@ -286,7 +315,7 @@ TEST_F(ElementInsertionTest, TheFieldChooserListsTheReportsNamesAndItsCancelMake
     EXPECT_EQ(chooser.Offered.last(), QStringLiteral("param.Region"));
 
     chooser.Answer = mrOk;
-    Window->CurrentBand = Band(sbDetail);
+    Window->Areas().Surface->CurrentBand = Band(sbDetail);
     Action("acInsertField")->trigger();
     ASSERT_EQ(Band(sbDetail)->Elements().size(), before + 1);
     EXPECT_EQ(ChildText(Band(sbDetail)->Elements().back(), "textFieldExpression"), QStringLiteral("query.Amount"));
@@ -297,7 +326,7 @@ TEST_F(ElementInsertionTest, WithoutNamesAFieldOpensTheExpressionEditorAndNoChoo
 {
     Open(kBareReport);
     TChooserAnswer modals;
-    Window->CurrentBand = Band(sbDetail);
+    Window->Areas().Surface->CurrentBand = Band(sbDetail);
     Action("acInsertField")->trigger();
     EXPECT_TRUE(modals.Title.isEmpty());
     EXPECT_EQ(Band(sbDetail)->Elements().size(), 1u);
@@ -314,7 +343,7 @@ TEST_F(ElementInsertionTest, QuickFieldsMakeThePageNumbersAndTheDateInOneGroupEa
 {
     Open(kBareReport);
     TReportBand *detail = Band(sbDetail);
-    Window->CurrentBand = detail;
+    Window->Areas().Surface->CurrentBand = detail;
     Action("acQuickPageXofY")->trigger();
     ASSERT_EQ(detail->Elements().size(), 2u);
     const TReportComponent *page = detail->Elements()[0];
@@ -336,7 +365,7 @@ TEST_F(ElementInsertionTest, QuickFieldsMakeThePageNumbersAndTheDateInOneGroupEa
     // The date chooser's first row is "Mar", DateFormat("mmm").
     TChooserAnswer chooser;
     chooser.Answer = mrOk;
-    Window->CurrentBand = detail;
+    Window->Areas().Surface->CurrentBand = detail;
     Action("acQuickCurrentDate")->trigger();
     EXPECT_EQ(Window->CurrentDateFormat, QStringLiteral("Mar"));
     ASSERT_EQ(detail->Elements().size(), 1u);
@@ -378,19 +407,19 @@ TEST_F(ElementInsertionTest, ThePageBreakTogglesFollowTheReportAndRecordOneChang
 {
     Open();
     QAction *header = Action("acPageBreakHeader");
-    Window->UpdateReportActions(false, Report);
+    Window->Areas().Insertion->UpdateReportActions(false, Report);
     ASSERT_TRUE(header->isEnabled());
     EXPECT_FALSE(header->isChecked());
     header->trigger();
     EXPECT_EQ(OwnAttributeValue(Report->Element(), QStringLiteral("isTitleNewPage")), QStringLiteral("true"));
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Update Property"));
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(OwnAttributeValue(Report->Element(), QStringLiteral("isTitleNewPage")), QStringLiteral("false"));
     EXPECT_FALSE(header->isChecked());
-    Window->PerformUndoRedo(false);
+    Window->Areas().Surface->PerformUndoRedo(false);
     EXPECT_TRUE(header->isChecked());
 
-    Window->UpdateReportActions(true, nullptr);
+    Window->Areas().Insertion->UpdateReportActions(true, nullptr);
     for (const char *name : {"acPageBreakHeader", "acPageBreakFooter", "acReportProperties", "acSave"})
         EXPECT_FALSE(Action(name)->isEnabled()) << name;
 }

@@ -3,6 +3,9 @@
 // opens the editor of a hit.
 
 #include "ReportEditingTest.h"
+#include "u_FindCommands.h"
+#include "u_PropertyInspector.h"
+#include "u_ReportFiles.h"
 
 #include "FormSearch.h"
 #include "FormTextEdit.h"
@@ -12,6 +15,7 @@
 #include "u_ReportGroup.h"
 #include "u_ReportReader.h"
 #include "u_Search.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 
 #include <QCheckBox>
@@ -115,7 +119,7 @@ protected:
         TReportEditingTest::TearDown();
     }
 
-    TVTSearchTree &Tree() const { return *Window->vstSearch; }
+    TVTSearchTree &Tree() const { return *Window->Areas().Find->vstSearch; }
 
     // The results as indented lines: "Location" and, for hits, " | Text".
     QStringList Dump() const
@@ -443,7 +447,7 @@ TEST_F(FindJumpTest, ALabelHitIsEditedInOneUndoGroup)
     TQVReport *first = Report;
     Open(R"(<jasperReport name="Other"/>)", "/t/other.qvr");
     ASSERT_EQ(ActiveReport(), Report);
-    Window->EditLabelText = [](QString &text) {
+    Window->Areas().Inspector->EditLabelText = [](QString &text) {
         text = QStringLiteral("Total amount");
         return true;
     };
@@ -456,7 +460,7 @@ TEST_F(FindJumpTest, ALabelHitIsEditedInOneUndoGroup)
     EXPECT_EQ(text->Text, QStringLiteral("Total amount"));
     ASSERT_EQ(Report->UndoCount(), undo + 1);
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Update Property"));
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(FindElementByName(QStringLiteral("text"), Element("L1")->Element())->Text, QStringLiteral("Amount"));
 }
 
@@ -467,7 +471,7 @@ TEST_F(FindTest, AHitOfAnUntitledReportOpensThatReportAndNoNewOne)
     Open(R"(<jasperReport name="Other"/>)", "/t/other.qvr");
     ASSERT_EQ(SearchLines(Find(QStringLiteral("amount"), 1)), "");
     const qsizetype windows = Window->mdiArea->subWindowList().size();
-    Window->EditLabelText = [](QString &text) {
+    Window->Areas().Inspector->EditLabelText = [](QString &text) {
         text = QStringLiteral("Sum");
         return true;
     };
@@ -490,7 +494,7 @@ TEST_F(FindTest, EditingALabelFoundInAReportFileIsSaved)
     QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner);
     {
         const test::TScopedResponder ok([](const TModalRequest &) -> std::optional<int> { return mrOk; });
-        ASSERT_TRUE(Window->OpenReportFile(fileName, false, true));
+        ASSERT_TRUE(Window->Areas().Files->OpenReportFile(fileName, false, true));
     }
     Window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));

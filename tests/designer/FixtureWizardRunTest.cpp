@@ -8,6 +8,7 @@
 #include "FrameDualList.h"
 #include "ProgramRunTest.h"
 #include "u_DTDParser.h"
+#include "u_DocumentWindows.h"
 #include "u_Paths.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
@@ -114,7 +115,7 @@ TWindowState StateOf(TfrmQVReportBuilder &window)
     TWindowState state;
     state.Windows = window.tsMDITabs->count();
     state.Report = window.ActiveDocumentReport();
-    if (QMdiSubWindow *document = window.DocumentWindow(0))
+    if (QMdiSubWindow *document = window.Areas().Documents->DocumentWindow(0))
         state.Title = document->windowTitle();
     if (!state.Report)
         return state;

@@ -3,11 +3,13 @@
 // toolbar shows afterwards.
 
 #include "ReportEditingTest.h"
+#include "u_FormattingCommands.h"
 
 #include "QvTestMain.h"
 #include "u_ColorDialog.h"
 #include "u_DTDParser.h"
 #include "u_PropertySync.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 #include "u_ZQColorPicker.h"
 
@@ -96,7 +98,7 @@ TEST_F(FormattingToolbarTest, TextStyleTogglesWriteEverySelectedElementInOneGrou
     Select({QStringLiteral("L2")});
     Act("acFontBold")->trigger();
     EXPECT_TRUE(Element("L2")->font().bold()) << "the element paints what it holds";
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_FALSE(Element("L2")->font().bold());
     EXPECT_EQ(Value("L2", "isBold"), QStringLiteral("false"));
 }
@@ -138,10 +140,10 @@ TEST_F(FormattingToolbarTest, FontNameComboTakesOnlyAListedName)
     EXPECT_EQ(Undos(), QStringList{QStringLiteral("Change Font")});
 
     // The combo accepts exactly its items; without a combo only an empty text.
-    EXPECT_TRUE(TfrmQVReportBuilder::ComboValidateText(fonts, listed));
-    EXPECT_FALSE(TfrmQVReportBuilder::ComboValidateText(fonts, listed + QLatin1Char('x')));
-    EXPECT_TRUE(TfrmQVReportBuilder::ComboValidateText(nullptr, QString()));
-    EXPECT_FALSE(TfrmQVReportBuilder::ComboValidateText(nullptr, listed));
+    EXPECT_TRUE(TFormattingCommands::ComboValidateText(fonts, listed));
+    EXPECT_FALSE(TFormattingCommands::ComboValidateText(fonts, listed + QLatin1Char('x')));
+    EXPECT_TRUE(TFormattingCommands::ComboValidateText(nullptr, QString()));
+    EXPECT_FALSE(TFormattingCommands::ComboValidateText(nullptr, listed));
 }
 
 TEST_F(FormattingToolbarTest, FontListShowsEachFaceInTallerRowsOnAWideList)
@@ -186,9 +188,9 @@ TEST_F(FormattingToolbarTest, ColoursAreWrittenAsHashAndRedGreenBlue)
     EXPECT_EQ(Value("R", "forecolor"), QString()) << "Default leaves the style's colour";
     EXPECT_EQ(Report->UndoCount(), 2);
 
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Value("R", "forecolor"), QStringLiteral("#FF0000"));
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Value("R", "forecolor"), QStringLiteral("#00FF00"));
 }
 
@@ -228,10 +230,10 @@ TEST_F(FormattingToolbarTest, BackgroundOnTransparentElementsMakesThemOpaqueFirs
     EXPECT_EQ(Value("L1", "backcolor"), QStringLiteral("#FFFF00"));
     EXPECT_EQ(Undos(), (QStringList{QStringLiteral("Change Color"), QStringLiteral("Change Formatting")}));
 
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Value("L1", "backcolor"), QString());
     EXPECT_EQ(Value("L1", "mode"), QStringLiteral("Opaque"));
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Value("L1", "mode"), QStringLiteral("Transparent"));
 }
 
@@ -245,7 +247,7 @@ TEST_F(FormattingToolbarTest, TransparencyIsRecordedAndAppliedToTheElement)
     EXPECT_TRUE(Report->IsModified());
     EXPECT_EQ(Undos(), QStringList{QStringLiteral("Change Formatting")});
 
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Value("L1", "mode"), QStringLiteral("Transparent"));
     EXPECT_EQ(Element("L1")->SurfaceType(), stBrushTransparent);
     EXPECT_FALSE(Report->IsModified());
@@ -300,7 +302,7 @@ TEST_F(FormattingToolbarTest, ReportStyleReplacesLocalOverridesAndOneUndoRestore
     EXPECT_EQ(Undos(), QStringList{QStringLiteral("Change Report Style")});
     EXPECT_EQ(Window->cbReportFont->currentText(), QStringLiteral("S1"));
 
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Value("G", "style"), QString());
     EXPECT_EQ(Value("G", "size"), QStringLiteral("14"));
     EXPECT_EQ(Value("G", "isBold"), QStringLiteral("true"));
@@ -331,11 +333,11 @@ TEST_F(FormattingToolbarTest, BoldWithNothingSelectedChangesTheDefaultStyleAndIt
     keepsItsOwnSize();
     EXPECT_TRUE(Element("F")->font().bold());
 
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(OwnAttributeValue(Style("Plain"), QStringLiteral("isBold")), QStringLiteral("false"));
     EXPECT_FALSE(Element("D")->font().bold());
     keepsItsOwnSize();
-    Window->PerformUndoRedo(false);
+    Window->Areas().Surface->PerformUndoRedo(false);
     EXPECT_TRUE(Element("D")->font().bold());
     keepsItsOwnSize();
 }

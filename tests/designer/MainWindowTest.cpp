@@ -7,6 +7,8 @@
 #include "QvTestMain.h"
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
+#include "u_DocumentWindows.h"
+#include "u_ElementInsertion.h"
 #include "u_ExceptionLog.h"
 #include "u_ImageList.h"
 #include "u_Localization.h"
@@ -14,6 +16,7 @@
 #include "u_ProgramStart.h"
 #include "u_QVReport.h"
 #include "u_Registry.h"
+#include "u_ReportFiles.h"
 #include "u_ReportHelpers.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_Scintilla.h"
@@ -237,7 +240,7 @@ TEST_F(MainWindowTest, TheToolboxPaletteIsOneRowWhenDockedAcrossTheWindow)
     auto window = Create();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    TToolPalette *palette = window->palToolbox;
+    TToolPalette *palette = window->Areas().Insertion->palToolbox;
     QToolBar *toolbox = window->tbToolBoxPalette;
     ASSERT_EQ(window->toolBarArea(toolbox), Qt::TopToolBarArea);
     EXPECT_EQ(std::pair(palette->ColCount(), palette->RowCount()), std::pair(10, 1));
@@ -412,9 +415,9 @@ TEST_F(MainWindowTest, StoredStateSurvivesARoundTrip)
          [](TRegistry &r) { r.WriteInteger(QStringLiteral("Other"), 1); });
     {
         auto window = Create();
-        ASSERT_EQ(window->mruRecentFiles.Items().size(), TRecentFiles::MaxCount);
+        ASSERT_EQ(window->Areas().Files->mruRecentFiles.Items().size(), TRecentFiles::MaxCount);
         for (int i = 0; i < TRecentFiles::MaxCount; ++i)
-            EXPECT_EQ(window->mruRecentFiles.Items()[i], QStringLiteral("/reports/r%1.qvr").arg(i));
+            EXPECT_EQ(window->Areas().Files->mruRecentFiles.Items()[i], QStringLiteral("/reports/r%1.qvr").arg(i));
         EXPECT_TRUE(window->Action(QStringLiteral("acPropertiesAlphabetical"))->isChecked());
         EXPECT_EQ(window->CurrentDateFormat, QStringLiteral("DateFormat(#, \"dd.mm.yyyy\")"));
         window->show();
@@ -441,8 +444,8 @@ TEST_F(MainWindowTest, StoredStateSurvivesARoundTrip)
     }
 
     auto window = Create();
-    EXPECT_EQ(window->mruRecentFiles.Items().first(), QStringLiteral("/reports/r0.qvr"));
-    EXPECT_EQ(window->mruRecentFiles.Items().last(), QStringLiteral("/reports/r17.qvr"));
+    EXPECT_EQ(window->Areas().Files->mruRecentFiles.Items().first(), QStringLiteral("/reports/r0.qvr"));
+    EXPECT_EQ(window->Areas().Files->mruRecentFiles.Items().last(), QStringLiteral("/reports/r17.qvr"));
     EXPECT_TRUE(PropertiesAlphabetical);
     EXPECT_EQ(GlobalMeasurementUnit, muMetric);
     EXPECT_TRUE(ShowSystemTables);
@@ -780,7 +783,7 @@ TEST_F(MainWindowTest, ADocumentWindowHasItsTabAndTheTabsFollowTheActiveWindow)
     // A tab goes with its window however the window ends.
     delete first;
     ASSERT_EQ(window->tsMDITabs->count(), 1);
-    EXPECT_EQ(window->DocumentWindow(0), second);
+    EXPECT_EQ(window->Areas().Documents->DocumentWindow(0), second);
     EXPECT_TRUE(close->isEnabled());
     window->tsMDITabs->setCurrentIndex(0);
     EXPECT_EQ(window->mdiArea->currentSubWindow(), second);
@@ -810,7 +813,7 @@ TEST_F(MainWindowTest, AReportThatCannotBeBuiltGivesTheFormatMessageAndLeavesARe
         EXPECT_TRUE(Shown[0].startsWith(QStringLiteral("The file \"/t/page.qvr\" is an invalid file format.\n\n")))
             << Shown[0].toStdString();
         ASSERT_EQ(window->tsMDITabs->count(), 1);
-        EXPECT_EQ(window->DocumentWindow(0), document);
+        EXPECT_EQ(window->Areas().Documents->DocumentWindow(0), document);
         EXPECT_EQ(document->widget(), kept);
         EXPECT_EQ(document->windowTitle(), QStringLiteral("/t/kept.qvr"));
     }
@@ -901,7 +904,7 @@ TEST_F(MainWindowTest, CloseAllClosesNewestFirstAndARefusalKeepsTheRestWorking)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     ASSERT_EQ(window->tsMDITabs->count(), 1);
-    EXPECT_EQ(window->DocumentWindow(0)->widget(), untitled);
+    EXPECT_EQ(window->Areas().Documents->DocumentWindow(0)->widget(), untitled);
     EXPECT_TRUE(window->Action(QStringLiteral("acClose"))->isEnabled());
     EXPECT_TRUE(window->pnlTabs->isVisible());
     window->tsMDITabs->setCurrentIndex(0);
@@ -928,8 +931,8 @@ TEST_F(MainWindowTest, ArrangingHidesTheTabStripAndTheNextWindowOpensMaximisedAg
         SCOPED_TRACE(c.action);
         window->Action(QLatin1String(c.action))->trigger();
         EXPECT_FALSE(window->pnlTabs->isVisible());
-        const QRect a = window->DocumentWindow(0)->geometry();
-        const QRect b = window->DocumentWindow(1)->geometry();
+        const QRect a = window->Areas().Documents->DocumentWindow(0)->geometry();
+        const QRect b = window->Areas().Documents->DocumentWindow(1)->geometry();
         EXPECT_FALSE(a.intersects(b));
         EXPECT_EQ(c.sideBySide ? a.height() : a.width(), c.sideBySide ? area.height() : area.width());
         EXPECT_EQ(c.sideBySide ? a.width() + b.width() : a.height() + b.height(),
@@ -937,7 +940,7 @@ TEST_F(MainWindowTest, ArrangingHidesTheTabStripAndTheNextWindowOpensMaximisedAg
     }
     window->Action(QStringLiteral("acCascade"))->trigger();
     EXPECT_FALSE(window->pnlTabs->isVisible());
-    EXPECT_EQ(window->TabsMode, 2);
+    EXPECT_EQ(window->Areas().Documents->TabsMode, 2);
     ASSERT_NE(OpenDocument(QStringLiteral("/t/c.qvr")), nullptr);
     EXPECT_TRUE(window->mdiArea->currentSubWindow()->isMaximized());
     EXPECT_TRUE(window->pnlTabs->isVisible());

@@ -11,10 +11,12 @@
 #include "u_DTDParser.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
+#include "u_PropertyInspector.h"
 #include "u_ReportBand.h"
 #include "u_ReportGroup.h"
 #include "u_ReportItemUtils.h"
 #include "u_Settings.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 
 #include <QAction>
@@ -209,7 +211,7 @@ TEST_F(PropertyInspectorTest, RowsOfSomeElementsShowTheirOwnNames)
     EXPECT_EQ(Shown(QStringLiteral("class"), 1), DtdNameToDisplayName(QStringLiteral("image.FileName")));
     PickInRow(QStringLiteral("class"), DtdNameToDisplayName(QStringLiteral("image.BLOB")));
     EXPECT_EQ(Value("I", "class"), QStringLiteral("java.io.InputStream"));
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Value("I", "class"), QStringLiteral("java.lang.String"));
     // A field's class shows its display name.
     EXPECT_EQ(DtdNameToDisplayName(QStringLiteral("java.math.BigDecimal")), QStringLiteral("Big Decimal"));
@@ -320,7 +322,7 @@ TEST_F(PropertyInspectorTest, ComboListsOfTheOpenReport)
 TEST_F(PropertyInspectorTest, TheElementListHoldsTheReportItsBandsAndTheirElements)
 {
     Select({QStringLiteral("G")});
-    Window->RefillElementList();
+    Window->Areas().Inspector->RefillElementList();
     QComboBox *list = Window->cbPropertyItems;
     QStringList entries;
     for (int i = 0; i < list->count(); ++i)
@@ -335,18 +337,18 @@ TEST_F(PropertyInspectorTest, TheElementListHoldsTheReportItsBandsAndTheirElemen
     // A click on a band entry shows the band and makes it current; Enter on
     // an element entry gives the handle the keyboard.
     list->setCurrentIndex(detail);
-    Window->ElementListClick();
+    Window->Areas().Inspector->ElementListClick();
     EXPECT_FALSE(Window->shReport->HasChildren());
-    EXPECT_EQ(Window->CurrentBand, Detail());
+    EXPECT_EQ(Window->Areas().Surface->CurrentBand, Detail());
     EXPECT_NE(Row(QStringLiteral("height")), nullptr);
     list->setCurrentIndex(detail + 1);
-    Window->ElementListClick();
+    Window->Areas().Inspector->ElementListClick();
     ASSERT_TRUE(Window->shReport->HasChildren());
     EXPECT_EQ(Window->shReport->GetChild(0), Element("F"));
     list->setCurrentIndex(0);
-    Window->ElementListClick();
+    Window->Areas().Inspector->ElementListClick();
     EXPECT_FALSE(Window->shReport->HasChildren());
-    EXPECT_EQ(Window->CurrentBand, nullptr);
+    EXPECT_EQ(Window->Areas().Surface->CurrentBand, nullptr);
     EXPECT_EQ(Row(QStringLiteral("height")), nullptr);
     EXPECT_NE(Row(QStringLiteral("orientation")), nullptr);
 }
@@ -354,39 +356,39 @@ TEST_F(PropertyInspectorTest, TheElementListHoldsTheReportItsBandsAndTheirElemen
 TEST_F(PropertyInspectorTest, ReleasesOnABandAndOnTheReportMarkTheirEntries)
 {
     Select({QStringLiteral("G")});
-    Window->RefillElementList();
+    Window->Areas().Inspector->RefillElementList();
     QComboBox *list = Window->cbPropertyItems;
     ASSERT_EQ(list->currentData().value<QObject *>(), Element("G"));
-    Window->BandMouseUp(Detail(), mbLeft, {}, 0, 8);
+    Window->Areas().Surface->BandMouseUp(Detail(), mbLeft, {}, 0, 8);
     EXPECT_EQ(list->currentData().value<QObject *>(), Detail());
     EXPECT_NE(Row(QStringLiteral("height")), nullptr);
-    Window->ReportMouseUp();
+    Window->Areas().Surface->ReportMouseUp();
     EXPECT_EQ(list->currentData().value<QObject *>(), Report);
     EXPECT_NE(Row(QStringLiteral("orientation")), nullptr);
 }
 
 TEST_F(PropertyInspectorTest, EnterOnTheElementListsBandAndReportEntries)
 {
-    Window->RefillElementList();
+    Window->Areas().Inspector->RefillElementList();
     QComboBox *list = Window->cbPropertyItems;
     const int detail = list->findText(Detail()->BandCaption() + QStringLiteral(": Report Band"));
     ASSERT_GT(detail, 0);
     list->setCurrentIndex(detail);
-    Window->ElementListClick();
-    ASSERT_EQ(Window->CurrentBand, Detail());
+    Window->Areas().Inspector->ElementListClick();
+    ASSERT_EQ(Window->Areas().Surface->CurrentBand, Detail());
 
     // Enter on a band entry releases the band as a click on it would: an
     // edit under way is committed and the band's rows are shown afresh
     // with nothing selected.
     Select({QStringLiteral("F")});
     list->setCurrentIndex(detail);
-    Window->CurrentBand = Detail();
+    Window->Areas().Surface->CurrentBand = Detail();
     TypeInRow(QStringLiteral("height"), QStringLiteral("2"), Qt::Key_unknown);
     EXPECT_EQ(Report->UndoCount(), 0);
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(Report->UndoCount(), 1);
     EXPECT_FALSE(Window->shReport->HasChildren());
-    EXPECT_EQ(Window->CurrentBand, Detail());
+    EXPECT_EQ(Window->Areas().Surface->CurrentBand, Detail());
     EXPECT_NE(Row(QStringLiteral("height")), nullptr);
     EXPECT_EQ(Row(QStringLiteral("key")), nullptr) << "the band is shown, not the element";
 
@@ -402,7 +404,7 @@ TEST_F(PropertyInspectorTest, EnterOnTheElementListsBandAndReportEntries)
 
 TEST_F(PropertyInspectorTest, ACollapsedGroupListsItsChangedRows)
 {
-    Window->SortPropertiesExecute(false);
+    Window->Areas().Inspector->SortPropertiesExecute(false);
     Select({QStringLiteral("F")});
     TVTPropertyTree *tree = Window->vstProperties;
     PVirtualNode position = nullptr;
@@ -420,7 +422,7 @@ TEST_F(PropertyInspectorTest, ACollapsedGroupListsItsChangedRows)
 
 TEST_F(PropertyInspectorTest, CollapsingAGroupCommitsTheEditUnderIt)
 {
-    Window->SortPropertiesExecute(false);
+    Window->Areas().Inspector->SortPropertiesExecute(false);
     Select({QStringLiteral("F")});
     TypeInRow(QStringLiteral("size"), QStringLiteral("12"), Qt::Key_unknown);
     EXPECT_EQ(Report->UndoCount(), 0);
@@ -432,7 +434,7 @@ TEST_F(PropertyInspectorTest, CollapsingAGroupCommitsTheEditUnderIt)
     Window->vstProperties->SetExpanded(group, false);
     ASSERT_EQ(Report->UndoCount(), 1);
     EXPECT_EQ(Newest(), QStringLiteral("Update Property"));
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Value("F", "size"), QStringLiteral("10"));
 }
 
@@ -445,7 +447,7 @@ TEST_F(PropertyInspectorTest, CellBackgroundsSetGroupsApart)
         tree->OnBeforeCellPaint(node, column, colour);
         return colour;
     };
-    Window->SortPropertiesExecute(false);
+    Window->Areas().Inspector->SortPropertiesExecute(false);
     Select({QStringLiteral("F")});
     const PVirtualNode group = tree->GetFirstChild(nullptr);
     ASSERT_NE(group, nullptr);
@@ -462,10 +464,10 @@ TEST_F(PropertyInspectorTest, CellBackgroundsSetGroupsApart)
     for (const Case &c : grouped)
         EXPECT_EQ(background(c.Node, c.Column), c.Expected) << tree->GetText(c.Node, 0).toStdString() << c.Column;
     // Sorted alphabetically the name cells keep their column's colour.
-    Window->SortPropertiesExecute(true);
+    Window->Areas().Inspector->SortPropertiesExecute(true);
     Select({QStringLiteral("F")});
     EXPECT_EQ(background(Row(QStringLiteral("size")), 0), preset);
-    Window->SortPropertiesExecute(false);
+    Window->Areas().Inspector->SortPropertiesExecute(false);
 }
 
 TEST_F(PropertyInspectorTest, TwoSizesTypedTogetherUndoToTheirOwnValues)
@@ -478,7 +480,7 @@ TEST_F(PropertyInspectorTest, TwoSizesTypedTogetherUndoToTheirOwnValues)
     QTest::keyClick(Window->vstProperties->MainEdit(), Qt::Key_Return);
     ASSERT_EQ(Report->UndoCount(), 1);
     EXPECT_EQ(Newest(), QStringLiteral("Update Property"));
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Value("F", "size"), QStringLiteral("10"));
     EXPECT_EQ(Value("G", "size"), QStringLiteral("14"));
 
@@ -524,7 +526,7 @@ TEST_F(PropertyInspectorTest, ABandGrownByAnEditIsUndoneWithItAndNotRecordedAgai
     EXPECT_GT(Detail()->Height(), height);
     ASSERT_EQ(Report->UndoCount(), 1);
     EXPECT_TRUE(Report->UndoList().first().contains(QStringLiteral("type=\"Band\"")));
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Value("F", "y"), QStringLiteral("10"));
     EXPECT_EQ(Detail()->Height(), height);
 
@@ -612,7 +614,7 @@ TEST_F(PropertyInspectorTest, ThePropertiesCommandsOpenTheirDialogs)
 
     shown.clear();
     Select({});
-    Window->CurrentBand = Detail();
+    Window->Areas().Surface->CurrentBand = Detail();
     Window->Action(QStringLiteral("acBandProperties"))->setEnabled(true);
     Window->Action(QStringLiteral("acBandProperties"))->trigger();
     ASSERT_EQ(shown.size(), 1);
@@ -631,7 +633,7 @@ TEST_F(PropertyInspectorTest, ElementPressesAndReleasesNeedTheSelectionToolAndMo
         selection->setChecked(chosen);
         for (const int phase : {0, 1, 2}) {
             bool allowed = !chosen;
-            Window->AllowElementMouseEvent(phase, allowed);
+            Window->Areas().Inspector->AllowElementMouseEvent(phase, allowed);
             EXPECT_EQ(allowed, chosen || phase == 1) << chosen << " " << phase;
         }
     }

@@ -14,9 +14,11 @@
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
+#include "u_ReportClipboard.h"
 #include "u_ReportControls.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 #include "u_XMLDocument.h"
 
@@ -157,15 +159,15 @@ TEST_F(ReportClipboardTest, TwoPastesLandTenAndTwentyPointsOffInOneGroupEach)
     }
     // Undo takes the paste back whole, redo brings it where it landed.
     const QString name = Selected()[0]->Name();
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Report->FindComponent(name), nullptr);
-    Window->PerformUndoRedo(false);
+    Window->Areas().Surface->PerformUndoRedo(false);
     auto *again = dynamic_cast<TReportComponent *>(Report->FindComponent(name));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(Value(again, "x"), QStringLiteral("30"));
 
     // Paste on a band puts the copy where the band's menu was opened.
-    Window->PasteIntoBand({50, 5}, Band(sbSummary));
+    Window->Areas().Clipboard->PasteIntoBand({50, 5}, Band(sbSummary));
     ASSERT_EQ(Selected().size(), 1u);
     EXPECT_EQ(Selected()[0]->parentWidget(), Band(sbSummary));
     EXPECT_EQ(Value(Selected()[0], "x"), QStringLiteral("50"));
@@ -188,7 +190,7 @@ TEST_F(ReportClipboardTest, AChartBringsItsDataAndADynamicAreaStaysOne)
     Action("acCopy")->trigger();
     const QString text = GetClipboardText(ReportClipboardFormat);
     EXPECT_TRUE(text.contains(QStringLiteral("getchartdata_0"), Qt::CaseInsensitive)) << text.toStdString();
-    Window->PasteIntoBand({-1, -1}, Band(sbSummary));
+    Window->Areas().Clipboard->PasteIntoBand({-1, -1}, Band(sbSummary));
     const std::vector<TReportComponent *> pasted = Selected();
     ASSERT_EQ(pasted.size(), 2u);
     auto *copy = qobject_cast<TReportGraph *>(pasted[0]);
@@ -229,7 +231,7 @@ TEST_F(ReportClipboardTest, CutIsOneStepAndUndoBringsTheNamesBack)
     EXPECT_EQ(Element("C"), nullptr);
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Cut"));
     EXPECT_FALSE(PrivateBytes().isEmpty());
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     ASSERT_NE(Element("B"), nullptr);
     ASSERT_NE(Element("C"), nullptr);
     EXPECT_EQ(Element("B")->Caption(), QStringLiteral("Name"));
@@ -249,7 +251,7 @@ TEST_F(ReportClipboardTest, PasteRefusesWithoutABandWithoutTheFormatAndBadText)
     Window->cbPropertyItems->clear();
     {
         const TModalLog modals;
-        Window->PasteIntoBand({-1, -1}, nullptr);
+        Window->Areas().Clipboard->PasteIntoBand({-1, -1}, nullptr);
         EXPECT_EQ(modals.Texts, QStringList{QStringLiteral(
                                     "An object is on the clipboard that requires a Report Band be selected in order "
                                     "to paste it.")});
@@ -258,7 +260,7 @@ TEST_F(ReportClipboardTest, PasteRefusesWithoutABandWithoutTheFormatAndBadText)
     PutPrivateBytes(EncodeReportClipboardText(QStringLiteral("<staticText><reportElement")));
     {
         const TModalLog modals;
-        Window->PasteIntoBand({-1, -1}, Band(sbDetail));
+        Window->Areas().Clipboard->PasteIntoBand({-1, -1}, Band(sbDetail));
         ASSERT_EQ(modals.Texts.size(), 1);
         EXPECT_TRUE(modals.Texts[0].startsWith(QStringLiteral("Clipboard paste operation failed.")));
         EXPECT_GT(modals.Texts[0].size(), QStringLiteral("Clipboard paste operation failed.").size());
@@ -278,7 +280,7 @@ TEST_F(ReportClipboardTest, ARefusedPageBreakBuildsNothingAndAnOddBlockPastesSaf
     const int undoBefore = Report->UndoCount();
     {
         const TModalLog modals;
-        Window->PasteIntoBand({-1, -1}, header);
+        Window->Areas().Clipboard->PasteIntoBand({-1, -1}, header);
         EXPECT_EQ(modals.Texts, QStringList{QStringLiteral(
                                     "Page breaks are not allowed on the Page Header or Column Header bands.")});
     }
@@ -290,7 +292,7 @@ TEST_F(ReportClipboardTest, ARefusedPageBreakBuildsNothingAndAnOddBlockPastesSaf
     odd.chop(2);
     odd.append('x');
     PutPrivateBytes(odd);
-    Window->PasteIntoBand({-1, -1}, header);
+    Window->Areas().Clipboard->PasteIntoBand({-1, -1}, header);
     ASSERT_EQ(header->Elements().size(), 1u);
     EXPECT_EQ(header->Elements()[0]->Caption(), QStringLiteral("Name"));
 }
@@ -326,7 +328,7 @@ TEST_F(ReportClipboardTest, AnAltDragMovesTheOriginalsAndLeavesCopiesBehind)
 {
     Handle()->DetachAll();
     QTest::mouseClick(Element("B"), Qt::LeftButton, Qt::NoModifier, {5, 5});
-    Window->timerDoubleClickTimer();
+    Window->Areas().Surface->timerDoubleClickTimer();
     const size_t before = Band(sbDetail)->Elements().size();
     test::DragWidget(Element("B"), {30, 0}, Qt::AltModifier);
     ASSERT_EQ(Band(sbDetail)->Elements().size(), before + 1);

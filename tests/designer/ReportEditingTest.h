@@ -11,6 +11,7 @@
 #include "Handles.h"
 #include "u_MeasurementUnit.h"
 #include "u_Modal.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertyTreeFilling.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
@@ -19,6 +20,7 @@
 #include "u_ReportPropertyEditors.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_XMLDocument.h"
 
 #include <QAbstractItemView>
@@ -162,10 +164,10 @@ public:
     void Select(const QStringList &names)
     {
         Window->shReport->DetachAll();
-        Window->CurrentBand = nullptr;
+        Window->Areas().Surface->CurrentBand = nullptr;
         for (const QString &name : names)
             Window->shReport->Attach(Element(name.toUtf8().constData()));
-        Window->ShowInInspector(nullptr, Window->shReport, false, Report, nullptr);
+        Window->Areas().Inspector->ShowInInspector(nullptr, Window->shReport, false, Report, nullptr);
     }
     // The value of the first attribute of that name in the element's XML.
     QString Value(const char *element, const char *attribute) const

@@ -7,6 +7,7 @@
 #include "Handles.h"
 #include "QvTestMain.h"
 #include "u_DTDParser.h"
+#include "u_DocumentWindows.h"
 #include "u_FileUtils.h"
 #include "u_HandOverReceiver.h"
 #include "u_PropertySync.h"
@@ -14,11 +15,13 @@
 #include "u_Registry.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
+#include "u_ReportFiles.h"
 #include "u_ReportReader.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
 #include "u_WizardFiles.h"
+#include "u_WizardLaunch.h"
 #include "u_XMLDocument.h"
 
 #include <QAction>
@@ -163,7 +166,7 @@ protected:
     {
         QStringList files;
         for (int tab = 0; tab < Window->tsMDITabs->count(); ++tab)
-            files << qobject_cast<TQVReport *>(Window->DocumentWindow(tab)->widget())->FileName();
+            files << qobject_cast<TQVReport *>(Window->Areas().Documents->DocumentWindow(tab)->widget())->FileName();
         return files;
     }
 
@@ -224,7 +227,7 @@ TEST_F(ReportFilesTest, FilesThatCannotBeReadSayWhyAndNoWindowOpens)
         TScript script;
         {
             const auto answering = script.Answer();
-            EXPECT_FALSE(Window->OpenReportFile(c.File, false, true));
+            EXPECT_FALSE(Window->Areas().Files->OpenReportFile(c.File, false, true));
         }
         EXPECT_EQ(script.Shown, QStringList{QStringLiteral("The file \"%1\" cannot be opened.\n\n%2").arg(c.File, c.Reason)});
         EXPECT_EQ(Window->tsMDITabs->count(), 0);
@@ -271,16 +274,16 @@ TEST_F(ReportFilesTest, TheOpenDialogsCompletionListClosesWithTheDialog)
 TEST_F(ReportFilesTest, AFileOpensOnceUnderItsCanonicalNameAndAMissingRecentEntryMayGo)
 {
     const QString file = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("elements.qvr"));
-    ASSERT_TRUE(Window->OpenReportFile(file, false, true));
-    ASSERT_TRUE(Window->OpenReportFile(QStringLiteral("blank.qvr"), false, false) == false);
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(file, false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QStringLiteral("blank.qvr"), false, false) == false);
     const TQVReport *first = Window->ActiveDocumentReport();
     ASSERT_NE(first, nullptr);
     // Another spelling of the same file only selects its tab.
-    ASSERT_TRUE(Window->OpenReportFile(Folder + QStringLiteral("/./sub/../elements.qvr"), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(Folder + QStringLiteral("/./sub/../elements.qvr"), false, true));
     EXPECT_EQ(TabFiles(), QStringList{file});
-    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
     EXPECT_EQ(Window->tsMDITabs->currentIndex(), 1);
-    ASSERT_TRUE(Window->OpenReportFile(file, false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(file, false, true));
     EXPECT_EQ(Window->tsMDITabs->currentIndex(), 0);
     EXPECT_EQ(Window->ActiveDocumentReport(), first);
     EXPECT_EQ(Window->ActiveFileName, file);
@@ -288,8 +291,8 @@ TEST_F(ReportFilesTest, AFileOpensOnceUnderItsCanonicalNameAndAMissingRecentEntr
     // A recent entry whose file went: No keeps it, Yes drops it.
     const QString gone = Path(QStringLiteral("gone.qvr"));
     for (const int answer : {int(mrNo), int(mrYes)}) {
-        Window->mruRecentFiles.Add(gone);
-        Window->RefreshRecentFilesMenu();
+        Window->Areas().Files->mruRecentFiles.Add(gone);
+        Window->Areas().Files->RefreshRecentFilesMenu();
         QAction *entry = Window->groupRecentFiles->actions().value(0);
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->text(), gone);
@@ -302,7 +305,7 @@ TEST_F(ReportFilesTest, AFileOpensOnceUnderItsCanonicalNameAndAMissingRecentEntr
         EXPECT_EQ(script.Shown, QStringList{QStringLiteral("The file you are trying to open (%1) no longer exists."
                                                            "\n\nDo you want to remove it from the recent files list?")
                                                 .arg(gone)});
-        EXPECT_EQ(Window->mruRecentFiles.Items().contains(gone), answer == mrNo);
+        EXPECT_EQ(Window->Areas().Files->mruRecentFiles.Items().contains(gone), answer == mrNo);
         EXPECT_EQ(Window->tsMDITabs->count(), 2);
     }
 }
@@ -310,10 +313,10 @@ TEST_F(ReportFilesTest, AFileOpensOnceUnderItsCanonicalNameAndAMissingRecentEntr
 TEST_F(ReportFilesTest, ReloadDiscardsEditsUnaskedAndAFailedOneLeavesTheWindowAsItWas)
 {
     const QString file = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("reload.qvr"));
-    ASSERT_TRUE(Window->OpenReportFile(file, false, true));
-    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(file, false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
     Window->tsMDITabs->setCurrentIndex(0);
-    QMdiSubWindow *window = Window->DocumentWindow(0);
+    QMdiSubWindow *window = Window->Areas().Documents->DocumentWindow(0);
     MarkEdited(Window->ActiveDocumentReport());
     Window->ActiveDocumentReport()->Undo();
     MarkEdited(Window->ActiveDocumentReport());
@@ -343,7 +346,7 @@ TEST_F(ReportFilesTest, ReloadDiscardsEditsUnaskedAndAFailedOneLeavesTheWindowAs
     EXPECT_EQ(Window->tsMDITabs->count(), 2);
     for (int tab : {1, 0}) {
         Window->tsMDITabs->setCurrentIndex(tab);
-        EXPECT_EQ(Window->mdiArea->currentSubWindow(), Window->DocumentWindow(tab));
+        EXPECT_EQ(Window->mdiArea->currentSubWindow(), Window->Areas().Documents->DocumentWindow(tab));
     }
 }
 
@@ -351,16 +354,18 @@ TEST_F(ReportFilesTest, TheTabMenuReloadsTheReportOfItsOwnTab)
 {
     const QString first = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("first.qvr"));
     const QString second = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("second.qvr"));
-    ASSERT_TRUE(Window->OpenReportFile(first, false, true));
-    ASSERT_TRUE(Window->OpenReportFile(second, false, true));
-    auto report = [this](int tab) { return qobject_cast<TQVReport *>(Window->DocumentWindow(tab)->widget()); };
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(first, false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(second, false, true));
+    auto report = [this](int tab) {
+        return qobject_cast<TQVReport *>(Window->Areas().Documents->DocumentWindow(tab)->widget());
+    };
     MarkEdited(report(0));
     MarkEdited(report(1));
-    ASSERT_EQ(Window->mdiArea->currentSubWindow(), Window->DocumentWindow(1));
+    ASSERT_EQ(Window->mdiArea->currentSubWindow(), Window->Areas().Documents->DocumentWindow(1));
 
     // The menu opens over the first tab while the second is active.
-    Window->tsMDITabsContextPopup(Window->tsMDITabs->tabRect(0).center());
-    Window->pmTabs->hide();
+    Window->Areas().Documents->tsMDITabsContextPopup(Window->tsMDITabs->tabRect(0).center());
+    Window->Areas().Documents->pmTabs->hide();
     TScript script;
     Trigger("acRevertToSaved", script);
     EXPECT_TRUE(script.Shown.isEmpty()) << script.Shown.join(QLatin1Char('|')).toStdString();
@@ -383,7 +388,7 @@ TEST_F(ReportFilesTest, SaveAsGivesReportNamesAndAsksBeforeOverwriting)
         {"r1", "r1.qvr"}, {"r2.", "r2.qvr"}, {"r3.xml", "r3.xml"}, {"r4.qvr  ", "r4.qvr"}, {"r5.tar.", "r5.tar.qvr"}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Typed);
-        ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+        ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
         TScript script;
         script.Files = {Folder + QLatin1Char('/') + QString::fromLatin1(c.Typed)};
         Trigger("acSave", script);
@@ -398,7 +403,7 @@ TEST_F(ReportFilesTest, SaveAsGivesReportNamesAndAsksBeforeOverwriting)
     // Overwriting: No asks for another name, Yes writes.
     const QString target = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("taken.qvr"));
     const QByteArray before = ReadAll(target);
-    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
     MarkEdited(Window->ActiveDocumentReport());
     TScript refused;
     refused.Files = {target};
@@ -423,7 +428,7 @@ TEST_F(ReportFilesTest, SaveAsGivesReportNamesAndAsksBeforeOverwriting)
 TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModified)
 {
     const QString locked = CopyReportFile(QStringLiteral("elements.qvr"), QStringLiteral("locked.qvr"));
-    ASSERT_TRUE(Window->OpenReportFile(locked, false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(locked, false, true));
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
     const QByteArray before = ReadAll(locked);
     MarkEdited(Window->ActiveDocumentReport());
@@ -459,13 +464,13 @@ TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModi
     // still under its old name.
     const QString blocked = CopyReportFile(QStringLiteral("elements.qvr"), QStringLiteral("blocked.qvr"));
     const QByteArray blockedBytes = ReadAll(blocked);
-    ASSERT_TRUE(Window->OpenReportFile(blocked, false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(blocked, false, true));
     TQVReport *report = Window->ActiveDocumentReport();
     MarkEdited(report);
     TScript failing;
     {
         const auto answering = failing.Answer();
-        EXPECT_FALSE(Window->SaveReportToFile(Path(QStringLiteral("missing/blocked.qvr")), report));
+        EXPECT_FALSE(Window->Areas().Files->SaveReportToFile(Path(QStringLiteral("missing/blocked.qvr")), report));
     }
     ASSERT_EQ(failing.Shown.size(), 1);
     EXPECT_TRUE(failing.Shown[0].startsWith(QStringLiteral("Failed to save.\n\n"))) << failing.Shown[0].toStdString();
@@ -479,9 +484,9 @@ TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModi
 TEST_F(ReportFilesTest, SaveAsOntoAFileOpenElsewhereClosesThatWindowFirst)
 {
     const QString other = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("other.qvr"));
-    ASSERT_TRUE(Window->OpenReportFile(other, false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(other, false, true));
     MarkEdited(Window->ActiveDocumentReport());
-    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
     TQVReport *saving = Window->ActiveDocumentReport();
     const QString open = QStringLiteral("The file \"%1\" is already open, are you sure you want to overwrite this "
                                         "file?")
@@ -526,7 +531,7 @@ TEST_F(ReportFilesTest, APreviewAddressThatEndsWithTheOldNameIsClearedBySaveAs)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Url);
         const QString old = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("old.qvr"));
-        ASSERT_TRUE(Window->OpenReportFile(old, false, true));
+        ASSERT_TRUE(Window->Areas().Files->OpenReportFile(old, false, true));
         TQVReport *report = Window->ActiveDocumentReport();
         SetElementAttribute(report->Element(), QStringLiteral("previewURL"), QString::fromLatin1(c.Url));
         TScript script;
@@ -553,7 +558,7 @@ TEST_F(ReportFilesTest, AnUndefinedStyleIsClearedOnYesAndCancelWritesNothing)
     const QString file = Path(QStringLiteral("ghost.qvr"));
     test::CopyAsReportFile(text, file);
     const QByteArray original = ReadAll(file);
-    ASSERT_TRUE(Window->OpenReportFile(file, false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(file, false, true));
     MarkEdited(Window->ActiveDocumentReport());
     const QString question = QStringLiteral("The following Report Font names were used in the report but were not "
                                             "defined:\n\nGhost\n\nDo you want to remove all references to them "
@@ -590,10 +595,10 @@ TEST_F(ReportFilesTest, AnUndefinedStyleIsClearedOnYesAndCancelWritesNothing)
 
 TEST_F(ReportFilesTest, ClosingAnUntitledReportSavesThatReportNotTheActiveOne)
 {
-    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
     TQVReport *b = Window->ActiveDocumentReport();
     MarkEdited(b);
-    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
     TQVReport *a = Window->ActiveDocumentReport();
     ASSERT_NE(a, b);
     const QString named = Path(QStringLiteral("b.qvr"));
@@ -606,7 +611,7 @@ TEST_F(ReportFilesTest, ClosingAnUntitledReportSavesThatReportNotTheActiveOne)
     EXPECT_TRUE(SavedText(named).contains(QStringLiteral("name=\"Edited\"")));
 
     // Escape at Save As keeps the window.
-    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
     MarkEdited(Window->ActiveDocumentReport());
     TScript escaped;
     escaped.Answers = {mrYes};
@@ -708,11 +713,11 @@ TEST_F(ReportFilesTest, TheGalleryListsVisibleWizardsAndCarriesOutTheChoice)
     WriteAll(wizards + QStringLiteral("/C.crw"), "[Other]\nName=Gamma\n");
     WriteAll(wizards + QStringLiteral("/D.CRW"), "[Quavindrel ReportBuilder Wizard]\nName=Delta\n");
     QStringList ran;
-    Window->WizardRunner = [&ran](const QString &file) {
+    Window->Areas().Wizards->WizardRunner = [&ran](const QString &file) {
         ran << QFileInfo(file).fileName();
         return true;
     };
-    Window->mruRecentFiles.Add(Path(QStringLiteral("recent.qvr")));
+    Window->Areas().Files->mruRecentFiles.Add(Path(QStringLiteral("recent.qvr")));
 
     struct TCase
     {
@@ -758,7 +763,7 @@ TEST_F(ReportFilesTest, TheGalleryListsVisibleWizardsAndCarriesOutTheChoice)
         };
         {
             const auto answering = script.Answer();
-            Window->NewReportFromGallery(c.WithRecent);
+            Window->Areas().Wizards->NewReportFromGallery(c.WithRecent);
         }
         EXPECT_EQ(listed, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Delta")}));
         EXPECT_EQ(existingShown, c.WithRecent);
@@ -780,7 +785,7 @@ TEST_F(ReportFilesTest, TheGalleryListsVisibleWizardsAndCarriesOutTheChoice)
 
 TEST_F(ReportFilesTest, ChartAndSubreportWizardsLeaveOneUndoGroupOnlyForAChange)
 {
-    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
     TQVReport *report = Window->ActiveDocumentReport();
     TReportBand *band = report->GetBand(0);
     auto *chart = CreateReportElement<TReportGraph>(report, band);
@@ -803,7 +808,7 @@ TEST_F(ReportFilesTest, ChartAndSubreportWizardsLeaveOneUndoGroupOnlyForAChange)
         SCOPED_TRACE(c.Name);
         const QString before = c.Chart ? GetChartInfoText(chart) : GetSubReportInfoText(subreport);
         const int undo = report->UndoCount();
-        Window->WizardRunner = [&](const QString &file) {
+        Window->Areas().Wizards->WizardRunner = [&](const QString &file) {
             EXPECT_EQ(QFileInfo(file).fileName(),
                       c.Chart ? QStringLiteral("Charting.crw") : QStringLiteral("SubReports.crw"));
             EXPECT_EQ(c.Chart ? static_cast<QObject *>(SharedRegistry().WizardChart)
@@ -821,10 +826,10 @@ TEST_F(ReportFilesTest, ChartAndSubreportWizardsLeaveOneUndoGroupOnlyForAChange)
         };
         if (c.Chart) {
             SharedRegistry().WizardChart = chart;
-            Window->RunChartWizard();
+            Window->Areas().Wizards->RunChartWizard();
         } else {
             SharedRegistry().WizardSubreport = subreport;
-            Window->RunSubreportWizard();
+            Window->Areas().Wizards->RunSubreportWizard();
         }
         EXPECT_EQ(SharedRegistry().WizardChart, nullptr);
         EXPECT_EQ(SharedRegistry().WizardSubreport, nullptr);
@@ -839,13 +844,13 @@ TEST_F(ReportFilesTest, ChartAndSubreportWizardsLeaveOneUndoGroupOnlyForAChange)
 
     // The real runner without the wizard file: its message, no group.
     QFile::remove(test::HomeFolder() + QStringLiteral("/Wizards/Charting.crw"));
-    Window->WizardRunner = [](const QString &file) { return RunWizard(file); };
+    Window->Areas().Wizards->WizardRunner = [](const QString &file) { return RunWizard(file); };
     const int undo = report->UndoCount();
     SharedRegistry().WizardChart = chart;
     TScript missing;
     {
         const auto answering = missing.Answer();
-        Window->RunChartWizard();
+        Window->Areas().Wizards->RunChartWizard();
     }
     ASSERT_EQ(missing.Shown.size(), 1);
     EXPECT_TRUE(missing.Shown[0].startsWith(QStringLiteral("The wizard you tried to access (")));
@@ -855,10 +860,10 @@ TEST_F(ReportFilesTest, ChartAndSubreportWizardsLeaveOneUndoGroupOnlyForAChange)
 
 TEST_F(ReportFilesTest, TheReportWizardRerunAsksUnlessSwitchedOff)
 {
-    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
     TQVReport *report = Window->ActiveDocumentReport();
     QList<TQVReport *> rerun;
-    Window->WizardRunner = [&rerun](const QString &file) {
+    Window->Areas().Wizards->WizardRunner = [&rerun](const QString &file) {
         EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("BasicReport.crw"));
         rerun << SharedRegistry().WizardRerunReport.data();
         return true;
@@ -886,7 +891,7 @@ TEST_F(ReportFilesTest, TheReportWizardRerunAsksUnlessSwitchedOff)
 TEST_F(ReportFilesTest, ASubreportOpensBesideItsMasterWhichMustHaveANameFirst)
 {
     const QString sub = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("sub.qvr"));
-    ASSERT_TRUE(Window->OpenReportFile(QString(UntitledReportName), false, true));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
     TQVReport *master = Window->ActiveDocumentReport();
     auto *subreport = CreateReportElement<TReportSubReport>(master, master->GetBand(0));
     TXMLElement *expression = FindElementByName(QStringLiteral("subreportExpression"), subreport->Element());
@@ -901,7 +906,7 @@ TEST_F(ReportFilesTest, ASubreportOpensBesideItsMasterWhichMustHaveANameFirst)
         script.Answers = answers;
         {
             const auto answering = script.Answer();
-            Window->OpenSubreport(subreport);
+            Window->Areas().Files->OpenSubreport(subreport);
         }
         EXPECT_EQ(script.Shown.value(0), question);
         EXPECT_EQ(TabFiles(), QStringList{QString(UntitledReportName)});
@@ -917,7 +922,7 @@ TEST_F(ReportFilesTest, ASubreportOpensBesideItsMasterWhichMustHaveANameFirst)
     named.Files = {Path(QStringLiteral("master.qvr"))};
     {
         const auto answering = named.Answer();
-        Window->OpenSubreport(subreport);
+        Window->Areas().Files->OpenSubreport(subreport);
     }
     QDir::setCurrent(previous);
     EXPECT_EQ(named.Shown, (QStringList{question, QStringLiteral("[save]")}));
@@ -925,13 +930,13 @@ TEST_F(ReportFilesTest, ASubreportOpensBesideItsMasterWhichMustHaveANameFirst)
 
     // A second time only selects its tab; a file that is nowhere says so.
     Window->tsMDITabs->setCurrentIndex(0);
-    Window->OpenSubreport(subreport);
+    Window->Areas().Files->OpenSubreport(subreport);
     EXPECT_EQ(Window->ActiveFileName, sub);
     expression->Text = QStringLiteral("'nowhere.qvr'");
     TScript missing;
     {
         const auto answering = missing.Answer();
-        Window->OpenSubreport(subreport);
+        Window->Areas().Files->OpenSubreport(subreport);
     }
     EXPECT_EQ(missing.Shown, QStringList{QStringLiteral("Subreport definition not found.")});
     EXPECT_EQ(Window->tsMDITabs->count(), 2);

@@ -8,6 +8,8 @@
 #include "u_Localization.h"
 #include "u_PropertyEditing.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportPanels.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
 
@@ -168,22 +170,22 @@ TEST_F(ReportPanelsTest, TheListsShowTheReportsItemsByKindWithTheirDetails)
 TEST_F(ReportPanelsTest, TheCommandsFollowTheFocusedRowAndTheReport)
 {
     Focus(Group(2));
-    EXPECT_EQ(Window->btnAdd->defaultAction(), Act("acParameterAdd"));
-    EXPECT_EQ(Window->btnDelete->defaultAction(), Act("acParameterDelete"));
-    EXPECT_EQ(Window->btnAdd->property("tag").toInt(), rkParameter);
+    EXPECT_EQ(Window->Areas().Panels->btnAdd->defaultAction(), Act("acParameterAdd"));
+    EXPECT_EQ(Window->Areas().Panels->btnDelete->defaultAction(), Act("acParameterDelete"));
+    EXPECT_EQ(Window->Areas().Panels->btnAdd->property("tag").toInt(), rkParameter);
     for (const char *name : {"acFieldAdd", "acVariableAdd", "acParameterAdd"})
         EXPECT_TRUE(Act(name)->isEnabled()) << name;
     for (const char *name : {"acFieldEdit", "acVariableDelete", "acParameterDelete"})
         EXPECT_FALSE(Act(name)->isEnabled()) << name << " on a group row";
 
     Focus(Item(1, 0));
-    EXPECT_EQ(Window->btnEdit->defaultAction(), Act("acVariableEdit"));
+    EXPECT_EQ(Window->Areas().Panels->btnEdit->defaultAction(), Act("acVariableEdit"));
     for (const char *name : {"acFieldEdit", "acVariableDelete", "acParameterDelete"})
         EXPECT_TRUE(Act(name)->isEnabled()) << name << " on an item row";
-    Window->pmFieldParamsPopup();
+    Window->Areas().Panels->pmFieldParamsPopup();
     EXPECT_TRUE(Act("acGroupOnThisField")->isEnabled());
     Focus(Group(1));
-    Window->pmFieldParamsPopup();
+    Window->Areas().Panels->pmFieldParamsPopup();
     EXPECT_FALSE(Act("acGroupOnThisField")->isEnabled());
 
     for (const char *name : {"acFontsAdd", "acFontsEdit", "acFontsDelete", "acImportStyle", "acExportStyle"})
@@ -233,9 +235,9 @@ TEST_F(ReportPanelsTest, DoubleClickingAnEmptyGroupAddsToItAndAnItemEditsIt)
             shown << request.Title;
             return mrCancel;
         });
-        Window->vstAllFieldsDblClick(Group(1));
+        Window->Areas().Panels->vstAllFieldsDblClick(Group(1));
         Focus(Item(0, 0));
-        Window->vstAllFieldsDblClick(Item(0, 0));
+        Window->Areas().Panels->vstAllFieldsDblClick(Item(0, 0));
     }
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].startsWith(QLatin1String("Add"))) << shown[0].toStdString();
@@ -287,7 +289,7 @@ TEST_F(ReportPanelsTest, ADeletedStyleLeavesItsUsersWithTheirLookInOneUndoStep)
     ASSERT_EQ(Report->UndoCount(), 1);
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Delete Report Style"));
 
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(ComponentText().toStdString(), before.toStdString());
     EXPECT_EQ(Element("F")->GetStyleName(), QStringLiteral("Big"));
     EXPECT_EQ(Element("G")->GetStyleName(), QStringLiteral("Big"));
@@ -309,7 +311,7 @@ TEST_F(ReportPanelsTest, GroupingOnAFieldProposesItsExpressionByKindInAnyLanguag
     const auto english = qScopeGuard([] { SetTranslationDumpMode(false); });
     for (const auto &row : rows) {
         Focus(Item(row.Group, row.Group == 0 ? 1 : 0));
-        Window->pmFieldParamsPopup();
+        Window->Areas().Panels->pmFieldParamsPopup();
         Act("acGroupOnThisField")->trigger();
         EXPECT_EQ(proposed, QLatin1String(row.Expression));
         EXPECT_EQ(Fields()->GetText(Group(row.Group), 0), QStringLiteral("foo")) << "the captions are translated";

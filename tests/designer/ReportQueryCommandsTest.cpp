@@ -3,6 +3,10 @@
 // pop-up editor keys, and the queue of charts the server renders.
 
 #include "ReportEditingTest.h"
+#include "u_DocumentWindows.h"
+#include "u_PropertyInspector.h"
+#include "u_ReportPanels.h"
+#include "u_ReportQueryCommands.h"
 
 #include "FormGroupManagement.h"
 #include "QvTestMain.h"
@@ -14,6 +18,7 @@
 #include "u_PropertySync.h"
 #include "u_QueryBuilderServices.h"
 #include "u_ReportItemUtils.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 
 #include <QMdiSubWindow>
@@ -73,13 +78,14 @@ protected:
                 FunctionEditorCalls << QStringLiteral("%1 %2 %3 %4").arg(name).arg(column).arg(line).arg(selection);
                 return FunctionEditor ? FunctionEditor(report) : false;
             });
-        m_previousPanels = std::exchange(Window->RefreshReportPanels, [this](bool) { ++PanelRefreshes; });
+        m_previousPanels =
+            std::exchange(Window->Areas().Panels->RefreshReportPanels, [this](bool) { ++PanelRefreshes; });
     }
     void TearDown() override
     {
         SetShowQueryBuilder(std::move(m_previousBuilder));
         SetEditReportFunctions(std::move(m_previousFunctions));
-        Window->RefreshReportPanels = std::move(m_previousPanels);
+        Window->Areas().Panels->RefreshReportPanels = std::move(m_previousPanels);
         TReportEditingTest::TearDown();
     }
 
@@ -198,7 +204,7 @@ TEST_F(ReportQueryCommandsTest, WhatAQueryEditRecordsAndChanges)
 TEST_F(ReportQueryCommandsTest, WithoutAReportNothingOpens)
 {
     const test::TScopedResponder discard([](const TModalRequest &) -> std::optional<int> { return mrNo; });
-    Window->CloseAllDocumentWindows();
+    Window->Areas().Documents->CloseAllDocumentWindows();
     QApplication::processEvents();
     ASSERT_EQ(Window->ActiveDocumentReport(), nullptr);
     Builder = VisualQuery({});
@@ -208,9 +214,9 @@ TEST_F(ReportQueryCommandsTest, WithoutAReportNothingOpens)
         groupDialog = groupDialog || dynamic_cast<TfrmGroupManagement *>(request.Dialog);
         return mrCancel;
     });
-    Window->acReportQueryExecute();
-    Window->EditReportFunctionsAt(QString(), -1, -1, -1);
-    Window->ShowGroupManagementAt(-1, QString());
+    Window->Areas().Query->acReportQueryExecute();
+    Window->Areas().Query->EditReportFunctionsAt(QString(), -1, -1, -1);
+    Window->Areas().Query->ShowGroupManagementAt(-1, QString());
     EXPECT_EQ(BuilderRuns, 0);
     EXPECT_TRUE(FunctionEditorCalls.isEmpty());
     EXPECT_FALSE(groupDialog);
@@ -237,7 +243,7 @@ TEST_F(ReportQueryCommandsTest, StoredFunctionsAreOneEntryThatUndoAndRedoFollow)
         report.AddUserFunction(QStringLiteral("Total"), after.join(u'\n'));
         return true;
     };
-    Window->EditReportFunctionsAt(QStringLiteral("Total"), 3, 4, 5);
+    Window->Areas().Query->EditReportFunctionsAt(QStringLiteral("Total"), 3, 4, 5);
     EXPECT_EQ(FunctionEditorCalls.last(), QStringLiteral("Total 3 4 5"));
     EXPECT_EQ(Report->HorizontalRuler()->UnitSize(), RulerUnitSize());
     ASSERT_EQ(Report->UndoCount(), 1);
@@ -245,11 +251,11 @@ TEST_F(ReportQueryCommandsTest, StoredFunctionsAreOneEntryThatUndoAndRedoFollow)
     EXPECT_TRUE(Report->IsModified());
     EXPECT_TRUE(ReportDocumentWindow(Report)->windowTitle().endsWith(QStringLiteral(" *")));
 
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     ASSERT_EQ(Report->UserFunctionCount(), 1);
     EXPECT_EQ(Report->GetUserFunction(0), before);
     EXPECT_FALSE(Report->IsModified());
-    Window->PerformUndoRedo(false);
+    Window->Areas().Surface->PerformUndoRedo(false);
     ASSERT_EQ(Report->UserFunctionCount(), 1);
     EXPECT_EQ(Report->GetUserFunction(0), after);
 
@@ -321,7 +327,7 @@ TEST_F(ReportQueryCommandsTest, PopupKeysOpenTheEditorOfTheSelection)
 {
     int textEdits = 0;
     int builderRuns = 0;
-    Window->EditLabelText = [&textEdits](QString &) {
+    Window->Areas().Inspector->EditLabelText = [&textEdits](QString &) {
         ++textEdits;
         return false;
     };
@@ -341,9 +347,9 @@ TEST_F(ReportQueryCommandsTest, PopupKeysOpenTheEditorOfTheSelection)
     // The selection's menu, shown for the text field, hides Edit Text; the
     // key still reaches it afterwards.
     Select({QStringLiteral("F")});
-    Window->pmStretchHandle->popup(QPoint(0, 0));
+    Window->Areas().Surface->pmStretchHandle->popup(QPoint(0, 0));
     EXPECT_FALSE(Action("acPopupEditText")->isVisible());
-    Window->pmStretchHandle->hide();
+    Window->Areas().Surface->pmStretchHandle->hide();
     QTest::keyClick(Window.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(builderRuns, 1);
 
@@ -382,9 +388,9 @@ TEST_F(ReportQueryCommandsTest, TheBuilderKeyTakesTheInspectorsUnfinishedEditFir
     // The typed text is an edit of its own, before the builder's: undo
     // takes them back one by one to the value the field had.
     ASSERT_EQ(Report->UndoCount(), 2);
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(expression(), QStringLiteral("query.city"));
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(expression(), QStringLiteral("query.name"));
 }
 
@@ -508,7 +514,7 @@ TEST_F(ChartQueueTest, OneTickRendersTheQueueLastFirst)
              if (chart != u"C")
                  return;
              const QStringList queued = test.Queued();
-             test.Window->timerGraphQueueTimer();
+             test.Window->Areas().Query->timerGraphQueueTimer();
              EXPECT_EQ(test.Queued(), queued);
              EXPECT_EQ(test.Rendered, QStringList({"C"}));
          },
@@ -524,16 +530,16 @@ TEST_F(ChartQueueTest, OneTickRendersTheQueueLastFirst)
             if (test.During)
                 test.During(*this, chart);
         };
-        Window->timerGraphQueueTimer();
+        Window->Areas().Query->timerGraphQueueTimer();
         During = nullptr;
         EXPECT_EQ(Rendered, test.Rendered);
         EXPECT_EQ(Queued(), test.Left);
         EXPECT_EQ(Window->timerGraphQueue->isActive(), !test.Left.isEmpty());
-        EXPECT_FALSE(Window->ProcessingGraphQueue);
+        EXPECT_FALSE(Window->Areas().Query->ProcessingGraphQueue);
 
         // What was queued meanwhile renders at the next tick.
         Rendered.clear();
-        Window->timerGraphQueueTimer();
+        Window->Areas().Query->timerGraphQueueTimer();
         EXPECT_EQ(Rendered, test.Left);
         EXPECT_TRUE(Queued().isEmpty());
         EXPECT_FALSE(Window->timerGraphQueue->isActive());

@@ -31,12 +31,14 @@
 #include "u_Registry.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
+#include "u_ReportPanels.h"
 #include "u_ReportReader.h"
 #include "u_ReportSave.h"
 #include "u_ReportWriter.h"
 #include "u_Scintilla.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_TagDataProvider.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
@@ -272,8 +274,8 @@ TEST_F(RoadTest, ASizeTypedForTwoElementsIsWhatTheSavedFileHolds)
             ASSERT_EQ(w.shReport->GetChildCount(), 2);
             test::TypeInPropertyRow(w, QStringLiteral("size"), QStringLiteral("12"));
         },
-        [](TfrmQVReportBuilder &w) { w.PerformUndoRedo(true); },
-        [](TfrmQVReportBuilder &w) { w.PerformUndoRedo(false); },
+        [](TfrmQVReportBuilder &w) { w.Areas().Surface->PerformUndoRedo(true); },
+        [](TfrmQVReportBuilder &w) { w.Areas().Surface->PerformUndoRedo(false); },
         [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_S, Qt::ControlModifier); },
         Exit};
     EXPECT_EQ(Start({file}, run), 0);
@@ -494,9 +496,9 @@ TEST_F(RoadTest, TheSubreportWizardBindsAFileAndItsParametersThatSaveAndUndo)
                      ASSERT_EQ(report->UndoCount(), 1);
                      EXPECT_EQ(UndoGroupMessage(report->UndoList().constFirst()), QStringLiteral("Subreport Wizard"));
                      after = elementXml();
-                     w.PerformUndoRedo(true);
+                     w.Areas().Surface->PerformUndoRedo(true);
                      EXPECT_EQ(elementXml(), before);
-                     w.PerformUndoRedo(false);
+                     w.Areas().Surface->PerformUndoRedo(false);
                      EXPECT_EQ(elementXml(), after);
                  },
                  [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_S, Qt::ControlModifier); }, Exit};
@@ -599,8 +601,8 @@ TEST_F(RoadTest, AParameterAddedAndAFieldDroppedFromTheFieldsPanelAreWhatTheSave
                      const PVirtualNode parameters = tree->GetLastChild(nullptr);
                      tree->SetFocusedNode(parameters);
                      tree->SetSelected(parameters, true);
-                     ASSERT_EQ(w.btnAdd->defaultAction(), w.Action(QStringLiteral("acParameterAdd")));
-                     Click(w.btnAdd);
+                     ASSERT_EQ(w.Areas().Panels->btnAdd->defaultAction(), w.Action(QStringLiteral("acParameterAdd")));
+                     Click(w.Areas().Panels->btnAdd);
                  },
                  [](TfrmQVReportBuilder &w) {
                      w.Action(QStringLiteral("acDragField"))->trigger();

@@ -3,11 +3,13 @@
 // and redo give back.
 
 #include "ReportEditingTest.h"
+#include "u_StackingCommands.h"
 
 #include "DazurButton.h"
 #include "FormAdjustZOrder.h"
 #include "QvTestMain.h"
 #include "u_ReportBand.h"
+#include "u_SurfaceEditing.h"
 #include "u_ToolPalette.h"
 #include "u_UndoJournal.h"
 
@@ -50,15 +52,15 @@ protected:
     void SelectAndRefresh(const QStringList &names)
     {
         Select(names);
-        Window->UpdateZOrderActions();
-        Window->UpdateGroupActions();
+        Window->Areas().Surface->UpdateZOrderActions();
+        Window->Areas().Surface->UpdateGroupActions();
     }
     // A press on the element as the author gives it; what it selects.
     QStringList PressSelects(const char *name)
     {
         Handle()->DetachAll();
         QTest::mouseClick(Element(name), Qt::LeftButton, Qt::NoModifier, Element(name)->rect().center());
-        Window->timerDoubleClickTimer();
+        Window->Areas().Surface->timerDoubleClickTimer();
         QStringList names = Selection();
         names.sort();
         return names;
@@ -89,11 +91,11 @@ TEST_F(StackingCommandsTest, EachCommandRestacksAndUndoAndRedoGiveTheExactOrders
         ASSERT_EQ(Report->UndoCount(), entries + 1);
         EXPECT_EQ(UndoGroupMessage(NewestGroup()), QLatin1String(c.GroupName));
 
-        Window->PerformUndoRedo(true);
+        Window->Areas().Surface->PerformUndoRedo(true);
         EXPECT_EQ(Order(Detail()), QStringLiteral("a,b,c"));
-        Window->PerformUndoRedo(false);
+        Window->Areas().Surface->PerformUndoRedo(false);
         EXPECT_EQ(Order(Detail()), QLatin1String(c.After));
-        Window->PerformUndoRedo(true);
+        Window->Areas().Surface->PerformUndoRedo(true);
     }
 }
 
@@ -114,7 +116,7 @@ TEST_F(StackingCommandsTest, ASelectionOverTwoBandsRecordsEachBandItChanged)
     EXPECT_EQ(Order(Detail()), QStringLiteral("b,c,a"));
     EXPECT_EQ(NewestGroup().count(QLatin1String("<zorder ")), 2);
 
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Order(Title()), QStringLiteral("T1,T2"));
     EXPECT_EQ(Order(Detail()), QStringLiteral("a,b,c"));
 }
@@ -122,11 +124,11 @@ TEST_F(StackingCommandsTest, ASelectionOverTwoBandsRecordsEachBandItChanged)
 TEST_F(StackingCommandsTest, ThePositionPaletteSendsTheSelectionToTheBack)
 {
     SelectAndRefresh({QStringLiteral("c")});
-    Window->UpdateActionStates(true, false, Report);
-    ASSERT_TRUE(Window->tpBringToFront->isEnabled());
-    Window->tpBringToFront->CellButton(1)->click();
+    Window->Areas().Surface->UpdateActionStates(true, false, Report);
+    ASSERT_TRUE(Window->Areas().Stacking->tpBringToFront->isEnabled());
+    Window->Areas().Stacking->tpBringToFront->CellButton(1)->click();
     EXPECT_EQ(Order(Detail()), QStringLiteral("c,a,b"));
-    EXPECT_EQ(Window->tpBringToFront->SelectedCell(), -1);
+    EXPECT_EQ(Window->Areas().Stacking->tpBringToFront->SelectedCell(), -1);
 }
 
 TEST_F(StackingCommandsTest, TheDialogSortedByXPutsTheLeftmostAtTheBackInOneEntry)
@@ -138,7 +140,7 @@ TEST_F(StackingCommandsTest, TheDialogSortedByXPutsTheLeftmostAtTheBackInOneEntr
         form->btnSortX->click();
         return mrOk;
     });
-    Window->CurrentBand = Detail();
+    Window->Areas().Surface->CurrentBand = Detail();
     Action("acZOrder")->trigger();
     EXPECT_EQ(Order(Detail()), QStringLiteral("b,c,a"));
     ASSERT_EQ(Report->UndoCount(), 1);
@@ -146,7 +148,7 @@ TEST_F(StackingCommandsTest, TheDialogSortedByXPutsTheLeftmostAtTheBackInOneEntr
                                             "oldorder=\"a,b,c\" neworder=\"b,c,a\"/></undogroup>")
                                  .arg(Report->IndexOfBand(Detail())));
     EXPECT_TRUE(Report->IsModified());
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Order(Detail()), QStringLiteral("a,b,c"));
 }
 
@@ -161,7 +163,7 @@ TEST_F(StackingCommandsTest, TheDialogLeftUnchangedOrCancelledAddsNothing)
                 form->btnSortY->click();
             return cancel ? mrCancel : mrOk;
         });
-        Window->ShowAdjustZOrder(Detail());
+        Window->Areas().Stacking->ShowAdjustZOrder(Detail());
         EXPECT_EQ(Order(Detail()), QStringLiteral("a,b,c"));
         EXPECT_EQ(Report->UndoCount(), 0);
     }
@@ -191,14 +193,14 @@ TEST_F(StackingCommandsTest, GroupBindsTheSelectionAndUndoAndRedoSetTheTableAndN
     EXPECT_FALSE(Action("acGroup")->isEnabled());
     EXPECT_TRUE(Action("acUngroup")->isEnabled());
 
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_FALSE(Report->IsModified());
     EXPECT_TRUE(Report->ElementGroups().isEmpty());
     EXPECT_EQ(Element("a")->ElementGroupId(), -1);
     EXPECT_EQ(Element("b")->ElementGroupId(), -1);
     EXPECT_EQ(PressSelects("a"), QStringList{QStringLiteral("a")});
 
-    Window->PerformUndoRedo(false);
+    Window->Areas().Surface->PerformUndoRedo(false);
     EXPECT_EQ(Element("a")->ElementGroupId(), 0);
     EXPECT_EQ(Element("b")->ElementGroupId(), 0);
     EXPECT_EQ(PressSelects("b"), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
@@ -207,12 +209,12 @@ TEST_F(StackingCommandsTest, GroupBindsTheSelectionAndUndoAndRedoSetTheTableAndN
 TEST_F(StackingCommandsTest, UngroupTakesANestedGroupApartOneLevel)
 {
     SelectAndRefresh({QStringLiteral("a"), QStringLiteral("b")});
-    Window->acGroupExecute();
+    Window->Areas().Stacking->acGroupExecute();
     SelectAndRefresh({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    Window->acGroupExecute();
+    Window->Areas().Stacking->acGroupExecute();
     EXPECT_EQ(PressSelects("c"), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
 
-    Window->UpdateGroupActions();
+    Window->Areas().Surface->UpdateGroupActions();
     ASSERT_TRUE(Action("acUngroup")->isEnabled());
     Action("acUngroup")->trigger();
     EXPECT_EQ(UndoGroupMessage(NewestGroup()), QStringLiteral("Ungroup"));
@@ -222,7 +224,7 @@ TEST_F(StackingCommandsTest, UngroupTakesANestedGroupApartOneLevel)
     EXPECT_EQ(PressSelects("a"), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(PressSelects("c"), QStringList{QStringLiteral("c")});
 
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Element("c")->ElementGroupId(), 1);
     EXPECT_EQ(Report->ElementGroups(), (QStringList{QStringLiteral("a=-1,b=-1"), QStringLiteral("a=0,b=0,c=-1")}));
 }

@@ -11,6 +11,7 @@
 #include "u_ReportControls.h"
 #include "u_ReportWriter.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 
 #include <QComboBox>
@@ -94,7 +95,7 @@ TEST_F(SubreportWizardRoadTest, ChoosesTheFileAndBindsItsParametersInOneUndoable
                      for (const QString &group : ActiveReport()->UndoList())
                          undoGroups << UndoGroupMessage(group);
                      after = DetailXml();
-                     w.PerformUndoRedo(true);
+                     w.Areas().Surface->PerformUndoRedo(true);
                  },
                  [&before](TfrmQVReportBuilder &) { EXPECT_EQ(DetailXml(), before); }, Exit};
     EXPECT_EQ(Start({master}, run), 0);

@@ -9,6 +9,7 @@
 #include "SurfaceInput.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
@@ -18,7 +19,9 @@
 #include "u_ReportWriter.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
+#include "u_WizardLaunch.h"
 #include "u_XMLDocument.h"
 
 #include <QAction>
@@ -98,7 +101,7 @@ protected:
             QTest::mouseClick(Element(name), Qt::LeftButton, modifiers, Element(name)->rect().center());
             modifiers = Qt::ShiftModifier;
         }
-        Window->timerDoubleClickTimer();
+        Window->Areas().Surface->timerDoubleClickTimer();
     }
 };
 
@@ -131,7 +134,7 @@ TEST_F(SurfaceEditingTest, ALinePressOffItsDiagonalSelectsNothingAndOnItTheLine)
     Open();
     QTest::mouseClick(Element("L"), Qt::LeftButton, Qt::NoModifier, {90, 5});
     EXPECT_TRUE(Selection().isEmpty());
-    EXPECT_EQ(Window->CurrentBand, BandOf("L"));
+    EXPECT_EQ(Window->Areas().Surface->CurrentBand, BandOf("L"));
     QTest::mouseClick(Element("L"), Qt::LeftButton, Qt::NoModifier, {50, 20});
     EXPECT_EQ(Selection(), QStringList{QStringLiteral("L")});
 }
@@ -296,7 +299,7 @@ TEST_F(SurfaceEditingTest, EscapeSelectsTheBandAndDeleteWritesOneGroupThatUndoRe
     Select({"B"});
     Key(Qt::Key_Escape);
     EXPECT_TRUE(Selection().isEmpty());
-    EXPECT_EQ(Window->CurrentBand, BandOf("B"));
+    EXPECT_EQ(Window->Areas().Surface->CurrentBand, BandOf("B"));
     TReportBand *detail = BandOf("B");
 
     Select({"B", "C"});
@@ -305,21 +308,21 @@ TEST_F(SurfaceEditingTest, EscapeSelectsTheBandAndDeleteWritesOneGroupThatUndoRe
     EXPECT_EQ(Element("C"), nullptr);
     ASSERT_EQ(Report->UndoCount(), 1);
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Delete Components"));
-    EXPECT_EQ(Window->CurrentBand, detail);
+    EXPECT_EQ(Window->Areas().Surface->CurrentBand, detail);
     EXPECT_TRUE(SharedRegistry().BandSelectedByEscape);
     // The next release on the handle only clears the flag.
     Select({"F"});
-    Window->shReportMouseUp(Handle(), mbLeft, {}, 5, 5);
+    Window->Areas().Surface->shReportMouseUp(Handle(), mbLeft, {}, 5, 5);
     EXPECT_FALSE(SharedRegistry().BandSelectedByEscape);
     EXPECT_EQ(Report->UndoCount(), 1);
 
     Handle()->DetachAll();
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     ASSERT_NE(Element("B"), nullptr);
     ASSERT_NE(Element("C"), nullptr);
     EXPECT_TRUE(Window->Action(QStringLiteral("acCut"))->isEnabled());
     // The redo leaves nothing selected: the commands follow.
-    Window->PerformUndoRedo(false);
+    Window->Areas().Surface->PerformUndoRedo(false);
     EXPECT_FALSE(Window->Action(QStringLiteral("acCut"))->isEnabled());
     EXPECT_FALSE(Window->Action(QStringLiteral("acCopy"))->isEnabled());
 }
@@ -382,7 +385,7 @@ TEST_F(SurfaceEditingTest, AHeldDeleteDeletesOnce)
     EXPECT_EQ(Element("B"), nullptr);
     EXPECT_EQ(Report->UndoCount(), 1);
     // A second Delete with nothing selected would have chosen the first band.
-    EXPECT_EQ(Window->CurrentBand, detail);
+    EXPECT_EQ(Window->Areas().Surface->CurrentBand, detail);
 }
 
 TEST_F(SurfaceEditingTest, DeletingOneOfAGroupedPairAndUndoingItBringsThePairBack)
@@ -394,7 +397,7 @@ TEST_F(SurfaceEditingTest, DeletingOneOfAGroupedPairAndUndoingItBringsThePairBac
     Handle()->DetachAll();
     Handle()->Attach(Element("B"));
     Handle()->Detach(Element("C"));
-    Window->acDeleteObjectExecute();
+    Window->Areas().Surface->acDeleteObjectExecute();
     ASSERT_EQ(Element("B"), nullptr);
     EXPECT_FALSE(Report->ElementGroups().first().contains(QLatin1String("B=")));
 
@@ -437,7 +440,7 @@ TEST_F(SurfaceEditingTest, ADoubleClickNeedsTheSecondReleaseBeforeTheTimerRunsOu
     // The timer runs out only when the test says so, however slow the machine.
     Window->timerDoubleClick->setInterval(std::chrono::minutes(10));
     int dialogs = 0;
-    Window->EditLabelText = [&](QString &) {
+    Window->Areas().Inspector->EditLabelText = [&](QString &) {
         ++dialogs;
         return false;
     };
@@ -448,7 +451,7 @@ TEST_F(SurfaceEditingTest, ADoubleClickNeedsTheSecondReleaseBeforeTheTimerRunsOu
 
     Handle()->DetachAll();
     QTest::mouseClick(Element("B"), Qt::LeftButton, Qt::NoModifier, {20, 10});
-    Window->timerDoubleClickTimer();
+    Window->Areas().Surface->timerDoubleClickTimer();
     ClickOnHandle(Element("B"));
     EXPECT_EQ(dialogs, 1);
 
@@ -463,12 +466,12 @@ TEST_F(SurfaceEditingTest, AChangedTextIsOneModifyTextGroupAndAnUnchangedOneWrit
 {
     Open();
     for (const QString &typed : {QStringLiteral("Name"), QStringLiteral("Surname")}) {
-        Window->EditLabelText = [typed](QString &text) {
+        Window->Areas().Inspector->EditLabelText = [typed](QString &text) {
             text = typed;
             return true;
         };
         Select({"B"});
-        Window->shReportDblClick(Element("B"));
+        Window->Areas().Surface->shReportDblClick(Element("B"));
     }
     ASSERT_EQ(Report->UndoCount(), 1);
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Modify Text"));
@@ -492,21 +495,21 @@ TEST_F(SurfaceEditingTest, ADoubleClickOnAFieldEditsItsExpressionAndOnAChartRuns
     // The report lists no fields: the unknown reference is pointed out.
     test::TScopedResponder responder([](const TModalRequest &) -> std::optional<int> { return mrOk; });
     Select({"F"});
-    Window->shReportDblClick(Element("F"));
+    Window->Areas().Surface->shReportDblClick(Element("F"));
     EXPECT_EQ(shownExpression, QStringLiteral("query.name"));
     EXPECT_EQ(Report->UndoCount(), 0);
     typed = QStringLiteral("1 + 2");
-    Window->shReportDblClick(Element("F"));
+    Window->Areas().Surface->shReportDblClick(Element("F"));
     ASSERT_EQ(Report->UndoCount(), 1);
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Modify Text"));
 
     TReportComponent *launched = nullptr;
-    Window->WizardRunner = [&](const QString &) {
+    Window->Areas().Wizards->WizardRunner = [&](const QString &) {
         launched = SharedRegistry().WizardChart.data();
         return false;
     };
     Select({"G"});
-    Window->shReportDblClick(Element("G"));
+    Window->Areas().Surface->shReportDblClick(Element("G"));
     EXPECT_EQ(launched, Element("G"));
     EXPECT_EQ(SharedRegistry().WizardChart.data(), nullptr);
 }
@@ -519,7 +522,7 @@ TEST_F(SurfaceEditingTest, ADoubleClickOnTheRightGripOfALabelFitsItsWidth)
     const QPoint grip(Handle()->width() - half - 1, Handle()->height() / 2);
     QTest::mouseMove(Handle(), grip);
     ASSERT_EQ(Handle()->Cursor(), crSizeWE);
-    Window->shReportDblClick(Handle());
+    Window->Areas().Surface->shReportDblClick(Handle());
     ASSERT_EQ(Report->UndoCount(), 1);
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Update Property"));
     EXPECT_NE(Value("A", "width"), QStringLiteral("99"));
@@ -598,10 +601,10 @@ TEST_F(SurfaceEditingTest, TheLayersMenuListsTheElementsUnderThePointTopmostFirs
     const QPoint global = BandOf("B")->mapToGlobal(Element("B")->pos() + QPoint(5, 5));
     Handle()->DetachAll();
     Handle()->Attach(Element("B"));
-    Window->pmStretchHandlePopup(global);
-    const QList<QAction *> items = Window->pmiLayering->actions();
+    Window->Areas().Surface->pmStretchHandlePopup(global);
+    const QList<QAction *> items = Window->Areas().Surface->pmiLayering->actions();
     ASSERT_EQ(items.size(), 2);
-    EXPECT_TRUE(Window->pmiLayering->menuAction()->isVisible());
+    EXPECT_TRUE(Window->Areas().Surface->pmiLayering->menuAction()->isVisible());
     EXPECT_TRUE(items[0]->text().startsWith(QLatin1String("Layer 1 - ")));
     EXPECT_TRUE(items[1]->text().startsWith(QLatin1String("Layer 2 - ")));
     items[0]->trigger();

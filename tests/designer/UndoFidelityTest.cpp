@@ -4,6 +4,7 @@
 // with it; Redo gives the text after exactly.
 
 #include "ReportEditingTest.h"
+#include "u_DocumentWindows.h"
 
 #include "DazurButton.h"
 #include "FormAdjustZOrder.h"
@@ -12,9 +13,11 @@
 #include "FormSubReportParams.h"
 #include "FormTextEdit.h"
 #include "QvTestMain.h"
+#include "u_PropertyInspector.h"
 #include "u_QueryBuilderServices.h"
 #include "u_ReportBand.h"
 #include "u_ReportItemUtils.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_ZQColorPicker.h"
@@ -232,8 +235,8 @@ std::vector<TFidelityRow> FidelityRows()
     // A selection command, its state following the selection first.
     const auto selectionCommand = [](const char *name) {
         return [name](UndoFidelityTest &test) {
-            test.Window->UpdateZOrderActions();
-            test.Window->UpdateGroupActions();
+            test.Window->Areas().Surface->UpdateZOrderActions();
+            test.Window->Areas().Surface->UpdateGroupActions();
             test.Window->Action(QLatin1String(name))->trigger();
         };
     };
@@ -244,7 +247,7 @@ std::vector<TFidelityRow> FidelityRows()
          {QStringLiteral("B")},
          [](UndoFidelityTest &test) {
              const test::TScopedResponder responder = TypeIntoTextEditor(QStringLiteral(" and Surname"));
-             test.Window->shReportDblClick(test.Element("B"));
+             test.Window->Areas().Surface->shReportDblClick(test.Element("B"));
          },
          "Modify Text"},
         {"label text typed", {QStringLiteral("B")}, Typed("text", "Surname"), "Update Property"},
@@ -278,8 +281,8 @@ std::vector<TFidelityRow> FidelityRows()
          {},
          [](UndoFidelityTest &test) {
              TReportBand *band = test.Report->GetStandardBand(sbSummary);
-             test.Window->CurrentBand = band;
-             test.Window->ShowInInspector(nullptr, test.Window->shReport, false, test.Report, band);
+             test.Window->Areas().Surface->CurrentBand = band;
+             test.Window->Areas().Inspector->ShowInInspector(nullptr, test.Window->shReport, false, test.Report, band);
              test.TypeInRow(QStringLiteral("height"), QStringLiteral("2"));
          },
          "Update Property"},
@@ -326,7 +329,8 @@ std::vector<TFidelityRow> FidelityRows()
              });
              QString value;
              bool accept = true;
-             test.Window->vstPropertiesExtendedButtonClick(test.Row(QStringLiteral("hyperlinkType")), value, accept);
+             test.Window->Areas().Inspector->vstPropertiesExtendedButtonClick(test.Row(QStringLiteral("hyperlinkType")),
+                                                                              value, accept);
              EXPECT_FALSE(accept) << "the summary is no value to record";
              EXPECT_EQ(value, QStringLiteral("Remote Page: \"http://x\"#3"));
          },
@@ -347,8 +351,8 @@ std::vector<TFidelityRow> FidelityRows()
              });
              QString value;
              bool accept = true;
-             test.Window->vstPropertiesExtendedButtonClick(test.Row(QStringLiteral("subreportParameter")), value,
-                                                           accept);
+             test.Window->Areas().Inspector->vstPropertiesExtendedButtonClick(
+                 test.Row(QStringLiteral("subreportParameter")), value, accept);
              EXPECT_FALSE(accept) << "the list is recorded by the window, not as a typed value";
          },
          "Subreport Parameters",
@@ -379,7 +383,8 @@ std::vector<TFidelityRow> FidelityRows()
         {"report flag action",
          {},
          [](UndoFidelityTest &test) {
-             test.Window->ToggleReportFlagAction(test.Window->Action(QStringLiteral("acPageBreakHeader")));
+             test.Window->Areas().Inspector->ToggleReportFlagAction(
+                 test.Window->Action(QStringLiteral("acPageBreakHeader")));
          },
          "Update Property"},
         {"bring to front", {QStringLiteral("B")}, selectionCommand("acBringToFront"), "Bring To Front"},
@@ -396,8 +401,8 @@ std::vector<TFidelityRow> FidelityRows()
                  form->btnSortX->click();
                  return mrOk;
              });
-             test.Window->CurrentBand = test.Report->GetStandardBand(sbDetail);
-             test.Window->UpdateGroupActions();
+             test.Window->Areas().Surface->CurrentBand = test.Report->GetStandardBand(sbDetail);
+             test.Window->Areas().Surface->UpdateGroupActions();
              test.Window->Action(QStringLiteral("acZOrder"))->trigger();
          },
          "Adjust Z-Order"},
@@ -572,16 +577,16 @@ TEST_F(UndoFidelityTest, UndoGivesBackTheTextBeforeAndRedoTheTextAfter)
             EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()).toStdString(), row.GroupName);
             EXPECT_TRUE(Report->IsModified());
 
-            Window->PerformUndoRedo(true);
+            Window->Areas().Surface->PerformUndoRedo(true);
             EXPECT_EQ(ComponentText().toStdString(), before);
             EXPECT_FALSE(Report->IsModified());
-            Window->PerformUndoRedo(false);
+            Window->Areas().Surface->PerformUndoRedo(false);
             EXPECT_EQ(ComponentText().toStdString(), after);
             EXPECT_TRUE(Report->IsModified());
         }
 
         const test::TScopedResponder discard([](const TModalRequest &) -> std::optional<int> { return mrNo; });
-        Window->CloseAllDocumentWindows();
+        Window->Areas().Documents->CloseAllDocumentWindows();
         QApplication::processEvents();
         Report = nullptr;
     }
@@ -600,7 +605,7 @@ TEST_F(UndoFidelityTest, AnUndoneStyleChoiceShowsTheElementsOwnValues)
     EXPECT_EQ(GetElementProperty(element, 13), QStringLiteral("20"));
     EXPECT_EQ(GetElementProperty(element, 8), QStringLiteral("true"));
 
-    Window->PerformUndoRedo(true);
+    Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(element->GetStyleName(), QString());
     EXPECT_EQ(GetElementProperty(element, 13), QStringLiteral("14"));
     EXPECT_EQ(GetElementProperty(element, 8), QStringLiteral("false"));

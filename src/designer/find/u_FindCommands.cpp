@@ -2,20 +2,30 @@
 // the open reports or a folder's report files, and the double click on a
 // result, which opens the report and the editor of what was found.
 
-#include "FormMain.h"
+#include "u_FindCommands.h"
+
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 #include "FormSearch.h"
 #include "OKDialog.h"
+#include "u_DocumentWindows.h"
 #include "u_Localization.h"
+#include "u_MainWindowControls.h"
 #include "u_Modal.h"
 #include "u_Paths.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
+#include "u_ReportFiles.h"
 #include "u_ReportGroup.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportPanels.h"
+#include "u_ReportQueryCommands.h"
 #include "u_Search.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_Text.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
@@ -74,13 +84,13 @@ QString HitNodeName(const TSearchNode &hit)
 
 } // namespace
 
-void TfrmQVReportBuilder::ConnectFindCommands()
+void TFindCommands::Connect()
 {
-    ConnectCommand("acFind", [this] { acFindExecute(); })->setEnabled(true);
+    Core().ConnectCommand("acFind", [this] { acFindExecute(); })->setEnabled(true);
     connect(vstSearch, &QAbstractItemView::doubleClicked, this, [this] { OpenSearchResult(); });
 }
 
-bool TfrmQVReportBuilder::PrepareFindEngine()
+bool TFindCommands::PrepareFindEngine()
 {
     const TfrmSearch &dialog = frmSearch();
     int options = 0;
@@ -97,7 +107,7 @@ bool TfrmQVReportBuilder::PrepareFindEngine()
     return true;
 }
 
-void TfrmQVReportBuilder::acFindExecute()
+void TFindCommands::acFindExecute()
 {
     TfrmSearch &dialog = frmSearch();
     dialog.SetEditorSearch(false);
@@ -113,20 +123,20 @@ void TfrmQVReportBuilder::acFindExecute()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         vstSearch->Clear();
-        FindInReportFiles(*vstSearch, *ReportXML, folder, dialog.cbSubDir->isChecked());
+        FindInReportFiles(*vstSearch, *Controls().ReportXML, folder, dialog.cbSubDir->isChecked());
     } else if (dialog.rbOpenFiles->isChecked()) {
-        if (!HasDocumentWindows()) {
+        if (!Core().HasDocumentWindows()) {
             MessageDlg(TranslateText(QStringLiteral("There are no files open.  You must have an file open before you "
                                                     "can search inside of them.")),
                        mtError, {mbOK});
             return;
         }
         vstSearch->Clear();
-        for (int tab = 0; tab < tsMDITabs->count(); ++tab)
-            if (QMdiSubWindow *window = DocumentWindow(tab))
+        for (int tab = 0; tab < Controls().tsMDITabs->count(); ++tab)
+            if (QMdiSubWindow *window = Areas().Documents->DocumentWindow(tab))
                 vstSearch->SearchReport(qobject_cast<TQVReport *>(window->widget()));
     } else {
-        TQVReport *report = ActiveDocumentReport();
+        TQVReport *report = Core().ActiveDocumentReport();
         if (!report) {
             MessageDlg(TranslateText(QStringLiteral("You must have a file open before you can search inside of it.")),
                        mtError, {mbOK});
@@ -142,19 +152,20 @@ void TfrmQVReportBuilder::acFindExecute()
         vstSearch->SetSelected(first, true);
         vstSearch->scrollTo(vstSearch->IndexOf(first));
     }
-    ShowToolWindow(dpFind, vstSearch);
+    Areas().Panels->ShowToolWindow(Controls().dpFind, vstSearch);
 }
 
-void TfrmQVReportBuilder::OpenSearchResult()
+void TFindCommands::OpenSearchResult()
 {
     const PVirtualNode node = vstSearch->FocusedNode();
     const TSearchNode *file = vstSearch->Node(SearchRowAtLevel(*vstSearch, node, 0));
     // An open report is found by itself (an untitled one has no file to
     // open); a report read from a folder, or closed since, by its file.
-    if (!file || !(SelectReportTab(file->Report) || OpenReportFile(file->Text, false, true)))
+    if (!file ||
+        !(Areas().Files->SelectReportTab(file->Report) || Areas().Files->OpenReportFile(file->Text, false, true)))
         return;
     const TSearchNode *hit = vstSearch->Node(node);
-    TQVReport *report = ActiveDocumentReport();
+    TQVReport *report = Core().ActiveDocumentReport();
     if (!hit || !hit->IsHit || !report)
         return;
     switch (hit->Kind) {
@@ -166,10 +177,10 @@ void TfrmQVReportBuilder::OpenSearchResult()
         OpenReportItemHit(report, node);
         break;
     case shkReportProperty:
-        EditReportProperties(FindHitNode(HitNodeName(*hit), report->Element()).Item());
+        Areas().Inspector->EditReportProperties(FindHitNode(HitNodeName(*hit), report->Element()).Item());
         break;
     case shkReportFunction:
-        EditReportFunctionsAt(hit->Text, hit->Match.Column, hit->Match.Line, hit->Match.Length);
+        Areas().Query->EditReportFunctionsAt(hit->Text, hit->Match.Column, hit->Match.Line, hit->Match.Length);
         break;
     case shkGroup:
         OpenGroupHit(report, node);
@@ -179,7 +190,7 @@ void TfrmQVReportBuilder::OpenSearchResult()
     }
 }
 
-void TfrmQVReportBuilder::OpenElementHit(TQVReport *report, PVirtualNode hit)
+void TFindCommands::OpenElementHit(TQVReport *report, PVirtualNode hit)
 {
     const TSearchNode *item = vstSearch->Node(SearchRowAtLevel(*vstSearch, hit, 2));
     const TSearchNode *category = vstSearch->Node(SearchRowAtLevel(*vstSearch, hit, 1));
@@ -216,7 +227,7 @@ void TfrmQVReportBuilder::OpenElementHit(TQVReport *report, PVirtualNode hit)
     QString value = old;
     bool confirmed = false;
     if (found.Element && name == QLatin1String("text")) {
-        confirmed = EditLabelText && EditLabelText(value);
+        confirmed = Areas().Inspector->EditLabelText && Areas().Inspector->EditLabelText(value);
     } else {
         TXMLAttribute *imageClass = name == QLatin1String("imageExpression") && qobject_cast<TReportImage *>(element)
                                         ? FindElementAttribute(QStringLiteral("class"), found.Element)
@@ -229,9 +240,9 @@ void TfrmQVReportBuilder::OpenElementHit(TQVReport *report, PVirtualNode hit)
     report->BeginUndoGroup(TranslateText(QStringLiteral("Update Property")));
     {
         const auto endGroup = qScopeGuard([report] { report->EndUndoGroup(); });
-        RecordedXmlChange(report, {element}, [&] {
+        Areas().Inspector->RecordedXmlChange(report, {element}, [&] {
             const int index = PropertyIndexOf(name);
-            if (index != 0 && !ApplyPropertyByIndex(index, value, element, name))
+            if (index != 0 && !Areas().Inspector->ApplyPropertyByIndex(index, value, element, name))
                 return;
             if (found.Element)
                 found.Element->Text = value;
@@ -240,12 +251,12 @@ void TfrmQVReportBuilder::OpenElementHit(TQVReport *report, PVirtualNode hit)
         });
     }
     element->update();
-    if (PrimaryElement() == element)
-        ShowInInspector(element, shReport, false, report, nullptr);
+    if (Areas().Inspector->PrimaryElement() == element)
+        Areas().Inspector->ShowInInspector(element, Controls().shReport, false, report, nullptr);
     RefreshUndoState(report);
 }
 
-void TfrmQVReportBuilder::OpenReportItemHit(TQVReport *report, PVirtualNode hit)
+void TFindCommands::OpenReportItemHit(TQVReport *report, PVirtualNode hit)
 {
     const TSearchNode *data = vstSearch->Node(hit);
     const TSearchNode *item = vstSearch->Node(SearchRowAtLevel(*vstSearch, hit, 2));
@@ -254,14 +265,14 @@ void TfrmQVReportBuilder::OpenReportItemHit(TQVReport *report, PVirtualNode hit)
     for (int i = 0; i < report->ReportElementCount(kind) && !element; ++i)
         if (OwnAttributeValue(report->GetReportElement(kind, i), QStringLiteral("name")) == item->Text)
             element = report->GetReportElement(kind, i);
-    const PVirtualNode row = FieldsRowOf(element);
-    if (!row || vstAllFields->GetNodeLevel(row) == 0)
+    const PVirtualNode row = Areas().Panels->FieldsRowOf(element);
+    if (!row || Controls().vstAllFields->GetNodeLevel(row) == 0)
         return;
-    if (EditReportListItem(row, kind, FindHitNode(HitNodeName(*data), element).Item()))
-        vstAllFields->InvalidateNode(row);
+    if (Areas().Panels->EditReportListItem(row, kind, FindHitNode(HitNodeName(*data), element).Item()))
+        Controls().vstAllFields->InvalidateNode(row);
 }
 
-void TfrmQVReportBuilder::OpenGroupHit(TQVReport *report, PVirtualNode hit)
+void TFindCommands::OpenGroupHit(TQVReport *report, PVirtualNode hit)
 {
     const TSearchNode *item = vstSearch->Node(SearchRowAtLevel(*vstSearch, hit, 2));
     // The item reads "<number> : <name>".
@@ -280,9 +291,9 @@ void TfrmQVReportBuilder::OpenGroupHit(TQVReport *report, PVirtualNode hit)
     if (index >= report->GroupCount())
         return;
     const TFoundNode found = FindHitNode(HitNodeName(*vstSearch->Node(hit)), report->GetGroup(index)->Element());
-    ShowGroupManagementAt(index, found.Element     ? found.Element->Name
-                                 : found.Attribute ? found.Attribute->Name
-                                                   : QString());
+    Areas().Query->ShowGroupManagementAt(index, found.Element     ? found.Element->Name
+                                                : found.Attribute ? found.Attribute->Name
+                                                                  : QString());
 }
 
 } // namespace qv

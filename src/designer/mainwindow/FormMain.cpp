@@ -11,10 +11,16 @@
 #include "PopulateTables.h"
 #include "RSSettingUtils.h"
 #include "TBCommandCustomizer.h"
+#include "u_AlignmentCommands.h"
+#include "u_CommandCustomizing.h"
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
+#include "u_DocumentWindows.h"
+#include "u_ElementInsertion.h"
 #include "u_ExceptionGrabber.h"
+#include "u_FindCommands.h"
 #include "u_FontUtils.h"
+#include "u_FormattingCommands.h"
 #include "u_HandOverReceiver.h"
 #include "u_ImageList.h"
 #include "u_Localization.h"
@@ -24,22 +30,31 @@
 #include "u_Paths.h"
 #include "u_ProgramStart.h"
 #include "u_PropertyEditing.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertyTreeFilling.h"
 #include "u_QVMLHighlighter.h"
 #include "u_QVReport.h"
 #include "u_Registry.h"
+#include "u_ReportClipboard.h"
+#include "u_ReportFiles.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportPanels.h"
 #include "u_ReportPropertyEditors.h"
+#include "u_ReportQueryCommands.h"
 #include "u_Scintilla.h"
 #include "u_Search.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_Shortcut.h"
+#include "u_StackingCommands.h"
+#include "u_SurfaceEditing.h"
 #include "u_Text.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_WizardFiles.h"
+#include "u_WizardLaunch.h"
 #include "u_XMLDocument.h"
 #include "u_ZQColorPicker.h"
+#include "u_ZoomAndUndo.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -147,52 +162,6 @@ QDateTime RegistryValueToDateTime(const QByteArray &value)
 }
 
 // ---------------------------------------------------------------------------
-// Recent files
-
-void TRecentFiles::Add(const QString &fileName)
-{
-    m_items.removeAll(fileName);
-    m_items.prepend(fileName);
-    while (m_items.size() > MaxCount)
-        m_items.removeLast();
-}
-
-void TRecentFiles::Remove(const QString &fileName)
-{
-    m_items.removeAll(fileName);
-}
-
-void TRecentFiles::Load()
-{
-    m_items.clear();
-    TRegistry registry(HKEY_CURRENT_USER);
-    if (!registry.OpenKeyReadOnly(SubKey(QStringLiteral("RecentFiles"))))
-        return;
-    QStringList names = registry.GetValueNames();
-    names.sort();
-    // From the last name to the first, so that "Recent00" ends up first.
-    for (auto name = names.crbegin(); name != names.crend(); ++name) {
-        if (registry.GetDataType(*name) != TRegDataType::rdString)
-            continue;
-        const QString fileName = registry.ReadString(*name);
-        if (!fileName.isEmpty())
-            Add(fileName);
-    }
-}
-
-void TRecentFiles::Save() const
-{
-    TRegistry registry(HKEY_CURRENT_USER);
-    const QString key = SubKey(QStringLiteral("RecentFiles"));
-    registry.DeleteKey(key);
-    if (!registry.OpenKey(key, true))
-        return;
-    for (int i = 0; i < m_items.size(); ++i)
-        registry.WriteString(QStringLiteral("Recent%1").arg(i, 2, 10, QLatin1Char('0')), m_items[i]);
-    registry.CloseKey();
-}
-
-// ---------------------------------------------------------------------------
 // The window as it is laid out
 
 TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>(parent)
@@ -202,6 +171,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     setAttribute(Qt::WA_DeleteOnClose, false);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
     resize(kDesignedClientSize);
+    CreateAreas();
 
     ilMenuSmall = Named(new TImageList(this), "ilMenuSmall");
     for (const QIcon &image : MenuImages())
@@ -210,7 +180,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     ulUndo = Named(new QStringListModel(this), "ulUndo");
     ulRedo = Named(new QStringListModel(this), "ulRedo");
     ReportXML = std::make_unique<TXMLDocument>();
-    WizardRunner = [](const QString &fileName) { return RunWizard(fileName); };
+    m_areas.Wizards->WizardRunner = [](const QString &fileName) { return RunWizard(fileName); };
 
     auto makeTimer = [this](const char *name, int interval) {
         auto *timer = Named(new QTimer(this), name);
@@ -226,19 +196,19 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
 
     CreateActions();
     CreateDocumentArea();
-    ConnectDocumentWindows();
+    m_areas.Documents->Connect();
     CreateToolbars();
     CreatePanels();
     CreateMenus();
-    ConnectReportFiles();
-    ConnectElementInsertion();
-    ConnectClipboard();
-    ConnectStackingCommands();
-    ConnectAlignment();
-    ConnectZoomAndUndo();
-    ConnectReportPanels();
-    ConnectReportQueryCommands();
-    ConnectFindCommands();
+    m_areas.Files->Connect();
+    m_areas.Insertion->Connect();
+    m_areas.Clipboard->Connect();
+    m_areas.Stacking->Connect();
+    m_areas.Alignment->Connect();
+    m_areas.ZoomAndUndo->Connect();
+    m_areas.Panels->Connect();
+    m_areas.Query->Connect();
+    m_areas.Find->Connect();
 
     auto *status = Named(new QStatusBar(this), "sbMain");
     setStatusBar(status);
@@ -252,10 +222,12 @@ TfrmQVReportBuilder::~TfrmQVReportBuilder()
     // own part: nothing of theirs may reach it any more. A closed window
     // waiting for its deferred deletion has left the area's list but is
     // still its child, so the children are searched, not the list.
-    for (QMdiSubWindow *window : mdiArea->findChildren<QMdiSubWindow *>())
-        disconnect(window, nullptr, this, nullptr);
-    disconnect(mdiArea, nullptr, this, nullptr);
-    disconnect(tsMDITabs, nullptr, this, nullptr);
+    for (QObject *receiver : {static_cast<QObject *>(this), static_cast<QObject *>(m_areas.Documents)}) {
+        for (QMdiSubWindow *window : mdiArea->findChildren<QMdiSubWindow *>())
+            disconnect(window, nullptr, receiver, nullptr);
+        disconnect(mdiArea, nullptr, receiver, nullptr);
+        disconnect(tsMDITabs, nullptr, receiver, nullptr);
+    }
     try {
         FormDestroy();
     } catch (const std::exception &) {
@@ -270,489 +242,23 @@ TfrmQVReportBuilder::~TfrmQVReportBuilder()
     delete shReport.data();
 }
 
-QAction *TfrmQVReportBuilder::AddAction(const char *name, const char *category, const char *caption,
-                                        const QKeySequence &shortcut, int image)
+void TfrmQVReportBuilder::CreateAreas()
 {
-    auto *action = Named(new QAction(QString::fromUtf8(caption), this), name);
-    action->setProperty("category", QString::fromLatin1(category));
-    action->setShortcut(shortcut);
-    QString hint = action->text();
-    hint.remove(QLatin1Char('&'));
-    action->setStatusTip(hint);
-    SetActionImage(action, image);
-    // Every command waits for the unit that carries it out.
-    action->setEnabled(false);
-    alMain << action;
-    addAction(action);
-    return action;
-}
-
-void TfrmQVReportBuilder::SetActionImage(QAction *action, int image)
-{
-    action->setIcon(ilMenuSmall->Icon(image));
-    action->setProperty("imageIndex", image);
-}
-
-void TfrmQVReportBuilder::CreateActions()
-{
-    struct TRow
-    {
-        const char *Name;
-        const char *Category;
-        const char *Caption;
-        QKeySequence Shortcut;
-        int Image;
-    };
-    const TRow rows[] = {
-        {"acNew", "File", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), miNew},
-        {"acOpen", "File", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), miOpen},
-        {"acReloadReport", "File", "Re&load Active Report from Disk", {}, miReload},
-        {"acSave", "File", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), miSave},
-        {"acSaveAs", "File", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), miSaveAs},
-        {"acClose", "File", "&Close Active Report", QKeySequence(Qt::CTRL | Qt::Key_W), miClose},
-        {"acHiddenClose", "File", "Hidden Close", QKeySequence(Qt::CTRL | Qt::Key_F4), miNone},
-        {"acCloseAll", "File", "Close A&ll", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), miCloseAll},
-        {"acPreview", "File", "&Preview", QKeySequence(Qt::Key_F12), miPreview},
-        {"acPublish", "File", "Co&de Snippet", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12), miCodeSnippet},
-        {"acClearRecent", "File", "Clear Recent Files", {}, miNone},
-        {"acExit", "File", "E&xit", {}, miExit},
-        {"acFileTabCloseFile", "FileTabs", "File Tab Close File", {}, miNone},
-        {"acCloseAllExcept", "FileTabs", "Close All Files except %s", {}, miNone},
-        {"acRevertToSaved", "FileTabs", "&Reload %s from disk", {}, miNone},
-        {"acCut", "Edit", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), miCut},
-        {"acCopy", "Edit", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), miCopy},
-        {"acPaste", "Edit", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), miPaste},
-        {"acPasteOnBand", "Edit", "&Paste", {}, miPaste},
-        {"acDuplicate", "Edit", "&Duplicate", QKeySequence(Qt::CTRL | Qt::Key_D), miDuplicate},
-        {"acDeleteObject", "Edit", "Delete Object", {}, miDelete},
-        {"acUndo", "Edit", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), miUndo},
-        {"acRedo", "Edit", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), miRedo},
-        {"acSelectAll", "Edit", "Select All on Current Band", QKeySequence(Qt::CTRL | Qt::Key_A), miSelectAll},
-        {"acFind", "Search", "&Find ...", QKeySequence(Qt::CTRL | Qt::Key_F), miFind},
-        {"acPVXServer", "Edit", "Confi&gure PVX Servers...", {}, miServers},
-        {"acPreferences", "Edit", "P&references...", {}, miPreferences},
-        {"acCustomize", "Edit", "Customi&ze...", {}, miCustomize},
-        {"acInsertImage", "Insert", "&Image", {}, miNone},
-        {"acInsertRectangle", "Insert", "&Rectangle", {}, miNone},
-        {"acInsertLabel", "Insert", "&Label", {}, miNone},
-        {"acInsertElipse", "Insert", "&Ellipse", {}, miNone},
-        {"acInsertField", "Insert", "&Field", {}, miNone},
-        {"acInsertLine", "Insert", "Li&ne", {}, miNone},
-        {"acInsertSubReport", "Insert", "&Subreport", {}, miNone},
-        {"acInsertGraph", "Insert", "&Chart", {}, miNone},
-        {"acInsertPageBreak", "Insert", "Page &Break", {}, miNone},
-        {"acInsertDynamicArea", "Insert", "Dynamic Area", {}, miNone},
-        {"acInsertContainer", "Insert", "Container", {}, miNone},
-        {"acInsertCrossTab", "Insert", "Crosstab", {}, miNone},
-        {"acQuickCurrentDate", "Insert", "&Current Date", {}, miNone},
-        {"acQuickPageXofY", "Insert", "&Page X of Y", QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_H), miNone},
-        {"acQuickPageX", "Insert", "Page &X", {}, miNone},
-        // The platform's stored zoom keys: Ctrl with "-" and with "=" (the
-        // key that gives "+" with Shift).
-        {"acZoomOut", "View", "Zoom &Out", ShortcutToKeySequence(scCtrl | 0xBD), miZoomOut},
-        {"acZoomIn", "View", "Zoom &In", ShortcutToKeySequence(scCtrl | 0xBB), miZoomIn},
-        {"acZoom1", "View", "100%", QKeySequence(Qt::CTRL | Qt::Key_1), miZoom1},
-        {"acZoom2", "View", "200%", QKeySequence(Qt::CTRL | Qt::Key_2), miZoom2},
-        {"acZoom4", "View", "400%", QKeySequence(Qt::CTRL | Qt::Key_4), miZoom4},
-        {"acPageUp", "Hidden", "Page Up", QKeySequence(Qt::Key_PageUp), miNone},
-        {"acPageDown", "Hidden", "Page Down", QKeySequence(Qt::Key_PageDown), miNone},
-        {"acSkinDotNET", "View", "Microsoft .NET", {}, miNone},
-        {"acSkinOffice11", "View", "Microsoft Office 11", {}, miNone},
-        {"acSkinTessmark", "View", "Tessmark", {}, miNone},
-        {"acSkinOfficeXP", "View", "Microsoft Office XP", {}, miNone},
-        {"acAlignment", "Alignment", "Alignment", {}, miNone},
-        {"acAlignToStage", "Alignment", "&Align to Band", {}, miAlignToBand},
-        {"acBringToFront", "Modify", "Bring to &Front", {}, miBringToFront},
-        {"acSendToBack", "Modify", "Send to &Back", {}, miSendToBack},
-        {"acBringForward1", "Modify", "Bring For&ward", {}, miBringForward},
-        {"acSendBack1", "Modify", "Send Bac&kward", {}, miSendBackward},
-        {"acZOrder", "Modify", "Adjust &Z-Order...", {}, miZOrder},
-        {"acGroup", "Modify", "&Group", QKeySequence(Qt::CTRL | Qt::Key_G), miGroup},
-        {"acUngroup", "Modify", "&Ungroup", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), miUngroup},
-        {"acLockUnlock", "Modify", "&Lock", {}, miLock},
-        {"acElementProperties", "Modify", "Pr&operties", QKeySequence(Qt::ALT | Qt::Key_Return), miElementProperties},
-        {"acBandProperties", "Modify", "B&and Properties", {}, miBandProperties},
-        {"acGroupManagement", "Report", "&Group Management...", {}, miGroupManagement},
-        {"acReportProperties", "Report", "&Report Properties...", {}, miReportProperties},
-        {"acReportQuery", "Report", "Report &Query...", {}, miQuery},
-        {"acReportFunctions", "Report", "Report &Functions...", {}, miReportFunctions},
-        {"acRerunReportWizard", "Report", "Report &Wizard for this report", {}, miWizard},
-        {"acPageBreakHeader", "Report", "Page Break after Report Header", {}, miNone},
-        {"acPageBreakFooter", "Report", "Page Break before Report Footer", {}, miNone},
-        {"acFieldAdd", "Fields", "Add &Query Field", {}, miAdd},
-        {"acFieldEdit", "Fields", "&Edit Query Field", {}, miEdit},
-        {"acFieldDelete", "Fields", "&Delete Query Field", {}, miRemove},
-        {"acVariableAdd", "Variables", "Add &Calculated Field", {}, miAdd},
-        {"acVariableEdit", "Variables", "&Edit Calculated Field", {}, miEdit},
-        {"acVariableDelete", "Variables", "&Delete Calculated Field", {}, miRemove},
-        {"acParameterAdd", "Parameters", "Add &Parameter", {}, miAdd},
-        {"acParameterEdit", "Parameters", "&Edit Parameter", {}, miEdit},
-        {"acParameterDelete", "Parameters", "&Delete Parameter", {}, miRemove},
-        {"acGroupOnThisField", "Fields", "&Group on this field", {}, miGroupManagement},
-        {"acDragLabel", "Fields", "Label", {}, miOptionOff},
-        {"acDragField", "Fields", "Field", {}, miOptionOn},
-        {"acDragBoth", "Fields", "Label && Field", {}, miOptionOff},
-        {"acFontsAdd", "Styles", "&Add Report Style", {}, miAdd},
-        {"acFontsEdit", "Styles", "&Edit Report Style", {}, miEdit},
-        {"acFontsDelete", "Styles", "&Delete Report Style", {}, miRemove},
-        {"acImportStyle", "Styles", "Import Styles", {}, miImport},
-        {"acExportStyle", "Styles", "Export Styles", {}, miExport},
-        {"acSelectPropertiesInspector", "Window", "&Properties Inspector", {}, miInspector},
-        {"acSelectFieldsAndParams", "Window", "&Fields and Parameters", {}, miFieldsPanel},
-        {"acSelectTextStyles", "Window", "&Report Styles", {}, miStyles},
-        {"acSelectElements", "Window", "Select Elements", QKeySequence(Qt::ALT | Qt::Key_L), miSelectElements},
-        {"acCascade", "Window", "&Cascade", {}, miCascade},
-        {"acTileHorizontal", "Window", "Tile &Horizontally", {}, miTileHorizontal},
-        {"acTileVertical", "Window", "Tile &Vertically", {}, miTileVertical},
-        {"acPropertiesAlphabetical", "Inspector", "Sort Properties Inspector Alphabetically", {}, miSortAlphabetical},
-        {"acPropertiesGrouped", "Inspector", "Sort Properties Inspector into Groups", {}, miSortGrouped},
-        {"acFontBold", "Format", "&Bold", QKeySequence(Qt::CTRL | Qt::Key_B), miBold},
-        {"acFontItalic", "Format", "&Italic", QKeySequence(Qt::CTRL | Qt::Key_I), miItalic},
-        {"acFontUnderline", "Format", "&Underline", QKeySequence(Qt::CTRL | Qt::Key_U), miUnderline},
-        {"acFontStrikethrough", "Format", "&Strikethrough", {}, miStrikethrough},
-        {"acJustifyLeft", "Format", "&Left Justify", QKeySequence(Qt::CTRL | Qt::Key_L), miJustifyLeft},
-        {"acJustifyCenter", "Format", "&Center", QKeySequence(Qt::CTRL | Qt::Key_E), miJustifyCenter},
-        {"acJustifyRight", "Format", "&Right Justify", QKeySequence(Qt::CTRL | Qt::Key_R), miJustifyRight},
-        {"acJustifyFull", "Format", "&Justify", QKeySequence(Qt::CTRL | Qt::Key_J), miJustifyFull},
-        {"acForeColor", "Tools", "&Font Color", {}, miFontColor},
-        {"acBackColor", "Tools", "&Background Color", {}, miBackColor},
-        {"acTransparent", "Format", "Transparent", {}, miTransparent},
-        {"acToolSelection", "Toolbox", "Select Pointer", {}, miNone},
-        {"acToolImage", "Toolbox", "Image", {}, miNone},
-        {"acToolRectangle", "Toolbox", "Rectangle", {}, miNone},
-        {"acToolStaticText", "Toolbox", "Label", {}, miNone},
-        {"acToolElipse", "Toolbox", "Ellipse", {}, miNone},
-        {"acToolText", "Toolbox", "Field", {}, miNone},
-        {"acToolLine", "Toolbox", "Line", {}, miNone},
-        {"acToolSubReport", "Toolbox", "Subreport", {}, miNone},
-        {"acToolGraph", "Toolbox", "Chart", {}, miNone},
-        {"acToolPageBreak", "Toolbox", "Page Break", {}, miNone},
-        {"acToolDynamicArea", "Toolbox", "Dynamic Area", {}, miNone},
-        {"acToolContainer", "Toolbox", "Container", {}, miNone},
-        {"acToolCrossTab", "Toolbox", "Crosstab", {}, miNone},
-        {"acPopupChartWizard", "Popup", "C&hart Wizard...", {}, miChartWizard},
-        {"acPopupSubReport", "Popup", "&Edit Subreport", {}, miEditSubreport},
-        {"acPopupExpressionBuilder", "Popup", "&Expression Builder...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
-         miExpressionBuilder},
-        {"acPopupEditText", "Popup", "&Edit Text...", QKeySequence(Qt::Key_F2), miEditText},
-        {"acHelp", "Help", "&Help", QKeySequence(Qt::Key_F1), miHelp},
-        {"acHelpQuickStart", "Help", "&Quick Start", {}, miNone},
-        {"acHelpFirstReport", "Help", "&Creating Your First Report", {}, miNone},
-        {"acHelpAbout", "Help", "&About", {}, miAbout},
-        {"acThrowError", "", "Throw Error", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_BracketRight), miNone},
-    };
-    for (const TRow &row : rows)
-        AddAction(row.Name, row.Category, row.Caption, row.Shortcut, row.Image);
-
-    // The page commands stay visible, in no menu or toolbar: a hidden action
-    // takes no shortcut.
-    for (const char *hidden : {"acHiddenClose", "acSkinOfficeXP", "acPopupChartWizard", "acInsertDynamicArea",
-                               "acInsertContainer", "acInsertCrossTab", "acAlignment"})
-        Action(QLatin1String(hidden))->setVisible(false);
-    Action(QStringLiteral("acPasteOnBand"))->setStatusTip(QStringLiteral("Paste (Ctrl+V)"));
-    Action(QStringLiteral("acRerunReportWizard"))->setStatusTip(QStringLiteral("(Re)-Run Report Wizard..."));
-    Action(QStringLiteral("acImportStyle"))->setStatusTip(QStringLiteral("Import Report Styles"));
-    Action(QStringLiteral("acExportStyle"))->setStatusTip(QStringLiteral("Export Report Styles"));
-    Action(QStringLiteral("acPropertiesAlphabetical"))->setStatusTip(QStringLiteral("Sort Alphabetically"));
-    Action(QStringLiteral("acPropertiesGrouped"))->setStatusTip(QStringLiteral("Sort into Groups"));
-
-    auto exclusive = [this](std::initializer_list<const char *> names) {
-        auto *group = new QActionGroup(this);
-        for (const char *name : names) {
-            QAction *action = Action(QLatin1String(name));
-            action->setCheckable(true);
-            group->addAction(action);
-        }
-        return group;
-    };
-    exclusive({"acPropertiesAlphabetical", "acPropertiesGrouped"});
-    Action(QStringLiteral("acPropertiesGrouped"))->setChecked(true);
-    exclusive({"acDragLabel", "acDragField", "acDragBoth"});
-    Action(QStringLiteral("acDragField"))->setChecked(true);
-    exclusive({"acJustifyLeft", "acJustifyCenter", "acJustifyRight", "acJustifyFull"})
-        ->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    m_skins = exclusive({"acSkinDotNET", "acSkinOffice11", "acSkinTessmark", "acSkinOfficeXP"});
-    Action(QStringLiteral("acSkinOffice11"))->setChecked(true);
-    for (const char *name : {"acFontBold", "acFontItalic", "acFontUnderline", "acFontStrikethrough", "acTransparent",
-                             "acAlignToStage", "acPageBreakHeader", "acPageBreakFooter", "acLockUnlock"})
-        Action(QLatin1String(name))->setCheckable(true);
-
-    // The commands this window carries out itself.
-    auto enable = [this](const char *name, std::function<void()> handler) {
-        ConnectCommand(name, std::move(handler))->setEnabled(true);
-    };
-    enable("acExit", [this] { close(); });
-    enable("acHelp", [] { TApplication::HelpContext(1); });
-    enable("acHelpQuickStart", [] { TApplication::HelpContext(2); });
-    enable("acHelpFirstReport", [] { TApplication::HelpContext(15); });
-    enable("acHelpAbout", [] { ShowAboutBox(); });
-    enable("acPreferences", [this] { acPreferencesExecute(); });
-    ConnectCommand("acPreview", [this] { acPreviewExecute(); });
-    // Enabled while a report is open.
-    ConnectCommand("acPublish", [this] { acPublishExecute(); });
-    for (QAction *skin : m_skins->actions()) {
-        skin->setEnabled(true);
-        connect(skin, &QAction::triggered, this, [this, skin] { ApplySkin(skin); });
-    }
-    enable("acThrowError", [] {
-        const QStringList arguments = ProgramArguments();
-        if (!arguments.isEmpty() && arguments.first() == QLatin1String("-allowThrowError"))
-            throw std::runtime_error("Throw Error here");
-    });
-    // The colour pickers carry out the colour commands.
-    for (const char *name : {"acForeColor", "acBackColor"})
-        connect(Action(QLatin1String(name)), &QAction::triggered, this, [] {});
-}
-
-void TfrmQVReportBuilder::CreateDocumentArea()
-{
-    auto *central = Named(new QWidget(this), "pnlDocuments");
-    auto *layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    pnlTabs = Named(new QWidget(central), "pnlTabs");
-    auto *tabsLayout = new QVBoxLayout(pnlTabs);
-    tabsLayout->setContentsMargins(2, 2, 2, 0);
-    tsMDITabs = Named(new QTabBar(pnlTabs), "tsMDITabs");
-    tsMDITabs->setExpanding(false);
-    tsMDITabs->setDocumentMode(true);
-    tabsLayout->addWidget(tsMDITabs);
-    pnlTabs->hide();
-
-    mdiArea = Named(new QMdiArea(central), "mdiArea");
-    mdiArea->setViewMode(QMdiArea::SubWindowView);
-    layout->addWidget(pnlTabs);
-    layout->addWidget(mdiArea, 1);
-    setCentralWidget(central);
-}
-
-void TfrmQVReportBuilder::CreateToolbars()
-{
-    auto makeToolbar = [this](const char *name, const char *caption) {
-        auto *toolbar = Named(new QToolBar(QString::fromUtf8(caption), this), name);
-        toolbar->setIconSize(QSize(16, 16));
-        addToolBar(Qt::TopToolBarArea, toolbar);
-        return toolbar;
-    };
-    auto add = [this](QToolBar *toolbar, std::initializer_list<const char *> names) {
-        for (const char *name : names) {
-            if (!name)
-                toolbar->addSeparator();
-            else
-                toolbar->addAction(Action(QLatin1String(name)));
-        }
-    };
-    auto label = [](QToolBar *toolbar, const char *name, const char *text) {
-        auto *shown = Named(new QLabel(QString::fromUtf8(text), toolbar), name);
-        shown->setContentsMargins(4, 0, 4, 0);
-        toolbar->addWidget(shown);
-        return shown;
-    };
-
-    tbFile = makeToolbar("tbFile", "File");
-    add(tbFile, {"acNew", "acOpen", "acSave", nullptr, "acPreview", "acPublish"});
-    tbEdit = makeToolbar("tbEdit", "Edit");
-    add(tbEdit, {"acCut", "acCopy", "acPaste", "acDuplicate", "acDeleteObject", nullptr, "acUndo", "acRedo", nullptr,
-                 "acFind"});
-
-    tbToolBoxPalette = makeToolbar("tbToolBoxPalette", "Toolbox");
-    add(tbToolBoxPalette, {"acToolSelection", "acToolImage", "acToolStaticText", "acToolText", "acToolRectangle",
-                           "acToolLine", "acToolElipse", "acToolSubReport", "acToolGraph", "acToolPageBreak"});
-    tbPosition = makeToolbar("tbPosition", "Position");
-    label(tbPosition, "lblPosition", "Position");
-    add(tbPosition, {"acLockUnlock"});
-    addToolBarBreak(Qt::TopToolBarArea);
-    tbFormatting = makeToolbar("tbFormatting", "Formatting");
-    lblReportFont = label(tbFormatting, "lblReportFont", "Style:");
-    auto combo = [this](const char *name, const char *hint, int width) {
-        auto *box = Named(new QComboBox(tbFormatting), name);
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setToolTip(QString::fromUtf8(hint));
-        box->setMinimumWidth(width);
-        box->setEnabled(false);
-        tbFormatting->addWidget(box);
-        return box;
-    };
-    cbReportFont = combo("cbReportFont", "Report Font", 110);
-    lblFontName = label(tbFormatting, "lblFontName", "Font:");
-    cbFontName = combo("cbFontName", "Font Name", 125);
-    cbFontSize = combo("cbFontSize", "Font Size", 40);
-    cbFontSize->addItems(
-        {"6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"});
-    add(tbFormatting, {"acFontBold", "acFontItalic", "acFontUnderline", "acFontStrikethrough", nullptr, "acJustifyLeft",
-                       "acJustifyCenter", "acJustifyRight", "acJustifyFull", nullptr});
-
-    tbAlignment = makeToolbar("tbAlignment", "Align Palette");
-    label(tbAlignment, "lblAlignment", "Alignment");
-    label(tbAlignment, "lblAlignToBand", "Align to Band");
-    add(tbAlignment, {"acAlignToStage"});
-}
-
-void TfrmQVReportBuilder::CreatePanels()
-{
-    auto makePanel = [this](const char *name, const char *caption, Qt::DockWidgetArea area) {
-        auto *panel = Named(new QDockWidget(QString::fromUtf8(caption), this), name);
-        panel->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-                           QDockWidget::DockWidgetFloatable);
-        addDockWidget(area, panel);
-        return panel;
-    };
-    auto panelToolbar = [](QWidget *owner, const char *name, const char *caption) {
-        auto *toolbar = Named(new QToolBar(QString::fromUtf8(caption), owner), name);
-        toolbar->setIconSize(QSize(16, 16));
-        toolbar->setMovable(false);
-        return toolbar;
-    };
-    auto content = [](QDockWidget *panel, std::initializer_list<QWidget *> widgets) {
-        auto *frame = new QWidget(panel);
-        auto *layout = new QVBoxLayout(frame);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        for (QWidget *widget : widgets) {
-            widget->setParent(frame);
-            layout->addWidget(widget, widget->inherits("QAbstractScrollArea") ? 1 : 0);
-        }
-        panel->setWidget(frame);
-    };
-
-    dpToolbox = makePanel("dpToolbox", "Toolbox", Qt::LeftDockWidgetArea);
-
-    dpProperties = makePanel("dpProperties", "Properties", Qt::RightDockWidgetArea);
-    tbPropertiesInspector = panelToolbar(dpProperties, "tbPropertiesInspector", "Properties Inspector");
-    tbPropertiesInspector->addAction(Action(QStringLiteral("acPropertiesAlphabetical")));
-    tbPropertiesInspector->addAction(Action(QStringLiteral("acPropertiesGrouped")));
-    cbPropertyItems = Named(new QComboBox, "cbPropertyItems");
-    cbPropertyItems->setEnabled(false);
-    vstProperties = Named(new TVTPropertyTree, "vstProperties");
-    content(dpProperties, {tbPropertiesInspector, cbPropertyItems, vstProperties});
-
-    dpAllFields = makePanel("dpAllFields", "Fields and Parameters", Qt::RightDockWidgetArea);
-    tbFieldsAndParams = panelToolbar(dpAllFields, "tbFieldsAndParams", "Fields and Parameters");
-    for (const char *name : {"acFieldAdd", "acFieldEdit", "acFieldDelete"})
-        tbFieldsAndParams->addAction(Action(QLatin1String(name)));
-    tbFieldsAndParams->addSeparator();
-    tbFieldsAndParams->addWidget(Named(new QLabel(QStringLiteral("Drag and Drop:")), "lblDragAndDrop"));
-    for (const char *name : {"acDragLabel", "acDragField", "acDragBoth"})
-        tbFieldsAndParams->addAction(Action(QLatin1String(name)));
-    vstAllFields = Named(new TVirtualVCLDragTree, "vstAllFields");
-    content(dpAllFields, {tbFieldsAndParams, vstAllFields});
-
-    dpReportFonts = makePanel("dpReportFonts", "Report Styles", Qt::RightDockWidgetArea);
-    tbFonts = panelToolbar(dpReportFonts, "tbFonts", "Report Fonts");
-    for (const char *name : {"acFontsAdd", "acFontsEdit", "acFontsDelete", "", "acImportStyle", "acExportStyle"}) {
-        if (!*name)
-            tbFonts->addSeparator();
-        else
-            tbFonts->addAction(Action(QLatin1String(name)));
-    }
-    vstFonts = Named(new TVTPropertyTree, "vstFonts");
-    content(dpReportFonts, {tbFonts, vstFonts});
-    splitDockWidget(dpProperties, dpAllFields, Qt::Vertical);
-    tabifyDockWidget(dpAllFields, dpReportFonts);
-    dpAllFields->raise();
-
-    dpFind = makePanel("dpFind", "Find Results", Qt::BottomDockWidgetArea);
-    vstSearch = Named(new TVTSearchTree, "vstSearch");
-    content(dpFind, {vstSearch});
-    dpFind->hide();
-}
-
-void TfrmQVReportBuilder::CreateMenus()
-{
-    QMenuBar *bar = menuBar();
-    bar->setObjectName(QStringLiteral("tbMenu"));
-    auto menu = [](QWidget *parent, const char *name, const char *title) {
-        auto *shown = Named(new QMenu(QString::fromUtf8(title), parent), name);
-        if (auto *owner = qobject_cast<QMenuBar *>(parent))
-            owner->addMenu(shown);
-        else
-            static_cast<QMenu *>(parent)->addMenu(shown);
-        return shown;
-    };
-    auto add = [this](QMenu *target, std::initializer_list<const char *> names) {
-        for (const char *name : names) {
-            if (!name)
-                target->addSeparator();
-            else
-                target->addAction(Action(QLatin1String(name)));
-        }
-    };
-
-    QMenu *file = menu(bar, "miFile", "&File");
-    add(file, {"acOpen"});
-    groupRecentFiles = menu(file, "groupRecentFiles", "Recent Files");
-    add(file, {"acReloadReport", nullptr, "acNew", "acSave", "acSaveAs", nullptr, "acClose", "acCloseAll", nullptr,
-               "acPreview", "acPublish", nullptr, "acExit"});
-
-    QMenu *edit = menu(bar, "miEdit", "&Edit");
-    add(edit, {"acCut", "acCopy", "acPaste", "acDuplicate", "acDeleteObject", nullptr, "acUndo", "acRedo", nullptr,
-               "acSelectAll", "acFind", nullptr, "acPVXServer", "acPreferences", "acCustomize"});
-
-    QMenu *insert = menu(bar, "miInsert", "&Insert");
-    add(insert, {"acInsertImage", "acInsertRectangle", "acInsertLabel", "acInsertElipse", "acInsertField",
-                 "acInsertLine", "acInsertSubReport", "acInsertGraph", "acInsertPageBreak", "acInsertDynamicArea",
-                 "acInsertContainer", "acInsertCrossTab", nullptr});
-    QMenu *quick = menu(insert, "miInsertQuickField", "Insert Quick Field");
-    add(quick, {"acQuickCurrentDate", "acQuickPageXofY", "acQuickPageX"});
-
-    QMenu *view = menu(bar, "miView", "&View");
-    add(view, {"acZoomOut", "acZoomIn"});
-    QMenu *magnification = menu(view, "miMagnification", "Magnification");
-    add(magnification, {"acZoom1", "acZoom2", "acZoom4"});
-    view->addSeparator();
-    groupToolbars = menu(view, "groupToolbars", "Toolbars");
-    groupToolWindows = menu(view, "groupToolWindows", "Panels");
-
-    QMenu *modify = menu(bar, "miModify", "&Modify");
-    groupAlignment = menu(modify, "groupAlignment", "&Alignment");
-    add(modify, {nullptr, "acBringToFront", "acSendToBack", "acBringForward1", "acSendBack1", "acZOrder", nullptr,
-                 "acGroup", "acUngroup", nullptr, "acElementProperties"});
-
-    QMenu *report = menu(bar, "miReport", "&Report");
-    add(report, {"acGroupManagement", "acReportProperties", "acReportQuery", "acReportFunctions", nullptr,
-                 "acRerunReportWizard", nullptr, "acPageBreakHeader", "acPageBreakFooter", nullptr});
-    QMenu *fields = menu(report, "miFieldsAndParameters", "Fields and Parameters");
-    add(fields, {"acFieldAdd", "acFieldEdit", "acFieldDelete", nullptr, "acVariableAdd", "acVariableEdit",
-                 "acVariableDelete", nullptr, "acParameterAdd", "acParameterEdit", "acParameterDelete"});
-
-    QMenu *window = menu(bar, "miWindow", "&Window");
-    add(window, {"acSelectPropertiesInspector", "acSelectFieldsAndParams", "acSelectTextStyles", nullptr, "acCascade",
-                 "acTileHorizontal", "acTileVertical"});
-
-    QMenu *help = menu(bar, "miHelp", "&Help");
-    add(help, {"acHelp", "acHelpQuickStart", "acHelpFirstReport", nullptr, "acHelpAbout"});
-}
-
-void TfrmQVReportBuilder::CreateColourPickers()
-{
-    tbFormatting->addSeparator();
-    QList<QPixmap> images;
-    for (int index = 0; index < ilMenuSmall->Count(); ++index)
-        images << ilMenuSmall->Icon(index).pixmap(16, 16);
-    auto makePicker = [this, &images](const char *name, const char *actionName, TColor none) {
-        QAction *action = Action(QLatin1String(actionName));
-        auto *picker = Named(new TZQColorPicker(tbFormatting), name);
-        picker->SetImages(images);
-        picker->SetOnGetDefaultColor([](TColor &color) { color = clNone; });
-        picker->SetOnGetNoneColor([none](TColor &color) { color = none; });
-        // The picker follows its action: enabled state, hint and image.
-        auto follow = [picker, action] {
-            picker->setEnabled(action->isEnabled());
-            picker->setToolTip(action->statusTip());
-            picker->SetImageIndex(action->property("imageIndex").toInt());
-        };
-        connect(action, &QAction::changed, picker, follow);
-        follow();
-        tbFormatting->addWidget(picker);
-        return picker;
-    };
-    ForeColorPicker = makePicker("ForeColorPicker", "acForeColor", clBlack);
-    tbFormatting->addSeparator();
-    BackColorPicker = makePicker("BackColorPicker", "acBackColor", clWhite);
-    SharedRegistry().ForeColorPicker = ForeColorPicker;
-    SharedRegistry().BackColorPicker = BackColorPicker;
+    m_areas.Documents = new TDocumentWindows(*this);
+    m_areas.Files = new TReportFiles(*this);
+    m_areas.Surface = new TSurfaceEditing(*this);
+    m_areas.Insertion = new TElementInsertion(*this);
+    m_areas.Clipboard = new TReportClipboard(*this);
+    m_areas.Alignment = new TAlignmentCommands(*this);
+    m_areas.Stacking = new TStackingCommands(*this);
+    m_areas.Formatting = new TFormattingCommands(*this);
+    m_areas.ZoomAndUndo = new TZoomAndUndo(*this);
+    m_areas.Panels = new TReportPanels(*this);
+    m_areas.Query = new TReportQueryCommands(*this);
+    m_areas.Wizards = new TWizardLaunch(*this);
+    m_areas.Inspector = new TPropertyInspector(*this);
+    m_areas.Customizing = new TCommandCustomizing(*this);
+    m_areas.Find = new TFindCommands(*this);
 }
 
 QAction *TfrmQVReportBuilder::ConnectCommand(const char *name, std::function<void()> handler)
@@ -799,9 +305,9 @@ void TfrmQVReportBuilder::FormCreate()
     auto *receiver = new THandOverReceiver(
         [this](const QString &fileName) {
             const TQVReport *before = ActiveDocumentReport();
-            return OpenReportFile(fileName, true, true) || ActiveDocumentReport() != before;
+            return m_areas.Files->OpenReportFile(fileName, true, true) || ActiveDocumentReport() != before;
         },
-        [this] { ShowOpenedReport(); }, this);
+        [this] { m_areas.Files->ShowOpenedReport(); }, this);
     if (TSingleInstanceServer *server = InstanceServer())
         receiver->Listen(*server);
 
@@ -812,8 +318,8 @@ void TfrmQVReportBuilder::FormCreate()
 
     shReport = Named(new TStretchHandle(nullptr), "shReport");
     SetHandleGrid(*shReport, 1);
-    BindStretchHandle();
-    BindPropertyInspector();
+    m_areas.Surface->BindStretchHandle();
+    m_areas.Inspector->Connect();
     ActiveFileName = QString(UntitledReportName);
     QueryBuilderOpen = false;
     FirstActivationDone = false;
@@ -843,20 +349,20 @@ void TfrmQVReportBuilder::FormCreate()
     cbFontSize->setCurrentIndex(-1);
     ApplySkin(Action(QStringLiteral("acSkinTessmark")));
 
-    SetupCommandCustomizer();
+    m_areas.Customizing->SetupCommandCustomizer();
     LoadDesignerSettings();
-    BuildToolbarsMenu();
+    m_areas.Customizing->BuildToolbarsMenu();
     BuildPanelsMenu();
     PropertyEditing().ResetFormattingToolbar();
     SetupHelpFile();
     m_previousHelpHandler =
         TApplication::SetHelpContextHandler([this](int context) { ShowHelpTopic(m_helpFolder, context); });
-    FillAlignmentMenu();
+    m_areas.Alignment->FillAlignmentMenu();
     CreateColourPickers();
-    ConnectFormattingCommands();
-    UpdateActionStates(false, false);
-    shReport->OnBeforeAttach = [this](TStretchHandle *sender) { StretchHandleBeforeAttach(sender); };
-    shReport->OnAfterAttach = [this](TStretchHandle *sender) { StretchHandleAfterAttach(sender); };
+    m_areas.Formatting->Connect();
+    m_areas.Surface->UpdateActionStates(false, false);
+    shReport->OnBeforeAttach = [this](TStretchHandle *sender) { m_areas.Surface->StretchHandleBeforeAttach(sender); };
+    shReport->OnAfterAttach = [this](TStretchHandle *sender) { m_areas.Surface->StretchHandleAfterAttach(sender); };
     Localize();
 }
 
@@ -864,10 +370,11 @@ void TfrmQVReportBuilder::PublishControls()
 {
     TSharedRegistry &registry = SharedRegistry();
     registry.ElementMouseDownHandler = [this](QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
-                                              int x,
-                                              int y) { AttachStretchHandleMouseDown(sender, button, shift, x, y); };
+                                              int x, int y) {
+        m_areas.Surface->AttachStretchHandleMouseDown(sender, button, shift, x, y);
+    };
     registry.DesignerStretchHandle = shReport;
-    shReport->OnBeforeMoved = [this](TStretchHandle *sender) { StretchHandleBeforeMoved(sender); };
+    shReport->OnBeforeMoved = [this](TStretchHandle *sender) { m_areas.Surface->StretchHandleBeforeMoved(sender); };
     shReport->SetDefaultCursor(Action(QStringLiteral("acToolSelection"))->isChecked() ? crCross : crDefault);
     registry.QVMLHighlighter = [](QObject *parent) -> QsciLexer * { return new TQVMLHighlighter(parent); };
     registry.JavaScriptHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerJavaScript(parent); };
@@ -902,9 +409,11 @@ void TfrmQVReportBuilder::PublishControls()
     registry.RedoListStrings = ulRedo;
     registry.ReportXMLDocument = ReportXML.get();
     registry.ElementMouseUpHandler = [this](QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
-                                            int y) { InternalDblClickSetupMouseUp(sender, button, shift, x, y); };
+                                            int y) {
+        m_areas.Surface->InternalDblClickSetupMouseUp(sender, button, shift, x, y);
+    };
     registry.ElementMouseMoveHandler = [this](QObject *sender, Qt::KeyboardModifiers shift, int x, int y) {
-        TrackRulersMouseMove(sender, shift, x, y);
+        m_areas.Surface->TrackRulersMouseMove(sender, shift, x, y);
     };
     registry.ToolSelectionAction = action("acToolSelection");
     registry.ToolRectangleAction = action("acToolRectangle");
@@ -917,9 +426,11 @@ void TfrmQVReportBuilder::PublishControls()
     registry.ToolGraphAction = action("acToolGraph");
     registry.ToolPageBreakAction = action("acToolPageBreak");
     registry.ToolDynamicAreaAction = action("acToolDynamicArea");
-    registry.OnAttachReportToDesigner = [this](TQVReport *report) { AttachReportToDesigner(report); };
+    registry.OnAttachReportToDesigner = [this](TQVReport *report) {
+        m_areas.Documents->AttachReportToDesigner(report);
+    };
     registry.OnCreateReportWindow = [this](TXMLDocument *document, const QString &fileName, QWidget *window) {
-        return CreateReportWindow(document, fileName, window);
+        return m_areas.Documents->CreateReportWindow(document, fileName, window);
     };
     registry.OnGetActiveReport = [this] { return ActiveDocumentReport(); };
     registry.MainStatusBar = statusBar();
@@ -961,8 +472,8 @@ void TfrmQVReportBuilder::LoadDesignerSettings()
 {
     // Commands and toolbars as the user left them, own toolbars made again,
     // before the layout is restored: it finds the toolbars by name.
-    ccReport->LoadActions(alMain);
-    ccReport->LoadToolbars();
+    m_areas.Customizing->ccReport->LoadActions(alMain);
+    m_areas.Customizing->ccReport->LoadToolbars();
     bool firstRun = true;
     TRegistry registry(HKEY_CURRENT_USER);
     if (registry.KeyExists(SettingsRegistryKey())) {
@@ -972,7 +483,7 @@ void TfrmQVReportBuilder::LoadDesignerSettings()
         }
         if (dockWidgetArea(dpFind) == Qt::NoDockWidgetArea)
             addDockWidget(Qt::BottomDockWidgetArea, dpFind);
-        mruRecentFiles.Load();
+        m_areas.Files->mruRecentFiles.Load();
         if (registry.OpenKeyReadOnly(SettingsRegistryKey())) {
             ReadIfPresent(registry, QStringLiteral("UnitsOfMeasurement"), [&] {
                 const int unit = registry.ReadInteger(QStringLiteral("UnitsOfMeasurement"));
@@ -1017,7 +528,7 @@ void TfrmQVReportBuilder::SaveDesignerSettings()
         registry.WriteBinaryData(kLayoutValue, saveState());
         registry.CloseKey();
     }
-    mruRecentFiles.Save();
+    m_areas.Files->mruRecentFiles.Save();
     const QString installPath = ProgramFolder() + QLatin1Char('/');
     if (registry.OpenKey(SettingsRegistryKey(), true)) {
         registry.WriteBinaryData(QStringLiteral("LastUsed"), DateTimeToRegistryValue(QDateTime::currentDateTime()));
@@ -1069,44 +580,6 @@ void TfrmQVReportBuilder::acPreferencesExecute()
 // ---------------------------------------------------------------------------
 // Toolbars and panels
 
-void TfrmQVReportBuilder::BuildToolbarsMenu()
-{
-    groupToolbars->clear();
-    for (QAction *action : std::as_const(m_toolbarActions))
-        alMain.removeOne(action);
-    qDeleteAll(m_toolbarActions);
-    m_toolbarActions.clear();
-    QList<QToolBar *> toolbars{tbFile, tbEdit, tbFormatting, tbToolBoxPalette, tbAlignment, tbPosition};
-    for (QToolBar *toolbar : ccReport->Toolbars())
-        if (toolbar->objectName().startsWith(QLatin1String(PersonalToolbarPrefix)))
-            toolbars << toolbar;
-    for (QToolBar *toolbar : std::as_const(toolbars))
-        AddToolbarMenuItem(toolbar);
-}
-
-QAction *TfrmQVReportBuilder::AddToolbarMenuItem(QToolBar *toolbar)
-{
-    auto *action = new QAction(toolbar->windowTitle(), this);
-    action->setObjectName(QStringLiteral("acToolbar_") + toolbar->objectName());
-    action->setProperty("category", QStringLiteral("Toolbars"));
-    action->setProperty("imageIndex", -1);
-    action->setStatusTip(toolbar->windowTitle());
-    action->setCheckable(true);
-    action->setChecked(!toolbar->isHidden());
-    connect(action, &QAction::triggered, toolbar, [toolbar](bool on) { toolbar->setVisible(on); });
-    connect(toolbar->toggleViewAction(), &QAction::toggled, action, &QAction::setChecked);
-    // A renamed toolbar renames its item.
-    connect(toolbar, &QWidget::windowTitleChanged, action, [action](const QString &title) {
-        action->setText(title);
-        action->setStatusTip(title);
-    });
-    groupToolbars->addAction(action);
-    m_toolbarActions << action;
-    alMain << action;
-    ccReport->LoadActions({action});
-    return action;
-}
-
 QAction *TfrmQVReportBuilder::BindPanelAction(QDockWidget *panel)
 {
     auto *action = new QAction(panel->windowTitle(), this);
@@ -1137,7 +610,7 @@ void TfrmQVReportBuilder::BuildPanelsMenu()
         groupToolWindows->addAction(action);
         m_panelActions << action;
         alMain << action;
-        ccReport->LoadActions({action});
+        m_areas.Customizing->ccReport->LoadActions({action});
     }
 }
 
@@ -1188,7 +661,7 @@ void TfrmQVReportBuilder::FormActivate()
         FirstActivationDone = true;
         FirstUpTimer->start();
     }
-    UpdatePasteActions();
+    m_areas.Clipboard->UpdatePasteActions();
 }
 
 void TfrmQVReportBuilder::changeEvent(QEvent *event)
@@ -1211,7 +684,7 @@ void TfrmQVReportBuilder::FirstUpTimerTimer()
     bool opened = false;
     auto open = [this, &opened](const QString &fileName) {
         try {
-            if (OpenReportFile(fileName, false, false))
+            if (m_areas.Files->OpenReportFile(fileName, false, false))
                 opened = true;
         } catch (const std::exception &error) {
             HandleException(this, error);
@@ -1231,7 +704,7 @@ void TfrmQVReportBuilder::FirstUpTimerTimer()
         }
     }
     if (tsMDITabs->count() > 0)
-        tsMDITabsChange(0);
+        m_areas.Documents->tsMDITabsChange(0);
     for (const QString &name : CommandLineFileNames()) {
         if (const QString problem = CommandLineFileProblem(name); !problem.isEmpty())
             MessageDlg(problem, mtError, {mbOK});
@@ -1240,7 +713,7 @@ void TfrmQVReportBuilder::FirstUpTimerTimer()
     }
     SelectPreferredServer(GetSetting(siDefaultPVXServer).toString());
     if (!opened)
-        NewReportFromGallery(true);
+        m_areas.Wizards->NewReportFromGallery(true);
 }
 
 void TfrmQVReportBuilder::ShowStoreProblems()
@@ -1259,7 +732,7 @@ void TfrmQVReportBuilder::closeEvent(QCloseEvent *event)
 
 bool TfrmQVReportBuilder::FormCloseQuery()
 {
-    if (!DocumentWindowsCloseQuery())
+    if (!m_areas.Documents->DocumentWindowsCloseQuery())
         return false;
     if (QueryBuilderOpen) {
         MessageDlg(TranslateText(QStringLiteral(
@@ -1296,7 +769,7 @@ void TfrmQVReportBuilder::StoreOpenFileList()
             const QString fileName = report ? report->FileName() : QString();
             if (fileName.isEmpty() || fileName == UntitledReportName || !QFileInfo(fileName).isFile())
                 continue;
-            mruRecentFiles.Add(fileName);
+            m_areas.Files->mruRecentFiles.Add(fileName);
             registry.WriteString(QStringLiteral("File%1").arg(index), fileName);
         } catch (const std::exception &) {
             // A window that cannot be inspected is left out.
@@ -1330,17 +803,12 @@ bool TfrmQVReportBuilder::HasDocumentWindows() const
 
 bool TfrmQVReportBuilder::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && pnlSelectItem &&
-        (watched == pnlSelectItem || watched == sbToolbox->parentWidget()))
-        sbToolboxResize();
     if (event->type() == QEvent::ShortcutOverride)
-        return RefuseTextShortcut(watched, static_cast<QKeyEvent *>(event)) ||
-               KeepSurfaceKeyForFocus(static_cast<QKeyEvent *>(event)) ||
-               KeepInspectorEditorKey(watched, static_cast<QKeyEvent *>(event));
+        return m_areas.Clipboard->RefuseTextShortcut(watched, static_cast<QKeyEvent *>(event)) ||
+               m_areas.ZoomAndUndo->KeepSurfaceKeyForFocus(static_cast<QKeyEvent *>(event)) ||
+               m_areas.Inspector->KeepInspectorEditorKey(watched, static_cast<QKeyEvent *>(event));
     if (vstAllFields && watched == vstAllFields->viewport())
-        return FieldsTreeMouseEvent(event);
-    if (watched == cbPropertyItems && event->type() == QEvent::KeyPress)
-        return ElementListKey(*static_cast<QKeyEvent *>(event));
+        return m_areas.Insertion->FieldsTreeMouseEvent(event);
     if (event->type() != QEvent::Wheel || !watched->isWidgetType())
         return false;
     if (ModalDepth() > 0 || QApplication::activeModalWidget() || QApplication::activePopupWidget())

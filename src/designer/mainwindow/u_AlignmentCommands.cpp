@@ -3,8 +3,12 @@
 // command that lines the selection up, sizes it alike or spaces it evenly
 // (the arithmetic is u_Alignment's) and records it as one undo group.
 
-#include "FormMain.h"
+#include "u_AlignmentCommands.h"
 
+#include "u_MainWindowControls.h"
+#include "u_SurfaceEditing.h"
+
+#include "FormQVReportBase.h"
 #include "Handles.h"
 #include "u_Alignment.h"
 #include "u_ImageList.h"
@@ -21,6 +25,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QScopeGuard>
@@ -127,18 +132,18 @@ std::vector<TAlignItem> AlignItemsOf(const std::vector<TReportComponent *> &elem
 
 } // namespace
 
-void TfrmQVReportBuilder::ConnectAlignment()
+void TAlignmentCommands::Connect()
 {
-    ilAlignment = Named(new TImageList(this), "ilAlignment");
+    ilAlignment = Named(new TImageList(Core().Window()), "ilAlignment");
     QList<QIcon> images;
     for (int index = 0; index < kAlignmentCount; ++index)
         images << ilAlignment->Icon(ilAlignment->Add(AlignmentGlyph(index)));
 
     // The palettes stand between the toolbar's two labels.
-    const auto *bandLabel = tbAlignment->findChild<QLabel *>(QStringLiteral("lblAlignToBand"));
+    const auto *bandLabel = Controls().tbAlignment->findChild<QLabel *>(QStringLiteral("lblAlignToBand"));
     QAction *before = nullptr;
-    for (QAction *item : tbAlignment->actions())
-        if (tbAlignment->widgetForAction(item) == bandLabel)
+    for (QAction *item : Controls().tbAlignment->actions())
+        if (Controls().tbAlignment->widgetForAction(item) == bandLabel)
             before = item;
     struct TPaletteRow
     {
@@ -150,8 +155,8 @@ void TfrmQVReportBuilder::ConnectAlignment()
         {"palAlignHorizontal", 3, 0}, {"palAlignVertical", 3, 3}, {"palAlignResize", 3, 6}, {"palAlignSpace", 2, 9}};
     for (const TPaletteRow &row : palettes) {
         if (row.ImageOffset > 0)
-            tbAlignment->insertSeparator(before);
-        auto *palette = Named(new TToolPalette(tbAlignment), row.Name);
+            Controls().tbAlignment->insertSeparator(before);
+        auto *palette = Named(new TToolPalette(Controls().tbAlignment), row.Name);
         palette->OnGetCellHint = [this](TToolPalette *sender, int cell, QString &hint) {
             hint = AlignPaletteCellHint(sender, cell);
         };
@@ -160,77 +165,79 @@ void TfrmQVReportBuilder::ConnectAlignment()
         palette->SetImageOffset(row.ImageOffset);
         palette->SetGrid(row.Columns, 1);
         palette->setEnabled(false);
-        tbAlignment->insertWidget(before, palette);
+        Controls().tbAlignment->insertWidget(before, palette);
     }
 
-    QAction *alignment = Action(QStringLiteral("acAlignment"));
+    QAction *alignment = Core().Action(QStringLiteral("acAlignment"));
     alignment->setData(0);
     alignment->setEnabled(true);
-    ConnectCommand(alignment, [this] { acAlignmentExecute(); });
-    ConnectCommand(Action(QStringLiteral("acAlignToStage")), [this] { acAlignToStageExecute(); });
+    Core().ConnectCommand(alignment, [this] { acAlignmentExecute(); });
+    Core().ConnectCommand(Core().Action(QStringLiteral("acAlignToStage")), [this] { acAlignToStageExecute(); });
 }
 
-void TfrmQVReportBuilder::FillAlignmentMenu()
+void TAlignmentCommands::FillAlignmentMenu()
 {
-    groupAlignment->clear();
+    Controls().groupAlignment->clear();
     for (int index = 0; index < kAlignmentCount; ++index) {
-        QAction *item = groupAlignment->addAction(ilAlignment->Icon(index), AlignmentCaption(index));
+        QAction *item = Controls().groupAlignment->addAction(ilAlignment->Icon(index), AlignmentCaption(index));
         item->setObjectName(QStringLiteral("miAlignment%1").arg(index));
         item->setStatusTip(item->text());
         item->setProperty("imageIndex", index);
         item->setEnabled(false);
-        ConnectCommand(item, [this, index] { RunAlignment(index); });
+        Core().ConnectCommand(item, [this, index] { RunAlignment(index); });
     }
-    groupAlignment->addSeparator();
-    groupAlignment->addAction(Action(QStringLiteral("acAlignToStage")));
+    Controls().groupAlignment->addSeparator();
+    Controls().groupAlignment->addAction(Core().Action(QStringLiteral("acAlignToStage")));
     // The selection's context menu offers it beside the stacking commands.
-    auto *submenu = Named(new QAction(TranslateText(QStringLiteral("Alig&nment")), pmStretchHandle), "pmiAlignment");
-    submenu->setMenu(groupAlignment);
-    pmStretchHandle->insertAction(Action(QStringLiteral("acBringToFront")), submenu);
+    auto *submenu = Named(new QAction(TranslateText(QStringLiteral("Alig&nment")), Areas().Surface->pmStretchHandle),
+                          "pmiAlignment");
+    submenu->setMenu(Controls().groupAlignment);
+    Areas().Surface->pmStretchHandle->insertAction(Core().Action(QStringLiteral("acBringToFront")), submenu);
     // The palettes' hints in the display language.
-    for (auto *palette : tbAlignment->findChildren<TToolPalette *>())
+    for (auto *palette : Controls().tbAlignment->findChildren<TToolPalette *>())
         palette->RefreshCells();
 }
 
-void TfrmQVReportBuilder::AlignPalletteCellClick(TToolPalette *palette, int column)
+void TAlignmentCommands::AlignPalletteCellClick(TToolPalette *palette, int column)
 {
     // The cells run a command: none stays chosen.
     palette->SetSelectedCell(-1);
     RunAlignment(palette->ImageOffset() + column);
 }
 
-QString TfrmQVReportBuilder::AlignPaletteCellHint(const TToolPalette *palette, int column) const
+QString TAlignmentCommands::AlignPaletteCellHint(const TToolPalette *palette, int column) const
 {
     return AlignmentCaption(palette->ImageOffset() + column);
 }
 
-void TfrmQVReportBuilder::RunAlignment(int index)
+void TAlignmentCommands::RunAlignment(int index)
 {
-    QAction *alignment = Action(QStringLiteral("acAlignment"));
+    QAction *alignment = Core().Action(QStringLiteral("acAlignment"));
     alignment->setData(index);
     alignment->setText(AlignmentCaption(index));
     alignment->setStatusTip(alignment->text());
     alignment->trigger();
 }
 
-void TfrmQVReportBuilder::acAlignToStageExecute()
+void TAlignmentCommands::acAlignToStageExecute()
 {
-    UpdateActionStates(shReport && shReport->HasChildren(), false, ActiveDocumentReport());
+    Areas().Surface->UpdateActionStates(Controls().shReport && Controls().shReport->HasChildren(), false,
+                                        Core().ActiveDocumentReport());
 }
 
-void TfrmQVReportBuilder::acAlignmentExecute()
+void TAlignmentCommands::acAlignmentExecute()
 {
-    TStretchHandle *handle = shReport;
+    TStretchHandle *handle = Controls().shReport;
     if (!handle)
         return;
     const std::vector<TReportComponent *> elements = SelectedElements(*handle);
     TQVReport *report = elements.empty() ? nullptr : FindOwnerReport(elements.front());
     if (!report)
         return;
-    const auto kind = TAlignmentKind(Action(QStringLiteral("acAlignment"))->data().toInt());
+    const auto kind = TAlignmentKind(Core().Action(QStringLiteral("acAlignment"))->data().toInt());
     const std::vector<TAlignItem> items = AlignItemsOf(elements, report->Zoom());
     const std::vector<QRect> placed =
-        ApplyAlignment(kind, items, Action(QStringLiteral("acAlignToStage"))->isChecked());
+        ApplyAlignment(kind, items, Core().Action(QStringLiteral("acAlignToStage"))->isChecked());
 
     report->BeginUndoGroup(TranslateText(QStringLiteral("Apply Alignment")));
     {
@@ -257,8 +264,8 @@ void TfrmQVReportBuilder::acAlignmentExecute()
         for (TControl *child : children)
             handle->Attach(child, true);
     }
-    vstProperties->RefreshEditorText();
-    vstProperties->viewport()->update();
+    Controls().vstProperties->RefreshEditorText();
+    Controls().vstProperties->viewport()->update();
     RefreshUndoState(report);
 }
 

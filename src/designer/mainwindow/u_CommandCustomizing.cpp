@@ -1,7 +1,12 @@
 // Edit > Customize: the customizer over the window's commands and toolbars,
 // and the own toolbars it makes and removes.
 
-#include "FormMain.h"
+#include "u_CommandCustomizing.h"
+
+#include "u_DesignerCore.h"
+#include <QMainWindow>
+#include "u_MainWindowControls.h"
+#include "u_ZoomAndUndo.h"
 
 #include "TBCommandCustomizer.h"
 #include "u_Localization.h"
@@ -13,12 +18,12 @@
 
 namespace qv {
 
-void TfrmQVReportBuilder::SetupCommandCustomizer()
+void TCommandCustomizing::SetupCommandCustomizer()
 {
-    ccReport = Named(new TTBCommandCustomizer(this), "ccReport");
-    ccReport->SetActionList(&alMain);
-    ccReport->SetImageList(ilMenuSmall);
-    ccReport->SetToolbarContainer(this);
+    ccReport = Named(new TTBCommandCustomizer(Core().Window()), "ccReport");
+    ccReport->SetActionList(&Controls().alMain);
+    ccReport->SetImageList(Controls().ilMenuSmall);
+    ccReport->SetToolbarContainer(Core().Window());
     ccReport->HiddenCategories = {QStringLiteral("Fields"),  QStringLiteral("FileTabs"),   QStringLiteral("Fonts"),
                                   QStringLiteral("Hidden"),  QStringLiteral("Parameters"), QStringLiteral("Popup"),
                                   QStringLiteral("Toolbox"), QStringLiteral("Tools"),      QStringLiteral("Variables")};
@@ -26,50 +31,89 @@ void TfrmQVReportBuilder::SetupCommandCustomizer()
         QStringLiteral("tbAlignment"), QStringLiteral("tbToolBoxPalette"),      QStringLiteral("tbFieldsAndParams"),
         QStringLiteral("tbFonts"),     QStringLiteral("tbPropertiesInspector"), QStringLiteral("tbTabs"),
         QStringLiteral("tbPosition"),  QStringLiteral("tbFormatting")};
-    ccReport->LinkedActions.Add(Action(QStringLiteral("acOpen")), groupRecentFiles);
-    ccReport->LinkedActions.Add(Action(QStringLiteral("acUndo")), groupUndo);
-    ccReport->LinkedActions.Add(Action(QStringLiteral("acRedo")), groupRedo);
+    ccReport->LinkedActions.Add(Core().Action(QStringLiteral("acOpen")), Controls().groupRecentFiles);
+    ccReport->LinkedActions.Add(Core().Action(QStringLiteral("acUndo")), Areas().ZoomAndUndo->groupUndo);
+    ccReport->LinkedActions.Add(Core().Action(QStringLiteral("acRedo")), Areas().ZoomAndUndo->groupRedo);
     ccReport->OnTranslate = [](QWidget *dialog) { TranslateControlTree(dialog, true, false); };
     ccReport->OnAddToolbar = [this](const QString &caption) { return CreatePersonalToolbar(caption); };
     ccReport->OnRemoveToolbar = [this](QToolBar *toolbar) { ccReportRemoveToolbar(toolbar); };
     ccReport->HelpID = 148;
     for (QToolBar *toolbar : ccReport->Toolbars())
         ccReport->ShowLinkedButtons(toolbar);
-    ConnectCommand("acCustomize", [this] { ccReport->Execute(); })->setEnabled(true);
+    Core().ConnectCommand("acCustomize", [this] { ccReport->Execute(); })->setEnabled(true);
 }
 
-QToolBar *TfrmQVReportBuilder::CreatePersonalToolbar(const QString &caption)
+void TCommandCustomizing::BuildToolbarsMenu()
+{
+    Controls().groupToolbars->clear();
+    for (QAction *action : std::as_const(m_toolbarActions))
+        Controls().alMain.removeOne(action);
+    qDeleteAll(m_toolbarActions);
+    m_toolbarActions.clear();
+    QList<QToolBar *> toolbars{Controls().tbFile,           Controls().tbEdit,      Controls().tbFormatting,
+                               Controls().tbToolBoxPalette, Controls().tbAlignment, Controls().tbPosition};
+    for (QToolBar *toolbar : ccReport->Toolbars())
+        if (toolbar->objectName().startsWith(QLatin1String(PersonalToolbarPrefix)))
+            toolbars << toolbar;
+    for (QToolBar *toolbar : std::as_const(toolbars))
+        AddToolbarMenuItem(toolbar);
+}
+
+QAction *TCommandCustomizing::AddToolbarMenuItem(QToolBar *toolbar)
+{
+    auto *action = new QAction(toolbar->windowTitle(), Core().Window());
+    action->setObjectName(QStringLiteral("acToolbar_") + toolbar->objectName());
+    action->setProperty("category", QStringLiteral("Toolbars"));
+    action->setProperty("imageIndex", -1);
+    action->setStatusTip(toolbar->windowTitle());
+    action->setCheckable(true);
+    action->setChecked(!toolbar->isHidden());
+    connect(action, &QAction::triggered, toolbar, [toolbar](bool on) { toolbar->setVisible(on); });
+    connect(toolbar->toggleViewAction(), &QAction::toggled, action, &QAction::setChecked);
+    // A renamed toolbar renames its item.
+    connect(toolbar, &QWidget::windowTitleChanged, action, [action](const QString &title) {
+        action->setText(title);
+        action->setStatusTip(title);
+    });
+    Controls().groupToolbars->addAction(action);
+    m_toolbarActions << action;
+    Controls().alMain << action;
+    ccReport->LoadActions({action});
+    return action;
+}
+
+QToolBar *TCommandCustomizing::CreatePersonalToolbar(const QString &caption)
 {
     QSet<QString> taken;
-    for (const QToolBar *toolbar : findChildren<QToolBar *>(Qt::FindDirectChildrenOnly))
+    for (const QToolBar *toolbar : Core().Window()->findChildren<QToolBar *>(Qt::FindDirectChildrenOnly))
         taken.insert(toolbar->objectName());
     const QString prefix = QLatin1String(PersonalToolbarPrefix);
     int number = 0;
     while (taken.contains(prefix + QString::number(number)))
         ++number;
-    auto *toolbar = new QToolBar(caption, this);
+    auto *toolbar = new QToolBar(caption, Core().Window());
     toolbar->setObjectName(prefix + QString::number(number));
     toolbar->setIconSize(QSize(16, 16));
     // Qt floats no toolbar at a point of its own: a new row at the top.
-    addToolBarBreak(Qt::TopToolBarArea);
-    addToolBar(Qt::TopToolBarArea, toolbar);
+    Core().Window()->addToolBarBreak(Qt::TopToolBarArea);
+    Core().Window()->addToolBar(Qt::TopToolBarArea, toolbar);
     AddToolbarMenuItem(toolbar);
     return toolbar;
 }
 
-void TfrmQVReportBuilder::ccReportRemoveToolbar(QToolBar *toolbar)
+void TCommandCustomizing::ccReportRemoveToolbar(QToolBar *toolbar)
 {
     const QString itemName = QStringLiteral("acToolbar_") + toolbar->objectName();
     for (QAction *item : QList<QAction *>(m_toolbarActions)) {
         if (item->objectName() != itemName)
             continue;
-        groupToolbars->removeAction(item);
-        alMain.removeOne(item);
+        Controls().groupToolbars->removeAction(item);
+        Controls().alMain.removeOne(item);
         m_toolbarActions.removeOne(item);
         // The customizer may still hold the item while it finishes.
         item->deleteLater();
     }
-    removeToolBar(toolbar);
+    Core().Window()->removeToolBar(toolbar);
     delete toolbar;
 }
 

@@ -3,31 +3,41 @@
 
 #include "u_DocumentWindows.h"
 
+#include "u_DocumentWindows.h"
+
 #include "DragSelect.h"
-#include "FormMain.h"
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 #include "Handles.h"
 #include "OKDialog.h"
+#include "u_ElementInsertion.h"
 #include "u_FileUtils.h"
 #include "u_FormattingToolbar.h"
 #include "u_Localization.h"
+#include "u_MainWindowControls.h"
 #include "u_Modal.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertySync.h"
 #include "u_PropertyTreeFilling.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportComponentText.h"
 #include "u_ReportControls.h"
+#include "u_ReportFiles.h"
 #include "u_ReportGroup.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportPanels.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_ReportReader.h"
 #include "u_ReportSave.h"
 #include "u_ReportTextUtils.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_XMLDocument.h"
+#include "u_ZoomAndUndo.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -123,13 +133,13 @@ bool ReportHoldsDesignReference(TQVReport *report)
 
 } // namespace
 
-void TfrmQVReportBuilder::ConnectDocumentWindows()
+void TDocumentWindows::Connect()
 {
     auto handle = [this](const char *name, auto handler) {
-        connect(Action(QLatin1String(name)), &QAction::triggered, this, handler);
+        connect(Core().Action(QLatin1String(name)), &QAction::triggered, this, handler);
     };
-    handle("acClose", [this] { CloseDocumentWindow(mdiArea->activeSubWindow()); });
-    handle("acHiddenClose", [this] { CloseDocumentWindow(mdiArea->activeSubWindow()); });
+    handle("acClose", [this] { CloseDocumentWindow(Controls().mdiArea->activeSubWindow()); });
+    handle("acHiddenClose", [this] { CloseDocumentWindow(Controls().mdiArea->activeSubWindow()); });
     handle("acCloseAll", [this] { CloseAllDocumentWindows(); });
     handle("acCascade", [this] { ArrangeDocumentWindows(0); });
     handle("acTileHorizontal", [this] { ArrangeDocumentWindows(1); });
@@ -137,29 +147,30 @@ void TfrmQVReportBuilder::ConnectDocumentWindows()
     handle("acFileTabCloseFile", [this] { CloseDocumentWindow(DocumentWindow(TabContextIndex)); });
     handle("acCloseAllExcept", [this] { CloseAllDocumentWindows(DocumentWindow(TabContextIndex)); });
 
-    pmTabs = new QMenu(this);
+    pmTabs = new QMenu(Core().Window());
     pmTabs->setObjectName(QStringLiteral("pmTabs"));
     for (const char *name :
          {"acFileTabCloseFile", "", "acCloseAll", "acCloseAllExcept", "", "acRevertToSaved", "", "acSave"}) {
         if (*name)
-            pmTabs->addAction(Action(QLatin1String(name)));
+            pmTabs->addAction(Core().Action(QLatin1String(name)));
         else
             pmTabs->addSeparator();
     }
-    tsMDITabs->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tsMDITabs, &QWidget::customContextMenuRequested, this,
+    Controls().tsMDITabs->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Controls().tsMDITabs, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) { tsMDITabsContextPopup(position); });
-    connect(tsMDITabs, &QTabBar::currentChanged, this, [this](int index) { tsMDITabsChange(index); });
+    connect(Controls().tsMDITabs, &QTabBar::currentChanged, this, [this](int index) { tsMDITabsChange(index); });
     SharedRegistry().OpenReportComponentText = [this](const QString &fileName) {
         return OpenReportComponentText(fileName);
     };
-    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) { ChildActivate(window); });
+    connect(Controls().mdiArea, &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow *window) { ChildActivate(window); });
     UpdateDocumentActions();
 }
 
-void TfrmQVReportBuilder::UpdateDocumentActions()
+void TDocumentWindows::UpdateDocumentActions()
 {
-    const bool any = tsMDITabs->count() > 0;
+    const bool any = Controls().tsMDITabs->count() > 0;
     for (const char *name : {"acClose",
                              "acHiddenClose",
                              "acCloseAll",
@@ -181,10 +192,10 @@ void TfrmQVReportBuilder::UpdateDocumentActions()
                              "acReportFunctions",
                              "acPageBreakHeader",
                              "acPageBreakFooter"})
-        Action(QLatin1String(name))->setEnabled(any);
+        Core().Action(QLatin1String(name))->setEnabled(any);
 }
 
-TQVReport *TfrmQVReportBuilder::CreateReportWindow(TXMLDocument *document, const QString &fileName, QWidget *given)
+TQVReport *TDocumentWindows::CreateReportWindow(TXMLDocument *document, const QString &fileName, QWidget *given)
 {
     auto *window = qobject_cast<TReportWindow *>(given);
     CreatingWindow = true;
@@ -192,8 +203,8 @@ TQVReport *TfrmQVReportBuilder::CreateReportWindow(TXMLDocument *document, const
         CreatingWindow = false;
         LayoutReportMargins(false);
     });
-    if (shReport)
-        shReport->DetachAll();
+    if (Controls().shReport)
+        Controls().shReport->DetachAll();
     ResetFormattingToolbar();
 
     // A report that cannot be built leaves a rebuilt window as it was.
@@ -225,17 +236,21 @@ TQVReport *TfrmQVReportBuilder::CreateReportWindow(TXMLDocument *document, const
 
     TQVReport *report = built.release();
     report->SetFileName(name);
-    report->StretchHandle = shReport;
-    report->OnReportMouseUp = [this](TControl *, TMouseButton, TShiftState, int, int) { ReportMouseUp(); };
+    report->StretchHandle = Controls().shReport;
+    report->OnReportMouseUp = [this](TControl *, TMouseButton, TShiftState, int, int) {
+        Areas().Surface->ReportMouseUp();
+    };
     report->BandMouseUpHandler = [this](TControl *band, TMouseButton button, TShiftState shift, int x, int y) {
-        BandMouseUp(band, button, shift, x, y);
+        Areas().Surface->BandMouseUp(band, button, shift, x, y);
     };
-    report->OnBandSelectAll = [this](TControl *sender) { DoBandSelectAll(sender); };
-    report->OnZoomChanged = [this](TQVReport *sender) { ApplyZoomToHandle(sender); };
+    report->OnBandSelectAll = [this](TControl *sender) { Areas().Surface->DoBandSelectAll(sender); };
+    report->OnZoomChanged = [this](TQVReport *sender) { Areas().ZoomAndUndo->ApplyZoomToHandle(sender); };
     report->OnElementDrop = [this](TQVReport *target, TReportBand *band, TEnhancedImage *item, int x, int y) {
-        return CreateElementAt(target, band, item, x, y);
+        return Areas().Insertion->CreateElementAt(target, band, item, x, y);
     };
-    report->OnDragSelect = [this](TDragSelect *sender, const TRect &rect) { RubberBandDone(sender, rect); };
+    report->OnDragSelect = [this](TDragSelect *sender, const TRect &rect) {
+        Areas().Insertion->RubberBandDone(sender, rect);
+    };
     if (isNew) {
         window->OnCloseQuery = [this](TReportWindow *closing) { return MDIChildCloseQuery(closing); };
         window->OnClose = [this](TReportWindow *closing) { MDIChildClose(closing); };
@@ -243,7 +258,7 @@ TQVReport *TfrmQVReportBuilder::CreateReportWindow(TXMLDocument *document, const
                 [this, window](Qt::WindowStates before, Qt::WindowStates now) {
                     MDIChildStateChanged(window, before, now);
                 });
-        mdiArea->addSubWindow(made.release());
+        Controls().mdiArea->addSubWindow(made.release());
     } else if (QWidget *old = window->widget()) {
         window->setWidget(nullptr);
         delete old;
@@ -253,14 +268,14 @@ TQVReport *TfrmQVReportBuilder::CreateReportWindow(TXMLDocument *document, const
     window->setWindowTitle(name);
     if (isNew) {
         if (TabsMode == 2) {
-            pnlTabs->show();
+            Controls().pnlTabs->show();
             window->showMaximized();
         } else {
             window->show();
         }
         AddDocumentTab(window);
     } else if (const int tab = DocumentTabIndex(window); tab >= 0) {
-        tsMDITabs->setTabText(tab, DocumentTabCaption(name));
+        Controls().tsMDITabs->setTabText(tab, DocumentTabCaption(name));
     }
     LayoutReportMargins(true);
     CreatingWindow = false;
@@ -269,39 +284,41 @@ TQVReport *TfrmQVReportBuilder::CreateReportWindow(TXMLDocument *document, const
     return report;
 }
 
-void TfrmQVReportBuilder::AttachReportToDesigner(TQVReport *report)
+void TDocumentWindows::AttachReportToDesigner(TQVReport *report)
 {
     if (!report)
         return;
     report->SetGridX(RulerMinorUnit());
     report->SetGridY(RulerMinorUnit());
     report->SetShowGrid(GetSetting(siShowGrid).toBool());
-    report->SetBandPopupMenu(pmBandPopup);
+    report->SetBandPopupMenu(Areas().Surface->pmBandPopup);
     report->OnElementMouse = [this](TReportComponent *, int kind, TMouseButton, TShiftState, int, int, bool &allowed) {
-        if (AllowElementMouseEvent)
-            AllowElementMouseEvent(kind, allowed);
+        if (Areas().Inspector->AllowElementMouseEvent)
+            Areas().Inspector->AllowElementMouseEvent(kind, allowed);
     };
-    report->OnElementCursor = [this](TControl *control, int, int &cursor) { CheckCursor(control, nullptr, cursor); };
+    report->OnElementCursor = [this](TControl *control, int, int &cursor) {
+        Areas().Surface->CheckCursor(control, nullptr, cursor);
+    };
     LayoutReportMargins(true);
-    if (shReport)
-        shReport->SetMinTop(0);
+    if (Controls().shReport)
+        Controls().shReport->SetMinTop(0);
     report->UpdateSurfaceSize();
-    if (RefreshReportPanels)
-        RefreshReportPanels(false);
+    if (Areas().Panels->RefreshReportPanels)
+        Areas().Panels->RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
-    if (RefillElementList)
-        RefillElementList();
+    if (Areas().Inspector->RefillElementList)
+        Areas().Inspector->RefillElementList();
     report->LayoutBands(true);
     NormaliseReportReferences(report);
-    Action(QStringLiteral("acToolSelection"))->setChecked(true);
+    Core().Action(QStringLiteral("acToolSelection"))->setChecked(true);
     // The commands of an open report are on before anything is clicked.
-    UpdateActionStates(false, false, report);
-    if (UpdateReportActions)
-        UpdateReportActions(false, report);
+    Areas().Surface->UpdateActionStates(false, false, report);
+    if (Areas().Insertion->UpdateReportActions)
+        Areas().Insertion->UpdateReportActions(false, report);
     RefreshUndoState(report);
 }
 
-void TfrmQVReportBuilder::NormaliseReportReferences(TQVReport *report)
+void TDocumentWindows::NormaliseReportReferences(TQVReport *report)
 {
     report->IncUndoDepth();
     const auto done = qScopeGuard([report] { report->DecUndoDepth(); });
@@ -347,107 +364,108 @@ void TfrmQVReportBuilder::NormaliseReportReferences(TQVReport *report)
     ReadElementProperties(report, true, true, true, false);
 }
 
-QMdiSubWindow *TfrmQVReportBuilder::DocumentWindow(int tabIndex) const
+QMdiSubWindow *TDocumentWindows::DocumentWindow(int tabIndex) const
 {
-    if (tabIndex < 0 || tabIndex >= tsMDITabs->count())
+    if (tabIndex < 0 || tabIndex >= Controls().tsMDITabs->count())
         return nullptr;
-    return qobject_cast<QMdiSubWindow *>(tsMDITabs->tabData(tabIndex).value<QObject *>());
+    return qobject_cast<QMdiSubWindow *>(Controls().tsMDITabs->tabData(tabIndex).value<QObject *>());
 }
 
-int TfrmQVReportBuilder::DocumentTabIndex(const QObject *window) const
+int TDocumentWindows::DocumentTabIndex(const QObject *window) const
 {
-    for (int i = 0; i < tsMDITabs->count(); ++i)
-        if (tsMDITabs->tabData(i).value<QObject *>() == window)
+    for (int i = 0; i < Controls().tsMDITabs->count(); ++i)
+        if (Controls().tsMDITabs->tabData(i).value<QObject *>() == window)
             return i;
     return -1;
 }
 
-void TfrmQVReportBuilder::AddDocumentTab(QMdiSubWindow *window)
+void TDocumentWindows::AddDocumentTab(QMdiSubWindow *window)
 {
     const TQVReport *report = WindowReport(window);
-    const int index = tsMDITabs->addTab(DocumentTabCaption(report ? report->FileName() : window->windowTitle()));
-    tsMDITabs->setTabData(index, QVariant::fromValue<QObject *>(window));
+    const int index =
+        Controls().tsMDITabs->addTab(DocumentTabCaption(report ? report->FileName() : window->windowTitle()));
+    Controls().tsMDITabs->setTabData(index, QVariant::fromValue<QObject *>(window));
     // The tab goes with its window, however the window ends; while the main
     // window itself is torn down the tab strip may go first, and with it
     // this connection.
-    connect(window, &QObject::destroyed, tsMDITabs, [this](QObject *gone) { RemoveDocumentTab(gone); });
-    tsMDITabs->setCurrentIndex(index);
+    connect(window, &QObject::destroyed, Controls().tsMDITabs, [this](QObject *gone) { RemoveDocumentTab(gone); });
+    Controls().tsMDITabs->setCurrentIndex(index);
 }
 
-void TfrmQVReportBuilder::RemoveDocumentTab(QObject *window)
+void TDocumentWindows::RemoveDocumentTab(QObject *window)
 {
     const int index = DocumentTabIndex(window);
     if (index < 0)
         return;
-    const QSignalBlocker blocker(tsMDITabs);
-    tsMDITabs->removeTab(index);
-    pnlTabs->setVisible(!pnlTabs->isHidden() && tsMDITabs->count() > 0);
-    if (tsMDITabs->count() > 0) {
-        tsMDITabsChange(tsMDITabs->currentIndex());
+    const QSignalBlocker blocker(Controls().tsMDITabs);
+    Controls().tsMDITabs->removeTab(index);
+    Controls().pnlTabs->setVisible(!Controls().pnlTabs->isHidden() && Controls().tsMDITabs->count() > 0);
+    if (Controls().tsMDITabs->count() > 0) {
+        tsMDITabsChange(Controls().tsMDITabs->currentIndex());
     } else {
         // Nothing is left to show in the inspector and the report panels.
-        ActiveFileName = QString(UntitledReportName);
-        if (UpdateReportActions)
-            UpdateReportActions(true, nullptr);
+        State().ActiveFileName = QString(UntitledReportName);
+        if (Areas().Insertion->UpdateReportActions)
+            Areas().Insertion->UpdateReportActions(true, nullptr);
         FillPropertyTree(nullptr, nullptr, nullptr);
-        vstFonts->Clear();
+        Controls().vstFonts->Clear();
         ResetFormattingToolbar();
     }
     UpdateDocumentActions();
 }
 
-void TfrmQVReportBuilder::LayoutReportMargins(bool record)
+void TDocumentWindows::LayoutReportMargins(bool record)
 {
     // The tab strip stands above the document area, not over it: a report
     // starts right at the top; with the tabs its sides line up with theirs.
-    const bool tabs = !pnlTabs->isHidden();
-    const int side = tabs ? pnlTabs->layout()->contentsMargins().left() : 1;
-    for (int i = 0; i < tsMDITabs->count(); ++i)
+    const bool tabs = !Controls().pnlTabs->isHidden();
+    const int side = tabs ? Controls().pnlTabs->layout()->contentsMargins().left() : 1;
+    for (int i = 0; i < Controls().tsMDITabs->count(); ++i)
         if (TQVReport *report = WindowReport(DocumentWindow(i)))
             report->SetFrameSpacers(1, side);
     if (record)
         TabsMode = tabs ? 2 : 0;
 }
 
-void TfrmQVReportBuilder::MDIChildStateChanged(QMdiSubWindow *window, Qt::WindowStates before, Qt::WindowStates now)
+void TDocumentWindows::MDIChildStateChanged(QMdiSubWindow *window, Qt::WindowStates before, Qt::WindowStates now)
 {
     const bool maximised = now.testFlag(Qt::WindowMaximized);
     if (maximised == before.testFlag(Qt::WindowMaximized) && !now.testFlag(Qt::WindowMinimized))
         return;
     // Arranging, opening and switching windows change states on their own.
-    if (SuppressTabsOnResize || CreatingWindow || TabChangeGuard || window != mdiArea->activeSubWindow())
+    if (SuppressTabsOnResize || CreatingWindow || TabChangeGuard || window != Controls().mdiArea->activeSubWindow())
         return;
     if (maximised) {
-        if (tsMDITabs->count() == 0)
+        if (Controls().tsMDITabs->count() == 0)
             return;
-        pnlTabs->show();
+        Controls().pnlTabs->show();
     } else {
         // The restore or minimise button of a maximised window: the others
         // leave the maximised state too, so that none takes it back when it
         // is activated next.
-        pnlTabs->hide();
+        Controls().pnlTabs->hide();
         SuppressTabsOnResize = true;
         const auto done = qScopeGuard([this] { SuppressTabsOnResize = false; });
-        for (int i = 0; i < tsMDITabs->count(); ++i)
+        for (int i = 0; i < Controls().tsMDITabs->count(); ++i)
             if (QMdiSubWindow *other = DocumentWindow(i); other != window && other->isMaximized())
                 other->showNormal();
     }
     LayoutReportMargins(true);
 }
 
-void TfrmQVReportBuilder::tsMDITabsContextPopup(const QPoint &position)
+void TDocumentWindows::tsMDITabsContextPopup(const QPoint &position)
 {
-    const int index = tsMDITabs->tabAt(position);
+    const int index = Controls().tsMDITabs->tabAt(position);
     if (index < 0)
         return;
     TabContextIndex = index;
     pmTabsPopup();
-    pmTabs->popup(tsMDITabs->mapToGlobal(position));
+    pmTabs->popup(Controls().tsMDITabs->mapToGlobal(position));
 }
 
-void TfrmQVReportBuilder::pmTabsPopup()
+void TDocumentWindows::pmTabsPopup()
 {
-    TabContextIndex = std::min(TabContextIndex, tsMDITabs->count() - 1);
+    TabContextIndex = std::min(TabContextIndex, Controls().tsMDITabs->count() - 1);
     const TQVReport *report = WindowReport(DocumentWindow(TabContextIndex));
     if (!report)
         return;
@@ -460,26 +478,27 @@ void TfrmQVReportBuilder::pmTabsPopup()
         target->setToolTip(hint);
         target->setStatusTip(hint);
     };
-    caption("Close \"%s\"", Action(QStringLiteral("acFileTabCloseFile")));
-    caption("Reload \"%s\" from disk", Action(QStringLiteral("acRevertToSaved")));
-    caption("Close All Files except for \"%s\"", Action(QStringLiteral("acCloseAllExcept")));
-    Action(QStringLiteral("acCloseAllExcept"))->setEnabled(tsMDITabs->count() > 1);
+    caption("Close \"%s\"", Core().Action(QStringLiteral("acFileTabCloseFile")));
+    caption("Reload \"%s\" from disk", Core().Action(QStringLiteral("acRevertToSaved")));
+    caption("Close All Files except for \"%s\"", Core().Action(QStringLiteral("acCloseAllExcept")));
+    Core().Action(QStringLiteral("acCloseAllExcept"))->setEnabled(Controls().tsMDITabs->count() > 1);
 }
 
-void TfrmQVReportBuilder::RestoreFieldsTreeExpansion()
+void TDocumentWindows::RestoreFieldsTreeExpansion()
 {
-    const TExpandedArray states = GetTreeExpandedStates(vstAllFields);
+    const TExpandedArray states = GetTreeExpandedStates(Controls().vstAllFields);
     if (states.isEmpty())
         return;
     RestoringFieldsExpansion = true;
     const auto done = qScopeGuard([this] { RestoringFieldsExpansion = false; });
-    for (PVirtualNode row = vstAllFields->GetFirstChild(nullptr); row; row = vstAllFields->GetNextSibling(row))
-        vstAllFields->SetExpanded(row, IsPathExpanded(states, vstAllFields->GetText(row, 0)));
+    for (PVirtualNode row = Controls().vstAllFields->GetFirstChild(nullptr); row;
+         row = Controls().vstAllFields->GetNextSibling(row))
+        Controls().vstAllFields->SetExpanded(row, IsPathExpanded(states, Controls().vstAllFields->GetText(row, 0)));
 }
 
-void TfrmQVReportBuilder::RefreshSubreports()
+void TDocumentWindows::RefreshSubreports()
 {
-    const TQVReport *report = ActiveDocumentReport();
+    const TQVReport *report = Core().ActiveDocumentReport();
     if (!report)
         return;
     for (int i = 0; i < report->BandCount(); ++i)
@@ -493,15 +512,15 @@ void TfrmQVReportBuilder::RefreshSubreports()
             }
 }
 
-std::optional<QString> TfrmQVReportBuilder::OpenReportComponentText(const QString &fileName) const
+std::optional<QString> TDocumentWindows::OpenReportComponentText(const QString &fileName) const
 {
-    for (int i = 0; i < tsMDITabs->count(); ++i)
+    for (int i = 0; i < Controls().tsMDITabs->count(); ++i)
         if (TQVReport *report = WindowReport(DocumentWindow(i)); report && report->FileName() == fileName)
             return WriteReportComponent(report).join(QLatin1StringView("\r\n"));
     return std::nullopt;
 }
 
-void TfrmQVReportBuilder::ChildActivate(QMdiSubWindow *window)
+void TDocumentWindows::ChildActivate(QMdiSubWindow *window)
 {
     const int index = DocumentTabIndex(window);
     if (index < 0 || CreatingWindow)
@@ -509,28 +528,28 @@ void TfrmQVReportBuilder::ChildActivate(QMdiSubWindow *window)
     TQVReport *report = WindowReport(window);
     // A window chosen by itself, not through its tab, takes over the
     // designer here; a chosen tab has done so already.
-    const bool switching = index != tsMDITabs->currentIndex();
+    const bool switching = index != Controls().tsMDITabs->currentIndex();
     if (switching) {
-        if (RefreshReportPanels)
-            RefreshReportPanels(true);
-        if (UpdateReportActions)
-            UpdateReportActions(false, report);
-        const QSignalBlocker blocker(tsMDITabs);
-        tsMDITabs->setCurrentIndex(index);
+        if (Areas().Panels->RefreshReportPanels)
+            Areas().Panels->RefreshReportPanels(true);
+        if (Areas().Insertion->UpdateReportActions)
+            Areas().Insertion->UpdateReportActions(false, report);
+        const QSignalBlocker blocker(Controls().tsMDITabs);
+        Controls().tsMDITabs->setCurrentIndex(index);
     }
-    ActiveFileName = report->FileName();
-    if (switching && RefreshReportPanels)
-        RefreshReportPanels(false);
+    State().ActiveFileName = report->FileName();
+    if (switching && Areas().Panels->RefreshReportPanels)
+        Areas().Panels->RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
     if (switching) {
-        ReportMouseUp();
+        Areas().Surface->ReportMouseUp();
         // The report's press left nothing selected.
-        UpdateActionStates(false, false, report);
+        Areas().Surface->UpdateActionStates(false, false, report);
     }
     RefreshUndoState(report);
 }
 
-void TfrmQVReportBuilder::tsMDITabsChange(int index)
+void TDocumentWindows::tsMDITabsChange(int index)
 {
     if (TabChangeGuard || CreatingWindow)
         return;
@@ -539,44 +558,44 @@ void TfrmQVReportBuilder::tsMDITabsChange(int index)
         return;
     TQVReport *report = WindowReport(window);
     // The main window paints once, when the switch is over.
-    const bool updates = updatesEnabled();
-    setUpdatesEnabled(false);
+    const bool updates = Core().Window()->updatesEnabled();
+    Core().Window()->setUpdatesEnabled(false);
     TabChangeGuard = true;
     const auto done = qScopeGuard([this, updates] {
         TabChangeGuard = false;
-        setUpdatesEnabled(updates);
+        Core().Window()->setUpdatesEnabled(updates);
     });
-    if (shReport)
-        shReport->DetachAll();
+    if (Controls().shReport)
+        Controls().shReport->DetachAll();
     window->show();
-    mdiArea->setActiveSubWindow(window);
-    if (RefreshReportPanels)
-        RefreshReportPanels(true);
+    Controls().mdiArea->setActiveSubWindow(window);
+    if (Areas().Panels->RefreshReportPanels)
+        Areas().Panels->RefreshReportPanels(true);
     RefreshSubreports();
-    ActiveFileName = report->FileName();
-    if (RefillElementList)
-        RefillElementList();
-    ShowInInspector(report, shReport, false, report, nullptr);
-    if (RefreshReportPanels)
-        RefreshReportPanels(false);
+    State().ActiveFileName = report->FileName();
+    if (Areas().Inspector->RefillElementList)
+        Areas().Inspector->RefillElementList();
+    Areas().Inspector->ShowInInspector(report, Controls().shReport, false, report, nullptr);
+    if (Areas().Panels->RefreshReportPanels)
+        Areas().Panels->RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
-    ApplyZoomToHandle(report);
-    UpdateGroupActions();
-    vstProperties->Clear();
-    ReportMouseUp();
+    Areas().ZoomAndUndo->ApplyZoomToHandle(report);
+    Areas().Surface->UpdateGroupActions();
+    Controls().vstProperties->Clear();
+    Areas().Surface->ReportMouseUp();
     // The report's press left nothing selected.
-    UpdateActionStates(false, false, report);
+    Areas().Surface->UpdateActionStates(false, false, report);
 }
 
-void TfrmQVReportBuilder::CloseDocumentWindow(QMdiSubWindow *window)
+void TDocumentWindows::CloseDocumentWindow(QMdiSubWindow *window)
 {
     if (window)
         window->close();
 }
 
-void TfrmQVReportBuilder::CloseAllDocumentWindows(QMdiSubWindow *except)
+void TDocumentWindows::CloseAllDocumentWindows(QMdiSubWindow *except)
 {
-    for (int i = tsMDITabs->count() - 1; i >= 0; --i) {
+    for (int i = Controls().tsMDITabs->count() - 1; i >= 0; --i) {
         QMdiSubWindow *window = DocumentWindow(i);
         if (window == except)
             continue;
@@ -585,12 +604,12 @@ void TfrmQVReportBuilder::CloseAllDocumentWindows(QMdiSubWindow *except)
     }
     SuppressTabsOnResize = false;
     // A refused close leaves the others' tabs and commands as they are.
-    if (tsMDITabs->count() == 0)
-        pnlTabs->hide();
+    if (Controls().tsMDITabs->count() == 0)
+        Controls().pnlTabs->hide();
     UpdateDocumentActions();
 }
 
-bool TfrmQVReportBuilder::MDIChildCloseQuery(TReportWindow *window)
+bool TDocumentWindows::MDIChildCloseQuery(TReportWindow *window)
 {
     TQVReport *report = WindowReport(window);
     if (!report || !report->IsModified())
@@ -604,45 +623,45 @@ bool TfrmQVReportBuilder::MDIChildCloseQuery(TReportWindow *window)
     if (answer != mrYes)
         return false;
     // The closing report is saved, whichever window is active.
-    return SaveReport(report);
+    return Areas().Files->SaveReport(report);
 }
 
-void TfrmQVReportBuilder::MDIChildClose(TReportWindow *window)
+void TDocumentWindows::MDIChildClose(TReportWindow *window)
 {
-    if (shReport)
-        shReport->DetachAll();
+    if (Controls().shReport)
+        Controls().shReport->DetachAll();
     const TQVReport *report = WindowReport(window);
     if (report && report->FileName() != UntitledReportName && QFileInfo(report->FileName()).isFile())
-        mruRecentFiles.Add(report->FileName());
+        Areas().Files->mruRecentFiles.Add(report->FileName());
     RemoveDocumentTab(window);
     ResetFormattingToolbar();
 }
 
-bool TfrmQVReportBuilder::DocumentWindowsCloseQuery()
+bool TDocumentWindows::DocumentWindowsCloseQuery()
 {
-    for (int i = tsMDITabs->count() - 1; i >= 0; --i)
+    for (int i = Controls().tsMDITabs->count() - 1; i >= 0; --i)
         if (auto *window = qobject_cast<TReportWindow *>(DocumentWindow(i)); window && !MDIChildCloseQuery(window))
             return false;
     return true;
 }
 
-void TfrmQVReportBuilder::ArrangeDocumentWindows(int kind)
+void TDocumentWindows::ArrangeDocumentWindows(int kind)
 {
-    pnlTabs->hide();
+    Controls().pnlTabs->hide();
     LayoutReportMargins(false);
     SuppressTabsOnResize = true;
     const auto done = qScopeGuard([this] { SuppressTabsOnResize = false; });
     if (kind == 0) {
-        mdiArea->cascadeSubWindows();
+        Controls().mdiArea->cascadeSubWindows();
         return;
     }
     QList<QMdiSubWindow *> windows;
-    for (int i = 0; i < tsMDITabs->count(); ++i)
+    for (int i = 0; i < Controls().tsMDITabs->count(); ++i)
         if (QMdiSubWindow *window = DocumentWindow(i); window && !window->isMinimized())
             windows << window;
     if (windows.isEmpty())
         return;
-    const QRect area = mdiArea->viewport()->rect();
+    const QRect area = Controls().mdiArea->viewport()->rect();
     const int count = int(windows.size());
     for (int i = 0; i < count; ++i) {
         QMdiSubWindow *window = windows[i];

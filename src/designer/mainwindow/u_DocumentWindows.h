@@ -6,12 +6,16 @@
 // report of a sub-report element).
 
 #include "u_Controls.h"
+#include "u_DesignerCore.h"
 
 #include <QMdiSubWindow>
 
 #include <functional>
+#include <optional>
 
 namespace qv {
+
+class TXMLDocument;
 
 class TReportWindow : public QMdiSubWindow, public TComponent
 {
@@ -27,6 +31,78 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+};
+
+// The document windows and their tab strip.
+class TDocumentWindows : public TWindowArea
+{
+public:
+    using TWindowArea::TWindowArea;
+
+    // Binds the document area, the tab strip and the window commands.
+    void Connect();
+    // Asks every document window, newest first, whether it may close; false
+    // when one refuses.
+    bool DocumentWindowsCloseQuery();
+
+    // Builds the report from the document (a blank one without document or
+    // root) into a new document window, or into the given one, whose report
+    // is swapped only once the new one was built. None, after the "invalid
+    // file format" message, when nothing could be built.
+    TQVReport *CreateReportWindow(TXMLDocument *document, const QString &fileName, QWidget *window);
+    // Wires a built report into the designer: grid, band layout, selection.
+    void AttachReportToDesigner(TQVReport *report);
+
+    // Document windows and their tabs, one tab per window in creation order.
+    QMdiSubWindow *DocumentWindow(int tabIndex) const;
+    int DocumentTabIndex(const QObject *window) const;
+    void AddDocumentTab(QMdiSubWindow *window);
+    void RemoveDocumentTab(QObject *window);
+    // With record, TabsMode follows whether the tab strip is shown.
+    void LayoutReportMargins(bool record);
+    void ChildActivate(QMdiSubWindow *window);
+    void CloseDocumentWindow(QMdiSubWindow *window);
+    // Closes every window but the one given, newest first; each may refuse.
+    void CloseAllDocumentWindows(QMdiSubWindow *except = nullptr);
+    void tsMDITabsChange(int index);
+    // A modified report asks whether to save it first; false keeps it open.
+    bool MDIChildCloseQuery(TReportWindow *window);
+    void MDIChildClose(TReportWindow *window);
+    // Cascade (0), or tile with the windows one above another (1) or side by
+    // side (2); the tab strip hides.
+    void ArrangeDocumentWindows(int kind);
+
+    // The tab menu, the window states and the report refreshes.
+    QMenu *pmTabs = nullptr;
+    // The tab the tab menu was opened over.
+    int TabContextIndex = -1;
+    // Set while the fields tree takes its stored expanded rows back; its
+    // expand and collapse handlers record nothing meanwhile.
+    bool RestoringFieldsExpansion = false;
+    // Opens the tab menu for the tab at that point of the tab strip; over no
+    // tab nothing opens.
+    void tsMDITabsContextPopup(const QPoint &position);
+    // Names the tab menu's commands after the file of TabContextIndex.
+    void pmTabsPopup();
+    // Maximising a document window shows the tab strip; the restore and
+    // minimise buttons of a maximised one hide it.
+    void MDIChildStateChanged(QMdiSubWindow *window, Qt::WindowStates before, Qt::WindowStates now);
+    void RestoreFieldsTreeExpansion();
+    // Every sub-report element of the active report reads its file again.
+    void RefreshSubreports();
+    // The component text of the open report of exactly that file name.
+    std::optional<QString> OpenReportComponentText(const QString &fileName) const;
+    // Attaching a report: the report-design forms of its names become the
+    // plain ones, and every part takes its properties from its XML.
+    void NormaliseReportReferences(TQVReport *report);
+    // 2: new windows open maximised under the tab strip; 0: in the normal state.
+    int TabsMode = 2;
+    bool TabChangeGuard = false;
+    bool CreatingWindow = false;
+    bool SuppressTabsOnResize = false;
+
+private:
+    void UpdateDocumentActions();
 };
 
 } // namespace qv

@@ -9,7 +9,12 @@
 // records what it changes in the elements' XML, so that undo gives back
 // exactly what the file held (an inherited, empty value stays empty).
 
-#include "FormMain.h"
+#include "u_FormattingCommands.h"
+
+#include "u_Application.h"
+#include "u_DesignerCore.h"
+#include <QMainWindow>
+#include "u_MainWindowControls.h"
 
 #include "u_ColorDialog.h"
 #include "u_ColorUtils.h"
@@ -115,7 +120,7 @@ void ShowComboText(QComboBox *combo, const QString &text)
 
 } // namespace
 
-void TfrmQVReportBuilder::ConnectFormattingCommands()
+void TFormattingCommands::Connect()
 {
     // A failure goes to the application's handler: it must not unwind
     // through Qt. A signal's arguments the handler does not take (the
@@ -128,28 +133,28 @@ void TfrmQVReportBuilder::ConnectFormattingCommands()
                 else
                     handler();
             } catch (const std::exception &error) {
-                HandleException(this, error);
+                HandleException(Core().Window(), error);
             }
         };
     };
     for (const char *name : {"acFontBold", "acFontItalic", "acFontUnderline", "acFontStrikethrough"}) {
-        QAction *action = Action(QLatin1String(name));
-        ConnectCommand(action, [this, action] { ChangeStyleState(action); });
+        QAction *action = Core().Action(QLatin1String(name));
+        Core().ConnectCommand(action, [this, action] { ChangeStyleState(action); });
     }
-    ConnectCommand("acTransparent", [this] { acTransparentExecute(); });
+    Core().ConnectCommand("acTransparent", [this] { acTransparentExecute(); });
     for (const char *name : {"acJustifyLeft", "acJustifyCenter", "acJustifyRight", "acJustifyFull"}) {
-        QAction *action = Action(QLatin1String(name));
-        ConnectCommand(action, [this, action] { ChangeAlignment(action); });
+        QAction *action = Core().Action(QLatin1String(name));
+        Core().ConnectCommand(action, [this, action] { ChangeAlignment(action); });
     }
 
-    for (TZQColorPicker *picker : {ForeColorPicker, BackColorPicker}) {
+    for (TZQColorPicker *picker : {Controls().ForeColorPicker, Controls().BackColorPicker}) {
         picker->OnChange = guarded([this, picker] { ColorChange(picker); });
         // The pop-up's system colour button shares the inspector's custom colours.
         picker->Popup().OnGetCustomColors = [this](QList<TColor> &colors) {
-            colors = CustomColorsFromEntries(vstProperties->CustomColors, colors);
+            colors = CustomColorsFromEntries(Controls().vstProperties->CustomColors, colors);
         };
         picker->Popup().OnSetCustomColors = [this](const QList<TColor> &colors) {
-            vstProperties->CustomColors = CustomColorEntries(colors);
+            Controls().vstProperties->CustomColors = CustomColorEntries(colors);
         };
     }
     // The drop-down colour menus: "Default" and "More Colors..." for each
@@ -157,26 +162,27 @@ void TfrmQVReportBuilder::ConnectFormattingCommands()
     // toggle.
     auto colourButton = [this](const char *name, const char *defaultName, const char *moreName, TZQColorPicker *picker,
                                auto defaultClick) {
-        auto *button = Named(new QToolButton(tbFormatting), name);
+        auto *button = Named(new QToolButton(Controls().tbFormatting), name);
         button->setPopupMode(QToolButton::InstantPopup);
         auto *menu = new QMenu(button);
         QAction *defaultItem = Named(menu->addAction(TranslateText(QStringLiteral("Default"))), defaultName);
-        ConnectCommand(defaultItem, defaultClick);
+        Core().ConnectCommand(defaultItem, defaultClick);
         QAction *moreItem = Named(menu->addAction(TranslateText(QStringLiteral("More Colors..."))), moreName);
-        ConnectCommand(moreItem, [this, picker] { MoreColorsClick(picker); });
+        Core().ConnectCommand(moreItem, [this, picker] { MoreColorsClick(picker); });
         button->setMenu(menu);
-        tbFormatting->addWidget(button)->setVisible(false);
+        Controls().tbFormatting->addWidget(button)->setVisible(false);
     };
-    colourButton("btnForeColor", "ciFontDefault", "ciFontMore", ForeColorPicker, [this] { ciFontDefaultClick(); });
-    colourButton("btnBackColor", "ciBackgroundDefault", "ciBackMore", BackColorPicker,
+    colourButton("btnForeColor", "ciFontDefault", "ciFontMore", Controls().ForeColorPicker,
+                 [this] { ciFontDefaultClick(); });
+    colourButton("btnBackColor", "ciBackgroundDefault", "ciBackMore", Controls().BackColorPicker,
                  [this] { ciBackgroundDefaultClick(); });
-    auto *transparent = Named(new QToolButton(tbFormatting), "btnTransparent");
-    transparent->setDefaultAction(Action(QStringLiteral("acTransparent")));
-    tbFormatting->addWidget(transparent)->setVisible(false);
+    auto *transparent = Named(new QToolButton(Controls().tbFormatting), "btnTransparent");
+    transparent->setDefaultAction(Core().Action(QStringLiteral("acTransparent")));
+    Controls().tbFormatting->addWidget(transparent)->setVisible(false);
 
-    cbFontName->setItemDelegate(new TFontNameDelegate(cbFontName));
-    cbFontName->view()->setMinimumWidth(kFontListWidth);
-    for (QComboBox *combo : {cbReportFont, cbFontName, cbFontSize}) {
+    Controls().cbFontName->setItemDelegate(new TFontNameDelegate(Controls().cbFontName));
+    Controls().cbFontName->view()->setMinimumWidth(kFontListWidth);
+    for (QComboBox *combo : {Controls().cbReportFont, Controls().cbFontName, Controls().cbFontSize}) {
         connect(combo, &QComboBox::activated, this,
                 guarded([this, combo](int index) { FormattingComboAccept(combo, combo->itemText(index)); }));
         connect(combo->lineEdit(), &QLineEdit::returnPressed, this, guarded([this, combo] {
@@ -199,9 +205,9 @@ void TfrmQVReportBuilder::ConnectFormattingCommands()
     }
 }
 
-void TfrmQVReportBuilder::FormattingComboAccept(QComboBox *combo, const QString &text)
+void TFormattingCommands::FormattingComboAccept(QComboBox *combo, const QString &text)
 {
-    if (combo == cbFontSize) {
+    if (combo == Controls().cbFontSize) {
         ComboAcceptText(text);
         return;
     }
@@ -210,13 +216,13 @@ void TfrmQVReportBuilder::FormattingComboAccept(QComboBox *combo, const QString 
         ShowComboText(combo, combo->currentIndex() >= 0 ? combo->itemText(combo->currentIndex()) : QString());
         return;
     }
-    if (combo == cbReportFont)
+    if (combo == Controls().cbReportFont)
         cbReportFontChange(text);
     else
         ComboUpdate(combo, text);
 }
 
-bool TfrmQVReportBuilder::ComboValidateText(const QComboBox *combo, const QString &text)
+bool TFormattingCommands::ComboValidateText(const QComboBox *combo, const QString &text)
 {
     if (!combo)
         return text.isEmpty();
@@ -226,18 +232,18 @@ bool TfrmQVReportBuilder::ComboValidateText(const QComboBox *combo, const QStrin
     return false;
 }
 
-void TfrmQVReportBuilder::ApplyFormattingValue(const QString &groupName, const QString &attributeName, int number,
+void TFormattingCommands::ApplyFormattingValue(const QString &groupName, const QString &attributeName, int number,
                                                const QString &value)
 {
-    TQVReport *report = ActiveDocumentReport();
-    const std::vector<TReportComponent *> selected = SelectedElements(*shReport);
+    TQVReport *report = Core().ActiveDocumentReport();
+    const std::vector<TReportComponent *> selected = SelectedElements(*Controls().shReport);
     if (!report || selected.empty())
         return;
     report->BeginUndoGroup(TranslateText(groupName));
     {
         const auto endGroup = qScopeGuard([report] { report->EndUndoGroup(); });
         const int mapping = MappingIndexOf(attributeName);
-        RecordedXmlChange(report, selected, [&] {
+        Areas().Inspector->RecordedXmlChange(report, selected, [&] {
             for (TReportComponent *element : selected) {
                 TXMLAttribute *attribute = FindElementAttribute(attributeName, element->Element());
                 if (!attribute || attribute->Value == value)
@@ -252,9 +258,9 @@ void TfrmQVReportBuilder::ApplyFormattingValue(const QString &groupName, const Q
     FinishFormattingCommand(report);
 }
 
-void TfrmQVReportBuilder::ApplyFormattingToStyle(TXMLAttribute *attribute, const QString &value)
+void TFormattingCommands::ApplyFormattingToStyle(TXMLAttribute *attribute, const QString &value)
 {
-    TQVReport *report = ActiveDocumentReport();
+    TQVReport *report = Core().ActiveDocumentReport();
     if (!report)
         return;
     int position = -1;
@@ -279,125 +285,127 @@ void TfrmQVReportBuilder::ApplyFormattingToStyle(TXMLAttribute *attribute, const
             ReapplyDefaultStyle(report, previous.get());
         }
     }
-    vstFonts->viewport()->update();
+    Controls().vstFonts->viewport()->update();
     FinishFormattingCommand(report);
 }
 
-void TfrmQVReportBuilder::FinishFormattingCommand(TQVReport *report)
+void TFormattingCommands::FinishFormattingCommand(TQVReport *report)
 {
-    vstProperties->RefreshEditorText();
-    vstProperties->viewport()->update();
-    shReport->update();
+    Controls().vstProperties->RefreshEditorText();
+    Controls().vstProperties->viewport()->update();
+    Controls().shReport->update();
     RefreshUndoState(report);
 }
 
-void TfrmQVReportBuilder::ToggleFormatting(QAction *action, int number, const QString &on, const QString &off)
+void TFormattingCommands::ToggleFormatting(QAction *action, int number, const QString &on, const QString &off)
 {
     TXMLAttribute *attribute = ControlAttribute(action);
     if (!action->isEnabled() || !attribute)
         return;
     const QString value = action->isChecked() ? on : off;
-    if (SelectedElements(*shReport).empty())
+    if (SelectedElements(*Controls().shReport).empty())
         ApplyFormattingToStyle(attribute, value);
     else
         ApplyFormattingValue(QStringLiteral("Change Formatting"), attribute->Name, number, value);
 }
 
-void TfrmQVReportBuilder::ChangeStyleState(QAction *action)
+void TFormattingCommands::ChangeStyleState(QAction *action)
 {
     ToggleFormatting(action, TextStyleNumber(action->objectName()), QStringLiteral("true"), QStringLiteral("false"));
 }
 
-void TfrmQVReportBuilder::acTransparentExecute()
+void TFormattingCommands::acTransparentExecute()
 {
-    ToggleFormatting(Action(QStringLiteral("acTransparent")), FormatMode, QStringLiteral("Transparent"),
+    ToggleFormatting(Core().Action(QStringLiteral("acTransparent")), FormatMode, QStringLiteral("Transparent"),
                      QStringLiteral("Opaque"));
 }
 
-void TfrmQVReportBuilder::ChangeAlignment(QAction *action)
+void TFormattingCommands::ChangeAlignment(QAction *action)
 {
     if (const TXMLAttribute *attribute = ControlAttribute(action))
         ApplyFormattingValue(QStringLiteral("Change Text Alignment"), attribute->Name, FormatAlignment,
                              AlignmentValue(action->objectName()));
 }
 
-void TfrmQVReportBuilder::ColorChange(TZQColorPicker *picker)
+void TFormattingCommands::ColorChange(TZQColorPicker *picker)
 {
-    const bool fore = picker == ForeColorPicker;
-    const TXMLAttribute *attribute = ControlAttribute(Action(QLatin1String(fore ? "acForeColor" : "acBackColor")));
-    const std::vector<TReportComponent *> selected = SelectedElements(*shReport);
+    const bool fore = picker == Controls().ForeColorPicker;
+    const TXMLAttribute *attribute =
+        ControlAttribute(Core().Action(QLatin1String(fore ? "acForeColor" : "acBackColor")));
+    const std::vector<TReportComponent *> selected = SelectedElements(*Controls().shReport);
     if (!attribute || selected.empty())
         return;
     const QString name = attribute->Name;
-    QAction *transparent = Action(QStringLiteral("acTransparent"));
+    QAction *transparent = Core().Action(QStringLiteral("acTransparent"));
     if (!fore && transparent->isChecked())
         transparent->trigger();
     const int number = fore ? FormatForeColor : FormatBackColor;
     ApplyFormattingValue(QStringLiteral("Change Color"), name, number, ColorToHex(picker->Color(), false, true));
-    TReportComponent *primary = SelectedElements(*shReport).front();
+    TReportComponent *primary = SelectedElements(*Controls().shReport).front();
     SyncFormattingControl(primary, number, FindElementAttribute(name, primary->Element()), false);
     EnableFormattingActions(primary);
 }
 
-void TfrmQVReportBuilder::ciFontDefaultClick()
+void TFormattingCommands::ciFontDefaultClick()
 {
-    ForeColorPicker->SetColor(clNone);
+    Controls().ForeColorPicker->SetColor(clNone);
 }
 
-void TfrmQVReportBuilder::ciBackgroundDefaultClick()
+void TFormattingCommands::ciBackgroundDefaultClick()
 {
-    BackColorPicker->SetColor(clNone);
+    Controls().BackColorPicker->SetColor(clNone);
 }
 
-void TfrmQVReportBuilder::MoreColorsClick(TZQColorPicker *picker)
+void TFormattingCommands::MoreColorsClick(TZQColorPicker *picker)
 {
-    const bool fore = picker == ForeColorPicker;
-    const TXMLAttribute *attribute = ControlAttribute(Action(QLatin1String(fore ? "acForeColor" : "acBackColor")));
+    const bool fore = picker == Controls().ForeColorPicker;
+    const TXMLAttribute *attribute =
+        ControlAttribute(Core().Action(QLatin1String(fore ? "acForeColor" : "acBackColor")));
     // An empty or unreadable colour starts at black for the text, white for
     // the background.
     QColor color = ToQColor(HexToColor(NormaliseColourText(attribute ? attribute->Value : QString(), fore).mid(1)));
-    QList<TColor> custom = CustomColorsFromEntries(vstProperties->CustomColors, ColorDialogCustomColors());
-    if (!ExecuteColorDialog(this, color, custom))
+    QList<TColor> custom = CustomColorsFromEntries(Controls().vstProperties->CustomColors, ColorDialogCustomColors());
+    if (!ExecuteColorDialog(Core().Window(), color, custom))
         return;
-    vstProperties->CustomColors = CustomColorEntries(custom);
+    Controls().vstProperties->CustomColors = CustomColorEntries(custom);
     picker->SetColor(FromQColor(color));
 }
 
-void TfrmQVReportBuilder::cbReportFontChange(const QString &styleName)
+void TFormattingCommands::cbReportFontChange(const QString &styleName)
 {
 
-    TQVReport *report = ActiveDocumentReport();
-    if (!cbReportFont->isEnabled() || !ControlAttribute(cbReportFont) || Closing || !report ||
-        report->UndoSuspended() || m_changingReportStyle)
+    TQVReport *report = Core().ActiveDocumentReport();
+    if (!Controls().cbReportFont->isEnabled() || !ControlAttribute(Controls().cbReportFont) || State().Closing ||
+        !report || report->UndoSuspended() || m_changingReportStyle)
         return;
-    const std::vector<TReportComponent *> selected = SelectedElements(*shReport);
+    const std::vector<TReportComponent *> selected = SelectedElements(*Controls().shReport);
     if (selected.empty())
         return;
     const QScopedValueRollback running(m_changingReportStyle, true);
     report->BeginUndoGroup(TranslateText(QStringLiteral("Change Report Style")));
     {
         const auto endGroup = qScopeGuard([report] { report->EndUndoGroup(); });
-        ApplyReportStyle(styleName, selected);
+        Areas().Inspector->ApplyReportStyle(styleName, selected);
     }
-    ShowComboText(cbReportFont, styleName);
+    ShowComboText(Controls().cbReportFont, styleName);
     FinishFormattingCommand(report);
 }
 
-void TfrmQVReportBuilder::ComboUpdate(QComboBox *combo, const QString &text)
+void TFormattingCommands::ComboUpdate(QComboBox *combo, const QString &text)
 {
     const TXMLAttribute *attribute = ControlAttribute(combo);
     if (!combo->isEnabled() || !attribute)
         return;
-    const bool size = combo == cbFontSize;
+    const bool size = combo == Controls().cbFontSize;
     const QString value = size ? StoredFontSize(text) : text;
     ApplyFormattingValue(QStringLiteral("Change Font"), attribute->Name, size ? FormatFontSize : FormatFontName, value);
     if (value != text)
         ShowComboText(combo, value);
 }
 
-void TfrmQVReportBuilder::ComboAcceptText(const QString &text)
+void TFormattingCommands::ComboAcceptText(const QString &text)
 {
-    ComboUpdate(cbFontSize, text);
+    ComboUpdate(Controls().cbFontSize, text);
 }
 
 } // namespace qv

@@ -1,32 +1,27 @@
 // The main window's property inspector: what it answers to the inspector
-// tree's events, the element list, the properties commands and the report
-// flag toggles.
-//
-// An edit of a row has two phases. Every change of the editor's text is
-// applied at once to every target with undo recording suspended; before
-// the first change each target's XML values (and those of everything the
-// edit may move along: the targets' bands, the report, for the orientation
-// every element) are kept. The commit applies the geometry and records one
-// group holding every value that differs from what was kept, so each target
-// gets its own old value back on undo and side effects are undone with it.
+// tree's events (the rows' texts, value types and combo lists), the element
+// list, the properties commands and the report flag toggles, and the rules
+// without widgets behind them. The edit of a row is in u_InspectorRowEdit.cpp.
 
 #include "u_PropertyInspector.h"
 
+#include "u_DesignerCore.h"
+#include <QMainWindow>
+#include "u_MainWindowControls.h"
+
 #include "FormElementPropertiesDialog.h"
 #include "FormHyperlinkDialog.h"
-#include "FormMain.h"
-#include "FormPreviewReport.h"
 #include "FormSubReportParams.h"
 #include "FormTextEdit.h"
 #include "FormXMLElementEditor.h"
 #include "Handles.h"
-#include "OKDialog.h"
-#include "u_Beep.h"
 #include "u_ColorUtils.h"
 #include "u_DTDParser.h"
+#include "u_DocumentWindows.h"
 #include "u_FileUtils.h"
 #include "u_FontUtils.h"
 #include "u_FormattingToolbar.h"
+#include "u_HandOverReceiver.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
 #include "u_PropertyEditing.h"
@@ -37,8 +32,8 @@
 #include "u_ReportControls.h"
 #include "u_ReportGroup.h"
 #include "u_ReportItemUtils.h"
-#include "u_SelectionHelpers.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_Text.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
@@ -48,22 +43,14 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 
 namespace qv {
 
 namespace {
 
-const QStringList kGeometryAttributes = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"),
-                                         QStringLiteral("height")};
 const QStringList kGroupReferenceAttributes = {QStringLiteral("evaluationGroup"), QStringLiteral("resetGroup"),
                                                QStringLiteral("printWhenGroupChanges")};
-const QStringList kColumnWidthAttributes = {QStringLiteral("columnCount"), QStringLiteral("columnSpacing"),
-                                            QStringLiteral("pageWidth"), QStringLiteral("leftMargin"),
-                                            QStringLiteral("rightMargin")};
-// The formatting toolbar's font attributes, which a report style replaces.
-const QStringList kStyledFontAttributes = {QStringLiteral("pdfFontName"), QStringLiteral("size"),
-                                           QStringLiteral("isBold"),      QStringLiteral("isItalic"),
-                                           QStringLiteral("isUnderline"), QStringLiteral("isStrikeThrough")};
 
 bool IsImageElement(const TReportComponent *element)
 {
@@ -78,11 +65,6 @@ bool IsHexText(const QString &text)
     });
 }
 
-bool EndsWithExpression(const QString &name)
-{
-    return name.toUpper().endsWith(QLatin1String("EXPRESSION"));
-}
-
 // The untranslated display name of a schema name: its mapping's value, or
 // the name itself.
 QString UntranslatedDisplayName(const QString &name)
@@ -95,50 +77,15 @@ QString UntranslatedDisplayName(const QString &name)
     return name;
 }
 
-TPropertyRowData *InspectorRow(const TVTPropertyTree *tree, PVirtualNode node)
-{
-    return tree->GetNodeData<TPropertyRowData>(node);
-}
-
-// The row's element or attribute found again in another target's XML: the
-// element or attribute of that name in the XML element or its descendants,
-// depth first.
-TXMLAttribute *FindAttributeDeep(const QString &name, TXMLElement *element)
-{
-    if (!element)
-        return nullptr;
-    if (TXMLAttribute *found = FindElementAttribute(name, element))
-        return found;
-    for (const TXMLChild &child : element->Children)
-        if (TXMLAttribute *found = FindAttributeDeep(name, child.Element.get()))
-            return found;
-    return nullptr;
-}
-
-// Whether the attribute (else the element) is one of the XML element's or
-// of its descendants'; addresses are only compared, never followed.
-bool XmlHolds(const TXMLElement *root, const TXMLElement *element, const TXMLAttribute *attribute)
-{
-    std::vector<const TXMLElement *> pending{root};
-    while (!pending.empty()) {
-        const TXMLElement *at = pending.back();
-        pending.pop_back();
-        if (!at)
-            continue;
-        if (attribute ? std::any_of(at->Attributes.begin(), at->Attributes.end(),
-                                    [attribute](const auto &held) { return held.get() == attribute; })
-                      : at == element)
-            return true;
-        for (const TXMLChild &child : at->Children)
-            pending.push_back(child.Element.get());
-    }
-    return false;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Rules without widgets
+
+bool EndsWithExpression(const QString &name)
+{
+    return name.toUpper().endsWith(QLatin1String("EXPRESSION"));
+}
 
 QString NormaliseColourText(const QString &text, bool foreColour)
 {
@@ -333,12 +280,12 @@ QString ElementListElementEntry(const TReportComponent *element)
 // ---------------------------------------------------------------------------
 // Binding
 
-void TfrmQVReportBuilder::BindPropertyInspector()
+void TPropertyInspector::Connect()
 {
-    TVTPropertyTree *tree = vstProperties;
+    TVTPropertyTree *tree = Controls().vstProperties;
     SetupPropertyTree(tree);
-    SetupPropertyTree(vstFonts);
-    SetupPropertyTree(vstAllFields);
+    SetupPropertyTree(Controls().vstFonts);
+    SetupPropertyTree(Controls().vstAllFields);
     tree->OnGetText = [this](PVirtualNode node, int column, TVSTTextType textType, QString &text) {
         try {
             text = PropertyRowText(node, column, textType);
@@ -348,23 +295,23 @@ void TfrmQVReportBuilder::BindPropertyInspector()
     };
     tree->OnGetDataType = [this](PVirtualNode node, TValueDataType &type) {
         try {
-            const TPropertyRowData *row = InspectorRow(vstProperties, node);
+            const TPropertyRowData *row = InspectorRow(node);
             type = row ? InspectorValueDataType(row->Element, row->Attribute) : vtNone;
         } catch (const std::exception &) {
             type = vtNone;
         }
     };
     tree->OnGetComboValue = [this](PVirtualNode node, QStringList &values) {
-        const TPropertyRowData *row = InspectorRow(vstProperties, node);
+        const TPropertyRowData *row = InspectorRow(node);
         if (!row)
             return;
         QStringList styles, fonts;
-        for (int i = 0; i < cbReportFont->count(); ++i)
-            styles << cbReportFont->itemText(i);
-        for (int i = 0; i < cbFontName->count(); ++i)
-            fonts << cbFontName->itemText(i);
-        values =
-            InspectorComboItems(row->Element, row->Attribute, ActiveDocumentReport(), PrimaryElement(), styles, fonts);
+        for (int i = 0; i < Controls().cbReportFont->count(); ++i)
+            styles << Controls().cbReportFont->itemText(i);
+        for (int i = 0; i < Controls().cbFontName->count(); ++i)
+            fonts << Controls().cbFontName->itemText(i);
+        values = InspectorComboItems(row->Element, row->Attribute, Core().ActiveDocumentReport(), PrimaryElement(),
+                                     styles, fonts);
     };
     tree->OnSetValue = [this](PVirtualNode node, const QString &value) { vstPropertiesSetValue(node, value); };
     tree->OnPostData = [this](PVirtualNode node, const QString &oldText, const QString &newText) {
@@ -374,11 +321,11 @@ void TfrmQVReportBuilder::BindPropertyInspector()
         vstPropertiesExtendedButtonClick(node, value, accept);
     };
     tree->OnEnterKeypress = [this](TVTPropertyTree &) {
-        if (shReport->HasChildren())
-            shReport->setFocus();
+        if (Controls().shReport->HasChildren())
+            Controls().shReport->setFocus();
     };
     tree->OnIsNodeModified = [this](TVTPropertyTree &, PVirtualNode node, bool &modified) {
-        const TPropertyRowData *row = InspectorRow(vstProperties, node);
+        const TPropertyRowData *row = InspectorRow(node);
         if (!row)
             return;
         if (row->GroupIndex != -1)
@@ -389,30 +336,30 @@ void TfrmQVReportBuilder::BindPropertyInspector()
             modified = row->Attribute->Value != row->Attribute->DefaultValue();
     };
     tree->OnGetDefaultColor = [this](PVirtualNode node, TColor &color) {
-        const TPropertyRowData *row = InspectorRow(vstProperties, node);
+        const TPropertyRowData *row = InspectorRow(node);
         color = row && row->Attribute && row->Attribute->Name == QLatin1String("forecolor") ? clBlack : clWhite;
     };
     tree->OnCompareNodes = [this](PVirtualNode first, PVirtualNode second, int, int &result) {
         const TReportComponent *primary = PrimaryElement();
-        const QString a = PropertyRowSortKey(InspectorRow(vstProperties, first), primary),
-                      b = PropertyRowSortKey(InspectorRow(vstProperties, second), primary);
+        const QString a = PropertyRowSortKey(InspectorRow(first), primary),
+                      b = PropertyRowSortKey(InspectorRow(second), primary);
         result = a < b ? -1 : a == b ? 0 : 1;
     };
     // The value cell of a top-level group row takes the name column's
     // colour; in grouped mode every other row's name cell is window-coloured,
     // so that only the groups stand out.
     tree->OnBeforeCellPaint = [this](PVirtualNode node, int column, QColor &background) {
-        const TPropertyRowData *row = InspectorRow(vstProperties, node);
-        const bool topGroup = row && row->GroupIndex != -1 && vstProperties->GetNodeLevel(node) == 0;
+        const TPropertyRowData *row = InspectorRow(node);
+        const bool topGroup = row && row->GroupIndex != -1 && Controls().vstProperties->GetNodeLevel(node) == 0;
         if (topGroup && column == 1)
             background = ToQColor(clBtnFace);
         else if (!topGroup && column == 0 && !PropertiesAlphabetical)
             background = ToQColor(clWindow);
     };
     const auto remember = [this](PVirtualNode node, bool expanded) {
-        const TPropertyRowData *row = InspectorRow(vstProperties, node);
+        const TPropertyRowData *row = InspectorRow(node);
         if (!PropertyTreeFilling && row && row->GroupIndex >= 0)
-            SetTreeExpandedState(vstProperties, GroupLabel(row->GroupIndex), expanded);
+            SetTreeExpandedState(Controls().vstProperties, GroupLabel(row->GroupIndex), expanded);
     };
     tree->OnExpanded = [remember](PVirtualNode node) { remember(node, true); };
     // A collapsing group ends the edit in progress, so that a value typed
@@ -420,45 +367,45 @@ void TfrmQVReportBuilder::BindPropertyInspector()
     // fill the tree again, which then keeps the group collapsed.
     tree->OnCollapsed = [this, remember](PVirtualNode node) {
         remember(node, false);
-        vstProperties->PostEditorValue();
+        Controls().vstProperties->PostEditorValue();
     };
 
-    EndInspectorEdit = [this] { vstProperties->PostEditorValue(); };
+    EndInspectorEdit = [this] { Controls().vstProperties->PostEditorValue(); };
     RefillElementList = [this] { FillElementList(true, false, nullptr); };
     AllowElementMouseEvent = [this](int phase, bool &allowed) {
-        allowed = phase == 1 || Action(QStringLiteral("acToolSelection"))->isChecked();
+        allowed = phase == 1 || Core().Action(QStringLiteral("acToolSelection"))->isChecked();
     };
     EditLabelText = [](QString &text) { return EditTextDialog(text); };
     EditHyperlink = [](TReportComponent *element) {
         TXMLElement *xml = element->Element();
         const auto text = [xml](const char *name) { return FindElementByName(QLatin1String(name), xml); };
-        return qv::EditHyperlink(FindAttributeDeep(QStringLiteral("hyperlinkType"), xml), text("anchorNameExpression"),
-                                 text("hyperlinkReferenceExpression"), text("hyperlinkPageExpression"),
-                                 text("hyperlinkAnchorExpression"));
+        return qv::EditHyperlink(FindElementAttribute(QStringLiteral("hyperlinkType"), xml),
+                                 text("anchorNameExpression"), text("hyperlinkReferenceExpression"),
+                                 text("hyperlinkPageExpression"), text("hyperlinkAnchorExpression"));
     };
     EditSubreportParameters = [](TReportSubReport *subreport) {
         return qv::EditSubreportParameters(FindOwnerReport(subreport), &subreport->Parameters);
     };
 
-    cbPropertyItems->installEventFilter(this);
-    connect(cbPropertyItems, &QComboBox::activated, this, [this] { ElementListClick(); });
-    connect(Action(QStringLiteral("acPropertiesAlphabetical")), &QAction::triggered, this,
+    Controls().cbPropertyItems->installEventFilter(this);
+    connect(Controls().cbPropertyItems, &QComboBox::activated, this, [this] { ElementListClick(); });
+    connect(Core().Action(QStringLiteral("acPropertiesAlphabetical")), &QAction::triggered, this,
             [this] { SortPropertiesExecute(true); });
-    connect(Action(QStringLiteral("acPropertiesGrouped")), &QAction::triggered, this,
+    connect(Core().Action(QStringLiteral("acPropertiesGrouped")), &QAction::triggered, this,
             [this] { SortPropertiesExecute(false); });
-    connect(Action(QStringLiteral("acElementProperties")), &QAction::triggered, this,
+    connect(Core().Action(QStringLiteral("acElementProperties")), &QAction::triggered, this,
             [this] { ElementPropertiesExecute(true); });
-    connect(Action(QStringLiteral("acBandProperties")), &QAction::triggered, this,
+    connect(Core().Action(QStringLiteral("acBandProperties")), &QAction::triggered, this,
             [this] { ElementPropertiesExecute(false); });
-    connect(Action(QStringLiteral("acReportProperties")), &QAction::triggered, this,
+    connect(Core().Action(QStringLiteral("acReportProperties")), &QAction::triggered, this,
             [this] { EditReportProperties(); });
     for (const auto &[name, attribute] :
          {std::pair{"acPageBreakHeader", "isTitleNewPage"}, std::pair{"acPageBreakFooter", "isSummaryNewPage"}}) {
-        Action(QLatin1String(name))->setProperty(kReportFlagProperty, QLatin1String(attribute));
+        Core().Action(QLatin1String(name))->setProperty(kReportFlagProperty, QLatin1String(attribute));
     }
 }
 
-void TfrmQVReportBuilder::SetupPropertyTree(TStringTree *tree)
+void TPropertyInspector::SetupPropertyTree(TStringTree *tree)
 {
     if (!tree)
         return;
@@ -469,34 +416,24 @@ void TfrmQVReportBuilder::SetupPropertyTree(TStringTree *tree)
     tree->setFrameShape(QFrame::NoFrame);
 }
 
-TReportComponent *TfrmQVReportBuilder::PrimaryElement() const
+TPropertyRowData *TPropertyInspector::InspectorRow(PVirtualNode node) const
 {
-    return shReport && shReport->HasChildren() ? dynamic_cast<TReportComponent *>(shReport->GetChild(0)) : nullptr;
+    return Controls().vstProperties->GetNodeData<TPropertyRowData>(node);
 }
 
-TPropertyRowData *TfrmQVReportBuilder::EditableInspectorRow(PVirtualNode node, TQVReport *report) const
+TReportComponent *TPropertyInspector::PrimaryElement() const
 {
-    TPropertyRowData *row = InspectorRow(vstProperties, node);
-    if (!row || !report || (!row->Element && !row->Attribute))
-        return nullptr;
-    const std::vector<TReportComponent *> selected = SelectedElements(*shReport);
-    if (std::any_of(selected.begin(), selected.end(),
-                    [report](const TReportComponent *element) { return FindOwnerReport(element) != report; }))
-        return nullptr;
-    TControl *shown = !selected.empty() ? static_cast<TControl *>(selected.front())
-                      : CurrentBand     ? static_cast<TControl *>(CurrentBand.data())
-                                        : report;
-    if (shown != report && FindOwnerReport(shown) != report)
-        return nullptr;
-    return XmlHolds(ControlXmlElement(shown), row->Element, row->Attribute) ? row : nullptr;
+    return Controls().shReport && Controls().shReport->HasChildren()
+               ? dynamic_cast<TReportComponent *>(Controls().shReport->GetChild(0))
+               : nullptr;
 }
 
 // ---------------------------------------------------------------------------
 // Texts of rows
 
-QString TfrmQVReportBuilder::PropertyRowText(PVirtualNode node, int column, TVSTTextType textType)
+QString TPropertyInspector::PropertyRowText(PVirtualNode node, int column, TVSTTextType textType)
 {
-    const TPropertyRowData *row = InspectorRow(vstProperties, node);
+    const TPropertyRowData *row = InspectorRow(node);
     if (!row)
         return QString();
     if (row->GroupIndex != -1) {
@@ -546,17 +483,18 @@ QString TfrmQVReportBuilder::PropertyRowText(PVirtualNode node, int column, TVST
     return DtdNameToDisplayName(text);
 }
 
-QString TfrmQVReportBuilder::GroupRowSummary(PVirtualNode node)
+QString TPropertyInspector::GroupRowSummary(PVirtualNode node)
 {
     bool expanded = true;
-    for (PVirtualNode up = node; up && vstProperties->GetNodeLevel(up) >= 0; up = up->Parent)
-        expanded = expanded && vstProperties->Expanded(up);
+    for (PVirtualNode up = node; up && Controls().vstProperties->GetNodeLevel(up) >= 0; up = up->Parent)
+        expanded = expanded && Controls().vstProperties->Expanded(up);
     if (expanded)
         return QString();
     QStringList parts;
     const QString trueName = DtdNameToDisplayName(QStringLiteral("true"));
-    for (PVirtualNode child = vstProperties->GetFirstChild(node); child; child = vstProperties->GetNextSibling(child)) {
-        const TPropertyRowData *row = InspectorRow(vstProperties, child);
+    for (PVirtualNode child = Controls().vstProperties->GetFirstChild(node); child;
+         child = Controls().vstProperties->GetNextSibling(child)) {
+        const TPropertyRowData *row = InspectorRow(child);
         if (!row || (row->Attribute && row->Attribute->Value == row->Attribute->DefaultValue()))
             continue;
         QString value;
@@ -575,465 +513,11 @@ QString TfrmQVReportBuilder::GroupRowSummary(PVirtualNode node)
 }
 
 // ---------------------------------------------------------------------------
-// The edit of one row
-
-void TfrmQVReportBuilder::BeginInspectorEdit(PVirtualNode node, TQVReport *report)
-{
-    TInspectorEdit &edit = m_inspectorEdit;
-    if (edit.Node == node && edit.Report == report)
-        return;
-    edit = TInspectorEdit();
-    edit.Node = node;
-    edit.Report = report;
-    edit.StartText = PropertyRowText(node, 1, ttNormal);
-    const TPropertyRowData *row = InspectorRow(vstProperties, node);
-    std::vector<TControl *> watched;
-    const auto watch = [&watched](TControl *control) {
-        if (control && std::find(watched.begin(), watched.end(), control) == watched.end())
-            watched.push_back(control);
-    };
-    const std::vector<TReportComponent *> selected = SelectedElements(*shReport);
-    for (TReportComponent *element : selected) {
-        watch(element);
-        watch(SurfaceBandOf(element));
-    }
-    if (selected.empty())
-        watch(CurrentBand ? static_cast<TControl *>(CurrentBand.data()) : nullptr);
-    watch(report);
-    if (row && row->Attribute && row->Attribute->Name == QLatin1String("orientation"))
-        for (int i = 0; i < report->BandCount(); ++i)
-            for (TReportComponent *element : report->GetBand(i)->Elements())
-                watch(element);
-    for (TControl *control : watched)
-        edit.Snapshots.push_back(CaptureXmlValues(control));
-}
-
-void TfrmQVReportBuilder::RecordedXmlChange(TQVReport *report, const std::vector<TReportComponent *> &elements,
-                                            const std::function<void()> &change)
-{
-    std::vector<TXmlSnapshot> snapshots;
-    snapshots.reserve(elements.size());
-    for (TReportComponent *element : elements)
-        snapshots.push_back(CaptureXmlValues(element));
-    {
-        report->SuspendUndo(true);
-        const auto resume = qScopeGuard([report] { report->SuspendUndo(false); });
-        change();
-    }
-    WriteXmlChangeRecords(snapshots, report);
-}
-
-void TfrmQVReportBuilder::RestoreInspectorEdit()
-{
-    TQVReport *report = m_inspectorEdit.Report;
-    if (!report)
-        return;
-    report->SuspendUndo(true);
-    const auto resume = qScopeGuard([report] { report->SuspendUndo(false); });
-    const TUpdatingElements updating;
-    const std::vector<TControl *> children = shReport->Children();
-    shReport->DetachAll(true);
-    bool orientationChanged = false;
-    for (const TXmlSnapshot &snapshot : m_inspectorEdit.Snapshots) {
-        orientationChanged =
-            orientationChanged ||
-            std::any_of(snapshot.Values.begin(), snapshot.Values.end(), [](const TXmlValue &value) {
-                return value.Attribute && value.Name == QLatin1String("orientation") && value.Current() != value.Value;
-            });
-        if (RestoreXmlValues(snapshot) && snapshot.Control != report)
-            ReadElementProperties(snapshot.Control, true, false, true, false);
-    }
-    if (orientationChanged)
-        report->SwapPageOrientation();
-    ReadElementProperties(report, true, false, true, false);
-    for (TControl *child : children)
-        shReport->Attach(child, true);
-    shReport->update();
-}
-
-void TfrmQVReportBuilder::vstPropertiesSetValue(PVirtualNode node, const QString &value)
-{
-    TQVReport *report = ActiveDocumentReport();
-    TPropertyRowData *row = EditableInspectorRow(node, report);
-    if (!row)
-        return;
-    BeginInspectorEdit(node, report);
-    // Typed back to where it began (or Escape): every target its own value.
-    if (value == m_inspectorEdit.StartText) {
-        RestoreInspectorEdit();
-        return;
-    }
-    ApplyInspectorValue(node, value, false);
-    if (PrimaryElement() && row->Attribute && PropertyIndexOf(row->Attribute->Name) == 2)
-        PropertyEditing().FillPropertyTree(shReport, CurrentBand, report);
-}
-
-void TfrmQVReportBuilder::ApplyInspectorValue(PVirtualNode node, const QString &value, bool includeGeometry)
-{
-    TQVReport *report = ActiveDocumentReport();
-    TPropertyRowData *row = EditableInspectorRow(node, report);
-    if (!row)
-        return;
-    const QString rowName = row->Attribute ? row->Attribute->Name : row->Element ? row->Element->Name : QString();
-    if (rowName == QLatin1String("hyperlinkType") && row->Attribute)
-        return;
-    if (row->Attribute && kGeometryAttributes.contains(rowName) && !includeGeometry)
-        return;
-
-    report->SuspendUndo(true);
-    const TUpdatingElements updating;
-    std::vector<TControl *> targets;
-    const std::vector<TReportComponent *> selected = SelectedElements(*shReport);
-    for (TReportComponent *element : selected)
-        targets.push_back(element);
-    if (targets.empty())
-        targets.push_back(CurrentBand ? static_cast<TControl *>(CurrentBand.data()) : report);
-    const bool elements = !selected.empty();
-    if (elements)
-        shReport->DetachAll(true);
-    const auto done = qScopeGuard([&] {
-        if (elements) {
-            if (kGeometryAttributes.contains(rowName))
-                if (TReportBand *band = SurfaceBandOf(selected.front()); band && band->GrowToFitElements(false))
-                    StoreElementProperties(band, false, false);
-            for (TReportComponent *element : selected) {
-                element->update();
-                shReport->Attach(element, true);
-            }
-            shReport->update();
-            FillElementList(true, false, nullptr);
-        }
-        report->SuspendUndo(false);
-        RefreshUndoState(report);
-        UpdateSelectionRulers();
-    });
-
-    TReportComponent *primary = elements ? selected.front() : nullptr;
-    for (size_t i = 0; i < targets.size(); ++i) {
-        TControl *target = targets[i];
-        auto *component = dynamic_cast<TReportComponent *>(target);
-        TXMLElement *targetXml = ControlXmlElement(target);
-        TXMLElement *element = row->Element;
-        TXMLAttribute *attribute = row->Attribute;
-        if (i > 0) {
-            element = element ? FindElementByName(element->Name, targetXml) : nullptr;
-            attribute = attribute ? FindAttributeDeep(attribute->Name, targetXml) : nullptr;
-            if (!element && !attribute)
-                continue;
-        }
-        if (element && !attribute) {
-            if (!element->HasText)
-                continue;
-            const int index = PropertyIndexOf(element->Name);
-            if (index == 0 || ApplyPropertyByIndex(index, value, component, element->Name))
-                element->Text = value;
-            continue;
-        }
-        if (!attribute)
-            continue;
-        const QString name = attribute->Name;
-        QString text = value;
-        bool applied = true;
-        if (!attribute->AllowedValues().isEmpty() || (name == QLatin1String("class") && IsImageElement(primary))) {
-            text = ComboValueOfText(attribute, value, primary);
-        }
-        if (name == QLatin1String("name")) {
-            text = value.trimmed();
-        } else if (const int index = PropertyIndexOf(name); index != 0) {
-            bool number = false;
-            const int amount = text.toInt(&number);
-            if (index == 13 && (!number || amount < 1))
-                text = QStringLiteral("1");
-            else if (index == 21 && (!number || amount < 0))
-                text = QStringLiteral("0");
-            else if (index == 17 && (!number || amount < 1))
-                text = QStringLiteral("1");
-            applied = ApplyPropertyByIndex(index, text, component, name);
-            if (applied && index == 2) {
-                if (component)
-                    ApplyReportStyle(text, {component});
-                text = attribute->Value;
-            } else if (applied && index == 14) {
-                text = NormaliseColourText(text, true);
-            } else if (applied && index == 15) {
-                text = NormaliseColourText(text, false);
-            }
-        }
-        if (!applied)
-            continue;
-        const QString old = attribute->Value;
-        attribute->Value = text;
-        if (component)
-            SyncFormattingControl(component, PropertyIndexOf(name), attribute, false);
-        if (name == QLatin1String("orientation") && old != text && target == report)
-            report->SwapPageOrientation();
-        if (kColumnWidthAttributes.contains(name) && target == report)
-            report->RecalcColumnWidth();
-    }
-}
-
-bool TfrmQVReportBuilder::ApplyPropertyByIndex(int index, const QString &value, TReportComponent *component,
-                                               const QString &attributeName)
-{
-    QString text = value;
-    if ((index >= 3 && index <= 6) || index == 13) {
-        bool number = false;
-        text.toInt(&number);
-        if (!text.isEmpty() && !number) {
-            ShowErrorBox(FormatText(TranslateText(QStringLiteral("Invalid property value \"%s\"")), {value}));
-            return false;
-        }
-    }
-    if (index == 14 || index == 15)
-        text = NormaliseColourText(text, index == 14);
-    TReportComponent *primary = PrimaryElement();
-    TQVReport *report = ActiveDocumentReport();
-    TXMLElement *object = component     ? component->Element()
-                          : primary     ? primary->Element()
-                          : CurrentBand ? CurrentBand->Element()
-                          : report      ? report->Element()
-                                        : nullptr;
-    // The attribute's own mapping, else the first of that number the object
-    // carries.
-    int mapping = -1;
-    const std::vector<TPropertyMapping> &mappings = SharedRegistry().ComponentPropertyMappings;
-    for (size_t i = 0; i < mappings.size() && mapping < 0; ++i)
-        if (mappings[i].Number == index && mappings[i].Name == attributeName)
-            mapping = int(i);
-    for (size_t i = 0; i < mappings.size() && mapping < 0; ++i)
-        if (mappings[i].Number == index && object && ElementContainsName(object, mappings[i].Name))
-            mapping = int(i);
-    mapping = std::max(mapping, 0);
-
-    std::vector<TReportComponent *> targets;
-    if (component)
-        targets.push_back(component);
-    else
-        targets = SelectedElements(*shReport);
-    if (!targets.empty()) {
-        TQVReport *owner = FindOwnerReport(targets.front());
-        const bool openGroup = owner && owner->UndoGroupClosed();
-        if (openGroup)
-            owner->BeginUndoGroup(TranslateText(QStringLiteral("Update Properties")));
-        if (!component)
-            shReport->DetachAll(true);
-        bool success = true;
-        bool objectRecord = false;
-        for (TReportComponent *target : targets) {
-            bool record = false;
-            success = SetElementProperty(target, index, text, mapping, record, true, false) && success;
-            objectRecord = objectRecord || record;
-            if (index == 7 && qobject_cast<TReportStaticText *>(target)) {
-                const TXMLAttribute *autoSize =
-                    FindAttributeDeep(QStringLiteral("designerAutoSize"), target->Element());
-                if (autoSize && autoSize->Value == QLatin1String("true"))
-                    FitTextWidth(target);
-            }
-            if (!component)
-                shReport->Attach(target, true);
-        }
-        if (objectRecord && owner)
-            EndObjectRecord(targets.front(), owner);
-        if (openGroup)
-            owner->EndUndoGroup();
-        if (owner)
-            RefreshUndoState(owner);
-        // A batch over the selection refills the list once, when it ends.
-        if (!SharedRegistry().UpdatingElements)
-            FillElementList(true, false, nullptr);
-        return success;
-    }
-    if (CurrentBand)
-        return SetBandPropertyByIndex(CurrentBand, index, text, mapping);
-    return report && SetReportPropertyByIndex(report, index, text, mapping);
-}
-
-void TfrmQVReportBuilder::ApplyReportStyle(const QString &styleName, const std::vector<TReportComponent *> &targets)
-{
-    if (targets.empty())
-        return;
-    TQVReport *report = FindOwnerReport(targets.front());
-    if (!report)
-        return;
-    RecordedXmlChange(report, targets, [&] {
-        for (TReportComponent *element : targets) {
-            for (const QString &name : kStyledFontAttributes)
-                if (TXMLAttribute *attribute = FindAttributeDeep(name, element->Element()))
-                    attribute->Value.clear();
-            if (TXMLAttribute *style = FindElementAttribute(
-                    QStringLiteral("style"), FindElementByName(QStringLiteral("reportElement"), element->Element())))
-                style->Value = styleName;
-            ReadElementProperties(element, true, true, false, false);
-            if (styleName.isEmpty())
-                StoreElementProperties(element, false, false);
-            element->update();
-        }
-    });
-}
-
-void TfrmQVReportBuilder::vstPropertiesPostData(PVirtualNode node, const QString &oldText, const QString &newText)
-{
-    Q_UNUSED(oldText);
-    TInspectorEdit edit = std::exchange(m_inspectorEdit, TInspectorEdit());
-    TQVReport *report = ActiveDocumentReport();
-    TPropertyRowData *row = EditableInspectorRow(node, report);
-    if (!row)
-        return;
-    m_inspectorEdit = std::move(edit);
-    BeginInspectorEdit(node, report);
-    const auto finished = qScopeGuard([this] { m_inspectorEdit = TInspectorEdit(); });
-    const QString name = row->Attribute ? row->Attribute->Name : row->Element ? row->Element->Name : QString();
-    TReportComponent *primary = PrimaryElement();
-
-    if (row->Attribute && kGeometryAttributes.contains(name)) {
-        ApplyInspectorValue(node, newText, true);
-        for (TReportComponent *element : SelectedElements(*shReport))
-            element->update();
-        shReport->update();
-    }
-    // A name is checked once, at the commit; a taken or invalid one leaves
-    // every target as it was and nothing to undo. So is a length that holds
-    // no number, which the length editor would hand on as 0.
-    QString refusal;
-    const TVTPropertyMeasurement *lengthEditor = vstProperties->MeasurementEdit();
-    const QString lengthText = lengthEditor->text();
-    if (row->Attribute && lengthEditor->isVisible() && lengthEditor->Link.Node == node &&
-        !std::any_of(lengthText.begin(), lengthText.end(), [](QChar c) { return c.isDigit(); }))
-        refusal = FormatText(TranslateText(QStringLiteral("Invalid property value \"%s\"")), {lengthText});
-    else if (row->Attribute && name == QLatin1String("name") && !IsValidItemName(newText.trimmed()))
-        refusal = FormatText(
-            TranslateText(QStringLiteral("\"%s\" is an invalid value for the \"%s\" property.  It may only contain A "
-                                         "through Z, numbers, or an underscore ( _ ) character and cannot be blank.")),
-            {newText.trimmed(), QStringLiteral("name")});
-    else if (row->Attribute && name == QLatin1String("key") && primary && primary->Name() != newText)
-        refusal = TranslateText(
-            QStringLiteral("A component with this name already exists or the new name you typed in is invalid."));
-    if (!refusal.isEmpty()) {
-        RestoreInspectorEdit();
-        if (primary && name == QLatin1String("key"))
-            if (const TXMLAttribute *key = FindAttributeDeep(QStringLiteral("key"), primary->Element()))
-                primary->SetName(key->Value);
-        ShowErrorBox(refusal);
-        PropertyEditing().FillPropertyTree(shReport, CurrentBand, report);
-        return;
-    }
-    if (row->Attribute && name == QLatin1String("orientation"))
-        report->KeepElementsInsideBands();
-
-    report->BeginUndoGroup(TranslateText(QStringLiteral("Update Property")));
-    {
-        const auto endGroup = qScopeGuard([report] { report->EndUndoGroup(); });
-        WriteXmlChangeRecords(m_inspectorEdit.Snapshots, report);
-        if (row->Element && !row->Attribute && EndsWithExpression(name)) {
-            QString expression = newText;
-            EditExpressionChecked(expression, name, nullptr, true, report);
-        }
-    }
-    report->SuspendUndo(true);
-    {
-        const auto resume = qScopeGuard([report] { report->SuspendUndo(false); });
-        ShowInInspector(primary, shReport, false, report, primary ? nullptr : CurrentBand.data());
-    }
-    RefreshUndoState(report);
-}
-
-// ---------------------------------------------------------------------------
-// Extended buttons
-
-void TfrmQVReportBuilder::vstPropertiesExtendedButtonClick(PVirtualNode node, QString &value, bool &accept)
-{
-    TQVReport *report = ActiveDocumentReport();
-    TPropertyRowData *row = EditableInspectorRow(node, report);
-    accept = false;
-    if (!row)
-        return;
-    TReportComponent *primary = PrimaryElement();
-    const QString name = row->Attribute ? row->Attribute->Name : row->Element ? row->Element->Name : QString();
-    if (row->Attribute && name == QLatin1String("previewURL")) {
-        accept = AskPreviewUrl(value);
-    } else if (row->Attribute && name == QLatin1String("border")) {
-        EditSelectedElementsOnPage(0);
-        RefreshUndoState(report);
-        vstProperties->viewport()->update();
-    } else if (row->Element && !row->Attribute && name == QLatin1String("text")) {
-        QString text = row->Element->Text;
-        accept = EditLabelText && EditLabelText(text) && text != row->Element->Text;
-        if (accept)
-            value = text;
-    } else if (row->Element && !row->Attribute && name == QLatin1String("chartExpression")) {
-        if (auto *chart = qobject_cast<TReportGraph *>(primary)) {
-            SharedRegistry().WizardChart = chart;
-            RunChartWizard();
-        }
-    } else if (row->Element && !row->Attribute && name == QLatin1String("subreportParameter")) {
-        auto *subreport = qobject_cast<TReportSubReport *>(primary);
-        if (!subreport) {
-            MessageBeep();
-            return;
-        }
-        const QString before = GetSubReportInfoText(subreport);
-        const bool edited = EditSubreportParameters && EditSubreportParameters(subreport);
-        const QString after = GetSubReportInfoText(subreport);
-        if (edited && after != before) {
-            report->BeginUndoGroup(TranslateText(QStringLiteral("Subreport Parameters")));
-            WriteSubReportInfoRecord(subreport, before, after);
-            report->EndUndoGroup();
-        }
-        RefreshUndoState(report);
-    } else if (row->Attribute && name == QLatin1String("hyperlinkType") && primary) {
-        EditElementHyperlink(primary, report);
-        value = PropertyRowText(node, 1, ttNormal);
-    } else {
-        TXMLAttribute *imageClass = nullptr;
-        if (row->Element && name == QLatin1String("imageExpression") && IsImageElement(primary))
-            imageClass = FindElementAttribute(QStringLiteral("class"), row->Element);
-        accept = EditExpressionChecked(value, name, imageClass, false, report);
-    }
-}
-
-void TfrmQVReportBuilder::EditElementHyperlink(TReportComponent *element, TQVReport *report)
-{
-    static const char *const kLinkTexts[] = {"anchorNameExpression", "hyperlinkReferenceExpression",
-                                             "hyperlinkAnchorExpression", "hyperlinkPageExpression"};
-    const auto typeAttribute = [element] {
-        return FindAttributeDeep(QStringLiteral("hyperlinkType"), element->Element());
-    };
-    const auto linkText = [element](const char *name) {
-        const TXMLElement *child = FindElementByName(QLatin1String(name), element->Element());
-        return child ? child->Text : QString();
-    };
-    const QString oldType = typeAttribute() ? typeAttribute()->Value : QString();
-    QStringList oldTexts;
-    for (const char *name : kLinkTexts)
-        oldTexts << linkText(name);
-    if (!EditHyperlink || !EditHyperlink(element))
-        return;
-    report->BeginUndoGroup(TranslateText(QStringLiteral("Update Property")));
-    {
-        const auto endGroup = qScopeGuard([report] {
-            report->EndUndoGroup();
-            RefreshUndoState(report);
-        });
-        bool open = false;
-        const auto record = [&](const QString &name, const QString &old, const QString &now) {
-            if (WriteModifyRecord(element, name, old, now, false, !open, false, report))
-                open = true;
-        };
-        record(QStringLiteral("hyperlinkType"), oldType, typeAttribute() ? typeAttribute()->Value : QString());
-        for (int i = 0; i < 4; ++i)
-            record(QLatin1String(kLinkTexts[i]), oldTexts.at(i), linkText(kLinkTexts[i]));
-        if (open)
-            EndObjectRecord(element, report);
-    }
-    vstProperties->viewport()->update();
-}
-
-// ---------------------------------------------------------------------------
 // The element list
 
-void TfrmQVReportBuilder::FillElementList(bool select, bool clearOnly, QObject *item)
+void TPropertyInspector::FillElementList(bool select, bool clearOnly, QObject *item)
 {
-    QComboBox *list = cbPropertyItems;
+    QComboBox *list = Controls().cbPropertyItems;
     if (list->view()->isVisible())
         return;
     QObject *selectItem = nullptr;
@@ -1044,7 +528,7 @@ void TfrmQVReportBuilder::FillElementList(bool select, bool clearOnly, QObject *
     }
     const QSignalBlocker blocker(list);
     list->clear();
-    TQVReport *report = ActiveDocumentReport();
+    TQVReport *report = Core().ActiveDocumentReport();
     if (!clearOnly && report) {
         list->addItem(ElementListReportEntry(report), QVariant::fromValue<QObject *>(report));
         for (int i = 0; i < report->BandCount(); ++i) {
@@ -1061,90 +545,117 @@ void TfrmQVReportBuilder::FillElementList(bool select, bool clearOnly, QObject *
     list->setCurrentIndex(index < 0 ? 0 : index);
 }
 
-void TfrmQVReportBuilder::ElementListClick()
+void TPropertyInspector::ElementListClick()
 {
     if (m_elementListClicking)
         return;
     m_elementListClicking = true;
     const auto done = qScopeGuard([this] { m_elementListClicking = false; });
-    QObject *item = cbPropertyItems->currentData().value<QObject *>();
-    TQVReport *report = ActiveDocumentReport();
+    QObject *item = Controls().cbPropertyItems->currentData().value<QObject *>();
+    TQVReport *report = Core().ActiveDocumentReport();
     if (!item || !report)
         return;
     if (auto *element = dynamic_cast<TReportComponent *>(item)) {
-        shReport->DetachAll();
-        shReport->Attach(element);
-        PropertyEditing().FillPropertyTree(shReport, nullptr, report);
+        Controls().shReport->DetachAll();
+        Controls().shReport->Attach(element);
+        PropertyEditing().FillPropertyTree(Controls().shReport, nullptr, report);
     } else if (auto *band = dynamic_cast<TReportBand *>(item)) {
-        shReport->DetachAll();
-        CurrentBand = nullptr;
-        PropertyEditing().FillPropertyTree(shReport, band, report);
-        CurrentBand = band;
+        Controls().shReport->DetachAll();
+        Areas().Surface->CurrentBand = nullptr;
+        PropertyEditing().FillPropertyTree(Controls().shReport, band, report);
+        Areas().Surface->CurrentBand = band;
     } else {
-        shReport->DetachAll();
-        CurrentBand = nullptr;
-        PropertyEditing().FillPropertyTree(shReport, nullptr, report);
+        Controls().shReport->DetachAll();
+        Areas().Surface->CurrentBand = nullptr;
+        PropertyEditing().FillPropertyTree(Controls().shReport, nullptr, report);
     }
 }
 
-void TfrmQVReportBuilder::ElementListEnter()
+void TPropertyInspector::ElementListEnter()
 {
-    QObject *item = cbPropertyItems->currentData().value<QObject *>();
+    QObject *item = Controls().cbPropertyItems->currentData().value<QObject *>();
     if (!item)
         return;
     if (dynamic_cast<TReportComponent *>(item)) {
-        if (shReport->HasChildren())
-            shReport->setFocus();
+        if (Controls().shReport->HasChildren())
+            Controls().shReport->setFocus();
     } else if (dynamic_cast<TReportBand *>(item)) {
-        if (CurrentBand)
-            BandMouseUp(CurrentBand, mbLeft, {}, 0, 8);
+        if (Areas().Surface->CurrentBand)
+            Areas().Surface->BandMouseUp(Areas().Surface->CurrentBand, mbLeft, {}, 0, 8);
     } else {
-        ChildActivate(mdiArea->activeSubWindow());
+        Areas().Documents->ChildActivate(Controls().mdiArea->activeSubWindow());
     }
 }
 
-bool TfrmQVReportBuilder::ElementListKey(QKeyEvent &event)
+bool TPropertyInspector::ElementListKey(QKeyEvent &event)
 {
     if ((event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) || event.modifiers() != Qt::NoModifier ||
-        cbPropertyItems->currentIndex() < 0)
+        Controls().cbPropertyItems->currentIndex() < 0)
         return false;
     ElementListEnter();
     return true;
 }
 
+bool TPropertyInspector::eventFilter(QObject *watched, QEvent *event)
+{
+    return watched == Controls().cbPropertyItems && event->type() == QEvent::KeyPress &&
+           ElementListKey(*static_cast<QKeyEvent *>(event));
+}
+
+void TPropertyInspector::SelectElementListEntry(const QObject *item)
+{
+    const QSignalBlocker blocker(Controls().cbPropertyItems);
+    for (int i = 0; i < Controls().cbPropertyItems->count(); ++i)
+        if (Controls().cbPropertyItems->itemData(i).value<QObject *>() == item) {
+            Controls().cbPropertyItems->setCurrentIndex(i);
+            break;
+        }
+}
+
+void TPropertyInspector::ShowInInspector(TControl *element, TStretchHandle *handle, bool skipFill, TQVReport *report,
+                                         TReportBand *band)
+{
+    SelectElementListEntry(element);
+    const auto *receiver = Core().Window()->findChild<THandOverReceiver *>();
+    if (skipFill || (receiver && !receiver->PendingHandOverFiles().isEmpty()))
+        return;
+    PropertyEditing().FillPropertyTree(handle, band, report);
+}
+
 // ---------------------------------------------------------------------------
 // Commands
 
-void TfrmQVReportBuilder::SortPropertiesExecute(bool alphabetical)
+void TPropertyInspector::SortPropertiesExecute(bool alphabetical)
 {
-    Action(QStringLiteral("acPropertiesAlphabetical"))->setChecked(alphabetical);
-    Action(QStringLiteral("acPropertiesGrouped"))->setChecked(!alphabetical);
+    Core().Action(QStringLiteral("acPropertiesAlphabetical"))->setChecked(alphabetical);
+    Core().Action(QStringLiteral("acPropertiesGrouped"))->setChecked(!alphabetical);
     PropertiesAlphabetical = alphabetical;
-    vstProperties->Clear();
-    TQVReport *report = ActiveDocumentReport();
-    if (shReport->HasChildren())
-        PropertyEditing().FillPropertyTree(shReport, nullptr, report);
-    else if (cbPropertyItems->currentData().value<QObject *>() == report)
+    Controls().vstProperties->Clear();
+    TQVReport *report = Core().ActiveDocumentReport();
+    if (Controls().shReport->HasChildren())
+        PropertyEditing().FillPropertyTree(Controls().shReport, nullptr, report);
+    else if (Controls().cbPropertyItems->currentData().value<QObject *>() == report)
         PropertyEditing().FillPropertyTree(nullptr, nullptr, report);
     else
-        PropertyEditing().FillPropertyTree(nullptr, CurrentBand, report);
+        PropertyEditing().FillPropertyTree(nullptr, Areas().Surface->CurrentBand, report);
 }
 
-void TfrmQVReportBuilder::ElementPropertiesExecute(bool fromSender)
+void TPropertyInspector::ElementPropertiesExecute(bool fromSender)
 {
-    TQVReport *report = ActiveDocumentReport();
+    TQVReport *report = Core().ActiveDocumentReport();
     if (!report)
         return;
-    if (fromSender || !CurrentBand) {
-        if (shReport->HasChildren())
+    if (fromSender || !Areas().Surface->CurrentBand) {
+        if (Controls().shReport->HasChildren())
             EditSelectedElements();
     } else {
-        ShowXMLElementEditor(-1, -1, CurrentBand->Element(), nullptr, QStringLiteral(": ") + CurrentBand->BandCaption(),
-                             nullptr, nullptr, false, report, 0);
+        ShowXMLElementEditor(-1, -1, Areas().Surface->CurrentBand->Element(), nullptr,
+                             QStringLiteral(": ") + Areas().Surface->CurrentBand->BandCaption(), nullptr, nullptr, false,
+                             report, 0);
     }
     RefreshUndoState(report);
-    shReport->ReAttachAll();
-    vstProperties->viewport()->update();
+    Controls().shReport->ReAttachAll();
+    Controls().vstProperties->viewport()->update();
     if (TReportComponent *primary = PrimaryElement()) {
         const TXMLAttribute *style = FindElementAttribute(
             QStringLiteral("style"), FindElementByName(QStringLiteral("reportElement"), primary->Element()));
@@ -1154,15 +665,15 @@ void TfrmQVReportBuilder::ElementPropertiesExecute(bool fromSender)
             if (name && name->Value == style->Value)
                 ApplyStyleToFormattingToolbar(candidate);
         }
-        PropertyEditing().FillPropertyTree(shReport, nullptr, report);
+        PropertyEditing().FillPropertyTree(Controls().shReport, nullptr, report);
         EnableFormattingActions(primary);
     }
     report->update();
 }
 
-void TfrmQVReportBuilder::EditReportProperties(const void *focusItem)
+void TPropertyInspector::EditReportProperties(const void *focusItem)
 {
-    TQVReport *report = ActiveDocumentReport();
+    TQVReport *report = Core().ActiveDocumentReport();
     if (!report)
         return;
     const auto orientationOf = [report] {
@@ -1179,7 +690,7 @@ void TfrmQVReportBuilder::EditReportProperties(const void *focusItem)
             for (const auto &[name, attribute] : {std::pair{"acPageBreakHeader", "isTitleNewPage"},
                                                   std::pair{"acPageBreakFooter", "isSummaryNewPage"}}) {
                 const TXMLAttribute *flag = FindElementAttribute(QLatin1String(attribute), report->Element());
-                Action(QLatin1String(name))->setChecked(flag && flag->Value == QLatin1String("true"));
+                Core().Action(QLatin1String(name))->setChecked(flag && flag->Value == QLatin1String("true"));
             }
             if (orientationOf() != orientation) {
                 report->SwapPageOrientation();
@@ -1189,13 +700,13 @@ void TfrmQVReportBuilder::EditReportProperties(const void *focusItem)
         }
     }
     PropertyEditing().RefreshEditorText();
-    vstProperties->viewport()->update();
+    Controls().vstProperties->viewport()->update();
     RefreshUndoState(report);
 }
 
-void TfrmQVReportBuilder::ToggleReportFlagAction(QAction *action)
+void TPropertyInspector::ToggleReportFlagAction(QAction *action)
 {
-    TQVReport *report = ActiveDocumentReport();
+    TQVReport *report = Core().ActiveDocumentReport();
     const QString attributeName = action->property(kReportFlagProperty).toString();
     TXMLAttribute *attribute =
         report && !attributeName.isEmpty() ? FindElementAttribute(attributeName, report->Element()) : nullptr;
@@ -1215,14 +726,15 @@ void TfrmQVReportBuilder::ToggleReportFlagAction(QAction *action)
     WriteModifyRecord(report, attributeName, old, value, false, true, true, report);
 }
 
-bool TfrmQVReportBuilder::KeepInspectorEditorKey(QObject *watched, QKeyEvent *event) const
+bool TPropertyInspector::KeepInspectorEditorKey(QObject *watched, QKeyEvent *event) const
 {
     // The editors are inside the tree; the tree itself leaves the key to
     // the command.
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || !vstProperties || widget == vstProperties || !vstProperties->isAncestorOf(widget))
+    if (!widget || !Controls().vstProperties || widget == Controls().vstProperties ||
+        !Controls().vstProperties->isAncestorOf(widget))
         return false;
-    const QKeySequence editText = Action(QStringLiteral("acPopupEditText"))->shortcut();
+    const QKeySequence editText = Core().Action(QStringLiteral("acPopupEditText"))->shortcut();
     if (editText.isEmpty() || QKeySequence(event->keyCombination()) != editText)
         return false;
     event->accept();

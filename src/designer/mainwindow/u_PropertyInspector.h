@@ -1,8 +1,10 @@
 #pragma once
-// The rules of the main window's property inspector that need no widget:
-// colour texts, names, the texts of hyperlink rows, the renamed rows of
-// some elements, value types, combo lists and element-list entries.
+// The main window's property inspector: the area that answers the
+// inspector tree and the element list, and the rules it follows that need
+// no widget: colour texts, names, the texts of hyperlink rows, the renamed
+// rows of some elements, value types, combo lists and element-list entries.
 
+#include "u_DesignerCore.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_UndoJournal.h"
 
@@ -10,7 +12,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
+
+class QAction;
+class QKeyEvent;
 
 namespace qv {
 
@@ -18,8 +24,11 @@ class TControl;
 class TQVReport;
 class TReportBand;
 class TReportComponent;
+class TReportSubReport;
+class TStretchHandle;
 class TXMLAttribute;
 class TXMLElement;
+struct TPropertyRowData;
 
 // The property of a report flag action: the Boolean report attribute it
 // toggles.
@@ -57,6 +66,10 @@ QString InspectorRowName(const QString &attributeName, const TReportComponent *p
 // The schema name behind a shown row name.
 QString InspectorRowSchemaName(const QString &shownName);
 
+// Whether an element row's name names an expression: it ends in
+// "Expression", in any case.
+bool EndsWithExpression(const QString &name);
+
 // The value type of an element row (attribute none) or an attribute row.
 TValueDataType InspectorValueDataType(const TXMLElement *element, const TXMLAttribute *attribute);
 
@@ -75,5 +88,108 @@ QString ComboValueOfText(const TXMLAttribute *attribute, const QString &text, co
 QString ElementListReportEntry(const TQVReport *report);
 QString ElementListBandEntry(const TReportBand *band);
 QString ElementListElementEntry(const TReportComponent *element);
+
+// The property inspector's answers: its rows, the live change and the one
+// undoable commit of an edit, the element list, the properties commands and
+// the report flag toggles.
+class TPropertyInspector : public TWindowArea
+{
+public:
+    using TWindowArea::TWindowArea;
+
+    // Binds the inspector tree's events and the properties commands, and
+    // fills the forward calls the inspector answers.
+    void Connect();
+
+    // The inspector row's name (column 0) or value text; empty on failure.
+    QString PropertyRowText(PVirtualNode node, int column, TVSTTextType textType);
+    // A group row's value: its changed rows by name and value while it or a
+    // row above it is collapsed.
+    QString GroupRowSummary(PVirtualNode node);
+    // The inspector's live change: applied at once, without undo.
+    void vstPropertiesSetValue(PVirtualNode node, const QString &value);
+    // The inspector's commit: one "Update Property" group with every change
+    // the edit made.
+    void vstPropertiesPostData(PVirtualNode node, const QString &oldText, const QString &newText);
+    void vstPropertiesExtendedButtonClick(PVirtualNode node, QString &value, bool &accept);
+    // Validates the value of property `index` and applies it to the
+    // component (none: the selection, else CurrentBand, else the report).
+    bool ApplyPropertyByIndex(int index, const QString &value, TReportComponent *component,
+                              const QString &attributeName);
+    // Gives the elements the report style (none: their own formatting): the
+    // toolbar's font attributes are emptied and the properties read again.
+    // What it changes in their XML is recorded in the report's open group.
+    void ApplyReportStyle(const QString &styleName, const std::vector<TReportComponent *> &targets);
+    // Runs the change with the report's recording held back, then records
+    // every value of the elements' XML it changed.
+    void RecordedXmlChange(TQVReport *report, const std::vector<TReportComponent *> &elements,
+                           const std::function<void()> &change);
+    TReportComponent *PrimaryElement() const;
+
+    // The element list anew: the report, each band and its elements; with
+    // select the entry of the item (else the primary selection, else the
+    // entry shown) is selected.
+    void FillElementList(bool select, bool clearOnly, QObject *item);
+    void ElementListClick();
+    void ElementListEnter();
+    // The item's entry becomes the list's current one, quietly.
+    void SelectElementListEntry(const QObject *item);
+    // The element's entry in the list and, unless skipFill or while files
+    // handed over wait to open, the inspector filled for the handle's
+    // selection, the band or the report.
+    void ShowInInspector(TControl *element, TStretchHandle *handle, bool skipFill, TQVReport *report,
+                         TReportBand *band);
+
+    // The element properties dialog for the selection; without a sender and
+    // with a current band, the band's XML editor.
+    void ElementPropertiesExecute(bool fromSender);
+    // The report's XML element editor; the control of focusItem (an
+    // attribute or child element of it) takes the focus.
+    void EditReportProperties(const void *focusItem = nullptr);
+    // Flips the checkable action and sets the report attribute it carries
+    // (kReportFlagProperty) in one "Update Property" group.
+    void ToggleReportFlagAction(QAction *action);
+    void SortPropertiesExecute(bool alphabetical);
+    // The Edit Text key pressed in an editor of the inspector stays there
+    // rather than opening another editor over the unfinished edit (the
+    // shortcut override is accepted and true returned).
+    bool KeepInspectorEditorKey(QObject *watched, QKeyEvent *event) const;
+
+    // The dialogs of an element's hyperlink, a subreport's parameters and a
+    // label's text; until set they count as cancelled.
+    std::function<bool(TReportComponent *element)> EditHyperlink;
+    std::function<bool(TReportSubReport *subreport)> EditSubreportParameters;
+    std::function<bool(QString &text)> EditLabelText;
+    // Calls the inspector answers for other units; until set they do nothing.
+    std::function<void()> EndInspectorEdit;
+    std::function<void()> RefillElementList;
+    // Asked by an element's press (phase 0), move (1) and release (2).
+    std::function<void(int phase, bool &allowed)> AllowElementMouseEvent;
+
+protected:
+    // Return or Enter in the element list goes to the listed item.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void SetupPropertyTree(TStringTree *tree);
+    TPropertyRowData *InspectorRow(PVirtualNode node) const;
+    // The node's row when what it edits lies in the XML of the object the
+    // inspector edits in the report (the primary selection, else
+    // CurrentBand, else the report) and every selected element is that
+    // report's; none otherwise: a row left from an object since gone or of
+    // another report changes nothing.
+    TPropertyRowData *EditableInspectorRow(PVirtualNode node, TQVReport *report) const;
+    // Keeps the values the edit of the row may change, before its first
+    // change; nothing when the edit of that row has begun already.
+    void BeginInspectorEdit(PVirtualNode node, TQVReport *report);
+    // Every kept value back, as before the edit.
+    void RestoreInspectorEdit();
+    void ApplyInspectorValue(PVirtualNode node, const QString &value, bool includeGeometry);
+    void EditElementHyperlink(TReportComponent *element, TQVReport *report);
+    bool ElementListKey(QKeyEvent &event);
+
+    TInspectorEdit m_inspectorEdit;
+    bool m_elementListClicking = false;
+};
 
 } // namespace qv

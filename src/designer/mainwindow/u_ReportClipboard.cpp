@@ -3,12 +3,18 @@
 // their report XML; the text controls of the window cut, copy and paste
 // their own selection through the same commands.
 
-#include "FormMain.h"
+#include "u_ReportClipboard.h"
+
+#include "u_DesignerCore.h"
+#include <QMainWindow>
+#include "u_MainWindowControls.h"
+#include "u_SurfaceEditing.h"
 
 #include "Handles.h"
 #include "OKDialog.h"
 #include "u_Beep.h"
 #include "u_Localization.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
@@ -130,39 +136,40 @@ QString GetClipboardText(QLatin1StringView format)
 // ---------------------------------------------------------------------------
 // The commands
 
-void TfrmQVReportBuilder::ConnectClipboard()
+void TReportClipboard::Connect()
 {
-    ConnectCommand("acCut", [this] { acCutExecute(); });
-    ConnectCommand("acCopy", [this] { acCopyExecute(); });
-    ConnectCommand("acPaste", [this] {
+    Core().ConnectCommand("acCut", [this] { acCutExecute(); });
+    Core().ConnectCommand("acCopy", [this] { acCopyExecute(); });
+    Core().ConnectCommand("acPaste", [this] {
         PasteIntoBand({-1, -1}, nullptr);
-        vstProperties->PostEditorValue();
+        Controls().vstProperties->PostEditorValue();
     });
-    ConnectCommand("acPasteOnBand", [this] { PasteIntoBand(ContextPoint, CurrentBand); });
-    ConnectCommand("acDuplicate", [this] { acDuplicateExecute(); });
-    Action(QStringLiteral("acPasteOnBand"))->setText(QStringLiteral("&Paste\tCtrl+V"));
+    Core().ConnectCommand("acPasteOnBand",
+                          [this] { PasteIntoBand(Areas().Surface->ContextPoint, Areas().Surface->CurrentBand); });
+    Core().ConnectCommand("acDuplicate", [this] { acDuplicateExecute(); });
+    Core().Action(QStringLiteral("acPasteOnBand"))->setText(QStringLiteral("&Paste\tCtrl+V"));
     // Paste follows what the clipboard holds, whoever put it there; the
     // window's activation checks it again.
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdatePasteActions(); });
 }
 
-void TfrmQVReportBuilder::UpdatePasteActions()
+void TReportClipboard::UpdatePasteActions()
 {
-    const bool enabled = ActiveDocumentReport() && ClipboardHoldsReportFormat();
-    Action(QStringLiteral("acPaste"))->setEnabled(enabled);
-    Action(QStringLiteral("acPasteOnBand"))->setEnabled(enabled);
+    const bool enabled = Core().ActiveDocumentReport() && ClipboardHoldsReportFormat();
+    Core().Action(QStringLiteral("acPaste"))->setEnabled(enabled);
+    Core().Action(QStringLiteral("acPasteOnBand"))->setEnabled(enabled);
 }
 
-bool TfrmQVReportBuilder::RefuseTextShortcut(QObject *watched, QKeyEvent *event)
+bool TReportClipboard::RefuseTextShortcut(QObject *watched, QKeyEvent *event)
 {
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget->window() != this)
+    if (!widget || widget->window() != Core().Window())
         return false;
     if (!qobject_cast<QLineEdit *>(widget) && !qobject_cast<QsciScintilla *>(widget))
         return false;
     const QKeySequence pressed(event->keyCombination());
     for (const char *name : {"acCut", "acCopy", "acPaste"}) {
-        const QAction *action = Action(QLatin1String(name));
+        const QAction *action = Core().Action(QLatin1String(name));
         // A command that is off leaves the key to the control itself.
         if (action->isEnabled() && action->shortcut() == pressed)
             return true;
@@ -170,10 +177,10 @@ bool TfrmQVReportBuilder::RefuseTextShortcut(QObject *watched, QKeyEvent *event)
     return false;
 }
 
-bool TfrmQVReportBuilder::FocusedTextControlCommand(int command)
+bool TReportClipboard::FocusedTextControlCommand(int command)
 {
     QWidget *focus = QApplication::focusWidget();
-    if (!focus || focus->window() != this)
+    if (!focus || focus->window() != Core().Window())
         return false;
     if (auto *edit = qobject_cast<QLineEdit *>(focus)) {
         if (command == kCutCommand)
@@ -206,7 +213,7 @@ bool TfrmQVReportBuilder::FocusedTextControlCommand(int command)
     return false;
 }
 
-void TfrmQVReportBuilder::acCopyExecute()
+void TReportClipboard::acCopyExecute()
 {
     const QMimeData *before = QApplication::clipboard()->mimeData();
     const QString textBefore = before ? before->text() : QString();
@@ -215,32 +222,32 @@ void TfrmQVReportBuilder::acCopyExecute()
         const QMimeData *after = QApplication::clipboard()->mimeData();
         textPut = after && after->hasText() && (after != before || after->text() != textBefore);
     }
-    if (shReport->HasChildren())
-        PutClipboardText(ReportClipboardFormat, ReportComponentsText(SelectedElements(*shReport)), !textPut);
+    if (Controls().shReport->HasChildren())
+        PutClipboardText(ReportClipboardFormat, ReportComponentsText(SelectedElements(*Controls().shReport)), !textPut);
     UpdatePasteActions();
 }
 
-void TfrmQVReportBuilder::acCutExecute()
+void TReportClipboard::acCutExecute()
 {
-    if (shReport->hasFocus()) {
+    if (Controls().shReport->hasFocus()) {
         acCopyExecute();
-        TQVReport *report = FindOwnerReport(shReport->GetChild(0));
+        TQVReport *report = FindOwnerReport(Controls().shReport->GetChild(0));
         if (report) {
             report->BeginUndoGroup(TranslateText(QStringLiteral("Cut")));
             const auto endGroup = qScopeGuard([report] {
                 report->EndUndoGroup();
                 RefreshUndoState(report);
             });
-            acDeleteObjectExecute();
+            Areas().Surface->acDeleteObjectExecute();
         }
     } else {
         FocusedTextControlCommand(kCutCommand);
     }
     UpdatePasteActions();
-    vstProperties->PostEditorValue();
+    Controls().vstProperties->PostEditorValue();
 }
 
-void TfrmQVReportBuilder::PasteIntoBand(QPoint point, TReportBand *band)
+void TReportClipboard::PasteIntoBand(QPoint point, TReportBand *band)
 {
     if (FocusedTextControlCommand(kPasteCommand))
         return;
@@ -248,10 +255,10 @@ void TfrmQVReportBuilder::PasteIntoBand(QPoint point, TReportBand *band)
         MessageBeep();
         return;
     }
-    TStretchHandle *handle = shReport;
+    TStretchHandle *handle = Controls().shReport;
     TReportBand *target = band ? band : SurfaceBandOf(handle->GetChild(0));
     if (!target)
-        target = ListedBand(cbPropertyItems);
+        target = ListedBand(Controls().cbPropertyItems);
     handle->DetachAll();
     TQVReport *report = target ? target->Report() : nullptr;
     if (!report) {
@@ -296,15 +303,15 @@ void TfrmQVReportBuilder::PasteIntoBand(QPoint point, TReportBand *band)
             WriteAddRecord(element);
         target->GrowToFitElements(false);
     }
-    ShowInInspector(handle->GetChild(0), handle, false, report, CurrentBand);
+    Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, false, report, Areas().Surface->CurrentBand);
 }
 
-bool TfrmQVReportBuilder::PasteReportComponents(const QString &text, TReportBand *band)
+bool TReportClipboard::PasteReportComponents(const QString &text, TReportBand *band)
 {
     const std::optional<std::vector<TReportComponent *>> built = BuildReportComponents(text, band);
     if (!built)
         return false;
-    TStretchHandle *handle = shReport;
+    TStretchHandle *handle = Controls().shReport;
     {
         const TUpdatingElements updating;
         handle->DetachAll();
@@ -312,16 +319,16 @@ bool TfrmQVReportBuilder::PasteReportComponents(const QString &text, TReportBand
             handle->Attach(element, true);
     }
     handle->update();
-    if (RefillElementList)
-        RefillElementList();
+    if (Areas().Inspector->RefillElementList)
+        Areas().Inspector->RefillElementList();
     return true;
 }
 
-std::optional<std::vector<TReportComponent *>> TfrmQVReportBuilder::BuildReportComponents(const QString &text,
-                                                                                          TReportBand *band)
+std::optional<std::vector<TReportComponent *>> TReportClipboard::BuildReportComponents(const QString &text,
+                                                                                       TReportBand *band)
 {
     TQVReport *report = band->Report();
-    TXMLDocument &document = *ReportXML;
+    TXMLDocument &document = *Controls().ReportXML;
     document.Deactivate();
     const auto inactive = qScopeGuard([&document] { document.Deactivate(); });
     document.SetText(QStringLiteral("<reportComponents>") + text.trimmed() + QStringLiteral("</reportComponents>"));
@@ -376,9 +383,9 @@ std::optional<std::vector<TReportComponent *>> TfrmQVReportBuilder::BuildReportC
     return built;
 }
 
-void TfrmQVReportBuilder::OffsetPastedSelection(TReportBand *band)
+void TReportClipboard::OffsetPastedSelection(TReportBand *band)
 {
-    TStretchHandle *handle = shReport;
+    TStretchHandle *handle = Controls().shReport;
     auto *first = dynamic_cast<TReportComponent *>(handle->GetChild(0));
     if (!first)
         return;
@@ -408,12 +415,12 @@ void TfrmQVReportBuilder::OffsetPastedSelection(TReportBand *band)
     handle->update();
 }
 
-void TfrmQVReportBuilder::acDuplicateExecute(bool keepOriginals)
+void TReportClipboard::acDuplicateExecute(bool keepOriginals)
 {
-    TStretchHandle *handle = shReport;
+    TStretchHandle *handle = Controls().shReport;
     if (!handle->HasChildren())
         return;
-    vstProperties->PostEditorValue();
+    Controls().vstProperties->PostEditorValue();
     const std::vector<TReportComponent *> originals = SelectedElements(*handle);
     std::vector<TReportBand *> bands;
     for (int i = 0; i < handle->GetParentCount(); ++i)
@@ -464,9 +471,9 @@ void TfrmQVReportBuilder::acDuplicateExecute(bool keepOriginals)
         if (TReportBand *band = SurfaceBandOf(handle->GetChild(0)))
             band->GrowToFitElements(false);
     }
-    if (keepOriginals && RefillElementList)
-        RefillElementList();
-    ShowInInspector(handle->GetChild(0), handle, false, report, bands.front());
+    if (keepOriginals && Areas().Inspector->RefillElementList)
+        Areas().Inspector->RefillElementList();
+    Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, false, report, bands.front());
 }
 
 } // namespace qv

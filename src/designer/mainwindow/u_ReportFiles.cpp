@@ -3,7 +3,10 @@
 // saving and Save As, the question about undefined report styles, and
 // reloading a window from its file.
 
-#include "FormMain.h"
+#include "u_ReportFiles.h"
+
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 #include "Handles.h"
 #include "OKDialog.h"
 #include "RSSettingUtils.h"
@@ -11,12 +14,16 @@
 #include "u_CSSReader.h"
 #include "u_CommaText.h"
 #include "u_DTDParser.h"
+#include "u_DocumentWindows.h"
 #include "u_FileSafety.h"
 #include "u_FileUtils.h"
 #include "u_Localization.h"
+#include "u_MainWindowControls.h"
 #include "u_Modal.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
+#include "u_Registry.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_ReportItemUtils.h"
@@ -24,7 +31,10 @@
 #include "u_ReportReader.h"
 #include "u_ReportSave.h"
 #include "u_ReportTextUtils.h"
+#include "u_Settings.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
+#include "u_WizardLaunch.h"
 #include "u_XMLDocument.h"
 
 #include <QAction>
@@ -124,7 +134,7 @@ bool LoadReportText(TXMLDocument &document, const QString &fileName, TReportDocu
 class TFileDropFilter : public QObject
 {
 public:
-    TFileDropFilter(TfrmQVReportBuilder *window) : QObject(window), m_window(window) {}
+    TFileDropFilter(TReportFiles *files) : QObject(files), m_files(files) {}
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -144,7 +154,7 @@ protected:
             if (files.isEmpty())
                 return false;
             drop->acceptProposedAction();
-            m_window->OpenDroppedFiles(files);
+            m_files->OpenDroppedFiles(files);
             return true;
         }
         default:
@@ -163,62 +173,106 @@ private:
         return files;
     }
 
-    TfrmQVReportBuilder *m_window;
+    TReportFiles *m_files;
 };
 
 } // namespace
 
-void TfrmQVReportBuilder::ConnectReportFiles()
+void TRecentFiles::Add(const QString &fileName)
+{
+    m_items.removeAll(fileName);
+    m_items.prepend(fileName);
+    while (m_items.size() > MaxCount)
+        m_items.removeLast();
+}
+
+void TRecentFiles::Remove(const QString &fileName)
+{
+    m_items.removeAll(fileName);
+}
+
+void TRecentFiles::Load()
+{
+    m_items.clear();
+    TRegistry registry(HKEY_CURRENT_USER);
+    if (!registry.OpenKeyReadOnly(SettingsRegistryKey() + QStringLiteral("RecentFiles")))
+        return;
+    QStringList names = registry.GetValueNames();
+    names.sort();
+    // From the last name to the first, so that "Recent00" ends up first.
+    for (auto name = names.crbegin(); name != names.crend(); ++name) {
+        if (registry.GetDataType(*name) != TRegDataType::rdString)
+            continue;
+        const QString fileName = registry.ReadString(*name);
+        if (!fileName.isEmpty())
+            Add(fileName);
+    }
+}
+
+void TRecentFiles::Save() const
+{
+    TRegistry registry(HKEY_CURRENT_USER);
+    const QString key = SettingsRegistryKey() + QStringLiteral("RecentFiles");
+    registry.DeleteKey(key);
+    if (!registry.OpenKey(key, true))
+        return;
+    for (int i = 0; i < m_items.size(); ++i)
+        registry.WriteString(QStringLiteral("Recent%1").arg(i, 2, 10, QLatin1Char('0')), m_items[i]);
+    registry.CloseKey();
+}
+
+void TReportFiles::Connect()
 {
     auto handle = [this](const char *name, auto handler) {
-        QAction *action = Action(QLatin1String(name));
+        QAction *action = Core().Action(QLatin1String(name));
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
     handle("acOpen", [this] {
-        QFileDialog &dialog = ReportFileDialog(odMainOpen, this, false);
+        QFileDialog &dialog = ReportFileDialog(odMainOpen, Core().Window(), false);
         if (ExecModal(dialog, dialog.windowTitle()) == mrOk && !dialog.selectedFiles().isEmpty())
             OpenReportFile(dialog.selectedFiles().constFirst(), false, true);
     })->setEnabled(true);
     handle("acSave", [this] { SaveActiveReport(); });
-    handle("acSaveAs", [this] { SaveReportAs(ActiveDocumentReport()); });
-    handle("acReloadReport", [this] { ReloadReportWindow(mdiArea->currentSubWindow()); });
-    handle("acRevertToSaved", [this] { ReloadReportWindow(DocumentWindow(TabContextIndex)); });
+    handle("acSaveAs", [this] { SaveReportAs(Core().ActiveDocumentReport()); });
+    handle("acReloadReport", [this] { ReloadReportWindow(Controls().mdiArea->currentSubWindow()); });
+    handle("acRevertToSaved",
+           [this] { ReloadReportWindow(Areas().Documents->DocumentWindow(Areas().Documents->TabContextIndex)); });
     handle("acClearRecent", [this] {
         mruRecentFiles.Clear();
         RefreshRecentFilesMenu();
     });
-    handle("acNew", [this] { NewReportFromGallery(false); })->setEnabled(true);
+    handle("acNew", [this] { Areas().Wizards->NewReportFromGallery(false); })->setEnabled(true);
     // Shown on a chart's menu only; it acts on the selected chart.
-    handle("acPopupChartWizard", [this] { RunChartWizard(); })->setEnabled(true);
-    handle("acRerunReportWizard", [this] { RerunReportWizard(); });
+    handle("acPopupChartWizard", [this] { Areas().Wizards->RunChartWizard(); })->setEnabled(true);
+    handle("acRerunReportWizard", [this] { Areas().Wizards->RerunReportWizard(); });
     // Shown on a subreport's menu only; it acts on the primary selection.
     handle("acPopupSubReport", [this] {
-        if (shReport && shReport->HasChildren())
-            OpenSubreport(dynamic_cast<TReportSubReport *>(shReport->GetChild(0)));
+        if (Controls().shReport && Controls().shReport->HasChildren())
+            OpenSubreport(dynamic_cast<TReportSubReport *>(Controls().shReport->GetChild(0)));
     })->setEnabled(true);
 
-    connect(groupRecentFiles, &QMenu::aboutToShow, this, &TfrmQVReportBuilder::RefreshRecentFilesMenu);
-    setAcceptDrops(true);
-    installEventFilter(new TFileDropFilter(this));
+    connect(Controls().groupRecentFiles, &QMenu::aboutToShow, this, &TReportFiles::RefreshRecentFilesMenu);
+    Core().Window()->setAcceptDrops(true);
+    Core().Window()->installEventFilter(new TFileDropFilter(this));
 }
 
-void TfrmQVReportBuilder::RefreshRecentFilesMenu()
+void TReportFiles::RefreshRecentFilesMenu()
 {
-    groupRecentFiles->clear();
+    Controls().groupRecentFiles->clear();
     int index = 0;
     for (const QString &fileName : mruRecentFiles.Items()) {
-        QAction *item = groupRecentFiles->addAction(DoubleAmpersands(fileName));
+        QAction *item = Controls().groupRecentFiles->addAction(DoubleAmpersands(fileName));
         item->setObjectName(QStringLiteral("MRU%1").arg(index++));
         connect(item, &QAction::triggered, this, [this, fileName] { OpenReportFile(fileName, false, true); });
     }
-    groupRecentFiles->addSeparator();
-    QAction *clear = Action(QStringLiteral("acClearRecent"));
+    Controls().groupRecentFiles->addSeparator();
+    QAction *clear = Core().Action(QStringLiteral("acClearRecent"));
     clear->setEnabled(!mruRecentFiles.Items().isEmpty());
-    groupRecentFiles->addAction(clear);
+    Controls().groupRecentFiles->addAction(clear);
 }
 
-bool TfrmQVReportBuilder::OpenReportFile(const QString &fileName, bool defer, bool ask)
+bool TReportFiles::OpenReportFile(const QString &fileName, bool defer, bool ask)
 {
     const bool untitled = fileName == UntitledReportName;
     const QString path = untitled ? fileName : CanonicalizeFilePath(fileName);
@@ -234,8 +288,9 @@ bool TfrmQVReportBuilder::OpenReportFile(const QString &fileName, bool defer, bo
         return false;
     }
     if (!untitled)
-        for (int tab = 0; tab < tsMDITabs->count(); ++tab)
-            if (const TQVReport *report = ReportOfWindow(DocumentWindow(tab)); report && report->FileName() == path)
+        for (int tab = 0; tab < Controls().tsMDITabs->count(); ++tab)
+            if (const TQVReport *report = ReportOfWindow(Areas().Documents->DocumentWindow(tab));
+                report && report->FileName() == path)
                 return SelectReportTab(report);
     if (!exists || (!untitled && !QFileInfo(path).isAbsolute()))
         return false;
@@ -244,59 +299,59 @@ bool TfrmQVReportBuilder::OpenReportFile(const QString &fileName, bool defer, bo
     if (loaded && !defer)
         ShowOpenedReport();
     else
-        pnlTabs->setVisible(pnlTabs->isVisible() && ActiveDocumentReport());
+        Controls().pnlTabs->setVisible(Controls().pnlTabs->isVisible() && Core().ActiveDocumentReport());
     return loaded && !defer;
 }
 
-void TfrmQVReportBuilder::ShowOpenedReport()
+void TReportFiles::ShowOpenedReport()
 {
-    TQVReport *report = ActiveDocumentReport();
+    TQVReport *report = Core().ActiveDocumentReport();
     if (!report)
         return;
-    ActiveFileName = report->FileName();
-    FillElementList(true, false, report);
-    vstProperties->Clear();
-    ReportMouseUp();
-    RestoreFieldsTreeExpansion();
-    UpdateGroupActions();
-    if (shReport)
-        SetHandleGrid(*shReport, report->Zoom());
+    State().ActiveFileName = report->FileName();
+    Areas().Inspector->FillElementList(true, false, report);
+    Controls().vstProperties->Clear();
+    Areas().Surface->ReportMouseUp();
+    Areas().Documents->RestoreFieldsTreeExpansion();
+    Areas().Surface->UpdateGroupActions();
+    if (Controls().shReport)
+        SetHandleGrid(*Controls().shReport, report->Zoom());
 }
 
-bool TfrmQVReportBuilder::SelectReportTab(const TQVReport *report)
+bool TReportFiles::SelectReportTab(const TQVReport *report)
 {
-    for (int tab = 0; report && tab < tsMDITabs->count(); ++tab)
-        if (ReportOfWindow(DocumentWindow(tab)) == report) {
-            tsMDITabs->setCurrentIndex(tab);
-            mdiArea->setActiveSubWindow(DocumentWindow(tab));
+    for (int tab = 0; report && tab < Controls().tsMDITabs->count(); ++tab)
+        if (ReportOfWindow(Areas().Documents->DocumentWindow(tab)) == report) {
+            Controls().tsMDITabs->setCurrentIndex(tab);
+            Controls().mdiArea->setActiveSubWindow(Areas().Documents->DocumentWindow(tab));
             return true;
         }
     return false;
 }
 
-TQVReport *TfrmQVReportBuilder::BuildReportFromFile(const QString &fileName, QMdiSubWindow *window)
+TQVReport *TReportFiles::BuildReportFromFile(const QString &fileName, QMdiSubWindow *window)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto done = qScopeGuard([this] {
-        ReportXML->Deactivate();
-        ReportXML->SetText(QString());
+        Controls().ReportXML->Deactivate();
+        Controls().ReportXML->SetText(QString());
         QApplication::restoreOverrideCursor();
     });
     TReportDocumentLoad load;
-    if (!LoadReportText(*ReportXML, fileName, load))
+    if (!LoadReportText(*Controls().ReportXML, fileName, load))
         return nullptr;
-    TQVReport *report = CreateReportWindow(ReportXML.get(), fileName, window);
+    TQVReport *report = Areas().Documents->CreateReportWindow(Controls().ReportXML.get(), fileName, window);
     if (!report)
         return nullptr;
     if (load.Container)
         report->SetHeaderStrings(QString::fromLatin1(load.FirstHeader), QString::fromLatin1(load.SecondHeader));
     report->PlainTextFile = !load.Container && fileName != UntitledReportName;
     report->SetFileName(fileName);
-    AttachReportToDesigner(report);
+    Areas().Documents->AttachReportToDesigner(report);
     return report;
 }
 
-bool TfrmQVReportBuilder::LoadReportFromFile(const QString &fileName)
+bool TReportFiles::LoadReportFromFile(const QString &fileName)
 {
     // Nothing opens under a dialog that is up.
     if (QWidget *dialog = QApplication::activeModalWidget()) {
@@ -312,15 +367,15 @@ bool TfrmQVReportBuilder::LoadReportFromFile(const QString &fileName)
     return true;
 }
 
-bool TfrmQVReportBuilder::ReloadReportWindow(QMdiSubWindow *window)
+bool TReportFiles::ReloadReportWindow(QMdiSubWindow *window)
 {
     const TQVReport *old = ReportOfWindow(window);
     if (!old)
         return false;
     const QString fileName = old->FileName();
-    if (shReport)
-        shReport->DetachAll();
-    vstProperties->Clear();
+    if (Controls().shReport)
+        Controls().shReport->DetachAll();
+    Controls().vstProperties->Clear();
     // The window keeps its old report unless the new one could be built.
     TQVReport *report = BuildReportFromFile(fileName, window);
     if (!report)
@@ -332,7 +387,7 @@ bool TfrmQVReportBuilder::ReloadReportWindow(QMdiSubWindow *window)
     return true;
 }
 
-bool TfrmQVReportBuilder::CheckUndefinedReportFonts(TQVReport *report)
+bool TReportFiles::CheckUndefinedReportFonts(TQVReport *report)
 {
     QSet<QString> defined;
     for (const auto &style : *report->GetElementList(rkStyle))
@@ -367,18 +422,18 @@ bool TfrmQVReportBuilder::CheckUndefinedReportFonts(TQVReport *report)
                 style->Value.clear();
             ReadElementProperties(element, true, true, true, false);
         }
-        vstProperties->update();
+        Controls().vstProperties->update();
         return true;
     }
     // Only Yes and No let the save go on.
     return answer == mrNo;
 }
 
-bool TfrmQVReportBuilder::SaveReportToFile(const QString &fileName, TQVReport *report)
+bool TReportFiles::SaveReportToFile(const QString &fileName, TQVReport *report)
 {
-    vstProperties->PostEditorValue();
+    Controls().vstProperties->PostEditorValue();
     if (!report)
-        report = ActiveDocumentReport();
+        report = Core().ActiveDocumentReport();
     if (!report || !CheckUndefinedReportFonts(report))
         return false;
     try {
@@ -392,39 +447,39 @@ bool TfrmQVReportBuilder::SaveReportToFile(const QString &fileName, TQVReport *r
     return true;
 }
 
-void TfrmQVReportBuilder::SaveActiveReport()
+void TReportFiles::SaveActiveReport()
 {
-    TQVReport *report = ActiveDocumentReport();
-    ActiveFileName = report ? report->FileName() : QString();
+    TQVReport *report = Core().ActiveDocumentReport();
+    State().ActiveFileName = report ? report->FileName() : QString();
     if (!report)
         return;
-    const QFileInfo file(ActiveFileName);
-    if (ActiveFileName == UntitledReportName || !file.isAbsolute() || !file.isFile()) {
+    const QFileInfo file(State().ActiveFileName);
+    if (State().ActiveFileName == UntitledReportName || !file.isAbsolute() || !file.isFile()) {
         SaveReportAs(report);
         return;
     }
-    if (IsReadOnlyFile(ActiveFileName)) {
-        ShowReadOnlyFile(ActiveFileName);
+    if (IsReadOnlyFile(State().ActiveFileName)) {
+        ShowReadOnlyFile(State().ActiveFileName);
         SaveReportAs(report);
         return;
     }
     SaveReport(report);
 }
 
-bool TfrmQVReportBuilder::SaveReport(TQVReport *report)
+bool TReportFiles::SaveReport(TQVReport *report)
 {
     if (report->FileName() == UntitledReportName || report->PlainTextFile)
         return SaveReportAs(report);
     return SaveReportToFile(report->FileName(), report);
 }
 
-bool TfrmQVReportBuilder::SaveReportAs(TQVReport *report)
+bool TReportFiles::SaveReportAs(TQVReport *report)
 {
-    QPointer<TQVReport> target(report ? report : ActiveDocumentReport());
+    QPointer<TQVReport> target(report ? report : Core().ActiveDocumentReport());
     while (target) {
         const QString current = target->FileName();
         const bool untitled = current == UntitledReportName;
-        QFileDialog &dialog = ReportFileDialog(sdMainSave, this, true);
+        QFileDialog &dialog = ReportFileDialog(sdMainSave, Core().Window(), true);
         if (!untitled)
             dialog.setDirectory(QFileInfo(current).absolutePath());
         // A file of plain text is offered a report file of its name beside it.
@@ -465,8 +520,8 @@ bool TfrmQVReportBuilder::SaveReportAs(TQVReport *report)
         }
         // Another window of that file goes first, after its own question.
         bool again = false;
-        for (int tab = tsMDITabs->count() - 1; tab >= 0 && !again; --tab) {
-            QMdiSubWindow *window = DocumentWindow(tab);
+        for (int tab = Controls().tsMDITabs->count() - 1; tab >= 0 && !again; --tab) {
+            QMdiSubWindow *window = Areas().Documents->DocumentWindow(tab);
             const TQVReport *other = ReportOfWindow(window);
             if (!other || other == target || other->FileName() != name)
                 continue;
@@ -476,10 +531,10 @@ bool TfrmQVReportBuilder::SaveReportAs(TQVReport *report)
                 again = true;
                 break;
             }
-            const int before = tsMDITabs->count();
-            CloseDocumentWindow(window);
+            const int before = Controls().tsMDITabs->count();
+            Areas().Documents->CloseDocumentWindow(window);
             QApplication::processEvents();
-            if (tsMDITabs->count() >= before)
+            if (Controls().tsMDITabs->count() >= before)
                 return false;
         }
         if (again)
@@ -494,24 +549,24 @@ bool TfrmQVReportBuilder::SaveReportAs(TQVReport *report)
                 preview->Value.clear();
         }
         const bool saved = SaveReportToFile(name, target);
-        if (const TQVReport *active = ActiveDocumentReport())
-            ActiveFileName = active->FileName();
+        if (const TQVReport *active = Core().ActiveDocumentReport())
+            State().ActiveFileName = active->FileName();
         return saved;
     }
     return false;
 }
 
-void TfrmQVReportBuilder::OpenSubreport(TReportSubReport *subreport)
+void TReportFiles::OpenSubreport(TReportSubReport *subreport)
 {
     if (!subreport)
         return;
-    vstProperties->PostEditorValue();
+    Controls().vstProperties->PostEditorValue();
     const TXMLElement *expression = FindElementByName(QStringLiteral("subreportExpression"), subreport->Element());
     if (!expression)
         return;
     const QString name = RemoveQuoteChars(expression->Text);
     if (name.isEmpty()) {
-        RunSubreportWizard();
+        Areas().Wizards->RunSubreportWizard();
         return;
     }
     TQVReport *master = FindOwnerReport(subreport);
@@ -532,7 +587,7 @@ void TfrmQVReportBuilder::OpenSubreport(TReportSubReport *subreport)
     MessageDlg(TranslateText(QStringLiteral("Subreport definition not found.")), mtError, {mbOK});
 }
 
-void TfrmQVReportBuilder::OpenDroppedFiles(const QStringList &fileNames)
+void TReportFiles::OpenDroppedFiles(const QStringList &fileNames)
 {
     for (const QString &fileName : fileNames)
         OpenReportFile(fileName, false, true);

@@ -3,21 +3,30 @@
 // styles listed, added, edited and deleted with undo, grouping on a field,
 // style sheets, and the commands that bring a tool window forward.
 
+#include "u_ReportPanels.h"
+
 #include "FormElementPropertiesDialog.h"
-#include "FormMain.h"
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 #include "FormXMLElementEditor.h"
 #include "OKDialog.h"
+#include "u_DocumentWindows.h"
+#include "u_ElementInsertion.h"
 #include "u_Localization.h"
+#include "u_MainWindowControls.h"
 #include "u_Modal.h"
 #include "u_PropertyEditing.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
+#include "u_ReportFiles.h"
 #include "u_ReportItemUtils.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_ReportStyles.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_Text.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
@@ -143,85 +152,85 @@ QString FieldsRowDetail(const TXMLElement *element, int kind)
 
 } // namespace
 
-void TfrmQVReportBuilder::ConnectReportPanels()
+void TReportPanels::Connect()
 {
-    vstAllFields->Images.clear();
+    Controls().vstAllFields->Images.clear();
     for (int index = 0; index <= 13; ++index)
-        vstAllFields->Images << QIcon();
+        Controls().vstAllFields->Images << QIcon();
     for (const TReportListKind &list : kReportLists) {
         if (list.GroupImage < 0)
             continue;
-        vstAllFields->Images[list.GroupImage] =
-            QIcon::fromTheme(QStringLiteral("folder"), style()->standardIcon(QStyle::SP_DirIcon));
-        vstAllFields->Images[list.ItemImage] =
-            QIcon::fromTheme(QStringLiteral("text-x-generic"), style()->standardIcon(QStyle::SP_FileIcon));
+        Controls().vstAllFields->Images[list.GroupImage] =
+            QIcon::fromTheme(QStringLiteral("folder"), Core().Window()->style()->standardIcon(QStyle::SP_DirIcon));
+        Controls().vstAllFields->Images[list.ItemImage] = QIcon::fromTheme(
+            QStringLiteral("text-x-generic"), Core().Window()->style()->standardIcon(QStyle::SP_FileIcon));
     }
-    vstAllFields->OnGetText = [this](PVirtualNode node, int, TVSTTextType, QString &text) {
+    Controls().vstAllFields->OnGetText = [this](PVirtualNode node, int, TVSTTextType, QString &text) {
         text = FieldsRowText(node);
     };
-    vstAllFields->OnGetImageIndex = [this](PVirtualNode node, int column, int &imageIndex) {
-        const TReportListKind *list = ReportListOf(RowGroupKind(vstAllFields, node));
+    Controls().vstAllFields->OnGetImageIndex = [this](PVirtualNode node, int column, int &imageIndex) {
+        const TReportListKind *list = ReportListOf(RowGroupKind(Controls().vstAllFields, node));
         if (column == 0 && list)
-            imageIndex = vstAllFields->GetNodeLevel(node) == 0 ? list->GroupImage : list->ItemImage;
+            imageIndex = Controls().vstAllFields->GetNodeLevel(node) == 0 ? list->GroupImage : list->ItemImage;
     };
-    vstAllFields->OnChange = [this](PVirtualNode) { vstAllFieldsChange(); };
+    Controls().vstAllFields->OnChange = [this](PVirtualNode) { vstAllFieldsChange(); };
     const auto remember = [this](PVirtualNode node, bool expanded) {
-        if (!RestoringFieldsExpansion)
-            SetTreeExpandedState(vstAllFields, vstAllFields->GetText(node, 0), expanded);
+        if (!Areas().Documents->RestoringFieldsExpansion)
+            SetTreeExpandedState(Controls().vstAllFields, Controls().vstAllFields->GetText(node, 0), expanded);
     };
-    vstAllFields->OnExpanded = [remember](PVirtualNode node) { remember(node, true); };
-    vstAllFields->OnCollapsed = [remember](PVirtualNode node) { remember(node, false); };
-    vstAllFields->OnGetMimeData = [](TVirtualVCLDragTree *sender, PVirtualNode node, QMimeData &data) {
+    Controls().vstAllFields->OnExpanded = [remember](PVirtualNode node) { remember(node, true); };
+    Controls().vstAllFields->OnCollapsed = [remember](PVirtualNode node) { remember(node, false); };
+    Controls().vstAllFields->OnGetMimeData = [](TVirtualVCLDragTree *sender, PVirtualNode node, QMimeData &data) {
         const TReportItemRow *row = ItemRow(sender, node);
         if (TXMLElement *element = row ? row->Item.Get() : nullptr)
             SetReportItemMimeData(data, row->Item.Kind(), element);
     };
-    connect(vstAllFields, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex &index) { vstAllFieldsDblClick(vstAllFields->NodeOf(index)); });
+    connect(Controls().vstAllFields, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { vstAllFieldsDblClick(Controls().vstAllFields->NodeOf(index)); });
 
-    vstFonts->SetColumns({QStringLiteral("Name"), QStringLiteral("FontName : FontSize")});
-    vstFonts->header()->resizeSection(0, 150);
-    vstFonts->ShowEditors = false;
-    vstFonts->OnGetText = [this](PVirtualNode node, int column, TVSTTextType, QString &text) {
+    Controls().vstFonts->SetColumns({QStringLiteral("Name"), QStringLiteral("FontName : FontSize")});
+    Controls().vstFonts->header()->resizeSection(0, 150);
+    Controls().vstFonts->ShowEditors = false;
+    Controls().vstFonts->OnGetText = [this](PVirtualNode node, int column, TVSTTextType, QString &text) {
         text = StylesRowText(node, column);
     };
-    vstFonts->OnGetDataType = [](PVirtualNode, TValueDataType &type) { type = vtNone; };
-    vstFonts->OnIsNodeModified = [](TVTPropertyTree &tree, PVirtualNode node, bool &modified) {
+    Controls().vstFonts->OnGetDataType = [](PVirtualNode, TValueDataType &type) { type = vtNone; };
+    Controls().vstFonts->OnIsNodeModified = [](TVTPropertyTree &tree, PVirtualNode node, bool &modified) {
         const TReportItemRow *row = ItemRow(&tree, node);
         const TXMLElement *style = row ? row->Item.Get() : nullptr;
         modified = style && OwnAttributeValue(style, QStringLiteral("isDefault")) == QLatin1String("true");
     };
-    vstFonts->OnChange = [this](PVirtualNode) { vstAllFieldsChange(); };
-    connect(vstFonts, &QAbstractItemView::doubleClicked, this, [this] { acFontsEditExecute(); });
+    Controls().vstFonts->OnChange = [this](PVirtualNode) { vstAllFieldsChange(); };
+    connect(Controls().vstFonts, &QAbstractItemView::doubleClicked, this, [this] { acFontsEditExecute(); });
 
     // The fields toolbar's three buttons stand where the query fields'
     // actions were; they take the focused group's actions.
-    const QList<QAction *> shown = tbFieldsAndParams->actions();
+    const QList<QAction *> shown = Controls().tbFieldsAndParams->actions();
     QAction *before = shown.value(3);
     for (int i = 0; i < 3; ++i)
-        tbFieldsAndParams->removeAction(shown.at(i));
+        Controls().tbFieldsAndParams->removeAction(shown.at(i));
     const auto button = [this, before](const char *name) {
-        auto *made = Named(new QToolButton(tbFieldsAndParams), name);
+        auto *made = Named(new QToolButton(Controls().tbFieldsAndParams), name);
         made->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        tbFieldsAndParams->insertWidget(before, made);
+        Controls().tbFieldsAndParams->insertWidget(before, made);
         return made;
     };
     btnAdd = button("btnAdd");
     btnEdit = button("btnEdit");
     btnDelete = button("btnDelete");
 
-    pmFieldParams = Named(new QMenu(this), "pmFieldParams");
+    pmFieldParams = Named(new QMenu(Core().Window()), "pmFieldParams");
     connect(pmFieldParams, &QMenu::aboutToShow, this, [this] { pmFieldParamsPopup(); });
-    pmTextStyles = Named(new QMenu(this), "pmTextStyles");
+    pmTextStyles = Named(new QMenu(Core().Window()), "pmTextStyles");
     for (const char *name : {"acFontsAdd", "acFontsEdit", "acFontsDelete", "", "acImportStyle", "acExportStyle"}) {
         if (*name)
-            pmTextStyles->addAction(Action(QLatin1String(name)));
+            pmTextStyles->addAction(Core().Action(QLatin1String(name)));
         else
             pmTextStyles->addSeparator();
     }
     connect(pmTextStyles, &QMenu::aboutToShow, this, [this] { pmFieldParamsPopup(); });
-    for (auto [tree, menu] :
-         {std::pair<TStringTree *, QMenu *>{vstAllFields, pmFieldParams}, {vstFonts, pmTextStyles}}) {
+    for (auto [tree, menu] : {std::pair<TStringTree *, QMenu *>{Controls().vstAllFields, pmFieldParams},
+                              {Controls().vstFonts, pmTextStyles}}) {
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(tree, &QWidget::customContextMenuRequested, this, [tree, menu](const QPoint &point) {
             if (const PVirtualNode node = tree->GetNodeAt(point)) {
@@ -235,42 +244,43 @@ void TfrmQVReportBuilder::ConnectReportPanels()
     for (const TReportListKind &list : kReportLists) {
         if (list.Kind == rkStyle)
             continue;
-        QAction *add = Action(QLatin1String(list.AddAction));
-        QAction *edit = Action(QLatin1String(list.EditAction));
-        QAction *remove = Action(QLatin1String(list.DeleteAction));
-        ConnectCommand(add, [this, add] { FieldParamAdd(add); });
-        ConnectCommand(edit, [this, edit] { FieldParamEdit(edit); });
-        ConnectCommand(remove, [this, remove] { FieldParamDelete(remove); });
+        QAction *add = Core().Action(QLatin1String(list.AddAction));
+        QAction *edit = Core().Action(QLatin1String(list.EditAction));
+        QAction *remove = Core().Action(QLatin1String(list.DeleteAction));
+        Core().ConnectCommand(add, [this, add] { FieldParamAdd(add); });
+        Core().ConnectCommand(edit, [this, edit] { FieldParamEdit(edit); });
+        Core().ConnectCommand(remove, [this, remove] { FieldParamDelete(remove); });
     }
-    ConnectCommand("acGroupOnThisField", [this] { acGroupOnThisFieldExecute(); });
-    ConnectCommand("acFontsAdd", [this] { acFontsAddExecute(); });
-    ConnectCommand("acFontsEdit", [this] { acFontsEditExecute(); });
-    ConnectCommand("acFontsDelete", [this] { acFontsDeleteExecute(); });
+    Core().ConnectCommand("acGroupOnThisField", [this] { acGroupOnThisFieldExecute(); });
+    Core().ConnectCommand("acFontsAdd", [this] { acFontsAddExecute(); });
+    Core().ConnectCommand("acFontsEdit", [this] { acFontsEditExecute(); });
+    Core().ConnectCommand("acFontsDelete", [this] { acFontsDeleteExecute(); });
     for (const auto &[name, tag] : {std::pair{"acImportStyle", 0}, std::pair{"acExportStyle", 1}}) {
-        QAction *action = Action(QLatin1String(name));
+        QAction *action = Core().Action(QLatin1String(name));
         action->setData(tag);
-        ConnectCommand(action, [this, action] { ExportImportStyles(action); });
+        Core().ConnectCommand(action, [this, action] { ExportImportStyles(action); });
     }
     const std::pair<const char *, std::function<void()>> windows[] = {
-        {"acSelectPropertiesInspector", [this] { ShowToolWindow(dpProperties, vstProperties); }},
-        {"acSelectFieldsAndParams", [this] { ShowToolWindow(dpAllFields, vstAllFields); }},
-        {"acSelectTextStyles", [this] { ShowToolWindow(dpReportFonts, vstFonts); }},
-        {"acSelectElements", [this] { ShowToolWindow(dpProperties, cbPropertyItems); }},
+        {"acSelectPropertiesInspector", [this] { ShowToolWindow(Controls().dpProperties, Controls().vstProperties); }},
+        {"acSelectFieldsAndParams", [this] { ShowToolWindow(Controls().dpAllFields, Controls().vstAllFields); }},
+        {"acSelectTextStyles", [this] { ShowToolWindow(Controls().dpReportFonts, Controls().vstFonts); }},
+        {"acSelectElements", [this] { ShowToolWindow(Controls().dpProperties, Controls().cbPropertyItems); }},
     };
     for (const auto &[name, show] : windows)
-        ConnectCommand(name, show)->setEnabled(true);
-    connect(timerFieldRefresh, &QTimer::timeout, this, [this] { timerFieldRefreshTimer(); });
+        Core().ConnectCommand(name, show)->setEnabled(true);
+    connect(Controls().timerFieldRefresh, &QTimer::timeout, this, [this] { timerFieldRefreshTimer(); });
 
     RefreshReportPanels = [this](bool clearOnly) {
         for (const TReportListKind &list : kReportLists) {
             try {
-                RefillReportList(list.Kind == rkStyle ? static_cast<TStringTree *>(vstFonts) : vstAllFields, list.Kind,
-                                 clearOnly);
+                RefillReportList(list.Kind == rkStyle ? static_cast<TStringTree *>(Controls().vstFonts)
+                                                      : Controls().vstAllFields,
+                                 list.Kind, clearOnly);
             } catch (const std::exception &) {
             }
         }
         try {
-            FillElementList(false, clearOnly, nullptr);
+            Areas().Inspector->FillElementList(false, clearOnly, nullptr);
         } catch (const std::exception &) {
         }
         vstAllFieldsChange();
@@ -282,37 +292,38 @@ void TfrmQVReportBuilder::ConnectReportPanels()
 // ---------------------------------------------------------------------------
 // The lists
 
-void TfrmQVReportBuilder::BuildFieldsTree()
+void TReportPanels::BuildFieldsTree()
 {
-    vstAllFields->Clear();
+    Controls().vstAllFields->Clear();
     for (int i = 0; i < kFieldsGroupCount; ++i)
-        vstAllFields->AddChild(nullptr, std::make_unique<TFieldsGroupRow>(kReportLists[i].Kind));
-    const PVirtualNode first = vstAllFields->GetFirstChild(nullptr);
-    vstAllFields->SetFocusedNode(first);
-    vstAllFields->SetSelected(first, true);
+        Controls().vstAllFields->AddChild(nullptr, std::make_unique<TFieldsGroupRow>(kReportLists[i].Kind));
+    const PVirtualNode first = Controls().vstAllFields->GetFirstChild(nullptr);
+    Controls().vstAllFields->SetFocusedNode(first);
+    Controls().vstAllFields->SetSelected(first, true);
 }
 
-PVirtualNode TfrmQVReportBuilder::FieldsGroupRow(int kind) const
+PVirtualNode TReportPanels::FieldsGroupRow(int kind) const
 {
-    for (PVirtualNode row = vstAllFields->GetFirstChild(nullptr); row; row = vstAllFields->GetNextSibling(row))
-        if (RowGroupKind(vstAllFields, row) == kind)
+    for (PVirtualNode row = Controls().vstAllFields->GetFirstChild(nullptr); row;
+         row = Controls().vstAllFields->GetNextSibling(row))
+        if (RowGroupKind(Controls().vstAllFields, row) == kind)
             return row;
     return nullptr;
 }
 
-int TfrmQVReportBuilder::FocusedFieldsKind() const
+int TReportPanels::FocusedFieldsKind() const
 {
-    const int kind = RowGroupKind(vstAllFields, vstAllFields->FocusedNode());
+    const int kind = RowGroupKind(Controls().vstAllFields, Controls().vstAllFields->FocusedNode());
     return kind >= 0 ? kind : btnAdd->property("tag").toInt();
 }
 
-void TfrmQVReportBuilder::RefillReportList(TStringTree *tree, int kind, bool clearOnly)
+void TReportPanels::RefillReportList(TStringTree *tree, int kind, bool clearOnly)
 {
     tree->BeginUpdate();
     const auto updated = qScopeGuard([tree] { tree->EndUpdate(); });
     PVirtualNode group = nullptr;
     bool expanded = false;
-    if (tree == vstAllFields) {
+    if (tree == Controls().vstAllFields) {
         group = FieldsGroupRow(kind);
         if (!group)
             return;
@@ -325,35 +336,35 @@ void TfrmQVReportBuilder::RefillReportList(TStringTree *tree, int kind, bool cle
     std::optional<QSignalBlocker> comboQuiet;
     QString shownStyle;
     if (styles) {
-        shownStyle = cbReportFont->currentText();
-        comboQuiet.emplace(cbReportFont);
-        cbReportFont->clear();
-        cbReportFont->setEditText(QString());
+        shownStyle = Controls().cbReportFont->currentText();
+        comboQuiet.emplace(Controls().cbReportFont);
+        Controls().cbReportFont->clear();
+        Controls().cbReportFont->setEditText(QString());
     }
-    TQVReport *report = ActiveDocumentReport();
+    TQVReport *report = Core().ActiveDocumentReport();
     if (!clearOnly && report) {
         for (int i = 0; i < report->ReportElementCount(kind); ++i) {
             TXMLElement *element = report->GetReportElement(kind, i);
             const TReportElementRef item(report, kind, element);
             tree->AddChild(group, std::make_unique<TReportItemRow>(item));
             if (const TXMLAttribute *name = styles ? OwnAttribute(element, QStringLiteral("name")) : nullptr)
-                cbReportFont->addItem(name->Value, QVariant::fromValue(item));
+                Controls().cbReportFont->addItem(name->Value, QVariant::fromValue(item));
         }
     }
     if (group)
         tree->SetExpanded(group, expanded);
     if (styles) {
-        if (cbReportFont->count() == 0 || !cbReportFont->itemText(0).isEmpty())
-            cbReportFont->insertItem(0, QString());
-        cbReportFont->setEditText(shownStyle);
+        if (Controls().cbReportFont->count() == 0 || !Controls().cbReportFont->itemText(0).isEmpty())
+            Controls().cbReportFont->insertItem(0, QString());
+        Controls().cbReportFont->setEditText(shownStyle);
     }
 }
 
-QString TfrmQVReportBuilder::FieldsRowText(PVirtualNode node)
+QString TReportPanels::FieldsRowText(PVirtualNode node)
 {
-    if (const auto *group = vstAllFields->GetNodeData<TFieldsGroupRow>(node))
+    if (const auto *group = Controls().vstAllFields->GetNodeData<TFieldsGroupRow>(node))
         return TranslateText(QLatin1String(ReportListOf(group->Kind)->Caption));
-    const TReportItemRow *row = ItemRow(vstAllFields, node);
+    const TReportItemRow *row = ItemRow(Controls().vstAllFields, node);
     if (!row)
         return QString();
     try {
@@ -367,14 +378,14 @@ QString TfrmQVReportBuilder::FieldsRowText(PVirtualNode node)
     } catch (const std::exception &) {
     }
     // The lists are being replaced: they are refilled in a moment.
-    if (!timerFieldRefresh->isActive())
-        timerFieldRefresh->start();
+    if (!Controls().timerFieldRefresh->isActive())
+        Controls().timerFieldRefresh->start();
     return TranslateText(QStringLiteral("refresh in progress..."));
 }
 
-QString TfrmQVReportBuilder::StylesRowText(PVirtualNode node, int column) const
+QString TReportPanels::StylesRowText(PVirtualNode node, int column) const
 {
-    const TReportItemRow *row = ItemRow(vstFonts, node);
+    const TReportItemRow *row = ItemRow(Controls().vstFonts, node);
     const TXMLElement *style = row ? row->Item.Get() : nullptr;
     if (!style)
         return QString();
@@ -387,19 +398,19 @@ QString TfrmQVReportBuilder::StylesRowText(PVirtualNode node, int column) const
     return text;
 }
 
-void TfrmQVReportBuilder::timerFieldRefreshTimer()
+void TReportPanels::timerFieldRefreshTimer()
 {
-    timerFieldRefresh->stop();
+    Controls().timerFieldRefresh->stop();
     for (int i = 0; i < kFieldsGroupCount; ++i)
-        RefillReportList(vstAllFields, kReportLists[i].Kind, false);
+        RefillReportList(Controls().vstAllFields, kReportLists[i].Kind, false);
 }
 
 // ---------------------------------------------------------------------------
 // Adding, editing and deleting
 
-void TfrmQVReportBuilder::AddReportListItem(TStringTree *tree, PVirtualNode groupRow, int kind, const QString &baseName)
+void TReportPanels::AddReportListItem(TStringTree *tree, PVirtualNode groupRow, int kind, const QString &baseName)
 {
-    TQVReport *report = ActiveDocumentReport();
+    TQVReport *report = Core().ActiveDocumentReport();
     const TReportListKind *list = ReportListOf(kind);
     if (!report || !list)
         return;
@@ -426,12 +437,12 @@ void TfrmQVReportBuilder::AddReportListItem(TStringTree *tree, PVirtualNode grou
     RefreshUndoState(report);
 }
 
-bool TfrmQVReportBuilder::EditReportListItem(PVirtualNode row, int kind, const void *focusItem)
+bool TReportPanels::EditReportListItem(PVirtualNode row, int kind, const void *focusItem)
 {
-    TQVReport *report = ActiveDocumentReport();
-    const TReportItemRow *item = ItemRow(vstAllFields, row);
+    TQVReport *report = Core().ActiveDocumentReport();
+    const TReportItemRow *item = ItemRow(Controls().vstAllFields, row);
     if (!item)
-        item = ItemRow(vstFonts, row);
+        item = ItemRow(Controls().vstFonts, row);
     TXMLElement *element = item ? item->Item.Get() : nullptr;
     const int index = report && element ? report->IndexOfReportElement(kind, element) : -1;
     // A row whose element has gone (or is of another kind) edits nothing.
@@ -443,17 +454,18 @@ bool TfrmQVReportBuilder::EditReportListItem(PVirtualNode row, int kind, const v
     return confirmed;
 }
 
-PVirtualNode TfrmQVReportBuilder::FieldsRowOf(const TXMLElement *item) const
+PVirtualNode TReportPanels::FieldsRowOf(const TXMLElement *item) const
 {
-    for (PVirtualNode node = vstAllFields->GetFirst(); item && node; node = vstAllFields->GetNext(node))
-        if (const TReportItemRow *row = ItemRow(vstAllFields, node); row && row->Item.Get() == item)
+    for (PVirtualNode node = Controls().vstAllFields->GetFirst(); item && node;
+         node = Controls().vstAllFields->GetNext(node))
+        if (const TReportItemRow *row = ItemRow(Controls().vstAllFields, node); row && row->Item.Get() == item)
             return node;
     return nullptr;
 }
 
-void TfrmQVReportBuilder::DeleteReportListItem(TStringTree *tree, int kind)
+void TReportPanels::DeleteReportListItem(TStringTree *tree, int kind)
 {
-    TQVReport *report = ActiveDocumentReport();
+    TQVReport *report = Core().ActiveDocumentReport();
     const PVirtualNode node = tree->FocusedNode();
     const TReportItemRow *row = ItemRow(tree, node);
     const TReportListKind *list = ReportListOf(kind);
@@ -505,7 +517,7 @@ void TfrmQVReportBuilder::DeleteReportListItem(TStringTree *tree, int kind)
 // ---------------------------------------------------------------------------
 // The fields panel's commands
 
-void TfrmQVReportBuilder::FieldParamAdd(QObject *sender)
+void TReportPanels::FieldParamAdd(QObject *sender)
 {
     int kind = SenderListKind(sender);
     if (kind < 0)
@@ -513,68 +525,68 @@ void TfrmQVReportBuilder::FieldParamAdd(QObject *sender)
     const TReportListKind *list = ReportListOf(kind);
     if (!list || kind == rkStyle)
         return;
-    AddReportListItem(vstAllFields, FieldsGroupRow(kind), kind, QLatin1String(list->BaseName));
+    AddReportListItem(Controls().vstAllFields, FieldsGroupRow(kind), kind, QLatin1String(list->BaseName));
 }
 
-void TfrmQVReportBuilder::FieldParamEdit(QObject *sender)
+void TReportPanels::FieldParamEdit(QObject *sender)
 {
     int kind = SenderListKind(sender);
     if (kind < 0)
         kind = FocusedFieldsKind();
-    const PVirtualNode node = vstAllFields->FocusedNode();
-    if (ItemRow(vstAllFields, node) && EditReportListItem(node, kind, nullptr))
-        vstAllFields->InvalidateNode(node);
+    const PVirtualNode node = Controls().vstAllFields->FocusedNode();
+    if (ItemRow(Controls().vstAllFields, node) && EditReportListItem(node, kind, nullptr))
+        Controls().vstAllFields->InvalidateNode(node);
 }
 
-void TfrmQVReportBuilder::FieldParamDelete(QObject *sender)
+void TReportPanels::FieldParamDelete(QObject *sender)
 {
     int kind = SenderListKind(sender);
     if (kind < 0)
         kind = FocusedFieldsKind();
-    DeleteReportListItem(vstAllFields, kind);
+    DeleteReportListItem(Controls().vstAllFields, kind);
 }
 
-void TfrmQVReportBuilder::vstAllFieldsDblClick(PVirtualNode node)
+void TReportPanels::vstAllFieldsDblClick(PVirtualNode node)
 {
-    FieldsTreeDoubleClicked = true;
-    if (!node || !ActiveDocumentReport())
+    Areas().Insertion->FieldsTreeDoubleClicked = true;
+    if (!node || !Core().ActiveDocumentReport())
         return;
-    if (vstAllFields->GetNodeLevel(node) > 0) {
+    if (Controls().vstAllFields->GetNodeLevel(node) > 0) {
         FieldParamEdit(nullptr);
         return;
     }
-    if (vstAllFields->ChildCount(node) > 0)
+    if (Controls().vstAllFields->ChildCount(node) > 0)
         return;
     FieldParamAdd(nullptr);
-    vstAllFields->SetExpanded(node, true);
+    Controls().vstAllFields->SetExpanded(node, true);
 }
 
-void TfrmQVReportBuilder::vstAllFieldsChange()
+void TReportPanels::vstAllFieldsChange()
 {
-    TQVReport *report = ActiveDocumentReport();
-    const PVirtualNode node = vstAllFields->FocusedNode();
-    const int kind = RowGroupKind(vstAllFields, node);
+    TQVReport *report = Core().ActiveDocumentReport();
+    const PVirtualNode node = Controls().vstAllFields->FocusedNode();
+    const int kind = RowGroupKind(Controls().vstAllFields, node);
     const bool onRow = report && kind >= 0;
-    const bool onItem = onRow && vstAllFields->GetNodeLevel(node) > 0;
+    const bool onItem = onRow && Controls().vstAllFields->GetNodeLevel(node) > 0;
     for (int i = 0; i < kFieldsGroupCount; ++i) {
-        Action(QLatin1String(kReportLists[i].AddAction))->setEnabled(onRow);
-        Action(QLatin1String(kReportLists[i].EditAction))->setEnabled(onItem);
-        Action(QLatin1String(kReportLists[i].DeleteAction))->setEnabled(onItem);
+        Core().Action(QLatin1String(kReportLists[i].AddAction))->setEnabled(onRow);
+        Core().Action(QLatin1String(kReportLists[i].EditAction))->setEnabled(onItem);
+        Core().Action(QLatin1String(kReportLists[i].DeleteAction))->setEnabled(onItem);
     }
     if (const TReportListKind *list = kind >= 0 ? ReportListOf(kind) : nullptr) {
-        btnAdd->setDefaultAction(Action(QLatin1String(list->AddAction)));
-        btnEdit->setDefaultAction(Action(QLatin1String(list->EditAction)));
-        btnDelete->setDefaultAction(Action(QLatin1String(list->DeleteAction)));
+        btnAdd->setDefaultAction(Core().Action(QLatin1String(list->AddAction)));
+        btnEdit->setDefaultAction(Core().Action(QLatin1String(list->EditAction)));
+        btnDelete->setDefaultAction(Core().Action(QLatin1String(list->DeleteAction)));
         btnAdd->setProperty("tag", kind);
     }
     const bool styles = report && report->ReportElementCount(rkStyle) > 0;
     for (const auto &[name, enabled] :
          {std::pair{"acFontsAdd", report != nullptr}, std::pair{"acImportStyle", report != nullptr},
           std::pair{"acFontsEdit", styles}, std::pair{"acFontsDelete", styles}, std::pair{"acExportStyle", styles}})
-        Action(QLatin1String(name))->setEnabled(enabled);
+        Core().Action(QLatin1String(name))->setEnabled(enabled);
 }
 
-void TfrmQVReportBuilder::pmFieldParamsPopup()
+void TReportPanels::pmFieldParamsPopup()
 {
     pmFieldParams->clear();
     for (const QToolButton *button : {btnAdd, btnEdit, btnDelete})
@@ -582,67 +594,68 @@ void TfrmQVReportBuilder::pmFieldParamsPopup()
             pmFieldParams->addAction(button->defaultAction());
     pmFieldParams->addSeparator();
     for (const char *name : {"acDragLabel", "acDragField", "acDragBoth"})
-        pmFieldParams->addAction(Action(QLatin1String(name)));
+        pmFieldParams->addAction(Core().Action(QLatin1String(name)));
     pmFieldParams->addSeparator();
-    QAction *group = Action(QStringLiteral("acGroupOnThisField"));
+    QAction *group = Core().Action(QStringLiteral("acGroupOnThisField"));
     pmFieldParams->addAction(group);
-    group->setEnabled(ItemRow(vstAllFields, vstAllFields->FocusedNode()) != nullptr);
+    group->setEnabled(ItemRow(Controls().vstAllFields, Controls().vstAllFields->FocusedNode()) != nullptr);
 }
 
-void TfrmQVReportBuilder::acGroupOnThisFieldExecute()
+void TReportPanels::acGroupOnThisFieldExecute()
 {
-    TQVReport *report = ActiveDocumentReport();
-    const PVirtualNode node = vstAllFields->FocusedNode();
-    const TReportItemRow *row = ItemRow(vstAllFields, node);
+    TQVReport *report = Core().ActiveDocumentReport();
+    const PVirtualNode node = Controls().vstAllFields->FocusedNode();
+    const TReportItemRow *row = ItemRow(Controls().vstAllFields, node);
     const TXMLElement *element = row ? row->Item.Get() : nullptr;
-    const TReportListKind *list = ReportListOf(RowGroupKind(vstAllFields, node));
+    const TReportListKind *list = ReportListOf(RowGroupKind(Controls().vstAllFields, node));
     if (!report || !element || !list)
         return;
     const QString expression =
         QLatin1String(list->ExpressionPrefix) + OwnAttributeValue(element, QStringLiteral("name"));
     PropertyEditing().ShowGroupManagement(report, expression, true, QString(), -1);
-    FillElementList(true, false, nullptr);
-    ShowInInspector(report, shReport, false, report, nullptr);
+    Areas().Inspector->FillElementList(true, false, nullptr);
+    Areas().Inspector->ShowInInspector(report, Controls().shReport, false, report, nullptr);
     RefreshUndoState(report);
 }
 
 // ---------------------------------------------------------------------------
 // The styles panel's commands
 
-void TfrmQVReportBuilder::acFontsAddExecute()
+void TReportPanels::acFontsAddExecute()
 {
-    AddReportListItem(vstFonts, nullptr, rkStyle, QStringLiteral("style"));
-    RefillReportList(vstFonts, rkStyle, false);
+    AddReportListItem(Controls().vstFonts, nullptr, rkStyle, QStringLiteral("style"));
+    RefillReportList(Controls().vstFonts, rkStyle, false);
     vstAllFieldsChange();
-    if (shReport->HasChildren())
-        PropertyEditing().FillPropertyTree(shReport, nullptr, ActiveDocumentReport());
+    if (Controls().shReport->HasChildren())
+        PropertyEditing().FillPropertyTree(Controls().shReport, nullptr, Core().ActiveDocumentReport());
 }
 
-void TfrmQVReportBuilder::acFontsEditExecute()
+void TReportPanels::acFontsEditExecute()
 {
-    if (!EditReportListItem(vstFonts->FocusedNode(), rkStyle, nullptr))
+    if (!EditReportListItem(Controls().vstFonts->FocusedNode(), rkStyle, nullptr))
         return;
-    vstFonts->RefreshEditorText();
-    vstFonts->viewport()->update();
-    if (shReport->HasChildren())
-        PropertyEditing().FillPropertyTree(shReport, nullptr, ActiveDocumentReport());
+    Controls().vstFonts->RefreshEditorText();
+    Controls().vstFonts->viewport()->update();
+    if (Controls().shReport->HasChildren())
+        PropertyEditing().FillPropertyTree(Controls().shReport, nullptr, Core().ActiveDocumentReport());
 }
 
-void TfrmQVReportBuilder::acFontsDeleteExecute()
+void TReportPanels::acFontsDeleteExecute()
 {
-    DeleteReportListItem(vstFonts, rkStyle);
-    RefillReportList(vstFonts, rkStyle, false);
+    DeleteReportListItem(Controls().vstFonts, rkStyle);
+    RefillReportList(Controls().vstFonts, rkStyle, false);
     vstAllFieldsChange();
-    if (shReport->HasChildren())
-        PropertyEditing().FillPropertyTree(shReport, nullptr, ActiveDocumentReport());
+    if (Controls().shReport->HasChildren())
+        PropertyEditing().FillPropertyTree(Controls().shReport, nullptr, Core().ActiveDocumentReport());
 }
 
-void TfrmQVReportBuilder::ExportImportStyles(QAction *action)
+void TReportPanels::ExportImportStyles(QAction *action)
 {
-    const QString folder = sdMainSave ? sdMainSave->directory().absolutePath() : QString();
+    const QString folder =
+        Areas().Files->sdMainSave ? Areas().Files->sdMainSave->directory().absolutePath() : QString();
     if (action->data().toInt() == sfImport) {
         if (ImportReportStylesDialog(folder)) {
-            RefillReportList(vstFonts, rkStyle, false);
+            RefillReportList(Controls().vstFonts, rkStyle, false);
             vstAllFieldsChange();
         }
     } else {
@@ -653,7 +666,7 @@ void TfrmQVReportBuilder::ExportImportStyles(QAction *action)
 // ---------------------------------------------------------------------------
 // Tool windows
 
-void TfrmQVReportBuilder::ShowToolWindow(QDockWidget *panel, QWidget *control)
+void TReportPanels::ShowToolWindow(QDockWidget *panel, QWidget *control)
 {
     if (!panel)
         return;

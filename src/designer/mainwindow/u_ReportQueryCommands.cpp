@@ -4,18 +4,26 @@
 // the pop-up commands that open the editor of the selected element. Also
 // the queue of charts whose pictures the server renders.
 
+#include "u_ReportQueryCommands.h"
+
 #include "FormGroupManagement.h"
-#include "FormMain.h"
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 #include "Handles.h"
 #include "u_ChartSettings.h"
 #include "u_CorePVX.h"
+#include "u_DocumentWindows.h"
 #include "u_Localization.h"
+#include "u_MainWindowControls.h"
+#include "u_PropertyInspector.h"
 #include "u_QVReport.h"
 #include "u_QueryFunction.h"
 #include "u_ReportControls.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportPanels.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_Settings.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 
 #include <QAction>
@@ -24,33 +32,36 @@
 
 namespace qv {
 
-void TfrmQVReportBuilder::ConnectReportQueryCommands()
+void TReportQueryCommands::Connect()
 {
-    ConnectCommand("acReportQuery", [this] { acReportQueryExecute(); });
-    ConnectCommand("acReportFunctions", [this] { EditReportFunctionsAt(QString(), -1, -1, -1); });
-    ConnectCommand("acPVXServer", [this] { acPVXServerExecute(); })->setEnabled(true);
-    ConnectCommand("acGroupManagement", [this] { ShowGroupManagementAt(-1, QString()); });
+    Core().ConnectCommand("acReportQuery", [this] { acReportQueryExecute(); });
+    Core().ConnectCommand("acReportFunctions", [this] { EditReportFunctionsAt(QString(), -1, -1, -1); });
+    Core().ConnectCommand("acPVXServer", [this] { acPVXServerExecute(); })->setEnabled(true);
+    Core().ConnectCommand("acGroupManagement", [this] { ShowGroupManagementAt(-1, QString()); });
     // Both open the editor that fits the primary selection. Their keys also
     // reach them from inside an inspector editor: what was typed there is
     // taken first, so the editor starts from it and nothing posts over its
     // result afterwards.
     for (const char *name : {"acPopupExpressionBuilder", "acPopupEditText"})
-        ConnectCommand(name, [this] {
-            if (!shReport || !shReport->HasChildren())
-                return;
-            vstProperties->CloseEditors();
-            shReportDblClick(shReport->GetChild(0));
-        })->setEnabled(true);
-    connect(timerGraphQueue, &QTimer::timeout, this, &TfrmQVReportBuilder::timerGraphQueueTimer);
+        Core()
+            .ConnectCommand(name,
+                            [this] {
+                                if (!Controls().shReport || !Controls().shReport->HasChildren())
+                                    return;
+                                Controls().vstProperties->CloseEditors();
+                                Areas().Surface->shReportDblClick(Controls().shReport->GetChild(0));
+                            })
+            ->setEnabled(true);
+    connect(Controls().timerGraphQueue, &QTimer::timeout, this, &TReportQueryCommands::timerGraphQueueTimer);
 }
 
-void TfrmQVReportBuilder::acReportQueryExecute()
+void TReportQueryCommands::acReportQueryExecute()
 {
-    TQVReport *report = ActiveDocumentReport();
+    TQVReport *report = Core().ActiveDocumentReport();
     if (!report)
         return;
-    QueryBuilderOpen = true;
-    const auto closed = qScopeGuard([this] { QueryBuilderOpen = false; });
+    State().QueryBuilderOpen = true;
+    const auto closed = qScopeGuard([this] { State().QueryBuilderOpen = false; });
 
     // The builder works on copies: the report takes them only from a
     // confirmed visual query, else they go with this list.
@@ -81,23 +92,23 @@ void TfrmQVReportBuilder::acReportQueryExecute()
         }
     }
     if (visual) {
-        if (RefreshReportPanels)
-            RefreshReportPanels(false);
-        RestoreFieldsTreeExpansion();
+        if (Areas().Panels->RefreshReportPanels)
+            Areas().Panels->RefreshReportPanels(false);
+        Areas().Documents->RestoreFieldsTreeExpansion();
     }
     RefreshUndoState(report);
 }
 
-void TfrmQVReportBuilder::EditReportFunctionsAt(const QString &functionName, int column, int line, int selectionLength)
+void TReportQueryCommands::EditReportFunctionsAt(const QString &functionName, int column, int line, int selectionLength)
 {
-    TQVReport *report = ActiveDocumentReport();
+    TQVReport *report = Core().ActiveDocumentReport();
     if (!report)
         return;
     const auto refresh = qScopeGuard([this] {
-        SetupHelpFile();
+        Core().SetupHelpFile();
         ApplyRulerUnits();
-        vstProperties->viewport()->update();
-        vstProperties->RefreshEditorText();
+        Controls().vstProperties->viewport()->update();
+        Controls().vstProperties->RefreshEditorText();
     });
     const TReportFunctions before = CaptureReportFunctions(report);
     if (!EditReportFunctions(*report, functionName, column, line, selectionLength))
@@ -109,7 +120,7 @@ void TfrmQVReportBuilder::EditReportFunctionsAt(const QString &functionName, int
     RefreshUndoState(report);
 }
 
-void TfrmQVReportBuilder::acPVXServerExecute()
+void TReportQueryCommands::acPVXServerExecute()
 {
     QString server = GetSetting(siDefaultPVXServer).toString();
     if (!ShowAlternateServerDialog(server, true))
@@ -118,36 +129,36 @@ void TfrmQVReportBuilder::acPVXServerExecute()
     SelectPreferredServer(GetSetting(siDefaultPVXServer).toString());
 }
 
-void TfrmQVReportBuilder::ShowGroupManagementAt(int groupIndex, const QString &focusField)
+void TReportQueryCommands::ShowGroupManagementAt(int groupIndex, const QString &focusField)
 {
-    TQVReport *report = ActiveDocumentReport();
+    TQVReport *report = Core().ActiveDocumentReport();
     if (!report)
         return;
     ShowGroupManagement(report, QString(), false, focusField, groupIndex);
-    if (RefillElementList)
-        RefillElementList();
-    ShowInInspector(nullptr, shReport, false, report, nullptr);
+    if (Areas().Inspector->RefillElementList)
+        Areas().Inspector->RefillElementList();
+    Areas().Inspector->ShowInInspector(nullptr, Controls().shReport, false, report, nullptr);
     RefreshUndoState(report);
 }
 
-void TfrmQVReportBuilder::timerGraphQueueTimer()
+void TReportQueryCommands::timerGraphQueueTimer()
 {
-    timerGraphQueue->stop();
+    Controls().timerGraphQueue->stop();
     if (ProcessingGraphQueue)
         return;
     ProcessingGraphQueue = true;
     const auto done = qScopeGuard([this] {
         ProcessingGraphQueue = false;
-        if (!GraphQueue.isEmpty())
-            timerGraphQueue->start();
+        if (!Controls().GraphQueue.isEmpty())
+            Controls().timerGraphQueue->start();
     });
     // The charts queued now, the last first. A render processes events: a
     // chart may be deleted or taken off the queue meanwhile, and one queued
     // meanwhile waits for the next pass.
-    const QList<QPointer<TReportGraph>> pass = GraphQueue;
+    const QList<QPointer<TReportGraph>> pass = Controls().GraphQueue;
     for (auto entry = pass.crbegin(); entry != pass.crend(); ++entry) {
         const QPointer<TReportGraph> chart = *entry;
-        if (!GraphQueue.removeOne(chart) || !chart)
+        if (!Controls().GraphQueue.removeOne(chart) || !chart)
             continue;
         try {
             RefreshChartImage(chart);

@@ -3,15 +3,21 @@
 // Ungroup. Each change is one undo group whose records give back the exact
 // stacking order and element groups it found.
 
+#include "u_StackingCommands.h"
+
 #include "FormAdjustZOrder.h"
-#include "FormMain.h"
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 #include "Handles.h"
 #include "u_Localization.h"
+#include "u_MainWindowControls.h"
 #include "u_Modal.h"
+#include "u_PropertyInspector.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_SelectionHelpers.h"
+#include "u_SurfaceEditing.h"
 #include "u_ToolPalette.h"
 #include "u_UndoJournal.h"
 
@@ -21,50 +27,50 @@
 
 namespace qv {
 
-void TfrmQVReportBuilder::ConnectStackingCommands()
+void TStackingCommands::Connect()
 {
-    ConnectCommand("acBringToFront", [this] {
+    Core().ConnectCommand("acBringToFront", [this] {
         RestackSelection("Bring To Front", [](TStretchHandle *handle) { handle->BringChildrenToFront(); });
     });
-    ConnectCommand("acSendToBack", [this] {
+    Core().ConnectCommand("acSendToBack", [this] {
         RestackSelection("Send To Back", [](TStretchHandle *handle) { handle->SendChildrenToBack(); });
     });
-    ConnectCommand("acBringForward1", [this] { RestackSelection("Bring Forward", &BringSelectionForward); });
-    ConnectCommand("acSendBack1", [this] { RestackSelection("Send Backward", &SendSelectionBackward); });
-    ConnectCommand("acZOrder", [this] { acZOrderExecute(); });
-    ConnectCommand("acGroup", [this] { acGroupExecute(); });
-    ConnectCommand("acUngroup", [this] { acUngroupExecute(); });
+    Core().ConnectCommand("acBringForward1", [this] { RestackSelection("Bring Forward", &BringSelectionForward); });
+    Core().ConnectCommand("acSendBack1", [this] { RestackSelection("Send Backward", &SendSelectionBackward); });
+    Core().ConnectCommand("acZOrder", [this] { acZOrderExecute(); });
+    Core().ConnectCommand("acGroup", [this] { acGroupExecute(); });
+    Core().ConnectCommand("acUngroup", [this] { acUngroupExecute(); });
 
     // The Position toolbar's palette: column 0 brings to the front, column 1
     // sends to the back.
     static const char *const paletteActions[] = {"acBringToFront", "acSendToBack"};
-    tpBringToFront = Named(new TToolPalette(tbPosition), "tpBringToFront");
-    tpBringToFront->SetImages(
-        {Action(QLatin1String(paletteActions[0]))->icon(), Action(QLatin1String(paletteActions[1]))->icon()});
+    tpBringToFront = Named(new TToolPalette(Controls().tbPosition), "tpBringToFront");
+    tpBringToFront->SetImages({Core().Action(QLatin1String(paletteActions[0]))->icon(),
+                               Core().Action(QLatin1String(paletteActions[1]))->icon()});
     tpBringToFront->OnGetCellHint = [this](TToolPalette *, int cell, QString &hint) {
-        hint = Action(QLatin1String(paletteActions[cell]))->statusTip();
+        hint = Core().Action(QLatin1String(paletteActions[cell]))->statusTip();
     };
     tpBringToFront->OnCellClick = [this](TToolPalette *sender, int cell) {
         sender->SetSelectedCell(-1);
-        if (QAction *action = Action(QLatin1String(paletteActions[cell])); action->isEnabled())
+        if (QAction *action = Core().Action(QLatin1String(paletteActions[cell])); action->isEnabled())
             action->trigger();
     };
     tpBringToFront->SetGrid(2, 1);
     tpBringToFront->setEnabled(false);
-    tbPosition->addWidget(tpBringToFront);
+    Controls().tbPosition->addWidget(tpBringToFront);
 }
 
-void TfrmQVReportBuilder::RestackSelection(const char *groupName, void (*step)(TStretchHandle *handle))
+void TStackingCommands::RestackSelection(const char *groupName, void (*step)(TStretchHandle *handle))
 {
     const std::vector<TReportComponent *> elements =
-        shReport ? SelectedElements(*shReport) : std::vector<TReportComponent *>();
+        Controls().shReport ? SelectedElements(*Controls().shReport) : std::vector<TReportComponent *>();
     TQVReport *report = elements.empty() ? nullptr : FindOwnerReport(elements.front());
     if (!report)
         return;
     // Every band of the selection with its order before the step.
     std::vector<std::pair<TReportBand *, QStringList>> bands;
-    for (int i = 0; i < shReport->GetParentCount(); ++i)
-        if (auto *band = dynamic_cast<TReportBand *>(shReport->GetParentControl(i)))
+    for (int i = 0; i < Controls().shReport->GetParentCount(); ++i)
+        if (auto *band = dynamic_cast<TReportBand *>(Controls().shReport->GetParentControl(i)))
             bands.emplace_back(band, ElementStackingOrder(band));
     report->BeginUndoGroup(TranslateText(QString::fromUtf8(groupName)));
     {
@@ -72,31 +78,31 @@ void TfrmQVReportBuilder::RestackSelection(const char *groupName, void (*step)(T
             report->EndUndoGroup();
             RefreshUndoState(report);
         });
-        step(shReport);
+        step(Controls().shReport);
         for (const auto &[band, before] : bands)
             WriteZOrderRecord(report, band, before, ElementStackingOrder(band));
     }
-    shReport->update();
-    if (RefillElementList)
-        RefillElementList();
+    Controls().shReport->update();
+    if (Areas().Inspector->RefillElementList)
+        Areas().Inspector->RefillElementList();
 }
 
-void TfrmQVReportBuilder::acZOrderExecute()
+void TStackingCommands::acZOrderExecute()
 {
-    TReportBand *band = CurrentBand;
+    TReportBand *band = Areas().Surface->CurrentBand;
     if (!band || band->Elements().size() < 2)
         return;
-    shReport->DetachAll();
+    Controls().shReport->DetachAll();
     ShowAdjustZOrder(band);
     RefreshUndoState(band->Report());
 }
 
-void TfrmQVReportBuilder::ShowAdjustZOrder(TReportBand *band)
+void TStackingCommands::ShowAdjustZOrder(TReportBand *band)
 {
     TQVReport *report = band->Report();
     if (!report)
         return;
-    const std::unique_ptr<TfrmAdjustZOrder> form = CreateForm<TfrmAdjustZOrder>(this);
+    const std::unique_ptr<TfrmAdjustZOrder> form = CreateForm<TfrmAdjustZOrder>(Core().Window());
     form->SetElements(band->Elements());
     if (ExecModal(*form, form->windowTitle()) != mrOk)
         return;
@@ -115,13 +121,13 @@ void TfrmQVReportBuilder::ShowAdjustZOrder(TReportBand *band)
             element->BringToFront();
         WriteZOrderRecord(report, band, before, ElementStackingOrder(band));
     }
-    if (RefillElementList)
-        RefillElementList();
+    if (Areas().Inspector->RefillElementList)
+        Areas().Inspector->RefillElementList();
 }
 
-void TfrmQVReportBuilder::ChangeElementGroups(TReportBand *band, const char *groupName,
-                                              const std::vector<TReportComponent *> &members,
-                                              const std::function<void(TQVReport *report)> &change)
+void TStackingCommands::ChangeElementGroups(TReportBand *band, const char *groupName,
+                                            const std::vector<TReportComponent *> &members,
+                                            const std::function<void(TQVReport *report)> &change)
 {
     TQVReport *report = band->Report();
     if (!report)
@@ -138,24 +144,26 @@ void TfrmQVReportBuilder::ChangeElementGroups(TReportBand *band, const char *gro
     }
     band->update();
     // The handle draws a group's frame from the numbers it asks for on attach.
-    shReport->ReAttachAll();
-    UpdateGroupActions();
+    Controls().shReport->ReAttachAll();
+    Areas().Surface->UpdateGroupActions();
 }
 
-void TfrmQVReportBuilder::acGroupExecute()
+void TStackingCommands::acGroupExecute()
 {
     const std::vector<TReportComponent *> elements =
-        shReport ? SelectedElements(*shReport) : std::vector<TReportComponent *>();
+        Controls().shReport ? SelectedElements(*Controls().shReport) : std::vector<TReportComponent *>();
     if (TReportBand *band = elements.empty() ? nullptr : SurfaceBandOf(elements.front()))
         ChangeElementGroups(band, "Group", elements,
-                            [this](TQVReport *report) { report->GroupElements(shReport->Children()); });
+                            [this](TQVReport *report) { report->GroupElements(Controls().shReport->Children()); });
 }
 
-void TfrmQVReportBuilder::acUngroupExecute()
+void TStackingCommands::acUngroupExecute()
 {
-    auto *band =
-        shReport && shReport->HasChildren() ? dynamic_cast<TReportBand *>(shReport->GetParentControl(0)) : nullptr;
-    const auto *first = shReport ? dynamic_cast<const TReportComponent *>(shReport->GetChild(0)) : nullptr;
+    auto *band = Controls().shReport && Controls().shReport->HasChildren()
+                     ? dynamic_cast<TReportBand *>(Controls().shReport->GetParentControl(0))
+                     : nullptr;
+    const auto *first =
+        Controls().shReport ? dynamic_cast<const TReportComponent *>(Controls().shReport->GetChild(0)) : nullptr;
     if (!band || !first || first->ElementGroupId() < 0)
         return;
     const int id = first->ElementGroupId();

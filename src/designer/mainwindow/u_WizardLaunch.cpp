@@ -3,18 +3,23 @@
 // group with the element's image before and after), and the rerun of the
 // basic report wizard on the active report.
 
+#include "u_WizardLaunch.h"
+
 #include "FormGenericDontAskDialog.h"
-#include "FormMain.h"
+#include "u_DesignerCore.h"
+#include <QMainWindow>
 #include "FormNew.h"
 #include "Handles.h"
 #include "OKDialog.h"
 #include "RSSettingUtils.h"
 #include "u_ChartSettings.h"
 #include "u_Localization.h"
+#include "u_MainWindowControls.h"
 #include "u_Modal.h"
 #include "u_Paths.h"
 #include "u_QVReport.h"
 #include "u_ReportControls.h"
+#include "u_ReportFiles.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
@@ -40,37 +45,37 @@ template <class TElement> TElement *FirstSelected(const TStretchHandle *handle)
 
 } // namespace
 
-void TfrmQVReportBuilder::NewReportFromGallery(bool withRecentFiles)
+void TWizardLaunch::NewReportFromGallery(bool withRecentFiles)
 {
     QString choice;
     bool isWizard = false;
-    if (ShowNewReportGallery(choice, isWizard, withRecentFiles, mruRecentFiles.Items())) {
+    if (ShowNewReportGallery(choice, isWizard, withRecentFiles, Areas().Files->mruRecentFiles.Items())) {
         if (!isWizard) {
             if (!choice.isEmpty())
-                OpenReportFile(choice, false, true);
+                Areas().Files->OpenReportFile(choice, false, true);
             else
-                Action(QStringLiteral("acOpen"))->trigger();
+                Core().Action(QStringLiteral("acOpen"))->trigger();
         } else if (!choice.isEmpty()) {
             // The report a wizard made shows as an opened one does.
             if (WizardRunner(choice))
-                ShowOpenedReport();
-            const TQVReport *active = ActiveDocumentReport();
-            ActiveFileName = active ? active->FileName() : QString();
+                Areas().Files->ShowOpenedReport();
+            const TQVReport *active = Core().ActiveDocumentReport();
+            State().ActiveFileName = active ? active->FileName() : QString();
         }
     }
-    if (const TQVReport *active = ActiveDocumentReport(); active && shReport)
-        SetHandleGrid(*shReport, active->Zoom());
+    if (const TQVReport *active = Core().ActiveDocumentReport(); active && Controls().shReport)
+        SetHandleGrid(*Controls().shReport, active->Zoom());
 }
 
-void TfrmQVReportBuilder::RunChartWizard()
+void TWizardLaunch::RunChartWizard()
 {
-    TQVReport *report = ActiveDocumentReport();
+    TQVReport *report = Core().ActiveDocumentReport();
     TSharedRegistry &registry = SharedRegistry();
     const auto done = qScopeGuard([&registry] { registry.WizardChart = nullptr; });
     if (!report)
         return;
     if (!registry.WizardChart)
-        registry.WizardChart = FirstSelected<TReportGraph>(shReport);
+        registry.WizardChart = FirstSelected<TReportGraph>(Controls().shReport);
     const QPointer<TReportGraph> chart = registry.WizardChart;
     if (!chart)
         return;
@@ -93,23 +98,23 @@ void TfrmQVReportBuilder::RunChartWizard()
     RefreshUndoState(report);
     if (chart)
         chart->update();
-    if (shReport)
-        shReport->update();
+    if (Controls().shReport)
+        Controls().shReport->update();
 }
 
-void TfrmQVReportBuilder::RunSubreportWizard()
+void TWizardLaunch::RunSubreportWizard()
 {
-    vstProperties->PostEditorValue();
+    Controls().vstProperties->PostEditorValue();
     TSharedRegistry &registry = SharedRegistry();
     const auto done = qScopeGuard([this, &registry] {
         registry.WizardSubreport = nullptr;
-        RefreshUndoState(ActiveDocumentReport());
+        RefreshUndoState(Core().ActiveDocumentReport());
     });
-    TQVReport *report = ActiveDocumentReport();
+    TQVReport *report = Core().ActiveDocumentReport();
     if (!report)
         return;
     if (!registry.WizardSubreport)
-        registry.WizardSubreport = FirstSelected<TReportSubReport>(shReport);
+        registry.WizardSubreport = FirstSelected<TReportSubReport>(Controls().shReport);
     const QPointer<TReportSubReport> subreport = registry.WizardSubreport;
     if (!subreport)
         return;
@@ -117,8 +122,8 @@ void TfrmQVReportBuilder::RunSubreportWizard()
     try {
         const QString before = GetSubReportInfoText(subreport);
         if (WizardRunner(WizardFile("SubReports.crw")) && subreport) {
-            const TQVReport *active = ActiveDocumentReport();
-            ActiveFileName = active ? active->FileName() : QString();
+            const TQVReport *active = Core().ActiveDocumentReport();
+            State().ActiveFileName = active ? active->FileName() : QString();
             WriteSubReportInfoRecord(subreport, before, GetSubReportInfoText(subreport));
             report->EndUndoGroup();
         } else {
@@ -130,9 +135,9 @@ void TfrmQVReportBuilder::RunSubreportWizard()
     }
 }
 
-void TfrmQVReportBuilder::RerunReportWizard()
+void TWizardLaunch::RerunReportWizard()
 {
-    TQVReport *report = ActiveDocumentReport();
+    TQVReport *report = Core().ActiveDocumentReport();
     if (!report)
         return;
     const int answer = ShowDontAskDialog(
@@ -150,12 +155,12 @@ void TfrmQVReportBuilder::RerunReportWizard()
     TSharedRegistry &registry = SharedRegistry();
     registry.WizardRerunReport = report;
     const auto done = qScopeGuard([&registry] { registry.WizardRerunReport = nullptr; });
-    if (shReport)
-        shReport->DetachAll();
-    vstProperties->Clear();
+    if (Controls().shReport)
+        Controls().shReport->DetachAll();
+    Controls().vstProperties->Clear();
     WizardRunner(WizardFile("BasicReport.crw"));
     // Rebuilt or not, the report shows again as after an open.
-    ShowOpenedReport();
+    Areas().Files->ShowOpenedReport();
 }
 
 } // namespace qv

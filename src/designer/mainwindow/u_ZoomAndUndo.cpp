@@ -2,8 +2,12 @@
 // the page keys that scroll the active report, and Undo and Redo with the
 // drop-down lists of their newest entries.
 
-#include "FormMain.h"
+#include "u_ZoomAndUndo.h"
 
+#include "u_MainWindowControls.h"
+#include "u_SurfaceEditing.h"
+
+#include "FormQVReportBase.h"
 #include "Handles.h"
 #include "RSSettingUtils.h"
 #include "u_ImageList.h"
@@ -16,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
 #include <QStringListModel>
@@ -46,48 +51,50 @@ QMenu *MakeUndoListMenu(QWidget *owner, QStringListModel *list, const char *name
 
 } // namespace
 
-void TfrmQVReportBuilder::ConnectZoomAndUndo()
+void TZoomAndUndo::Connect()
 {
     // The reports' zoom items show the magnifications' menu images.
     for (const int image : {miZoom1, miZoom2, miZoom4})
-        ilZoom->Add(ilMenuSmall->Icon(image));
+        Controls().ilZoom->Add(Controls().ilMenuSmall->Icon(image));
 
-    QAction *zoomIn = ConnectCommand("acZoomIn", [this] { acZoomInExecute(); });
-    QAction *zoomOut = ConnectCommand("acZoomOut", [this] { acZoomOutExecute(); });
+    QAction *zoomIn = Core().ConnectCommand("acZoomIn", [this] { acZoomInExecute(); });
+    QAction *zoomOut = Core().ConnectCommand("acZoomOut", [this] { acZoomOutExecute(); });
     zoomIn->setShortcuts({zoomIn->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(kKeypadZoomIn)});
     zoomOut->setShortcuts({zoomOut->shortcut(), QKeySequence(kKeypadZoomOut)});
     for (const auto &[name, factor] : {std::pair{"acZoom1", 1}, std::pair{"acZoom2", 2}, std::pair{"acZoom4", 4}}) {
-        QAction *magnify = Action(QLatin1String(name));
+        QAction *magnify = Core().Action(QLatin1String(name));
         magnify->setData(factor);
-        ConnectCommand(name, [this, magnify] { MagnifyReport(magnify); });
+        Core().ConnectCommand(name, [this, magnify] { MagnifyReport(magnify); });
     }
     // Each page command is always on: it finds its report when it runs.
-    ConnectCommand("acPageUp", [this] { acPageUpExecute(); })->setEnabled(true);
-    ConnectCommand("acPageDown", [this] { acPageDownExecute(); })->setEnabled(true);
-    ConnectCommand("acUndo", [this] { PerformUndoRedo(true); });
-    ConnectCommand("acRedo", [this] { PerformUndoRedo(false); });
+    Core().ConnectCommand("acPageUp", [this] { acPageUpExecute(); })->setEnabled(true);
+    Core().ConnectCommand("acPageDown", [this] { acPageDownExecute(); })->setEnabled(true);
+    Core().ConnectCommand("acUndo", [this] { Areas().Surface->PerformUndoRedo(true); });
+    Core().ConnectCommand("acRedo", [this] { Areas().Surface->PerformUndoRedo(false); });
     // The customizer links them to the commands' toolbar buttons.
-    groupUndo = MakeUndoListMenu(this, ulUndo, "groupUndo", [this](int index) { ulUndoClick(index); });
-    groupRedo = MakeUndoListMenu(this, ulRedo, "groupRedo", [this](int index) { ulRedoClick(index); });
+    groupUndo =
+        MakeUndoListMenu(Core().Window(), Controls().ulUndo, "groupUndo", [this](int index) { ulUndoClick(index); });
+    groupRedo =
+        MakeUndoListMenu(Core().Window(), Controls().ulRedo, "groupRedo", [this](int index) { ulRedoClick(index); });
 }
 
-void TfrmQVReportBuilder::ApplyZoomToHandle(TQVReport *report)
+void TZoomAndUndo::ApplyZoomToHandle(TQVReport *report)
 {
-    if (!shReport || !report)
+    if (!Controls().shReport || !report)
         return;
-    SetHandleGrid(*shReport, report->Zoom());
-    shReport->SetZoom(report->Zoom());
+    SetHandleGrid(*Controls().shReport, report->Zoom());
+    Controls().shReport->SetZoom(report->Zoom());
     {
         // The selection stays as it is: nothing follows each re-attached child.
         const TUpdatingElements updating;
-        shReport->ReAttachAll();
+        Controls().shReport->ReAttachAll();
     }
-    UpdateSelectionRulers();
+    Areas().Surface->UpdateSelectionRulers();
 }
 
-void TfrmQVReportBuilder::acZoomInExecute()
+void TZoomAndUndo::acZoomInExecute()
 {
-    TQVReport *report = ActiveDocumentReport();
+    TQVReport *report = Core().ActiveDocumentReport();
     if (!report)
         return;
     if (report->Zoom() < kMaxZoom)
@@ -96,9 +103,9 @@ void TfrmQVReportBuilder::acZoomInExecute()
     report->PositionBandSplitters(-1, -1);
 }
 
-void TfrmQVReportBuilder::acZoomOutExecute()
+void TZoomAndUndo::acZoomOutExecute()
 {
-    TQVReport *report = ActiveDocumentReport();
+    TQVReport *report = Core().ActiveDocumentReport();
     if (!report)
         return;
     if (report->Zoom() > 1)
@@ -107,9 +114,9 @@ void TfrmQVReportBuilder::acZoomOutExecute()
     report->PositionBandSplitters(-1, -1);
 }
 
-void TfrmQVReportBuilder::MagnifyReport(QObject *sender)
+void TZoomAndUndo::MagnifyReport(QObject *sender)
 {
-    TQVReport *report = ActiveDocumentReport();
+    TQVReport *report = Core().ActiveDocumentReport();
     if (!report)
         return;
     const auto *action = qobject_cast<const QAction *>(sender);
@@ -118,48 +125,48 @@ void TfrmQVReportBuilder::MagnifyReport(QObject *sender)
     ApplyZoomToHandle(report);
 }
 
-bool TfrmQVReportBuilder::PageKeysScrollReport() const
+bool TZoomAndUndo::PageKeysScrollReport() const
 {
     const QWidget *focus = QApplication::focusWidget();
-    return !focus || focus == mdiArea || mdiArea->isAncestorOf(focus);
+    return !focus || focus == Controls().mdiArea || Controls().mdiArea->isAncestorOf(focus);
 }
 
-bool TfrmQVReportBuilder::KeepSurfaceKeyForFocus(QKeyEvent *event) const
+bool TZoomAndUndo::KeepSurfaceKeyForFocus(QKeyEvent *event) const
 {
     const QKeyCombination pressed = event->keyCombination();
     if (pressed != kKeypadZoomIn && pressed != kKeypadZoomOut &&
-        QKeySequence(pressed) != Action(QStringLiteral("acPageUp"))->shortcut() &&
-        QKeySequence(pressed) != Action(QStringLiteral("acPageDown"))->shortcut())
+        QKeySequence(pressed) != Core().Action(QStringLiteral("acPageUp"))->shortcut() &&
+        QKeySequence(pressed) != Core().Action(QStringLiteral("acPageDown"))->shortcut())
         return false;
     const QWidget *focus = QApplication::focusWidget();
-    if (!focus || focus->window() != this || PageKeysScrollReport())
+    if (!focus || focus->window() != Core().Window() || PageKeysScrollReport())
         return false;
     event->accept();
     return true;
 }
 
-void TfrmQVReportBuilder::acPageUpExecute()
+void TZoomAndUndo::acPageUpExecute()
 {
-    if (TQVReport *report = ActiveDocumentReport(); report && PageKeysScrollReport())
+    if (TQVReport *report = Core().ActiveDocumentReport(); report && PageKeysScrollReport())
         report->ScrollPageUp();
 }
 
-void TfrmQVReportBuilder::acPageDownExecute()
+void TZoomAndUndo::acPageDownExecute()
 {
-    if (TQVReport *report = ActiveDocumentReport(); report && PageKeysScrollReport())
+    if (TQVReport *report = Core().ActiveDocumentReport(); report && PageKeysScrollReport())
         report->ScrollPageDown();
 }
 
-void TfrmQVReportBuilder::ulUndoClick(int index)
+void TZoomAndUndo::ulUndoClick(int index)
 {
     for (int step = 0; step <= index; ++step)
-        PerformUndoRedo(true);
+        Areas().Surface->PerformUndoRedo(true);
 }
 
-void TfrmQVReportBuilder::ulRedoClick(int index)
+void TZoomAndUndo::ulRedoClick(int index)
 {
     for (int step = 0; step <= index; ++step)
-        PerformUndoRedo(false);
+        Areas().Surface->PerformUndoRedo(false);
 }
 
 } // namespace qv

@@ -12,6 +12,7 @@
 #include "u_Modal.h"
 #include "u_Paths.h"
 #include "u_QVReport.h"
+#include "u_ReportFiles.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
@@ -316,7 +317,7 @@ void TfrmQVReportBuilder::acPreviewExecute()
                               GetSettingName(siPreviewSave), mrYes, {mbYes, mbNo, mbCancel});
         if (answer != mrYes && answer != mrNo)
             return;
-        if (answer == mrYes && report && !SaveReport(report))
+        if (answer == mrYes && report && !m_areas.Files->SaveReport(report))
             return;
         if (!report)
             return;

@@ -10,6 +10,7 @@
 #include "u_Modal.h"
 #include "u_QVReport.h"
 #include "u_Registry.h"
+#include "u_ReportClipboard.h"
 #include "u_ReportContainer.h"
 #include "u_Scintilla.h"
 #include "u_Settings.h"

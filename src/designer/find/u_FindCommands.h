@@ -1,0 +1,36 @@
+#pragma once
+// Find in reports: Edit > Find and the jumps from its results.
+
+#include "StringTree.h"
+#include "u_DesignerCore.h"
+
+namespace qv {
+
+class TVTSearchTree;
+
+class TFindCommands : public TWindowArea
+{
+public:
+    using TWindowArea::TWindowArea;
+
+    // Binds the command and the results tree's double click.
+    void Connect();
+
+    TVTSearchTree *vstSearch = nullptr;
+    // Asks what to find and where, and shows the hits in "Find Results".
+    void acFindExecute();
+    // The results tree takes the find dialog's text and options; false after
+    // the message of a text that cannot be searched for.
+    bool PrepareFindEngine();
+    // Opens the report of the focused row and, for a hit, the editor of
+    // what was found.
+    void OpenSearchResult();
+
+private:
+    // The hit's jump into the active report, by its kind.
+    void OpenElementHit(TQVReport *report, PVirtualNode hit);
+    void OpenReportItemHit(TQVReport *report, PVirtualNode hit);
+    void OpenGroupHit(TQVReport *report, PVirtualNode hit);
+};
+
+} // namespace qv

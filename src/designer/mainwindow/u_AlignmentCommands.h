@@ -1,0 +1,42 @@
+#pragma once
+// Alignment: the four palettes on tbAlignment, the menu groupAlignment and
+// the command they run.
+
+#include "u_DesignerCore.h"
+
+class QString;
+
+namespace qv {
+
+class TImageList;
+class TToolPalette;
+
+class TAlignmentCommands : public TWindowArea
+{
+public:
+    using TWindowArea::TWindowArea;
+
+    // Binds the commands and puts the palettes on the toolbar.
+    void Connect();
+    void FillAlignmentMenu();
+
+    // The operations' images, by operation (the palettes' cells and the
+    // menu's items).
+    TImageList *ilAlignment = nullptr;
+    // acAlignment takes the operation of the palette's image offset plus
+    // the column and runs.
+    void AlignPalletteCellClick(TToolPalette *palette, int column);
+    QString AlignPaletteCellHint(const TToolPalette *palette, int column) const;
+    // acAlignToStage has flipped its check: the commands follow.
+    void acAlignToStageExecute();
+    // Lines up, sizes or spaces the selection by acAlignment's operation in
+    // one "Apply Alignment" group; nothing is recorded when nothing moves.
+    void acAlignmentExecute();
+
+private:
+    // Makes the operation of that index acAlignment's (caption and hint
+    // with it) and runs it.
+    void RunAlignment(int index);
+};
+
+} // namespace qv

@@ -1,0 +1,89 @@
+#pragma once
+// The main window's controls that its areas share: the command list, the
+// image lists, the menus, toolbars and panels, the document area, the
+// inspector's trees and the formatting toolbar's boxes, the timers, the
+// sizing handle and the XML document of the report being edited. The window
+// makes them; each area reaches them through its core.
+
+#include <QList>
+#include <QPointer>
+
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QDockWidget;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QStringListModel;
+class QTabBar;
+class QTimer;
+class QToolBar;
+class QWidget;
+
+namespace qv {
+
+class TImageList;
+class TReportGraph;
+class TStretchHandle;
+class TVTPropertyTree;
+class TVirtualVCLDragTree;
+class TXMLDocument;
+class TZQColorPicker;
+
+struct TMainWindowControls
+{
+    TMainWindowControls();
+    ~TMainWindowControls();
+    TMainWindowControls(const TMainWindowControls &) = delete;
+    TMainWindowControls &operator=(const TMainWindowControls &) = delete;
+
+    // Every action of the window, in creation order.
+    QList<QAction *> alMain;
+    TImageList *ilMenuSmall = nullptr;
+    TImageList *ilZoom = nullptr;
+    QMenu *groupToolbars = nullptr;
+    QMenu *groupToolWindows = nullptr;
+    QMenu *groupAlignment = nullptr;
+    QMenu *groupRecentFiles = nullptr;
+    QToolBar *tbFile = nullptr;
+    QToolBar *tbEdit = nullptr;
+    QToolBar *tbFormatting = nullptr;
+    QToolBar *tbToolBoxPalette = nullptr;
+    QToolBar *tbAlignment = nullptr;
+    QToolBar *tbPosition = nullptr;
+    QToolBar *tbPropertiesInspector = nullptr;
+    QToolBar *tbFieldsAndParams = nullptr;
+    QToolBar *tbFonts = nullptr;
+    QWidget *pnlTabs = nullptr;
+    QTabBar *tsMDITabs = nullptr;
+    QMdiArea *mdiArea = nullptr;
+    QDockWidget *dpProperties = nullptr;
+    QDockWidget *dpToolbox = nullptr;
+    QDockWidget *dpAllFields = nullptr;
+    QDockWidget *dpReportFonts = nullptr;
+    QDockWidget *dpFind = nullptr;
+    QComboBox *cbPropertyItems = nullptr;
+    TVTPropertyTree *vstProperties = nullptr;
+    TVTPropertyTree *vstFonts = nullptr;
+    TVirtualVCLDragTree *vstAllFields = nullptr;
+    QLabel *lblReportFont = nullptr;
+    QComboBox *cbReportFont = nullptr;
+    QLabel *lblFontName = nullptr;
+    QComboBox *cbFontName = nullptr;
+    QComboBox *cbFontSize = nullptr;
+    TZQColorPicker *ForeColorPicker = nullptr;
+    TZQColorPicker *BackColorPicker = nullptr;
+    QStringListModel *ulUndo = nullptr;
+    QStringListModel *ulRedo = nullptr;
+    QTimer *FirstUpTimer = nullptr;
+    QTimer *timerDoubleClick = nullptr;
+    QTimer *timerFieldRefresh = nullptr;
+    QTimer *timerGraphQueue = nullptr;
+    QPointer<TStretchHandle> shReport;
+    std::unique_ptr<TXMLDocument> ReportXML;
+    QList<QPointer<TReportGraph>> GraphQueue;
+};
+
+} // namespace qv

@@ -1,0 +1,82 @@
+#pragma once
+// The fields and parameters panel and the report styles panel: their lists,
+// their commands and the fields toolbar.
+
+#include "StringTree.h"
+#include "u_DesignerCore.h"
+
+#include <functional>
+
+class QDockWidget;
+class QMenu;
+class QToolButton;
+class QWidget;
+
+namespace qv {
+
+class TStringTree;
+class TXMLElement;
+
+class TReportPanels : public TWindowArea
+{
+public:
+    using TWindowArea::TWindowArea;
+
+    // Binds the panels' commands, trees and timer.
+    void Connect();
+    // Refills the panels' lists and the element list (with clearOnly they
+    // are left empty); until Connect sets it, it does nothing.
+    std::function<void(bool clearOnly)> RefreshReportPanels;
+
+    // The fields toolbar's buttons take the actions of the focused group;
+    // btnAdd's "tag" property is that group's kind.
+    QToolButton *btnAdd = nullptr;
+    QToolButton *btnEdit = nullptr;
+    QToolButton *btnDelete = nullptr;
+    QMenu *pmFieldParams = nullptr;
+    QMenu *pmTextStyles = nullptr;
+    // The three group rows: query fields, calculated fields, input parameters.
+    void BuildFieldsTree();
+    // Rebuilds the list of that kind (vstAllFields' group, or vstFonts with
+    // cbReportFont); with clearOnly, or without an active report, it is left
+    // empty.
+    void RefillReportList(TStringTree *tree, int kind, bool clearOnly);
+    // A new element of the kind named "New" and the base name's default
+    // name, edited; confirmed, it gets its row and one undo group, else it
+    // is deleted again.
+    void AddReportListItem(TStringTree *tree, PVirtualNode groupRow, int kind, const QString &baseName);
+    // Edits the row's element; true when confirmed.
+    bool EditReportListItem(PVirtualNode row, int kind, const void *focusItem);
+    // The fields panel's row of the report element; none when it has none.
+    PVirtualNode FieldsRowOf(const TXMLElement *item) const;
+    // Asks, then deletes the focused row's element in one undo group.
+    void DeleteReportListItem(TStringTree *tree, int kind);
+    // Shows the dock panel, raises its tab and focuses the control.
+    void ShowToolWindow(QDockWidget *panel, QWidget *control);
+    // The fields panel's commands: the kind follows the sender (one of the
+    // three families' actions), else the focused group.
+    void FieldParamAdd(QObject *sender);
+    void FieldParamEdit(QObject *sender);
+    void FieldParamDelete(QObject *sender);
+    void vstAllFieldsDblClick(PVirtualNode node);
+    // The panels' actions follow the focused row and the active report.
+    void vstAllFieldsChange();
+    void pmFieldParamsPopup();
+    void acGroupOnThisFieldExecute();
+    // Refills the fields panel's three lists once a row found its element gone.
+    void timerFieldRefreshTimer();
+    void acFontsAddExecute();
+    void acFontsEditExecute();
+    void acFontsDeleteExecute();
+    // Imports (the action's tag 0) or exports (1) the report styles.
+    void ExportImportStyles(QAction *action);
+
+private:
+    QString FieldsRowText(PVirtualNode node);
+    QString StylesRowText(PVirtualNode node, int column) const;
+    // The group row of the kind, or the focused row's group; none without.
+    PVirtualNode FieldsGroupRow(int kind) const;
+    int FocusedFieldsKind() const;
+};
+
+} // namespace qv

@@ -1,0 +1,118 @@
+#pragma once
+// Selection, moving, sizing, locking and deleting on the design surface:
+// the sizing handle's events, the element and band mouse events, the keys.
+
+#include "Handles.h"
+#include "u_DesignerCore.h"
+
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+
+#include <optional>
+
+class QMenu;
+class QWidget;
+
+namespace qv {
+
+class TQVReport;
+class TReportBand;
+class TReportComponent;
+
+// The width in points a text element is fitted to, from its text's measured
+// width in points: 4 more for each whole hundred, and 4.
+int FittedTextWidth(int measuredWidth);
+
+class TSurfaceEditing : public TWindowArea
+{
+public:
+    using TWindowArea::TWindowArea;
+
+    // Configures the sizing handle and binds its events to the handlers below.
+    void BindStretchHandle();
+
+    // The editing state.
+    QPointer<TReportBand> CurrentBand;
+    QPoint ContextPoint{-1, -1};
+    bool IgnoreNextBandRelease = false;
+    bool KeepSelectionOnBandRelease = false;
+    QMenu *pmStretchHandle = nullptr;
+    QMenu *pmiLayering = nullptr;
+    QMenu *pmBandPopup = nullptr; // every band's context menu
+
+    // Element events (the registry's slots) and the surface's own releases.
+    void AttachStretchHandleMouseDown(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                      int y);
+    void InternalDblClickSetupMouseUp(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                      int y);
+    void TrackRulersMouseMove(QObject *sender, Qt::KeyboardModifiers shift, int x, int y);
+    void BandMouseUp(TControl *band, TMouseButton button, TShiftState shift, int x, int y);
+    void ReportMouseUp();
+    // The band's context menu opens at that point of the band (none: not
+    // on a band).
+    void pmBandPopupPopup(TReportBand *band, QPoint point);
+    void DoBandSelectAll(TControl *sender);
+
+    // The sizing handle's events.
+    void shReportMoving(TStretchHandle *sender);
+    void shReportSizing(TStretchHandle *sender);
+    void shReportAttach(TControl *control);
+    void shReportDetach(TControl *control);
+    void AllowMouseEventToOccur(TStretchHandleMouseEvent kind, TMouseButton button, TShiftState shift, int x, int y,
+                                bool &allow);
+    void CheckCursor(TControl *sender, TControl *hoverControl, TCursor &cursor);
+    void GetDragLocations(TControl *child, TDragLocations &locations, QRect &rect, bool &primary);
+    void shReportClick(TControl *sender);
+    void shReportDblClick(TControl *sender);
+    void shReportMouseDown(TControl *sender, TMouseButton button, TShiftState shift, int x, int y);
+    void shReportMouseMove(TControl *sender, TShiftState shift, int x, int y);
+    void shReportMouseUp(TControl *sender, TMouseButton button, TShiftState shift, int x, int y);
+    void shReportKeyUp(TControl *sender, int &key, TShiftState shift);
+    void shReportGetLineMode(TStretchHandle *sender, TControl *child, TLineMode &lineMode);
+    void setupLineInfo(TStretchHandle *sender, TControl *line, const TRect &ends);
+    void StretchHandleBeforeAttach(TStretchHandle *sender);
+    void StretchHandleAfterAttach(TStretchHandle *sender);
+    void StretchHandleBeforeMoved(TStretchHandle *sender);
+    void timerDoubleClickTimer();
+    // The selection's context menu is about to open at that global point
+    // (none: not on the handle).
+    void pmStretchHandlePopup(std::optional<QPoint> globalPoint);
+
+    // Operations the other commands use.
+    void MakePrimarySelection(TControl *control);
+    void CommitMoveOrResize();
+    void ClampSelectionToBandTop();
+    void AutoFitTextWidth(TReportComponent *element);
+    // The text element's width fitted to its text, stored in its XML.
+    void FitTextWidth(TReportComponent *element);
+    void UpdateActionStates(bool hasSelection, bool blocked, TQVReport *report = nullptr);
+    void UpdateZOrderActions();
+    void UpdateGroupActions();
+    void UpdateLockAction();
+    void UpdateSelectionRulers();
+    void acLockUnlockExecute();
+    void acSelectAllExecute();
+    void acDeleteObjectExecute();
+    // Replays the active report's newest undo (true) or redo group.
+    void PerformUndoRedo(bool undo);
+
+private:
+    void ChangeSelectionBand(TQVReport *report, QPoint corner, bool &pageBreakRefused);
+    void TabToElement(bool backwards);
+    void DeleteSelection();
+    void RefreshAfterDetach();
+    bool PointerOnRightGrabEdge() const;
+
+    bool HandleMoved = false;
+    bool HandleSized = false;
+    bool CommittingKeyboardEdit = false;
+    bool InHandleMouseUp = false;
+    bool AttachingGroupMembers = false;
+    QList<QPointer<QWidget>> RepaintAfterAttach;
+    QPoint SavedScrollPosition;
+    QPoint HandlePointer;         // where the pointer last was over the handle
+    bool SelectionLocked = false; // an element of the selection is locked
+};
+
+} // namespace qv
