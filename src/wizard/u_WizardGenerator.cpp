@@ -9,7 +9,6 @@
 #include "u_QVReport.h"
 #include "u_QueryFunction.h"
 #include "u_QueryModel.h"
-#include "u_QuerySql.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_ReportGroup.h"
