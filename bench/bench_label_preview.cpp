@@ -5,6 +5,7 @@
 
 #include "BenchFloor.h"
 #include "WidgetBenchMain.h"
+#include "u_WizardGenerator.h"
 #include "u_WizardLabelFunctions.h"
 
 #include <QLabel>

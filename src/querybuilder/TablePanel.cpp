@@ -5,7 +5,6 @@
 #include "u_Numeric.h"
 #include "u_QueryModel.h"
 #include "u_ReportItemUtils.h"
-#include "u_TableMapPanel.h"
 
 #include <QDataStream>
 #include <QDropEvent>
@@ -307,7 +306,7 @@ void TFieldListbox::scrollContentsBy(int dx, int dy)
 
 // ---- TTablePanel ------------------------------------------------------------
 
-TTablePanel::TTablePanel(TTableMapPanel *area, TTableBox *box)
+TTablePanel::TTablePanel(TWorkAreaHost *area, TTableBox *box)
     : QFrame(area), m_area(area), m_box(box), m_title(new QLabel(this)), m_aliasRow(new QWidget(this)),
       m_list(new TFieldListbox(this)), m_menu(new QMenu(this))
 {

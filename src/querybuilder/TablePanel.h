@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QListWidget>
 #include <QPointer>
+#include <QSet>
 #include <optional>
 
 class QLabel;
@@ -18,9 +19,28 @@ class QToolButton;
 
 namespace qv {
 
+class TQueryModel;
 class TTableBox;
-class TTableMapPanel;
 class TTablePanel;
+struct TJoinPanel;
+
+// What the boxes and join squares reach of the work area they sit on, as
+// its child widgets. The work area implements it.
+class TWorkAreaHost : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+    virtual TQueryModel &Model() const = 0;
+    virtual void SelectTableBox(TTableBox *box) = 0;
+    virtual TJoinPanel *HighlightedJoin() const = 0;
+    virtual void SelectJoin(TJoinPanel *join) = 0;
+    // The fields of the box that some join uses.
+    virtual QSet<QString> JoinedFields(const TTableBox *box) const = 0;
+    virtual void QueueTableRemoval(TTableBox *box) = 0;
+    virtual void QueueJoinRemoval(TJoinPanel *join) = 0;
+    virtual void RefreshJoins() = 0;
+};
 
 // The private drag format of field lists: the work area the drag started
 // on, the source box's table name (empty for the parameter box) and the
@@ -105,10 +125,10 @@ class TTablePanel : public QFrame
     Q_OBJECT
 
 public:
-    TTablePanel(TTableMapPanel *area, TTableBox *box);
+    TTablePanel(TWorkAreaHost *area, TTableBox *box);
 
     TTableBox *Box() const { return m_box; }
-    TTableMapPanel *WorkArea() const { return m_area; }
+    TWorkAreaHost *WorkArea() const { return m_area; }
     TFieldListbox *FieldList() const { return m_list; }
     QLineEdit *AliasEdit() const { return m_aliasEdit; }
     QToolButton *CloseButton() const { return m_closeButton; }
@@ -142,7 +162,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    TTableMapPanel *m_area;
+    TWorkAreaHost *m_area;
     TTableBox *m_box;
     QLabel *m_title;
     QWidget *m_aliasRow;

@@ -1,9 +1,9 @@
 #include "u_JoinSquare.h"
 
+#include "TablePanel.h"
 #include "u_Joins.h"
 #include "u_Localization.h"
 #include "u_QueryModel.h"
-#include "u_TableMapPanel.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -53,7 +53,7 @@ QString AllRowsCaption(const TTableBox &box)
 
 } // namespace
 
-TJoinSquare::TJoinSquare(TTableMapPanel *area, TJoinPanel *join)
+TJoinSquare::TJoinSquare(TWorkAreaHost *area, TJoinPanel *join)
     : QWidget(area), m_area(area), m_join(join), m_menu(new QMenu(this))
 {
     setFixedSize(kJoinSquareSize, kJoinSquareSize);

@@ -10,7 +10,7 @@ class QMenu;
 
 namespace qv {
 
-class TTableMapPanel;
+class TWorkAreaHost;
 struct TJoinPanel;
 
 inline constexpr int kJoinSquareSize = 13;
@@ -20,7 +20,7 @@ class TJoinSquare : public QWidget
     Q_OBJECT
 
 public:
-    TJoinSquare(TTableMapPanel *area, TJoinPanel *join);
+    TJoinSquare(TWorkAreaHost *area, TJoinPanel *join);
 
     TJoinPanel *Join() const { return m_join; }
     // The square lies left of side 1's box, so comparisons point the other way.
@@ -41,7 +41,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    TTableMapPanel *m_area;
+    TWorkAreaHost *m_area;
     TJoinPanel *m_join;
     QString m_caption;
     QMenu *m_menu;

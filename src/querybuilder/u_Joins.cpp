@@ -1,6 +1,6 @@
 #include "u_Joins.h"
 
-#include "u_QuerySql.h"
+#include "u_SqlClauses.h"
 #include "u_TableMap.h"
 
 #include <QSet>
@@ -243,16 +243,6 @@ private:
 bool IsOuterJoin(const TJoinPanel &join)
 {
     return (join.AllRows1 || join.AllRows2) && !join.Box1->IsParameterBox() && !join.Box2->IsParameterBox();
-}
-
-bool InvolvesTable(const TJoinPanel &join, const TTableBox *box)
-{
-    return join.Box1 == box || join.Box2 == box;
-}
-
-bool JoinsTables(const TJoinPanel &join, const TTableBox *a, const TTableBox *b)
-{
-    return (join.Box1 == a && join.Box2 == b) || (join.Box1 == b && join.Box2 == a);
 }
 
 QString ParameterReference(const QString &field)

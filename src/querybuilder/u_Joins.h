@@ -1,10 +1,12 @@
 #pragma once
-// Joins between fields of two boxes of the work area, and the parts of a
-// SELECT statement made from them: the plain FROM list, the outer-join text
-// and the join conditions of the WHERE clause. Between two table boxes a
-// join is an inner join (a WHERE condition) or, when all rows of a side are
-// kept, an outer join in the FROM clause; between the parameter box and a
-// table box it is a condition on a parameter.
+// The text of the joins between fields of two boxes of the work area (the
+// work area's model keeps them): the condition and the square's caption as
+// the author sees them, and the parts of a SELECT statement made from them:
+// the plain FROM list, the outer-join text and the join conditions of the
+// WHERE clause. Between two table boxes a join is an inner join (a WHERE
+// condition) or, when all rows of a side are kept, an outer join in the FROM
+// clause; between the parameter box and a table box it is a condition on a
+// parameter.
 
 #include <QString>
 #include <QStringList>
@@ -13,38 +15,10 @@ namespace qv {
 
 class TTableBox;
 class TTableMap;
-
-// Operator codes, as stored with the query.
-enum TJoinOperator : int {
-    joEqual = 100,
-    joNotEqual = 101,
-    joGreater = 102,
-    joLess = 103,
-    joLike = 104,
-    joIn = 105,
-    joOneToMany = 106,
-    joManyToOne = 107,
-    joManyToMany = 108, // drawing only
-    joGreaterEqual = 109,
-    joLessEqual = 110,
-};
-
-// One join: a field of box 1 related to a field of box 2.
-struct TJoinPanel
-{
-    TTableBox *Box1 = nullptr;
-    TTableBox *Box2 = nullptr;
-    QString Field1;
-    QString Field2;
-    bool AllRows1 = false; // keep every row of box 1's table
-    bool AllRows2 = false;
-    int Operator = joEqual;
-};
+struct TJoinPanel;
 
 // An outer join keeps all rows of one side; a parameter condition never does.
 bool IsOuterJoin(const TJoinPanel &join);
-bool InvolvesTable(const TJoinPanel &join, const TTableBox *box);
-bool JoinsTables(const TJoinPanel &join, const TTableBox *a, const TTableBox *b);
 
 // "#param." + field + "#": a parameter as an operand of the condition text.
 QString ParameterReference(const QString &field);

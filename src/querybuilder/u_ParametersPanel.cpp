@@ -5,7 +5,6 @@
 #include "u_Localization.h"
 #include "u_PVX_DatabaseUtils.h"
 #include "u_QueryModel.h"
-#include "u_TableMapPanel.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -55,7 +54,7 @@ QToolButton *ParameterButton(QWidget *row, TParameterGlyph glyph, const char *hi
 
 } // namespace
 
-TParameterPanel::TParameterPanel(TTableMapPanel *area, TTableBox *box)
+TParameterPanel::TParameterPanel(TWorkAreaHost *area, TTableBox *box)
     : TTablePanel(area, box), m_add(ParameterButton(m_aliasRow, TParameterGlyph::Add, "Add")),
       m_edit(ParameterButton(m_aliasRow, TParameterGlyph::Edit, "Edit")),
       m_delete(ParameterButton(m_aliasRow, TParameterGlyph::Delete, "Delete"))

@@ -22,7 +22,7 @@ class TParameterPanel : public TTablePanel
     Q_OBJECT
 
 public:
-    TParameterPanel(TTableMapPanel *area, TTableBox *box);
+    TParameterPanel(TWorkAreaHost *area, TTableBox *box);
 
     QToolButton *AddButton() const { return m_add; }
     QToolButton *EditButton() const { return m_edit; }

@@ -1,7 +1,6 @@
 #include "u_QueryGrid.h"
 
 #include "u_Localization.h"
-#include "u_QuerySql.h"
 #include "u_TableMap.h"
 
 namespace qv {

@@ -5,43 +5,15 @@
 // and exactly one row carries the key flag. Which cells the grid shows
 // depends on the query type; cells of other types stay in the rows.
 
+#include "u_QueryGridRow.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
-#include <array>
 #include <vector>
 
 namespace qv {
 
 class TTableMap;
-
-struct TQueryGridRow
-{
-    QString Column;
-    QString Alias;
-    QString Table;
-    bool Output = false;
-    bool Required = false;
-    bool Editable = false;
-    bool Display = false;
-    bool Key = false;
-    QString AppendTo;
-    QString NewValue;
-    QString SortType;
-    int SortOrder = 0; // 0: not sorted
-    QString Condition;
-    QString Mask;
-    QString Validation;
-    int GroupByOrder = 0; // 0: none
-    QString InputControl;
-    std::array<QString, 6> LookupQuery; // the lookup query and its five companion texts
-    QString Label;
-    bool AutoCreated = false;
-    int SqlType = 0; // JDBC type code
-    QString Criteria;
-    std::array<QString, 3> Or;
-
-    bool IsEmpty() const { return Column.isEmpty(); }
-};
 
 // The cells a grid column can show.
 enum class TGridColumn {

@@ -3,6 +3,7 @@
 #include "u_CommaText.h"
 #include "u_Joins.h"
 #include "u_QueryGrid.h"
+#include "u_SqlClauses.h"
 #include "u_TableMap.h"
 
 namespace qv {
@@ -125,15 +126,6 @@ QString DeleteStyleWhere(const TQueryGridModel &grid, const TTableMap &map)
 }
 
 } // namespace
-
-QString QuoteIdentifier(const QString &name)
-{
-    QStringList parts = name.split(QLatin1Char('.'));
-    for (QString &part : parts)
-        if (part.contains(QLatin1Char(' ')))
-            part = QLatin1Char('[') + part + QLatin1Char(']');
-    return parts.join(QLatin1Char('.'));
-}
 
 QString JdbcTypeToSqlTypeName(int code)
 {

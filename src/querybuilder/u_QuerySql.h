@@ -11,16 +11,6 @@ namespace qv {
 class TQueryGridModel;
 class TTableMap;
 
-// The query types, which are also their stored form.
-inline constexpr QLatin1String qtSelect("Select Query");
-inline constexpr QLatin1String qtInsert("Insert Query");
-inline constexpr QLatin1String qtUpdate("Update Query");
-inline constexpr QLatin1String qtDelete("Delete Query");
-
-// Puts "[" "]" around each "."-separated part of a name that holds a blank:
-// "My Table.Order Id" gives "[My Table].[Order Id]".
-QString QuoteIdentifier(const QString &name);
-
 // The server's SQL type name of a JDBC type code ("QV_SQL_VARCHAR" for
 // codes it does not know).
 QString JdbcTypeToSqlTypeName(int code);

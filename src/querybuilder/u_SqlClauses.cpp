@@ -132,4 +132,13 @@ QStringList SplitSqlList(const QString &list)
     return items;
 }
 
+QString QuoteIdentifier(const QString &name)
+{
+    QStringList parts = name.split(QLatin1Char('.'));
+    for (QString &part : parts)
+        if (part.contains(QLatin1Char(' ')))
+            part = QLatin1Char('[') + part + QLatin1Char(']');
+    return parts.join(QLatin1Char('.'));
+}
+
 } // namespace qv

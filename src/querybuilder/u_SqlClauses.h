@@ -1,6 +1,7 @@
 #pragma once
 // Cuts the text of a SELECT statement into its clauses without parsing it,
-// so that a caller can replace or extend one clause and join the text again.
+// so that a caller can replace or extend one clause and join the text again;
+// and quotes the names written into statements.
 
 #include <QString>
 #include <QStringList>
@@ -31,5 +32,9 @@ QStringList SplitSqlList(const QString &list);
 // The kind of a clause keyword: 0 select, 1 from, 2 where, 3 group, 4 order;
 // -1 for any other word. Letter case does not matter.
 int ClassifyClauseKeyword(const QString &word);
+
+// Puts "[" "]" around each "."-separated part of a name that holds a blank:
+// "My Table.Order Id" gives "[My Table].[Order Id]".
+QString QuoteIdentifier(const QString &name);
 
 } // namespace qv

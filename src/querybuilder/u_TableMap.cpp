@@ -4,7 +4,6 @@
 #include "u_CommaText.h"
 #include "u_DTDParser.h"
 #include "u_Localization.h"
-#include "u_QuerySql.h"
 #include "u_Text.h"
 #include "u_TextUtils.h"
 
@@ -87,6 +86,16 @@ const TParameterEntry *TParameterBox::FindParameter(const QString &name) const
         if (entry.Name == name)
             return &entry;
     return nullptr;
+}
+
+bool InvolvesTable(const TJoinPanel &join, const TTableBox *box)
+{
+    return join.Box1 == box || join.Box2 == box;
+}
+
+bool JoinsTables(const TJoinPanel &join, const TTableBox *a, const TTableBox *b)
+{
+    return (join.Box1 == a && join.Box2 == b) || (join.Box1 == b && join.Box2 == a);
 }
 
 TTableMap::TTableMap(QObject *parent) : QObject(parent)

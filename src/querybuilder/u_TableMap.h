@@ -5,8 +5,7 @@
 // and the joins between fields of two boxes.
 
 #include "PopulateTables.h"
-#include "u_Joins.h"
-#include "u_QueryGrid.h"
+#include "u_QueryGridRow.h"
 
 #include <QObject>
 #include <QRect>
@@ -18,6 +17,12 @@
 namespace qv {
 
 class TXMLElement;
+
+// The query types, which are also their stored form.
+inline constexpr QLatin1String qtSelect("Select Query");
+inline constexpr QLatin1String qtInsert("Insert Query");
+inline constexpr QLatin1String qtUpdate("Update Query");
+inline constexpr QLatin1String qtDelete("Delete Query");
 
 // What a table box is made from: the table's name as shown, its raw column
 // information entries (comma text, one per column) and its primary-key
@@ -143,6 +148,38 @@ private:
     friend class TTableMap;
     std::vector<TParameterEntry> m_entries;
 };
+
+// Operator codes, as stored with the query.
+enum TJoinOperator : int {
+    joEqual = 100,
+    joNotEqual = 101,
+    joGreater = 102,
+    joLess = 103,
+    joLike = 104,
+    joIn = 105,
+    joOneToMany = 106,
+    joManyToOne = 107,
+    joManyToMany = 108, // drawing only
+    joGreaterEqual = 109,
+    joLessEqual = 110,
+};
+
+// One join: a field of box 1 related to a field of box 2.
+struct TJoinPanel
+{
+    TTableBox *Box1 = nullptr;
+    TTableBox *Box2 = nullptr;
+    QString Field1;
+    QString Field2;
+    bool AllRows1 = false; // keep every row of box 1's table
+    bool AllRows2 = false;
+    int Operator = joEqual;
+};
+
+// Whether the join has the box on a side, and whether it joins the two
+// boxes, either way round.
+bool InvolvesTable(const TJoinPanel &join, const TTableBox *box);
+bool JoinsTables(const TJoinPanel &join, const TTableBox *a, const TTableBox *b);
 
 class TTableMap : public QObject
 {

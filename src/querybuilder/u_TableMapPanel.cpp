@@ -56,7 +56,7 @@ TJoinLineGeometry JoinLineGeometry(const TFieldAxis &side1, const TFieldAxis &si
 }
 
 TTableMapPanel::TTableMapPanel(TQueryModel &model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_menu(new QMenu(this)), m_addTableMenu(new QMenu(this))
+    : TWorkAreaHost(parent), m_model(model), m_menu(new QMenu(this)), m_addTableMenu(new QMenu(this))
 {
     setAutoFillBackground(true);
     setFocusPolicy(Qt::ClickFocus);

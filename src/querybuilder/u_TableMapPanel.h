@@ -19,8 +19,6 @@ namespace qv {
 
 class TJoinSquare;
 class TParameterPanel;
-class TQueryModel;
-struct TJoinPanel;
 
 // How a join line runs between two field rows.
 struct TJoinLineGeometry
@@ -49,14 +47,14 @@ TJoinLineGeometry JoinLineGeometry(const TFieldAxis &side1, const TFieldAxis &si
 // How many catalogue tables the Add Table menu lists at most.
 inline constexpr int kAddTableMenuLimit = 50;
 
-class TTableMapPanel : public QWidget
+class TTableMapPanel : public TWorkAreaHost
 {
     Q_OBJECT
 
 public:
     explicit TTableMapPanel(TQueryModel &model, QWidget *parent = nullptr);
 
-    TQueryModel &Model() const { return m_model; }
+    TQueryModel &Model() const override { return m_model; }
 
     // The widget of a model box, or none.
     TTablePanel *BoxPanel(const TTableBox *box) const;
@@ -67,22 +65,22 @@ public:
     void SyncWithModel();
 
     TTableBox *SelectedBox() const { return m_selected; }
-    void SelectTableBox(TTableBox *box);
-    TJoinPanel *HighlightedJoin() const { return m_highlighted; }
+    void SelectTableBox(TTableBox *box) override;
+    TJoinPanel *HighlightedJoin() const override { return m_highlighted; }
     // Clears the box selection and highlights the join.
-    void SelectJoin(TJoinPanel *join);
+    void SelectJoin(TJoinPanel *join) override;
     // The fields of the box that some join uses.
-    QSet<QString> JoinedFields(const TTableBox *box) const;
+    QSet<QString> JoinedFields(const TTableBox *box) const override;
 
     // Frees the box once the current event is done.
-    void QueueTableRemoval(TTableBox *box);
+    void QueueTableRemoval(TTableBox *box) override;
     // Removes the join once the current event is done.
-    void QueueJoinRemoval(TJoinPanel *join);
+    void QueueJoinRemoval(TJoinPanel *join) override;
 
     // The work area's menu with its Add Table items filled.
     QMenu *WorkAreaMenu();
     // Places the join squares and repaints the lines after a box moved.
-    void RefreshJoins();
+    void RefreshJoins() override;
 
     // The line of a join as painted now; none when a side is not listed.
     std::optional<TJoinLineGeometry> JoinLine(const TJoinPanel &join) const;

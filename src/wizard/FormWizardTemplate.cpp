@@ -557,4 +557,12 @@ void TfrmWizardTemplate::btnHelpClick()
     TApplication::HelpContext(PageHelpContext(nbWizard->currentWidget()));
 }
 
+TfrmWizardTemplate &CallingWizard(const TScriptCall &call)
+{
+    auto *wizard = qobject_cast<TfrmWizardTemplate *>(call.Host.Window());
+    if (!wizard)
+        throw Exception(QStringLiteral("This function needs a wizard window."));
+    return *wizard;
+}
+
 } // namespace qv

@@ -230,4 +230,8 @@ private:
     QHash<const QWidget *, QList<QPointer<QWidget>>> m_pageControls;
 };
 
+// The wizard window the calling engine serves; raises qv::Exception when it
+// serves none.
+TfrmWizardTemplate &CallingWizard(const TScriptCall &call);
+
 } // namespace qv

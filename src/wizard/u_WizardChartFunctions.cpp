@@ -14,7 +14,6 @@
 #include "u_Paths.h"
 #include "u_Settings.h"
 #include "u_WizardAdapters.h"
-#include "u_WizardScriptApi.h"
 #include "u_WizardScriptHost.h"
 
 #include <QAbstractSpinBox>

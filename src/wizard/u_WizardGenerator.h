@@ -2,7 +2,8 @@
 // The report generator: turns the report wizard's answers (fields, groups,
 // layout, style and theme files, page settings, texts, query) into a
 // complete report in a new document window, or rebuilds the report the
-// rerun command handed to the wizard, and hands it to the designer.
+// rerun command handed to the wizard, and hands it to the designer; and
+// the label report of a label stock and a label text.
 
 #include "u_ReportHelpers.h"
 #include "u_WizardBandLayout.h"
@@ -87,6 +88,17 @@ std::unique_ptr<TWizardDocuments> LoadWizardDocuments(const TWizardAnswers &answ
 // Builds the report; raises on bad files before touching any report.
 // `measurer` measures the texts of the rows (the elements' fonts when none).
 void GenerateWizardReport(const TWizardAnswers &answers, const TTextMeasurer *measurer = nullptr);
+
+// A length of the stock in whole points.
+int LabelPoints(const TLabelInfo &stock, double length);
+// The stock with every length in whole points (unit 2).
+TLabelInfo LabelStockInPoints(const TLabelInfo &stock);
+// The label text as an expression: its literal pieces quoted (double
+// quotes and "#" doubled) and each "query." followed by a name of at least
+// two letters, digits or underscores taken as a field reference, joined by
+// " & "; every line break (CR LF, CR or LF) becomes "Chr(13) & Chr(10)" and
+// a line break of the expression.
+QString LabelTextToExpression(const QString &text);
 
 // Builds a label report into the target report: the stock's page (in
 // points) with the bottom margin less the vertical gap, the fields, one

@@ -10,9 +10,7 @@
 #include "u_PropertyEditors.h"
 #include "u_WizardAdapters.h"
 #include "u_WizardGenerator.h"
-#include "u_WizardScriptApi.h"
 #include "u_WizardScriptHost.h"
-#include "u_XmlText.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -303,24 +301,6 @@ std::vector<TLabelSheetStock> ReadLabelStocks(const TIniFile &sheet)
     return stocks;
 }
 
-int LabelPoints(const TLabelInfo &stock, double length)
-{
-    // Fixed notation: the length parser reads no exponent.
-    return ParseMeasurement(TMeasurementUnit(stock.UnitCode), QString::number(length, 'f', 6));
-}
-
-TLabelInfo LabelStockInPoints(const TLabelInfo &stock)
-{
-    TLabelInfo points = stock;
-    for (double TLabelInfo::*length :
-         {&TLabelInfo::LabelWidth, &TLabelInfo::LabelHeight, &TLabelInfo::TopMargin, &TLabelInfo::BottomMargin,
-          &TLabelInfo::LeftMargin, &TLabelInfo::RightMargin, &TLabelInfo::VerticalGap, &TLabelInfo::HorizontalGap,
-          &TLabelInfo::PageHeight, &TLabelInfo::PageWidth})
-        points.*length = LabelPoints(stock, stock.*length);
-    points.UnitCode = muDPI;
-    return points;
-}
-
 void PaintLabelSheet(QPainter &painter, const TLabelInfo &points, QSize area)
 {
     const double pageWidth = points.PageWidth + 1, pageHeight = points.PageHeight + 1;
@@ -376,64 +356,6 @@ void PreviewLabelSheet(QLabel *picture, const TLabelInfo &points)
     PaintLabelSheet(painter, points, image.size());
     painter.end();
     picture->setPixmap(image);
-}
-
-QString LabelTextToExpression(const QString &text)
-{
-    enum class TPiece { Literal, Reference, LineBreak };
-    std::vector<std::pair<TPiece, QString>> pieces;
-    auto addLiteral = [&pieces](const QString &literal) {
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < literal.size(); ++i) {
-            const QChar c = literal[i];
-            if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-                continue;
-            if (i > start)
-                pieces.emplace_back(TPiece::Literal, literal.mid(start, i - start));
-            pieces.emplace_back(TPiece::LineBreak, QString());
-            if (c == QLatin1Char('\r') && i + 1 < literal.size() && literal[i + 1] == QLatin1Char('\n'))
-                ++i;
-            start = i + 1;
-        }
-        if (start < literal.size())
-            pieces.emplace_back(TPiece::Literal, literal.mid(start));
-    };
-
-    static const QString prefix = QStringLiteral("query.");
-    qsizetype literalStart = 0, from = 0, found = 0;
-    while ((found = text.indexOf(prefix, from, Qt::CaseInsensitive)) >= 0) {
-        qsizetype end = found + prefix.size();
-        while (end < text.size() && (text[end].isLetterOrNumber() || text[end] == QLatin1Char('_')))
-            ++end;
-        if (end - found - prefix.size() < 2) {
-            from = found + prefix.size();
-            continue;
-        }
-        addLiteral(text.mid(literalStart, found - literalStart));
-        pieces.emplace_back(TPiece::Reference, text.mid(found, end - found));
-        literalStart = from = end;
-    }
-    addLiteral(text.mid(literalStart));
-
-    QString expression;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        const auto &[kind, piece] = pieces[i];
-        const bool last = i + 1 == pieces.size();
-        switch (kind) {
-        case TPiece::Literal:
-            expression += QLatin1Char('"') + DoubleHashesAndQuotes(piece) + QLatin1Char('"');
-            break;
-        case TPiece::Reference:
-            expression += piece;
-            break;
-        case TPiece::LineBreak:
-            expression += last ? QStringLiteral("Chr(13) & Chr(10)\r\n") : QStringLiteral("Chr(13) & Chr(10) & \r\n");
-            continue;
-        }
-        if (!last)
-            expression += QStringLiteral(" & ");
-    }
-    return expression;
 }
 
 void AddLabelFunctions(TScriptLibrary &library)

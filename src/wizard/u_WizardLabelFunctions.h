@@ -1,6 +1,7 @@
 #pragma once
 // The label wizard's services: label sheets and their stocks, the picture
-// of a sheet, and the label text as a field expression.
+// of a sheet, and the script functions over them. The report generator
+// builds the label report.
 //
 // A label sheet is an initialisation file "*.lbl" in the folder
 // "Wizards/Labels". Its section "Setup" gives the Name it is listed by (a
@@ -45,10 +46,6 @@ QString LabelSheetsFolder();
 QString LabelSheetName(const TIniFile &sheet);
 // The sheet's stocks in the order of its lines.
 std::vector<TLabelSheetStock> ReadLabelStocks(const TIniFile &sheet);
-// A length of the stock in whole points.
-int LabelPoints(const TLabelInfo &stock, double length);
-// The stock with every length in whole points (unit 2).
-TLabelInfo LabelStockInPoints(const TLabelInfo &stock);
 
 // Paints the page of a stock in points, scaled to fit the area and centred
 // across it: the page white with a border, and the labels of each column
@@ -58,13 +55,6 @@ void PaintLabelSheet(QPainter &painter, const TLabelInfo &points, QSize area);
 // The picture shows the page of the stock painted at the picture's size on
 // a transparent ground.
 void PreviewLabelSheet(QLabel *picture, const TLabelInfo &points);
-
-// The label text as an expression: its literal pieces quoted (double
-// quotes and "#" doubled) and each "query." followed by a name of at least
-// two letters, digits or underscores taken as a field reference, joined by
-// " & "; every line break (CR LF, CR or LF) becomes "Chr(13) & Chr(10)" and
-// a line break of the expression.
-QString LabelTextToExpression(const QString &text);
 
 // SetupPredefinedLabels, PopulatePredefinedLabels, PreviewLabelImage,
 // PreviewLabelImageSimple, CreateReportLabels, CreateReportLabelsSimple.

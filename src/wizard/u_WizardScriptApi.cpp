@@ -1,7 +1,5 @@
 #include "u_WizardScriptApi.h"
 
-#include "FormWizardTemplate.h"
-#include "u_Exception.h"
 #include "u_WizardChartFunctions.h"
 #include "u_WizardChoices.h"
 #include "u_WizardGenerator.h"
@@ -30,14 +28,6 @@ void RegisterWizardScriptApi(TScriptLibrary &library)
     AddLabelFunctions(library);
     AddChoiceFunctions(library);
     AddGeneratorFunctions(library);
-}
-
-TfrmWizardTemplate &CallingWizard(const TScriptCall &call)
-{
-    auto *wizard = qobject_cast<TfrmWizardTemplate *>(call.Host.Window());
-    if (!wizard)
-        throw Exception(QStringLiteral("This function needs a wizard window."));
-    return *wizard;
 }
 
 } // namespace qv

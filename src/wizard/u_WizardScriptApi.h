@@ -13,7 +13,6 @@ namespace qv {
 class TfrmDualList;
 class TScriptLibrary;
 class TfrmWizardTemplate;
-struct TScriptCall;
 
 // Adds the whole library: the constants and every group below.
 void RegisterWizardScriptApi(TScriptLibrary &library);
@@ -106,9 +105,5 @@ QString GetWizardFileName(TfrmWizardTemplate &wizard, const QString &initial, co
 // Whether a wizard may write the file: 1 when it does not exist or the user
 // agrees to overwrite it and it is not read-only (said in a message), else 0.
 int ValidateFileName(const QString &fileName);
-
-// The wizard window the calling engine serves; raises qv::Exception when it
-// serves none.
-TfrmWizardTemplate &CallingWizard(const TScriptCall &call);
 
 } // namespace qv

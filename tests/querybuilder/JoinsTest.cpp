@@ -1,5 +1,6 @@
 #include "QueryFixture.h"
 #include "QvTestMain.h"
+#include "u_Joins.h"
 
 using namespace qv;
 using namespace qv::test;

@@ -5,6 +5,7 @@
 #include "QvTestMain.h"
 #include "ReportTestSupport.h"
 #include "SqliteDBFuncs.h"
+#include "u_Joins.h"
 #include "u_QueryDef.h"
 #include "u_QueryFunction.h"
 #include "u_QueryOptions.h"

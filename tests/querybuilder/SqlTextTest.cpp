@@ -1,6 +1,7 @@
 #include "QueryFixture.h"
 #include "QvTestMain.h"
 #include "SqliteDb.h"
+#include "u_SqlClauses.h"
 
 using namespace qv;
 using namespace qv::test;

@@ -2,6 +2,7 @@
 // the alias, and fields dropped on fields of other boxes or on the grid.
 
 #include "QueryWidgetsFixture.h"
+#include "u_Joins.h"
 
 #include <QLabel>
 #include <QLineEdit>

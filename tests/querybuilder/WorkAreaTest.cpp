@@ -2,6 +2,7 @@
 // squares and their menus, and how join lines are laid out and painted.
 
 #include "QueryWidgetsFixture.h"
+#include "u_Joins.h"
 
 #include <QImage>
 #include <QMenu>

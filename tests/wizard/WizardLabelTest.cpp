@@ -15,6 +15,7 @@
 #include "u_ReportControls.h"
 #include "u_SharedRegistry.h"
 #include "u_WizardAdapters.h"
+#include "u_WizardGenerator.h"
 #include "u_WizardLabelFunctions.h"
 
 #include <QComboBox>

@@ -1,10 +1,8 @@
 #include "TBCommandCustomizer.h"
 
-#include "FormCommandEditor.h"
 #include "u_Exception.h"
 #include "u_ImageList.h"
 #include "u_IniFiles.h"
-#include "u_Modal.h"
 #include "u_Paths.h"
 #include "u_Shortcut.h"
 
@@ -392,59 +390,6 @@ void TTBCommandCustomizer::WriteMissingDefaults()
         SaveActions(DefaultActionFile(), *m_actions);
     if (!QFileInfo::exists(DefaultToolbarFile()))
         SaveToolbars(Toolbars(), DefaultToolbarFile());
-}
-
-bool TTBCommandCustomizer::Execute()
-{
-    RequireActions();
-    const QList<QToolBar *> toolbars = Toolbars();
-    const std::unique_ptr<TfrmCommandEditor> dialog = CreateForm<TfrmCommandEditor>(m_container.data());
-    dialog->SetHelpContext(HelpID);
-    dialog->setWindowTitle(Caption);
-    dialog->Setup(*this, toolbars);
-    dialog->SetAllowImageChange(AllowImageChange);
-    WriteMissingDefaults();
-    if (OnBeforeExecute)
-        OnBeforeExecute();
-    dialog->SetStartPage(StartPage);
-    if (OnTranslate)
-        OnTranslate(dialog.get());
-    if (ExecModal(*dialog, dialog->windowTitle()) != mrOk)
-        return false;
-    dialog->CommitEdits();
-
-    for (const QPointer<QToolBar> &toolbar : dialog->RemovedToolbars())
-        if (toolbar && OnRemoveToolbar)
-            OnRemoveToolbar(toolbar);
-    for (const TEditorCommand &command : dialog->Commands()) {
-        if (!command.Source)
-            continue;
-        SetActionShortcut(command.Source, command.Shortcut);
-        SetActionImageIndex(command.Source, command.ImageIndex, m_images);
-    }
-    ApplyActionShortcuts(*m_actions);
-    const std::vector<TToolbarListEntry> &entries = dialog->ToolbarEntries();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const TToolbarListEntry &entry = entries[i];
-        const QString caption = dialog->ToolbarCaption(static_cast<int>(i));
-        QToolBar *toolbar = entry.RealToolbar();
-        if (!toolbar && entry.Cache) {
-            // A toolbar added in the dialog is made now; one not made is left out.
-            toolbar = OnAddToolbar ? OnAddToolbar(caption) : nullptr;
-            entry.Cache->Toolbar = toolbar;
-        }
-        if (!toolbar)
-            continue;
-        toolbar->setWindowTitle(caption);
-        toolbar->setVisible(dialog->ToolbarChecked(static_cast<int>(i)));
-        if (entry.Cache)
-            FillToolbar(toolbar, entry.Cache->Entries);
-    }
-    if (OnAfterExecute)
-        OnAfterExecute();
-    SaveActions(UserActionFile(), *m_actions);
-    SaveToolbars(Toolbars(), UserToolbarFile());
-    return true;
 }
 
 } // namespace qv

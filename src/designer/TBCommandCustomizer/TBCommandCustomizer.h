@@ -120,7 +120,9 @@ public:
 
     // Shows the editing dialog and, when the user confirms, applies what it
     // holds to the commands and toolbars and writes the user's files. The
-    // first run writes the default files before the dialog shows.
+    // first run writes the default files before the dialog shows. It is
+    // defined with the dialog (FormCommandEditor), which builds on this
+    // class.
     bool Execute();
 
     // The commands to customise: the owner's list, read where it is needed.
