@@ -1,14 +1,16 @@
 #include "u_PropertyEditors.h"
 
 #include "u_ColorUtils.h"
-#include "u_ReportPropertyEditors.h"
 #include "u_ZQColorPickerForm.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+
+#include <array>
 
 namespace qv {
 
@@ -34,11 +36,57 @@ template <class F> void Swallowing(F &&work)
     }
 }
 
+std::array<QImage, 2> g_glyphs;
+
+QImage DrawGlyph(int index)
+{
+    QImage image(index == 0 ? QSize(7, 4) : QSize(10, 10), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    if (index == 0) {
+        for (int row = 0; row < 4; ++row)
+            painter.fillRect(row, row, 7 - 2 * row, 1, Qt::black);
+    } else {
+        for (int dot = 0; dot < 3; ++dot)
+            painter.fillRect(1 + 3 * dot, 6, 2, 2, Qt::black);
+    }
+    return image;
+}
+
 } // namespace
+
+QPointer<QAction> UndoAction;
+
+void AssignEditorGlyph(QPixmap &bitmap, int index)
+{
+    if (index >= 0 && index < int(g_glyphs.size()))
+        bitmap = QPixmap::fromImage(g_glyphs[size_t(index)]);
+}
+
+void InitialiseEditorGlyphs()
+{
+    g_glyphs = {DrawGlyph(0), DrawGlyph(1)};
+}
+
+void FinaliseEditorGlyphs()
+{
+    g_glyphs = {};
+}
+
+TPostOnExitPause::TPostOnExitPause(TPropertyEditorHost &tree, bool pause) : m_tree(tree), m_saved(tree.PostOnExit())
+{
+    if (pause)
+        tree.SetPostOnExit(false);
+}
+
+TPostOnExitPause::~TPostOnExitPause()
+{
+    m_tree.SetPostOnExit(m_saved);
+}
 
 // ---------------------------------------------------------------- edit
 
-TVTPropertyEdit::TVTPropertyEdit(QWidget *parent, TVTPropertyTree *tree) : QLineEdit(parent), m_tree(tree)
+TVTPropertyEdit::TVTPropertyEdit(QWidget *parent, TPropertyEditorHost *tree) : QLineEdit(parent), m_tree(tree)
 {
     if (m_tree) {
         setFrame(false);
@@ -263,7 +311,8 @@ void TVTPropertyEdit::mouseDoubleClickEvent(QMouseEvent *event)
 
 // ---------------------------------------------------------------- measurement
 
-TVTPropertyMeasurement::TVTPropertyMeasurement(QWidget *parent, TVTPropertyTree *tree) : TVTPropertyEdit(parent, tree)
+TVTPropertyMeasurement::TVTPropertyMeasurement(QWidget *parent, TPropertyEditorHost *tree)
+    : TVTPropertyEdit(parent, tree)
 {
 }
 
@@ -323,7 +372,8 @@ void TVTPropertyMeasurement::focusOutEvent(QFocusEvent *event)
 
 // ---------------------------------------------------------------- combo
 
-TVTPropertyCombo::TVTPropertyCombo(QWidget *parent, TVTPropertyTree *tree) : TBetterWideComboBox(parent), m_tree(tree)
+TVTPropertyCombo::TVTPropertyCombo(QWidget *parent, TPropertyEditorHost *tree)
+    : TBetterWideComboBox(parent), m_tree(tree)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -544,7 +594,7 @@ QToolButton *MakeEllipsisButton(QWidget *parent)
 
 } // namespace
 
-TVTPropertyExtended::TVTPropertyExtended(QWidget *parent, TVTPropertyTree *tree)
+TVTPropertyExtended::TVTPropertyExtended(QWidget *parent, TPropertyEditorHost *tree)
     : QWidget(parent), m_tree(tree), m_edit(new TVTPropertyEdit(this, tree)), m_button(MakeEllipsisButton(this))
 {
     setFocusProxy(m_edit);
@@ -586,7 +636,7 @@ void TVTPropertyExtended::ButtonClick()
     m_tree->PostEditorValue();
 }
 
-TVTPropertyComboExtended::TVTPropertyComboExtended(QWidget *parent, TVTPropertyTree *tree)
+TVTPropertyComboExtended::TVTPropertyComboExtended(QWidget *parent, TPropertyEditorHost *tree)
     : QWidget(parent), m_tree(tree), m_combo(new TVTPropertyCombo(this, tree)), m_button(MakeEllipsisButton(this))
 {
     m_combo->SetEditable(true);
@@ -619,7 +669,7 @@ void TVTPropertyComboExtended::ButtonClick()
 
 // ---------------------------------------------------------------- colour
 
-TVTPropertyColor::TVTPropertyColor(QWidget *parent, TVTPropertyTree *tree) : TVTPropertyExtended(parent, tree)
+TVTPropertyColor::TVTPropertyColor(QWidget *parent, TPropertyEditorHost *tree) : TVTPropertyExtended(parent, tree)
 {
     connect(m_edit, &QLineEdit::textChanged, this, [this] { ReadSample(); });
 }

@@ -11,17 +11,87 @@
 #include "u_MeasurementUnit.h"
 
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPointer>
 #include <QToolButton>
 
 #include <optional>
 
+class QAction;
 class QMenu;
 
 namespace qv {
 
-class TVTPropertyTree;
+class TVTPropertyCombo;
 class TfrmZQColorPicker;
+
+// The main window's undo command; empty until the main window exists.
+extern QPointer<QAction> UndoAction;
+
+// Glyph 0 is a downward triangle (7 x 4), glyph 1 an ellipsis (10 x 10);
+// they exist between InitialiseEditorGlyphs and FinaliseEditorGlyphs.
+void AssignEditorGlyph(QPixmap &bitmap, int index);
+void InitialiseEditorGlyphs();
+void FinaliseEditorGlyphs();
+
+// The string tree the in-place editors lie on (TVTPropertyTree): what the
+// editors call of it, with the tree's settings they read.
+class TPropertyEditorHost : public TStringTree
+{
+    Q_OBJECT
+
+public:
+    using TStringTree::TStringTree;
+
+    // Colour texts are "#" and six digits: red-green-blue (colour names
+    // accepted) when true, blue-green-red when false.
+    bool UseHTMLColors = false;
+    bool PostOnExit() const { return m_postOnExit; }
+    void SetPostOnExit(bool value) { m_postOnExit = value; }
+
+    virtual void PostEditorValue() = 0;
+    virtual void FocusEditor() = 0;
+    virtual void MoveFocus(bool down) = 0;
+    // From inside an editor: the first (or last) top-level row becomes
+    // focused and selected, and its editor takes the keyboard.
+    virtual void FocusTopLevel(bool last) = 0;
+    // From inside an editor: Page Up or Down moves the tree's focus.
+    virtual void PageFromEditor(const QKeyEvent &event) = 0;
+    // Fires OnSetValue with the post-on-exit flag cleared around it.
+    virtual void HandValue(PVirtualNode node, const QString &value) = 0;
+    virtual void ComboDropDown(TVTPropertyCombo &combo) = 0;
+    virtual void EditorCtrlEnter(int key, Qt::KeyboardModifiers modifiers) = 0;
+    virtual void FireEnterKeypress() = 0;
+    // Asks OnExtendedButtonClick for a row's new value; false when there is
+    // no handler or it declined.
+    virtual bool AskButtonValue(PVirtualNode node, QString &value) = 0;
+    // Where an editor lies over a row's value cell.
+    virtual QRect EditorRect(PVirtualNode node) const = 0;
+    virtual bool ClickTimerActive() const = 0;
+    virtual void ClickTimerTimer() = 0;
+    // A colour text after its "#", read as the tree reads colours; white or
+    // the owner's default when it cannot be read.
+    virtual TColor ReadColor(PVirtualNode node, const QString &hexText) const = 0;
+    virtual TColor DefaultColor(PVirtualNode node) const = 0;
+
+private:
+    bool m_postOnExit = false;
+};
+
+// Clears a tree's post-on-exit flag while work that moves the focus runs,
+// and puts it back also when that work fails.
+class TPostOnExitPause
+{
+public:
+    explicit TPostOnExitPause(TPropertyEditorHost &tree, bool pause = true);
+    ~TPostOnExitPause();
+    TPostOnExitPause(const TPostOnExitPause &) = delete;
+    TPostOnExitPause &operator=(const TPostOnExitPause &) = delete;
+
+private:
+    TPropertyEditorHost &m_tree;
+    bool m_saved;
+};
 
 // The row an editor edits and the value text it had when it was opened or
 // last posted. Handed is the last value the owner was given since then, so
@@ -51,7 +121,7 @@ class TVTPropertyEdit : public QLineEdit
 
 public:
     // `tree` null makes a plain edit for a form.
-    TVTPropertyEdit(QWidget *parent, TVTPropertyTree *tree);
+    TVTPropertyEdit(QWidget *parent, TPropertyEditorHost *tree);
 
     TEditorLink Link;
     bool NumericFilter = false;
@@ -85,7 +155,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
-    TVTPropertyTree *m_tree;
+    TPropertyEditorHost *m_tree;
 
 private:
     bool AcceptsCharacter(QChar c) const;
@@ -96,7 +166,7 @@ class TVTPropertyMeasurement : public TVTPropertyEdit
     Q_OBJECT
 
 public:
-    TVTPropertyMeasurement(QWidget *parent, TVTPropertyTree *tree = nullptr);
+    TVTPropertyMeasurement(QWidget *parent, TPropertyEditorHost *tree = nullptr);
 
     // The length in points the text stands for.
     int Value() const;
@@ -129,7 +199,7 @@ class TVTPropertyCombo : public TBetterWideComboBox
     Q_OBJECT
 
 public:
-    TVTPropertyCombo(QWidget *parent, TVTPropertyTree *tree);
+    TVTPropertyCombo(QWidget *parent, TPropertyEditorHost *tree);
 
     TEditorLink Link;
     // A double click in the edit part; the next value unless replaced.
@@ -159,7 +229,7 @@ private:
     // Empties the list but keeps the text, without handing anything over.
     void ClearList(const QString &text);
 
-    TVTPropertyTree *m_tree;
+    TPropertyEditorHost *m_tree;
     int m_lastIndex = -1;
     bool m_listWasOpen = false;
     bool m_writable = false;
@@ -173,7 +243,7 @@ class TVTPropertyExtended : public QWidget
     Q_OBJECT
 
 public:
-    TVTPropertyExtended(QWidget *parent, TVTPropertyTree *tree);
+    TVTPropertyExtended(QWidget *parent, TPropertyEditorHost *tree);
 
     TVTPropertyEdit *Edit() const { return m_edit; }
     QToolButton *Button() const { return m_button; }
@@ -185,7 +255,7 @@ protected:
     virtual void LayoutParts();
     int ButtonWidth() const;
 
-    TVTPropertyTree *m_tree;
+    TPropertyEditorHost *m_tree;
     TVTPropertyEdit *m_edit;
     QToolButton *m_button;
 };
@@ -195,7 +265,7 @@ class TVTPropertyComboExtended : public QWidget
     Q_OBJECT
 
 public:
-    TVTPropertyComboExtended(QWidget *parent, TVTPropertyTree *tree);
+    TVTPropertyComboExtended(QWidget *parent, TPropertyEditorHost *tree);
 
     TVTPropertyCombo *Combo() const { return m_combo; }
     QToolButton *Button() const { return m_button; }
@@ -206,7 +276,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    TVTPropertyTree *m_tree;
+    TPropertyEditorHost *m_tree;
     TVTPropertyCombo *m_combo;
     QToolButton *m_button;
 };
@@ -218,7 +288,7 @@ class TVTPropertyColor : public TVTPropertyExtended
     Q_OBJECT
 
 public:
-    TVTPropertyColor(QWidget *parent, TVTPropertyTree *tree);
+    TVTPropertyColor(QWidget *parent, TPropertyEditorHost *tree);
 
     TColor SampleColor() const { return m_sample; }
     // Reads the sample colour from the text.

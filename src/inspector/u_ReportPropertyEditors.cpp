@@ -2,29 +2,24 @@
 
 #include "u_ColorUtils.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
-#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <array>
 
 namespace qv {
 
 int PropertyRowHeight = 19;
-QPointer<QAction> UndoAction;
 QStringList GroupingLabels;
 bool PropertiesAlphabetical = false;
 bool PropertyTreeFilling = false;
 
 namespace {
-
-std::array<QImage, 2> g_glyphs;
 
 struct TTreeExpandedItem
 {
@@ -38,21 +33,6 @@ template <class Items> auto FindExpandedPath(Items &items, const QString &path)
     const auto found =
         std::find_if(items.begin(), items.end(), [&](const TExpandedItem &item) { return item.Path == path; });
     return found == items.end() ? nullptr : &*found;
-}
-
-QImage DrawGlyph(int index)
-{
-    QImage image(index == 0 ? QSize(7, 4) : QSize(10, 10), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    if (index == 0) {
-        for (int row = 0; row < 4; ++row)
-            painter.fillRect(row, row, 7 - 2 * row, 1, Qt::black);
-    } else {
-        for (int dot = 0; dot < 3; ++dot)
-            painter.fillRect(1 + 3 * dot, 6, 2, 2, Qt::black);
-    }
-    return image;
 }
 
 void SetEditorColor(QWidget *editor, TColor color)
@@ -102,15 +82,9 @@ bool HasExpandedPath(const TExpandedArray &items, const QString &path)
     return FindExpandedPath(items, path) != nullptr;
 }
 
-void AssignEditorGlyph(QPixmap &bitmap, int index)
-{
-    if (index >= 0 && index < int(g_glyphs.size()))
-        bitmap = QPixmap::fromImage(g_glyphs[size_t(index)]);
-}
-
 void InitialiseReportPropertyEditors()
 {
-    g_glyphs = {DrawGlyph(0), DrawGlyph(1)};
+    InitialiseEditorGlyphs();
     GlobalMeasurementUnit = muInches;
     PropertyRowHeight = 19;
     GroupingLabels.clear();
@@ -120,12 +94,12 @@ void InitialiseReportPropertyEditors()
 
 void FinaliseReportPropertyEditors()
 {
-    g_glyphs = {};
+    FinaliseEditorGlyphs();
     g_expandedStates.clear();
 }
 
 TVTPropertyTree::TVTPropertyTree(QWidget *parent)
-    : TStringTree(parent), m_edit(new TVTPropertyEdit(viewport(), this)),
+    : TPropertyEditorHost(parent), m_edit(new TVTPropertyEdit(viewport(), this)),
       m_measurement(new TVTPropertyMeasurement(viewport(), this)), m_readOnly(new TVTPropertyEdit(viewport(), this)),
       m_combo(new TVTPropertyCombo(viewport(), this)), m_comboExtended(new TVTPropertyComboExtended(viewport(), this)),
       m_extended(new TVTPropertyExtended(viewport(), this)), m_color(new TVTPropertyColor(viewport(), this))
@@ -160,12 +134,12 @@ TVTPropertyTree::TVTPropertyTree(QWidget *parent)
 
     m_clickTimer.setInterval(500);
     connect(&m_clickTimer, &QTimer::timeout, this, [this] { ClickTimerTimer(); });
-    m_postOnExit = true;
+    SetPostOnExit(true);
 }
 
 TVTPropertyTree::~TVTPropertyTree()
 {
-    m_postOnExit = false;
+    SetPostOnExit(false);
     OnPostData = nullptr;
     OnSetValue = nullptr;
 }
@@ -190,17 +164,6 @@ TValueDataType TVTPropertyTree::DataType(PVirtualNode node) const
     if (OnGetDataType)
         OnGetDataType(node, type);
     return type;
-}
-
-TPostOnExitPause::TPostOnExitPause(TVTPropertyTree &tree, bool pause) : m_tree(tree), m_saved(tree.PostOnExit())
-{
-    if (pause)
-        tree.SetPostOnExit(false);
-}
-
-TPostOnExitPause::~TPostOnExitPause()
-{
-    m_tree.SetPostOnExit(m_saved);
 }
 
 void TVTPropertyTree::HandValue(PVirtualNode node, const QString &value)

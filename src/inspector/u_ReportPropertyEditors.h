@@ -10,12 +10,8 @@
 #include "u_Color.h"
 #include "u_PropertyEditors.h"
 
-#include <QPixmap>
-#include <QPointer>
 #include <QStringList>
 #include <QTimer>
-
-class QAction;
 
 namespace qv {
 
@@ -37,8 +33,6 @@ enum TValueDataType {
 
 // The row height of the property trees.
 extern int PropertyRowHeight;
-// The main window's undo command; empty until the main window exists.
-extern QPointer<QAction> UndoAction;
 // The grouping labels of the inspector, the sort flag and the flag raised
 // while the inspector is filled.
 extern QStringList GroupingLabels;
@@ -66,13 +60,10 @@ TExpandedArray GetTreeExpandedStates(const TStringTree *tree);
 bool IsPathExpanded(const TExpandedArray &items, const QString &path);
 bool HasExpandedPath(const TExpandedArray &items, const QString &path);
 
-// Glyph 0 is a downward triangle (7 x 4), glyph 1 an ellipsis (10 x 10).
-void AssignEditorGlyph(QPixmap &bitmap, int index);
-
 void InitialiseReportPropertyEditors();
 void FinaliseReportPropertyEditors();
 
-class TVTPropertyTree : public TStringTree
+class TVTPropertyTree : public TPropertyEditorHost
 {
     Q_OBJECT
 
@@ -91,9 +82,6 @@ public:
 
     // Kept for the owner's colour choices; the tree does not read it.
     QStringList CustomColors;
-    // Colour texts are "#" and six digits: red-green-blue (colour names
-    // accepted) when true, blue-green-red when false.
-    bool UseHTMLColors = false;
     bool ShowEditors = true;
     TColor EditDisabledColor() const { return m_editDisabledColor; }
     void SetEditDisabledColor(TColor color);
@@ -108,39 +96,28 @@ public:
     TVTPropertyExtended *Extended() const { return m_extended; }
     TVTPropertyColor *ColorEditor() const { return m_color; }
 
-    void FocusEditor();
-    void PostEditorValue();
+    void FocusEditor() override;
+    void PostEditorValue() override;
     void CloseEditors();
-    bool PostOnExit() const { return m_postOnExit; }
-    void SetPostOnExit(bool value) { m_postOnExit = value; }
     void RefreshEditorText();
-    void MoveFocus(bool down);
-    // From inside an editor: the first (or last) top-level row becomes
-    // focused and selected, and its editor takes the keyboard.
-    void FocusTopLevel(bool last);
-    // From inside an editor: Page Up or Down moves the tree's focus.
-    void PageFromEditor(const QKeyEvent &event);
+    void MoveFocus(bool down) override;
+    void FocusTopLevel(bool last) override;
+    void PageFromEditor(const QKeyEvent &event) override;
     void ShowEditorForNode(PVirtualNode node);
     bool IsEditorModified() const;
     void Clear() override;
 
     // The editors' calls into the tree.
-    // Fires OnSetValue with the post-on-exit flag cleared around it.
-    void HandValue(PVirtualNode node, const QString &value);
-    void ComboDropDown(TVTPropertyCombo &combo);
-    void EditorCtrlEnter(int key, Qt::KeyboardModifiers modifiers);
-    void FireEnterKeypress();
-    // Asks OnExtendedButtonClick for a row's new value; false when there is
-    // no handler or it declined.
-    bool AskButtonValue(PVirtualNode node, QString &value);
-    // Where an editor lies over a row's value cell.
-    QRect EditorRect(PVirtualNode node) const;
-    bool ClickTimerActive() const { return m_clickTimer.isActive(); }
-    virtual void ClickTimerTimer();
-    // A colour text after its "#", read as the tree reads colours; white or
-    // the owner's default when it cannot be read.
-    TColor ReadColor(PVirtualNode node, const QString &hexText) const;
-    TColor DefaultColor(PVirtualNode node) const;
+    void HandValue(PVirtualNode node, const QString &value) override;
+    void ComboDropDown(TVTPropertyCombo &combo) override;
+    void EditorCtrlEnter(int key, Qt::KeyboardModifiers modifiers) override;
+    void FireEnterKeypress() override;
+    bool AskButtonValue(PVirtualNode node, QString &value) override;
+    QRect EditorRect(PVirtualNode node) const override;
+    bool ClickTimerActive() const override { return m_clickTimer.isActive(); }
+    void ClickTimerTimer() override;
+    TColor ReadColor(PVirtualNode node, const QString &hexText) const override;
+    TColor DefaultColor(PVirtualNode node) const override;
     // Re-places the visible editors over their rows' value cells.
     void PlaceEditors();
     THitInfo GetHitTestInfoAt(const QPoint &position) const override;
@@ -173,25 +150,9 @@ private:
     TVTPropertyComboExtended *m_comboExtended;
     TVTPropertyExtended *m_extended;
     TVTPropertyColor *m_color;
-    bool m_postOnExit = false;
     TColor m_editDisabledColor = clBtnFace;
     TColor m_editEnabledColor = clWindow;
     QTimer m_clickTimer;
-};
-
-// Clears a tree's post-on-exit flag while work that moves the focus runs,
-// and puts it back also when that work fails.
-class TPostOnExitPause
-{
-public:
-    explicit TPostOnExitPause(TVTPropertyTree &tree, bool pause = true);
-    ~TPostOnExitPause();
-    TPostOnExitPause(const TPostOnExitPause &) = delete;
-    TPostOnExitPause &operator=(const TPostOnExitPause &) = delete;
-
-private:
-    TVTPropertyTree &m_tree;
-    bool m_saved;
 };
 
 } // namespace qv

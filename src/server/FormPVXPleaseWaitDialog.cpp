@@ -1,12 +1,10 @@
 #include "FormPVXPleaseWaitDialog.h"
 
-#include "OKDialog.h"
+#include "u_Exception.h"
 #include "u_Localization.h"
 #include "u_Modal.h"
-#include "u_PVX_IDEDefault.h"
 #include "u_Text.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QTimer>
@@ -20,53 +18,6 @@ namespace {
 
 constexpr auto kWaitStep = std::chrono::milliseconds(25);
 constexpr int kWaitSteps = 30; // 750 ms before the wait dialog shows
-
-// The profile's count of requests in progress, for the length of one.
-class TRequestDepth
-{
-public:
-    explicit TRequestDepth(TServerRecord &profile) : m_profile(profile) { ++m_profile.RequestDepth; }
-    ~TRequestDepth() { --m_profile.RequestDepth; }
-    TRequestDepth(const TRequestDepth &) = delete;
-    TRequestDepth &operator=(const TRequestDepth &) = delete;
-
-private:
-    TServerRecord &m_profile;
-};
-
-class TWaitCursor
-{
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
-
-void WaitForPost(THTTPPostThread &post, const QString &caption, const QString &message)
-{
-    for (int step = 0; step < kWaitSteps && !post.Done(); ++step)
-        std::this_thread::sleep_for(kWaitStep);
-    if (!post.Done()) {
-        const std::unique_ptr<TfrmPVXPleaseWaitDialog> dialog = CreateForm<TfrmPVXPleaseWaitDialog>(post.Done());
-        if (!caption.isEmpty())
-            dialog->setWindowTitle(caption);
-        if (!message.isEmpty())
-            dialog->lblMessage->setText(message);
-        ExecModal(*dialog, dialog->lblMessage->text());
-    }
-    post.Join();
-}
-
-QString RejectedPasswordPrompt(const TServerRecord &profile)
-{
-    return profile.PromptForPassword
-               ? QStringLiteral("The Quavindrel Report Builder was unable to authenticate to your PVX Server because "
-                                "the password you entered was invalid.\\n\\nPlease enter the correct PVX password.")
-               : QStringLiteral("The Quavindrel Report Builder was unable to authenticate to your PVX Server because "
-                                "the password saved in the PVX profile is invalid.\\n\\nPlease enter the correct PVX "
-                                "password.");
-}
 
 } // namespace
 
@@ -177,54 +128,19 @@ void TfrmPVXPleaseWaitDialog::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-void SendPVXRequest(const QString &caption, const QString &message, const QString &url, const TPVXHTTP *http,
-                    TServerRecord &profile, const QStringList &arguments, QByteArray &reply, QString &errorText,
-                    bool sendUserName)
+void WaitForPost(THTTPPostThread &post, const QString &caption, const QString &message)
 {
-    reply.clear();
-    errorText.clear();
-    const bool outermost = profile.RequestDepth == 0;
-    const TRequestDepth depth(profile);
-    if (outermost && !EnsureServerProbed(profile, http, errorText))
-        return;
-
-    QString prompt = QStringLiteral("Please enter your password.");
-    for (;;) {
-        const TWaitCursor cursor;
-        const TPVXHTTP &client = http ? *http : SharedPVXHTTP();
-        THTTPPostThread post(client, url.toUtf8(), BuildPVXRequestBody(arguments, profile, prompt, sendUserName));
-        post.Start();
-        WaitForPost(post, caption, message);
-
-        errorText = post.ErrorText();
-        if (!errorText.isEmpty())
-            return;
-        const QByteArray &response = post.Result().Response;
-        const int count = PVXReplyCount(response);
-        if (count == -100) {
-            profile.HasSessionPassword = false;
-            if (!profile.PromptForPassword)
-                profile.StoredPasswordRejected = true;
-            prompt = RejectedPasswordPrompt(profile);
-            continue;
-        }
-        if (count == -1) {
-            errorText = PVXReplyText(response).mid(3);
-            StripJavaStackTrace(errorText);
-            // A server error is never reported as success, even without a text.
-            if (errorText.isEmpty())
-                errorText = PVXReplyText(response);
-            return;
-        }
-        if (count < 0) {
-            // The reply begins with its code, so the text also says what failed.
-            errorText = PVXReplyText(response);
-            ShowOkDialog(errorText);
-            return;
-        }
-        reply = response;
-        return;
+    for (int step = 0; step < kWaitSteps && !post.Done(); ++step)
+        std::this_thread::sleep_for(kWaitStep);
+    if (!post.Done()) {
+        const std::unique_ptr<TfrmPVXPleaseWaitDialog> dialog = CreateForm<TfrmPVXPleaseWaitDialog>(post.Done());
+        if (!caption.isEmpty())
+            dialog->setWindowTitle(caption);
+        if (!message.isEmpty())
+            dialog->lblMessage->setText(message);
+        ExecModal(*dialog, dialog->lblMessage->text());
     }
+    post.Join();
 }
 
 } // namespace qv

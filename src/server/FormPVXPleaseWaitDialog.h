@@ -1,12 +1,10 @@
 #pragma once
-// One request of the remote development service: the post runs on a worker
-// thread while the user interface thread waits, first briefly, then inside
-// a modal wait dialog that closes itself when the post has ended. A wrong
-// password leads to the password prompt and a new attempt.
+// The post of one request of the remote development service: it runs on a
+// worker thread while the user interface thread waits, first briefly, then
+// inside a modal wait dialog that closes itself when the post has ended.
 
 #include "PleaseWaitDialog.h"
 #include "u_HTTP_Authentication.h"
-#include "u_PVX_Types.h"
 
 #include <QByteArray>
 #include <QString>
@@ -70,12 +68,9 @@ private:
     const std::atomic<bool> &m_done;
 };
 
-// Posts the arguments to the URL for the profile and gives the reply bytes,
-// or an error text (the reply is then empty). The outermost request of a
-// profile probes the server first. A cancelled password prompt raises
-// EPVXLogonCancelled. `http` may be null for the shared client.
-void SendPVXRequest(const QString &caption, const QString &message, const QString &url, const TPVXHTTP *http,
-                    TServerRecord &profile, const QStringList &arguments, QByteArray &reply, QString &errorText,
-                    bool sendUserName);
+// Waits for a started post: briefly, then inside the wait dialog, which
+// shows the caption and message when they are given; the post has ended
+// when it returns.
+void WaitForPost(THTTPPostThread &post, const QString &caption, const QString &message);
 
 } // namespace qv

@@ -4,7 +4,7 @@
 // Records are shared: a holder that keeps a profile beyond one call keeps a
 // std::weak_ptr, so that a deleted profile reads as none.
 
-#include "u_PVX_Types.h"
+#include "u_ServerRecord.h"
 
 #include <QString>
 #include <QStringList>

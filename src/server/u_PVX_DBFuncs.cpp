@@ -1,8 +1,8 @@
 #include "u_PVX_DBFuncs.h"
 
-#include "FormPVXPleaseWaitDialog.h"
 #include "u_CommaText.h"
 #include "u_Localization.h"
+#include "u_PVX_IDEDefault.h"
 
 namespace qv {
 

@@ -2,7 +2,6 @@
 
 #include "u_Exception.h"
 #include "u_FileSafety.h"
-#include "u_FileUtils.h"
 #include "u_Paths.h"
 #include "u_Settings.h"
 #include "u_Text.h"
@@ -93,10 +92,21 @@ bool ParseLanguageLine(const QString &line, QString &key, QString &translation)
     return !key.isEmpty();
 }
 
+// The lines of a language file or the template, read as ReadWholeFile reads;
+// raises "Cannot open file "<name>": <reason>" when it cannot be read.
+QStringList ReadLanguageLines(const QString &fileName)
+{
+    QByteArray bytes;
+    QString error;
+    if (ReadWholeFile(fileName, bytes, error) != TFileReadResult::Read)
+        throw Exception(FormatText(TranslateText(QStringLiteral("Cannot open file \"%s\": %s")), {fileName, error}));
+    return SplitLines(DecodeUtf8Or1252(bytes));
+}
+
 TTranslations ReadLanguageFile(const QString &fileName)
 {
     TTranslations tables;
-    const QStringList lines = SplitLines(DecodeUtf8Or1252(ReadFileBytes(fileName)));
+    const QStringList lines = ReadLanguageLines(fileName);
     for (const QString &line : lines) {
         QString key, translation;
         if (!ParseLanguageLine(line, key, translation))
@@ -412,7 +422,7 @@ void MergeTranslationTemplate(const QStringList &texts)
     // lines.
     QStringList lines;
     if (QFileInfo::exists(fileName))
-        lines = SplitLines(DecodeUtf8Or1252(ReadFileBytes(fileName)));
+        lines = ReadLanguageLines(fileName);
     lines.removeAll(QString());
     for (const QString &text : texts)
         AddTemplateLine(lines, text);

@@ -40,16 +40,6 @@ long CharAt(const QsciScintilla &editor, long position)
 
 } // namespace
 
-void HideBracketHighlight(QsciScintilla &editor)
-{
-    TCodeEditorState &state = TCodeEditorState::Of(editor);
-    state.BracketTimer.stop();
-    if (!state.BracketShown)
-        return;
-    state.BracketShown = false;
-    editor.SendScintilla(Sci::SCI_BRACEHIGHLIGHT, static_cast<unsigned long>(-1), -1L);
-}
-
 void PaintBracketHighlight(QsciScintilla &editor)
 {
     HideBracketHighlight(editor);

@@ -11,6 +11,5 @@ namespace qv {
 // Hides the previous highlight and shows the one for the caret, when the
 // preferences switch bracket highlighting on.
 void PaintBracketHighlight(QsciScintilla &editor);
-void HideBracketHighlight(QsciScintilla &editor);
 
 } // namespace qv

@@ -1,6 +1,5 @@
 #include "u_CodeEditorState.h"
 
-#include "u_BracketHighlight.h"
 #include "u_Scintilla.h"
 
 namespace qv {
@@ -23,6 +22,16 @@ TCodeEditorState &TCodeEditorState::Of(QsciScintilla &editor)
     if (auto *state = editor.findChild<TCodeEditorState *>(QString(), Qt::FindDirectChildrenOnly))
         return *state;
     return *new TCodeEditorState(editor);
+}
+
+void HideBracketHighlight(QsciScintilla &editor)
+{
+    TCodeEditorState &state = TCodeEditorState::Of(editor);
+    state.BracketTimer.stop();
+    if (!state.BracketShown)
+        return;
+    state.BracketShown = false;
+    editor.SendScintilla(QsciScintillaBase::SCI_BRACEHIGHLIGHT, static_cast<unsigned long>(-1), -1L);
 }
 
 QsciScintilla *GuardedEditor(const QPointer<QObject> &guard)

@@ -34,6 +34,10 @@ private:
     explicit TCodeEditorState(QsciScintilla &editor);
 };
 
+// Hides the editor's bracket highlight (see u_BracketHighlight) and stops
+// its timer.
+void HideBracketHighlight(QsciScintilla &editor);
+
 // The editor a guard holds, while it still is one. A widget emits
 // destroyed() from ~QWidget, when a QPointer<QsciScintilla> still holds the
 // object but reading it casts a mere QWidget to an editor: the services

@@ -260,6 +260,17 @@ TTypelessValue TExpressionReader::Variable(const QString &name)
     }
 }
 
+// "Evaluate" of the runtime library: the run's own evaluator; a context that
+// was never given its evaluator still evaluates, with the shared libraries
+// alone.
+QString EvaluateInContext(TTemplateRuntimeContext &context, const QString &expression)
+{
+    if (TExpressionParser *parser = context.GetExpressionParser())
+        return parser->Evaluate(expression);
+    TExpressionParser parser(context);
+    return parser.Evaluate(expression);
+}
+
 } // namespace
 
 TExpressionParser::TExpressionParser(TTemplateRuntimeContext &context) : m_context(context)
@@ -314,7 +325,7 @@ const TFunctionLibrary &SharedRuntimeLibrary()
 void InitialiseExpressionParser()
 {
     g_stringLibrary = std::make_unique<TStringFunctionLibrary>();
-    g_runtimeLibrary = std::make_unique<TRuntimeFunctionLibrary>();
+    g_runtimeLibrary = std::make_unique<TRuntimeFunctionLibrary>(EvaluateInContext);
 }
 
 void FinaliseExpressionParser()

@@ -1,6 +1,5 @@
 #include "u_RuntimeFunctionLibrary.h"
 
-#include "u_ExpressionParser.h"
 #include "u_Localization.h"
 #include "u_TemplateException.h"
 #include "u_TemplateRuntimeContext.h"
@@ -9,13 +8,15 @@ namespace qv {
 
 namespace {
 
-using TExecutor = TTypelessValue (*)(TTemplateRuntimeContext &, const TValueList &);
+using TExecutor = std::function<TTypelessValue(TTemplateRuntimeContext &, const TValueList &)>;
 
 // A function that works on the run's context.
 class TRuntimeFunction : public TFunction
 {
 public:
-    TRuntimeFunction(const TFunctionInfo &info, TExecutor executor) : TFunction(info), m_executor(executor) {}
+    TRuntimeFunction(const TFunctionInfo &info, TExecutor executor) : TFunction(info), m_executor(std::move(executor))
+    {
+    }
 
 protected:
     TTypelessValue Execute(TTemplateRuntimeContext &context, const TValueList &arguments) const override
@@ -46,16 +47,11 @@ TTypelessValue SetVariable(TTemplateRuntimeContext &context, const TValueList &a
     return TTypelessValue();
 }
 
-TTypelessValue Evaluate(TTemplateRuntimeContext &context, const TValueList &a)
+TTypelessValue Evaluate(const TContextEvaluator &evaluate, TTemplateRuntimeContext &context, const TValueList &a)
 {
     const QString &expression = a[0].AsString();
     try {
-        // A context that was never given its evaluator still evaluates, with
-        // the shared libraries alone.
-        if (TExpressionParser *parser = context.GetExpressionParser())
-            return TTypelessValue(parser->Evaluate(expression));
-        TExpressionParser parser(context);
-        return TTypelessValue(parser.Evaluate(expression));
+        return TTypelessValue(evaluate(context, expression));
     } catch (const TExpressionException &) {
         throw TFunctionCallException(TranslateText(QStringLiteral("Invalid expression passed to Evaluate function")),
                                      MarkupMessage("The expression \"%s\" is invalid", {expression}));
@@ -64,12 +60,17 @@ TTypelessValue Evaluate(TTemplateRuntimeContext &context, const TValueList &a)
 
 } // namespace
 
-TRuntimeFunctionLibrary::TRuntimeFunctionLibrary() : TFunctionLibrary(QStringLiteral("RuntimeLibrary"))
+TRuntimeFunctionLibrary::TRuntimeFunctionLibrary(TContextEvaluator evaluate)
+    : TFunctionLibrary(QStringLiteral("RuntimeLibrary"))
 {
     AddFunction(std::make_unique<TRuntimeFunction>(FixedSignature("ParameterExists", {atText}), ParameterExists));
     AddFunction(std::make_unique<TRuntimeFunction>(FixedSignature("SafeValue", {atText, atText}), SafeValue));
     AddFunction(std::make_unique<TRuntimeFunction>(FixedSignature("SetVariable", {atText, atText}), SetVariable));
-    AddFunction(std::make_unique<TRuntimeFunction>(FixedSignature("Evaluate", {atText}), Evaluate));
+    AddFunction(std::make_unique<TRuntimeFunction>(
+        FixedSignature("Evaluate", {atText}),
+        [evaluate = std::move(evaluate)](TTemplateRuntimeContext &context, const TValueList &a) {
+            return Evaluate(evaluate, context, a);
+        }));
 }
 
 } // namespace qv

@@ -5,7 +5,6 @@
 #include "u_Tag.h"
 #include "u_TemplateException.h"
 #include "u_TemplateLimits.h"
-#include "u_TemplateParser.h"
 #include "u_TemplateRuntimeContext.h"
 #include "u_Text.h"
 #include "u_TypelessValue.h"

@@ -4,6 +4,7 @@
 // processor and appends to the output it is given.
 
 #include "u_TemplateException.h"
+#include "u_TemplateLimits.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,13 +14,59 @@
 namespace qv {
 
 class TTag;
-class TTemplateOutput;
-class TTemplateParser;
+class TTemplateRuntimeContext;
+
+class TTemplateOutput
+{
+public:
+    // Raises when the text would grow past kMaxOutputLength.
+    void Append(const QString &text)
+    {
+        CheckOutputLength(qint64(m_text.size()) + text.size());
+        m_text += text;
+    }
+    const QString &GetText() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// What an element reaches of the processor it belongs to (TTemplateParser).
+class TTemplateElementHost
+{
+public:
+    virtual QString EvaluateExpression(const QString &text) = 0;
+    // A condition holds when it evaluates to neither an empty text nor "0".
+    virtual bool ConditionHolds(const QString &condition) = 0;
+    // The text with its dollar expressions replaced by their values.
+    virtual QString ExpandText(const QString &text) = 0;
+    // Loads a template file and runs it. A TTemplateException gets the file's
+    // name as its template name; other failures are wrapped as by
+    // ProcessNamedText.
+    virtual void ProcessFile(const QString &fileName, TTemplateOutput &output) = 0;
+
+    virtual TTemplateRuntimeContext &GetContext() const = 0;
+    // The name INCLUDE gives a template: the folder of the template being
+    // processed, a "\" when it does not end with one, and the name.
+    virtual QString IncludeFileName(const QString &templateName) const = 0;
+
+    // The bounds of one run: a loop counts each pass, INCLUDE each template
+    // it runs; past kMaxRunPasses or kMaxRunIncludes they raise. An element
+    // tag enters while its children run, so that templates it includes are
+    // built at the nesting they run at.
+    virtual void CountLoopPass() = 0;
+    virtual void CountInclude() = 0;
+    virtual void EnterElement() = 0;
+    virtual void LeaveElement() = 0;
+
+protected:
+    ~TTemplateElementHost() = default;
+};
 
 class TTemplateElement
 {
 public:
-    explicit TTemplateElement(TTemplateParser &parser) : m_parser(parser) {}
+    explicit TTemplateElement(TTemplateElementHost &parser) : m_parser(parser) {}
     virtual ~TTemplateElement() = default;
     TTemplateElement(const TTemplateElement &) = delete;
     TTemplateElement &operator=(const TTemplateElement &) = delete;
@@ -27,7 +74,7 @@ public:
     virtual void Execute(TTemplateOutput &output) = 0;
 
 protected:
-    TTemplateParser &m_parser;
+    TTemplateElementHost &m_parser;
 };
 
 using TTemplateElementList = std::vector<std::unique_ptr<TTemplateElement>>;
@@ -36,7 +83,7 @@ using TTemplateElementList = std::vector<std::unique_ptr<TTemplateElement>>;
 class TTextElement : public TTemplateElement
 {
 public:
-    TTextElement(TTemplateParser &parser, const QString &text) : TTemplateElement(parser), m_text(text) {}
+    TTextElement(TTemplateElementHost &parser, const QString &text) : TTemplateElement(parser), m_text(text) {}
 
     const QString &GetText() const { return m_text; }
     void SetText(const QString &text) { m_text = text; }
@@ -51,7 +98,7 @@ private:
 class TTemplateTagElement : public TTemplateElement
 {
 public:
-    TTemplateTagElement(TTemplateParser &parser, const TTag &tag) : TTemplateElement(parser), m_tag(tag) {}
+    TTemplateTagElement(TTemplateElementHost &parser, const TTag &tag) : TTemplateElement(parser), m_tag(tag) {}
 
     const TTag &GetTag() const { return m_tag; }
     TTemplateElementList &GetChildren() { return m_children; }

@@ -7,7 +7,6 @@
 #include "u_ClassMap.h"
 #include "u_Stack.h"
 #include "u_TemplateElements.h"
-#include "u_TemplateLimits.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,26 +18,12 @@ class TExpressionFilter;
 class TExpressionParser;
 class TTag;
 class TTagItem;
+class TTemplateParser;
 class TTemplateRuntimeContext;
-
-class TTemplateOutput
-{
-public:
-    // Raises when the text would grow past kMaxOutputLength.
-    void Append(const QString &text)
-    {
-        CheckOutputLength(qint64(m_text.size()) + text.size());
-        m_text += text;
-    }
-    const QString &GetText() const { return m_text; }
-
-private:
-    QString m_text;
-};
 
 using TElementFactory = std::unique_ptr<TTemplateTagElement> (*)(TTemplateParser &, const TTag &);
 
-class TTemplateParser
+class TTemplateParser final : public TTemplateElementHost
 {
 public:
     // Owns none of the three.
@@ -65,30 +50,17 @@ public:
     // becomes one TTemplateException "Error occurred while attempting to
     // process template.".
     void ProcessNamedText(const QString &text, TTemplateOutput &output, const QString &name);
-    // Loads a template file and runs it. A TTemplateException gets the file's
-    // name as its template name; other failures are wrapped as by
-    // ProcessNamedText.
-    void ProcessFile(const QString &fileName, TTemplateOutput &output);
-
-    QString EvaluateExpression(const QString &text);
-    // A condition holds when it evaluates to neither an empty text nor "0".
-    bool ConditionHolds(const QString &condition);
-    // The text with its dollar expressions replaced by their values.
-    QString ExpandText(const QString &text);
-
-    TTemplateRuntimeContext &GetContext() const { return m_context; }
-    // The name INCLUDE gives a template: the folder of the template being
-    // processed, a "\" when it does not end with one, and the name.
-    QString IncludeFileName(const QString &templateName) const;
-
-    // The bounds of one run: a loop counts each pass, INCLUDE each template
-    // it runs; past kMaxRunPasses or kMaxRunIncludes they raise. An element
-    // tag enters while its children run, so that templates it includes are
-    // built at the nesting they run at.
-    void CountLoopPass();
-    void CountInclude();
-    void EnterElement() { ++m_nesting; }
-    void LeaveElement() { --m_nesting; }
+    // What the elements reach (TTemplateElementHost).
+    void ProcessFile(const QString &fileName, TTemplateOutput &output) override;
+    QString EvaluateExpression(const QString &text) override;
+    bool ConditionHolds(const QString &condition) override;
+    QString ExpandText(const QString &text) override;
+    TTemplateRuntimeContext &GetContext() const override { return m_context; }
+    QString IncludeFileName(const QString &templateName) const override;
+    void CountLoopPass() override;
+    void CountInclude() override;
+    void EnterElement() override { ++m_nesting; }
+    void LeaveElement() override { --m_nesting; }
 
 private:
     // Element tags at `nesting` and deeper; raises past kMaxElementNesting.

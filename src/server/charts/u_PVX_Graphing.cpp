@@ -1,7 +1,7 @@
 #include "u_PVX_Graphing.h"
 
-#include "FormPVXPleaseWaitDialog.h"
 #include "u_Localization.h"
+#include "u_PVX_IDEDefault.h"
 
 namespace qv {
 
