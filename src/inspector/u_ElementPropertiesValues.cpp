@@ -20,6 +20,7 @@
 #include "u_ReportItemUtils.h"
 #include "u_SharedRegistry.h"
 #include "u_Text.h"
+#include "u_UndoJournal.h"
 #include "u_ZQColorPicker.h"
 
 #include <QCheckBox>

@@ -2,7 +2,6 @@
 
 #include "u_GraphSeries.h"
 #include "u_Paths.h"
-#include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_QueryBuilderServices.h"
 #include "u_QueryFunction.h"

@@ -5,6 +5,7 @@
 #include "u_ReportComponentText.h"
 #include "u_ReportContainer.h"
 #include "u_SharedRegistry.h"
+#include "u_UndoJournal.h"
 #include "u_XMLDocument.h"
 
 namespace qv {

@@ -1,6 +1,5 @@
 #include "u_ReportWriter.h"
 
-#include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"

@@ -324,6 +324,38 @@ void ForgetChart(TReportGraph *chart)
         registry.WizardChart.clear();
 }
 
+// ---- the chart element's picture ----
+
+TReportGraph::~TReportGraph()
+{
+    ForgetChart(this);
+}
+
+void TReportGraph::SetBounds(int left, int top, int width, int height)
+{
+    const QSize before = size();
+    TReportImage::SetBounds(left, top, width, height);
+    if (size() == before)
+        return;
+    // Reading sets the size a few times over: the picture is made once, at the end.
+    if (SharedRegistry().ReportReadInProgress)
+        m_pictureStale = true;
+    else
+        RefreshChartImage(this);
+}
+
+void TReportGraph::RefreshPicture()
+{
+    m_pictureStale = false;
+    RefreshChartImage(this);
+}
+
+void TReportGraph::RefreshStalePicture()
+{
+    if (m_pictureStale)
+        RefreshPicture();
+}
+
 void FillFieldNameCombo(QComboBox *combo, const TQVReport *report, bool withParameters, bool wrapInHashes,
                         bool withVariables)
 {

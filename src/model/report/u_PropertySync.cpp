@@ -312,18 +312,6 @@ void CloseReadGroup(TQVReport *report, TReportComponent *element, bool objectRec
 
 } // namespace
 
-TXMLElement *FindElementByName(const QString &name, TXMLElement *element)
-{
-    if (!element)
-        return nullptr;
-    if (element->Name == name)
-        return element;
-    for (const TXMLChild &child : element->Children)
-        if (TXMLElement *found = FindElementByName(name, child.Element.get()))
-            return found;
-    return nullptr;
-}
-
 void StoreElementProperties(TControl *control, bool recordUndo, bool refresh)
 {
     if (SharedRegistry().ReportReadInProgress)
@@ -339,17 +327,6 @@ void StoreElementProperties(TControl *control, bool recordUndo, bool refresh)
         return;
     if (refresh)
         RefreshInspector(element);
-}
-
-TXMLElement *ControlXmlElement(TControl *control)
-{
-    if (auto *element = dynamic_cast<TReportComponent *>(control))
-        return element->Element();
-    if (auto *band = dynamic_cast<TReportBand *>(control))
-        return band->Element();
-    if (auto *report = dynamic_cast<TQVReport *>(control))
-        return report->Element();
-    return nullptr;
 }
 
 void ReadElementProperties(TControl *control, bool refresh, bool includeStyle, bool keepMode, bool recordUndo)

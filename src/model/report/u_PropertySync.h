@@ -9,15 +9,6 @@ namespace qv {
 class TControl;
 class TQVReport;
 class TReportBand;
-class TXMLElement;
-
-// The element itself when its name is that name, else the first match among
-// its children, depth first; none for no element.
-TXMLElement *FindElementByName(const QString &name, TXMLElement *element);
-
-// The XML element of a control: an element's, a band's or the report's own;
-// none for another control.
-TXMLElement *ControlXmlElement(TControl *control);
 
 // Writes the control's (an element's, band's or report's) current property
 // values into its XML element, with undo modify records when asked; with

@@ -1,13 +1,6 @@
 #include "u_QVReport.h"
 
 #include "DragSelect.h"
-#include "Handles.h"
-#include "Ruler.h"
-#include "u_Localization.h"
-#include "u_PropertyEditing.h"
-#include "u_ReportBand.h"
-#include "u_ReportGroup.h"
-#include "u_ReportHelpers.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 
@@ -15,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 
 namespace qv {
 
@@ -64,62 +58,6 @@ TPageSetup PreferredPageSetup(QVariant (*setting)(int))
     return setup;
 }
 
-TQVReport::TQVReport(TComponent *owner) : TGradientPanel(owner)
-{
-    NewHeaderStrings();
-    SetActive(false);
-    SetHorizontal(false);
-    SetBevelOuter(bvNone);
-
-    m_element = CreateElementInstance(ElementTagJasperReport, SharedRegistry().MainReportIgnoredSubTags);
-    if (!m_element)
-        m_element = std::make_unique<TXMLElement>(QString(ElementTagJasperReport));
-    SetPageSetupAttributes(m_element.get(), PreferredPageSetup(GetSetting));
-    // The column fills the page between the preferred margins.
-    RecalcColumnWidth();
-
-    m_selector = new TDragSelect(this);
-    m_selector->SetLineWidth(1);
-    m_selector->SetSelectType(dsSolidRect);
-    m_selector->SetEnabled(false);
-    m_selector->OnSelect = [this](TDragSelect *sender, const TRect &rect) {
-        if (OnDragSelect)
-            OnDragSelect(sender, rect);
-    };
-
-    BuildFrame();
-
-    struct TStandardBandInfo
-    {
-        const char *Caption;
-        QLatin1StringView Tag;
-        int Height; // -1: zero height
-        TStandardBand Number;
-    };
-    static const TStandardBandInfo standardBands[] = {
-        {"Report Header", ElementTagTitle, 50, sbTitle},
-        {"Page Header", ElementTagPageHeader, -1, sbPageHeader},
-        {"Column Header", ElementTagColumnHeader, 25, sbColumnHeader},
-        {"Detail", ElementTagDetail, 50, sbDetail},
-        {"Column Footer", ElementTagColumnFooter, 25, sbColumnFooter},
-        {"Page Footer", ElementTagPageFooter, -1, sbPageFooter},
-        {"Report Footer", ElementTagSummary, 50, sbSummary},
-        {"Watermark", ElementTagBackground, -1, sbBackground},
-    };
-    for (const TStandardBandInfo &band : standardBands)
-        m_standardBands[size_t(band.Number - 1)] =
-            CreateBand(TranslateText(QLatin1String(band.Caption)), band.Number == sbBackground, band.Height < 0,
-                       QString(band.Tag), true, band.Height);
-    for (const TStandardBand number : {sbPageHeader, sbColumnHeader})
-        GetStandardBand(number)->SetAllowsPageBreaks(false);
-
-    m_selector->SetTargeTControl(m_bandSurface);
-    m_selector->SetBaseDrawControl(m_bandSurface);
-    m_selector->SetDrawRectOnScreenCanvas(true);
-    m_selector->SetDragConstraints(dcTop | dcLeft | dcRight);
-    ApplyTheme();
-}
-
 bool SelectionToolChecked()
 {
     const QAction *selectionTool = SharedRegistry().ToolSelectionAction;
@@ -139,27 +77,6 @@ void TQVReport::SetDrawingTool(int shape)
     m_selector->SetSelectType(TDSType(shape));
 }
 
-void TQVReport::ShowSelectionOnRulers(TReportBand *band, bool useStoredRect)
-{
-    const TStretchHandle *handle = SharedRegistry().DesignerStretchHandle;
-    // Only the report the selection stands on shows it: a sub-report's
-    // nested report lies outside the window, where the handle cannot be.
-    if (!handle || !band || !handle->parentWidget() || !handle->parentWidget()->isAncestorOf(band))
-        return;
-    const QRect frame = useStoredRect ? handle->SelectionFrame() : handle->geometry();
-    const QRect bounds(band->mapFrom(handle->parentWidget(), frame.topLeft()), frame.size());
-    const int half = handle->HalfHandleSize();
-    band->Ruler()->SetSelectionStart(bounds.top() + half);
-    band->Ruler()->SetSelectionLength(bounds.height() - 2 * half);
-    m_horizontalRuler->SetSelectionStart(bounds.left() + half);
-    m_horizontalRuler->SetSelectionLength(bounds.width() - 2 * half);
-}
-
-TQVReport::~TQVReport()
-{
-    // The bands and elements go while the report is still whole.
-    DestroyComponents();
-}
 TReportElementList *TQVReport::GetElementList(int kind)
 {
     const int index = ListIndex(kind);
@@ -233,6 +150,19 @@ void TQVReport::ClearReportLists()
     for (TReportElementList &list : m_lists)
         list.clear();
     ++m_listsVersion;
+}
+
+TXMLElement *FindReportStyle(const TQVReport *report, const QString &name)
+{
+    if (!report)
+        return nullptr;
+    for (const auto &style : *report->GetElementList(rkStyle)) {
+        const TXMLAttribute *attribute = style->GetAttribute(
+            style->IndexOfAttribute(name.isEmpty() ? QStringLiteral("isDefault") : QStringLiteral("name")));
+        if (attribute && attribute->Value == (name.isEmpty() ? QStringLiteral("true") : name))
+            return style.get();
+    }
+    return nullptr;
 }
 
 TReportElementRef::TReportElementRef(TQVReport *report, int kind, TXMLElement *element)

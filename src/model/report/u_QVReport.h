@@ -13,7 +13,7 @@
 
 #include "GPanel.h"
 #include "u_DTDParser.h"
-#include "u_UndoJournal.h"
+#include "u_UndoGroups.h"
 
 #include <QLatin1StringView>
 #include <QPointer>
@@ -50,6 +50,10 @@ inline constexpr int rkField = 2;
 inline constexpr int rkVariable = 3;
 inline constexpr int rkBackground = 4;
 inline constexpr int rkStyle = 9;
+// Kinds without a list that undo records name: the group at a position and,
+// at position -1, the report's own element.
+inline constexpr int rkGroup = 5;
+inline constexpr int rkReportElement = 10;
 
 // The standard bands by number (GetStandardBand).
 enum TStandardBand {
@@ -468,6 +472,9 @@ const QStringList &RowItemNames();
 const QStringList &ClosingItemNames();
 // The tag of a report-level kind; empty for a kind without list.
 QString ReportElementTag(int kind);
+// The report's style of that name, or for an empty name its first style
+// whose isDefault is "true"; none when there is none.
+TXMLElement *FindReportStyle(const TQVReport *report, const QString &name);
 
 // One step back or forward in the band's stacking order for each control
 // the handle selects.

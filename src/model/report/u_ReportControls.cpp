@@ -1,13 +1,10 @@
 #include "u_ReportControls.h"
 
 #include "u_CSSReader.h"
-#include "u_ChartSettings.h"
 #include "u_FileUtils.h"
 #include "u_ModelLimits.h"
 #include "u_Paths.h"
-#include "u_PropertySync.h"
 #include "u_QVReport.h"
-#include "u_ReportBand.h"
 #include "u_SharedRegistry.h"
 #include "u_StyleChain.h"
 
@@ -115,31 +112,6 @@ void TReportComponent::ApplyDefaultStyle()
     }
 }
 
-void TReportComponent::SetStyleName(const QString &name)
-{
-    m_styleName = name;
-    const TXMLElement *style = FindReportStyle(FindOwnerReport(this), name);
-    if (!style)
-        return;
-    // What the style copies into the XML is recorded with the values it
-    // replaces; the properties are recorded as they are stored below.
-    bool copiesRecorded = false;
-    for (const auto &attribute : style->Attributes) {
-        const TXMLAttribute *own =
-            IsCopiedStyleAttribute(attribute->Name) ? FindElementAttribute(attribute->Name, m_element.get()) : nullptr;
-        if (own && WriteModifyRecord(this, attribute->Name, own->Value, attribute->Value, false, !copiesRecorded, false,
-                                     nullptr))
-            copiesRecorded = true;
-    }
-    if (copiesRecorded)
-        EndObjectRecord(this, nullptr);
-    bool objectRecord = false;
-    ApplyStyleToElement(this, style, objectRecord, false, true);
-    TXMLElement *textElement = FindElementByName(QStringLiteral("textElement"), m_element.get());
-    SetElementAttribute(FindElementByName(QStringLiteral("font"), textElement), QStringLiteral("style"), name);
-    StoreElementProperties(this, true, true);
-}
-
 void TReportComponent::SetPdfFontName(const QString &name)
 {
     m_pdfFontName = name;
@@ -166,19 +138,6 @@ void TReportComponent::SetPdfFontName(const QString &name)
     QFont shown = font();
     shown.setFamily(screenName);
     setFont(shown);
-}
-
-void TReportComponent::SetLocked(bool value)
-{
-    m_locked = value;
-    StoreElementProperties(this, true, true);
-}
-
-int TReportComponent::Zoom() const
-{
-    const auto *band = qobject_cast<const TReportBand *>(parentWidget());
-    const TQVReport *report = band ? band->Report() : nullptr;
-    return report ? report->Zoom() : 1;
 }
 
 // ---- element classes ----
@@ -327,11 +286,6 @@ TReportGraph::TReportGraph(TComponent *owner, QWidget *parent) : TReportImage(ow
     SetUseLineSettings(true);
 }
 
-TReportGraph::~TReportGraph()
-{
-    ForgetChart(this);
-}
-
 QString TReportGraph::ElementTag() const
 {
     return ElementTagChart;
@@ -341,31 +295,6 @@ void TReportGraph::ElementBound()
 {
     SetElementAttribute(FindElementByName(QStringLiteral("chartExpression"), Element()), QStringLiteral("class"),
                         QStringLiteral("java.io.InputStream"));
-}
-
-void TReportGraph::SetBounds(int left, int top, int width, int height)
-{
-    const QSize before = size();
-    TReportImage::SetBounds(left, top, width, height);
-    if (size() == before)
-        return;
-    // Reading sets the size a few times over: the picture is made once, at the end.
-    if (SharedRegistry().ReportReadInProgress)
-        m_pictureStale = true;
-    else
-        RefreshChartImage(this);
-}
-
-void TReportGraph::RefreshPicture()
-{
-    m_pictureStale = false;
-    RefreshChartImage(this);
-}
-
-void TReportGraph::RefreshStalePicture()
-{
-    if (m_pictureStale)
-        RefreshPicture();
 }
 
 void TReportGraph::ClearSeries()
@@ -427,19 +356,6 @@ QString FindFileNamedByReport(const TQVReport *report, const QString &name)
         if (QFileInfo(path).isFile())
             return path;
     return QString();
-}
-
-TXMLElement *FindReportStyle(const TQVReport *report, const QString &name)
-{
-    if (!report)
-        return nullptr;
-    for (const auto &style : *report->GetElementList(rkStyle)) {
-        const TXMLAttribute *attribute = style->GetAttribute(
-            style->IndexOfAttribute(name.isEmpty() ? QStringLiteral("isDefault") : QStringLiteral("name")));
-        if (attribute && attribute->Value == (name.isEmpty() ? QStringLiteral("true") : name))
-            return style.get();
-    }
-    return nullptr;
 }
 
 } // namespace qv

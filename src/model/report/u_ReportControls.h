@@ -362,10 +362,6 @@ std::vector<TOwnStyleValue> ValuesDifferingFromStyle(const TReportComponent *ele
 // undo records when asked.
 void RestoreOwnStyleValues(TReportComponent *element, const std::vector<TOwnStyleValue> &values, bool recordUndo);
 
-// The report's style of that name, or for an empty name its first style
-// whose isDefault is "true"; none when there is none.
-TXMLElement *FindReportStyle(const TQVReport *report, const QString &name);
-
 // The value of a style attribute for the element when it leaves it empty
 // (InheritedValue): from its own all-sides value for a side, its style and
 // that style's parents (the default style's chain when its style name is

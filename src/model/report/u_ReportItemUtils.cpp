@@ -83,23 +83,6 @@ void ShowUnknownItemsWarning(const QStringList &unknown)
 
 } // namespace
 
-int RulerUnitSize()
-{
-    switch (GlobalMeasurementUnit) {
-    case muInches:
-        return 72;
-    case muMetric:
-        return 28;
-    default:
-        return 100;
-    }
-}
-
-double RulerMinorUnit()
-{
-    return RulerUnitSize() / 10.0;
-}
-
 QList<TQVReport *> OpenReports()
 {
     QList<TQVReport *> reports;

@@ -1,12 +1,13 @@
 #pragma once
 // Small services of the report model that several windows share: the ruler
-// unit of the design surfaces, the name, class and description of a
-// report-level item (and the drag data that carries them), a caption made
-// from an identifier, page sizes by page type, a tolerant integer reading,
-// the references to a parameter, field, calculation, group or style that a
-// rename rewrites, the checked editing of an expression, the caption of an
-// element in lists and the design cursor.
+// units of the open reports (the unit itself in u_RulerUnits), the name,
+// class and description of a report-level item (and the drag data that
+// carries them), a caption made from an identifier, page sizes by page type,
+// a tolerant integer reading, the references to a parameter, field,
+// calculation, group or style that a rename rewrites, the checked editing of
+// an expression, the caption of an element in lists and the design cursor.
 
+#include "u_RulerUnits.h"
 #include "u_TextUtils.h"
 
 #include <QByteArray>
@@ -28,11 +29,6 @@ class TReportComponent;
 class TXMLAttribute;
 class TXMLElement;
 
-// Pixels per ruler unit for GlobalMeasurementUnit: 72 for inches, 28 for
-// centimetres, 100 for pixels.
-int RulerUnitSize();
-// A tenth of RulerUnitSize: the grid spacing of the design surfaces.
-double RulerMinorUnit();
 // The open reports: those of the document tabs, in tab order. None before
 // the main window publishes its document tabs.
 QList<TQVReport *> OpenReports();

@@ -618,6 +618,37 @@ bool SetElementProperty(TReportComponent *element, int number, const QString &te
     }
 }
 
+void TReportComponent::SetStyleName(const QString &name)
+{
+    m_styleName = name;
+    const TXMLElement *style = FindReportStyle(FindOwnerReport(this), name);
+    if (!style)
+        return;
+    // What the style copies into the XML is recorded with the values it
+    // replaces; the properties are recorded as they are stored below.
+    bool copiesRecorded = false;
+    for (const auto &attribute : style->Attributes) {
+        const TXMLAttribute *own =
+            IsCopiedStyleAttribute(attribute->Name) ? FindElementAttribute(attribute->Name, m_element.get()) : nullptr;
+        if (own && WriteModifyRecord(this, attribute->Name, own->Value, attribute->Value, false, !copiesRecorded, false,
+                                     nullptr))
+            copiesRecorded = true;
+    }
+    if (copiesRecorded)
+        EndObjectRecord(this, nullptr);
+    bool objectRecord = false;
+    ApplyStyleToElement(this, style, objectRecord, false, true);
+    TXMLElement *textElement = FindElementByName(QStringLiteral("textElement"), m_element.get());
+    SetElementAttribute(FindElementByName(QStringLiteral("font"), textElement), QStringLiteral("style"), name);
+    StoreElementProperties(this, true, true);
+}
+
+void TReportComponent::SetLocked(bool value)
+{
+    m_locked = value;
+    StoreElementProperties(this, true, true);
+}
+
 void ApplyStyleToElement(TReportComponent *element, const TXMLElement *style, bool &objectRecord, bool recordUndo,
                          bool resetFontStyle)
 {

@@ -1,9 +1,11 @@
-// The frame of a report's design surface: the zoom strip and rulers, the
-// band captions, the scroll box with the page surface, the bands' layout,
-// scrolling and the dragging of band splitters.
+// A report's design surface: its making, with the frame (the zoom strip and
+// rulers, the band captions, the scroll box with the page surface) and the
+// standard bands; the bands' layout, the groups with their header and footer
+// bands, scrolling, ruler marks and the dragging of band splitters.
 
 #include "u_QVReport.h"
 
+#include "DragSelect.h"
 #include "Gpshape.h"
 #include "Handles.h"
 #include "Ruler.h"
@@ -14,8 +16,11 @@
 #include "u_PropertySync.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
+#include "u_ReportGroup.h"
 #include "u_ReportHelpers.h"
-#include "u_ReportItemUtils.h"
+#include "u_ReportWriter.h"
+#include "u_RulerUnits.h"
+#include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
 
@@ -26,6 +31,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
+#include <algorithm>
 
 namespace qv {
 
@@ -83,6 +89,68 @@ TRuler *MakeRuler(TComponent *owner, QWidget *parent, TOrientation orientation, 
 }
 
 } // namespace
+
+TQVReport::TQVReport(TComponent *owner) : TGradientPanel(owner)
+{
+    NewHeaderStrings();
+    SetActive(false);
+    SetHorizontal(false);
+    SetBevelOuter(bvNone);
+
+    m_element = CreateElementInstance(ElementTagJasperReport, SharedRegistry().MainReportIgnoredSubTags);
+    if (!m_element)
+        m_element = std::make_unique<TXMLElement>(QString(ElementTagJasperReport));
+    SetPageSetupAttributes(m_element.get(), PreferredPageSetup(GetSetting));
+    // The column fills the page between the preferred margins.
+    RecalcColumnWidth();
+
+    m_selector = new TDragSelect(this);
+    m_selector->SetLineWidth(1);
+    m_selector->SetSelectType(dsSolidRect);
+    m_selector->SetEnabled(false);
+    m_selector->OnSelect = [this](TDragSelect *sender, const TRect &rect) {
+        if (OnDragSelect)
+            OnDragSelect(sender, rect);
+    };
+
+    BuildFrame();
+
+    struct TStandardBandInfo
+    {
+        const char *Caption;
+        QLatin1StringView Tag;
+        int Height; // -1: zero height
+        TStandardBand Number;
+    };
+    static const TStandardBandInfo standardBands[] = {
+        {"Report Header", ElementTagTitle, 50, sbTitle},
+        {"Page Header", ElementTagPageHeader, -1, sbPageHeader},
+        {"Column Header", ElementTagColumnHeader, 25, sbColumnHeader},
+        {"Detail", ElementTagDetail, 50, sbDetail},
+        {"Column Footer", ElementTagColumnFooter, 25, sbColumnFooter},
+        {"Page Footer", ElementTagPageFooter, -1, sbPageFooter},
+        {"Report Footer", ElementTagSummary, 50, sbSummary},
+        {"Watermark", ElementTagBackground, -1, sbBackground},
+    };
+    for (const TStandardBandInfo &band : standardBands)
+        m_standardBands[size_t(band.Number - 1)] =
+            CreateBand(TranslateText(QLatin1String(band.Caption)), band.Number == sbBackground, band.Height < 0,
+                       QString(band.Tag), true, band.Height);
+    for (const TStandardBand number : {sbPageHeader, sbColumnHeader})
+        GetStandardBand(number)->SetAllowsPageBreaks(false);
+
+    m_selector->SetTargeTControl(m_bandSurface);
+    m_selector->SetBaseDrawControl(m_bandSurface);
+    m_selector->SetDrawRectOnScreenCanvas(true);
+    m_selector->SetDragConstraints(dcTop | dcLeft | dcRight);
+    ApplyTheme();
+}
+
+TQVReport::~TQVReport()
+{
+    // The bands and elements go while the report is still whole.
+    DestroyComponents();
+}
 
 void TQVReport::BuildFrame()
 {
@@ -434,6 +502,123 @@ void TQVReport::SetBandWidth(TReportBand *band, int width, bool wholeReport)
     m_horizontalRuler->SetColor2Width(m_horizontalRuler->Width() - width + 2);
 }
 
+// ---- the report's groups ----
+
+int TQVReport::IndexOfGroup(const TReportGroup *group) const
+{
+    const auto found =
+        std::find_if(m_groups.begin(), m_groups.end(), [group](const auto &item) { return item.get() == group; });
+    return found == m_groups.end() ? -1 : int(found - m_groups.begin());
+}
+
+int TQVReport::AddGroup(TReportGroup *group, bool restack, int height)
+{
+    return InsertGroup(-1, group, restack, height);
+}
+
+int TQVReport::InsertGroup(int index, TReportGroup *group, bool restack, int height)
+{
+    if (group) {
+        const int present = IndexOfGroup(group);
+        if (present >= 0)
+            return present;
+    }
+    std::unique_ptr<TReportGroup> owned(group ? group : new TReportGroup);
+    group = owned.get();
+    const int detail = IndexOfBand(m_standardBands[sbDetail - 1]);
+    int inside = 0;
+    if (index < 0 || index >= GroupCount()) {
+        index = GroupCount();
+        m_groups.push_back(std::move(owned));
+    } else {
+        m_groups.insert(m_groups.begin() + index, std::move(owned));
+        inside = GroupCount() - index - 1;
+    }
+    auto makeBand = [&](bool header) {
+        TReportBand *band = header ? group->HeaderBand : group->FooterBand;
+        if (!band) {
+            band = CreateBand(TranslateText(header ? QStringLiteral("Group Header") : QStringLiteral("Group Footer")),
+                              false, true, header ? QString(ElementTagGroupHeader) : QString(ElementTagGroupFooter),
+                              false, -1);
+            if (height != 0) {
+                band->SetBandHeight(height);
+                if (!m_bands.empty())
+                    SetBandWidth(band, GetControlWidth(m_bands.front()), false);
+            }
+            band->CaptionShape()->OnDblClick = [this](TControl *) {
+                PropertyEditing().ShowGroupManagement(this, QString(), false, QString(), -1);
+                RefreshUndoState(this);
+            };
+            (header ? group->HeaderBand : group->FooterBand) = band;
+        }
+        band->SetBandCaption(GroupBandCaption(header, group->GetName()));
+        return band;
+    };
+    TReportBand *footer = makeBand(false);
+    m_bands.insert(m_bands.begin() + std::min<int>(detail + inside + 1, BandCount()), footer);
+    TReportBand *header = makeBand(true);
+    m_bands.insert(m_bands.begin() + std::max(0, detail - inside), header);
+    if (restack)
+        RestackBands();
+    return index;
+}
+
+void TQVReport::DeleteGroup(int index)
+{
+    if (index < 0 || index >= GroupCount())
+        return;
+    std::unique_ptr<TReportGroup> group = std::move(m_groups[size_t(index)]);
+    if (UndoRecording())
+        AppendUndoText(GetGroupXml(group.get()));
+    m_groups.erase(m_groups.begin() + index);
+    for (TReportBand *band : {group->HeaderBand, group->FooterBand}) {
+        if (!band)
+            continue;
+        std::erase(m_bands, band);
+        delete band;
+    }
+}
+
+std::vector<std::unique_ptr<TReportGroup>> TQVReport::ClearGroups(bool free)
+{
+    std::vector<std::unique_ptr<TReportGroup>> groups = std::move(m_groups);
+    m_groups.clear();
+    for (const auto &group : groups) {
+        for (TReportBand *band : {group->HeaderBand, group->FooterBand}) {
+            std::erase(m_bands, band);
+            if (free)
+                delete band;
+        }
+    }
+    if (free)
+        groups.clear();
+    return groups;
+}
+
+void TQVReport::RestackBands()
+{
+    const bool wasVisible = Visible();
+    SetVisible(false);
+    for (TReportBand *band : m_bands)
+        for (TControl *control : {static_cast<TControl *>(band), static_cast<TControl *>(band->CaptionPanel()),
+                                  static_cast<TControl *>(band->CaptionShape())})
+            control->SetAlign(alNone);
+    int top = 0;
+    for (TReportBand *band : m_bands) {
+        for (TControl *control : {static_cast<TControl *>(band), static_cast<TControl *>(band->CaptionPanel()),
+                                  static_cast<TControl *>(band->CaptionShape())})
+            control->SetTop(top);
+        top += band->Height();
+    }
+    for (TReportBand *band : m_bands)
+        for (TControl *control : {static_cast<TControl *>(band), static_cast<TControl *>(band->CaptionPanel()),
+                                  static_cast<TControl *>(band->CaptionShape())})
+            control->SetAlign(alTop);
+    LayoutBands(true);
+    UpdateSurfaceSize();
+    SetVisible(wasVisible);
+}
+
 // ---- scrolling ----
 
 int TQVReport::HorizontalPosition() const
@@ -527,6 +712,22 @@ void TQVReport::ClearRulerMarks()
     for (TReportBand *band : m_bands)
         band->SetRulerMouse(-2);
     m_verticalRuler->SetMousePosition(-2);
+}
+
+void TQVReport::ShowSelectionOnRulers(TReportBand *band, bool useStoredRect)
+{
+    const TStretchHandle *handle = SharedRegistry().DesignerStretchHandle;
+    // Only the report the selection stands on shows it: a sub-report's
+    // nested report lies outside the window, where the handle cannot be.
+    if (!handle || !band || !handle->parentWidget() || !handle->parentWidget()->isAncestorOf(band))
+        return;
+    const QRect frame = useStoredRect ? handle->SelectionFrame() : handle->geometry();
+    const QRect bounds(band->mapFrom(handle->parentWidget(), frame.topLeft()), frame.size());
+    const int half = handle->HalfHandleSize();
+    band->Ruler()->SetSelectionStart(bounds.top() + half);
+    band->Ruler()->SetSelectionLength(bounds.height() - 2 * half);
+    m_horizontalRuler->SetSelectionStart(bounds.left() + half);
+    m_horizontalRuler->SetSelectionLength(bounds.width() - 2 * half);
 }
 
 void TQVReport::SurfaceMouseMove(TControl *control, int x, int y)

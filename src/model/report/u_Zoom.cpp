@@ -11,7 +11,7 @@
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_ReportHelpers.h"
-#include "u_ReportItemUtils.h"
+#include "u_RulerUnits.h"
 #include "u_SharedRegistry.h"
 
 #include <QAction>
@@ -186,6 +186,13 @@ void TQVReport::ZoomItemClick(QAction *item)
         handle->ReAttachAll();
     }
     m_zoomToolbar->update();
+}
+
+int TReportComponent::Zoom() const
+{
+    const auto *band = qobject_cast<const TReportBand *>(parentWidget());
+    const TQVReport *report = band ? band->Report() : nullptr;
+    return report ? report->Zoom() : 1;
 }
 
 } // namespace qv

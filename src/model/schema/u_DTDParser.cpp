@@ -683,6 +683,18 @@ QString OwnAttributeValue(const TXMLElement *element, const QString &name)
     return attribute ? attribute->Value : QString();
 }
 
+TXMLElement *FindElementByName(const QString &name, TXMLElement *element)
+{
+    if (!element)
+        return nullptr;
+    if (element->Name == name)
+        return element;
+    for (const TXMLChild &child : element->Children)
+        if (TXMLElement *found = FindElementByName(name, child.Element.get()))
+            return found;
+    return nullptr;
+}
+
 TXMLAttribute *FindElementAttribute(const QString &attributeName, const TXMLElement *element)
 {
     if (!element)

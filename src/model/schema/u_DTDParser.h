@@ -163,6 +163,10 @@ std::unique_ptr<TXMLElement> CloneElement(const TXMLElement *source, const QStri
 // raises EDTDException.
 void ExpandElementChildren(TXMLElement *element, const TDTDElementList &registry, const QStringList &skipNames = {});
 
+// The element itself when its name is that name, else the first match among
+// its children, depth first; none for no element.
+TXMLElement *FindElementByName(const QString &name, TXMLElement *element);
+
 // The first attribute of exactly that name: the element's own, then each
 // child's tree in child order.
 TXMLAttribute *FindElementAttribute(const QString &attributeName, const TXMLElement *element);

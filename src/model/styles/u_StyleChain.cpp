@@ -2,7 +2,7 @@
 
 #include "u_ColorUtils.h"
 #include "u_DTDParser.h"
-#include "u_ReportControls.h"
+#include "u_QVReport.h"
 #include "u_SharedRegistry.h"
 
 #include <array>
