@@ -30,6 +30,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -229,7 +230,8 @@ TEST_F(ReportFilesTest, FilesThatCannotBeReadSayWhyAndNoWindowOpens)
             const auto answering = script.Answer();
             EXPECT_FALSE(Window->Areas().Files->OpenReportFile(c.File, false, true));
         }
-        EXPECT_EQ(script.Shown, QStringList{QStringLiteral("The file \"%1\" cannot be opened.\n\n%2").arg(c.File, c.Reason)});
+        EXPECT_EQ(script.Shown,
+                  QStringList{QStringLiteral("The file \"%1\" cannot be opened.\n\n%2").arg(c.File, c.Reason)});
         EXPECT_EQ(Window->tsMDITabs->count(), 0);
     }
 }
@@ -255,7 +257,14 @@ TEST_F(ReportFilesTest, TheOpenDialogsCompletionListClosesWithTheDialog)
         QTimer::singleShot(0, dialog, [&, dialog] {
             auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(edit, nullptr);
-            QTest::keyClicks(edit, file.chopped(4));
+            // In the file's folder once the dialog has read it: a path typed
+            // from the root races with the dialog's own folder loading.
+            const QString folder = QFileInfo(file).absolutePath();
+            dialog->setDirectory(folder);
+            auto *model = dialog->findChild<QFileSystemModel *>();
+            ASSERT_NE(model, nullptr);
+            QTest::qWaitFor([&] { return model->rowCount(model->index(folder)) > 0; }, 5000);
+            QTest::keyClicks(edit, QFileInfo(file).completeBaseName());
             listShown = QTest::qWaitFor([&] { return visibleLists() > 0; }, 5000);
             QTest::keyClicks(edit, QStringLiteral(".qvr"));
             QTest::keyClick(edit, Qt::Key_Return);
@@ -454,7 +463,8 @@ TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModi
     closing.Answers = {mrYes};
     Trigger("acClose", closing);
     ASSERT_EQ(closing.Shown.size(), 2) << closing.Shown.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(closing.Shown[1], QStringLiteral("Failed to save.\n\nCannot write \"%1\": Permission denied").arg(locked));
+    EXPECT_EQ(closing.Shown[1],
+              QStringLiteral("Failed to save.\n\nCannot write \"%1\": Permission denied").arg(locked));
     EXPECT_EQ(ReadAll(locked), before);
     EXPECT_EQ(Window->tsMDITabs->count(), 1);
     EXPECT_TRUE(Window->ActiveDocumentReport()->IsModified());
@@ -668,16 +678,17 @@ TEST_F(ReportFilesTest, TheFirstUpWorkSaysWhichCommandLineNamesItCannotOpen)
     const QString folder = Path(QStringLiteral("folder.qvr"));
     QDir().mkpath(folder);
     const QString good = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("good.qvr"));
-    SetProgramArguments(QStringList{missing, QStringLiteral("-ThrowException"), folder,
-                                    QStringLiteral("/DoFooTranslation"), good});
+    SetProgramArguments(
+        QStringList{missing, QStringLiteral("-ThrowException"), folder, QStringLiteral("/DoFooTranslation"), good});
     TScript script;
     {
         const auto answering = script.Answer();
         Window->FirstUpTimerTimer();
     }
-    EXPECT_EQ(script.Shown,
-              (QStringList{QStringLiteral("The file \"%1\" named on the command line does not exist.").arg(missing),
-                           QStringLiteral("\"%1\" named on the command line is a folder, not a report file.").arg(folder)}));
+    EXPECT_EQ(
+        script.Shown,
+        (QStringList{QStringLiteral("The file \"%1\" named on the command line does not exist.").arg(missing),
+                     QStringLiteral("\"%1\" named on the command line is a folder, not a report file.").arg(folder)}));
     EXPECT_EQ(TabFiles(), QStringList{good});
 }
 
