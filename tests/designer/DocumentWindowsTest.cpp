@@ -402,7 +402,7 @@ TEST_F(DocumentWindowsTest, UndoAndRedoRefreshThePanelsWithoutRecordingAndKeepTh
     const QList<TReportComponent *> elements = report->findChildren<TReportComponent *>();
     ASSERT_GE(elements.size(), 2);
     QComboBox *list = Window->cbPropertyItems;
-    Window->Areas().Inspector->RefillElementList = [list, report, &elements] {
+    Window->Calls().RefillElementList = [list, report, &elements] {
         list->clear();
         list->addItem(QStringLiteral("report"), QVariant::fromValue<QObject *>(report));
         for (TReportComponent *element : elements)
@@ -413,10 +413,10 @@ TEST_F(DocumentWindowsTest, UndoAndRedoRefreshThePanelsWithoutRecordingAndKeepTh
         bool clearOnly, suspended, deeper;
     };
     QList<Seen> seen;
-    Window->Areas().Panels->RefreshReportPanels = [&seen, report](bool clearOnly) {
+    Window->Calls().RefreshReportPanels = [&seen, report](bool clearOnly) {
         seen << Seen{clearOnly, report->UndoSuspended(), report->UndoDepth() > 0};
     };
-    Window->Areas().Inspector->RefillElementList();
+    Window->Calls().RefillElementList();
     list->setCurrentIndex(2);
     Edit(report);
     ASSERT_EQ(report->UndoCount(), 1);
@@ -445,7 +445,7 @@ TEST_F(DocumentWindowsTest, ChoosingATabEmptiesTheReportPanelsAndFillsThemForIts
     ASSERT_NE(OpenBlank(QStringLiteral("/t/b.qvr")), nullptr);
     QList<bool> calls;
     TQVReport *filledFor = nullptr;
-    Window->Areas().Panels->RefreshReportPanels = [this, &calls, &filledFor](bool clearOnly) {
+    Window->Calls().RefreshReportPanels = [this, &calls, &filledFor](bool clearOnly) {
         calls << clearOnly;
         if (!clearOnly)
             filledFor = Window->ActiveDocumentReport();
@@ -546,7 +546,7 @@ TEST_F(DocumentWindowsTest, TheReportCommandsFollowTheChosenReportAndGoOffWithTh
         bool operator==(const TCall &) const = default;
     };
     QList<TCall> calls;
-    Window->Areas().Insertion->UpdateReportActions = [this, &calls](bool clear, TQVReport *report) {
+    Window->Calls().UpdateReportActions = [this, &calls](bool clear, TQVReport *report) {
         calls << TCall{clear, report, Window->tsMDITabs->currentIndex()};
     };
     TQVReport *first = OpenBlank(QStringLiteral("/t/a.qvr"));
@@ -581,7 +581,7 @@ TEST_F(DocumentWindowsTest, ATabChangeHoldsThePaintingUntilItEndsAlsoWhenAStepFa
     ASSERT_EQ(Window->tsMDITabs->currentIndex(), 1);
     QList<bool> painting;
     bool fail = true;
-    Window->Areas().Panels->RefreshReportPanels = [this, &painting, &fail](bool) {
+    Window->Calls().RefreshReportPanels = [this, &painting, &fail](bool) {
         painting << Window->updatesEnabled();
         if (fail)
             throw Exception(QStringLiteral("panel failed"));

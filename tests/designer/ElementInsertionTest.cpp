@@ -407,7 +407,7 @@ TEST_F(ElementInsertionTest, ThePageBreakTogglesFollowTheReportAndRecordOneChang
 {
     Open();
     QAction *header = Action("acPageBreakHeader");
-    Window->Areas().Insertion->UpdateReportActions(false, Report);
+    Window->Calls().UpdateReportActions(false, Report);
     ASSERT_TRUE(header->isEnabled());
     EXPECT_FALSE(header->isChecked());
     header->trigger();
@@ -419,7 +419,7 @@ TEST_F(ElementInsertionTest, ThePageBreakTogglesFollowTheReportAndRecordOneChang
     Window->Areas().Surface->PerformUndoRedo(false);
     EXPECT_TRUE(header->isChecked());
 
-    Window->Areas().Insertion->UpdateReportActions(true, nullptr);
+    Window->Calls().UpdateReportActions(true, nullptr);
     for (const char *name : {"acPageBreakHeader", "acPageBreakFooter", "acReportProperties", "acSave"})
         EXPECT_FALSE(Action(name)->isEnabled()) << name;
 }

@@ -447,7 +447,7 @@ TEST_F(FindJumpTest, ALabelHitIsEditedInOneUndoGroup)
     TQVReport *first = Report;
     Open(R"(<jasperReport name="Other"/>)", "/t/other.qvr");
     ASSERT_EQ(ActiveReport(), Report);
-    Window->Areas().Inspector->EditLabelText = [](QString &text) {
+    Window->Calls().EditLabelText = [](QString &text) {
         text = QStringLiteral("Total amount");
         return true;
     };
@@ -471,7 +471,7 @@ TEST_F(FindTest, AHitOfAnUntitledReportOpensThatReportAndNoNewOne)
     Open(R"(<jasperReport name="Other"/>)", "/t/other.qvr");
     ASSERT_EQ(SearchLines(Find(QStringLiteral("amount"), 1)), "");
     const qsizetype windows = Window->mdiArea->subWindowList().size();
-    Window->Areas().Inspector->EditLabelText = [](QString &text) {
+    Window->Calls().EditLabelText = [](QString &text) {
         text = QStringLiteral("Sum");
         return true;
     };

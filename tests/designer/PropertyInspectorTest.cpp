@@ -322,7 +322,7 @@ TEST_F(PropertyInspectorTest, ComboListsOfTheOpenReport)
 TEST_F(PropertyInspectorTest, TheElementListHoldsTheReportItsBandsAndTheirElements)
 {
     Select({QStringLiteral("G")});
-    Window->Areas().Inspector->RefillElementList();
+    Window->Calls().RefillElementList();
     QComboBox *list = Window->cbPropertyItems;
     QStringList entries;
     for (int i = 0; i < list->count(); ++i)
@@ -356,7 +356,7 @@ TEST_F(PropertyInspectorTest, TheElementListHoldsTheReportItsBandsAndTheirElemen
 TEST_F(PropertyInspectorTest, ReleasesOnABandAndOnTheReportMarkTheirEntries)
 {
     Select({QStringLiteral("G")});
-    Window->Areas().Inspector->RefillElementList();
+    Window->Calls().RefillElementList();
     QComboBox *list = Window->cbPropertyItems;
     ASSERT_EQ(list->currentData().value<QObject *>(), Element("G"));
     Window->Areas().Surface->BandMouseUp(Detail(), mbLeft, {}, 0, 8);
@@ -369,7 +369,7 @@ TEST_F(PropertyInspectorTest, ReleasesOnABandAndOnTheReportMarkTheirEntries)
 
 TEST_F(PropertyInspectorTest, EnterOnTheElementListsBandAndReportEntries)
 {
-    Window->Areas().Inspector->RefillElementList();
+    Window->Calls().RefillElementList();
     QComboBox *list = Window->cbPropertyItems;
     const int detail = list->findText(Detail()->BandCaption() + QStringLiteral(": Report Band"));
     ASSERT_GT(detail, 0);

@@ -78,14 +78,13 @@ protected:
                 FunctionEditorCalls << QStringLiteral("%1 %2 %3 %4").arg(name).arg(column).arg(line).arg(selection);
                 return FunctionEditor ? FunctionEditor(report) : false;
             });
-        m_previousPanels =
-            std::exchange(Window->Areas().Panels->RefreshReportPanels, [this](bool) { ++PanelRefreshes; });
+        m_previousPanels = std::exchange(Window->Calls().RefreshReportPanels, [this](bool) { ++PanelRefreshes; });
     }
     void TearDown() override
     {
         SetShowQueryBuilder(std::move(m_previousBuilder));
         SetEditReportFunctions(std::move(m_previousFunctions));
-        Window->Areas().Panels->RefreshReportPanels = std::move(m_previousPanels);
+        Window->Calls().RefreshReportPanels = std::move(m_previousPanels);
         TReportEditingTest::TearDown();
     }
 
@@ -327,7 +326,7 @@ TEST_F(ReportQueryCommandsTest, PopupKeysOpenTheEditorOfTheSelection)
 {
     int textEdits = 0;
     int builderRuns = 0;
-    Window->Areas().Inspector->EditLabelText = [&textEdits](QString &) {
+    Window->Calls().EditLabelText = [&textEdits](QString &) {
         ++textEdits;
         return false;
     };

@@ -440,7 +440,7 @@ TEST_F(SurfaceEditingTest, ADoubleClickNeedsTheSecondReleaseBeforeTheTimerRunsOu
     // The timer runs out only when the test says so, however slow the machine.
     Window->timerDoubleClick->setInterval(std::chrono::minutes(10));
     int dialogs = 0;
-    Window->Areas().Inspector->EditLabelText = [&](QString &) {
+    Window->Calls().EditLabelText = [&](QString &) {
         ++dialogs;
         return false;
     };
@@ -466,7 +466,7 @@ TEST_F(SurfaceEditingTest, AChangedTextIsOneModifyTextGroupAndAnUnchangedOneWrit
 {
     Open();
     for (const QString &typed : {QStringLiteral("Name"), QStringLiteral("Surname")}) {
-        Window->Areas().Inspector->EditLabelText = [typed](QString &text) {
+        Window->Calls().EditLabelText = [typed](QString &text) {
             text = typed;
             return true;
         };

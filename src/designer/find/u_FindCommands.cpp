@@ -4,10 +4,9 @@
 
 #include "u_FindCommands.h"
 
-#include "u_DesignerCore.h"
-#include <QMainWindow>
 #include "FormSearch.h"
 #include "OKDialog.h"
+#include "u_DesignerCore.h"
 #include "u_DocumentWindows.h"
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
@@ -30,6 +29,7 @@
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_XMLDocument.h"
+#include <QMainWindow>
 
 #include <QAction>
 #include <QApplication>
@@ -227,7 +227,7 @@ void TFindCommands::OpenElementHit(TQVReport *report, PVirtualNode hit)
     QString value = old;
     bool confirmed = false;
     if (found.Element && name == QLatin1String("text")) {
-        confirmed = Areas().Inspector->EditLabelText && Areas().Inspector->EditLabelText(value);
+        confirmed = Calls().EditLabelText(value);
     } else {
         TXMLAttribute *imageClass = name == QLatin1String("imageExpression") && qobject_cast<TReportImage *>(element)
                                         ? FindElementAttribute(QStringLiteral("class"), found.Element)

@@ -2,6 +2,7 @@
 
 #include "TBCommandCustomizer.h"
 
+#include "FormCodeSnippetPreview.h"
 #include "FormHelp.h"
 #include "FormPreferences.h"
 #include "FormSearch.h"
@@ -10,8 +11,8 @@
 #include "OKDialog.h"
 #include "PopulateTables.h"
 #include "RSSettingUtils.h"
-#include "TBCommandCustomizer.h"
 #include "u_AlignmentCommands.h"
+#include "u_CodeSnippet.h"
 #include "u_CommandCustomizing.h"
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
@@ -201,6 +202,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     CreatePanels();
     CreateMenus();
     m_areas.Files->Connect();
+    m_areas.Wizards->Connect();
     m_areas.Insertion->Connect();
     m_areas.Clipboard->Connect();
     m_areas.Stacking->Connect();
@@ -557,6 +559,12 @@ void TfrmQVReportBuilder::SetupHelpFile()
         return;
     m_helpFolder = folder;
     CloseHelpWindow();
+}
+
+void TfrmQVReportBuilder::acPublishExecute()
+{
+    if (const TQVReport *report = ActiveDocumentReport())
+        ShowCodeSnippet(*report, ReportOutputFormat(*report));
 }
 
 void TfrmQVReportBuilder::acPreferencesExecute()

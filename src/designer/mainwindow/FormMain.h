@@ -81,6 +81,7 @@ public:
     TMainWindowControls &Controls() override { return *this; }
     const TMainWindowAreas &Areas() const override { return m_areas; }
     TMainWindowState &State() override { return *this; }
+    TMainWindowCalls &Calls() override { return m_calls; }
     // Every action of the window, in creation order (the customizer and the
     // menus read their "category" and "imageIndex" properties).
     const QList<QAction *> &Actions() const { return alMain; }
@@ -98,12 +99,8 @@ public:
     // Edit > Preferences; after OK the help file follows the language, and
     // the rulers, the sizing handle's grid and the inspector the unit.
     void acPreferencesExecute();
-    // File > Preview: offers to save the report, finds its preview URL and
-    // the values of its input parameters, and shows the server's page
-    // (preview/FormPreviewReport.cpp).
-    void acPreviewExecute();
     // File > Code Snippet: the code that runs the active report from a
-    // server page (FormCodeSnippetPreview.cpp).
+    // server page.
     void acPublishExecute();
 
     void BuildPanelsMenu();
@@ -151,6 +148,7 @@ private:
     // Makes the areas, before anything else of the window.
     void CreateAreas();
     TMainWindowAreas m_areas;
+    TMainWindowCalls m_calls;
     // Tells the author, once each, which settings file is no longer read or
     // written and why: at the first-up work, or at once after it.
     void ShowStoreProblems();

@@ -5,6 +5,7 @@
 
 #include "FormHelp.h"
 #include "FormPreferences.h"
+#include "FormPreviewReport.h"
 #include "FormSearch.h"
 #include "FormSplashAboutScreen.h"
 #include "Handles.h"
@@ -302,7 +303,7 @@ void TfrmQVReportBuilder::CreateActions()
     enable("acHelpFirstReport", [] { TApplication::HelpContext(15); });
     enable("acHelpAbout", [] { ShowAboutBox(); });
     enable("acPreferences", [this] { acPreferencesExecute(); });
-    ConnectCommand("acPreview", [this] { acPreviewExecute(); });
+    ConnectCommand("acPreview", [this] { acPreviewExecute(*this); });
     // Enabled while a report is open.
     ConnectCommand("acPublish", [this] { acPublishExecute(); });
     for (QAction *skin : m_skins->actions()) {

@@ -11,10 +11,15 @@
 
 class QAction;
 class QMainWindow;
+class QMdiSubWindow;
 
 namespace qv {
 
+class TControl;
 class TQVReport;
+class TReportBand;
+class TReportSubReport;
+class TStretchHandle;
 struct TMainWindowControls;
 
 class TAlignmentCommands;
@@ -65,6 +70,44 @@ struct TMainWindowState
     QString CurrentNumberFormat;
 };
 
+// The calls an area answers for the areas that stand below it. The areas
+// include one another's headers one way only: surface editing at the
+// bottom, then the property inspector, element insertion, the editing
+// commands (clipboard, alignment, stacking, formatting, zoom and undo), the
+// document windows, the report files, the report panels, the wizard launch,
+// and the query commands and command customizing on top. An area calls the
+// ones below it directly and the ones above through these, which the
+// answering area fills when it connects; until then they do nothing.
+struct TMainWindowCalls
+{
+    // The property inspector's.
+    std::function<void(TControl *element, TStretchHandle *handle, bool skipFill, TQVReport *report, TReportBand *band)>
+        ShowInInspector = [](TControl *, TStretchHandle *, bool, TQVReport *, TReportBand *) {};
+    std::function<void(const QObject *item)> SelectElementListEntry = [](const QObject *) {};
+    std::function<void()> RefillElementList = [] {};
+    std::function<void()> EndInspectorEdit = [] {};
+    // The label text dialog; cancelled until set.
+    std::function<bool(QString &text)> EditLabelText = [](QString &) { return false; };
+    // Element insertion's: the report commands follow the report (none:
+    // no report).
+    std::function<void(bool clear, TQVReport *report)> UpdateReportActions = [](bool, TQVReport *) {};
+    // The clipboard's.
+    std::function<void()> UpdatePasteActions = [] {};
+    std::function<void(bool keepOriginals)> DuplicateSelection = [](bool) {};
+    // The document windows'.
+    std::function<void(QMdiSubWindow *window)> ChildActivate = [](QMdiSubWindow *) {};
+    std::function<void()> RestoreFieldsTreeExpansion = [] {};
+    // The report files'.
+    std::function<bool(TQVReport *report)> SaveReport = [](TQVReport *) { return false; };
+    std::function<void(const QString &fileName)> AddRecentFile = [](const QString &) {};
+    std::function<void(TReportSubReport *subreport)> OpenSubreport = [](TReportSubReport *) {};
+    // The report panels' (clearOnly: the panels are left empty).
+    std::function<void(bool clearOnly)> RefreshReportPanels = [](bool) {};
+    // The wizard launch's.
+    std::function<void()> RunChartWizard = [] {};
+    std::function<void()> RunSubreportWizard = [] {};
+};
+
 class TDesignerCore
 {
 public:
@@ -79,6 +122,7 @@ public:
     virtual TMainWindowControls &Controls() = 0;
     virtual const TMainWindowAreas &Areas() const = 0;
     virtual TMainWindowState &State() = 0;
+    virtual TMainWindowCalls &Calls() = 0;
     virtual bool HasDocumentWindows() const = 0;
     // The help folder follows the display language.
     virtual void SetupHelpFile() = 0;
@@ -99,6 +143,7 @@ protected:
     TMainWindowControls &Controls() const { return m_core.Controls(); }
     const TMainWindowAreas &Areas() const { return m_core.Areas(); }
     TMainWindowState &State() const { return m_core.State(); }
+    TMainWindowCalls &Calls() const { return m_core.Calls(); }
 
 private:
     TDesignerCore &m_core;

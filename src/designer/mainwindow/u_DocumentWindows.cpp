@@ -6,10 +6,9 @@
 #include "u_DocumentWindows.h"
 
 #include "DragSelect.h"
-#include "u_DesignerCore.h"
-#include <QMainWindow>
 #include "Handles.h"
 #include "OKDialog.h"
+#include "u_DesignerCore.h"
 #include "u_ElementInsertion.h"
 #include "u_FileUtils.h"
 #include "u_FormattingToolbar.h"
@@ -23,10 +22,8 @@
 #include "u_ReportBand.h"
 #include "u_ReportComponentText.h"
 #include "u_ReportControls.h"
-#include "u_ReportFiles.h"
 #include "u_ReportGroup.h"
 #include "u_ReportItemUtils.h"
-#include "u_ReportPanels.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_ReportReader.h"
 #include "u_ReportSave.h"
@@ -38,6 +35,7 @@
 #include "u_VirtualVCLDragTree.h"
 #include "u_XMLDocument.h"
 #include "u_ZoomAndUndo.h"
+#include <QMainWindow>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -135,6 +133,8 @@ bool ReportHoldsDesignReference(TQVReport *report)
 
 void TDocumentWindows::Connect()
 {
+    Calls().ChildActivate = [this](QMdiSubWindow *window) { ChildActivate(window); };
+    Calls().RestoreFieldsTreeExpansion = [this] { RestoreFieldsTreeExpansion(); };
     auto handle = [this](const char *name, auto handler) {
         connect(Core().Action(QLatin1String(name)), &QAction::triggered, this, handler);
     };
@@ -303,18 +303,15 @@ void TDocumentWindows::AttachReportToDesigner(TQVReport *report)
     if (Controls().shReport)
         Controls().shReport->SetMinTop(0);
     report->UpdateSurfaceSize();
-    if (Areas().Panels->RefreshReportPanels)
-        Areas().Panels->RefreshReportPanels(false);
+    Calls().RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
-    if (Areas().Inspector->RefillElementList)
-        Areas().Inspector->RefillElementList();
+    Calls().RefillElementList();
     report->LayoutBands(true);
     NormaliseReportReferences(report);
     Core().Action(QStringLiteral("acToolSelection"))->setChecked(true);
     // The commands of an open report are on before anything is clicked.
     Areas().Surface->UpdateActionStates(false, false, report);
-    if (Areas().Insertion->UpdateReportActions)
-        Areas().Insertion->UpdateReportActions(false, report);
+    Calls().UpdateReportActions(false, report);
     RefreshUndoState(report);
 }
 
@@ -405,8 +402,7 @@ void TDocumentWindows::RemoveDocumentTab(QObject *window)
     } else {
         // Nothing is left to show in the inspector and the report panels.
         State().ActiveFileName = QString(UntitledReportName);
-        if (Areas().Insertion->UpdateReportActions)
-            Areas().Insertion->UpdateReportActions(true, nullptr);
+        Calls().UpdateReportActions(true, nullptr);
         FillPropertyTree(nullptr, nullptr, nullptr);
         Controls().vstFonts->Clear();
         ResetFormattingToolbar();
@@ -530,16 +526,14 @@ void TDocumentWindows::ChildActivate(QMdiSubWindow *window)
     // designer here; a chosen tab has done so already.
     const bool switching = index != Controls().tsMDITabs->currentIndex();
     if (switching) {
-        if (Areas().Panels->RefreshReportPanels)
-            Areas().Panels->RefreshReportPanels(true);
-        if (Areas().Insertion->UpdateReportActions)
-            Areas().Insertion->UpdateReportActions(false, report);
+        Calls().RefreshReportPanels(true);
+        Calls().UpdateReportActions(false, report);
         const QSignalBlocker blocker(Controls().tsMDITabs);
         Controls().tsMDITabs->setCurrentIndex(index);
     }
     State().ActiveFileName = report->FileName();
-    if (switching && Areas().Panels->RefreshReportPanels)
-        Areas().Panels->RefreshReportPanels(false);
+    if (switching)
+        Calls().RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
     if (switching) {
         Areas().Surface->ReportMouseUp();
@@ -569,15 +563,12 @@ void TDocumentWindows::tsMDITabsChange(int index)
         Controls().shReport->DetachAll();
     window->show();
     Controls().mdiArea->setActiveSubWindow(window);
-    if (Areas().Panels->RefreshReportPanels)
-        Areas().Panels->RefreshReportPanels(true);
+    Calls().RefreshReportPanels(true);
     RefreshSubreports();
     State().ActiveFileName = report->FileName();
-    if (Areas().Inspector->RefillElementList)
-        Areas().Inspector->RefillElementList();
+    Calls().RefillElementList();
     Areas().Inspector->ShowInInspector(report, Controls().shReport, false, report, nullptr);
-    if (Areas().Panels->RefreshReportPanels)
-        Areas().Panels->RefreshReportPanels(false);
+    Calls().RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
     Areas().ZoomAndUndo->ApplyZoomToHandle(report);
     Areas().Surface->UpdateGroupActions();
@@ -623,7 +614,7 @@ bool TDocumentWindows::MDIChildCloseQuery(TReportWindow *window)
     if (answer != mrYes)
         return false;
     // The closing report is saved, whichever window is active.
-    return Areas().Files->SaveReport(report);
+    return Calls().SaveReport(report);
 }
 
 void TDocumentWindows::MDIChildClose(TReportWindow *window)
@@ -632,7 +623,7 @@ void TDocumentWindows::MDIChildClose(TReportWindow *window)
         Controls().shReport->DetachAll();
     const TQVReport *report = WindowReport(window);
     if (report && report->FileName() != UntitledReportName && QFileInfo(report->FileName()).isFile())
-        Areas().Files->mruRecentFiles.Add(report->FileName());
+        Calls().AddRecentFile(report->FileName());
     RemoveDocumentTab(window);
     ResetFormattingToolbar();
 }

@@ -151,7 +151,7 @@ void TElementInsertion::Connect()
     auto command = [this](const char *name, std::function<void()> handler) {
         Core().ConnectCommand(name, std::move(handler))->setEnabled(true);
     };
-    UpdateReportActions = [this](bool clear, TQVReport *report) { RefreshReportActions(clear, report); };
+    Calls().UpdateReportActions = [this](bool clear, TQVReport *report) { RefreshReportActions(clear, report); };
     command("acQuickCurrentDate", [this] { acQuickCurrentDateExecute(); });
     command("acQuickPageXofY", [this] { acQuickPageXofYExecute(); });
     command("acQuickPageX", [this] { acQuickPageXExecute(); });
@@ -243,8 +243,7 @@ TReportComponent *TElementInsertion::CreateElementAt(TQVReport *report, TReportB
     }
 
     StoreElementProperties(element, true, false);
-    if (Areas().Inspector->RefillElementList)
-        Areas().Inspector->RefillElementList();
+    Calls().RefillElementList();
     Areas().Surface->AttachStretchHandleMouseDown(element, Qt::LeftButton, Qt::NoModifier, 0, 0);
 
     if (report && !report->UndoSuspended()) {
@@ -400,8 +399,7 @@ void TElementInsertion::DoInsertItem(QAction *sender)
         imgSelected->Tag = tkSelection;
     });
     const QPoint context = Areas().Surface->ContextPoint;
-    const QPoint point =
-        context != QPoint(-1, -1) ? context : QPoint(0, 10);
+    const QPoint point = context != QPoint(-1, -1) ? context : QPoint(0, 10);
     CreateElementAt(report, band, imgSelected, point.x(), point.y());
     band->GrowToFitElements(false);
     SharedRegistry().BandSelectedByEscape = false;

@@ -99,12 +99,8 @@ public:
     // "Page " & the page number, right-aligned.
     TReportTextField *InsertPageNumberField(bool showInInspector);
     void TogglePageBreak(QAction *action, const QString &attribute);
-    // The page-break toggles and the report commands for the report (the
-    // active one without); with clear set, all of them off. Until bound it
-    // does nothing.
-    std::function<void(bool clear, TQVReport *report)> UpdateReportActions;
-    // What UpdateReportActions does: the report commands follow the report
-    // (the active one without); with clear they are off.
+    // The page-break toggles and the report commands follow the report (the
+    // active one without); with clear they are off.
     void RefreshReportActions(bool clear, TQVReport *report);
     // 0 a dropped field makes a label, 1 a field, 2 both.
     void SetFieldDragMode(int mode);

@@ -13,8 +13,8 @@
 #include "u_PropertyInspector.h"
 
 #include "u_DesignerCore.h"
-#include <QMainWindow>
 #include "u_MainWindowControls.h"
+#include <QMainWindow>
 
 #include "FormElementPropertiesDialog.h"
 #include "FormPreviewReport.h"
@@ -36,7 +36,6 @@
 #include "u_SurfaceEditing.h"
 #include "u_Text.h"
 #include "u_UndoJournal.h"
-#include "u_WizardLaunch.h"
 
 #include <QScopeGuard>
 
@@ -85,9 +84,9 @@ TPropertyRowData *TPropertyInspector::EditableInspectorRow(PVirtualNode node, TQ
     if (std::any_of(selected.begin(), selected.end(),
                     [report](const TReportComponent *element) { return FindOwnerReport(element) != report; }))
         return nullptr;
-    TControl *shown = !selected.empty()          ? static_cast<TControl *>(selected.front())
+    TControl *shown = !selected.empty()              ? static_cast<TControl *>(selected.front())
                       : Areas().Surface->CurrentBand ? static_cast<TControl *>(Areas().Surface->CurrentBand.data())
-                                                 : report;
+                                                     : report;
     if (shown != report && FindOwnerReport(shown) != report)
         return nullptr;
     return XmlHolds(ControlXmlElement(shown), row->Element, row->Attribute) ? row : nullptr;
@@ -203,7 +202,8 @@ void TPropertyInspector::ApplyInspectorValue(PVirtualNode node, const QString &v
     for (TReportComponent *element : selected)
         targets.push_back(element);
     if (targets.empty())
-        targets.push_back(Areas().Surface->CurrentBand ? static_cast<TControl *>(Areas().Surface->CurrentBand.data()) : report);
+        targets.push_back(Areas().Surface->CurrentBand ? static_cast<TControl *>(Areas().Surface->CurrentBand.data())
+                                                       : report);
     const bool elements = !selected.empty();
     if (elements)
         Controls().shReport->DetachAll(true);
@@ -305,11 +305,11 @@ bool TPropertyInspector::ApplyPropertyByIndex(int index, const QString &value, T
         text = NormaliseColourText(text, index == 14);
     TReportComponent *primary = PrimaryElement();
     TQVReport *report = Core().ActiveDocumentReport();
-    TXMLElement *object = component                  ? component->Element()
-                          : primary                  ? primary->Element()
+    TXMLElement *object = component                      ? component->Element()
+                          : primary                      ? primary->Element()
                           : Areas().Surface->CurrentBand ? Areas().Surface->CurrentBand->Element()
-                          : report                   ? report->Element()
-                                                     : nullptr;
+                          : report                       ? report->Element()
+                                                         : nullptr;
     // The attribute's own mapping, else the first of that number the object
     // carries.
     int mapping = -1;
@@ -475,13 +475,13 @@ void TPropertyInspector::vstPropertiesExtendedButtonClick(PVirtualNode node, QSt
         Controls().vstProperties->viewport()->update();
     } else if (row->Element && !row->Attribute && name == QLatin1String("text")) {
         QString text = row->Element->Text;
-        accept = EditLabelText && EditLabelText(text) && text != row->Element->Text;
+        accept = Calls().EditLabelText(text) && text != row->Element->Text;
         if (accept)
             value = text;
     } else if (row->Element && !row->Attribute && name == QLatin1String("chartExpression")) {
         if (auto *chart = qobject_cast<TReportGraph *>(primary)) {
             SharedRegistry().WizardChart = chart;
-            Areas().Wizards->RunChartWizard();
+            Calls().RunChartWizard();
         }
     } else if (row->Element && !row->Attribute && name == QLatin1String("subreportParameter")) {
         auto *subreport = qobject_cast<TReportSubReport *>(primary);

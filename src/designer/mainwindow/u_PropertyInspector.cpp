@@ -6,8 +6,8 @@
 #include "u_PropertyInspector.h"
 
 #include "u_DesignerCore.h"
-#include <QMainWindow>
 #include "u_MainWindowControls.h"
+#include <QMainWindow>
 
 #include "FormElementPropertiesDialog.h"
 #include "FormHyperlinkDialog.h"
@@ -17,7 +17,6 @@
 #include "Handles.h"
 #include "u_ColorUtils.h"
 #include "u_DTDParser.h"
-#include "u_DocumentWindows.h"
 #include "u_FileUtils.h"
 #include "u_FontUtils.h"
 #include "u_FormattingToolbar.h"
@@ -370,12 +369,15 @@ void TPropertyInspector::Connect()
         Controls().vstProperties->PostEditorValue();
     };
 
-    EndInspectorEdit = [this] { Controls().vstProperties->PostEditorValue(); };
-    RefillElementList = [this] { FillElementList(true, false, nullptr); };
+    Calls().EndInspectorEdit = [this] { Controls().vstProperties->PostEditorValue(); };
+    Calls().RefillElementList = [this] { FillElementList(true, false, nullptr); };
+    Calls().ShowInInspector = [this](TControl *element, TStretchHandle *handle, bool skipFill, TQVReport *report,
+                                     TReportBand *band) { ShowInInspector(element, handle, skipFill, report, band); };
+    Calls().SelectElementListEntry = [this](const QObject *item) { SelectElementListEntry(item); };
     AllowElementMouseEvent = [this](int phase, bool &allowed) {
         allowed = phase == 1 || Core().Action(QStringLiteral("acToolSelection"))->isChecked();
     };
-    EditLabelText = [](QString &text) { return EditTextDialog(text); };
+    Calls().EditLabelText = [](QString &text) { return EditTextDialog(text); };
     EditHyperlink = [](TReportComponent *element) {
         TXMLElement *xml = element->Element();
         const auto text = [xml](const char *name) { return FindElementByName(QLatin1String(name), xml); };
@@ -583,7 +585,7 @@ void TPropertyInspector::ElementListEnter()
         if (Areas().Surface->CurrentBand)
             Areas().Surface->BandMouseUp(Areas().Surface->CurrentBand, mbLeft, {}, 0, 8);
     } else {
-        Areas().Documents->ChildActivate(Controls().mdiArea->activeSubWindow());
+        Calls().ChildActivate(Controls().mdiArea->activeSubWindow());
     }
 }
 
@@ -650,8 +652,8 @@ void TPropertyInspector::ElementPropertiesExecute(bool fromSender)
             EditSelectedElements();
     } else {
         ShowXMLElementEditor(-1, -1, Areas().Surface->CurrentBand->Element(), nullptr,
-                             QStringLiteral(": ") + Areas().Surface->CurrentBand->BandCaption(), nullptr, nullptr, false,
-                             report, 0);
+                             QStringLiteral(": ") + Areas().Surface->CurrentBand->BandCaption(), nullptr, nullptr,
+                             false, report, 0);
     }
     RefreshUndoState(report);
     Controls().shReport->ReAttachAll();

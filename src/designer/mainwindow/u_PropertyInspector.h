@@ -159,10 +159,6 @@ public:
     // label's text; until set they count as cancelled.
     std::function<bool(TReportComponent *element)> EditHyperlink;
     std::function<bool(TReportSubReport *subreport)> EditSubreportParameters;
-    std::function<bool(QString &text)> EditLabelText;
-    // Calls the inspector answers for other units; until set they do nothing.
-    std::function<void()> EndInspectorEdit;
-    std::function<void()> RefillElementList;
     // Asked by an element's press (phase 0), move (1) and release (2).
     std::function<void(int phase, bool &allowed)> AllowElementMouseEvent;
 

@@ -6,9 +6,9 @@
 #include "u_ReportClipboard.h"
 
 #include "u_DesignerCore.h"
-#include <QMainWindow>
 #include "u_MainWindowControls.h"
 #include "u_SurfaceEditing.h"
+#include <QMainWindow>
 
 #include "Handles.h"
 #include "OKDialog.h"
@@ -138,6 +138,8 @@ QString GetClipboardText(QLatin1StringView format)
 
 void TReportClipboard::Connect()
 {
+    Calls().UpdatePasteActions = [this] { UpdatePasteActions(); };
+    Calls().DuplicateSelection = [this](bool keepOriginals) { acDuplicateExecute(keepOriginals); };
     Core().ConnectCommand("acCut", [this] { acCutExecute(); });
     Core().ConnectCommand("acCopy", [this] { acCopyExecute(); });
     Core().ConnectCommand("acPaste", [this] {
@@ -319,8 +321,7 @@ bool TReportClipboard::PasteReportComponents(const QString &text, TReportBand *b
             handle->Attach(element, true);
     }
     handle->update();
-    if (Areas().Inspector->RefillElementList)
-        Areas().Inspector->RefillElementList();
+    Calls().RefillElementList();
     return true;
 }
 
@@ -471,8 +472,8 @@ void TReportClipboard::acDuplicateExecute(bool keepOriginals)
         if (TReportBand *band = SurfaceBandOf(handle->GetChild(0)))
             band->GrowToFitElements(false);
     }
-    if (keepOriginals && Areas().Inspector->RefillElementList)
-        Areas().Inspector->RefillElementList();
+    if (keepOriginals)
+        Calls().RefillElementList();
     Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, false, report, bands.front());
 }
 

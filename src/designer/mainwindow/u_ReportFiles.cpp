@@ -5,8 +5,6 @@
 
 #include "u_ReportFiles.h"
 
-#include "u_DesignerCore.h"
-#include <QMainWindow>
 #include "Handles.h"
 #include "OKDialog.h"
 #include "RSSettingUtils.h"
@@ -14,6 +12,7 @@
 #include "u_CSSReader.h"
 #include "u_CommaText.h"
 #include "u_DTDParser.h"
+#include "u_DesignerCore.h"
 #include "u_DocumentWindows.h"
 #include "u_FileSafety.h"
 #include "u_FileUtils.h"
@@ -34,8 +33,8 @@
 #include "u_Settings.h"
 #include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
-#include "u_WizardLaunch.h"
 #include "u_XMLDocument.h"
+#include <QMainWindow>
 
 #include <QAction>
 #include <QApplication>
@@ -223,6 +222,9 @@ void TRecentFiles::Save() const
 
 void TReportFiles::Connect()
 {
+    Calls().SaveReport = [this](TQVReport *report) { return SaveReport(report); };
+    Calls().AddRecentFile = [this](const QString &fileName) { mruRecentFiles.Add(fileName); };
+    Calls().OpenSubreport = [this](TReportSubReport *subreport) { OpenSubreport(subreport); };
     auto handle = [this](const char *name, auto handler) {
         QAction *action = Core().Action(QLatin1String(name));
         connect(action, &QAction::triggered, this, handler);
@@ -242,10 +244,6 @@ void TReportFiles::Connect()
         mruRecentFiles.Clear();
         RefreshRecentFilesMenu();
     });
-    handle("acNew", [this] { Areas().Wizards->NewReportFromGallery(false); })->setEnabled(true);
-    // Shown on a chart's menu only; it acts on the selected chart.
-    handle("acPopupChartWizard", [this] { Areas().Wizards->RunChartWizard(); })->setEnabled(true);
-    handle("acRerunReportWizard", [this] { Areas().Wizards->RerunReportWizard(); });
     // Shown on a subreport's menu only; it acts on the primary selection.
     handle("acPopupSubReport", [this] {
         if (Controls().shReport && Controls().shReport->HasChildren())
@@ -566,7 +564,7 @@ void TReportFiles::OpenSubreport(TReportSubReport *subreport)
         return;
     const QString name = RemoveQuoteChars(expression->Text);
     if (name.isEmpty()) {
-        Areas().Wizards->RunSubreportWizard();
+        Calls().RunSubreportWizard();
         return;
     }
     TQVReport *master = FindOwnerReport(subreport);

@@ -6,10 +6,9 @@
 #include "u_ReportPanels.h"
 
 #include "FormElementPropertiesDialog.h"
-#include "u_DesignerCore.h"
-#include <QMainWindow>
 #include "FormXMLElementEditor.h"
 #include "OKDialog.h"
+#include "u_DesignerCore.h"
 #include "u_DocumentWindows.h"
 #include "u_ElementInsertion.h"
 #include "u_Localization.h"
@@ -30,6 +29,7 @@
 #include "u_Text.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
+#include <QMainWindow>
 
 #include <QAction>
 #include <QComboBox>
@@ -152,6 +152,23 @@ QString FieldsRowDetail(const TXMLElement *element, int kind)
 
 } // namespace
 
+void TReportPanels::RefreshReportPanels(bool clearOnly)
+{
+    for (const TReportListKind &list : kReportLists) {
+        try {
+            RefillReportList(list.Kind == rkStyle ? static_cast<TStringTree *>(Controls().vstFonts)
+                                                  : Controls().vstAllFields,
+                             list.Kind, clearOnly);
+        } catch (const std::exception &) {
+        }
+    }
+    try {
+        Areas().Inspector->FillElementList(false, clearOnly, nullptr);
+    } catch (const std::exception &) {
+    }
+    vstAllFieldsChange();
+}
+
 void TReportPanels::Connect()
 {
     Controls().vstAllFields->Images.clear();
@@ -270,21 +287,7 @@ void TReportPanels::Connect()
         Core().ConnectCommand(name, show)->setEnabled(true);
     connect(Controls().timerFieldRefresh, &QTimer::timeout, this, [this] { timerFieldRefreshTimer(); });
 
-    RefreshReportPanels = [this](bool clearOnly) {
-        for (const TReportListKind &list : kReportLists) {
-            try {
-                RefillReportList(list.Kind == rkStyle ? static_cast<TStringTree *>(Controls().vstFonts)
-                                                      : Controls().vstAllFields,
-                                 list.Kind, clearOnly);
-            } catch (const std::exception &) {
-            }
-        }
-        try {
-            Areas().Inspector->FillElementList(false, clearOnly, nullptr);
-        } catch (const std::exception &) {
-        }
-        vstAllFieldsChange();
-    };
+    Calls().RefreshReportPanels = [this](bool clearOnly) { RefreshReportPanels(clearOnly); };
     BuildFieldsTree();
     vstAllFieldsChange();
 }

@@ -25,8 +25,8 @@ public:
     // Binds the panels' commands, trees and timer.
     void Connect();
     // Refills the panels' lists and the element list (with clearOnly they
-    // are left empty); until Connect sets it, it does nothing.
-    std::function<void(bool clearOnly)> RefreshReportPanels;
+    // are left empty).
+    void RefreshReportPanels(bool clearOnly);
 
     // The fields toolbar's buttons take the actions of the focused group;
     // btnAdd's "tag" property is that group's kind.

@@ -7,11 +7,10 @@
 #include "u_ReportQueryCommands.h"
 
 #include "FormGroupManagement.h"
-#include "u_DesignerCore.h"
-#include <QMainWindow>
 #include "Handles.h"
 #include "u_ChartSettings.h"
 #include "u_CorePVX.h"
+#include "u_DesignerCore.h"
 #include "u_DocumentWindows.h"
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
@@ -25,6 +24,7 @@
 #include "u_Settings.h"
 #include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
+#include <QMainWindow>
 
 #include <QAction>
 #include <QScopeGuard>
@@ -92,8 +92,7 @@ void TReportQueryCommands::acReportQueryExecute()
         }
     }
     if (visual) {
-        if (Areas().Panels->RefreshReportPanels)
-            Areas().Panels->RefreshReportPanels(false);
+        Calls().RefreshReportPanels(false);
         Areas().Documents->RestoreFieldsTreeExpansion();
     }
     RefreshUndoState(report);
@@ -135,8 +134,7 @@ void TReportQueryCommands::ShowGroupManagementAt(int groupIndex, const QString &
     if (!report)
         return;
     ShowGroupManagement(report, QString(), false, focusField, groupIndex);
-    if (Areas().Inspector->RefillElementList)
-        Areas().Inspector->RefillElementList();
+    Calls().RefillElementList();
     Areas().Inspector->ShowInInspector(nullptr, Controls().shReport, false, report, nullptr);
     RefreshUndoState(report);
 }

@@ -6,9 +6,8 @@
 #include "u_StackingCommands.h"
 
 #include "FormAdjustZOrder.h"
-#include "u_DesignerCore.h"
-#include <QMainWindow>
 #include "Handles.h"
+#include "u_DesignerCore.h"
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
 #include "u_Modal.h"
@@ -20,6 +19,7 @@
 #include "u_SurfaceEditing.h"
 #include "u_ToolPalette.h"
 #include "u_UndoJournal.h"
+#include <QMainWindow>
 
 #include <QAction>
 #include <QScopeGuard>
@@ -83,8 +83,7 @@ void TStackingCommands::RestackSelection(const char *groupName, void (*step)(TSt
             WriteZOrderRecord(report, band, before, ElementStackingOrder(band));
     }
     Controls().shReport->update();
-    if (Areas().Inspector->RefillElementList)
-        Areas().Inspector->RefillElementList();
+    Calls().RefillElementList();
 }
 
 void TStackingCommands::acZOrderExecute()
@@ -121,8 +120,7 @@ void TStackingCommands::ShowAdjustZOrder(TReportBand *band)
             element->BringToFront();
         WriteZOrderRecord(report, band, before, ElementStackingOrder(band));
     }
-    if (Areas().Inspector->RefillElementList)
-        Areas().Inspector->RefillElementList();
+    Calls().RefillElementList();
 }
 
 void TStackingCommands::ChangeElementGroups(TReportBand *band, const char *groupName,

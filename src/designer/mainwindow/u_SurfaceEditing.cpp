@@ -7,13 +7,8 @@
 #include "u_SurfaceEditing.h"
 
 #include "u_DesignerCore.h"
-#include <QMainWindow>
-#include "u_DocumentWindows.h"
-#include "u_ElementInsertion.h"
 #include "u_MainWindowControls.h"
-#include "u_PropertyInspector.h"
-#include "u_ReportClipboard.h"
-#include "u_ReportPanels.h"
+#include <QMainWindow>
 
 #include "Ruler.h"
 #include "u_Localization.h"
@@ -237,7 +232,7 @@ void TSurfaceEditing::BandMouseUp(TControl *band, TMouseButton button, TShiftSta
                 reportBand = dynamic_cast<TReportBand *>(band->Owner());
             CurrentBand = reportBand;
             TQVReport *report = reportBand ? reportBand->Report() : Core().ActiveDocumentReport();
-            Areas().Inspector->ShowInInspector(reportBand, Controls().shReport, false, report, CurrentBand);
+            Calls().ShowInInspector(reportBand, Controls().shReport, false, report, CurrentBand);
         }
         KeepSelectionOnBandRelease = false;
     } else if (reportBand) {
@@ -254,7 +249,7 @@ void TSurfaceEditing::ReportMouseUp()
     CurrentBand = nullptr;
     ContextPoint = {-1, -1};
     TQVReport *report = Core().ActiveDocumentReport();
-    Areas().Inspector->ShowInInspector(report, Controls().shReport, false, report, nullptr);
+    Calls().ShowInInspector(report, Controls().shReport, false, report, nullptr);
     if (report)
         report->setFocus();
     UpdateZOrderActions();
@@ -293,7 +288,7 @@ void TSurfaceEditing::MakePrimarySelection(TControl *control)
         for (size_t i = 0; i < children.size(); ++i)
             handle->Attach(children[(size_t(index) + i) % children.size()], true);
     }
-    Areas().Inspector->ShowInInspector(control, handle, false, FindOwnerReport(control), SurfaceBandOf(control));
+    Calls().ShowInInspector(control, handle, false, FindOwnerReport(control), SurfaceBandOf(control));
 }
 
 void TSurfaceEditing::TabToElement(bool backwards)
@@ -330,7 +325,7 @@ void TSurfaceEditing::TabToElement(bool backwards)
         handle->Attach(found);
     }
     UpdateGroupActions();
-    Areas().Inspector->ShowInInspector(found, handle, false, report, SurfaceBandOf(found));
+    Calls().ShowInInspector(found, handle, false, report, SurfaceBandOf(found));
 }
 
 void TSurfaceEditing::acLockUnlockExecute()
@@ -372,9 +367,8 @@ void TSurfaceEditing::acSelectAllExecute()
         UpdateGroupActions();
         UpdateSelectionRulers();
         UpdateActionStates(Controls().shReport->HasChildren(), false, band->Report());
-        if (Areas().Inspector->RefillElementList)
-            Areas().Inspector->RefillElementList();
-        Areas().Inspector->ShowInInspector(Controls().shReport->GetChild(0), Controls().shReport, false, band->Report(), band);
+        Calls().RefillElementList();
+        Calls().ShowInInspector(Controls().shReport->GetChild(0), Controls().shReport, false, band->Report(), band);
         Controls().shReport->setFocus();
     } catch (const Exception &) {
         // Select all is a convenience; the selection stays as far as it got.
@@ -428,8 +422,7 @@ void TSurfaceEditing::DeleteSelection()
             delete element;
         }
     }
-    if (Areas().Inspector->RefillElementList)
-        Areas().Inspector->RefillElementList();
+    Calls().RefillElementList();
     SharedRegistry().BandSelectedByEscape = true;
     Controls().vstProperties->Clear();
     if (band)
@@ -470,7 +463,8 @@ void TSurfaceEditing::pmStretchHandlePopup(std::optional<QPoint> globalPoint)
                 return;
             Controls().shReport->DetachAll();
             Controls().shReport->Attach(element);
-            Areas().Inspector->ShowInInspector(element, Controls().shReport, false, FindOwnerReport(element), SurfaceBandOf(element));
+            Calls().ShowInInspector(element, Controls().shReport, false, FindOwnerReport(element),
+                                    SurfaceBandOf(element));
         });
     }
     pmiLayering->menuAction()->setVisible(layered.size() >= 2);
@@ -543,7 +537,7 @@ void TSurfaceEditing::UpdateActionStates(bool hasSelection, bool blocked, TQVRep
         RefreshUndoState(report);
     for (const char *name : {"acCut", "acCopy", "acDeleteObject", "acDuplicate"})
         enable(name, open && hasSelection);
-    Areas().Clipboard->UpdatePasteActions();
+    Calls().UpdatePasteActions();
 
     const int children = Controls().shReport ? Controls().shReport->GetChildCount() : 0;
     const bool toStage = Core().Action(QStringLiteral("acAlignToStage"))->isChecked();
@@ -648,14 +642,11 @@ void TSurfaceEditing::PerformUndoRedo(bool undo)
     });
     Controls().vstProperties->viewport()->update();
     Controls().vstProperties->RefreshEditorText();
-    if (Areas().Panels->RefreshReportPanels)
-        Areas().Panels->RefreshReportPanels(false);
-    Areas().Documents->RestoreFieldsTreeExpansion();
-    if (Areas().Inspector->RefillElementList)
-        Areas().Inspector->RefillElementList();
-    Areas().Inspector->SelectElementListEntry(listed);
-    if (Areas().Insertion->UpdateReportActions)
-        Areas().Insertion->UpdateReportActions(false, report);
+    Calls().RefreshReportPanels(false);
+    Calls().RestoreFieldsTreeExpansion();
+    Calls().RefillElementList();
+    Calls().SelectElementListEntry(listed);
+    Calls().UpdateReportActions(false, report);
     // A replay that leaves nothing selected tells nobody: the commands follow here.
     if (!Controls().shReport->HasChildren())
         RefreshAfterDetach();

@@ -5,11 +5,8 @@
 #include "u_SurfaceEditing.h"
 
 #include "u_DesignerCore.h"
-#include <QMainWindow>
 #include "u_MainWindowControls.h"
-#include "u_ReportClipboard.h"
-#include "u_ReportFiles.h"
-#include "u_WizardLaunch.h"
+#include <QMainWindow>
 
 #include "DragSelect.h"
 #include "OKDialog.h"
@@ -72,8 +69,7 @@ void TSurfaceEditing::AttachStretchHandleMouseDown(QObject *sender, Qt::MouseBut
 {
     auto *element = dynamic_cast<TReportComponent *>(sender);
     if (!element) {
-        if (Areas().Inspector->RefillElementList)
-            Areas().Inspector->RefillElementList();
+        Calls().RefillElementList();
         return;
     }
     Controls().vstProperties->PostEditorValue();
@@ -104,7 +100,7 @@ void TSurfaceEditing::AttachStretchHandleMouseDown(QObject *sender, Qt::MouseBut
         }
     }
     handle->Attach(element);
-    Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, false, FindOwnerReport(element), CurrentBand);
+    Calls().ShowInInspector(handle->GetChild(0), handle, false, FindOwnerReport(element), CurrentBand);
     Core().Action(QStringLiteral("acToolSelection"))->setChecked(true);
     for (TQVReport *report : OpenReports())
         report->SetDrawingTool(dsSolidRect);
@@ -247,8 +243,7 @@ void TSurfaceEditing::GetDragLocations(TControl *child, TDragLocations &location
 
 void TSurfaceEditing::shReportClick(TControl *)
 {
-    if (Areas().Inspector->EndInspectorEdit)
-        Areas().Inspector->EndInspectorEdit();
+    Calls().EndInspectorEdit();
     Controls().shReport->setFocus();
     const TShiftState shift = Controls().shReport->DragShift();
     if (shift & (ssShift | ssCtrl))
@@ -296,11 +291,11 @@ void TSurfaceEditing::shReportDblClick(TControl *sender)
     };
     if (auto *chart = qobject_cast<TReportGraph *>(element)) {
         SharedRegistry().WizardChart = chart;
-        Areas().Wizards->RunChartWizard();
+        Calls().RunChartWizard();
         return;
     }
     if (auto *subreport = qobject_cast<TReportSubReport *>(element)) {
-        Areas().Files->OpenSubreport(subreport);
+        Calls().OpenSubreport(subreport);
         return;
     }
     if (qobject_cast<TReportTextField *>(element)) {
@@ -316,7 +311,7 @@ void TSurfaceEditing::shReportDblClick(TControl *sender)
         if (PointerOnRightGrabEdge())
             return AutoFitTextWidth(element);
         if (childText("text"))
-            confirmed = Areas().Inspector->EditLabelText && Areas().Inspector->EditLabelText(text);
+            confirmed = Calls().EditLabelText(text);
     }
     if (!confirmed || !child || text == child->Text || !report)
         return;
@@ -343,8 +338,7 @@ void TSurfaceEditing::shReportDblClick(TControl *sender)
             handle->ReAttachAll();
     }
     Controls().vstProperties->viewport()->update();
-    if (Areas().Inspector->RefillElementList)
-        Areas().Inspector->RefillElementList();
+    Calls().RefillElementList();
 }
 
 void TSurfaceEditing::timerDoubleClickTimer()
@@ -357,8 +351,7 @@ void TSurfaceEditing::shReportMouseDown(TControl *, TMouseButton button, TShiftS
     HandlePointer = {x, y};
     HandleMoved = false;
     HandleSized = false;
-    if (Areas().Inspector->EndInspectorEdit)
-        Areas().Inspector->EndInspectorEdit();
+    Calls().EndInspectorEdit();
     TStretchHandle *handle = Controls().shReport;
     TControl *under = handle->ChildAtPos(handle->Left() + x, handle->Top() + y);
     if (!under)
@@ -536,8 +529,7 @@ void TSurfaceEditing::ChangeSelectionBand(TQVReport *report, QPoint corner, bool
         WriteChangeBandsRecord(report, oldBand, target, elements, oldPositions);
     CommitMoveOrResize();
     UpdateGroupActions();
-    if (Areas().Inspector->RefillElementList)
-        Areas().Inspector->RefillElementList();
+    Calls().RefillElementList();
     Controls().vstProperties->viewport()->update();
     IgnoreNextBandRelease = true;
 }
@@ -650,7 +642,7 @@ void TSurfaceEditing::StretchHandleBeforeMoved(TStretchHandle *sender)
         return;
     {
         const TUpdatingElements updating;
-        Areas().Clipboard->acDuplicateExecute(true);
+        Calls().DuplicateSelection(true);
     }
     SharedRegistry().BandSelectedByEscape = false;
 }

@@ -6,13 +6,12 @@
 #include "u_WizardLaunch.h"
 
 #include "FormGenericDontAskDialog.h"
-#include "u_DesignerCore.h"
-#include <QMainWindow>
 #include "FormNew.h"
 #include "Handles.h"
 #include "OKDialog.h"
 #include "RSSettingUtils.h"
 #include "u_ChartSettings.h"
+#include "u_DesignerCore.h"
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
 #include "u_Modal.h"
@@ -24,6 +23,7 @@
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
+#include <QMainWindow>
 
 #include <QAction>
 #include <QScopeGuard>
@@ -44,6 +44,16 @@ template <class TElement> TElement *FirstSelected(const TStretchHandle *handle)
 }
 
 } // namespace
+
+void TWizardLaunch::Connect()
+{
+    Calls().RunChartWizard = [this] { RunChartWizard(); };
+    Calls().RunSubreportWizard = [this] { RunSubreportWizard(); };
+    Core().ConnectCommand("acNew", [this] { NewReportFromGallery(false); })->setEnabled(true);
+    // Shown on a chart's menu only; it acts on the selected chart.
+    Core().ConnectCommand("acPopupChartWizard", [this] { RunChartWizard(); })->setEnabled(true);
+    Core().ConnectCommand("acRerunReportWizard", [this] { RerunReportWizard(); });
+}
 
 void TWizardLaunch::NewReportFromGallery(bool withRecentFiles)
 {

@@ -16,6 +16,9 @@ class TWizardLaunch : public TWindowArea
 public:
     using TWindowArea::TWindowArea;
 
+    // Binds the wizard commands and the calls the wizards answer.
+    void Connect();
+
     // The gallery, then the choice: a blank report, a wizard or a file.
     void NewReportFromGallery(bool withRecentFiles);
     void RunChartWizard();

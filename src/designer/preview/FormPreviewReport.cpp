@@ -2,13 +2,14 @@
 
 #include "FormGenericDontAskDialog.h"
 #include "FormInputBox.h"
-#include "FormMain.h"
 #include "FormReportPreviewParams.h"
 #include "OKDialog.h"
 #include "u_DTDParser.h"
+#include "u_DesignerCore.h"
 #include "u_Exception.h"
 #include "u_FileUtils.h"
 #include "u_Localization.h"
+#include "u_MainWindowControls.h"
 #include "u_Modal.h"
 #include "u_Paths.h"
 #include "u_QVReport.h"
@@ -292,12 +293,12 @@ void FreePreviewWindow()
 // ---------------------------------------------------------------------------
 // The command
 
-void TfrmQVReportBuilder::acPreviewExecute()
+void acPreviewExecute(TDesignerCore &core)
 {
-    QPointer<TQVReport> report = ActiveDocumentReport();
+    QPointer<TQVReport> report = core.ActiveDocumentReport();
     if (!report)
         return;
-    vstProperties->PostEditorValue();
+    core.Controls().vstProperties->PostEditorValue();
     TXMLAttribute *attribute = OwnAttribute(report->Element(), kPreviewUrlAttribute);
     if (!attribute) {
         MessageDlg(TranslateText(QStringLiteral("Unable to find the Test URL attribute.  Preview aborted.")), mtError,
@@ -317,7 +318,7 @@ void TfrmQVReportBuilder::acPreviewExecute()
                               GetSettingName(siPreviewSave), mrYes, {mbYes, mbNo, mbCancel});
         if (answer != mrYes && answer != mrNo)
             return;
-        if (answer == mrYes && report && !m_areas.Files->SaveReport(report))
+        if (answer == mrYes && report && !core.Areas().Files->SaveReport(report))
             return;
         if (!report)
             return;
@@ -355,7 +356,7 @@ void TfrmQVReportBuilder::acPreviewExecute()
         report->WebRoot = webRoot;
         report->LocalRoot = localRoot;
     }
-    vstProperties->viewport()->update();
+    core.Controls().vstProperties->viewport()->update();
 
     if (url.isEmpty() || !AskPreviewParameters(report, url))
         return;

@@ -116,4 +116,9 @@ void ShowPreviewWindow(const QString &url);
 // Frees the preview window (the browser goes before the application).
 void FreePreviewWindow();
 
+class TDesignerCore;
+// File > Preview: offers to save the active report, finds its preview URL
+// and the values of its input parameters, and shows the server's page.
+void acPreviewExecute(TDesignerCore &core);
+
 } // namespace qv

@@ -1,7 +1,6 @@
 #include "FormCodeSnippetPreview.h"
 
 #include "DazurButton.h"
-#include "FormMain.h"
 #include "OKDialog.h"
 #include "u_Application.h"
 #include "u_Exception.h"
@@ -266,12 +265,6 @@ void ShowCodeSnippet(const TQVReport &report, const QString &outputFormat)
     const std::unique_ptr<TfrmCodeSnippetPreview> form = CreateForm<TfrmCodeSnippetPreview>(MainWindow());
     form->SetInputs(std::move(inputs), report.FileName());
     ExecModal(*form, form->windowTitle());
-}
-
-void TfrmQVReportBuilder::acPublishExecute()
-{
-    if (const TQVReport *report = ActiveDocumentReport())
-        ShowCodeSnippet(*report, ReportOutputFormat(*report));
 }
 
 } // namespace qv
