@@ -19,7 +19,6 @@
 #include "u_QueryFunction.h"
 #include "u_ReportControls.h"
 #include "u_ReportItemUtils.h"
-#include "u_ReportPanels.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_Settings.h"
 #include "u_SurfaceEditing.h"

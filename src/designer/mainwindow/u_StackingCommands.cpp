@@ -11,7 +11,6 @@
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
 #include "u_Modal.h"
-#include "u_PropertyInspector.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
