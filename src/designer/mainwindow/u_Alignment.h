@@ -34,12 +34,15 @@ struct TAlignItem
     QRect GroupBounds;  // the group's bounds when Group is set
     int BandWidth = 0;  // the element's own band, in surface units
     int BandHeight = 0; // without the band's resize bar
+    bool Locked = false; // keeps its place and size
 };
 
 // The new rectangle of every item, in the order given. Elements inside
 // element groups keep theirs, except that Align Right and Bottom Edges to the
-// band move them too; a group counts as one unit when spacing. Halving and
-// division truncate toward zero.
+// band move them too; a group counts as one unit when spacing. Locked items
+// keep theirs always: item 0 is the reference all the same, and spacing
+// passes over a locked item between the two outer ones of the row. Halving
+// and division truncate toward zero.
 std::vector<QRect> ApplyAlignment(TAlignmentKind kind, const std::vector<TAlignItem> &items, bool alignToBand);
 
 } // namespace qv
