@@ -226,7 +226,8 @@ TEST_F(AlignmentCommandsTest, LockedElementsKeepTheirPlaceUnderEveryOperationAnd
             for (const bool toBand : {false, true}) {
                 if (toBand && kind > int(TAlignmentKind::BottomEdges))
                     continue;
-                SCOPED_TRACE(testing::Message() << selection.Label << ", operation " << kind << (toBand ? " to band" : ""));
+                SCOPED_TRACE(testing::Message()
+                             << selection.Label << ", operation " << kind << (toBand ? " to band" : ""));
                 SetAlignToBand(toBand);
                 Select(selection.Names);
                 EXPECT_EQ(MenuItem(TAlignmentKind(kind))->isEnabled(), !selection.OnlyLocked);

@@ -187,7 +187,8 @@ TEST(AlignmentTest, SpacingSharesTheFreeSpaceAndKeepsTheOuterElements)
           InAlignGroup(AlignBox(0, 40, 10, 20), 1, groupBounds), AlignBox(0, 60, 10, 10), AlignBox(0, 100, 10, 10)},
          {0, 30, 40, 74, 100}},
         // A locked element at an end is an end; one between is passed over.
-        {"a locked end", {LockedAlign(AlignBox(0, 0, 10, 10)), AlignBox(0, 30, 10, 10), AlignBox(0, 100, 10, 10)},
+        {"a locked end",
+         {LockedAlign(AlignBox(0, 0, 10, 10)), AlignBox(0, 30, 10, 10), AlignBox(0, 100, 10, 10)},
          {0, 50, 100}},
         {"a locked one between",
          {AlignBox(0, 0, 10, 10), LockedAlign(AlignBox(0, 20, 10, 10)), AlignBox(0, 30, 10, 10),

@@ -117,8 +117,8 @@ protected:
     // What the store holds of the first-run answers once the main window is
     // up, before the exit.
     static constexpr const char *kFirstRunAnswers[] = {"DidFirstRunWizard", "UnitsOfMeasurement", "DefaultPVXServer",
-                                                      "LocalWebRoot",      "WWWWebRoot",         "DefaultPageHeight",
-                                                      "DefaultPageWidth"};
+                                                       "LocalWebRoot",      "WWWWebRoot",         "DefaultPageHeight",
+                                                       "DefaultPageWidth"};
     QMap<QString, QString> StoredBeforeExit;
     QStringList Shown;
     // Answers a dialog other than a wizard or the gallery; no answer leaves

@@ -26,9 +26,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
-#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -457,9 +457,9 @@ TEST_F(PropertyInspectorTest, TheElementListIsLabelledAndDrawsItsEntriesInTwoCol
     const QRect gap(leftEnd + field.left(), field.top(), columns.RightX - leftEnd - field.left() - 1, field.height());
     ASSERT_GT(gap.width(), 0);
     EXPECT_TRUE(InkColumns(shown, gap, list->palette().color(QPalette::Base).rgb()).empty());
-    EXPECT_FALSE(
-        InkColumns(shown, QRect(columns.RightX, field.top(), 10, field.height()), list->palette().color(QPalette::Base).rgb())
-            .empty());
+    EXPECT_FALSE(InkColumns(shown, QRect(columns.RightX, field.top(), 10, field.height()),
+                            list->palette().color(QPalette::Base).rgb())
+                     .empty());
 }
 
 TEST_F(PropertyInspectorTest, ReleasesOnABandAndOnTheReportMarkTheirEntries)

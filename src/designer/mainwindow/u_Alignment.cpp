@@ -106,12 +106,12 @@ void SpaceAlignItemsEqually(const std::vector<TAlignItem> &items, const TAlignAx
 // Equal spacing of the row without its locked items, except those at its
 // two ends: the ends stay in place anyway, and a locked item between them
 // would be neither moved nor a gap the others could keep to.
-void SpaceUnlockedItemsEqually(const std::vector<TAlignItem> &items, const TAlignAxis &axis,
-                               std::vector<QRect> &result)
+void SpaceUnlockedItemsEqually(const std::vector<TAlignItem> &items, const TAlignAxis &axis, std::vector<QRect> &result)
 {
-    const auto [first, last] = std::minmax_element(items.begin(), items.end(), [&](const TAlignItem &a, const TAlignItem &b) {
-        return axis.Near(a.Rect) < axis.Near(b.Rect);
-    });
+    const auto [first, last] =
+        std::minmax_element(items.begin(), items.end(), [&](const TAlignItem &a, const TAlignItem &b) {
+            return axis.Near(a.Rect) < axis.Near(b.Rect);
+        });
     std::vector<TAlignItem> spaced;
     std::vector<size_t> positions;
     for (size_t i = 0; i < items.size(); ++i) {

@@ -29,11 +29,11 @@ enum class TAlignmentKind {
 // One selected element, in selection order (element 0 is the reference).
 struct TAlignItem
 {
-    QRect Rect;         // left, top, width and height on the surface
-    int Group = -1;     // the element group's id; -1 outside groups
-    QRect GroupBounds;  // the group's bounds when Group is set
-    int BandWidth = 0;  // the element's own band, in surface units
-    int BandHeight = 0; // without the band's resize bar
+    QRect Rect;          // left, top, width and height on the surface
+    int Group = -1;      // the element group's id; -1 outside groups
+    QRect GroupBounds;   // the group's bounds when Group is set
+    int BandWidth = 0;   // the element's own band, in surface units
+    int BandHeight = 0;  // without the band's resize bar
     bool Locked = false; // keeps its place and size
 };
 

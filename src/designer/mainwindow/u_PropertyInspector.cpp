@@ -42,12 +42,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QStyleOptionComboBox>
-#include <QStylePainter>
 #include <QMdiArea>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 namespace qv {
 
