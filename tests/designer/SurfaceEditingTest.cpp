@@ -93,7 +93,7 @@ protected:
     }
     // Selects the elements as the author does: a click on the first, Shift
     // and a click on each further one; the double-click time then runs out.
-    void Select(std::initializer_list<const char *> names)
+    void Select(const std::vector<const char *> &names)
     {
         Handle()->DetachAll();
         Qt::KeyboardModifiers modifiers = Qt::NoModifier;
@@ -444,13 +444,7 @@ TEST_F(SurfaceEditingTest, KeysNeitherMoveNorSizeASelectionThatHoldsALockedEleme
     for (const std::vector<const char *> &selection : selections) {
         for (const auto &[key, modifiers] : keys) {
             SCOPED_TRACE(testing::Message() << selection.size() << " selected, key " << key << " with " << modifiers);
-            Handle()->DetachAll();
-            Qt::KeyboardModifiers clickModifiers = Qt::NoModifier;
-            for (const char *name : selection) {
-                QTest::mouseClick(Element(name), Qt::LeftButton, clickModifiers, Element(name)->rect().center());
-                clickModifiers = Qt::ShiftModifier;
-            }
-            Window->Areas().Surface->timerDoubleClickTimer();
+            Select(selection);
             const QRect b = Element("B")->geometry();
             const QRect c = Element("C")->geometry();
             // At once, before the handle is painted again.
