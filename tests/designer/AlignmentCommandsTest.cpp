@@ -47,6 +47,17 @@ const char *const kTwoBandsReport = R"(<jasperReport name="Bands">
 </band></detail>
 </jasperReport>)";
 
+// Detail: the locked labels K and J, the free labels U, V and W.
+const char *const kLockedReport = R"(<jasperReport name="Locked">
+<detail><band height="200">
+<staticText><reportElement key="K" x="100" y="50" width="60" height="20" lockedInClient="true"/><text><![CDATA[K]]></text></staticText>
+<staticText><reportElement key="J" x="200" y="90" width="50" height="15" lockedInClient="true"/><text><![CDATA[J]]></text></staticText>
+<staticText><reportElement key="U" x="10" y="10" width="40" height="10"/><text><![CDATA[U]]></text></staticText>
+<staticText><reportElement key="V" x="30" y="120" width="80" height="30"/><text><![CDATA[V]]></text></staticText>
+<staticText><reportElement key="W" x="300" y="170" width="40" height="10"/><text><![CDATA[W]]></text></staticText>
+</band></detail>
+</jasperReport>)";
+
 class AlignmentCommandsTest : public test::TReportEditingTest
 {
 protected:
@@ -191,6 +202,73 @@ TEST_F(AlignmentCommandsTest, EachPaletteCellNamesAndRunsTheOperationOfItsImage)
     EXPECT_EQ(Tops({QStringLiteral("A"), QStringLiteral("B")}), QStringLiteral("0,0"));
     EXPECT_EQ(Action("acAlignment")->text(), QStringLiteral("Align Top Edges"));
     EXPECT_FALSE(Palette("palAlignVertical")->CellButton(0)->isChecked()) << "a command stays unchosen";
+}
+
+TEST_F(AlignmentCommandsTest, LockedElementsKeepTheirPlaceUnderEveryOperationAndAloneLeaveItOff)
+{
+    Open(kLockedReport);
+    ASSERT_TRUE(Element("K")->Locked());
+    ASSERT_TRUE(Element("J")->Locked());
+    const struct
+    {
+        const char *Label;
+        QStringList Names;
+        bool OnlyLocked;
+    } selections[] = {
+        {"only locked", {QStringLiteral("K"), QStringLiteral("J")}, true},
+        {"locked primary", {QStringLiteral("K"), QStringLiteral("U"), QStringLiteral("V"), QStringLiteral("W")}, false},
+        {"locked among others",
+         {QStringLiteral("U"), QStringLiteral("K"), QStringLiteral("V"), QStringLiteral("W")},
+         false},
+    };
+    for (const auto &selection : selections) {
+        for (int kind = 0; kind <= int(TAlignmentKind::SpaceHorizontally); ++kind) {
+            for (const bool toBand : {false, true}) {
+                if (toBand && kind > int(TAlignmentKind::BottomEdges))
+                    continue;
+                SCOPED_TRACE(testing::Message()
+                             << selection.Label << ", operation " << kind << (toBand ? " to band" : ""));
+                SetAlignToBand(toBand);
+                Select(selection.Names);
+                EXPECT_EQ(MenuItem(TAlignmentKind(kind))->isEnabled(), !selection.OnlyLocked);
+                const QRect k = Element("K")->geometry();
+                const QRect j = Element("J")->geometry();
+                const int undo = Report->UndoCount();
+                // Run as the palettes do, past the menu item's state.
+                Action("acAlignment")->setData(kind);
+                Action("acAlignment")->trigger();
+                EXPECT_EQ(Element("K")->geometry(), k);
+                EXPECT_EQ(Element("J")->geometry(), j);
+                if (selection.OnlyLocked) {
+                    EXPECT_EQ(Report->UndoCount(), undo);
+                } else {
+                    EXPECT_EQ(Report->UndoCount(), undo + 1) << "the free elements are aligned";
+                    Window->Areas().Surface->PerformUndoRedo(true);
+                }
+            }
+        }
+    }
+    SetAlignToBand(true);
+    Select({QStringLiteral("K")});
+    EXPECT_FALSE(Palette("palAlignHorizontal")->isEnabled());
+    Select({QStringLiteral("U")});
+    EXPECT_TRUE(Palette("palAlignHorizontal")->isEnabled());
+}
+
+TEST_F(AlignmentCommandsTest, ALockedPrimaryIsStillTheReferenceAndSpacingPassesOverALockedOneBetween)
+{
+    Open(kLockedReport);
+    Select({QStringLiteral("K"), QStringLiteral("U"), QStringLiteral("V")});
+    Align(TAlignmentKind::LeftEdges);
+    EXPECT_EQ(Value("U", "x"), QStringLiteral("100"));
+    EXPECT_EQ(Value("V", "x"), QStringLiteral("100"));
+
+    // U and W stay at the ends; V alone lies between them once K is passed
+    // over: 20 + (170 - 20 - 30) / 2.
+    Select({QStringLiteral("U"), QStringLiteral("K"), QStringLiteral("V"), QStringLiteral("W")});
+    Align(TAlignmentKind::SpaceVertically);
+    EXPECT_EQ(Tops({QStringLiteral("U"), QStringLiteral("K"), QStringLiteral("V"), QStringLiteral("W")}),
+              QStringLiteral("10,50,80,170"));
 }
 
 TEST_F(AlignmentCommandsTest, TheSelectionsContextMenuOffersTheAlignmentMenu)

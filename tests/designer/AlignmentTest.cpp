@@ -26,6 +26,12 @@ TAlignItem InAlignGroup(TAlignItem item, int group, QRect bounds)
     return item;
 }
 
+TAlignItem LockedAlign(TAlignItem item)
+{
+    item.Locked = true;
+    return item;
+}
+
 TAlignItem OnAlignBand(TAlignItem item, int bandWidth, int bandHeight)
 {
     item.BandWidth = bandWidth;
@@ -180,6 +186,14 @@ TEST(AlignmentTest, SpacingSharesTheFreeSpaceAndKeepsTheOuterElements)
          {AlignBox(0, 0, 10, 10), InAlignGroup(AlignBox(0, 30, 10, 10), 1, groupBounds),
           InAlignGroup(AlignBox(0, 40, 10, 20), 1, groupBounds), AlignBox(0, 60, 10, 10), AlignBox(0, 100, 10, 10)},
          {0, 30, 40, 74, 100}},
+        // A locked element at an end is an end; one between is passed over.
+        {"a locked end",
+         {LockedAlign(AlignBox(0, 0, 10, 10)), AlignBox(0, 30, 10, 10), AlignBox(0, 100, 10, 10)},
+         {0, 50, 100}},
+        {"a locked one between",
+         {AlignBox(0, 0, 10, 10), LockedAlign(AlignBox(0, 20, 10, 10)), AlignBox(0, 30, 10, 10),
+          AlignBox(0, 40, 10, 10), AlignBox(0, 100, 10, 10)},
+         {0, 20, 34, 67, 100}},
     };
     for (const TCase &test : cases) {
         EXPECT_EQ(tops(ApplyAlignment(TAlignKind::SpaceVertically, test.Items, false)), test.Tops) << test.Name;

@@ -412,6 +412,7 @@ TEST_F(ElementInsertionTest, ThePageBreakTogglesFollowTheReportAndRecordOneChang
     EXPECT_FALSE(header->isChecked());
     header->trigger();
     EXPECT_EQ(OwnAttributeValue(Report->Element(), QStringLiteral("isTitleNewPage")), QStringLiteral("true"));
+    ASSERT_EQ(Report->UndoCount(), 1);
     EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Update Property"));
     Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(OwnAttributeValue(Report->Element(), QStringLiteral("isTitleNewPage")), QStringLiteral("false"));

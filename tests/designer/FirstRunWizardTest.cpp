@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStackedWidget>
@@ -85,7 +86,8 @@ protected:
         QObject::connect(&driver, &QTimer::timeout, [&] {
             if (window && window->isVisible() && ModalDepth() == 0) {
                 driver.stop();
-                UnitsStoredBeforeExit = Stored("UnitsOfMeasurement");
+                for (const char *name : kFirstRunAnswers)
+                    StoredBeforeExit[QLatin1String(name)] = Stored(name);
                 window->Action(QStringLiteral("acExit"))->trigger();
             }
         });
@@ -112,8 +114,12 @@ protected:
     }
 
     int Wizards = 0;
-    // The stored unit once the main window is up, before the exit.
-    QString UnitsStoredBeforeExit;
+    // What the store holds of the first-run answers once the main window is
+    // up, before the exit.
+    static constexpr const char *kFirstRunAnswers[] = {"DidFirstRunWizard", "UnitsOfMeasurement", "DefaultPVXServer",
+                                                       "LocalWebRoot",      "WWWWebRoot",         "DefaultPageHeight",
+                                                       "DefaultPageWidth"};
+    QMap<QString, QString> StoredBeforeExit;
     QStringList Shown;
     // Answers a dialog other than a wizard or the gallery; no answer leaves
     // it to the default (OK, its text kept in Shown).
@@ -263,14 +269,18 @@ TEST_F(FirstRunSettings, OKStoresTheChosenSettingsAndTheNextStartAsksNothing)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(Wizards, 1);
     EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
-    // Stored as soon as the wizard was finished, not only at the exit.
-    EXPECT_EQ(UnitsStoredBeforeExit, QLatin1String("1"));
-    EXPECT_EQ(Stored("UnitsOfMeasurement"), QLatin1String("1"));
-    EXPECT_EQ(Stored("DefaultPVXServer"), QLatin1String("Loopback"));
-    EXPECT_EQ(Stored("LocalWebRoot"), QLatin1String("/srv/reports/"));
-    EXPECT_EQ(Stored("WWWWebRoot"), QLatin1String("http://127.0.0.1/reports/"));
-    EXPECT_EQ(Stored("DefaultPageHeight"), QLatin1String("283"));
-    EXPECT_EQ(Stored("DefaultPageWidth"), QLatin1String("198"));
+    // Stored as soon as the wizard was finished, before the window closes,
+    // and still so after the exit.
+    const QMap<QString, QString> answers{{QStringLiteral("DidFirstRunWizard"), QStringLiteral("1")},
+                                         {QStringLiteral("UnitsOfMeasurement"), QStringLiteral("1")},
+                                         {QStringLiteral("DefaultPVXServer"), QStringLiteral("Loopback")},
+                                         {QStringLiteral("LocalWebRoot"), QStringLiteral("/srv/reports/")},
+                                         {QStringLiteral("WWWWebRoot"), QStringLiteral("http://127.0.0.1/reports/")},
+                                         {QStringLiteral("DefaultPageHeight"), QStringLiteral("283")},
+                                         {QStringLiteral("DefaultPageWidth"), QStringLiteral("198")}};
+    EXPECT_EQ(StoredBeforeExit, answers);
+    for (const char *name : kFirstRunAnswers)
+        EXPECT_EQ(Stored(name), answers.value(QLatin1String(name))) << name;
 
     EXPECT_EQ(Start([](TfrmWizardTemplate &) { ADD_FAILURE() << "a second start ran the wizard"; }), 0);
     EXPECT_EQ(Wizards, 1);

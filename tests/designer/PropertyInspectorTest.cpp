@@ -24,7 +24,11 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -351,6 +355,111 @@ TEST_F(PropertyInspectorTest, TheElementListHoldsTheReportItsBandsAndTheirElemen
     EXPECT_EQ(Window->Areas().Surface->CurrentBand, nullptr);
     EXPECT_EQ(Row(QStringLiteral("height")), nullptr);
     EXPECT_NE(Row(QStringLiteral("orientation")), nullptr);
+}
+
+TEST(ElementListColumns, SplitAtTheLastColonAndStandAtTheirPlaces)
+{
+    struct TCase
+    {
+        const char *Entry;
+        int Left, Width;
+        const char *LeftText, *RightText;
+        int LeftX, RightX;
+    };
+    const TCase cases[] = {
+        // 120 points from the right edge, 5 past the split line.
+        {"Detail: Report Band", 0, 300, "Detail", "Report Band", 2, 185},
+        {"Detail: Report Band", 10, 300, "Detail", "Report Band", 12, 195},
+        // The split line would leave less than half: 5 left of the middle.
+        {"Detail: Report Band", 0, 200, "Detail", "Report Band", 2, 100},
+        {"   Label: a:b  ", 0, 300, "   Label: a", "b", 2, 185},
+        {"   no colon", 0, 300, "   no colon", "", 2, 185},
+    };
+    for (const TCase &test : cases) {
+        SCOPED_TRACE(testing::Message() << test.Entry << " in " << test.Width);
+        const TElementListColumns columns = ElementListColumns(QLatin1String(test.Entry), test.Left, test.Width);
+        EXPECT_EQ(columns.Left, QLatin1String(test.LeftText));
+        EXPECT_EQ(columns.Right, QLatin1String(test.RightText));
+        EXPECT_EQ(columns.LeftX, test.LeftX);
+        EXPECT_EQ(columns.RightX, test.RightX);
+    }
+}
+
+// The columns of the image that hold a pixel other than the background
+// within the rows of the region.
+static std::vector<int> InkColumns(const QImage &image, const QRect &region, QRgb background)
+{
+    std::vector<int> columns;
+    for (int x = region.left(); x <= region.right(); ++x)
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            if (image.pixel(x, y) != background) {
+                columns.push_back(x);
+                break;
+            }
+    return columns;
+}
+
+TEST_F(PropertyInspectorTest, TheElementListIsLabelledAndDrawsItsEntriesInTwoColumns)
+{
+    QComboBox *list = Window->cbPropertyItems;
+    const auto *label = Window->findChild<QLabel *>(QStringLiteral("lblPropertyItems"));
+    ASSERT_NE(label, nullptr);
+    // The window's translation shows it trimmed.
+    EXPECT_EQ(label->text(), TranslateText(QStringLiteral(" Elements: ")));
+    EXPECT_EQ(label->buddy(), list);
+    EXPECT_EQ(list->toolTip(), QStringLiteral("Available Report Elements"));
+
+    Window->Calls().RefillElementList();
+    const QString entry = Detail()->BandCaption() + QStringLiteral(": Report Band");
+    const int index = list->findText(entry);
+    ASSERT_GE(index, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(list->view());
+    option.rect = QRect(0, 0, 300, 18);
+    EXPECT_EQ(list->itemDelegate()->sizeHint(option, list->model()->index(index, 0)).height(), 18);
+
+    // The left column from 2 points in, the right one past the split line;
+    // nothing between them.
+    QImage row(300, 18, QImage::Format_RGB32);
+    {
+        QPainter painter(&row);
+        list->itemDelegate()->paint(&painter, option, list->model()->index(index, 0));
+    }
+    const QRgb base = option.palette.color(QPalette::Base).rgb();
+    const std::vector<int> ink = InkColumns(row, row.rect(), base);
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GE(ink.front(), 2);
+    EXPECT_LE(ink.front(), 4);
+    const int leftEnd = 2 + QFontMetrics(option.font).horizontalAdvance(Detail()->BandCaption()) + 2;
+    const auto right = std::find_if(ink.begin(), ink.end(), [&](int x) { return x > leftEnd; });
+    ASSERT_NE(right, ink.end());
+    EXPECT_GE(*right, 185);
+    EXPECT_LE(*right, 188);
+    // The right column in the grey text colour, lighter than the left one.
+    auto darkest = [&](int from, int to) {
+        int least = 255;
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < row.height(); ++y)
+                least = std::min(least, qGray(row.pixel(x, y)));
+        return least;
+    };
+    EXPECT_LT(darkest(0, leftEnd), darkest(185, 300));
+
+    // The closed list shows its current entry the same way.
+    list->setCurrentIndex(index);
+    QStyleOptionComboBox box;
+    box.initFrom(list);
+    box.editable = false;
+    box.frame = true;
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &box, QStyle::SC_ComboBoxEditField, list);
+    const TElementListColumns columns = ElementListColumns(entry, field.left(), field.width());
+    const QImage shown = list->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect gap(leftEnd + field.left(), field.top(), columns.RightX - leftEnd - field.left() - 1, field.height());
+    ASSERT_GT(gap.width(), 0);
+    EXPECT_TRUE(InkColumns(shown, gap, list->palette().color(QPalette::Base).rgb()).empty());
+    EXPECT_FALSE(InkColumns(shown, QRect(columns.RightX, field.top(), 10, field.height()),
+                            list->palette().color(QPalette::Base).rgb())
+                     .empty());
 }
 
 TEST_F(PropertyInspectorTest, ReleasesOnABandAndOnTheReportMarkTheirEntries)

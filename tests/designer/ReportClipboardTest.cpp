@@ -11,6 +11,7 @@
 #include "u_Beep.h"
 #include "u_MeasurementUnit.h"
 #include "u_Modal.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
@@ -322,6 +323,45 @@ TEST_F(ReportClipboardTest, AnEditBoxCopiesAndPastesItsSelectionAndCopyPutsTheEl
     edit->selectAll();
     Action("acCopy")->trigger();
     EXPECT_EQ(GetClipboardText(PlainTextFormat), QStringLiteral("Жук"));
+}
+
+TEST_F(ReportClipboardTest, PasteWithNothingSelectedGoesToTheBandChosenInTheElementList)
+{
+    Select({"B"});
+    Action("acCopy")->trigger();
+    Handle()->DetachAll();
+    // The band is chosen in the list, which keeps the focus.
+    QComboBox *list = Window->cbPropertyItems;
+    Window->Calls().RefillElementList();
+    list->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    list->setCurrentIndex(list->findData(QVariant::fromValue<QObject *>(Band(sbSummary))));
+    Window->Areas().Inspector->ElementListClick();
+    ASSERT_FALSE(Handle()->HasChildren());
+
+    Action("acPaste")->trigger();
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_EQ(Selected()[0]->parentWidget(), Band(sbSummary));
+    EXPECT_EQ(Selected()[0]->Caption(), QStringLiteral("Name"));
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Paste"));
+}
+
+TEST_F(ReportClipboardTest, CutInAnEditableComboBoxTakesItsSelectedText)
+{
+    auto *combo = new QComboBox(Window.get());
+    combo->setEditable(true);
+    combo->addItems({QStringLiteral("Arial"), QStringLiteral("Helvetica")});
+    combo->setCurrentIndex(1);
+    combo->show();
+    combo->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(QApplication::focusWidget() == combo || QApplication::focusWidget() == combo->lineEdit());
+    combo->lineEdit()->setSelection(0, 4);
+    Action("acCut")->setEnabled(true);
+    Action("acCut")->trigger();
+    EXPECT_EQ(combo->currentText(), QStringLiteral("etica"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Helv"));
 }
 
 TEST_F(ReportClipboardTest, AnAltDragMovesTheOriginalsAndLeavesCopiesBehind)

@@ -93,7 +93,7 @@ protected:
     }
     // Selects the elements as the author does: a click on the first, Shift
     // and a click on each further one; the double-click time then runs out.
-    void Select(std::initializer_list<const char *> names)
+    void Select(const std::vector<const char *> &names)
     {
         Handle()->DetachAll();
         Qt::KeyboardModifiers modifiers = Qt::NoModifier;
@@ -432,6 +432,53 @@ TEST_F(SurfaceEditingTest, LockingTwoRecordsOneGroupAndTheHandleRefusesToMoveThe
     const int x = Element("B")->Left();
     test::DragWidget(Element("B"), {30, 0});
     EXPECT_EQ(Element("B")->Left(), x);
+}
+
+TEST_F(SurfaceEditingTest, KeysNeitherMoveNorSizeASelectionThatHoldsALockedElement)
+{
+    Open();
+    Element("C")->SetLockedFlag(true);
+    const std::vector<std::vector<const char *>> selections = {{"C"}, {"B", "C"}};
+    const std::pair<int, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Right, Qt::NoModifier}, {Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ControlModifier}};
+    for (const std::vector<const char *> &selection : selections) {
+        for (const auto &[key, modifiers] : keys) {
+            SCOPED_TRACE(testing::Message() << selection.size() << " selected, key " << key << " with " << modifiers);
+            Select(selection);
+            const QRect b = Element("B")->geometry();
+            const QRect c = Element("C")->geometry();
+            // At once, before the handle is painted again.
+            Key(key, modifiers);
+            EXPECT_EQ(Element("B")->geometry(), b);
+            EXPECT_EQ(Element("C")->geometry(), c);
+            EXPECT_EQ(Value("C", "x"), QStringLiteral("10"));
+            EXPECT_EQ(Value("C", "width"), QStringLiteral("100"));
+        }
+    }
+}
+
+TEST_F(SurfaceEditingTest, ADropWhereTwoBandsOverlapGoesToTheBandWithTheLargerTop)
+{
+    Open();
+    TReportBand *detail = BandOf("B");
+    int index = 0;
+    while (Report->GetBand(index) != detail)
+        ++index;
+    ASSERT_LT(index + 1, Report->BandCount());
+    TReportBand *below = Report->GetBand(index + 1);
+    ASSERT_NE(below->Splitter(), nullptr);
+    // The strip just above the lower band: still the detail's own rectangle,
+    // and already the lower band's rectangle raised by its resize bar.
+    const QPoint strip(detail->x() + 10, below->y() - 1);
+    ASSERT_TRUE(detail->geometry().contains(strip));
+    ASSERT_GE(strip.y(), below->y() - below->Splitter()->Height());
+
+    Select({"B"});
+    const QPoint corner = detail->mapTo(detail->parentWidget(), Element("B")->pos());
+    test::DragWidget(Element("B"), strip - corner);
+    EXPECT_EQ(BandOf("B"), below);
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_TRUE(Report->UndoList().first().contains(QLatin1String("<changeBands")));
 }
 
 TEST_F(SurfaceEditingTest, ADoubleClickNeedsTheSecondReleaseBeforeTheTimerRunsOut)

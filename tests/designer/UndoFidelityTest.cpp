@@ -380,13 +380,6 @@ std::vector<TFidelityRow> FidelityRows()
          {QStringLiteral("B"), QStringLiteral("F"), QStringLiteral("R")},
          Aligned(10),
          "Apply Alignment"},
-        {"report flag action",
-         {},
-         [](UndoFidelityTest &test) {
-             test.Window->Areas().Inspector->ToggleReportFlagAction(
-                 test.Window->Action(QStringLiteral("acPageBreakHeader")));
-         },
-         "Update Property"},
         {"bring to front", {QStringLiteral("B")}, selectionCommand("acBringToFront"), "Bring To Front"},
         {"send to back", {QStringLiteral("R")}, selectionCommand("acSendToBack"), "Send To Back"},
         {"bring forward", {QStringLiteral("B")}, selectionCommand("acBringForward1"), "Bring Forward"},

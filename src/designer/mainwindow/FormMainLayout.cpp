@@ -50,6 +50,7 @@
 #include <QDateTime>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -425,10 +426,20 @@ void TfrmQVReportBuilder::CreatePanels()
     tbPropertiesInspector = panelToolbar(dpProperties, "tbPropertiesInspector", "Properties Inspector");
     tbPropertiesInspector->addAction(Action(QStringLiteral("acPropertiesAlphabetical")));
     tbPropertiesInspector->addAction(Action(QStringLiteral("acPropertiesGrouped")));
-    cbPropertyItems = Named(new QComboBox, "cbPropertyItems");
+    // The element list with its label on one row.
+    auto *elementRow = new QWidget;
+    auto *elementLayout = new QHBoxLayout(elementRow);
+    elementLayout->setContentsMargins(0, 0, 0, 0);
+    elementLayout->setSpacing(0);
+    auto *elementLabel = Named(new QLabel(QStringLiteral(" Elements: "), elementRow), "lblPropertyItems");
+    cbPropertyItems = Named(new QComboBox(elementRow), "cbPropertyItems");
+    cbPropertyItems->setToolTip(QStringLiteral("Available Report Elements"));
     cbPropertyItems->setEnabled(false);
+    elementLabel->setBuddy(cbPropertyItems);
+    elementLayout->addWidget(elementLabel);
+    elementLayout->addWidget(cbPropertyItems, 1);
     vstProperties = Named(new TVTPropertyTree, "vstProperties");
-    content(dpProperties, {tbPropertiesInspector, cbPropertyItems, vstProperties});
+    content(dpProperties, {tbPropertiesInspector, elementRow, vstProperties});
 
     dpAllFields = makePanel("dpAllFields", "Fields and Parameters", Qt::RightDockWidgetArea);
     tbFieldsAndParams = panelToolbar(dpAllFields, "tbFieldsAndParams", "Fields and Parameters");

@@ -103,6 +103,31 @@ void SpaceAlignItemsEqually(const std::vector<TAlignItem> &items, const TAlignAx
     }
 }
 
+// Equal spacing of the row without its locked items, except those at its
+// two ends: the ends stay in place anyway, and a locked item between them
+// would be neither moved nor a gap the others could keep to.
+void SpaceUnlockedItemsEqually(const std::vector<TAlignItem> &items, const TAlignAxis &axis, std::vector<QRect> &result)
+{
+    const auto [first, last] =
+        std::minmax_element(items.begin(), items.end(), [&](const TAlignItem &a, const TAlignItem &b) {
+            return axis.Near(a.Rect) < axis.Near(b.Rect);
+        });
+    std::vector<TAlignItem> spaced;
+    std::vector<size_t> positions;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].Locked && i != size_t(first - items.begin()) && i != size_t(last - items.begin()))
+            continue;
+        spaced.push_back(items[i]);
+        positions.push_back(i);
+    }
+    std::vector<QRect> placed;
+    for (const TAlignItem &item : spaced)
+        placed.push_back(item.Rect);
+    SpaceAlignItemsEqually(spaced, axis, placed);
+    for (size_t k = 0; k < positions.size(); ++k)
+        result[positions[k]] = placed[k];
+}
+
 } // namespace
 
 std::vector<QRect> ApplyAlignment(TAlignmentKind kind, const std::vector<TAlignItem> &items, bool alignToBand)
@@ -118,6 +143,8 @@ std::vector<QRect> ApplyAlignment(TAlignmentKind kind, const std::vector<TAlignI
     const QRect referenceSize = items[0].Group >= 0 ? items[0].GroupBounds : reference;
     for (size_t i = 0; i < items.size(); ++i) {
         const TAlignItem &item = items[i];
+        if (item.Locked)
+            continue;
         QRect &r = result[i];
         const bool ungrouped = item.Group < 0;
         const bool other = i > 0;
@@ -170,7 +197,7 @@ std::vector<QRect> ApplyAlignment(TAlignmentKind kind, const std::vector<TAlignI
         }
     }
     if (kind == TAlignmentKind::SpaceVertically || kind == TAlignmentKind::SpaceHorizontally)
-        SpaceAlignItemsEqually(items, TAlignAxis{kind == TAlignmentKind::SpaceVertically}, result);
+        SpaceUnlockedItemsEqually(items, TAlignAxis{kind == TAlignmentKind::SpaceVertically}, result);
     return result;
 }
 

@@ -29,17 +29,20 @@ enum class TAlignmentKind {
 // One selected element, in selection order (element 0 is the reference).
 struct TAlignItem
 {
-    QRect Rect;         // left, top, width and height on the surface
-    int Group = -1;     // the element group's id; -1 outside groups
-    QRect GroupBounds;  // the group's bounds when Group is set
-    int BandWidth = 0;  // the element's own band, in surface units
-    int BandHeight = 0; // without the band's resize bar
+    QRect Rect;          // left, top, width and height on the surface
+    int Group = -1;      // the element group's id; -1 outside groups
+    QRect GroupBounds;   // the group's bounds when Group is set
+    int BandWidth = 0;   // the element's own band, in surface units
+    int BandHeight = 0;  // without the band's resize bar
+    bool Locked = false; // keeps its place and size
 };
 
 // The new rectangle of every item, in the order given. Elements inside
 // element groups keep theirs, except that Align Right and Bottom Edges to the
-// band move them too; a group counts as one unit when spacing. Halving and
-// division truncate toward zero.
+// band move them too; a group counts as one unit when spacing. Locked items
+// keep theirs always: item 0 is the reference all the same, and spacing
+// passes over a locked item between the two outer ones of the row. Halving
+// and division truncate toward zero.
 std::vector<QRect> ApplyAlignment(TAlignmentKind kind, const std::vector<TAlignItem> &items, bool alignToBand);
 
 } // namespace qv

@@ -98,7 +98,7 @@ QIcon AlignmentGlyph(int index)
 }
 
 // What the arithmetic needs of every selected element, in selection order:
-// its rectangle, its element group's bounds and its own band's size, the
+// its rectangle, its lock, its element group's bounds and its own band's size, the
 // height taken in points times the zoom so that the result does not depend
 // on the zoom.
 std::vector<TAlignItem> AlignItemsOf(const std::vector<TReportComponent *> &elements, int zoom)
@@ -117,6 +117,7 @@ std::vector<TAlignItem> AlignItemsOf(const std::vector<TReportComponent *> &elem
     for (const TReportComponent *element : elements) {
         TAlignItem item;
         item.Rect = element->geometry();
+        item.Locked = element->Locked();
         if (TReportBand *band = SurfaceBandOf(element)) {
             item.BandWidth = band->Width();
             item.BandHeight = band->BandHeight() * zoom;

@@ -1,7 +1,7 @@
 // The main window's part in making elements: an element made where a tool
 // is clicked or dropped, drawing one with the rubber band (and picking
 // elements with it), the Insert commands, the field chooser, the quick
-// fields, the page-break toggles of the Report menu and the fields panel's
+// fields, the states of the Report menu's commands and the fields panel's
 // drag settings. The toolbox and the tools are in u_Toolbox.cpp.
 
 #include "u_ElementInsertion.h"
@@ -155,12 +155,6 @@ void TElementInsertion::Connect()
     command("acQuickCurrentDate", [this] { acQuickCurrentDateExecute(); });
     command("acQuickPageXofY", [this] { acQuickPageXofYExecute(); });
     command("acQuickPageX", [this] { acQuickPageXExecute(); });
-    command("acPageBreakHeader", [this] {
-        TogglePageBreak(Core().Action(QStringLiteral("acPageBreakHeader")), QStringLiteral("isTitleNewPage"));
-    });
-    command("acPageBreakFooter", [this] {
-        TogglePageBreak(Core().Action(QStringLiteral("acPageBreakFooter")), QStringLiteral("isSummaryNewPage"));
-    });
     command("acDragLabel", [this] { SetFieldDragMode(0); });
     command("acDragField", [this] { SetFieldDragMode(1); });
     command("acDragBoth", [this] { SetFieldDragMode(2); });
@@ -515,7 +509,7 @@ void TElementInsertion::acQuickPageXExecute()
 }
 
 // ---------------------------------------------------------------------------
-// The report commands and the page-break toggles
+// The report commands' states
 
 void TElementInsertion::RefreshReportActions(bool clear, TQVReport *report)
 {
@@ -538,23 +532,6 @@ void TElementInsertion::RefreshReportActions(bool clear, TQVReport *report)
         Core().Action(QLatin1String(name))->setEnabled(reportCommands);
     for (const char *name : {"acSave", "acSaveAs", "acClose", "acCloseAll"})
         Core().Action(QLatin1String(name))->setEnabled(report != nullptr);
-}
-
-void TElementInsertion::TogglePageBreak(QAction *action, const QString &attributeName)
-{
-    TQVReport *report = Core().ActiveDocumentReport();
-    TXMLAttribute *attribute = report ? FindElementAttribute(attributeName, report->Element()) : nullptr;
-    if (!attribute)
-        return;
-    const QString before = attribute->Value;
-    const QString after = action->isChecked() ? QStringLiteral("true") : QStringLiteral("false");
-    report->BeginUndoGroup(TranslateText(QStringLiteral("Update Property")));
-    const auto endGroup = qScopeGuard([report] {
-        report->EndUndoGroup();
-        RefreshUndoState(report);
-    });
-    attribute->Value = after;
-    WriteModifyRecord(report, rkReportElement, -1, attributeName, before, after, false, true, true);
 }
 
 // ---------------------------------------------------------------------------

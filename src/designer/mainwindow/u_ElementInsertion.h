@@ -1,6 +1,6 @@
 #pragma once
 // Inserting elements: the toolbox and its palette, drawing with a tool, the
-// Insert commands, quick fields, page-break toggles and field drags.
+// Insert commands, quick fields and field drags.
 
 #include "u_Controls.h"
 #include "u_DesignerCore.h"
@@ -50,8 +50,8 @@ class TElementInsertion : public TWindowArea
 public:
     using TWindowArea::TWindowArea;
 
-    // Binds the tools, the Insert commands, the quick fields, the page-break
-    // toggles and the drag settings, and builds the toolbox and its palette.
+    // Binds the tools, the Insert commands, the quick fields and the drag
+    // settings, and builds the toolbox and its palette.
     void Connect();
 
     // The report's element creation (a toolbox item or field dropped on a
@@ -98,7 +98,6 @@ public:
     TReportTextField *InsertQuickField();
     // "Page " & the page number, right-aligned.
     TReportTextField *InsertPageNumberField(bool showInInspector);
-    void TogglePageBreak(QAction *action, const QString &attribute);
     // The page-break toggles and the report commands follow the report (the
     // active one without); with clear they are off.
     void RefreshReportActions(bool clear, TQVReport *report);

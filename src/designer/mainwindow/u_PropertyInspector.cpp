@@ -37,12 +37,16 @@
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 namespace qv {
 
@@ -276,6 +280,75 @@ QString ElementListElementEntry(const TReportComponent *element)
     return QStringLiteral("   ") + GetElementDescription(element, true, -1);
 }
 
+TElementListColumns ElementListColumns(const QString &entry, int left, int width)
+{
+    TElementListColumns columns;
+    const qsizetype colon = entry.lastIndexOf(QLatin1Char(':'));
+    columns.Left = colon < 0 ? entry : entry.left(colon);
+    columns.Right = colon < 0 ? QString() : entry.mid(colon + 1).trimmed();
+    columns.LeftX = left + 2;
+    int split = left + width - 120;
+    if (split - left < width / 2)
+        split = left + width / 2 - 5;
+    columns.RightX = split + 5;
+    return columns;
+}
+
+namespace {
+
+// One entry of the element list, in its two columns: a selected one in the
+// highlight colours, another in the window colours with its right column
+// in the grey text colour.
+void DrawElementListEntry(QPainter &painter, const QRect &row, const QString &entry, bool selected,
+                          const QPalette &palette)
+{
+    painter.fillRect(row, palette.color(selected ? QPalette::Highlight : QPalette::Base));
+    const TElementListColumns columns = ElementListColumns(entry, row.left(), row.width());
+    const QColor text = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    painter.setPen(text);
+    painter.drawText(QRect(columns.LeftX, row.top(), columns.RightX - columns.LeftX, row.height()), flags,
+                     columns.Left);
+    painter.setPen(selected ? text : palette.color(QPalette::Disabled, QPalette::Text));
+    painter.drawText(QRect(columns.RightX, row.top(), row.right() + 1 - columns.RightX, row.height()), flags,
+                     columns.Right);
+}
+
+class TElementListDelegate : public QAbstractItemDelegate
+{
+public:
+    using QAbstractItemDelegate::QAbstractItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        DrawElementListEntry(*painter, option.rect, index.data().toString(),
+                             option.state.testFlag(QStyle::State_Selected), option.palette);
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {option.rect.width(), ElementListRowHeight};
+    }
+};
+
+// The closed list: its frame and button as the style draws them, the
+// current entry in two columns inside, highlighted while the list has the
+// focus.
+void PaintElementListBox(QComboBox &list)
+{
+    QStylePainter painter(&list);
+    QStyleOptionComboBox option;
+    option.initFrom(&list);
+    option.editable = false;
+    option.frame = true;
+    option.subControls = QStyle::SC_All;
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list);
+    if (list.currentIndex() >= 0)
+        DrawElementListEntry(painter, field, list.currentText(), list.hasFocus(), list.palette());
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------
 // Binding
 
@@ -389,6 +462,7 @@ void TPropertyInspector::Connect()
         return qv::EditSubreportParameters(FindOwnerReport(subreport), &subreport->Parameters);
     };
 
+    Controls().cbPropertyItems->setItemDelegate(new TElementListDelegate(Controls().cbPropertyItems));
     Controls().cbPropertyItems->installEventFilter(this);
     connect(Controls().cbPropertyItems, &QComboBox::activated, this, [this] { ElementListClick(); });
     connect(Core().Action(QStringLiteral("acPropertiesAlphabetical")), &QAction::triggered, this,
@@ -403,7 +477,9 @@ void TPropertyInspector::Connect()
             [this] { EditReportProperties(); });
     for (const auto &[name, attribute] :
          {std::pair{"acPageBreakHeader", "isTitleNewPage"}, std::pair{"acPageBreakFooter", "isSummaryNewPage"}}) {
-        Core().Action(QLatin1String(name))->setProperty(kReportFlagProperty, QLatin1String(attribute));
+        QAction *action = Core().Action(QLatin1String(name));
+        action->setProperty(kReportFlagProperty, QLatin1String(attribute));
+        Core().ConnectCommand(action, [this, action] { ToggleReportFlagAction(action); })->setEnabled(true);
     }
 }
 
@@ -600,8 +676,13 @@ bool TPropertyInspector::ElementListKey(QKeyEvent &event)
 
 bool TPropertyInspector::eventFilter(QObject *watched, QEvent *event)
 {
-    return watched == Controls().cbPropertyItems && event->type() == QEvent::KeyPress &&
-           ElementListKey(*static_cast<QKeyEvent *>(event));
+    if (watched != Controls().cbPropertyItems)
+        return false;
+    if (event->type() == QEvent::Paint) {
+        PaintElementListBox(*Controls().cbPropertyItems);
+        return true;
+    }
+    return event->type() == QEvent::KeyPress && ElementListKey(*static_cast<QKeyEvent *>(event));
 }
 
 void TPropertyInspector::SelectElementListEntry(const QObject *item)
@@ -689,10 +770,11 @@ void TPropertyInspector::EditReportProperties(const void *focusItem)
         if (ShowXMLElementEditor(rkReportElement, -1, report->Element(), focusItem, QString(), nullptr, nullptr, false,
                                  report, 0)) {
             ReadElementProperties(report, true, false, false, true);
-            for (const auto &[name, attribute] : {std::pair{"acPageBreakHeader", "isTitleNewPage"},
-                                                  std::pair{"acPageBreakFooter", "isSummaryNewPage"}}) {
-                const TXMLAttribute *flag = FindElementAttribute(QLatin1String(attribute), report->Element());
-                Core().Action(QLatin1String(name))->setChecked(flag && flag->Value == QLatin1String("true"));
+            for (const char *name : {"acPageBreakHeader", "acPageBreakFooter"}) {
+                QAction *action = Core().Action(QLatin1String(name));
+                const TXMLAttribute *flag =
+                    FindElementAttribute(action->property(kReportFlagProperty).toString(), report->Element());
+                action->setChecked(flag && flag->Value == QLatin1String("true"));
             }
             if (orientationOf() != orientation) {
                 report->SwapPageOrientation();
@@ -713,10 +795,10 @@ void TPropertyInspector::ToggleReportFlagAction(QAction *action)
     TXMLAttribute *attribute =
         report && !attributeName.isEmpty() ? FindElementAttribute(attributeName, report->Element()) : nullptr;
     if (!attribute) {
+        // Nothing follows the flipped mark: it shows the report as it is.
         action->setChecked(!action->isChecked());
         return;
     }
-    action->setChecked(!action->isChecked());
     const QString value = action->isChecked() ? QStringLiteral("true") : QStringLiteral("false");
     report->BeginUndoGroup(TranslateText(QStringLiteral("Update Property")));
     const auto endGroup = qScopeGuard([report] {

@@ -89,6 +89,22 @@ QString ElementListReportEntry(const TQVReport *report);
 QString ElementListBandEntry(const TReportBand *band);
 QString ElementListElementEntry(const TReportComponent *element);
 
+// An element-list entry drawn in two columns in a row whose left edge is at
+// `left` and that is `width` wide: the text before its last ':' from 2 px in,
+// the trimmed text after it from 5 px right of a split line 120 px left of
+// the right edge, or 5 px left of the middle when that would leave less than
+// half the width. An entry without ':' is all left column.
+struct TElementListColumns
+{
+    QString Left;
+    QString Right;
+    int LeftX = 0;
+    int RightX = 0;
+};
+TElementListColumns ElementListColumns(const QString &entry, int left, int width);
+// The element list's rows are this high.
+inline constexpr int ElementListRowHeight = 18;
+
 // The property inspector's answers: its rows, the live change and the one
 // undoable commit of an edit, the element list, the properties commands and
 // the report flag toggles.
@@ -146,8 +162,9 @@ public:
     // The report's XML element editor; the control of focusItem (an
     // attribute or child element of it) takes the focus.
     void EditReportProperties(const void *focusItem = nullptr);
-    // Flips the checkable action and sets the report attribute it carries
-    // (kReportFlagProperty) in one "Update Property" group.
+    // The checkable action has flipped its mark (its trigger does): the
+    // report attribute it carries (kReportFlagProperty) follows in one
+    // "Update Property" group. The page-break commands run it.
     void ToggleReportFlagAction(QAction *action);
     void SortPropertiesExecute(bool alphabetical);
     // The Edit Text key pressed in an editor of the inspector stays there

@@ -203,10 +203,18 @@ bool TReportClipboard::FocusedTextControlCommand(int command)
         return true;
     }
     if (auto *combo = qobject_cast<QComboBox *>(focus)) {
+        // The element list takes no text: it names the band a paste goes to.
+        if (combo == Controls().cbPropertyItems && command == kPasteCommand)
+            return false;
         if (command == kPasteCommand) {
             const int index = combo->findText(GetClipboardText(PlainTextFormat), Qt::MatchExactly);
             if (index >= 0)
                 combo->setCurrentIndex(index);
+        } else if (command == kCutCommand) {
+            // Cut takes the selection out of the box's text; a box without
+            // its own text has nothing to cut.
+            if (QLineEdit *edit = combo->lineEdit())
+                edit->cut();
         } else if (combo->currentIndex() >= 0) {
             PutClipboardText(PlainTextFormat, combo->currentText(), true);
         }

@@ -541,10 +541,16 @@ void TSurfaceEditing::UpdateActionStates(bool hasSelection, bool blocked, TQVRep
 
     const int children = Controls().shReport ? Controls().shReport->GetChildCount() : 0;
     const bool toStage = Core().Action(QStringLiteral("acAlignToStage"))->isChecked();
-    const bool horizontal = hasSelection && (children > 1 || (children == 1 && toStage));
+    // Alignment moves and sizes only unlocked elements: a selection of locked
+    // ones leaves it nothing to do.
+    const std::vector<TReportComponent *> selected =
+        Controls().shReport ? SelectedElements(*Controls().shReport) : std::vector<TReportComponent *>();
+    const bool movable = hasSelection && std::any_of(selected.begin(), selected.end(),
+                                                     [](const TReportComponent *e) { return !e->Locked(); });
+    const bool horizontal = movable && (children > 1 || (children == 1 && toStage));
     const bool vertical =
         horizontal && ((Controls().shReport && Controls().shReport->GetParentCount() == 1) || toStage);
-    const bool resize = hasSelection && children > 1;
+    const bool resize = movable && children > 1;
     enable("palAlignHorizontal", horizontal);
     enable("palAlignVertical", vertical);
     enable("palAlignResize", resize);

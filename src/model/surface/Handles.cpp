@@ -426,6 +426,25 @@ void DrawGrip(QPainter &painter, const TRect &grip, TColor color, int zoom)
 
 } // namespace
 
+TDragLocations TStretchHandle::AskDragLocations(std::size_t index, QRect &bounds, bool &primary)
+{
+    TControl *control = m_children[index];
+    TDragLocations locations = SizingDragLocations;
+    bounds = control->geometry();
+    primary = index == 0;
+    if (OnGetDragLocations)
+        OnGetDragLocations(control, locations, bounds, primary);
+    return locations;
+}
+
+void TStretchHandle::RefreshStretchStates()
+{
+    QRect bounds;
+    bool primary = false;
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        AskDragLocations(i, bounds, primary);
+}
+
 void TStretchHandle::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -433,11 +452,9 @@ void TStretchHandle::paintEvent(QPaintEvent *)
     const bool single = m_children.size() == 1;
     for (std::size_t i = 0; i < m_children.size(); ++i) {
         TControl *control = m_children[i];
-        bool primary = i == 0;
-        TDragLocations locations = SizingDragLocations;
-        QRect bounds = control->geometry();
-        if (OnGetDragLocations)
-            OnGetDragLocations(control, locations, bounds, primary);
+        QRect bounds;
+        bool primary = false;
+        const TDragLocations locations = AskDragLocations(i, bounds, primary);
         if (primary) {
             m_primaryLocations = locations;
             m_primaryControl = control;
@@ -465,6 +482,7 @@ void TStretchHandle::KeyDown(int &key, TShiftState shift)
         m_dragShift = (m_dragShift & ~(ssShift | ssCtrl | ssAlt)) | (shift & (ssShift | ssCtrl | ssAlt));
         DrawDragFeedback(m_feedbackPoint.x(), m_feedbackPoint.y(), true);
     } else if (moves) {
+        RefreshStretchStates();
         const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
         const double step = (shift & ssCtrl) ? m_zoom : vertical ? GridY() : GridX();
         const double sign = key == Qt::Key_Left || key == Qt::Key_Up ? -1 : 1;

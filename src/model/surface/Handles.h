@@ -340,6 +340,14 @@ private:
     void InvalidateParents();
     QRect InFrameParent(const TControl *control) const;
     QSize MinFrameSize() const;
+    // What OnGetDragLocations answers for the selected control at that
+    // index: its locations, the rectangle its grips surround and whether
+    // they are the primary selection's. The answer may set StretchStates.
+    TDragLocations AskDragLocations(std::size_t index, QRect &bounds, bool &primary);
+    // Asks for every selected control as a paint does, so that a key step
+    // or a drag that comes before the next paint obeys the StretchStates of
+    // the selection as it is now.
+    void RefreshStretchStates();
     TSnapGrid SnapGrid() const;
     bool FindControlAt(QPoint point, bool selectedOnly, bool windowedOnly, QWidget *&parent, QPoint &local);
     bool AllowMouseEvent(TStretchHandleMouseEvent kind, TMouseButton button, int x, int y, TShiftState shift);

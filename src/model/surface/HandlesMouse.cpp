@@ -396,6 +396,7 @@ void TStretchHandle::MouseMove(TShiftState shift, int x, int y)
          std::abs(y - m_lastMouse.y()) > m_dragPixelThreshhold)) {
         m_dragging = true;
         m_attachPending = false;
+        RefreshStretchStates();
     }
     if (!held) {
         if (!m_dragging) {
