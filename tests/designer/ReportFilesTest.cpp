@@ -263,7 +263,7 @@ TEST_F(ReportFilesTest, TheOpenDialogsCompletionListClosesWithTheDialog)
             dialog->setDirectory(folder);
             auto *model = dialog->findChild<QFileSystemModel *>();
             ASSERT_NE(model, nullptr);
-            QTest::qWaitFor([&] { return model->rowCount(model->index(folder)) > 0; }, 5000);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(model->index(folder)) > 0; }, 5000));
             QTest::keyClicks(edit, QFileInfo(file).completeBaseName());
             listShown = QTest::qWaitFor([&] { return visibleLists() > 0; }, 5000);
             QTest::keyClicks(edit, QStringLiteral(".qvr"));
