@@ -4,10 +4,10 @@
 
 #include "u_FindCommands.h"
 
-#include "u_DesignerCore.h"
-#include <QMainWindow>
 #include "FormSearch.h"
 #include "OKDialog.h"
+#include "u_Application.h"
+#include "u_DesignerCore.h"
 #include "u_DocumentWindows.h"
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
@@ -30,6 +30,7 @@
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_XMLDocument.h"
+#include <QMainWindow>
 
 #include <QAction>
 #include <QApplication>
@@ -87,7 +88,7 @@ QString HitNodeName(const TSearchNode &hit)
 void TFindCommands::Connect()
 {
     Core().ConnectCommand("acFind", [this] { acFindExecute(); })->setEnabled(true);
-    connect(vstSearch, &QAbstractItemView::doubleClicked, this, [this] { OpenSearchResult(); });
+    connect(vstSearch, &QAbstractItemView::doubleClicked, this, Guarded(this, [this] { OpenSearchResult(); }));
 }
 
 bool TFindCommands::PrepareFindEngine()

@@ -13,6 +13,7 @@
 #include "RSSettingUtils.h"
 #include "TBCommandCustomizer.h"
 #include "u_AlignmentCommands.h"
+#include "u_Application.h"
 #include "u_CommandCustomizing.h"
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
@@ -307,7 +308,7 @@ void TfrmQVReportBuilder::CreateActions()
     ConnectCommand("acPublish", [this] { acPublishExecute(); });
     for (QAction *skin : m_skins->actions()) {
         skin->setEnabled(true);
-        connect(skin, &QAction::triggered, this, [this, skin] { ApplySkin(skin); });
+        connect(skin, &QAction::triggered, this, Guarded(this, [this, skin] { ApplySkin(skin); }));
     }
     enable("acThrowError", [] {
         const QStringList arguments = ProgramArguments();

@@ -5,9 +5,10 @@
 
 #include "u_PropertyInspector.h"
 
+#include "u_Application.h"
 #include "u_DesignerCore.h"
-#include <QMainWindow>
 #include "u_MainWindowControls.h"
+#include <QMainWindow>
 
 #include "FormElementPropertiesDialog.h"
 #include "FormHyperlinkDialog.h"
@@ -388,17 +389,17 @@ void TPropertyInspector::Connect()
     };
 
     Controls().cbPropertyItems->installEventFilter(this);
-    connect(Controls().cbPropertyItems, &QComboBox::activated, this, [this] { ElementListClick(); });
+    connect(Controls().cbPropertyItems, &QComboBox::activated, this, Guarded(this, [this] { ElementListClick(); }));
     connect(Core().Action(QStringLiteral("acPropertiesAlphabetical")), &QAction::triggered, this,
-            [this] { SortPropertiesExecute(true); });
+            Guarded(this, [this] { SortPropertiesExecute(true); }));
     connect(Core().Action(QStringLiteral("acPropertiesGrouped")), &QAction::triggered, this,
-            [this] { SortPropertiesExecute(false); });
+            Guarded(this, [this] { SortPropertiesExecute(false); }));
     connect(Core().Action(QStringLiteral("acElementProperties")), &QAction::triggered, this,
-            [this] { ElementPropertiesExecute(true); });
+            Guarded(this, [this] { ElementPropertiesExecute(true); }));
     connect(Core().Action(QStringLiteral("acBandProperties")), &QAction::triggered, this,
-            [this] { ElementPropertiesExecute(false); });
+            Guarded(this, [this] { ElementPropertiesExecute(false); }));
     connect(Core().Action(QStringLiteral("acReportProperties")), &QAction::triggered, this,
-            [this] { EditReportProperties(); });
+            Guarded(this, [this] { EditReportProperties(); }));
     for (const auto &[name, attribute] :
          {std::pair{"acPageBreakHeader", "isTitleNewPage"}, std::pair{"acPageBreakFooter", "isSummaryNewPage"}}) {
         Core().Action(QLatin1String(name))->setProperty(kReportFlagProperty, QLatin1String(attribute));
@@ -650,8 +651,8 @@ void TPropertyInspector::ElementPropertiesExecute(bool fromSender)
             EditSelectedElements();
     } else {
         ShowXMLElementEditor(-1, -1, Areas().Surface->CurrentBand->Element(), nullptr,
-                             QStringLiteral(": ") + Areas().Surface->CurrentBand->BandCaption(), nullptr, nullptr, false,
-                             report, 0);
+                             QStringLiteral(": ") + Areas().Surface->CurrentBand->BandCaption(), nullptr, nullptr,
+                             false, report, 0);
     }
     RefreshUndoState(report);
     Controls().shReport->ReAttachAll();

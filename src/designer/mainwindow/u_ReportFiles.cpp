@@ -5,8 +5,6 @@
 
 #include "u_ReportFiles.h"
 
-#include "u_DesignerCore.h"
-#include <QMainWindow>
 #include "Handles.h"
 #include "OKDialog.h"
 #include "RSSettingUtils.h"
@@ -14,6 +12,7 @@
 #include "u_CSSReader.h"
 #include "u_CommaText.h"
 #include "u_DTDParser.h"
+#include "u_DesignerCore.h"
 #include "u_DocumentWindows.h"
 #include "u_FileSafety.h"
 #include "u_FileUtils.h"
@@ -36,6 +35,7 @@
 #include "u_UndoJournal.h"
 #include "u_WizardLaunch.h"
 #include "u_XMLDocument.h"
+#include <QMainWindow>
 
 #include <QAction>
 #include <QApplication>
@@ -225,7 +225,7 @@ void TReportFiles::Connect()
 {
     auto handle = [this](const char *name, auto handler) {
         QAction *action = Core().Action(QLatin1String(name));
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, Guarded(this, handler));
         return action;
     };
     handle("acOpen", [this] {
@@ -252,7 +252,8 @@ void TReportFiles::Connect()
             OpenSubreport(dynamic_cast<TReportSubReport *>(Controls().shReport->GetChild(0)));
     })->setEnabled(true);
 
-    connect(Controls().groupRecentFiles, &QMenu::aboutToShow, this, &TReportFiles::RefreshRecentFilesMenu);
+    connect(Controls().groupRecentFiles, &QMenu::aboutToShow, this,
+            Guarded(this, &TReportFiles::RefreshRecentFilesMenu));
     Core().Window()->setAcceptDrops(true);
     Core().Window()->installEventFilter(new TFileDropFilter(this));
 }
@@ -264,7 +265,8 @@ void TReportFiles::RefreshRecentFilesMenu()
     for (const QString &fileName : mruRecentFiles.Items()) {
         QAction *item = Controls().groupRecentFiles->addAction(DoubleAmpersands(fileName));
         item->setObjectName(QStringLiteral("MRU%1").arg(index++));
-        connect(item, &QAction::triggered, this, [this, fileName] { OpenReportFile(fileName, false, true); });
+        connect(item, &QAction::triggered, this,
+                Guarded(this, [this, fileName] { OpenReportFile(fileName, false, true); }));
     }
     Controls().groupRecentFiles->addSeparator();
     QAction *clear = Core().Action(QStringLiteral("acClearRecent"));

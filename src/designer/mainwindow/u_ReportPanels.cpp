@@ -6,10 +6,10 @@
 #include "u_ReportPanels.h"
 
 #include "FormElementPropertiesDialog.h"
-#include "u_DesignerCore.h"
-#include <QMainWindow>
 #include "FormXMLElementEditor.h"
 #include "OKDialog.h"
+#include "u_Application.h"
+#include "u_DesignerCore.h"
 #include "u_DocumentWindows.h"
 #include "u_ElementInsertion.h"
 #include "u_Localization.h"
@@ -30,6 +30,7 @@
 #include "u_Text.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
+#include <QMainWindow>
 
 #include <QAction>
 #include <QComboBox>
@@ -186,7 +187,9 @@ void TReportPanels::Connect()
             SetReportItemMimeData(data, row->Item.Kind(), element);
     };
     connect(Controls().vstAllFields, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex &index) { vstAllFieldsDblClick(Controls().vstAllFields->NodeOf(index)); });
+            Guarded(this, [this](const QModelIndex &index) {
+                vstAllFieldsDblClick(Controls().vstAllFields->NodeOf(index));
+            }));
 
     Controls().vstFonts->SetColumns({QStringLiteral("Name"), QStringLiteral("FontName : FontSize")});
     Controls().vstFonts->header()->resizeSection(0, 150);
@@ -201,7 +204,8 @@ void TReportPanels::Connect()
         modified = style && OwnAttributeValue(style, QStringLiteral("isDefault")) == QLatin1String("true");
     };
     Controls().vstFonts->OnChange = [this](PVirtualNode) { vstAllFieldsChange(); };
-    connect(Controls().vstFonts, &QAbstractItemView::doubleClicked, this, [this] { acFontsEditExecute(); });
+    connect(Controls().vstFonts, &QAbstractItemView::doubleClicked, this,
+            Guarded(this, [this] { acFontsEditExecute(); }));
 
     // The fields toolbar's three buttons stand where the query fields'
     // actions were; they take the focused group's actions.
@@ -220,7 +224,7 @@ void TReportPanels::Connect()
     btnDelete = button("btnDelete");
 
     pmFieldParams = Named(new QMenu(Core().Window()), "pmFieldParams");
-    connect(pmFieldParams, &QMenu::aboutToShow, this, [this] { pmFieldParamsPopup(); });
+    connect(pmFieldParams, &QMenu::aboutToShow, this, Guarded(this, [this] { pmFieldParamsPopup(); }));
     pmTextStyles = Named(new QMenu(Core().Window()), "pmTextStyles");
     for (const char *name : {"acFontsAdd", "acFontsEdit", "acFontsDelete", "", "acImportStyle", "acExportStyle"}) {
         if (*name)
@@ -228,17 +232,17 @@ void TReportPanels::Connect()
         else
             pmTextStyles->addSeparator();
     }
-    connect(pmTextStyles, &QMenu::aboutToShow, this, [this] { pmFieldParamsPopup(); });
+    connect(pmTextStyles, &QMenu::aboutToShow, this, Guarded(this, [this] { pmFieldParamsPopup(); }));
     for (auto [tree, menu] : {std::pair<TStringTree *, QMenu *>{Controls().vstAllFields, pmFieldParams},
                               {Controls().vstFonts, pmTextStyles}}) {
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(tree, &QWidget::customContextMenuRequested, this, [tree, menu](const QPoint &point) {
-            if (const PVirtualNode node = tree->GetNodeAt(point)) {
-                tree->SetFocusedNode(node);
-                tree->SetSelected(node, true);
-            }
-            menu->popup(tree->viewport()->mapToGlobal(point));
-        });
+        connect(tree, &QWidget::customContextMenuRequested, this, Guarded(this, [tree, menu](const QPoint &point) {
+                    if (const PVirtualNode node = tree->GetNodeAt(point)) {
+                        tree->SetFocusedNode(node);
+                        tree->SetSelected(node, true);
+                    }
+                    menu->popup(tree->viewport()->mapToGlobal(point));
+                }));
     }
 
     for (const TReportListKind &list : kReportLists) {
@@ -268,7 +272,7 @@ void TReportPanels::Connect()
     };
     for (const auto &[name, show] : windows)
         Core().ConnectCommand(name, show)->setEnabled(true);
-    connect(Controls().timerFieldRefresh, &QTimer::timeout, this, [this] { timerFieldRefreshTimer(); });
+    connect(Controls().timerFieldRefresh, &QTimer::timeout, this, Guarded(this, [this] { timerFieldRefreshTimer(); }));
 
     RefreshReportPanels = [this](bool clearOnly) {
         for (const TReportListKind &list : kReportLists) {

@@ -7,11 +7,11 @@
 #include "u_ReportQueryCommands.h"
 
 #include "FormGroupManagement.h"
-#include "u_DesignerCore.h"
-#include <QMainWindow>
 #include "Handles.h"
+#include "u_Application.h"
 #include "u_ChartSettings.h"
 #include "u_CorePVX.h"
+#include "u_DesignerCore.h"
 #include "u_DocumentWindows.h"
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
@@ -25,6 +25,7 @@
 #include "u_Settings.h"
 #include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
+#include <QMainWindow>
 
 #include <QAction>
 #include <QScopeGuard>
@@ -52,7 +53,8 @@ void TReportQueryCommands::Connect()
                                 Areas().Surface->shReportDblClick(Controls().shReport->GetChild(0));
                             })
             ->setEnabled(true);
-    connect(Controls().timerGraphQueue, &QTimer::timeout, this, &TReportQueryCommands::timerGraphQueueTimer);
+    connect(Controls().timerGraphQueue, &QTimer::timeout, this,
+            Guarded(this, &TReportQueryCommands::timerGraphQueueTimer));
 }
 
 void TReportQueryCommands::acReportQueryExecute()

@@ -6,14 +6,15 @@
 
 #include "u_SurfaceEditing.h"
 
+#include "u_Application.h"
 #include "u_DesignerCore.h"
-#include <QMainWindow>
 #include "u_DocumentWindows.h"
 #include "u_ElementInsertion.h"
 #include "u_MainWindowControls.h"
 #include "u_PropertyInspector.h"
 #include "u_ReportClipboard.h"
 #include "u_ReportPanels.h"
+#include <QMainWindow>
 
 #include "Ruler.h"
 #include "u_Localization.h"
@@ -135,33 +136,33 @@ void TSurfaceEditing::BindStretchHandle()
          {"acBringToFront", "acSendToBack", "acBringForward1", "acSendBack1", "acGroup", "acUngroup", "acLockUnlock"})
         pmStretchHandle->addAction(Core().Action(QLatin1String(name)));
     pmStretchHandle->addMenu(pmiLayering);
-    connect(pmStretchHandle, &QMenu::aboutToShow, this, [this] {
-        pmStretchHandlePopup(Controls().shReport && Controls().shReport->underMouse()
-                                 ? std::optional<QPoint>(QCursor::pos())
-                                 : std::nullopt);
-    });
+    connect(pmStretchHandle, &QMenu::aboutToShow, this, Guarded(this, [this] {
+                pmStretchHandlePopup(Controls().shReport && Controls().shReport->underMouse()
+                                         ? std::optional<QPoint>(QCursor::pos())
+                                         : std::nullopt);
+            }));
     // A hidden or disabled command takes no shortcut: once the menu closes,
     // F2 and Ctrl+Shift+E reach the pop-up editors whatever it showed.
-    connect(pmStretchHandle, &QMenu::aboutToHide, this, [this] {
-        for (const char *name : {"acPopupEditText", "acPopupExpressionBuilder"}) {
-            Core().Action(QLatin1String(name))->setVisible(true);
-            Core().Action(QLatin1String(name))->setEnabled(true);
-        }
-    });
+    connect(pmStretchHandle, &QMenu::aboutToHide, this, Guarded(this, [this] {
+                for (const char *name : {"acPopupEditText", "acPopupExpressionBuilder"}) {
+                    Core().Action(QLatin1String(name))->setVisible(true);
+                    Core().Action(QLatin1String(name))->setEnabled(true);
+                }
+            }));
     handle.SetPopupMenu(pmStretchHandle);
 
     pmBandPopup = new QMenu(Core().Window());
     pmBandPopup->setObjectName(QStringLiteral("pmBandPopup"));
     for (const char *name : {"acPaste", "acSelectAll", "acBandProperties"})
         pmBandPopup->addAction(Core().Action(QLatin1String(name)));
-    connect(pmBandPopup, &QMenu::aboutToShow, this, [this] {
-        const QPoint pointer = QCursor::pos();
-        QWidget *under = QApplication::widgetAt(pointer);
-        while (under && !qobject_cast<TReportBand *>(under))
-            under = under->parentWidget();
-        auto *band = qobject_cast<TReportBand *>(under);
-        pmBandPopupPopup(band, band ? band->mapFromGlobal(pointer) : QPoint());
-    });
+    connect(pmBandPopup, &QMenu::aboutToShow, this, Guarded(this, [this] {
+                const QPoint pointer = QCursor::pos();
+                QWidget *under = QApplication::widgetAt(pointer);
+                while (under && !qobject_cast<TReportBand *>(under))
+                    under = under->parentWidget();
+                auto *band = qobject_cast<TReportBand *>(under);
+                pmBandPopupPopup(band, band ? band->mapFromGlobal(pointer) : QPoint());
+            }));
 
     handle.OnMoving = [this](TStretchHandle *sender) { shReportMoving(sender); };
     handle.OnSizing = [this](TStretchHandle *sender) { shReportSizing(sender); };
@@ -210,12 +211,13 @@ void TSurfaceEditing::BindStretchHandle()
     QAction *selectionTool = Core().Action(QStringLiteral("acToolSelection"));
     selectionTool->setCheckable(true);
     selectionTool->setChecked(true);
-    connect(Controls().timerDoubleClick, &QTimer::timeout, this, [this] { timerDoubleClickTimer(); });
+    connect(Controls().timerDoubleClick, &QTimer::timeout, this, Guarded(this, [this] { timerDoubleClickTimer(); }));
     connect(Core().Action(QStringLiteral("acLockUnlock")), &QAction::triggered, this,
-            [this] { acLockUnlockExecute(); });
-    connect(Core().Action(QStringLiteral("acSelectAll")), &QAction::triggered, this, [this] { acSelectAllExecute(); });
+            Guarded(this, [this] { acLockUnlockExecute(); }));
+    connect(Core().Action(QStringLiteral("acSelectAll")), &QAction::triggered, this,
+            Guarded(this, [this] { acSelectAllExecute(); }));
     connect(Core().Action(QStringLiteral("acDeleteObject")), &QAction::triggered, this,
-            [this] { acDeleteObjectExecute(); });
+            Guarded(this, [this] { acDeleteObjectExecute(); }));
 }
 
 // ---------------------------------------------------------------------------
@@ -374,7 +376,8 @@ void TSurfaceEditing::acSelectAllExecute()
         UpdateActionStates(Controls().shReport->HasChildren(), false, band->Report());
         if (Areas().Inspector->RefillElementList)
             Areas().Inspector->RefillElementList();
-        Areas().Inspector->ShowInInspector(Controls().shReport->GetChild(0), Controls().shReport, false, band->Report(), band);
+        Areas().Inspector->ShowInInspector(Controls().shReport->GetChild(0), Controls().shReport, false, band->Report(),
+                                           band);
         Controls().shReport->setFocus();
     } catch (const Exception &) {
         // Select all is a convenience; the selection stays as far as it got.
@@ -465,13 +468,14 @@ void TSurfaceEditing::pmStretchHandlePopup(std::optional<QPoint> globalPoint)
         QPointer<TReportComponent> element = layered[i];
         QAction *item = pmiLayering->addAction(LayerCaption(int(i) + 1, element));
         item->setIcon(Core().Action(QLatin1String(ToolActionName(element)))->icon());
-        connect(item, &QAction::triggered, this, [this, element] {
-            if (!element)
-                return;
-            Controls().shReport->DetachAll();
-            Controls().shReport->Attach(element);
-            Areas().Inspector->ShowInInspector(element, Controls().shReport, false, FindOwnerReport(element), SurfaceBandOf(element));
-        });
+        connect(item, &QAction::triggered, this, Guarded(this, [this, element] {
+                    if (!element)
+                        return;
+                    Controls().shReport->DetachAll();
+                    Controls().shReport->Attach(element);
+                    Areas().Inspector->ShowInInspector(element, Controls().shReport, false, FindOwnerReport(element),
+                                                       SurfaceBandOf(element));
+                }));
     }
     pmiLayering->menuAction()->setVisible(layered.size() >= 2);
 
