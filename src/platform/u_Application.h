@@ -16,8 +16,8 @@
 
 namespace qv {
 
-// `sender` is the object the event was delivered to (none for exceptions
-// raised outside an event).
+// `sender` is the object the event was delivered to, or the context of the
+// guarded handler that failed (none for exceptions raised outside both).
 using TExceptionHandler = std::function<void(QObject *sender, const std::exception &error)>;
 
 // Installs the application-wide handler and returns the one it replaces. An
