@@ -57,7 +57,7 @@ void TfrmElementPropertiesDialog::BuildPages()
     outer->addWidget(pcProperties);
     btnHelp = Named(new QPushButton(QStringLiteral("&Help"), pnlDialog), "btnHelp");
     outer->addWidget(btnHelp, 0, Qt::AlignLeft);
-    connect(btnHelp, &QPushButton::clicked, this, [this] { TApplication::HelpContext(HelpTopic()); });
+    connect(btnHelp, &QPushButton::clicked, this, Guarded(this, [this] { TApplication::HelpContext(HelpTopic()); }));
 
     const auto page = [this](auto *widget, const char *name, const QString &caption) {
         Named(widget, name);
@@ -80,10 +80,10 @@ void TfrmElementPropertiesDialog::BuildPages()
 
 void TfrmElementPropertiesDialog::LinkPreviews()
 {
-    connect(tsFont->edFontName, &QComboBox::currentTextChanged, this, [this] { SetPreviewsFont(); });
-    connect(tsFont->edFontSize, &QComboBox::currentTextChanged, this, [this] { SetPreviewsFont(); });
+    connect(tsFont->edFontName, &QComboBox::currentTextChanged, this, Guarded(this, [this] { SetPreviewsFont(); }));
+    connect(tsFont->edFontSize, &QComboBox::currentTextChanged, this, Guarded(this, [this] { SetPreviewsFont(); }));
     for (QCheckBox *box : {tsFont->cbBold, tsFont->cbItalic, tsFont->cbUnderline, tsFont->cbStrikethrough})
-        connect(box, &QCheckBox::toggled, this, [this] { SetPreviewsFont(); });
+        connect(box, &QCheckBox::toggled, this, Guarded(this, [this] { SetPreviewsFont(); }));
     tsFont->FontColor->OnChange = [this] {
         for (TPaintPanel *panel : Previews())
             panel->SetFontColor(tsFont->FontColor->Color() == clNone ? clBlack : tsFont->FontColor->Color());
@@ -113,23 +113,25 @@ void TfrmElementPropertiesDialog::LinkPreviews()
         backgroundChanged(tsBorder->BorderBackgroundColor, tsColors->BackgroundColor);
     };
     // The previews follow the schema value, whatever position the combo gives it.
-    connect(tsFormatting->cbHorizontal, &QComboBox::currentTextChanged, this, [this](const QString &text) {
-        const QString value = DisplayNameToDtdName(text);
-        const TPreviewHAlign align = value == QLatin1String("Center")  ? phCenter
-                                     : value == QLatin1String("Right") ? phRight
-                                                                       : phLeft;
-        for (TPaintPanel *panel : Previews())
-            panel->SetHAlign(align);
-    });
-    connect(tsFormatting->cbVertical, &QComboBox::currentTextChanged, this, [this](const QString &text) {
-        const QString value = DisplayNameToDtdName(text);
-        const TPreviewVAlign align = value == QLatin1String("Middle")   ? pvMiddle
-                                     : value == QLatin1String("Bottom") ? pvBottom
-                                                                        : pvTop;
-        for (TPaintPanel *panel : Previews())
-            panel->SetVAlign(align);
-    });
-    connect(tsColors->cbTextStyle, &QComboBox::currentTextChanged, this, [this] { cbTextStyleChange(); });
+    connect(tsFormatting->cbHorizontal, &QComboBox::currentTextChanged, this,
+            Guarded(this, [this](const QString &text) {
+                const QString value = DisplayNameToDtdName(text);
+                const TPreviewHAlign align = value == QLatin1String("Center")  ? phCenter
+                                             : value == QLatin1String("Right") ? phRight
+                                                                               : phLeft;
+                for (TPaintPanel *panel : Previews())
+                    panel->SetHAlign(align);
+            }));
+    connect(tsFormatting->cbVertical, &QComboBox::currentTextChanged, this, Guarded(this, [this](const QString &text) {
+                const QString value = DisplayNameToDtdName(text);
+                const TPreviewVAlign align = value == QLatin1String("Middle")   ? pvMiddle
+                                             : value == QLatin1String("Bottom") ? pvBottom
+                                                                                : pvTop;
+                for (TPaintPanel *panel : Previews())
+                    panel->SetVAlign(align);
+            }));
+    connect(tsColors->cbTextStyle, &QComboBox::currentTextChanged, this,
+            Guarded(this, [this] { cbTextStyleChange(); }));
 }
 
 std::array<TPaintPanel *, 4> TfrmElementPropertiesDialog::Previews() const
@@ -414,10 +416,10 @@ bool RunElementPropertiesDialog(const std::function<bool(TfrmElementPropertiesDi
         return false;
     // OK closes the dialog only once the values are written.
     dialog->btnOK->SetModalResult(mrNone);
-    QObject::connect(dialog->btnOK, &QPushButton::clicked, dialog.get(), [form = dialog.get()] {
-        if (form->btnOKClick())
-            form->done(mrOk);
-    });
+    QObject::connect(dialog->btnOK, &QPushButton::clicked, dialog.get(), Guarded(dialog.get(), [form = dialog.get()] {
+                         if (form->btnOKClick())
+                             form->done(mrOk);
+                     }));
     const bool accepted = ExecModal(*dialog) == QDialog::Accepted;
     dialog->SaveSettings();
     return accepted;

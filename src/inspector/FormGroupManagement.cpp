@@ -44,9 +44,10 @@ TfrmGroupManagement::TfrmGroupManagement(QWidget *parent) : TfrmQVNameValueBase(
     setWindowTitle(QStringLiteral("Group Management"));
     lblNameLabel->setText(QStringLiteral("&Groups"));
     lvNameValuePairs->setColumnWidth(0, 100);
-    connect(btnAdd, &QAbstractButton::clicked, this, [this] { btnAddClick(); });
-    connect(btnDelete, &QAbstractButton::clicked, this, &TfrmGroupManagement::btnDeleteClick);
-    connect(brnHelp, &QAbstractButton::clicked, this, [] { TApplication::HelpContext(kGroupHelpTopic); });
+    connect(btnAdd, &QAbstractButton::clicked, this, Guarded(this, [this] { btnAddClick(); }));
+    connect(btnDelete, &QAbstractButton::clicked, this, Guarded(this, &TfrmGroupManagement::btnDeleteClick));
+    connect(brnHelp, &QAbstractButton::clicked, this,
+            Guarded(this, [] { TApplication::HelpContext(kGroupHelpTopic); }));
 }
 
 TfrmGroupManagement::~TfrmGroupManagement() = default;

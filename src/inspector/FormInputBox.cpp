@@ -38,7 +38,8 @@ TfrmInputBox::TfrmInputBox(QWidget *parent) : TQVForm<QDialog>(parent)
     btnCancel = Named(new TDazurBitBtn(QStringLiteral("&Cancel"), this), "btnCancel");
     btnCancel->SetModalResult(mrCancel);
     btnHelp = Named(new TDazurBitBtn(QStringLiteral("&Help"), this), "btnHelp");
-    connect(btnHelp, &QAbstractButton::clicked, this, [this] { TApplication::HelpContext(m_helpTopic); });
+    connect(btnHelp, &QAbstractButton::clicked, this,
+            Guarded(this, [this] { TApplication::HelpContext(m_helpTopic); }));
     auto *buttons = new QVBoxLayout;
     for (TDazurBitBtn *button : {btnOK, btnCancel, btnHelp}) {
         button->setFixedSize(75, 25);

@@ -151,11 +151,12 @@ TfrmXMLElementEditor::TfrmXMLElementEditor(QWidget *parent) : TQVForm<QDialog>(p
 
     btnOK = Named(new TDazurBitBtn(QStringLiteral("&OK"), this), "btnOK");
     btnOK->setDefault(true);
-    connect(btnOK, &QAbstractButton::clicked, this, &TfrmXMLElementEditor::btnOKClick);
+    connect(btnOK, &QAbstractButton::clicked, this, Guarded(this, &TfrmXMLElementEditor::btnOKClick));
     btnCancel = Named(new TDazurBitBtn(QStringLiteral("&Cancel"), this), "btnCancel");
     btnCancel->SetModalResult(mrCancel);
     btnHelp = Named(new TDazurBitBtn(QStringLiteral("&Help"), this), "btnHelp");
-    connect(btnHelp, &QAbstractButton::clicked, this, [this] { TApplication::HelpContext(HelpTopic()); });
+    connect(btnHelp, &QAbstractButton::clicked, this,
+            Guarded(this, [this] { TApplication::HelpContext(HelpTopic()); }));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -324,7 +325,7 @@ void TfrmXMLElementEditor::AddRow(QWidget *panel, const QString &name, const QSt
             m_orientation = combo;
             m_openingOrientation = m_currentOrientation = combo->currentText();
         }
-        connect(combo, &QComboBox::currentTextChanged, this, &TfrmXMLElementEditor::DoComboChange);
+        connect(combo, &QComboBox::currentTextChanged, this, Guarded(this, &TfrmXMLElementEditor::DoComboChange));
         control = combo;
     }
     if (unicodeFont && (edit || combo))
@@ -363,7 +364,7 @@ void TfrmXMLElementEditor::AddRow(QWidget *panel, const QString &name, const QSt
         const int side = control->sizeHint().height();
         button->setFixedSize(side, side);
         connect(button, &QAbstractButton::clicked, this,
-                [this, control, name] { EditExpressionButtonClick(control, name); });
+                Guarded(this, [this, control, name] { EditExpressionButtonClick(control, name); }));
         row->addWidget(button);
     }
     if (hintLabel)

@@ -1,6 +1,7 @@
 #include "u_ElementBorderPage.h"
 
 #include "FormQVReportBase.h"
+#include "u_Application.h"
 #include "u_ElementPageParts.h"
 #include "u_ZQColorPicker.h"
 
@@ -50,8 +51,8 @@ TElementBorderPage::TElementBorderPage(QWidget *parent, const TElementDialogTask
     btnOutline->setCheckable(true);
     presets->addWidget(btnNone);
     presets->addWidget(btnOutline);
-    connect(btnNone, &QPushButton::clicked, this, [this] { btnNoneClick(); });
-    connect(btnOutline, &QPushButton::clicked, this, [this] { btnOutlineClick(); });
+    connect(btnNone, &QPushButton::clicked, this, Guarded(this, [this] { btnNoneClick(); }));
+    connect(btnOutline, &QPushButton::clicked, this, Guarded(this, [this] { btnOutlineClick(); }));
 
     gbBorder = NewGroup(this, "gbBorder", QStringLiteral("Preview"));
     const char *buttonNames[4] = {"btnBorderTop", "btnBorderBottom", "btnBorderLeft", "btnBorderRight"};
@@ -61,7 +62,8 @@ TElementBorderPage::TElementBorderPage(QWidget *parent, const TElementDialogTask
         button->setArrowType(kSideArrows[side]);
         button->setToolTip(QString::fromLatin1(kSideNames[side]));
         btnBorder[side] = button;
-        connect(button, &QToolButton::clicked, this, [this, side] { BorderButtonClick(TPreviewSide(side)); });
+        connect(button, &QToolButton::clicked, this,
+                Guarded(this, [this, side] { BorderButtonClick(TPreviewSide(side)); }));
     }
     auto *preview = new TBorderPreview(gbBorder);
     preview->OnLeftDown = [this](const QPoint &position) { CheckBorderMouseDown(position); };
@@ -106,7 +108,8 @@ TElementBorderPage::TElementBorderPage(QWidget *parent, const TElementDialogTask
     grid->addWidget(gbBorderBackground, 2, 1);
 
     BorderLineColor->OnChange = [this] { lbLineStyle->viewport()->update(); };
-    connect(lbLineStyle, &QListWidget::currentRowChanged, this, [this] { lbLineStyle->viewport()->update(); });
+    connect(lbLineStyle, &QListWidget::currentRowChanged, this,
+            Guarded(this, [this] { lbLineStyle->viewport()->update(); }));
 }
 
 bool TElementBorderPage::ApplyBorderToSide(TPreviewSide side, bool on, bool setDown)

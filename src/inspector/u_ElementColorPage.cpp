@@ -1,5 +1,6 @@
 #include "u_ElementColorPage.h"
 
+#include "u_Application.h"
 #include "u_ElementPageParts.h"
 #include "u_PropertyEditors.h"
 #include "u_ZQColorPicker.h"
@@ -54,13 +55,13 @@ TElementColorPage::TElementColorPage(QWidget *parent, const TElementDialogTask &
     grid->addWidget(gbRectangleProperties, 2, 1);
     grid->addWidget(gbLayoutSample, 3, 0, 1, 2);
 
-    connect(lbSecondLineStyle, &QListWidget::currentRowChanged, this, [this](int row) {
-        const TLineForm form = LineFormOfIndex(row);
-        for (int side = 0; side < 4; ++side) {
-            ColorPreview->SetBorderWidth(TPreviewSide(side), form.Width);
-            ColorPreview->SetBorderPen(TPreviewSide(side), form.Pen);
-        }
-    });
+    connect(lbSecondLineStyle, &QListWidget::currentRowChanged, this, Guarded(this, [this](int row) {
+                const TLineForm form = LineFormOfIndex(row);
+                for (int side = 0; side < 4; ++side) {
+                    ColorPreview->SetBorderWidth(TPreviewSide(side), form.Width);
+                    ColorPreview->SetBorderPen(TPreviewSide(side), form.Pen);
+                }
+            }));
     KeepPreviewInGroup(gbLayoutSample, ColorPreview);
 }
 

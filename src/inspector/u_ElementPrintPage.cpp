@@ -1,6 +1,7 @@
 #include "u_ElementPrintPage.h"
 
 #include "FormQVReportBase.h"
+#include "u_Application.h"
 #include "u_ElementPageParts.h"
 #include "u_ReportItemUtils.h"
 
@@ -34,11 +35,12 @@ TElementPrintPage::TElementPrintPage(QWidget *parent, const TElementDialogTask &
     options->addWidget(cbPrintWhenGroupChanges, 4, 0, 1, 2);
     options->addWidget(edPrintWhen, 5, 0);
     options->addWidget(btnPrintWhen, 5, 1);
-    connect(btnPrintWhen, &QPushButton::clicked, this, [this, &task] {
-        QString expression = edPrintWhen->text();
-        if (EditExpressionChecked(expression, QStringLiteral("printWhenExpression"), nullptr, false, task.Report))
-            edPrintWhen->setText(expression);
-    });
+    connect(
+        btnPrintWhen, &QPushButton::clicked, this, Guarded(this, [this, &task] {
+            QString expression = edPrintWhen->text();
+            if (EditExpressionChecked(expression, QStringLiteral("printWhenExpression"), nullptr, false, task.Report))
+                edPrintWhen->setText(expression);
+        }));
     gbFlowControl = NewGroup(this, "gbFlowControl", QStringLiteral("Flow Control"));
     auto *flow = new QVBoxLayout(gbFlowControl);
     cbPositionType = NewCombo(gbFlowControl, "cbPositionType");

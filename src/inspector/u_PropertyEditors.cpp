@@ -1,5 +1,6 @@
 #include "u_PropertyEditors.h"
 
+#include "u_Application.h"
 #include "u_ColorUtils.h"
 #include "u_ZQColorPickerForm.h"
 
@@ -92,7 +93,7 @@ TVTPropertyEdit::TVTPropertyEdit(QWidget *parent, TPropertyEditorHost *tree) : Q
         setFrame(false);
         setToolTip(QString());
     }
-    connect(this, &QLineEdit::textChanged, this, [this] { TextChanged(); });
+    connect(this, &QLineEdit::textChanged, this, Guarded(this, [this] { TextChanged(); }));
 }
 
 void TVTPropertyEdit::Open(PVirtualNode node, const QString &text)
@@ -178,7 +179,7 @@ QMenu *TVTPropertyEdit::CreateContextMenu()
     QAction *undo = menu->actions().constFirst();
     undo->disconnect();
     undo->setEnabled(m_tree && UndoAction);
-    connect(undo, &QAction::triggered, this, [this] { RunUndo(); });
+    connect(undo, &QAction::triggered, this, Guarded(this, [this] { RunUndo(); }));
     return menu;
 }
 
@@ -381,11 +382,11 @@ TVTPropertyCombo::TVTPropertyCombo(QWidget *parent, TPropertyEditorHost *tree)
     lineEdit()->setReadOnly(true);
     lineEdit()->installEventFilter(this);
     OnDblClick = [this] { CycleValue(); };
-    connect(this, &QComboBox::editTextChanged, this, [this] { TextChanged(); });
-    connect(this, &QComboBox::activated, this, [this] {
-        if (m_tree)
-            m_tree->PostEditorValue();
-    });
+    connect(this, &QComboBox::editTextChanged, this, Guarded(this, [this] { TextChanged(); }));
+    connect(this, &QComboBox::activated, this, Guarded(this, [this] {
+                if (m_tree)
+                    m_tree->PostEditorValue();
+            }));
 }
 
 void TVTPropertyCombo::SetEditable(bool value)
@@ -599,7 +600,7 @@ TVTPropertyExtended::TVTPropertyExtended(QWidget *parent, TPropertyEditorHost *t
 {
     setFocusProxy(m_edit);
     m_edit->OnDblClick = [this] { ButtonClick(); };
-    connect(m_button, &QToolButton::clicked, this, [this] { ButtonClick(); });
+    connect(m_button, &QToolButton::clicked, this, Guarded(this, [this] { ButtonClick(); }));
 }
 
 int TVTPropertyExtended::ButtonWidth() const
@@ -642,7 +643,7 @@ TVTPropertyComboExtended::TVTPropertyComboExtended(QWidget *parent, TPropertyEdi
     m_combo->SetEditable(true);
     m_combo->OnDblClick = [this] { ButtonClick(); };
     setFocusProxy(m_combo);
-    connect(m_button, &QToolButton::clicked, this, [this] { ButtonClick(); });
+    connect(m_button, &QToolButton::clicked, this, Guarded(this, [this] { ButtonClick(); }));
 }
 
 void TVTPropertyComboExtended::resizeEvent(QResizeEvent *event)
@@ -671,7 +672,7 @@ void TVTPropertyComboExtended::ButtonClick()
 
 TVTPropertyColor::TVTPropertyColor(QWidget *parent, TPropertyEditorHost *tree) : TVTPropertyExtended(parent, tree)
 {
-    connect(m_edit, &QLineEdit::textChanged, this, [this] { ReadSample(); });
+    connect(m_edit, &QLineEdit::textChanged, this, Guarded(this, [this] { ReadSample(); }));
 }
 
 void TVTPropertyColor::ReadSample()

@@ -1,5 +1,6 @@
 #include "u_ReportPropertyEditors.h"
 
+#include "u_Application.h"
 #include "u_ColorUtils.h"
 
 #include <QApplication>
@@ -133,7 +134,7 @@ TVTPropertyTree::TVTPropertyTree(QWidget *parent)
     SetEditEnabledColor(m_editEnabledColor);
 
     m_clickTimer.setInterval(500);
-    connect(&m_clickTimer, &QTimer::timeout, this, [this] { ClickTimerTimer(); });
+    connect(&m_clickTimer, &QTimer::timeout, this, Guarded(this, [this] { ClickTimerTimer(); }));
     SetPostOnExit(true);
 }
 

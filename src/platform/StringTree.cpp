@@ -1,4 +1,5 @@
 #include "StringTree.h"
+#include "u_Application.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -149,9 +150,12 @@ TStringTree::TStringTree(QWidget *parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     header()->setStretchLastSection(true);
-    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) { DoExpanded(NodeOf(index)); });
-    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) { DoCollapsed(NodeOf(index)); });
-    connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int) { DoColumnResize(column); });
+    connect(this, &QTreeView::expanded, this,
+            Guarded(this, [this](const QModelIndex &index) { DoExpanded(NodeOf(index)); }));
+    connect(this, &QTreeView::collapsed, this,
+            Guarded(this, [this](const QModelIndex &index) { DoCollapsed(NodeOf(index)); }));
+    connect(header(), &QHeaderView::sectionResized, this,
+            Guarded(this, [this](int column, int, int) { DoColumnResize(column); }));
 }
 
 TStringTree::~TStringTree()

@@ -61,6 +61,19 @@ void HandleException(QObject *sender, const std::exception &error)
     }
 }
 
+void HandleCurrentException(QObject *sender)
+{
+    try {
+        throw;
+    } catch (abi::__forced_unwind &) {
+        throw; // thread cancellation must unwind
+    } catch (const std::exception &error) {
+        HandleException(sender, error);
+    } catch (...) {
+        HandleException(sender, std::runtime_error("Unknown exception"));
+    }
+}
+
 void RetainFreedMemory()
 {
     // A fixed threshold also stops glibc from moving it with each freed
@@ -80,12 +93,8 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (abi::__forced_unwind &) {
-        throw; // thread cancellation must unwind
-    } catch (const std::exception &error) {
-        HandleException(receiver, error);
     } catch (...) {
-        HandleException(receiver, std::runtime_error("Unknown exception"));
+        HandleCurrentException(receiver);
     }
     return false;
 }

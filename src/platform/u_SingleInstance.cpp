@@ -1,5 +1,6 @@
 #include "u_SingleInstance.h"
 
+#include "u_Application.h"
 #include "u_Paths.h"
 
 #include <QCryptographicHash>
@@ -86,11 +87,10 @@ QString SingleInstanceName()
     // One per machine too: a store in a home folder that several machines
     // share serves one instance on each.
     const QString store = QDir::cleanPath(QFileInfo(ConfigFolder()).absoluteFilePath());
-    const QByteArray hash =
-        QCryptographicHash::hash((QSysInfo::machineHostName() + QLatin1Char('\n') + store).toUtf8(),
-                                 QCryptographicHash::Sha1)
-            .toHex()
-            .left(16);
+    const QByteArray hash = QCryptographicHash::hash((QSysInfo::machineHostName() + QLatin1Char('\n') + store).toUtf8(),
+                                                     QCryptographicHash::Sha1)
+                                .toHex()
+                                .left(16);
     return QStringLiteral("qvreportbuilder-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
 }
 
@@ -131,7 +131,7 @@ TServeResult TSingleInstanceServer::Serve(QString *error)
         delete server;
         return TServeResult::Unavailable;
     }
-    connect(server, &QLocalServer::newConnection, this, &TSingleInstanceServer::AcceptConnections);
+    connect(server, &QLocalServer::newConnection, this, Guarded(this, &TSingleInstanceServer::AcceptConnections));
     m_server = server;
     m_lock = std::move(lock);
     return TServeResult::Serving;
@@ -151,7 +151,7 @@ void TSingleInstanceServer::AcceptConnections()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadMessages(*socket); });
+        connect(socket, &QLocalSocket::readyRead, this, Guarded(this, [this, socket] { ReadMessages(*socket); }));
         ReadMessages(*socket);
     }
 }

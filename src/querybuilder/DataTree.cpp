@@ -3,6 +3,7 @@
 #include "OKDialog.h"
 #include "RecordsetBrowser.h"
 #include "TextUtils.h"
+#include "u_Application.h"
 #include "u_CommaText.h"
 #include "u_Localization.h"
 #include "u_Text.h"
@@ -473,13 +474,13 @@ void TDataTree::DoExpanded(PVirtualNode node)
     if (m_quiet)
         return;
     m_pendingLoads.push_back(node);
-    QTimer::singleShot(0, this, [this, node] {
-        const auto pending = std::find(m_pendingLoads.begin(), m_pendingLoads.end(), node);
-        if (pending == m_pendingLoads.end())
-            return;
-        m_pendingLoads.erase(pending);
-        LoadExpanded(node);
-    });
+    QTimer::singleShot(0, this, Guarded(this, [this, node] {
+                           const auto pending = std::find(m_pendingLoads.begin(), m_pendingLoads.end(), node);
+                           if (pending == m_pendingLoads.end())
+                               return;
+                           m_pendingLoads.erase(pending);
+                           LoadExpanded(node);
+                       }));
 }
 
 void TDataTree::LoadExpanded(PVirtualNode node)

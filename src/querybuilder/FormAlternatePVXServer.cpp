@@ -3,6 +3,7 @@
 #include "CorbentServerCombo.h"
 #include "OKDialog.h"
 #include "TextUtils.h"
+#include "u_Application.h"
 #include "u_BetterWideComboBox.h"
 #include "u_CorePVX.h"
 #include "u_Localization.h"
@@ -49,10 +50,14 @@ TfrmAlternatePVXServer::TfrmAlternatePVXServer(QWidget *parent) : TfrmQVDialogBa
     btnEditPVX = addButton("btnEditPVX", "...", "Edit the currently selected PVX server mapping.", 275);
     btnDeletePVX = addButton("btnDeletePVX", "x", "Delete the currently selected PVX server mapping.", 298);
 
-    connect(dxDBServerCombo, &TCorbentServerCombo::ServerChanged, this, [this] { dxDBServerComboChange(); });
-    connect(btnAddPVX, &QPushButton::clicked, dxDBServerCombo, &TCorbentServerCombo::AddRecord);
-    connect(btnEditPVX, &QPushButton::clicked, dxDBServerCombo, &TCorbentServerCombo::EditCurrentRecord);
-    connect(btnDeletePVX, &QPushButton::clicked, dxDBServerCombo, &TCorbentServerCombo::DeleteCurrentRecord);
+    connect(dxDBServerCombo, &TCorbentServerCombo::ServerChanged, this,
+            Guarded(this, [this] { dxDBServerComboChange(); }));
+    connect(btnAddPVX, &QPushButton::clicked, dxDBServerCombo,
+            Guarded(dxDBServerCombo, &TCorbentServerCombo::AddRecord));
+    connect(btnEditPVX, &QPushButton::clicked, dxDBServerCombo,
+            Guarded(dxDBServerCombo, &TCorbentServerCombo::EditCurrentRecord));
+    connect(btnDeletePVX, &QPushButton::clicked, dxDBServerCombo,
+            Guarded(dxDBServerCombo, &TCorbentServerCombo::DeleteCurrentRecord));
 }
 
 void TfrmAlternatePVXServer::FormCreate()
@@ -108,7 +113,7 @@ TfrmAlternateDSN::TfrmAlternateDSN(QWidget *parent) : TfrmAlternatePVXServer(par
     lblDataSource->setBuddy(cbSelectedDataSource);
 
     btnOK->SetModalResult(mrNone);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmAlternateDSN::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, Guarded(this, &TfrmAlternateDSN::btnOKClick));
 }
 
 void TfrmAlternateDSN::FormCreate()

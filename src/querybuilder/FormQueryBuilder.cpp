@@ -208,30 +208,34 @@ TfrmQueryBuilder::TfrmQueryBuilder(QWidget *parent) : TQVForm<QDialog>(parent)
     layout->addLayout(buttons);
 
     Panel->Model().SetOwner(this);
-    connect(modes, &QButtonGroup::idClicked, this, [this] { rgModeClick(); });
-    connect(dxDBServerCombo, &TCorbentServerCombo::ServerChanged, this, &TfrmQueryBuilder::dxDBServerComboChange);
-    connect(btnAdd, &QPushButton::clicked, dxDBServerCombo, &TCorbentServerCombo::AddRecord);
-    connect(btnEdit, &QPushButton::clicked, dxDBServerCombo, &TCorbentServerCombo::EditCurrentRecord);
-    connect(btnDelete, &QPushButton::clicked, dxDBServerCombo, &TCorbentServerCombo::DeleteCurrentRecord);
-    connect(cbSelectedDataSource, &QComboBox::activated, this, &TfrmQueryBuilder::btnApplyClick);
-    connect(btnQueryAttributes, &QPushButton::clicked, this, &TfrmQueryBuilder::btnQueryAttributesClick);
-    connect(seAdvanced, &QsciScintilla::textChanged, this, [this] {
-        if (!m_showingAdvanced)
-            AdvancedEdited = true;
-    });
-    connect(btnTestQuery, &QPushButton::clicked, this, &TfrmQueryBuilder::btnTestQueryClick);
-    connect(btnSave, &QPushButton::clicked, this, &TfrmQueryBuilder::btnSaveClick);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    connect(btnHelp, &QPushButton::clicked, this, [] { TApplication::HelpContext(kQueryBuilderHelpContext); });
+    connect(modes, &QButtonGroup::idClicked, this, Guarded(this, [this] { rgModeClick(); }));
+    connect(dxDBServerCombo, &TCorbentServerCombo::ServerChanged, this,
+            Guarded(this, &TfrmQueryBuilder::dxDBServerComboChange));
+    connect(btnAdd, &QPushButton::clicked, dxDBServerCombo, Guarded(dxDBServerCombo, &TCorbentServerCombo::AddRecord));
+    connect(btnEdit, &QPushButton::clicked, dxDBServerCombo,
+            Guarded(dxDBServerCombo, &TCorbentServerCombo::EditCurrentRecord));
+    connect(btnDelete, &QPushButton::clicked, dxDBServerCombo,
+            Guarded(dxDBServerCombo, &TCorbentServerCombo::DeleteCurrentRecord));
+    connect(cbSelectedDataSource, &QComboBox::activated, this, Guarded(this, &TfrmQueryBuilder::btnApplyClick));
+    connect(btnQueryAttributes, &QPushButton::clicked, this, Guarded(this, &TfrmQueryBuilder::btnQueryAttributesClick));
+    connect(seAdvanced, &QsciScintilla::textChanged, this, Guarded(this, [this] {
+                if (!m_showingAdvanced)
+                    AdvancedEdited = true;
+            }));
+    connect(btnTestQuery, &QPushButton::clicked, this, Guarded(this, &TfrmQueryBuilder::btnTestQueryClick));
+    connect(btnSave, &QPushButton::clicked, this, Guarded(this, &TfrmQueryBuilder::btnSaveClick));
+    connect(btnCancel, &QPushButton::clicked, this, Guarded(this, [this] { done(mrCancel); }));
+    connect(btnHelp, &QPushButton::clicked, this,
+            Guarded(this, [] { TApplication::HelpContext(kQueryBuilderHelpContext); }));
     connect(&Panel->Model(), &TQueryModel::QueryChanged, this, [this] { Modified = true; });
-    connect(Tree, &TDataTree::AddTableRequested, this, [this] {
-        HideLongNameHint();
-        AddTableFromTree(QPoint(-1, -1));
-    });
-    connect(Tree, &TDataTree::MouseMoved, this, &TfrmQueryBuilder::ShowLongNameHint);
+    connect(Tree, &TDataTree::AddTableRequested, this, Guarded(this, [this] {
+                HideLongNameHint();
+                AddTableFromTree(QPoint(-1, -1));
+            }));
+    connect(Tree, &TDataTree::MouseMoved, this, Guarded(this, &TfrmQueryBuilder::ShowLongNameHint));
     Panel->WorkAreaPanel()->setAcceptDrops(true);
     Panel->WorkAreaPanel()->installEventFilter(this);
-    connect(Tree, &TDataTree::MouseLeft, this, &TfrmQueryBuilder::HideLongNameHint);
+    connect(Tree, &TDataTree::MouseLeft, this, Guarded(this, &TfrmQueryBuilder::HideLongNameHint));
     connect(Tree, &TDataTree::ListRefreshed, this, &TfrmQueryBuilder::LoadDataSourceList);
 }
 
@@ -252,7 +256,7 @@ void TfrmQueryBuilder::FormCreate()
     SetUpCodeEditor(*seAdvanced, SharedRegistry().QVMLHighlighter);
     acRefresh = new QAction(TranslateText(QStringLiteral("Refresh Advanced Query")), this);
     acRefresh->setObjectName(QStringLiteral("acRefresh"));
-    connect(acRefresh, &QAction::triggered, this, &TfrmQueryBuilder::btnRefreshClick);
+    connect(acRefresh, &QAction::triggered, this, Guarded(this, &TfrmQueryBuilder::btnRefreshClick));
     HookCodeEditor(seAdvanced, tbQueryBuilder, true);
     // The shared services refill the toolbar whenever the editor is hooked
     // again (the expression builder and the preferences do that).
@@ -544,7 +548,7 @@ bool TfrmQueryBuilder::eventFilter(QObject *watched, QEvent *event)
         // Added once the drag is over: the table's columns come from the
         // server, and a question may be asked first.
         const QPoint position = drop->position().toPoint();
-        QTimer::singleShot(0, this, [this, position] { AddTableFromTree(position); });
+        QTimer::singleShot(0, this, Guarded(this, [this, position] { AddTableFromTree(position); }));
         return true;
     }
     default:

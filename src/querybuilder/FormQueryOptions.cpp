@@ -77,7 +77,8 @@ TfrmQueryOptions::TfrmQueryOptions(QWidget *parent) : TfrmQVDialogBase(parent)
 
     btnHelp = Named(new TDazurBitBtn(QStringLiteral("&Help"), this), "btnHelp");
     btnHelp->setGeometry(8, btnOK->y(), 75, 25);
-    connect(btnHelp, &QPushButton::clicked, this, [] { TApplication::HelpContext(kQueryOptionsHelpContext); });
+    connect(btnHelp, &QPushButton::clicked, this,
+            Guarded(this, [] { TApplication::HelpContext(kQueryOptionsHelpContext); }));
 }
 
 void TfrmQueryOptions::LoadOptions()

@@ -2,6 +2,7 @@
 
 #include "DazurButton.h"
 #include "spread.h"
+#include "u_Application.h"
 #include "u_Localization.h"
 #include "u_Modal.h"
 #include "u_Numeric.h"
@@ -49,9 +50,9 @@ TfrmQueryParamsDialog::TfrmQueryParamsDialog(QWidget *parent) : TQVForm<QDialog>
     Grid->SetCellText(0, 0, QStringLiteral("  ") + TranslateText(QStringLiteral("Parameter Expression:")));
     Grid->SetCellText(1, 0, QStringLiteral("  ") + TranslateText(QStringLiteral("Test Value:")));
 
-    connect(btnRun, &QPushButton::clicked, this, &TfrmQueryParamsDialog::btnRunClick);
-    connect(Grid, &TSpread::EnterPressed, this, &TfrmQueryParamsDialog::btnRunClick);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(btnRun, &QPushButton::clicked, this, Guarded(this, &TfrmQueryParamsDialog::btnRunClick));
+    connect(Grid, &TSpread::EnterPressed, this, Guarded(this, &TfrmQueryParamsDialog::btnRunClick));
+    connect(btnCancel, &QPushButton::clicked, this, Guarded(this, [this] { done(mrCancel); }));
 }
 
 void TfrmQueryParamsDialog::FillGrid(const std::vector<TQueryParamValue> &names)

@@ -1,5 +1,6 @@
 #include "TablePanel.h"
 
+#include "u_Application.h"
 #include "u_CommaText.h"
 #include "u_Localization.h"
 #include "u_Numeric.h"
@@ -341,7 +342,8 @@ TTablePanel::TTablePanel(TWorkAreaHost *area, TTableBox *box)
         m_closeButton->setFont(closeFont);
         m_closeButton->setCursor(Qt::ArrowCursor);
         m_closeButton->setToolTip(TranslateText(QStringLiteral("Remove Table")));
-        connect(m_closeButton, &QToolButton::clicked, this, [this] { m_area->QueueTableRemoval(m_box); });
+        connect(m_closeButton, &QToolButton::clicked, this,
+                Guarded(this, [this] { m_area->QueueTableRemoval(m_box); }));
 
         auto *aliasLabel = new QLabel(TranslateText(QStringLiteral("Alias:")), m_aliasRow);
         aliasLayout->addWidget(aliasLabel);
@@ -349,14 +351,14 @@ TTablePanel::TTablePanel(TWorkAreaHost *area, TTableBox *box)
         aliasLayout->addWidget(m_aliasEdit, 1);
         m_aliasEdit->installEventFilter(this);
         connect(m_aliasEdit, &QLineEdit::textEdited, this,
-                [this](const QString &text) { m_area->Model().WorkArea().SetTableAlias(m_box, text); });
+                Guarded(this, [this](const QString &text) { m_area->Model().WorkArea().SetTableAlias(m_box, text); }));
 
         // Removal waits for the queue: the menu's own event is still running.
         connect(m_menu->addAction(TranslateText(QStringLiteral("Remove Table"))), &QAction::triggered, this,
-                [this] { m_area->QueueTableRemoval(m_box); });
+                Guarded(this, [this] { m_area->QueueTableRemoval(m_box); }));
         m_menu->addSeparator();
         connect(m_menu->addAction(TranslateText(QStringLiteral("Select All Fields"))), &QAction::triggered, this,
-                &TTablePanel::SelectAllFields);
+                Guarded(this, &TTablePanel::SelectAllFields));
     }
     ApplyGeometry();
 }

@@ -1,6 +1,7 @@
 #include "u_JoinSquare.h"
 
 #include "TablePanel.h"
+#include "u_Application.h"
 #include "u_Joins.h"
 #include "u_Localization.h"
 #include "u_QueryModel.h"
@@ -58,15 +59,17 @@ TJoinSquare::TJoinSquare(TWorkAreaHost *area, TJoinPanel *join)
 {
     setFixedSize(kJoinSquareSize, kJoinSquareSize);
     m_remove = m_menu->addAction(TranslateText(QStringLiteral("Remove Join")));
-    connect(m_remove, &QAction::triggered, this, [this] { m_area->QueueJoinRemoval(m_join); });
+    connect(m_remove, &QAction::triggered, this, Guarded(this, [this] { m_area->QueueJoinRemoval(m_join); }));
     m_allRowsSeparator = m_menu->addSeparator();
     m_allRows1 = m_menu->addAction(AllRowsCaption(*join->Box1));
     m_allRows2 = m_menu->addAction(AllRowsCaption(*join->Box2));
     for (QAction *action : {m_allRows1, m_allRows2})
         action->setCheckable(true);
     TTableMap &map = m_area->Model().WorkArea();
-    connect(m_allRows1, &QAction::triggered, this, [this, &map] { map.SetAllRows1(m_join, !m_join->AllRows1); });
-    connect(m_allRows2, &QAction::triggered, this, [this, &map] { map.SetAllRows2(m_join, !m_join->AllRows2); });
+    connect(m_allRows1, &QAction::triggered, this,
+            Guarded(this, [this, &map] { map.SetAllRows1(m_join, !m_join->AllRows1); }));
+    connect(m_allRows2, &QAction::triggered, this,
+            Guarded(this, [this, &map] { map.SetAllRows2(m_join, !m_join->AllRows2); }));
     m_menu->addSeparator();
     auto *group = new QActionGroup(this);
     for (const int code : kMenuOperators) {
@@ -74,7 +77,8 @@ TJoinSquare::TJoinSquare(TWorkAreaHost *area, TJoinPanel *join)
         action->setCheckable(true);
         action->setData(code);
         group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, &map, code] { map.SetJoinOperator(m_join, code); });
+        connect(action, &QAction::triggered, this,
+                Guarded(this, [this, &map, code] { map.SetJoinOperator(m_join, code); }));
         m_operators.push_back(action);
     }
     UpdateCaption();

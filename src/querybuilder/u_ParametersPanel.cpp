@@ -1,6 +1,7 @@
 #include "u_ParametersPanel.h"
 
 #include "OKDialog.h"
+#include "u_Application.h"
 #include "u_DTDParser.h"
 #include "u_Localization.h"
 #include "u_PVX_DatabaseUtils.h"
@@ -62,16 +63,16 @@ TParameterPanel::TParameterPanel(TWorkAreaHost *area, TTableBox *box)
     m_add->move(0, 0);
     m_edit->move(25, 0);
     m_delete->move(50, 0);
-    connect(m_add, &QToolButton::clicked, this, [this] { AddParameter(); });
-    connect(m_edit, &QToolButton::clicked, this, [this] { EditParameter(); });
-    connect(m_delete, &QToolButton::clicked, this, [this] {
-        if (m_delete->isEnabled())
-            DeleteParameterEntry(m_list->currentRow());
-        m_list->setFocus();
-    });
-    connect(m_list, &QListWidget::itemClicked, this, &TParameterPanel::UpdateParameterButtons);
-    connect(m_list, &QListWidget::currentRowChanged, this, &TParameterPanel::UpdateParameterButtons);
-    connect(m_list, &QListWidget::itemSelectionChanged, this, &TParameterPanel::UpdateParameterButtons);
+    connect(m_add, &QToolButton::clicked, this, Guarded(this, [this] { AddParameter(); }));
+    connect(m_edit, &QToolButton::clicked, this, Guarded(this, [this] { EditParameter(); }));
+    connect(m_delete, &QToolButton::clicked, this, Guarded(this, [this] {
+                if (m_delete->isEnabled())
+                    DeleteParameterEntry(m_list->currentRow());
+                m_list->setFocus();
+            }));
+    connect(m_list, &QListWidget::itemClicked, this, Guarded(this, &TParameterPanel::UpdateParameterButtons));
+    connect(m_list, &QListWidget::currentRowChanged, this, Guarded(this, &TParameterPanel::UpdateParameterButtons));
+    connect(m_list, &QListWidget::itemSelectionChanged, this, Guarded(this, &TParameterPanel::UpdateParameterButtons));
     QPalette titleColours = m_title->palette();
     titleColours.setColor(QPalette::WindowText, palette().color(QPalette::HighlightedText));
     m_title->setPalette(titleColours);

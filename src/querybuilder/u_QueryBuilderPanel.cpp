@@ -1,6 +1,7 @@
 #include "u_QueryBuilderPanel.h"
 
 #include "OKDialog.h"
+#include "u_Application.h"
 #include "u_Localization.h"
 #include "u_Numeric.h"
 #include "u_QueryGridView.h"
@@ -33,12 +34,12 @@ TQueryBuilderPanel::TQueryBuilderPanel(QWidget *parent)
 
     SetUpCodeEditor(*m_editor, SharedRegistry().SQLHighlighter);
     m_editor->setEdgeMode(QsciScintilla::EdgeNone);
-    connect(m_editor, &QsciScintilla::textChanged, this, [this] {
-        if (!m_showing)
-            m_model.SetSqlText(m_editor->text());
-    });
+    connect(m_editor, &QsciScintilla::textChanged, this, Guarded(this, [this] {
+                if (!m_showing)
+                    m_model.SetSqlText(m_editor->text());
+            }));
     connect(&m_model, &TQueryModel::QueryChanged, this, &TQueryBuilderPanel::ShowSql);
-    connect(m_grid, &TQueryGrid::FieldsDropped, this, &TQueryBuilderPanel::DropFieldsOnGrid);
+    connect(m_grid, &TQueryGrid::FieldsDropped, this, Guarded(this, &TQueryBuilderPanel::DropFieldsOnGrid));
     SetPaneHeights(50, 25);
     ShowSql();
 }

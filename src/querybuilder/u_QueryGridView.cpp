@@ -1,5 +1,6 @@
 #include "u_QueryGridView.h"
 
+#include "u_Application.h"
 #include "u_Localization.h"
 #include "u_QueryGrid.h"
 
@@ -113,9 +114,9 @@ TQueryGrid::TQueryGrid(TQueryGridModel &model, QWidget *parent)
     horizontalHeader()->setFont(headerFont);
     horizontalHeader()->setSectionsMovable(false);
     connect(m_menu->addAction(TranslateText(QStringLiteral("&Insert Row\tIns"))), &QAction::triggered, this,
-            &TQueryGrid::InsertRow);
+            Guarded(this, &TQueryGrid::InsertRow));
     connect(m_menu->addAction(TranslateText(QStringLiteral("&Delete Row\tDel"))), &QAction::triggered, this,
-            &TQueryGrid::DeleteRow);
+            Guarded(this, &TQueryGrid::DeleteRow));
     connect(&model, &QAbstractItemModel::modelReset, this, &TQueryGrid::ApplyColumns);
     ApplyColumns();
 }

@@ -1,5 +1,6 @@
 #include "u_TableMapPanel.h"
 
+#include "u_Application.h"
 #include "u_JoinSquare.h"
 #include "u_Localization.h"
 #include "u_Numeric.h"
@@ -62,7 +63,7 @@ TTableMapPanel::TTableMapPanel(TQueryModel &model, QWidget *parent)
     setFocusPolicy(Qt::ClickFocus);
     m_removalTimer.setInterval(50);
     m_removalTimer.setSingleShot(true);
-    connect(&m_removalTimer, &QTimer::timeout, this, &TTableMapPanel::RemoveQueued);
+    connect(&m_removalTimer, &QTimer::timeout, this, Guarded(this, &TTableMapPanel::RemoveQueued));
 
     m_addTableMenu->setTitle(TranslateText(QStringLiteral("&Add Table")));
     m_menu->addMenu(m_addTableMenu);
@@ -77,7 +78,8 @@ TTableMapPanel::TTableMapPanel(TQueryModel &model, QWidget *parent)
         action->setCheckable(true);
         action->setChecked(type == qtSelect);
         typeGroup->addAction(action);
-        connect(action, &QAction::triggered, this, [this, type] { m_model.SetQueryType(type, QString()); });
+        connect(action, &QAction::triggered, this,
+                Guarded(this, [this, type] { m_model.SetQueryType(type, QString()); }));
     }
     m_menu->addSeparator();
     QAction *testQuery = m_menu->addAction(TranslateText(QStringLiteral("&Test Query")));
@@ -248,10 +250,10 @@ void TTableMapPanel::RemoveQueued()
 
 void TTableMapPanel::QueueJoinRemoval(TJoinPanel *join)
 {
-    QTimer::singleShot(0, this, [this, join] {
-        if (HasJoin(join))
-            m_model.WorkArea().RemoveJoin(join);
-    });
+    QTimer::singleShot(0, this, Guarded(this, [this, join] {
+                           if (HasJoin(join))
+                               m_model.WorkArea().RemoveJoin(join);
+                       }));
 }
 
 void TTableMapPanel::FillAddTableMenu()
@@ -265,7 +267,8 @@ void TTableMapPanel::FillAddTableMenu()
         const QString name = table.TableName;
         QAction *action = m_addTableMenu->addAction(name);
         action->setEnabled(!map.HasTableBox(name) && map.OfferedTables().contains(name));
-        connect(action, &QAction::triggered, this, [this, name] { m_model.WorkArea().AddTable(name, false); });
+        connect(action, &QAction::triggered, this,
+                Guarded(this, [this, name] { m_model.WorkArea().AddTable(name, false); }));
     }
     const bool any = !m_addTableMenu->isEmpty();
     m_addTableMenu->menuAction()->setEnabled(any);

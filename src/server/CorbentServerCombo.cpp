@@ -2,6 +2,7 @@
 
 #include "FormConfigureXJPVX.h"
 #include "OKDialog.h"
+#include "u_Application.h"
 #include "u_CorePVX.h"
 #include "u_Localization.h"
 #include "u_Modal.h"
@@ -88,7 +89,7 @@ TCorbentServerCombo::TCorbentServerCombo(QWidget *parent)
     setItemDelegate(new TServerItemDelegate(this));
     setMaxVisibleItems(10);
     resize(200, height());
-    connect(this, &QComboBox::activated, this, &TCorbentServerCombo::ItemActivated);
+    connect(this, &QComboBox::activated, this, Guarded(this, &TCorbentServerCombo::ItemActivated));
     RefreshItems();
 }
 

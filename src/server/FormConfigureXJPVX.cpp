@@ -2,6 +2,7 @@
 
 #include "FormPVXPassword.h"
 #include "OKDialog.h"
+#include "u_Application.h"
 #include "u_Beep.h"
 #include "u_CorePVX.h"
 #include "u_Localization.h"
@@ -112,11 +113,11 @@ TfrmConfigureXJPVX::TfrmConfigureXJPVX(QWidget *parent) : TQVForm<QDialog>(paren
     cbPromptForPassword =
         Named(new QCheckBox(QStringLiteral("P&rompt for Password"), gbPVXSecurity), "cbPromptForPassword");
     cbPromptForPassword->setGeometry(kEditLeft, 110, 200, 17);
-    connect(cbPromptForPassword, &QCheckBox::toggled, this, [this] { PromptForPasswordClick(); });
+    connect(cbPromptForPassword, &QCheckBox::toggled, this, Guarded(this, [this] { PromptForPasswordClick(); }));
 
     btnTestConnection = Named(new TDazurBitBtn(QStringLiteral("&Test Connection"), this), "btnTestConnection");
     btnTestConnection->setGeometry(8, 368, 110, 25);
-    connect(btnTestConnection, &QPushButton::clicked, this, [this] { btnTestConnectionClick(); });
+    connect(btnTestConnection, &QPushButton::clicked, this, Guarded(this, [this] { btnTestConnectionClick(); }));
     btnOK = Named(new TDazurBitBtn(QStringLiteral("OK"), this), "btnOK");
     btnOK->setDefault(true);
     btnOK->SetModalResult(mrOk);

@@ -1,5 +1,6 @@
 #include "FormPVXPleaseWaitDialog.h"
 
+#include "u_Application.h"
 #include "u_Exception.h"
 #include "u_Localization.h"
 #include "u_Modal.h"
@@ -100,12 +101,12 @@ TfrmPVXPleaseWaitDialog::TfrmPVXPleaseWaitDialog(const std::atomic<bool> &postDo
     // refused.
     timerPostDone = Named(new QTimer(this), "timerPostDone");
     timerPostDone->setInterval(kWaitStep);
-    connect(timerPostDone, &QTimer::timeout, this, [this] {
-        if (m_done) {
-            timerPostDone->stop();
-            done(mrCancel);
-        }
-    });
+    connect(timerPostDone, &QTimer::timeout, this, Guarded(this, [this] {
+                if (m_done) {
+                    timerPostDone->stop();
+                    done(mrCancel);
+                }
+            }));
 }
 
 void TfrmPVXPleaseWaitDialog::FormShow()

@@ -67,7 +67,7 @@ TfrmWizardTemplate::TfrmWizardTemplate(QWidget *parent) : TQVForm<QDialog>(paren
 
     btnHelp = NavigationButton(this, "btnHelp", "&Help");
     btnHelp->hide();
-    connect(btnHelp, &QAbstractButton::clicked, this, &TfrmWizardTemplate::btnHelpClick);
+    connect(btnHelp, &QAbstractButton::clicked, this, Guarded(this, &TfrmWizardTemplate::btnHelpClick));
     btnWizardNavCancel = NavigationButton(this, "btnWizardNavCancel", "&Cancel");
     btnWizardNavPrevious = NavigationButton(this, "btnWizardNavPrevious", "< &Previous");
     btnWizardNavPrevious->setEnabled(false);
@@ -78,10 +78,13 @@ TfrmWizardTemplate::TfrmWizardTemplate(QWidget *parent) : TQVForm<QDialog>(paren
     // Next is the default button while it is shown and enabled.
     btnWizardNavNext->installEventFilter(this);
     // Finish and Cancel close the window themselves once their scripts ran.
-    connect(btnWizardNavCancel, &QAbstractButton::clicked, this, &TfrmWizardTemplate::btnWizardNavCancelClick);
-    connect(btnWizardNavPrevious, &QAbstractButton::clicked, this, &TfrmWizardTemplate::btnWizardNavPreviousClick);
-    connect(btnWizardNavNext, &QAbstractButton::clicked, this, &TfrmWizardTemplate::btnWizardNavNextClick);
-    connect(btnWizardNavOK, &QAbstractButton::clicked, this, &TfrmWizardTemplate::btnWizardNavOKClick);
+    connect(btnWizardNavCancel, &QAbstractButton::clicked, this,
+            Guarded(this, &TfrmWizardTemplate::btnWizardNavCancelClick));
+    connect(btnWizardNavPrevious, &QAbstractButton::clicked, this,
+            Guarded(this, &TfrmWizardTemplate::btnWizardNavPreviousClick));
+    connect(btnWizardNavNext, &QAbstractButton::clicked, this,
+            Guarded(this, &TfrmWizardTemplate::btnWizardNavNextClick));
+    connect(btnWizardNavOK, &QAbstractButton::clicked, this, Guarded(this, &TfrmWizardTemplate::btnWizardNavOKClick));
 
     odWizard.Title = QStringLiteral("Open File");
     odWizard.Filter = QStringLiteral("Quavindrel Report Templates (*.qvr, *.xml)|*.qvr;*.xml|All Files (*.*)|*.*");
@@ -426,8 +429,7 @@ void TfrmWizardTemplate::AbortWizard()
     setResult(mrCancel);
     // A control's script closes the window once it returned; the button
     // handlers close it themselves after restoring their buttons.
-    QMetaObject::invokeMethod(
-        this, [this] { CloseWhenAborted(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, Guarded(this, [this] { CloseWhenAborted(); }), Qt::QueuedConnection);
 }
 
 void TfrmWizardTemplate::DisableNextButton()

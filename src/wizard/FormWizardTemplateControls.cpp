@@ -9,6 +9,7 @@
 #include "FrameDualList.h"
 #include "FrameSortList.h"
 #include "OKDialog.h"
+#include "u_Application.h"
 #include "u_ChartSettings.h"
 #include "u_ColorBox.h"
 #include "u_EditorControlHooks.h"
@@ -125,7 +126,7 @@ QWidget *TfrmWizardTemplate::CreateWizardControl(QWidget *page, QWidget *contain
     };
     auto connectEvent = [this](QWidget *control, auto signal, void (TfrmWizardTemplate::*handler)(QWidget *)) {
         connect(static_cast<typename QtPrivate::FunctionPointer<decltype(signal)>::Object *>(control), signal, this,
-                [this, control, handler] { (this->*handler)(control); });
+                Guarded(this, [this, control, handler] { (this->*handler)(control); }));
     };
 
     QWidget *control = nullptr;
@@ -231,7 +232,8 @@ QWidget *TfrmWizardTemplate::CreateWizardControl(QWidget *page, QWidget *contain
     } else if (tagName == QLatin1String("PVXCOMBOBOX")) {
         auto *servers = new TCorbentServerCombo(container);
         servers->SetServerTypes(TServerTypes(stPVX));
-        connect(servers, &TCorbentServerCombo::ServerChanged, this, [this, servers] { PublicOnChange(servers); });
+        connect(servers, &TCorbentServerCombo::ServerChanged, this,
+                Guarded(this, [this, servers] { PublicOnChange(servers); }));
         control = servers;
     } else if (tagName == QLatin1String("IMAGE")) {
         auto *image = new QLabel(container);
@@ -332,12 +334,12 @@ QWidget *TfrmWizardTemplate::CreateWizardControl(QWidget *page, QWidget *contain
         button->setToolTip(TranslateText(QStringLiteral("Browse for Directory")));
         PlaceBrowseButton(edit, button);
         const bool folders = isTrue("DIRECTORYBROWSE");
-        connect(button, &QAbstractButton::clicked, this, [this, edit, folders] {
-            if (folders)
-                PublicBrowseDirectory(edit);
-            else
-                PublicBrowseFile(edit);
-        });
+        connect(button, &QAbstractButton::clicked, this, Guarded(this, [this, edit, folders] {
+                    if (folders)
+                        PublicBrowseDirectory(edit);
+                    else
+                        PublicBrowseFile(edit);
+                }));
         BrowseButtons.emplace_back(edit, button);
     }
     return control;
@@ -371,7 +373,8 @@ void TfrmWizardTemplate::PlaceProfileButtons(TCorbentServerCombo *combo)
         button->setGeometry(left, rect.y() - 1, side, side);
         button->setEnabled(combo->isEnabled());
         button->setVisible(!combo->isHidden());
-        connect(button, &QAbstractButton::clicked, this, [this, combo, click] { (this->*click)(combo); });
+        connect(button, &QAbstractButton::clicked, this,
+                Guarded(this, [this, combo, click] { (this->*click)(combo); }));
         left += side;
     }
 }

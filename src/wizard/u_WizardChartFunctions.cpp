@@ -3,6 +3,7 @@
 #include "FormSeriesEditor.h"
 #include "FormWizardTemplate.h"
 #include "FrameSortList.h"
+#include "u_Application.h"
 #include "u_ChartSettings.h"
 #include "u_ColorBox.h"
 #include "u_CorePVX.h"
@@ -246,7 +247,7 @@ public:
         setObjectName(QStringLiteral("qvChartPreview"));
         timerChartRefresh.setSingleShot(true);
         timerChartRefresh.setInterval(kChartPreviewDelay);
-        connect(&timerChartRefresh, &QTimer::timeout, this, &TChartPreview::timerChartRefreshTimer);
+        connect(&timerChartRefresh, &QTimer::timeout, this, Guarded(this, &TChartPreview::timerChartRefreshTimer));
     }
 
     static TChartPreview &Of(TfrmWizardTemplate &wizard)
@@ -368,7 +369,8 @@ public:
     {
         if (event->type() == QEvent::FocusOut) {
             QPointer<QWidget> control = qobject_cast<QWidget *>(watched);
-            QTimer::singleShot(0, this, [this, control] { RunChangeSection(m_wizard, control, m_section); });
+            QTimer::singleShot(0, this,
+                               Guarded(this, [this, control] { RunChangeSection(m_wizard, control, m_section); }));
         }
         return false;
     }
@@ -390,17 +392,19 @@ void HookSettingsControls(TfrmWizardTemplate &wizard, QTabWidget *pages, const Q
         for (QWidget *control : pages->widget(i)->findChildren<QWidget *>()) {
             auto change = [window, control, section] { RunChangeSection(window, control, section); };
             if (auto *colors = qobject_cast<TColorBox *>(control)) {
-                QObject::connect(colors, &QComboBox::currentIndexChanged, &wizard, [window, colors, change] {
-                    if (window)
-                        window->PublicOnChange(colors);
-                    change();
-                });
+                QObject::connect(colors, &QComboBox::currentIndexChanged, &wizard,
+                                 Guarded(&wizard, [window, colors, change] {
+                                     if (window)
+                                         window->PublicOnChange(colors);
+                                     change();
+                                 }));
             } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
-                QObject::connect(combo, &QComboBox::currentIndexChanged, &wizard, change);
+                QObject::connect(combo, &QComboBox::currentIndexChanged, &wizard, Guarded(&wizard, change));
             } else if (auto *spin = qobject_cast<QSpinBox *>(control)) {
-                QObject::connect(spin, &QSpinBox::valueChanged, &wizard, change);
+                QObject::connect(spin, &QSpinBox::valueChanged, &wizard, Guarded(&wizard, change));
             } else if (qobject_cast<QCheckBox *>(control) || qobject_cast<QRadioButton *>(control)) {
-                QObject::connect(static_cast<QAbstractButton *>(control), &QAbstractButton::clicked, &wizard, change);
+                QObject::connect(static_cast<QAbstractButton *>(control), &QAbstractButton::clicked, &wizard,
+                                 Guarded(&wizard, change));
             } else if (qobject_cast<QLineEdit *>(control) && !qobject_cast<QAbstractSpinBox *>(control->parent()) &&
                        !qobject_cast<QComboBox *>(control->parent())) {
                 control->installEventFilter(exitHook);
@@ -425,10 +429,10 @@ void SetupGraph(TfrmWizardTemplate &wizard, TChartTypeList *chartTypes, TfrmSort
     for (const QString &type : ChartTypeNames())
         chartTypes->addItem(TranslateText(type));
     chartTypes->OnClick = [](TChartTypeList *sender) { LoadChartSubTypes(sender); };
-    QObject::connect(chartTypes, &QListWidget::currentRowChanged, chartTypes, [chartTypes] {
-        if (chartTypes->OnClick)
-            chartTypes->OnClick(chartTypes);
-    });
+    QObject::connect(chartTypes, &QListWidget::currentRowChanged, chartTypes, Guarded(chartTypes, [chartTypes] {
+                         if (chartTypes->OnClick)
+                             chartTypes->OnClick(chartTypes);
+                     }));
     chartTypes->setCurrentRow(0);
 
     QListWidget *seriesList = seriesSort->lbItems;
@@ -567,7 +571,8 @@ void LoadChartSubTypes(TChartTypeList *chartTypes)
         button->ChartAttributes = subType.ChartAttributes;
         button->SeriesAttributes = subType.SeriesAttributes;
         button->setToolTip(TranslateText(subType.Name));
-        QObject::connect(button, &QAbstractButton::clicked, button, [button] { SubTypeClick(button); });
+        QObject::connect(button, &QAbstractButton::clicked, button,
+                         Guarded(button, [button] { SubTypeClick(button); }));
         button->show();
     }
     const QList<TChartSpeedButton *> buttons = PanelButtons(panel);

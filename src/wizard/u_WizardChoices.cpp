@@ -1,5 +1,6 @@
 #include "u_WizardChoices.h"
 
+#include "u_Application.h"
 #include "u_FileSafety.h"
 #include "u_FileUtils.h"
 #include "u_Localization.h"
@@ -201,10 +202,10 @@ void SetupChoiceList(TDataPanel *container, bool groupLayouts, TChoiceKind kind,
         const int height = choice->sizeHint().height();
         choice->setGeometry(8, (height + 8) * int(made.size()) + 8, std::max(width, 1), height);
         bottom = choice->geometry().bottom() + 8;
-        QObject::connect(choice, &QRadioButton::toggled, choice, [choice](bool on) {
-            if (on)
-                ChangeStyleLayoutImage(choice);
-        });
+        QObject::connect(choice, &QRadioButton::toggled, choice, Guarded(choice, [choice](bool on) {
+                             if (on)
+                                 ChangeStyleLayoutImage(choice);
+                         }));
         choice->show();
         made.push_back(choice);
     }
@@ -281,10 +282,11 @@ void AddChoiceFunctions(TScriptLibrary &library)
                          }});
     for (const auto &setup : {std::pair{"SetupStyles", ckStyle}, std::pair{"SetupThemes", ckTheme}}) {
         const auto kind = setup.second;
-        library.AddFunction({QLatin1String(setup.first), {container, picture}, K::None, [kind](const TScriptCall &call) {
-                                 SetupChoiceList(call.Object<TDataPanel>(0), false, kind, call.Object<QLabel>(1));
-                                 return QVariant();
-                             }});
+        library.AddFunction(
+            {QLatin1String(setup.first), {container, picture}, K::None, [kind](const TScriptCall &call) {
+                 SetupChoiceList(call.Object<TDataPanel>(0), false, kind, call.Object<QLabel>(1));
+                 return QVariant();
+             }});
     }
     library.AddFunction({QStringLiteral("SetupExtraInfo"),
                          {container, otherContainer, otherContainer, otherContainer},

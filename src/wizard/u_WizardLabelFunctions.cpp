@@ -2,6 +2,7 @@
 
 #include "FormWizardTemplate.h"
 #include "FrameDualList.h"
+#include "u_Application.h"
 #include "u_ExceptionLog.h"
 #include "u_IniFiles.h"
 #include "u_Localization.h"
@@ -148,10 +149,10 @@ public:
             // The combo's own change event waits for the new sheet's stocks,
             // so that its script shows the stock now selected.
             disconnect(combo, &QComboBox::currentIndexChanged, parent(), nullptr);
-            connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] {
-                LabelSheetChanged(combo);
-                static_cast<TfrmWizardTemplate *>(parent())->PublicOnChange(combo);
-            });
+            connect(combo, &QComboBox::currentIndexChanged, this, Guarded(this, [this, combo] {
+                        LabelSheetChanged(combo);
+                        static_cast<TfrmWizardTemplate *>(parent())->PublicOnChange(combo);
+                    }));
         }
         pair->List = list;
         return *pair;

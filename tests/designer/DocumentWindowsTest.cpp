@@ -587,8 +587,19 @@ TEST_F(DocumentWindowsTest, ATabChangeHoldsThePaintingUntilItEndsAlsoWhenAStepFa
             throw Exception(QStringLiteral("panel failed"));
     };
 
-    EXPECT_ANY_THROW(Window->Areas().Documents->tsMDITabsChange(0));
-    EXPECT_EQ(painting, QList<bool>{false});
+    // The window's activation, which the switch sets off, reports its own
+    // failing step as the application's; the switch then fails on its step.
+    QStringList shown;
+    {
+        test::TScopedResponder responder([&shown](const TModalRequest &request) -> std::optional<int> {
+            shown << request.Text;
+            return mrOk;
+        });
+        EXPECT_ANY_THROW(Window->Areas().Documents->tsMDITabsChange(0));
+    }
+    EXPECT_EQ(painting, (QList<bool>{false, false}));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("panel failed"))) << qPrintable(shown[0]);
     EXPECT_TRUE(Window->updatesEnabled());
     EXPECT_FALSE(Window->Areas().Documents->TabChangeGuard);
 

@@ -9,6 +9,7 @@
 #include "u_DTDParser.h"
 #include "u_DocumentWindows.h"
 #include "u_ElementInsertion.h"
+#include "u_Exception.h"
 #include "u_ExceptionLog.h"
 #include "u_ImageList.h"
 #include "u_Localization.h"
@@ -583,6 +584,55 @@ TEST_F(MainWindowTest, ThrowErrorRaisesOnlyWhenTheFirstArgumentAllowsIt)
         window->QueryBuilderOpen = false;
         Exit(*window);
     }
+}
+
+TEST_F(MainWindowTest, AFailingCommandIsReportedAsTheWindowsAndRunsAgain)
+{
+    // A command carried out straight from its action, as a menu's click
+    // does once its event is over.
+    MarkFirstRunDone();
+    SetProgramArguments(QStringList{QStringLiteral("-allowThrowError")});
+    auto window = Create();
+    window->show();
+    Shown.clear();
+    test::TScopedResponder responder([this](const TModalRequest &request) -> std::optional<int> {
+        Shown << request.Text;
+        return mrOk;
+    });
+    QAction *raise = window->Action(QStringLiteral("acThrowError"));
+    EXPECT_NO_THROW(raise->trigger());
+    EXPECT_NO_THROW(raise->trigger());
+    ASSERT_EQ(Shown.size(), 2);
+    for (const QString &text : std::as_const(Shown)) {
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Object: TfrmQVReportBuilder, frmQVReportBuilder")))
+            << qPrintable(text);
+        EXPECT_TRUE(text.contains(QStringLiteral("Throw Error here"))) << qPrintable(text);
+    }
+    EXPECT_TRUE(Exit(*window));
+}
+
+TEST_F(MainWindowTest, AFailureInTheFirstUpWorkIsReportedAsTheWindowsAndTheWindowGoesOn)
+{
+    // The first-up timer's work asks about a missing file named on the
+    // command line; the question itself fails.
+    MarkFirstRunDone();
+    SetProgramArguments(QStringList{test::TempFolder() + QStringLiteral("/missing.qvr")});
+    auto window = Create();
+    Shown.clear();
+    test::TScopedResponder responder([this](const TModalRequest &request) -> std::optional<int> {
+        Shown << request.Text;
+        if (Shown.size() == 1)
+            throw Exception(QStringLiteral("The question failed"));
+        return mrOk;
+    });
+    window->show();
+    QTRY_COMPARE(Shown.size(), 2);
+    EXPECT_TRUE(Shown[0].contains(QStringLiteral("missing.qvr"))) << qPrintable(Shown[0]);
+    EXPECT_TRUE(Shown[1].startsWith(QStringLiteral("Object: TfrmQVReportBuilder, frmQVReportBuilder")))
+        << qPrintable(Shown[1]);
+    EXPECT_TRUE(Shown[1].contains(QStringLiteral("The question failed"))) << qPrintable(Shown[1]);
+    EXPECT_FALSE(window->FirstUpTimer->isActive());
+    EXPECT_TRUE(Exit(*window));
 }
 
 TEST_F(MainWindowTest, AColourPickerFollowsItsCommand)

@@ -2,9 +2,12 @@
 
 #include "DazurButton.h"
 #include "QvTestMain.h"
+#include "u_Application.h"
+#include "u_Exception.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace qv {
@@ -84,6 +87,38 @@ TEST(InputBoxTest, HelpFollowsTheContext)
             EXPECT_EQ(run.HelpTopic, c.Context);
         }
     }
+}
+
+TEST(InputBoxTest, AFailingHelpIsReportedAsTheBoxsAndTheBoxGoesOn)
+{
+    QList<QObject *> senders;
+    QStringList messages;
+    const auto restore = qScopeGuard(
+        [previousHelp =
+             TApplication::SetHelpContextHandler([](int) { throw Exception(QStringLiteral("No help here")); }),
+         previous = SetExceptionHandler([&senders, &messages](QObject *sender, const std::exception &error) {
+             senders << sender;
+             messages << ExceptionMessage(error);
+         })] {
+            TApplication::SetHelpContextHandler(previousHelp);
+            SetExceptionHandler(previous);
+        });
+    QObject *box = nullptr;
+    test::TScopedResponder responder([&box](const TModalRequest &request) -> std::optional<int> {
+        auto *form = dynamic_cast<TfrmInputBox *>(request.Dialog);
+        if (!form)
+            return mrCancel;
+        box = form;
+        EXPECT_NO_THROW(form->btnHelp->click());
+        form->edText->setText(QStringLiteral("http://typed"));
+        return mrOk;
+    });
+    QString value;
+    EXPECT_TRUE(
+        ShowInputBox(QStringLiteral("Preview URL"), QStringLiteral("Enter the address:"), QString(), 19, value));
+    EXPECT_EQ(value, QStringLiteral("http://typed"));
+    EXPECT_EQ(messages, QStringList(QStringLiteral("No help here")));
+    EXPECT_EQ(senders, QList<QObject *>({box}));
 }
 
 } // namespace

@@ -1,7 +1,15 @@
 #include "InspectorFixture.h"
 
+#include "u_Application.h"
 #include "u_ColorUtils.h"
+#include "u_Exception.h"
 #include "u_ZQColorPickerForm.h"
+
+#include <QScopeGuard>
+#include <QToolButton>
+
+#include <functional>
+#include <utility>
 
 using namespace qv;
 using qv::test::InspectorFixture;
@@ -230,4 +238,66 @@ TEST_F(PropertyEditors, GlyphsHaveTheirSizes)
         for (int x = 0; x < 10; ++x)
             dark += qAlpha(dots.pixel(x, y)) > 0 ? 1 : 0;
     EXPECT_EQ(dark, 12); // three dots of 2 x 2
+}
+
+TEST_F(PropertyEditors, AFailingCommitGoesToTheApplicationsHandlerAndTheNextCommitRuns)
+{
+    // The owner fails to take the first value each editor commits straight
+    // from its signal: a pick from the combo's list, a click on the button.
+    QList<QObject *> senders;
+    QStringList messages;
+    const auto restore = qScopeGuard(
+        [previous = SetExceptionHandler([&senders, &messages](QObject *sender, const std::exception &error) {
+             senders << sender;
+             messages << ExceptionMessage(error);
+         })] { SetExceptionHandler(previous); });
+    bool refuse = false;
+    tree->OnPostData = [this, &refuse, post = tree->OnPostData](PVirtualNode node, const QString &oldValue,
+                                                                const QString &newValue) {
+        if (std::exchange(refuse, false))
+            throw Exception(QStringLiteral("The owner refused"));
+        post(node, oldValue, newValue);
+    };
+    tree->OnExtendedButtonClick = [](PVirtualNode, QString &value, bool &) { value += QStringLiteral("!"); };
+    const PVirtualNode align = Add(QStringLiteral("align"), QStringLiteral("Left"), vtCombo);
+    Row(align)->Items = {QStringLiteral("Left"), QStringLiteral("Right")};
+    const PVirtualNode file = Add(QStringLiteral("file"), QStringLiteral("a.png"), vtExtended);
+
+    struct Case
+    {
+        const char *Name;
+        PVirtualNode Row;
+        std::function<QObject *(int round)> Commit; // gives the committing editor
+    };
+    const Case cases[] = {
+        {"combo pick", align,
+         [this](int round) -> QObject * {
+             TVTPropertyCombo *combo = tree->Combo();
+             combo->LoadList();
+             combo->setCurrentIndex(1 - round);
+             Q_EMIT combo->activated(1 - round);
+             return combo;
+         }},
+        {"button click", file,
+         [this](int) -> QObject * {
+             tree->Extended()->Button()->click();
+             return tree->Extended();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        senders.clear();
+        messages.clear();
+        Select(c.Row);
+        log.clear();
+        refuse = true;
+        QObject *editor = nullptr;
+        EXPECT_NO_THROW(editor = c.Commit(0));
+        EXPECT_EQ(messages, QStringList(QStringLiteral("The owner refused")));
+        EXPECT_EQ(senders, QList<QObject *>({editor}));
+        EXPECT_NO_THROW(c.Commit(1));
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log.last().startsWith(QStringLiteral("post:"))) << qPrintable(log.join(QLatin1Char(' ')));
+        EXPECT_EQ(messages.size(), 1);
+    }
 }

@@ -226,3 +226,59 @@ TEST_F(ApplicationTest, AFailingHandlerIsSwallowed)
     loop.exec();
     SUCCEED();
 }
+
+TEST_F(ApplicationTest, AGuardedHandlerHandsEveryFailureOnAsItsContextsAndRunsAgain)
+{
+    // A click straight from code has no event around it: only the guard
+    // stands between the handler and the caller.
+    QObject window;
+    QPushButton button;
+    int calls = 0;
+    QObject::connect(&button, &QPushButton::clicked, &window, Guarded(&window, [&calls] {
+        ++calls;
+        if (calls == 1)
+            throw Exception(QStringLiteral("slot failed"));
+        if (calls == 2)
+            throw 42;
+    }));
+    for (int click = 0; click < 3; ++click)
+        EXPECT_NO_THROW(button.click());
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(m_messages, QStringList({"slot failed", "Unknown exception"}));
+    EXPECT_EQ(m_senders, QList<QObject *>({&window, &window}));
+}
+
+namespace {
+
+struct TNameRecorder : QObject
+{
+    QStringList Names;
+    int Calls = 0;
+    void Take(const QString &name)
+    {
+        if (name == QLatin1String("bad"))
+            throw Exception(QStringLiteral("bad name"));
+        Names << name;
+    }
+    void Count() { ++Calls; }
+};
+
+} // namespace
+
+TEST_F(ApplicationTest, AGuardedHandlerTakesTheLeadingArgumentsItAccepts)
+{
+    QObject source;
+    TNameRecorder recorder;
+    QStringList seenByLambda;
+    QObject::connect(&source, &QObject::objectNameChanged, &recorder, Guarded(&recorder, &TNameRecorder::Take));
+    QObject::connect(&source, &QObject::objectNameChanged, &recorder, Guarded(&recorder, &TNameRecorder::Count));
+    QObject::connect(&source, &QObject::objectNameChanged, &recorder,
+                     Guarded(&recorder, [&seenByLambda](const QString &name) { seenByLambda << name; }));
+    for (const char *name : {"one", "bad", "two"})
+        EXPECT_NO_THROW(source.setObjectName(QLatin1String(name)));
+    EXPECT_EQ(recorder.Names, QStringList({"one", "two"}));
+    EXPECT_EQ(recorder.Calls, 3);
+    EXPECT_EQ(seenByLambda, QStringList({"one", "bad", "two"}));
+    EXPECT_EQ(m_messages, QStringList({"bad name"}));
+    EXPECT_EQ(m_senders, QList<QObject *>({&recorder}));
+}

@@ -3,6 +3,7 @@
 #include "DazurButton.h"
 #include "FormQVReportBase.h"
 #include "OKDialog.h"
+#include "u_Application.h"
 #include "u_Localization.h"
 #include "u_Modal.h"
 #include "u_Paths.h"
@@ -278,8 +279,8 @@ bool TFolderDialog::Execute()
     window.Model->setRootPath(root);
     window.tvFolders->setRootIndex(window.Model->index(root));
     connect(window.tvFolders->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TFolderDialog::SelectionChanged);
-    connect(window.btnCreateFolder, &QPushButton::clicked, this, &TFolderDialog::CreateFolderClick);
+            Guarded(this, &TFolderDialog::SelectionChanged));
+    connect(window.btnCreateFolder, &QPushButton::clicked, this, Guarded(this, &TFolderDialog::CreateFolderClick));
     SelectionChanged();
     SelectPath(m_directory);
     window.tvFolders->setFocus();

@@ -1,5 +1,6 @@
 #include "FormQVNameValueBase.h"
 
+#include "u_Application.h"
 #include "u_Modal.h"
 #include "u_ReportTextUtils.h"
 
@@ -63,10 +64,10 @@ TfrmQVNameValueBase::TfrmQVNameValueBase(QWidget *parent) : TQVForm<QDialog>(par
     SetButtonGlyph(*btnUp, 7, false);
     SetButtonGlyph(*btnDown, 6, false);
 
-    connect(btnEdit, &QPushButton::clicked, this, [this] { btnEditClick(); });
-    connect(lvNameValuePairs, &QTreeWidget::itemDoubleClicked, this, [this] { btnEditClick(); });
-    connect(btnUp, &QPushButton::clicked, this, &TfrmQVNameValueBase::btnUpClick);
-    connect(btnDown, &QPushButton::clicked, this, &TfrmQVNameValueBase::btnDownClick);
+    connect(btnEdit, &QPushButton::clicked, this, Guarded(this, [this] { btnEditClick(); }));
+    connect(lvNameValuePairs, &QTreeWidget::itemDoubleClicked, this, Guarded(this, [this] { btnEditClick(); }));
+    connect(btnUp, &QPushButton::clicked, this, Guarded(this, &TfrmQVNameValueBase::btnUpClick));
+    connect(btnDown, &QPushButton::clicked, this, Guarded(this, &TfrmQVNameValueBase::btnDownClick));
 }
 
 void TfrmQVNameValueBase::FormShow()

@@ -2,6 +2,7 @@
 
 #include "FoldrDlg.h"
 #include "OKDialog.h"
+#include "u_Application.h"
 #include "u_Localization.h"
 #include "u_Modal.h"
 #include "u_Paths.h"
@@ -124,10 +125,10 @@ TfrmSearch::TfrmSearch(QWidget *parent) : TfrmQVDialogBase(parent)
 
     btnOK->setText(QStringLiteral("&Find"));
     btnOK->SetModalResult(mrNone);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmSearch::btnOKClick);
-    connect(btnBrowse, &QPushButton::clicked, this, &TfrmSearch::btnBrowseClick);
+    connect(btnOK, &QPushButton::clicked, this, Guarded(this, &TfrmSearch::btnOKClick));
+    connect(btnBrowse, &QPushButton::clicked, this, Guarded(this, &TfrmSearch::btnBrowseClick));
     for (QRadioButton *scope : {rbActiveFile, rbOpenFiles, rbDirectory})
-        connect(scope, &QRadioButton::toggled, this, &TfrmSearch::CheckDirectoryOptions);
+        connect(scope, &QRadioButton::toggled, this, Guarded(this, &TfrmSearch::CheckDirectoryOptions));
 }
 
 void TfrmSearch::FormCreate()

@@ -1,5 +1,6 @@
 #include "PleaseWaitDialog.h"
 
+#include "u_Application.h"
 #include "u_Modal.h"
 
 #include <QLabel>
@@ -26,12 +27,13 @@ TfrmPleaseWaitDialog::TfrmPleaseWaitDialog(QWidget *parent) : TQVForm<QDialog>(p
 
     Timerflash = Named(new QTimer(this), "Timerflash");
     Timerflash->setInterval(1000);
-    connect(Timerflash, &QTimer::timeout, this, [this] { lblMessage->setVisible(!lblMessage->isVisible()); });
+    connect(Timerflash, &QTimer::timeout, this,
+            Guarded(this, [this] { lblMessage->setVisible(!lblMessage->isVisible()); }));
 
     timerFirstUp = Named(new QTimer(this), "timerFirstUp");
     timerFirstUp->setInterval(25);
     timerFirstUp->setSingleShot(true);
-    connect(timerFirstUp, &QTimer::timeout, this, &TfrmPleaseWaitDialog::RunWork);
+    connect(timerFirstUp, &QTimer::timeout, this, Guarded(this, &TfrmPleaseWaitDialog::RunWork));
 }
 
 void TfrmPleaseWaitDialog::FormShow()

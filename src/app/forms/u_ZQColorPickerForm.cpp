@@ -1,6 +1,7 @@
 #include "u_ZQColorPickerForm.h"
 
 #include "DazurButton.h"
+#include "u_Application.h"
 #include "u_ColorDialog.h"
 #include "u_ColorUtils.h"
 
@@ -250,19 +251,20 @@ TfrmZQColorPicker::TfrmZQColorPicker(QWidget *owner)
 
     edColor = Named(new QLineEdit(pnlTop), "edColor");
     edColor->setGeometry(57, 2, 89, 22);
-    connect(edColor, &QLineEdit::textEdited, this, &TfrmZQColorPicker::edColorChange);
+    connect(edColor, &QLineEdit::textEdited, this, Guarded(this, &TfrmZQColorPicker::edColorChange));
 
     btnDefault = Named(new TDazurBitBtn(pnlTop), "btnDefault");
     btnDefault->setGeometry(151, 4, 19, 18);
     btnDefault->setToolTip(QStringLiteral("Default Color"));
     btnDefault->SetGlyph(DefaultGlyph());
-    connect(btnDefault, &QPushButton::clicked, this, &TfrmZQColorPicker::btnDefaultClick);
+    connect(btnDefault, &QPushButton::clicked, this, Guarded(this, &TfrmZQColorPicker::btnDefaultClick));
 
     btnDefaultColorPicker = Named(new TDazurBitBtn(pnlTop), "btnDefaultColorPicker");
     btnDefaultColorPicker->setGeometry(172, 4, 19, 18);
     btnDefaultColorPicker->setToolTip(QStringLiteral("System Color Picker"));
     btnDefaultColorPicker->SetGlyph(SystemPickerGlyph());
-    connect(btnDefaultColorPicker, &QPushButton::clicked, this, &TfrmZQColorPicker::btnDefaultColorPickerClick);
+    connect(btnDefaultColorPicker, &QPushButton::clicked, this,
+            Guarded(this, &TfrmZQColorPicker::btnDefaultColorPickerClick));
 
     pmColorSchemes = Named(new QMenu(this), "pmColorSchemes");
     const std::pair<const char *, const char *> schemes[ColorPaletteCount] = {{"pmiColorCubes", "Color Cubes"},
@@ -272,14 +274,15 @@ TfrmZQColorPicker::TfrmZQColorPicker(QWidget *owner)
                                                                               {"pmiGrayScale", "Grayscale"}};
     for (int tag = 0; tag < ColorPaletteCount; ++tag) {
         QAction *item = Named(pmColorSchemes->addAction(QLatin1String(schemes[tag].second)), schemes[tag].first);
-        connect(item, &QAction::triggered, this, [this, tag] { ChangePalette(tag); });
+        connect(item, &QAction::triggered, this, Guarded(this, [this, tag] { ChangePalette(tag); }));
     }
 
     btnPopupMenu = Named(new TDazurBitBtn(pnlTop), "btnPopupMenu");
     btnPopupMenu->setGeometry(236, 0, 15, 25);
     btnPopupMenu->SetGlyph(MenuArrowGlyph());
-    connect(btnPopupMenu, &QPushButton::clicked, this,
-            [this] { pmColorSchemes->popup(btnPopupMenu->mapToGlobal(btnPopupMenu->rect().bottomLeft())); });
+    connect(btnPopupMenu, &QPushButton::clicked, this, Guarded(this, [this] {
+                pmColorSchemes->popup(btnPopupMenu->mapToGlobal(btnPopupMenu->rect().bottomLeft()));
+            }));
 
     Grid = Named(new TZQColorGrid(this), "ColorGrid");
     Grid->setGeometry(0, 26, 253, 145);
@@ -416,7 +419,7 @@ void TfrmZQColorPicker::FormShow()
     delete timerColor.data();
     timerColor = new QTimer(this);
     timerColor->setInterval(100);
-    connect(timerColor, &QTimer::timeout, this, [this] { SampleColorAt(QCursor::pos()); });
+    connect(timerColor, &QTimer::timeout, this, Guarded(this, [this] { SampleColorAt(QCursor::pos()); }));
     timerColor->start();
     m_closing = false;
     m_lastSample = QPoint(-1, -1);

@@ -1,5 +1,6 @@
 #include "DazurButton.h"
 
+#include "u_Application.h"
 #include "u_Color.h"
 
 #include <QCursor>
@@ -85,12 +86,12 @@ QImage RecolouredDisabledImage(QImage image, const QColor &highlight, const QCol
 TFlatButtonBase::TFlatButtonBase(QWidget *parent) : QPushButton(parent)
 {
     resize(kCreatedSize);
-    connect(this, &QPushButton::clicked, this, [this] {
-        if (m_modalResult == 0)
-            return;
-        if (auto *dialog = qobject_cast<QDialog *>(window()))
-            dialog->done(m_modalResult);
-    });
+    connect(this, &QPushButton::clicked, this, Guarded(this, [this] {
+                if (m_modalResult == 0)
+                    return;
+                if (auto *dialog = qobject_cast<QDialog *>(window()))
+                    dialog->done(m_modalResult);
+            }));
 }
 
 QRect TFlatButtonBase::DrawFace(QPainter &painter) const

@@ -2,6 +2,7 @@
 
 #include "DazurButton.h"
 #include "FormQVReportBase.h"
+#include "u_Application.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -111,7 +112,7 @@ TfrmDualList::TfrmDualList(QWidget *parent) : QWidget(parent)
         auto *button = Named(new TDazurBitBtn(QLatin1String(caption), pnlSpacer), name);
         button->resize(24, 23);
         button->setToolTip(QLatin1String(hint));
-        connect(button, &QPushButton::clicked, this, handler);
+        connect(button, &QPushButton::clicked, this, Guarded(this, handler));
         return button;
     };
     btnSelect = transferButton("btnSelect", ">", "Select", &TfrmDualList::btnSelectClick);
@@ -120,11 +121,11 @@ TfrmDualList::TfrmDualList(QWidget *parent) : QWidget(parent)
     btnUnSelectAll = transferButton("btnUnSelectAll", "<<", "Unselect All", &TfrmDualList::btnUnSelectAllClick);
 
     Order = MakeOrderButtons(*this);
-    connect(Order.btnMoveUp, &QPushButton::clicked, this, &TfrmDualList::btnMoveUpClick);
-    connect(Order.btnMoveDown, &QPushButton::clicked, this, &TfrmDualList::btnMoveDownClick);
+    connect(Order.btnMoveUp, &QPushButton::clicked, this, Guarded(this, &TfrmDualList::btnMoveUpClick));
+    connect(Order.btnMoveDown, &QPushButton::clicked, this, Guarded(this, &TfrmDualList::btnMoveDownClick));
 
-    connect(lbAvailable, &QListWidget::itemDoubleClicked, this, &TfrmDualList::btnSelectClick);
-    connect(lbSelected, &QListWidget::itemDoubleClicked, this, &TfrmDualList::btnUnSelectClick);
+    connect(lbAvailable, &QListWidget::itemDoubleClicked, this, Guarded(this, &TfrmDualList::btnSelectClick));
+    connect(lbSelected, &QListWidget::itemDoubleClicked, this, Guarded(this, &TfrmDualList::btnUnSelectClick));
     lbAvailable->OnDrop = [this] { btnUnSelectClick(); };
     lbSelected->OnDrop = [this] { btnSelectClick(); };
     lbAvailable->installEventFilter(this);

@@ -2,6 +2,7 @@
 
 #include "DazurButton.h"
 #include "FormQVReportBase.h"
+#include "u_Application.h"
 
 #include <QKeyEvent>
 
@@ -15,8 +16,8 @@ TfrmSortList::TfrmSortList(QWidget *parent) : QWidget(parent)
     lbItems->setSelectionMode(QAbstractItemView::SingleSelection);
     lbItems->installEventFilter(this);
     Order = MakeOrderButtons(*this);
-    connect(Order.btnMoveUp, &QPushButton::clicked, this, &TfrmSortList::btnMoveUpClick);
-    connect(Order.btnMoveDown, &QPushButton::clicked, this, &TfrmSortList::btnMoveDownClick);
+    connect(Order.btnMoveUp, &QPushButton::clicked, this, Guarded(this, &TfrmSortList::btnMoveUpClick));
+    connect(Order.btnMoveDown, &QPushButton::clicked, this, Guarded(this, &TfrmSortList::btnMoveDownClick));
     resize(320, 240);
 }
 

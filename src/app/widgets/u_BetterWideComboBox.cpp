@@ -1,4 +1,5 @@
 #include "u_BetterWideComboBox.h"
+#include "u_Application.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -12,7 +13,7 @@ namespace qv {
 
 TBetterWideComboBox::TBetterWideComboBox(QWidget *parent) : QComboBox(parent), m_dropDownWidth(width())
 {
-    connect(this, qOverload<int>(&QComboBox::highlighted), this, &TBetterWideComboBox::ItemHighlighted);
+    connect(this, qOverload<int>(&QComboBox::highlighted), this, Guarded(this, &TBetterWideComboBox::ItemHighlighted));
 }
 
 TBetterWideComboBox::~TBetterWideComboBox()

@@ -1,5 +1,6 @@
 #include "u_ColorBox.h"
 
+#include "u_Application.h"
 #include "u_ColorDialog.h"
 #include "u_ColorUtils.h"
 #include "u_Localization.h"
@@ -30,12 +31,12 @@ TColorBox::TColorBox(QWidget *parent) : QComboBox(parent)
     for (const auto &[color, name] : standardColors)
         addItem(Swatch(color), TranslateText(QString::fromLatin1(name)), QVariant::fromValue(color));
     setCurrentIndex(-1);
-    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index == m_customIndex && index >= 0)
-            ChooseCustomColor();
-        else
-            m_lastIndex = index;
-    });
+    connect(this, &QComboBox::currentIndexChanged, this, Guarded(this, [this](int index) {
+                if (index == m_customIndex && index >= 0)
+                    ChooseCustomColor();
+                else
+                    m_lastIndex = index;
+            }));
 }
 
 void TColorBox::AddExtendedColors()

@@ -1,4 +1,5 @@
 #include "u_ToolPalette.h"
+#include "u_Application.h"
 
 #include <QGridLayout>
 #include <QToolButton>
@@ -60,11 +61,11 @@ void TToolPalette::Rebuild()
         button->setCheckable(true);
         button->setAutoRaise(true);
         button->setIconSize(QSize(16, 16));
-        connect(button, &QToolButton::clicked, this, [this, cell] {
-            SetSelectedCell(cell);
-            if (OnCellClick)
-                OnCellClick(this, cell);
-        });
+        connect(button, &QToolButton::clicked, this, Guarded(this, [this, cell] {
+                    SetSelectedCell(cell);
+                    if (OnCellClick)
+                        OnCellClick(this, cell);
+                }));
         m_buttons << button;
     }
     for (int cell = 0; cell < count; ++cell)

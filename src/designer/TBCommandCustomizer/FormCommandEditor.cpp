@@ -313,35 +313,37 @@ TfrmCommandEditor::TfrmCommandEditor(QWidget *parent) : TQVForm<QDialog>(parent)
     const QSize size = sizeHint().expandedTo(QSize(581, 297));
     SetClientSize(size.width(), size.height());
 
-    connect(lbCategory, &QListWidget::currentRowChanged, this, [this] {
-        CommitCommand();
-        m_selectedCommand = -1;
-        FillCommandList();
-    });
-    connect(lvCommand, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
-        if (current) {
-            SelectCommand(current->data(0, Qt::UserRole).toInt());
-            return;
-        }
-        CommitCommand();
-        m_selectedCommand = -1;
-        pnlEditor->hide();
-    });
-    connect(lvCommand, &QTreeWidget::itemActivated, this, [this] { hkShortCut->setFocus(); });
+    connect(lbCategory, &QListWidget::currentRowChanged, this, Guarded(this, [this] {
+                CommitCommand();
+                m_selectedCommand = -1;
+                FillCommandList();
+            }));
+    connect(lvCommand, &QTreeWidget::currentItemChanged, this, Guarded(this, [this](QTreeWidgetItem *current) {
+                if (current) {
+                    SelectCommand(current->data(0, Qt::UserRole).toInt());
+                    return;
+                }
+                CommitCommand();
+                m_selectedCommand = -1;
+                pnlEditor->hide();
+            }));
+    connect(lvCommand, &QTreeWidget::itemActivated, this, Guarded(this, [this] { hkShortCut->setFocus(); }));
     btnImage->OnSelectImage = [this](TImageSelectorButton *, int image) { CommandImageChosen(image); };
-    connect(btnActionDefaults, &QAbstractButton::clicked, this, &TfrmCommandEditor::RestoreActionDefaults);
-    connect(pcEditor, &QTabWidget::currentChanged, btnImage, &TImageSelectorButton::ClosePopup);
+    connect(btnActionDefaults, &QAbstractButton::clicked, this,
+            Guarded(this, &TfrmCommandEditor::RestoreActionDefaults));
+    connect(pcEditor, &QTabWidget::currentChanged, btnImage, Guarded(btnImage, &TImageSelectorButton::ClosePopup));
 
-    connect(clbToolbars, &QListWidget::currentRowChanged, this, &TfrmCommandEditor::SelectToolbar);
-    connect(cbCategories, &QComboBox::currentIndexChanged, this, &TfrmCommandEditor::FillToolbuttonList);
+    connect(clbToolbars, &QListWidget::currentRowChanged, this, Guarded(this, &TfrmCommandEditor::SelectToolbar));
+    connect(cbCategories, &QComboBox::currentIndexChanged, this, Guarded(this, &TfrmCommandEditor::FillToolbuttonList));
     connect(lvToolbuttons, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem *item) { AppendCommand(item->data(Qt::UserRole).toInt()); });
-    connect(btnAddSeparator, &QAbstractButton::clicked, this, &TfrmCommandEditor::AddSeparator);
-    connect(btnAddToollbar, &QAbstractButton::clicked, this, &TfrmCommandEditor::AddToolbar);
-    connect(btnRenameToolbar, &QAbstractButton::clicked, this, &TfrmCommandEditor::RenameToolbar);
-    connect(btnDeleteToolbar, &QAbstractButton::clicked, this, &TfrmCommandEditor::DeleteToolbar);
-    connect(btnDefaults, &QAbstractButton::clicked, this, &TfrmCommandEditor::RestoreToolbarDefaults);
-    connect(btnHelp, &QAbstractButton::clicked, this, [this] { TApplication::HelpContext(m_helpContext); });
+            Guarded(this, [this](QListWidgetItem *item) { AppendCommand(item->data(Qt::UserRole).toInt()); }));
+    connect(btnAddSeparator, &QAbstractButton::clicked, this, Guarded(this, &TfrmCommandEditor::AddSeparator));
+    connect(btnAddToollbar, &QAbstractButton::clicked, this, Guarded(this, &TfrmCommandEditor::AddToolbar));
+    connect(btnRenameToolbar, &QAbstractButton::clicked, this, Guarded(this, &TfrmCommandEditor::RenameToolbar));
+    connect(btnDeleteToolbar, &QAbstractButton::clicked, this, Guarded(this, &TfrmCommandEditor::DeleteToolbar));
+    connect(btnDefaults, &QAbstractButton::clicked, this, Guarded(this, &TfrmCommandEditor::RestoreToolbarDefaults));
+    connect(btnHelp, &QAbstractButton::clicked, this,
+            Guarded(this, [this] { TApplication::HelpContext(m_helpContext); }));
 }
 
 void TfrmCommandEditor::Setup(TTBCommandCustomizer &customizer, const QList<QToolBar *> &toolbars)

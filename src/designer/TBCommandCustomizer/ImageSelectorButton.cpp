@@ -1,5 +1,6 @@
 #include "ImageSelectorButton.h"
 
+#include "u_Application.h"
 #include "u_ImageList.h"
 
 #include <QFrame>
@@ -155,7 +156,7 @@ QRect ImagePanelRect(const QRect &button, const QSize &panel, TPopupDirection di
 
 TImageSelectorButton::TImageSelectorButton(QWidget *parent) : QToolButton(parent)
 {
-    connect(this, &QToolButton::clicked, this, &TImageSelectorButton::ShowPopup);
+    connect(this, &QToolButton::clicked, this, Guarded(this, &TImageSelectorButton::ShowPopup));
 }
 
 TImageSelectorButton::~TImageSelectorButton()

@@ -2,6 +2,7 @@
 
 #include "DazurButton.h"
 #include "FrameSortList.h"
+#include "u_Application.h"
 #include "u_ReportControls.h"
 #include "u_ReportItemUtils.h"
 
@@ -41,8 +42,8 @@ TfrmAdjustZOrder::TfrmAdjustZOrder(QWidget *parent) : TfrmQVDialogBase(parent)
     layout->addWidget(frmSelectList, 1);
     layout->addLayout(sorting);
 
-    connect(btnSortX, &QPushButton::clicked, this, [this] { SortByPosition(true); });
-    connect(btnSortY, &QPushButton::clicked, this, [this] { SortByPosition(false); });
+    connect(btnSortX, &QPushButton::clicked, this, Guarded(this, [this] { SortByPosition(true); }));
+    connect(btnSortY, &QPushButton::clicked, this, Guarded(this, [this] { SortByPosition(false); }));
 }
 
 void TfrmAdjustZOrder::SetElements(const std::vector<TReportComponent *> &elements)

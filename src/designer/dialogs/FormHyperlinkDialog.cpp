@@ -49,11 +49,11 @@ THyperlinkField AddHyperlinkField(QWidget *parent, QVBoxLayout &layout, const QS
     row->addWidget(field, 1);
     row->addWidget(dots);
     layout.addLayout(row);
-    QObject::connect(dots, &QPushButton::clicked, field, [field, builderName] {
-        QString text = field->text();
-        if (EditExpressionChecked(text, TranslateText(builderName), nullptr, false, ActiveReport()))
-            field->setText(text);
-    });
+    QObject::connect(dots, &QPushButton::clicked, field, Guarded(field, [field, builderName] {
+                         QString text = field->text();
+                         if (EditExpressionChecked(text, TranslateText(builderName), nullptr, false, ActiveReport()))
+                             field->setText(text);
+                     }));
     return {label, field, dots};
 }
 
@@ -180,11 +180,12 @@ TfrmHyperlinkDialog::TfrmHyperlinkDialog(QWidget *parent) : TfrmQVDialogBase(par
     setTabOrder(btnClearLink, btnOK);
     setTabOrder(btnOK, btnCancel);
     setTabOrder(btnCancel, btnHelp);
-    connect(btnHelp, &QPushButton::clicked, this, [] { TApplication::HelpContext(kHyperlinkHelpContext); });
+    connect(btnHelp, &QPushButton::clicked, this,
+            Guarded(this, [] { TApplication::HelpContext(kHyperlinkHelpContext); }));
     btnOK->SetModalResult(mrNone);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(rgHyperlinktype, &QButtonGroup::idClicked, this, [this] { LocationClick(); });
-    connect(rgExtra, &QButtonGroup::idClicked, this, [this] { ExtraClick(); });
+    connect(btnOK, &QPushButton::clicked, this, Guarded(this, [this] { btnOKClick(); }));
+    connect(rgHyperlinktype, &QButtonGroup::idClicked, this, Guarded(this, [this] { LocationClick(); }));
+    connect(rgExtra, &QButtonGroup::idClicked, this, Guarded(this, [this] { ExtraClick(); }));
     LocationClick();
 }
 

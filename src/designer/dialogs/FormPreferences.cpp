@@ -563,27 +563,32 @@ TfrmPreferences::TfrmPreferences(QWidget *parent) : TQVForm<QDialog>(parent)
         node->setData(0, Qt::UserRole, page);
     }
 
-    connect(vstPreferences, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) {
-        if (node)
-            SelectGroup(node->data(0, Qt::UserRole).toInt());
-    });
-    connect(cbPaperSize, &QComboBox::currentIndexChanged, this, &TfrmPreferences::cbPaperSizeChange);
-    connect(rbLandscape, &QRadioButton::toggled, this, &TfrmPreferences::OrientationChange);
-    connect(cbMeasurementUnits, &QComboBox::currentIndexChanged, this, &TfrmPreferences::cbMeasurementUnitsChange);
+    connect(vstPreferences, &QTreeWidget::currentItemChanged, this, Guarded(this, [this](QTreeWidgetItem *node) {
+                if (node)
+                    SelectGroup(node->data(0, Qt::UserRole).toInt());
+            }));
+    connect(cbPaperSize, &QComboBox::currentIndexChanged, this, Guarded(this, &TfrmPreferences::cbPaperSizeChange));
+    connect(rbLandscape, &QRadioButton::toggled, this, Guarded(this, &TfrmPreferences::OrientationChange));
+    connect(cbMeasurementUnits, &QComboBox::currentIndexChanged, this,
+            Guarded(this, &TfrmPreferences::cbMeasurementUnitsChange));
     connect(cbPreferredPVXServer, &TCorbentServerCombo::ServerChanged, this,
-            &TfrmPreferences::cbPreferredPVXServerChange);
-    connect(btnAddPVX, &QPushButton::clicked, cbPreferredPVXServer, &TCorbentServerCombo::AddRecord);
-    connect(btnEditPVX, &QPushButton::clicked, cbPreferredPVXServer, &TCorbentServerCombo::EditCurrentRecord);
-    connect(btnDeletePVX, &QPushButton::clicked, cbPreferredPVXServer, &TCorbentServerCombo::DeleteCurrentRecord);
-    connect(btnLocalBrowse, &QPushButton::clicked, this, &TfrmPreferences::btnLocalBrowseClick);
-    connect(btnDefault, &QPushButton::clicked, this, &TfrmPreferences::RestoreDefaults);
-    connect(btnHelp, &QPushButton::clicked, this, [] { TApplication::HelpContext(kPreferencesHelpContext); });
-    connect(fcFont, &QComboBox::currentTextChanged, this, &TfrmPreferences::UpdateSample);
-    connect(seSize, &QSpinBox::valueChanged, this, &TfrmPreferences::UpdateSample);
-    connect(cbQuickHelp, &QCheckBox::toggled, this, [this](bool on) {
-        if (!on)
-            lblHelp->clear();
-    });
+            Guarded(this, &TfrmPreferences::cbPreferredPVXServerChange));
+    connect(btnAddPVX, &QPushButton::clicked, cbPreferredPVXServer,
+            Guarded(cbPreferredPVXServer, &TCorbentServerCombo::AddRecord));
+    connect(btnEditPVX, &QPushButton::clicked, cbPreferredPVXServer,
+            Guarded(cbPreferredPVXServer, &TCorbentServerCombo::EditCurrentRecord));
+    connect(btnDeletePVX, &QPushButton::clicked, cbPreferredPVXServer,
+            Guarded(cbPreferredPVXServer, &TCorbentServerCombo::DeleteCurrentRecord));
+    connect(btnLocalBrowse, &QPushButton::clicked, this, Guarded(this, &TfrmPreferences::btnLocalBrowseClick));
+    connect(btnDefault, &QPushButton::clicked, this, Guarded(this, &TfrmPreferences::RestoreDefaults));
+    connect(btnHelp, &QPushButton::clicked, this,
+            Guarded(this, [] { TApplication::HelpContext(kPreferencesHelpContext); }));
+    connect(fcFont, &QComboBox::currentTextChanged, this, Guarded(this, &TfrmPreferences::UpdateSample));
+    connect(seSize, &QSpinBox::valueChanged, this, Guarded(this, &TfrmPreferences::UpdateSample));
+    connect(cbQuickHelp, &QCheckBox::toggled, this, Guarded(this, [this](bool on) {
+                if (!on)
+                    lblHelp->clear();
+            }));
 }
 
 TfrmPreferences::~TfrmPreferences() = default;

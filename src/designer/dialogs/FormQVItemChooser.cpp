@@ -1,6 +1,7 @@
 #include "FormQVItemChooser.h"
 
 #include "DazurButton.h"
+#include "u_Application.h"
 #include "u_BorderPanel.h"
 #include "u_Modal.h"
 
@@ -42,10 +43,10 @@ TfrmQVItemChooser::TfrmQVItemChooser(QWidget *parent) : TQVForm<QDialog>(parent)
     layout->addWidget(pnlItems, 1);
     layout->addLayout(buttons);
 
-    connect(lbItems, &QListWidget::itemDoubleClicked, this, [this] {
-        Chosen = true;
-        done(mrOk);
-    });
+    connect(lbItems, &QListWidget::itemDoubleClicked, this, Guarded(this, [this] {
+                Chosen = true;
+                done(mrOk);
+            }));
 }
 
 void TfrmQVItemChooser::FormShow()

@@ -1,6 +1,7 @@
 #include "FormQuickDateFormat.h"
 
 #include "DazurButton.h"
+#include "u_Application.h"
 #include "u_Modal.h"
 #include "u_ReportTextUtils.h"
 
@@ -51,7 +52,7 @@ TfrmQuickDateFormat::TfrmQuickDateFormat(QWidget *parent) : TfrmQVItemChooser(pa
     lbItems->addItems(rows);
     btnOK->setEnabled(false);
     connect(lbItems, &QListWidget::itemSelectionChanged, this,
-            [this] { btnOK->setEnabled(!lbItems->selectedItems().isEmpty()); });
+            Guarded(this, [this] { btnOK->setEnabled(!lbItems->selectedItems().isEmpty()); }));
 }
 
 bool ChooseDateFormat(QString &sample, QString &expression)

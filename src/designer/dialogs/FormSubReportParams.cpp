@@ -46,9 +46,10 @@ TfrmSubReportParams::TfrmSubReportParams(QWidget *parent) : TfrmQVNameValueBase(
     setObjectName(QStringLiteral("frmSubReportParams"));
     setWindowTitle(QStringLiteral("Subreport Parameters"));
     lblNameLabel->setText(QStringLiteral("&Parameters:"));
-    connect(btnAdd, &QAbstractButton::clicked, this, [this] { btnAddClick(); });
-    connect(btnDelete, &QAbstractButton::clicked, this, &TfrmSubReportParams::btnDeleteClick);
-    connect(brnHelp, &QAbstractButton::clicked, this, [] { TApplication::HelpContext(kSubReportParamsHelpContext); });
+    connect(btnAdd, &QAbstractButton::clicked, this, Guarded(this, [this] { btnAddClick(); }));
+    connect(btnDelete, &QAbstractButton::clicked, this, Guarded(this, &TfrmSubReportParams::btnDeleteClick));
+    connect(brnHelp, &QAbstractButton::clicked, this,
+            Guarded(this, [] { TApplication::HelpContext(kSubReportParamsHelpContext); }));
 }
 
 void TfrmSubReportParams::Setup(TQVReport *report, const TParameterList &parameters)

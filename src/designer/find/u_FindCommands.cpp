@@ -6,6 +6,7 @@
 
 #include "FormSearch.h"
 #include "OKDialog.h"
+#include "u_Application.h"
 #include "u_DesignerCore.h"
 #include "u_DocumentWindows.h"
 #include "u_Localization.h"
@@ -87,7 +88,7 @@ QString HitNodeName(const TSearchNode &hit)
 void TFindCommands::Connect()
 {
     Core().ConnectCommand("acFind", [this] { acFindExecute(); })->setEnabled(true);
-    connect(vstSearch, &QAbstractItemView::doubleClicked, this, [this] { OpenSearchResult(); });
+    connect(vstSearch, &QAbstractItemView::doubleClicked, this, Guarded(this, [this] { OpenSearchResult(); }));
 }
 
 bool TFindCommands::PrepareFindEngine()

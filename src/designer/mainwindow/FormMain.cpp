@@ -1,6 +1,7 @@
 #include "FormMain.h"
 
 #include "TBCommandCustomizer.h"
+#include "u_Application.h"
 
 #include "FormCodeSnippetPreview.h"
 #include "FormHelp.h"
@@ -190,7 +191,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     };
     FirstUpTimer = makeTimer("FirstUpTimer", kFirstUpDelay);
     FirstUpTimer->setSingleShot(true);
-    connect(FirstUpTimer, &QTimer::timeout, this, &TfrmQVReportBuilder::FirstUpTimerTimer);
+    connect(FirstUpTimer, &QTimer::timeout, this, Guarded(this, &TfrmQVReportBuilder::FirstUpTimerTimer));
     timerDoubleClick = makeTimer("timerDoubleClick", 500);
     timerFieldRefresh = makeTimer("timerFieldRefresh", 50);
     timerGraphQueue = makeTimer("timerGraphQueue", 50);
@@ -278,13 +279,7 @@ QAction *TfrmQVReportBuilder::Action(const QString &name) const
 
 QAction *TfrmQVReportBuilder::ConnectCommand(QAction *action, std::function<void()> handler)
 {
-    connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] {
-        try {
-            handler();
-        } catch (const std::exception &error) {
-            HandleException(this, error);
-        }
-    });
+    connect(action, &QAction::triggered, this, Guarded(this, std::move(handler)));
     return action;
 }
 
@@ -300,7 +295,8 @@ void TfrmQVReportBuilder::FormCreate()
         window->m_storeUnreadable = window->m_storeUnreadable || problem.Unreadable;
         window->m_storeProblems << StoreProblemText(problem);
         if (window->m_firstUpDone)
-            QMetaObject::invokeMethod(window, &TfrmQVReportBuilder::ShowStoreProblems, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(window, Guarded(window.data(), &TfrmQVReportBuilder::ShowStoreProblems),
+                                      Qt::QueuedConnection);
     });
     // The hand-over receiver opens what later starts of the program pass on;
     // once the last waiting name is open the designer shows the report.
@@ -597,10 +593,10 @@ QAction *TfrmQVReportBuilder::BindPanelAction(QDockWidget *panel)
     action->setStatusTip(panel->windowTitle());
     action->setCheckable(true);
     action->setChecked(IsPanelShown(panel));
-    connect(action, &QAction::triggered, this, [this, panel, action] {
-        TogglePanel(panel);
-        action->setChecked(IsPanelShown(panel));
-    });
+    connect(action, &QAction::triggered, this, Guarded(this, [this, panel, action] {
+                TogglePanel(panel);
+                action->setChecked(IsPanelShown(panel));
+            }));
     // The close box hides the panel; its action follows.
     connect(panel->toggleViewAction(), &QAction::toggled, action, &QAction::setChecked);
     return action;

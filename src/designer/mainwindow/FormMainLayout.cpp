@@ -13,6 +13,7 @@
 #include "PopulateTables.h"
 #include "RSSettingUtils.h"
 #include "TBCommandCustomizer.h"
+#include "u_Application.h"
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
 #include "u_ExceptionGrabber.h"
@@ -295,7 +296,7 @@ void TfrmQVReportBuilder::CreateActions()
     ConnectCommand("acPublish", [this] { acPublishExecute(); });
     for (QAction *skin : m_skins->actions()) {
         skin->setEnabled(true);
-        connect(skin, &QAction::triggered, this, [this, skin] { ApplySkin(skin); });
+        connect(skin, &QAction::triggered, this, Guarded(this, [this, skin] { ApplySkin(skin); }));
     }
     enable("acThrowError", [] {
         const QStringList arguments = ProgramArguments();

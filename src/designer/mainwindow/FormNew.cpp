@@ -89,7 +89,7 @@ TfrmNew::TfrmNew(QWidget *parent) : TQVForm<QDialog>(parent)
         picture->setAlignment(Qt::AlignCenter);
         picture->setPixmap(ImageListIcon(MenuImagesSmall(), image).pixmap(16, 16));
         button->installEventFilter(this);
-        connect(button, &QRadioButton::clicked, this, &TfrmNew::RepaintBoxes);
+        connect(button, &QRadioButton::clicked, this, Guarded(this, &TfrmNew::RepaintBoxes));
         return std::pair(button, picture);
     };
     std::tie(rbBlankReport, imgNew) = option("rbBlankReport", "As a &Blank Report", miNew, "imgNew");
@@ -130,7 +130,7 @@ TfrmNew::TfrmNew(QWidget *parent) : TQVForm<QDialog>(parent)
     btnCancel = Named(new TDazurBitBtn(QStringLiteral("&Cancel"), this), "btnCancel");
     btnCancel->SetModalResult(mrCancel);
     brnHelp = Named(new TDazurBitBtn(QStringLiteral("&Help"), this), "brnHelp");
-    connect(brnHelp, &QAbstractButton::clicked, this, [] { TApplication::HelpContext(21); });
+    connect(brnHelp, &QAbstractButton::clicked, this, Guarded(this, [] { TApplication::HelpContext(21); }));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     for (TDazurBitBtn *button : {btnOK, btnCancel, brnHelp}) {
@@ -142,11 +142,11 @@ TfrmNew::TfrmNew(QWidget *parent) : TQVForm<QDialog>(parent)
     layout->addLayout(buttons);
     FitClientSize(kGalleryClientSize);
 
-    connect(lbWizards, &QListWidget::itemClicked, this, &TfrmNew::lbWizardsClick);
-    connect(lbWizards, &QListWidget::currentRowChanged, this, &TfrmNew::lbWizardsClick);
-    connect(lbRecentFiles, &QListWidget::itemClicked, this, &TfrmNew::lbRecentFilesClick);
+    connect(lbWizards, &QListWidget::itemClicked, this, Guarded(this, &TfrmNew::lbWizardsClick));
+    connect(lbWizards, &QListWidget::currentRowChanged, this, Guarded(this, &TfrmNew::lbWizardsClick));
+    connect(lbRecentFiles, &QListWidget::itemClicked, this, Guarded(this, &TfrmNew::lbRecentFilesClick));
     for (QListWidget *list : {lbWizards, lbRecentFiles})
-        connect(list, &QListWidget::itemDoubleClicked, this, [this] { done(mrOk); });
+        connect(list, &QListWidget::itemDoubleClicked, this, Guarded(this, [this] { done(mrOk); }));
 }
 
 TfrmNew::~TfrmNew() = default;

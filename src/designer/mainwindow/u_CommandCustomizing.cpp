@@ -3,10 +3,11 @@
 
 #include "u_CommandCustomizing.h"
 
+#include "u_Application.h"
 #include "u_DesignerCore.h"
-#include <QMainWindow>
 #include "u_MainWindowControls.h"
 #include "u_ZoomAndUndo.h"
+#include <QMainWindow>
 
 #include "TBCommandCustomizer.h"
 #include "u_Localization.h"
@@ -68,7 +69,7 @@ QAction *TCommandCustomizing::AddToolbarMenuItem(QToolBar *toolbar)
     action->setStatusTip(toolbar->windowTitle());
     action->setCheckable(true);
     action->setChecked(!toolbar->isHidden());
-    connect(action, &QAction::triggered, toolbar, [toolbar](bool on) { toolbar->setVisible(on); });
+    connect(action, &QAction::triggered, toolbar, Guarded(toolbar, [toolbar](bool on) { toolbar->setVisible(on); }));
     connect(toolbar->toggleViewAction(), &QAction::toggled, action, &QAction::setChecked);
     // A renamed toolbar renames its item.
     connect(toolbar, &QWidget::windowTitleChanged, action, [action](const QString &title) {

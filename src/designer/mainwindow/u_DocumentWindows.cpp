@@ -3,6 +3,7 @@
 
 #include "u_DocumentWindows.h"
 
+#include "u_Application.h"
 #include "u_DocumentWindows.h"
 
 #include "DragSelect.h"
@@ -136,7 +137,7 @@ void TDocumentWindows::Connect()
     Calls().ChildActivate = [this](QMdiSubWindow *window) { ChildActivate(window); };
     Calls().RestoreFieldsTreeExpansion = [this] { RestoreFieldsTreeExpansion(); };
     auto handle = [this](const char *name, auto handler) {
-        connect(Core().Action(QLatin1String(name)), &QAction::triggered, this, handler);
+        connect(Core().Action(QLatin1String(name)), &QAction::triggered, this, Guarded(this, handler));
     };
     handle("acClose", [this] { CloseDocumentWindow(Controls().mdiArea->activeSubWindow()); });
     handle("acHiddenClose", [this] { CloseDocumentWindow(Controls().mdiArea->activeSubWindow()); });
@@ -158,13 +159,14 @@ void TDocumentWindows::Connect()
     }
     Controls().tsMDITabs->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Controls().tsMDITabs, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &position) { tsMDITabsContextPopup(position); });
-    connect(Controls().tsMDITabs, &QTabBar::currentChanged, this, [this](int index) { tsMDITabsChange(index); });
+            Guarded(this, [this](const QPoint &position) { tsMDITabsContextPopup(position); }));
+    connect(Controls().tsMDITabs, &QTabBar::currentChanged, this,
+            Guarded(this, [this](int index) { tsMDITabsChange(index); }));
     SharedRegistry().OpenReportComponentText = [this](const QString &fileName) {
         return OpenReportComponentText(fileName);
     };
     connect(Controls().mdiArea, &QMdiArea::subWindowActivated, this,
-            [this](QMdiSubWindow *window) { ChildActivate(window); });
+            Guarded(this, [this](QMdiSubWindow *window) { ChildActivate(window); }));
     UpdateDocumentActions();
 }
 
@@ -255,9 +257,9 @@ TQVReport *TDocumentWindows::CreateReportWindow(TXMLDocument *document, const QS
         window->OnCloseQuery = [this](TReportWindow *closing) { return MDIChildCloseQuery(closing); };
         window->OnClose = [this](TReportWindow *closing) { MDIChildClose(closing); };
         connect(window, &QMdiSubWindow::windowStateChanged, this,
-                [this, window](Qt::WindowStates before, Qt::WindowStates now) {
+                Guarded(this, [this, window](Qt::WindowStates before, Qt::WindowStates now) {
                     MDIChildStateChanged(window, before, now);
-                });
+                }));
         Controls().mdiArea->addSubWindow(made.release());
     } else if (QWidget *old = window->widget()) {
         window->setWidget(nullptr);

@@ -13,8 +13,8 @@
 
 #include "u_Application.h"
 #include "u_DesignerCore.h"
-#include <QMainWindow>
 #include "u_MainWindowControls.h"
+#include <QMainWindow>
 
 #include "u_ColorDialog.h"
 #include "u_ColorUtils.h"
@@ -41,8 +41,6 @@
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
-
-#include <type_traits>
 
 namespace qv {
 
@@ -122,21 +120,6 @@ void ShowComboText(QComboBox *combo, const QString &text)
 
 void TFormattingCommands::Connect()
 {
-    // A failure goes to the application's handler: it must not unwind
-    // through Qt. A signal's arguments the handler does not take (the
-    // actions' checked flag) are dropped.
-    auto guarded = [this](auto handler) {
-        return [this, handler](auto &&...arguments) {
-            try {
-                if constexpr (std::is_invocable_v<decltype(handler), decltype(arguments)...>)
-                    handler(arguments...);
-                else
-                    handler();
-            } catch (const std::exception &error) {
-                HandleException(Core().Window(), error);
-            }
-        };
-    };
     for (const char *name : {"acFontBold", "acFontItalic", "acFontUnderline", "acFontStrikethrough"}) {
         QAction *action = Core().Action(QLatin1String(name));
         Core().ConnectCommand(action, [this, action] { ChangeStyleState(action); });
@@ -148,7 +131,7 @@ void TFormattingCommands::Connect()
     }
 
     for (TZQColorPicker *picker : {Controls().ForeColorPicker, Controls().BackColorPicker}) {
-        picker->OnChange = guarded([this, picker] { ColorChange(picker); });
+        picker->OnChange = Guarded(Core().Window(), [this, picker] { ColorChange(picker); });
         // The pop-up's system colour button shares the inspector's custom colours.
         picker->Popup().OnGetCustomColors = [this](QList<TColor> &colors) {
             colors = CustomColorsFromEntries(Controls().vstProperties->CustomColors, colors);
@@ -183,9 +166,10 @@ void TFormattingCommands::Connect()
     Controls().cbFontName->setItemDelegate(new TFontNameDelegate(Controls().cbFontName));
     Controls().cbFontName->view()->setMinimumWidth(kFontListWidth);
     for (QComboBox *combo : {Controls().cbReportFont, Controls().cbFontName, Controls().cbFontSize}) {
-        connect(combo, &QComboBox::activated, this,
-                guarded([this, combo](int index) { FormattingComboAccept(combo, combo->itemText(index)); }));
-        connect(combo->lineEdit(), &QLineEdit::returnPressed, this, guarded([this, combo] {
+        connect(combo, &QComboBox::activated, this, Guarded(Core().Window(), [this, combo](int index) {
+                    FormattingComboAccept(combo, combo->itemText(index));
+                }));
+        connect(combo->lineEdit(), &QLineEdit::returnPressed, this, Guarded(Core().Window(), [this, combo] {
                     // Enter reaches the edit again through the combo: only
                     // what the author typed since is taken, once.
                     QLineEdit *edit = combo->lineEdit();

@@ -5,6 +5,7 @@
 
 #include "u_PropertyInspector.h"
 
+#include "u_Application.h"
 #include "u_DesignerCore.h"
 #include "u_MainWindowControls.h"
 #include <QMainWindow>
@@ -464,17 +465,17 @@ void TPropertyInspector::Connect()
 
     Controls().cbPropertyItems->setItemDelegate(new TElementListDelegate(Controls().cbPropertyItems));
     Controls().cbPropertyItems->installEventFilter(this);
-    connect(Controls().cbPropertyItems, &QComboBox::activated, this, [this] { ElementListClick(); });
+    connect(Controls().cbPropertyItems, &QComboBox::activated, this, Guarded(this, [this] { ElementListClick(); }));
     connect(Core().Action(QStringLiteral("acPropertiesAlphabetical")), &QAction::triggered, this,
-            [this] { SortPropertiesExecute(true); });
+            Guarded(this, [this] { SortPropertiesExecute(true); }));
     connect(Core().Action(QStringLiteral("acPropertiesGrouped")), &QAction::triggered, this,
-            [this] { SortPropertiesExecute(false); });
+            Guarded(this, [this] { SortPropertiesExecute(false); }));
     connect(Core().Action(QStringLiteral("acElementProperties")), &QAction::triggered, this,
-            [this] { ElementPropertiesExecute(true); });
+            Guarded(this, [this] { ElementPropertiesExecute(true); }));
     connect(Core().Action(QStringLiteral("acBandProperties")), &QAction::triggered, this,
-            [this] { ElementPropertiesExecute(false); });
+            Guarded(this, [this] { ElementPropertiesExecute(false); }));
     connect(Core().Action(QStringLiteral("acReportProperties")), &QAction::triggered, this,
-            [this] { EditReportProperties(); });
+            Guarded(this, [this] { EditReportProperties(); }));
     for (const auto &[name, attribute] :
          {std::pair{"acPageBreakHeader", "isTitleNewPage"}, std::pair{"acPageBreakFooter", "isSummaryNewPage"}}) {
         QAction *action = Core().Action(QLatin1String(name));

@@ -5,6 +5,7 @@
 
 #include "u_ReportClipboard.h"
 
+#include "u_Application.h"
 #include "u_DesignerCore.h"
 #include "u_MainWindowControls.h"
 #include "u_SurfaceEditing.h"
@@ -152,7 +153,7 @@ void TReportClipboard::Connect()
     Core().Action(QStringLiteral("acPasteOnBand"))->setText(QStringLiteral("&Paste\tCtrl+V"));
     // Paste follows what the clipboard holds, whoever put it there; the
     // window's activation checks it again.
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdatePasteActions(); });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, Guarded(this, [this] { UpdatePasteActions(); }));
 }
 
 void TReportClipboard::UpdatePasteActions()

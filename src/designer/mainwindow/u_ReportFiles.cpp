@@ -227,7 +227,7 @@ void TReportFiles::Connect()
     Calls().OpenSubreport = [this](TReportSubReport *subreport) { OpenSubreport(subreport); };
     auto handle = [this](const char *name, auto handler) {
         QAction *action = Core().Action(QLatin1String(name));
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, Guarded(this, handler));
         return action;
     };
     handle("acOpen", [this] {
@@ -250,7 +250,8 @@ void TReportFiles::Connect()
             OpenSubreport(dynamic_cast<TReportSubReport *>(Controls().shReport->GetChild(0)));
     })->setEnabled(true);
 
-    connect(Controls().groupRecentFiles, &QMenu::aboutToShow, this, &TReportFiles::RefreshRecentFilesMenu);
+    connect(Controls().groupRecentFiles, &QMenu::aboutToShow, this,
+            Guarded(this, &TReportFiles::RefreshRecentFilesMenu));
     Core().Window()->setAcceptDrops(true);
     Core().Window()->installEventFilter(new TFileDropFilter(this));
 }
@@ -262,7 +263,8 @@ void TReportFiles::RefreshRecentFilesMenu()
     for (const QString &fileName : mruRecentFiles.Items()) {
         QAction *item = Controls().groupRecentFiles->addAction(DoubleAmpersands(fileName));
         item->setObjectName(QStringLiteral("MRU%1").arg(index++));
-        connect(item, &QAction::triggered, this, [this, fileName] { OpenReportFile(fileName, false, true); });
+        connect(item, &QAction::triggered, this,
+                Guarded(this, [this, fileName] { OpenReportFile(fileName, false, true); }));
     }
     Controls().groupRecentFiles->addSeparator();
     QAction *clear = Core().Action(QStringLiteral("acClearRecent"));

@@ -8,6 +8,7 @@
 #include "FormElementPropertiesDialog.h"
 #include "FormXMLElementEditor.h"
 #include "OKDialog.h"
+#include "u_Application.h"
 #include "u_DesignerCore.h"
 #include "u_DocumentWindows.h"
 #include "u_ElementInsertion.h"
@@ -203,7 +204,9 @@ void TReportPanels::Connect()
             SetReportItemMimeData(data, row->Item.Kind(), element);
     };
     connect(Controls().vstAllFields, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex &index) { vstAllFieldsDblClick(Controls().vstAllFields->NodeOf(index)); });
+            Guarded(this, [this](const QModelIndex &index) {
+                vstAllFieldsDblClick(Controls().vstAllFields->NodeOf(index));
+            }));
 
     Controls().vstFonts->SetColumns({QStringLiteral("Name"), QStringLiteral("FontName : FontSize")});
     Controls().vstFonts->header()->resizeSection(0, 150);
@@ -218,7 +221,8 @@ void TReportPanels::Connect()
         modified = style && OwnAttributeValue(style, QStringLiteral("isDefault")) == QLatin1String("true");
     };
     Controls().vstFonts->OnChange = [this](PVirtualNode) { vstAllFieldsChange(); };
-    connect(Controls().vstFonts, &QAbstractItemView::doubleClicked, this, [this] { acFontsEditExecute(); });
+    connect(Controls().vstFonts, &QAbstractItemView::doubleClicked, this,
+            Guarded(this, [this] { acFontsEditExecute(); }));
 
     // The fields toolbar's three buttons stand where the query fields'
     // actions were; they take the focused group's actions.
@@ -237,7 +241,7 @@ void TReportPanels::Connect()
     btnDelete = button("btnDelete");
 
     pmFieldParams = Named(new QMenu(Core().Window()), "pmFieldParams");
-    connect(pmFieldParams, &QMenu::aboutToShow, this, [this] { pmFieldParamsPopup(); });
+    connect(pmFieldParams, &QMenu::aboutToShow, this, Guarded(this, [this] { pmFieldParamsPopup(); }));
     pmTextStyles = Named(new QMenu(Core().Window()), "pmTextStyles");
     for (const char *name : {"acFontsAdd", "acFontsEdit", "acFontsDelete", "", "acImportStyle", "acExportStyle"}) {
         if (*name)
@@ -245,17 +249,17 @@ void TReportPanels::Connect()
         else
             pmTextStyles->addSeparator();
     }
-    connect(pmTextStyles, &QMenu::aboutToShow, this, [this] { pmFieldParamsPopup(); });
+    connect(pmTextStyles, &QMenu::aboutToShow, this, Guarded(this, [this] { pmFieldParamsPopup(); }));
     for (auto [tree, menu] : {std::pair<TStringTree *, QMenu *>{Controls().vstAllFields, pmFieldParams},
                               {Controls().vstFonts, pmTextStyles}}) {
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(tree, &QWidget::customContextMenuRequested, this, [tree, menu](const QPoint &point) {
-            if (const PVirtualNode node = tree->GetNodeAt(point)) {
-                tree->SetFocusedNode(node);
-                tree->SetSelected(node, true);
-            }
-            menu->popup(tree->viewport()->mapToGlobal(point));
-        });
+        connect(tree, &QWidget::customContextMenuRequested, this, Guarded(this, [tree, menu](const QPoint &point) {
+                    if (const PVirtualNode node = tree->GetNodeAt(point)) {
+                        tree->SetFocusedNode(node);
+                        tree->SetSelected(node, true);
+                    }
+                    menu->popup(tree->viewport()->mapToGlobal(point));
+                }));
     }
 
     for (const TReportListKind &list : kReportLists) {
@@ -285,7 +289,7 @@ void TReportPanels::Connect()
     };
     for (const auto &[name, show] : windows)
         Core().ConnectCommand(name, show)->setEnabled(true);
-    connect(Controls().timerFieldRefresh, &QTimer::timeout, this, [this] { timerFieldRefreshTimer(); });
+    connect(Controls().timerFieldRefresh, &QTimer::timeout, this, Guarded(this, [this] { timerFieldRefreshTimer(); }));
 
     Calls().RefreshReportPanels = [this](bool clearOnly) { RefreshReportPanels(clearOnly); };
     BuildFieldsTree();

@@ -8,6 +8,7 @@
 
 #include "FormGroupManagement.h"
 #include "Handles.h"
+#include "u_Application.h"
 #include "u_ChartSettings.h"
 #include "u_CorePVX.h"
 #include "u_DesignerCore.h"
@@ -51,7 +52,8 @@ void TReportQueryCommands::Connect()
                                 Areas().Surface->shReportDblClick(Controls().shReport->GetChild(0));
                             })
             ->setEnabled(true);
-    connect(Controls().timerGraphQueue, &QTimer::timeout, this, &TReportQueryCommands::timerGraphQueueTimer);
+    connect(Controls().timerGraphQueue, &QTimer::timeout, this,
+            Guarded(this, &TReportQueryCommands::timerGraphQueueTimer));
 }
 
 void TReportQueryCommands::acReportQueryExecute()

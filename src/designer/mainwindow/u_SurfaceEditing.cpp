@@ -6,6 +6,7 @@
 
 #include "u_SurfaceEditing.h"
 
+#include "u_Application.h"
 #include "u_DesignerCore.h"
 #include "u_MainWindowControls.h"
 #include <QMainWindow>
@@ -130,33 +131,33 @@ void TSurfaceEditing::BindStretchHandle()
          {"acBringToFront", "acSendToBack", "acBringForward1", "acSendBack1", "acGroup", "acUngroup", "acLockUnlock"})
         pmStretchHandle->addAction(Core().Action(QLatin1String(name)));
     pmStretchHandle->addMenu(pmiLayering);
-    connect(pmStretchHandle, &QMenu::aboutToShow, this, [this] {
-        pmStretchHandlePopup(Controls().shReport && Controls().shReport->underMouse()
-                                 ? std::optional<QPoint>(QCursor::pos())
-                                 : std::nullopt);
-    });
+    connect(pmStretchHandle, &QMenu::aboutToShow, this, Guarded(this, [this] {
+                pmStretchHandlePopup(Controls().shReport && Controls().shReport->underMouse()
+                                         ? std::optional<QPoint>(QCursor::pos())
+                                         : std::nullopt);
+            }));
     // A hidden or disabled command takes no shortcut: once the menu closes,
     // F2 and Ctrl+Shift+E reach the pop-up editors whatever it showed.
-    connect(pmStretchHandle, &QMenu::aboutToHide, this, [this] {
-        for (const char *name : {"acPopupEditText", "acPopupExpressionBuilder"}) {
-            Core().Action(QLatin1String(name))->setVisible(true);
-            Core().Action(QLatin1String(name))->setEnabled(true);
-        }
-    });
+    connect(pmStretchHandle, &QMenu::aboutToHide, this, Guarded(this, [this] {
+                for (const char *name : {"acPopupEditText", "acPopupExpressionBuilder"}) {
+                    Core().Action(QLatin1String(name))->setVisible(true);
+                    Core().Action(QLatin1String(name))->setEnabled(true);
+                }
+            }));
     handle.SetPopupMenu(pmStretchHandle);
 
     pmBandPopup = new QMenu(Core().Window());
     pmBandPopup->setObjectName(QStringLiteral("pmBandPopup"));
     for (const char *name : {"acPaste", "acSelectAll", "acBandProperties"})
         pmBandPopup->addAction(Core().Action(QLatin1String(name)));
-    connect(pmBandPopup, &QMenu::aboutToShow, this, [this] {
-        const QPoint pointer = QCursor::pos();
-        QWidget *under = QApplication::widgetAt(pointer);
-        while (under && !qobject_cast<TReportBand *>(under))
-            under = under->parentWidget();
-        auto *band = qobject_cast<TReportBand *>(under);
-        pmBandPopupPopup(band, band ? band->mapFromGlobal(pointer) : QPoint());
-    });
+    connect(pmBandPopup, &QMenu::aboutToShow, this, Guarded(this, [this] {
+                const QPoint pointer = QCursor::pos();
+                QWidget *under = QApplication::widgetAt(pointer);
+                while (under && !qobject_cast<TReportBand *>(under))
+                    under = under->parentWidget();
+                auto *band = qobject_cast<TReportBand *>(under);
+                pmBandPopupPopup(band, band ? band->mapFromGlobal(pointer) : QPoint());
+            }));
 
     handle.OnMoving = [this](TStretchHandle *sender) { shReportMoving(sender); };
     handle.OnSizing = [this](TStretchHandle *sender) { shReportSizing(sender); };
@@ -205,12 +206,13 @@ void TSurfaceEditing::BindStretchHandle()
     QAction *selectionTool = Core().Action(QStringLiteral("acToolSelection"));
     selectionTool->setCheckable(true);
     selectionTool->setChecked(true);
-    connect(Controls().timerDoubleClick, &QTimer::timeout, this, [this] { timerDoubleClickTimer(); });
+    connect(Controls().timerDoubleClick, &QTimer::timeout, this, Guarded(this, [this] { timerDoubleClickTimer(); }));
     connect(Core().Action(QStringLiteral("acLockUnlock")), &QAction::triggered, this,
-            [this] { acLockUnlockExecute(); });
-    connect(Core().Action(QStringLiteral("acSelectAll")), &QAction::triggered, this, [this] { acSelectAllExecute(); });
+            Guarded(this, [this] { acLockUnlockExecute(); }));
+    connect(Core().Action(QStringLiteral("acSelectAll")), &QAction::triggered, this,
+            Guarded(this, [this] { acSelectAllExecute(); }));
     connect(Core().Action(QStringLiteral("acDeleteObject")), &QAction::triggered, this,
-            [this] { acDeleteObjectExecute(); });
+            Guarded(this, [this] { acDeleteObjectExecute(); }));
 }
 
 // ---------------------------------------------------------------------------
@@ -458,14 +460,14 @@ void TSurfaceEditing::pmStretchHandlePopup(std::optional<QPoint> globalPoint)
         QPointer<TReportComponent> element = layered[i];
         QAction *item = pmiLayering->addAction(LayerCaption(int(i) + 1, element));
         item->setIcon(Core().Action(QLatin1String(ToolActionName(element)))->icon());
-        connect(item, &QAction::triggered, this, [this, element] {
-            if (!element)
-                return;
-            Controls().shReport->DetachAll();
-            Controls().shReport->Attach(element);
-            Calls().ShowInInspector(element, Controls().shReport, false, FindOwnerReport(element),
-                                    SurfaceBandOf(element));
-        });
+        connect(item, &QAction::triggered, this, Guarded(this, [this, element] {
+                    if (!element)
+                        return;
+                    Controls().shReport->DetachAll();
+                    Controls().shReport->Attach(element);
+                    Calls().ShowInInspector(element, Controls().shReport, false, FindOwnerReport(element),
+                                            SurfaceBandOf(element));
+                }));
     }
     pmiLayering->menuAction()->setVisible(layered.size() >= 2);
 

@@ -8,6 +8,7 @@
 #include "FormQVReportBase.h"
 #include "Handles.h"
 #include "TBCommandCustomizer.h"
+#include "u_Application.h"
 #include "u_ImageList.h"
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
@@ -173,12 +174,12 @@ void TElementInsertion::ConnectToolbox()
             tool->setCheckable(true);
             tools->addAction(tool);
             tool->setEnabled(true);
-            connect(tool, &QAction::triggered, this, [this, tool] { ToolboxItemExecute(tool); });
+            connect(tool, &QAction::triggered, this, Guarded(this, [this, tool] { ToolboxItemExecute(tool); }));
             // The chosen-tool mark follows the checked tool, however it was chosen.
-            connect(tool, &QAction::toggled, this, [this, kind](bool on) {
-                if (on)
-                    PlaceToolboxMark(imgSelected, ToolboxItem(kind));
-            });
+            connect(tool, &QAction::toggled, this, Guarded(this, [this, kind](bool on) {
+                        if (on)
+                            PlaceToolboxMark(imgSelected, ToolboxItem(kind));
+                    }));
         }
         if (!row.InsertAction)
             continue;
@@ -218,8 +219,8 @@ void TElementInsertion::ConnectToolbox()
     palToolbox->SetGrid(2, 4);
     toolbar->addWidget(palToolbox);
     toolbar->addAction(Core().Action(QStringLiteral("acToolPageBreak")));
-    connect(toolbar, &QToolBar::topLevelChanged, this, [this] { tbToolBoxPaletteDockChanging(); });
-    connect(toolbar, &QToolBar::orientationChanged, this, [this] { tbToolBoxPaletteDockChanging(); });
+    connect(toolbar, &QToolBar::topLevelChanged, this, Guarded(this, [this] { tbToolBoxPaletteDockChanging(); }));
+    connect(toolbar, &QToolBar::orientationChanged, this, Guarded(this, [this] { tbToolBoxPaletteDockChanging(); }));
     // The palette takes the shape of the dock it starts in; later docks change
     // the toolbar's orientation or float it.
     tbToolBoxPaletteDockChanging();

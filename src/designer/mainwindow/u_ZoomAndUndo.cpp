@@ -4,6 +4,7 @@
 
 #include "u_ZoomAndUndo.h"
 
+#include "u_Application.h"
 #include "u_MainWindowControls.h"
 #include "u_SurfaceEditing.h"
 
@@ -39,13 +40,13 @@ constexpr QKeyCombination kKeypadZoomOut(Qt::KeypadModifier, Qt::Key_Minus);
 QMenu *MakeUndoListMenu(QWidget *owner, QStringListModel *list, const char *name, std::function<void(int index)> chosen)
 {
     auto *menu = Named(new QMenu(owner), name);
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, list, chosen] {
-        menu->clear();
-        const QStringList entries = list->stringList();
-        for (int index = 0; index < entries.size(); ++index)
-            QObject::connect(menu->addAction(DoubleAmpersands(entries[index])), &QAction::triggered, menu,
-                             [chosen, index] { chosen(index); });
-    });
+    QObject::connect(menu, &QMenu::aboutToShow, menu, Guarded(menu, [menu, list, chosen] {
+                         menu->clear();
+                         const QStringList entries = list->stringList();
+                         for (int index = 0; index < entries.size(); ++index)
+                             QObject::connect(menu->addAction(DoubleAmpersands(entries[index])), &QAction::triggered,
+                                              menu, Guarded(menu, [chosen, index] { chosen(index); }));
+                     }));
     return menu;
 }
 

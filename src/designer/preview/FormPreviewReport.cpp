@@ -4,6 +4,7 @@
 #include "FormInputBox.h"
 #include "FormReportPreviewParams.h"
 #include "OKDialog.h"
+#include "u_Application.h"
 #include "u_DTDParser.h"
 #include "u_DesignerCore.h"
 #include "u_Exception.h"
@@ -167,8 +168,8 @@ TfrmPreviewReport::TfrmPreviewReport(QWidget *parent)
     auto *browserLayout = new QVBoxLayout(pnlDocBrowser);
     browserLayout->setContentsMargins(0, 0, 0, 0);
     browserLayout->addWidget(m_browser);
-    connect(m_browser, &QWebEngineView::loadStarted, this, [this] { ++m_loadsUnderway; });
-    connect(m_browser, &QWebEngineView::loadFinished, this, [this] { BrowserLoadFinished(); });
+    connect(m_browser, &QWebEngineView::loadStarted, this, Guarded(this, [this] { ++m_loadsUnderway; }));
+    connect(m_browser, &QWebEngineView::loadFinished, this, Guarded(this, [this] { BrowserLoadFinished(); }));
 }
 
 TfrmPreviewReport::~TfrmPreviewReport()

@@ -83,10 +83,10 @@ TfrmCodeSnippetPreview::TfrmCodeSnippetPreview(QWidget *parent) : TQVForm<QDialo
         auto *layout = new QVBoxLayout(group);
         for (QRadioButton *button : group->findChildren<QRadioButton *>()) {
             layout->addWidget(button);
-            connect(button, &QRadioButton::toggled, this, [this](bool checked) {
-                if (checked)
-                    GenerateText();
-            });
+            connect(button, &QRadioButton::toggled, this, Guarded(this, [this](bool checked) {
+                        if (checked)
+                            GenerateText();
+                    }));
         }
     }
 
@@ -96,9 +96,10 @@ TfrmCodeSnippetPreview::TfrmCodeSnippetPreview(QWidget *parent) : TQVForm<QDialo
     btnClose = Named(new TDazurBitBtn(QStringLiteral("E&xit"), this), "btnClose");
     btnClose->SetModalResult(mrCancel);
     btnHelp = Named(new TDazurBitBtn(QStringLiteral("&Help"), this), "btnHelp");
-    connect(btnCopy, &QPushButton::clicked, this, [this] { btnCopyClick(); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnHelp, &QPushButton::clicked, this, [] { TApplication::HelpContext(kCodeSnippetHelpContext); });
+    connect(btnCopy, &QPushButton::clicked, this, Guarded(this, [this] { btnCopyClick(); }));
+    connect(btnSave, &QPushButton::clicked, this, Guarded(this, [this] { btnSaveClick(); }));
+    connect(btnHelp, &QPushButton::clicked, this,
+            Guarded(this, [] { TApplication::HelpContext(kCodeSnippetHelpContext); }));
 
     // The editor above; under it the two groups on the left and the buttons,
     // centred on them, on the right.

@@ -11,8 +11,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <stdexcept>
-
 namespace qv {
 
 THandOverReceiver::THandOverReceiver(TOpener opener, TRefresh refresh, QObject *parent)
@@ -57,10 +55,8 @@ void THandOverReceiver::OpenPendingFiles()
         try {
             if (m_opener(name) && m_pending.isEmpty())
                 m_refresh();
-        } catch (const std::exception &error) {
-            HandleException(this, error);
         } catch (...) {
-            HandleException(this, std::runtime_error("Unknown exception"));
+            HandleCurrentException(this);
         }
         m_opening = false;
     }

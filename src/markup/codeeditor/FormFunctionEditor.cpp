@@ -204,23 +204,26 @@ TfrmFunctionEditor::TfrmFunctionEditor(QWidget *parent) : TfrmQVDialogBase(paren
     SetEditingVisible(false);
     seFunction->setReadOnly(true);
 
-    connect(btnOK, &QAbstractButton::clicked, this, [this] { OkClicked(); });
-    connect(btnHelp, &QAbstractButton::clicked, this, [] { TApplication::HelpContext(kFunctionEditorHelpTopic); });
-    connect(btnAddFunction, &QAbstractButton::clicked, this, [this] { AddFunction(); });
-    connect(btnAddDefaults, &QAbstractButton::clicked, this, [this] { AddDefaultFunctions(); });
-    connect(btnDeleteFunction, &QAbstractButton::clicked, this, [this] { DeleteFunction(); });
+    connect(btnOK, &QAbstractButton::clicked, this, Guarded(this, [this] { OkClicked(); }));
+    connect(btnHelp, &QAbstractButton::clicked, this,
+            Guarded(this, [] { TApplication::HelpContext(kFunctionEditorHelpTopic); }));
+    connect(btnAddFunction, &QAbstractButton::clicked, this, Guarded(this, [this] { AddFunction(); }));
+    connect(btnAddDefaults, &QAbstractButton::clicked, this, Guarded(this, [this] { AddDefaultFunctions(); }));
+    connect(btnDeleteFunction, &QAbstractButton::clicked, this, Guarded(this, [this] { DeleteFunction(); }));
     connect(vstFunctionList, &QListWidget::currentItemChanged, this,
-            [this](QListWidgetItem *current, QListWidgetItem *previous) { CurrentRowChanged(current, previous); });
-    connect(vstFunctionList, &QListWidget::itemClicked, this, [this](const QListWidgetItem *clicked) {
-        // Not when the click's row change was refused: the name edit keeps the focus.
-        if (clicked == vstFunctionList->currentItem() && seFunction->isVisible())
-            seFunction->setFocus();
-    });
-    connect(splFunctions, &QSplitter::splitterMoved, this, [this] {
-        if (const int width = splFunctions->sizes().value(0); width > 0)
-            LeftWidth = width;
-    });
-    connect(edFunctionName, &QLineEdit::textEdited, this, [this] { m_refusalShown = false; });
+            Guarded(this, [this](QListWidgetItem *current, QListWidgetItem *previous) {
+                CurrentRowChanged(current, previous);
+            }));
+    connect(vstFunctionList, &QListWidget::itemClicked, this, Guarded(this, [this](const QListWidgetItem *clicked) {
+                // Not when the click's row change was refused: the name edit keeps the focus.
+                if (clicked == vstFunctionList->currentItem() && seFunction->isVisible())
+                    seFunction->setFocus();
+            }));
+    connect(splFunctions, &QSplitter::splitterMoved, this, Guarded(this, [this] {
+                if (const int width = splFunctions->sizes().value(0); width > 0)
+                    LeftWidth = width;
+            }));
+    connect(edFunctionName, &QLineEdit::textEdited, this, Guarded(this, [this] { m_refusalShown = false; }));
     edFunctionName->installEventFilter(this);
     vstFunctionList->installEventFilter(this);
 

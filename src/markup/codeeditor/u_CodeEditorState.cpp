@@ -1,5 +1,6 @@
 #include "u_CodeEditorState.h"
 
+#include "u_Application.h"
 #include "u_Scintilla.h"
 
 namespace qv {
@@ -14,7 +15,7 @@ TCodeEditorState::TCodeEditorState(QsciScintilla &editor) : QObject(&editor)
 {
     BracketTimer.setSingleShot(true);
     BracketTimer.setInterval(kBracketHighlightMs);
-    connect(&BracketTimer, &QTimer::timeout, &editor, [&editor] { HideBracketHighlight(editor); });
+    connect(&BracketTimer, &QTimer::timeout, &editor, Guarded(&editor, [&editor] { HideBracketHighlight(editor); }));
 }
 
 TCodeEditorState &TCodeEditorState::Of(QsciScintilla &editor)

@@ -1,4 +1,5 @@
 #include "u_CompletionList.h"
+#include "u_Application.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -141,7 +142,7 @@ TCompletionList::TCompletionList() : QListView(nullptr)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setItemDelegate(new TCompletionItemDelegate(this));
     setModel(&m_model);
-    connect(this, &QListView::doubleClicked, this, &TCompletionList::ItemChosen);
+    connect(this, &QListView::doubleClicked, this, Guarded(this, &TCompletionList::ItemChosen));
 }
 
 void TCompletionList::SetItems(TCompletionItems items)

@@ -1,5 +1,6 @@
 #include "u_EditorCompletion.h"
 
+#include "u_Application.h"
 #include "u_CodeCatalogue.h"
 #include "u_CodeEditorState.h"
 #include "u_CodeScanning.h"
@@ -82,13 +83,13 @@ TEditorCompletion::TEditorCompletion()
 {
     m_trigger.setSingleShot(true);
     m_trigger.setInterval(kTriggerDelayMs);
-    connect(&m_trigger, &QTimer::timeout, this, [this] {
+    connect(&m_trigger, &QTimer::timeout, this, Guarded(this, [this] {
         if (m_triggerChar == u'.')
             CompletionExecute();
         else
             ParamHintExecute();
-    });
-    connect(m_list.get(), &TCompletionList::ItemChosen, this, [this] { Accept(QChar()); });
+    }));
+    connect(m_list.get(), &TCompletionList::ItemChosen, this, Guarded(this, [this] { Accept(QChar()); }));
 }
 
 TEditorCompletion::~TEditorCompletion() = default;
@@ -172,13 +173,11 @@ bool TEditorCompletion::KeyPress(const QKeyEvent &event)
     }
     if ((m_list->isVisible() || HintVisible()) && !m_afterKeyQueued) {
         m_afterKeyQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_afterKeyQueued)
-                    AfterKey();
-            },
-            Qt::QueuedConnection);
+        const auto afterKey = [this] {
+            if (m_afterKeyQueued)
+                AfterKey();
+        };
+        QMetaObject::invokeMethod(this, Guarded(this, afterKey), Qt::QueuedConnection);
     }
     return false;
 }

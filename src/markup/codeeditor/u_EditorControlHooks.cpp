@@ -1,5 +1,6 @@
 #include "u_EditorControlHooks.h"
 
+#include "u_Application.h"
 #include "u_BracketHighlight.h"
 #include "u_CodeEditorState.h"
 #include "u_EditorCompletion.h"
@@ -132,7 +133,7 @@ QAction *TMethodHolderObject::MakeAction(const char *name, const char *caption, 
     action->setShortcutContext(Qt::WidgetShortcut);
     action->setShortcutVisibleInContextMenu(true);
     if (handler)
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, Guarded(this, handler));
     m_actions.append(action);
     return action;
 }
@@ -190,10 +191,10 @@ void TMethodHolderObject::Hook(QsciScintilla &editor, QToolBar *toolbar, bool ex
         state.Hooked = true;
         editor.installEventFilter(this);
         editor.viewport()->installEventFilter(this);
-        connect(&editor, &QsciScintillaBase::SCN_UPDATEUI, &editor, [&editor](int updated) {
+        connect(&editor, &QsciScintillaBase::SCN_UPDATEUI, &editor, Guarded(&editor, [&editor](int updated) {
             if (updated & (QsciScintillaBase::SC_UPDATE_SELECTION | QsciScintillaBase::SC_UPDATE_CONTENT))
                 PaintBracketHighlight(editor);
-        });
+        }));
         connect(&editor, &QObject::destroyed, this, &TMethodHolderObject::EditorDestroyed);
     }
     ApplyEditorOptions(editor);

@@ -273,7 +273,7 @@ TfrmExpBuilder::TfrmExpBuilder(QWidget *parent) : TfrmHierarchyBrowser(parent)
         }
         QAction *action = tbButtons->addAction(QString::fromUtf8(item.Caption));
         const QString caption = QString::fromUtf8(item.Caption);
-        connect(action, &QAction::triggered, this, [this, caption] { OperatorClicked(caption); });
+        connect(action, &QAction::triggered, this, Guarded(this, [this, caption] { OperatorClicked(caption); }));
     }
 
     // The mode's controls, the operators on a row of their own (beside the
@@ -314,21 +314,23 @@ TfrmExpBuilder::TfrmExpBuilder(QWidget *parent) : TfrmHierarchyBrowser(parent)
     layout->addWidget(splExpressionBuilder, 1);
     layout->addLayout(buttons);
 
-    connect(btnInsert, &QPushButton::clicked, this, [this] { OkClicked(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { CancelClicked(); });
-    connect(btnHelp, &QPushButton::clicked, this, [] { TApplication::HelpContext(14); });
-    connect(btnApply, &QPushButton::clicked, this, [this] { Apply(); });
-    connect(btnBrowse, &QPushButton::clicked, this, [this] { Browse(); });
-    connect(btnToggleHelp, &QToolButton::clicked, this, [this] { ToggleHelp(); });
-    connect(btnMaximizeHelp, &QToolButton::clicked, this, [this] {
-        TfrmTagHelp &help = TagHelpWindow();
-        help.setWindowTitle(QStringLiteral("Expression Builder Help"));
-        help.show();
-        help.ShowTagHelp(CurrentDescription(), CurrentHelpFile(), QString());
-    });
-    connect(QuickFormatBox, &QComboBox::currentIndexChanged, this, [this] { QuickFormatChangedFlag = true; });
-    connect(cbImageType, &QComboBox::currentIndexChanged, this, [this] { btnBrowse->setEnabled(FileNameTypeShown()); });
-    connect(lstElements, &QListWidget::itemDoubleClicked, this, [this] { InsertSelectedElement(); });
+    connect(btnInsert, &QPushButton::clicked, this, Guarded(this, [this] { OkClicked(); }));
+    connect(btnCancel, &QPushButton::clicked, this, Guarded(this, [this] { CancelClicked(); }));
+    connect(btnHelp, &QPushButton::clicked, this, Guarded(this, [] { TApplication::HelpContext(14); }));
+    connect(btnApply, &QPushButton::clicked, this, Guarded(this, [this] { Apply(); }));
+    connect(btnBrowse, &QPushButton::clicked, this, Guarded(this, [this] { Browse(); }));
+    connect(btnToggleHelp, &QToolButton::clicked, this, Guarded(this, [this] { ToggleHelp(); }));
+    connect(btnMaximizeHelp, &QToolButton::clicked, this, Guarded(this, [this] {
+                TfrmTagHelp &help = TagHelpWindow();
+                help.setWindowTitle(QStringLiteral("Expression Builder Help"));
+                help.show();
+                help.ShowTagHelp(CurrentDescription(), CurrentHelpFile(), QString());
+            }));
+    connect(QuickFormatBox, &QComboBox::currentIndexChanged, this,
+            Guarded(this, [this] { QuickFormatChangedFlag = true; }));
+    connect(cbImageType, &QComboBox::currentIndexChanged, this,
+            Guarded(this, [this] { btnBrowse->setEnabled(FileNameTypeShown()); }));
+    connect(lstElements, &QListWidget::itemDoubleClicked, this, Guarded(this, [this] { InsertSelectedElement(); }));
     lstElements->installEventFilter(this);
     memoExpression->installEventFilter(this);
 

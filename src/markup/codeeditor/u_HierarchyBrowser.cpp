@@ -1,6 +1,7 @@
 #include "u_HierarchyBrowser.h"
 
 #include "OKDialog.h"
+#include "u_Application.h"
 #include "u_FileSafety.h"
 #include "u_FileUtils.h"
 #include "u_Localization.h"
@@ -297,11 +298,11 @@ TfrmHierarchyBrowser::TfrmHierarchyBrowser(QWidget *parent) : TQVForm<QDialog>(p
     m_helpSplit->installEventFilter(this);
 
     connect(treeCategories, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *node) { CategorySelected(node); });
-    connect(lstElements, &QListWidget::itemClicked, this, [this] { ElementClicked(); });
-    connect(lstElements, &QListWidget::currentRowChanged, this, [this] { ElementClicked(); });
+            Guarded(this, [this](QTreeWidgetItem *node) { CategorySelected(node); }));
+    connect(lstElements, &QListWidget::itemClicked, this, Guarded(this, [this] { ElementClicked(); }));
+    connect(lstElements, &QListWidget::currentRowChanged, this, Guarded(this, [this] { ElementClicked(); }));
     connect(htmlDescription, &QTextBrowser::anchorClicked, this,
-            [this](const QUrl &link) { DescriptionLinkClicked(link.toString()); });
+            Guarded(this, [this](const QUrl &link) { DescriptionLinkClicked(link.toString()); }));
     treeCategories->installEventFilter(this);
     lstElements->installEventFilter(this);
     htmlDescription->installEventFilter(this);

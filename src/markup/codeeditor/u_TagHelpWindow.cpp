@@ -1,6 +1,7 @@
 #include "u_TagHelpWindow.h"
 
 #include "FormQVReportBase.h"
+#include "u_Application.h"
 #include "u_FileUtils.h"
 #include "u_HierarchyBrowser.h"
 #include "u_ShellOpen.h"
@@ -35,7 +36,7 @@ QAction *AddWindowAction(QWidget *window, const char *name, const QString &capti
     auto *action = Named(new QAction(caption, window), name);
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(action, &QAction::triggered, window, handler);
+    QObject::connect(action, &QAction::triggered, window, Guarded(window, handler));
     window->addAction(action);
     return action;
 }
@@ -73,8 +74,9 @@ TfrmTagHelp::TfrmTagHelp(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Windo
     pmTagHelp->addAction(acForward);
     htmlHelp->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(htmlHelp, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { pmTagHelp->popup(htmlHelp->mapToGlobal(at)); });
-    connect(htmlHelp, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) { LinkClicked(link.toString()); });
+            Guarded(this, [this](const QPoint &at) { pmTagHelp->popup(htmlHelp->mapToGlobal(at)); }));
+    connect(htmlHelp, &QTextBrowser::anchorClicked, this,
+            Guarded(this, [this](const QUrl &link) { LinkClicked(link.toString()); }));
     htmlHelp->installEventFilter(this);
     UpdateHistoryActions();
 }

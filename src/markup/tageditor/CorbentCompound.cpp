@@ -2,6 +2,7 @@
 
 #include "FormNetscapeBookmarks.h"
 #include "OKDialog.h"
+#include "u_Application.h"
 #include "u_ColorCombo.h"
 #include "u_ColorUtils.h"
 #include "u_FileAccess.h"
@@ -183,8 +184,8 @@ TCorbentFileBrowserControl::TCorbentFileBrowserControl(QWidget *owner)
     m_combo->setEditable(true);
     m_button = MakeGlyphButton(panel, kFileBrowserGlyph, QStringLiteral("Browse Local\\Remote System"));
     panel->SetParts(m_combo, m_button);
-    QObject::connect(m_combo, &QComboBox::editTextChanged, Context(), [this] { Changed(); });
-    QObject::connect(m_button, &QPushButton::clicked, Context(), [this] { Browse(); });
+    QObject::connect(m_combo, &QComboBox::editTextChanged, Context(), Guarded(Context(), [this] { Changed(); }));
+    QObject::connect(m_button, &QPushButton::clicked, Context(), Guarded(Context(), [this] { Browse(); }));
     m_combo->installEventFilter(new TFileBrowserFocusWatch(Context(), [this](bool focusIn) {
         const QString text = m_combo->currentText();
         if (focusIn)
@@ -283,12 +284,12 @@ TCorbentStyleTextBoxControl::TCorbentStyleTextBoxControl(QWidget *owner)
     m_edit = new QLineEdit(panel);
     m_button = MakeGlyphButton(panel, kStyleEditorGlyph, QStringLiteral("Style Editor..."));
     panel->SetParts(m_edit, m_button);
-    QObject::connect(m_edit, &QLineEdit::textChanged, Context(), [this] { Changed(); });
-    QObject::connect(m_button, &QPushButton::clicked, Context(), [this] {
-        QString text = GetValue();
-        if (CallEditStyleAttribute(text, MainWindowHandle()))
-            SetValue(text);
-    });
+    QObject::connect(m_edit, &QLineEdit::textChanged, Context(), Guarded(Context(), [this] { Changed(); }));
+    QObject::connect(m_button, &QPushButton::clicked, Context(), Guarded(Context(), [this] {
+                         QString text = GetValue();
+                         if (CallEditStyleAttribute(text, MainWindowHandle()))
+                             SetValue(text);
+                     }));
 }
 
 void TCorbentStyleTextBoxControl::SetValue(const QString &value)
@@ -327,7 +328,7 @@ TCorbentButtonTextAreaControl::TCorbentButtonTextAreaControl(QWidget *owner)
     m_memo = new QPlainTextEdit(panel);
     m_button = new QPushButton(panel);
     panel->SetParts(m_memo, m_button);
-    QObject::connect(m_memo, &QPlainTextEdit::textChanged, Context(), [this] { Changed(); });
+    QObject::connect(m_memo, &QPlainTextEdit::textChanged, Context(), Guarded(Context(), [this] { Changed(); }));
 }
 
 void TCorbentButtonTextAreaControl::SetValue(const QString &value)
@@ -356,13 +357,13 @@ TCorbentStyleTextAreaControl::TCorbentStyleTextAreaControl(QWidget *owner) : TCo
 {
     m_button->setIcon(ImageListIcon(MenuImagesSmall(), kStyleEditorGlyph));
     m_button->setToolTip(QStringLiteral("Style Editor..."));
-    QObject::connect(m_button, &QPushButton::clicked, Context(), [this] {
-        QString text = GetValue();
-        const bool edited = m_inlineStyle ? CallEditStyleAttribute(text, MainWindowHandle())
-                                          : CallEditStyleBlock(text, MainWindowHandle());
-        if (edited)
-            SetValue(text);
-    });
+    QObject::connect(m_button, &QPushButton::clicked, Context(), Guarded(Context(), [this] {
+                         QString text = GetValue();
+                         const bool edited = m_inlineStyle ? CallEditStyleAttribute(text, MainWindowHandle())
+                                                           : CallEditStyleBlock(text, MainWindowHandle());
+                         if (edited)
+                             SetValue(text);
+                     }));
 }
 
 void TCorbentStyleTextAreaControl::LoadFromTag(const TTag &tag)
@@ -390,7 +391,7 @@ void TCorbentSQLTextAreaControl::LoadFromTag(const TTag &tag)
 TCorbentMAPTextAreaControl::TCorbentMAPTextAreaControl(QWidget *owner) : TCorbentButtonTextAreaControl(owner)
 {
     m_button->setToolTip(QStringLiteral("Image Map Editor..."));
-    QObject::connect(m_button, &QPushButton::clicked, Context(), [this] { EditMap(); });
+    QObject::connect(m_button, &QPushButton::clicked, Context(), Guarded(Context(), [this] { EditMap(); }));
 }
 
 void TCorbentMAPTextAreaControl::LoadFromTag(const TTag &tag)
@@ -473,7 +474,7 @@ TCorbentRecalcImageControl::TCorbentRecalcImageControl(QWidget *owner)
 {
     QPushButton *button = MakeGlyphButton(owner, kRecalcImageGlyph, QStringLiteral("Recalc Image Size"));
     Control = button;
-    QObject::connect(button, &QPushButton::clicked, Context(), [this] { Recalc(); });
+    QObject::connect(button, &QPushButton::clicked, Context(), Guarded(Context(), [this] { Recalc(); }));
 }
 
 void TCorbentRecalcImageControl::LoadFromTag(const TTag &tag)
@@ -496,7 +497,7 @@ TCorbentBookmarkButton::TCorbentBookmarkButton(QWidget *owner)
 {
     QPushButton *button = MakeGlyphButton(owner, -1, QString());
     Control = button;
-    QObject::connect(button, &QPushButton::clicked, Context(), [this] { Pick(); });
+    QObject::connect(button, &QPushButton::clicked, Context(), Guarded(Context(), [this] { Pick(); }));
 }
 
 void TCorbentBookmarkButton::LoadFromTag(const TTag &tag)

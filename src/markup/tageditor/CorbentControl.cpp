@@ -1,6 +1,7 @@
 #include "CorbentControl.h"
 
 #include "FormQVReportBase.h"
+#include "u_Application.h"
 #include "u_ColorCombo.h"
 #include "u_ColorUtils.h"
 #include "u_CommaText.h"
@@ -42,14 +43,14 @@ bool BoolAttribute(const TTag &tag, const char *name, bool defaultValue)
 // Converts the text to the edit's letter case as it is typed, keeping the caret.
 void ApplyCharCase(QLineEdit &edit, bool upper)
 {
-    QObject::connect(&edit, &QLineEdit::textEdited, &edit, [&edit, upper](const QString &text) {
+    QObject::connect(&edit, &QLineEdit::textEdited, &edit, Guarded(&edit, [&edit, upper](const QString &text) {
         const QString converted = upper ? text.toUpper() : text.toLower();
         if (converted == text)
             return;
         const int caret = edit.cursorPosition();
         edit.setText(converted);
         edit.setCursorPosition(caret);
-    });
+    }));
 }
 
 // Selects the whole text of an edit whenever it takes the focus.
@@ -130,8 +131,9 @@ QStringList TCorbentListControl::LoadItems(const TTag &tag, int &selected)
 TTagMarkupComboBox::TTagMarkupComboBox(QComboBox *combo)
 {
     Control = combo;
-    m_changeConnections = {QObject::connect(combo, &QComboBox::currentIndexChanged, Context(), [this] { Changed(); }),
-                           QObject::connect(combo, &QComboBox::editTextChanged, Context(), [this] { Changed(); })};
+    m_changeConnections = {
+        QObject::connect(combo, &QComboBox::currentIndexChanged, Context(), Guarded(Context(), [this] { Changed(); })),
+        QObject::connect(combo, &QComboBox::editTextChanged, Context(), Guarded(Context(), [this] { Changed(); }))};
 }
 
 QComboBox *TTagMarkupComboBox::Combo() const
@@ -230,7 +232,7 @@ TCorbentColorPicker::TCorbentColorPicker(TdxColorCombo *combo) : TTagMarkupCombo
     for (const QMetaObject::Connection &connection : m_changeConnections)
         QObject::disconnect(connection);
     m_onChange = [this] { Changed(); };
-    QObject::connect(combo, &TdxColorCombo::ColorPicked, Context(), [this] { m_onChange(); });
+    QObject::connect(combo, &TdxColorCombo::ColorPicked, Context(), Guarded(Context(), [this] { m_onChange(); }));
 }
 
 TdxColorCombo *TCorbentColorPicker::ColorCombo() const
@@ -387,7 +389,7 @@ TNamedControls TCorbentPanelControl::CreateChildControls(const std::vector<TTag 
 TCorbentTabControl::TCorbentTabControl(QTabWidget *tabs)
 {
     Control = tabs;
-    QObject::connect(tabs, &QTabWidget::currentChanged, Context(), [this] { PageChanged(); });
+    QObject::connect(tabs, &QTabWidget::currentChanged, Context(), Guarded(Context(), [this] { PageChanged(); }));
 }
 
 QTabWidget *TCorbentTabControl::Tabs() const
@@ -495,7 +497,7 @@ void TCorbentLabelControl::LoadFromTag(const TTag &tag)
 TCorbentTextControl::TCorbentTextControl(QLineEdit *edit)
 {
     Control = edit;
-    QObject::connect(edit, &QLineEdit::textChanged, Context(), [this] { Changed(); });
+    QObject::connect(edit, &QLineEdit::textChanged, Context(), Guarded(Context(), [this] { Changed(); }));
 }
 
 QLineEdit *TCorbentTextControl::Edit() const
@@ -646,7 +648,7 @@ void LoadMemo(QPlainTextEdit &memo, const TTagAttributes &attributes)
 TCorbentMemoControl::TCorbentMemoControl(QPlainTextEdit *memo) : m_memo(memo)
 {
     Control = memo;
-    QObject::connect(memo, &QPlainTextEdit::textChanged, Context(), [this] { Changed(); });
+    QObject::connect(memo, &QPlainTextEdit::textChanged, Context(), Guarded(Context(), [this] { Changed(); }));
 }
 
 void TCorbentMemoControl::SetValue(const QString &value)

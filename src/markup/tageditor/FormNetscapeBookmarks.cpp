@@ -1,6 +1,7 @@
 #include "FormNetscapeBookmarks.h"
 
 #include "OKDialog.h"
+#include "u_Application.h"
 #include "u_FileAccess.h"
 #include "u_FileUtils.h"
 #include "u_Localization.h"
@@ -160,9 +161,9 @@ TfrmNetscapeBookmarks::TfrmNetscapeBookmarks(QWidget *parent) : QDialog(parent)
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(439, 252, 75, 25);
 
-    connect(cmdOK, &QPushButton::clicked, this, &TfrmNetscapeBookmarks::AcceptSelected);
+    connect(cmdOK, &QPushButton::clicked, this, Guarded(this, &TfrmNetscapeBookmarks::AcceptSelected));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(lvwBookmarks, &QTreeWidget::itemDoubleClicked, this, &TfrmNetscapeBookmarks::AcceptSelected);
+    connect(lvwBookmarks, &QTreeWidget::itemDoubleClicked, this, Guarded(this, &TfrmNetscapeBookmarks::AcceptSelected));
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();

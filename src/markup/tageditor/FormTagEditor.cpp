@@ -5,6 +5,7 @@
 #include "CorbentControl.h"
 #include "FormQVReportBase.h"
 #include "OKDialog.h"
+#include "u_Application.h"
 #include "u_FileUtils.h"
 #include "u_HierarchyBrowser.h"
 #include "u_HierarchyCatalogue.h"
@@ -187,12 +188,12 @@ TfrmTagEditor::TfrmTagEditor(QWidget *parent) : QDialog(parent)
     pmTagEditor->addAction(acForward);
     htmlHelp->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(htmlHelp, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { pmTagEditor->popup(htmlHelp->mapToGlobal(at)); });
+            Guarded(this, [this](const QPoint &at) { pmTagEditor->popup(htmlHelp->mapToGlobal(at)); }));
     connect(htmlHelp, &QTextBrowser::anchorClicked, this,
-            [this](const QUrl &link) { HelpLinkClicked(link.toString()); });
-    connect(btnToggleHelp, &QToolButton::clicked, this, &TfrmTagEditor::ToggleHelp);
-    connect(btnMaximizeHelp, &QToolButton::clicked, this, &TfrmTagEditor::ToggleHelpWindow);
-    connect(btnApply, &QPushButton::clicked, this, &TfrmTagEditor::Accept);
+            Guarded(this, [this](const QUrl &link) { HelpLinkClicked(link.toString()); }));
+    connect(btnToggleHelp, &QToolButton::clicked, this, Guarded(this, &TfrmTagEditor::ToggleHelp));
+    connect(btnMaximizeHelp, &QToolButton::clicked, this, Guarded(this, &TfrmTagEditor::ToggleHelpWindow));
+    connect(btnApply, &QPushButton::clicked, this, Guarded(this, &TfrmTagEditor::Accept));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     m_parser.SetIgnoreErrors(true);

@@ -1,5 +1,6 @@
 #include "u_ColorCombo.h"
 
+#include "u_Application.h"
 #include "u_ColorDialog.h"
 #include "u_ColorUtils.h"
 #include "u_Localization.h"
@@ -70,7 +71,7 @@ TdxColorCombo::TdxColorCombo(QWidget *parent)
     resize(111, sizeHint().height());
     setMaxVisibleItems(10);
     setItemDelegate(new TColorComboDelegate(this));
-    connect(this, &QComboBox::activated, this, &TdxColorCombo::PickRow);
+    connect(this, &QComboBox::activated, this, Guarded(this, &TdxColorCombo::PickRow));
     if (parent) {
         for (int row = 0; row < RowCount; ++row)
             addItem(RowName(row));

@@ -9,6 +9,7 @@
 #include "Gpshape.h"
 #include "Handles.h"
 #include "Ruler.h"
+#include "u_Application.h"
 #include "u_ColorUtils.h"
 #include "u_ImageList.h"
 #include "u_Localization.h"
@@ -188,7 +189,7 @@ void TQVReport::BuildFrame()
         item->setChecked(i == 0);
         item->setData(zoomItems[i].first);
         zoomGroup->addAction(item);
-        connect(item, &QAction::triggered, this, [this, item] { ZoomItemClick(item); });
+        connect(item, &QAction::triggered, this, Guarded(this, [this, item] { ZoomItemClick(item); }));
         m_zoomItems[i] = item;
     }
     TReportBevel *headerSpacer = MakeSpacer(this, m_headerArea, alTop, 2);

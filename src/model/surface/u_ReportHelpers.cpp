@@ -1,4 +1,5 @@
 #include "u_ReportHelpers.h"
+#include "u_Application.h"
 
 #include <QDrag>
 #include <QMimeData>
@@ -12,14 +13,14 @@ namespace qv {
 
 TReportScroller::TReportScroller(QWidget *parent) : QScrollArea(parent)
 {
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int position) {
-        if (OnScroll)
-            OnScroll(this, 0, position);
-    });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int position) {
-        if (OnScroll)
-            OnScroll(this, 1, position);
-    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, Guarded(this, [this](int position) {
+                if (OnScroll)
+                    OnScroll(this, 0, position);
+            }));
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, Guarded(this, [this](int position) {
+                if (OnScroll)
+                    OnScroll(this, 1, position);
+            }));
 }
 
 void TReportScroller::mouseReleaseEvent(QMouseEvent *event)

@@ -58,9 +58,9 @@ TfrmAddEditSeriesValues::TfrmAddEditSeriesValues(QWidget *parent) : TfrmQVDialog
     btnHelp->setGeometry(btnCancel->geometry());
     btnCancel->move(btnOK->pos());
     btnOK->move(btnOK->x() - 78, btnOK->y());
-    connect(btnHelp, &QPushButton::clicked, this, [] { TApplication::HelpContext(kValueHelpContext); });
+    connect(btnHelp, &QPushButton::clicked, this, Guarded(this, [] { TApplication::HelpContext(kValueHelpContext); }));
     btnOK->SetModalResult(mrNone);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnOK, &QPushButton::clicked, this, Guarded(this, [this] { btnOKClick(); }));
 }
 
 void TfrmAddEditSeriesValues::btnOKClick()

@@ -163,7 +163,7 @@ TfrmSeriesEditor::TfrmSeriesEditor(QWidget *parent) : TQVForm<QDialog>(parent)
         if (const auto *row = vtValues->GetNodeData<TSeriesValueRow>(node))
             text = column == 0 ? row->Label : row->Value;
     };
-    connect(vtValues, &QAbstractItemView::doubleClicked, this, [this] { btnEditClick(); });
+    connect(vtValues, &QAbstractItemView::doubleClicked, this, Guarded(this, [this] { btnEditClick(); }));
     btnAdd = AddButton(values, "btnAdd", "&Add", 2);
     btnEdit = AddButton(values, "btnEdit", "&Edit", 0);
     btnDelete = AddButton(values, "btnDelete", "&Delete", 5);
@@ -174,11 +174,11 @@ TfrmSeriesEditor::TfrmSeriesEditor(QWidget *parent) : TQVForm<QDialog>(parent)
         button->setGeometry(428, top, 98, 25);
         top += 30;
     }
-    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
-    connect(btnEdit, &QPushButton::clicked, this, [this] { btnEditClick(); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
-    connect(btnMoveUp, &QPushButton::clicked, this, [this] { MoveFocusedRow(true); });
-    connect(btnMoveDown, &QPushButton::clicked, this, [this] { MoveFocusedRow(false); });
+    connect(btnAdd, &QPushButton::clicked, this, Guarded(this, [this] { btnAddClick(); }));
+    connect(btnEdit, &QPushButton::clicked, this, Guarded(this, [this] { btnEditClick(); }));
+    connect(btnDelete, &QPushButton::clicked, this, Guarded(this, [this] { btnDeleteClick(); }));
+    connect(btnMoveUp, &QPushButton::clicked, this, Guarded(this, [this] { MoveFocusedRow(true); }));
+    connect(btnMoveDown, &QPushButton::clicked, this, Guarded(this, [this] { MoveFocusedRow(false); }));
 
     auto *query = Named(new QWidget, "Query");
     nbData->addWidget(query);
@@ -190,7 +190,7 @@ TfrmSeriesEditor::TfrmSeriesEditor(QWidget *parent) : TQVForm<QDialog>(parent)
     seQuery->installEventFilter(this);
     btnQueryBuilder = AddButton(query, "btnQueryBuilder", "Query Builder", 14);
     btnQueryBuilder->setGeometry(0, 182, 120, 25);
-    connect(btnQueryBuilder, &QPushButton::clicked, this, [this] { btnQueryBuilderClick(); });
+    connect(btnQueryBuilder, &QPushButton::clicked, this, Guarded(this, [this] { btnQueryBuilderClick(); }));
     cbNameColumn = Named(new QComboBox(query), "cbNameColumn");
     cbNameColumn->setGeometry(220, 182, 120, 21);
     lblNameColumn = AddLabel(query, "lblNameColumn", "Label Column:", cbNameColumn, 130, 182);
@@ -208,8 +208,8 @@ TfrmSeriesEditor::TfrmSeriesEditor(QWidget *parent) : TQVForm<QDialog>(parent)
     btnOK->setGeometry(317, 430, 75, 25);
     btnCancel->setGeometry(397, 430, 75, 25);
     btnHelp->setGeometry(477, 430, 75, 25);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnHelp, &QPushButton::clicked, this, [] { TApplication::HelpContext(kSeriesHelpContext); });
+    connect(btnOK, &QPushButton::clicked, this, Guarded(this, [this] { btnOKClick(); }));
+    connect(btnHelp, &QPushButton::clicked, this, Guarded(this, [] { TApplication::HelpContext(kSeriesHelpContext); }));
     ShowQueryMode(false, QString());
 }
 
