@@ -57,7 +57,7 @@ TEST(PreviewBrowserPluginTest, AnyOtherFileIsRefusedWithItsName)
         SCOPED_TRACE(c.Name);
         const QString problem = LoadProblem(c.File);
         EXPECT_TRUE(problem.contains(QLatin1Char('"') + c.File + QLatin1Char('"'))) << problem.toStdString();
-        EXPECT_TRUE(problem.contains(QLatin1String(c.Says))) << problem.toStdString();
+        EXPECT_TRUE(problem.endsWith(QLatin1String(c.Says))) << problem.toStdString();
     }
 }
 

@@ -148,8 +148,7 @@ TPreviewBrowserFactory &LoadPreviewBrowserPlugin(const QString &fileName)
     QPluginLoader loader(fileName);
     if (loader.metaData().value(QLatin1String("IID")).toString() != QLatin1String(QV_PREVIEW_BROWSER_IID))
         throw Exception(
-            FormatText(TranslateText(QStringLiteral("\"%s\" is not the preview's browser plug-in.")), {fileName}) +
-            (loader.errorString().isEmpty() ? QString() : QLatin1Char(' ') + loader.errorString()));
+            FormatText(TranslateText(QStringLiteral("\"%s\" is not the preview's browser plug-in.")), {fileName}));
     auto *factory = qobject_cast<TPreviewBrowserFactory *>(loader.instance());
     if (!factory)
         throw Exception(FormatText(TranslateText(QStringLiteral("The browser's plug-in \"%s\" does not load: %s")),
