@@ -2,7 +2,6 @@
 // units, run the program's course and finish the units in reverse.
 
 #include "FormMain.h"
-#include "FormPreviewReport.h"
 #include "u_Application.h"
 #include "u_ProgramStart.h"
 
@@ -17,7 +16,6 @@ int main(int argc, char *argv[])
         std::fputs(information->toLocal8Bit().constData(), stdout);
         return 0;
     }
-    qv::PrepareBrowserEngine();
     qv::TApplication application(argc, argv);
     qv::InitialiseUnits(qv::ProgramUnits());
     const int result =

@@ -5,6 +5,7 @@
 
 #include "QvTestMain.h"
 #include "u_Paths.h"
+#include "u_PreviewBrowser.h"
 #include "u_Registry.h"
 #include "u_ReportContainer.h"
 #include "u_SingleInstance.h"
@@ -16,6 +17,7 @@
 #include <QImageReader>
 #include <QMap>
 #include <QMimeDatabase>
+#include <QPluginLoader>
 #include <QProcess>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -199,6 +201,15 @@ TEST(InstalledTree, HoldsTheProgramWithItsFilesBehindARelativeLink)
             executables << file.filePath();
     }
     EXPECT_EQ(executables.join(QLatin1Char('\n')).toStdString(), program.toStdString());
+}
+
+TEST(InstalledTree, HoldsThePreviewsBrowserPluginBesideTheProgram)
+{
+    // Read, not loaded: the metadata names the plug-in's interface.
+    const QString plugin = InstalledProgramFolder() + QStringLiteral("/qvpreviewbrowser.so");
+    ASSERT_TRUE(QFileInfo(plugin).isFile()) << plugin.toStdString();
+    EXPECT_EQ(QPluginLoader(plugin).metaData().value(QLatin1String("IID")).toString(),
+              QLatin1String(QV_PREVIEW_BROWSER_IID));
 }
 
 TEST(DesktopFiles, PassTheDesktopsOwnValidators)

@@ -18,23 +18,29 @@
 #include "u_ReportPropertyEditors.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_Text.h"
 #include "u_UndoJournal.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QOpenGLContext>
+#include <QPluginLoader>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 #include <memory>
 #include <utility>
 
 #include <unistd.h>
+
+QT_BEGIN_NAMESPACE
+// Qt's setter of the drawing context that every other shares with (its
+// getter is QOpenGLContext::globalShareContext); Qt's own modules declare it
+// as here.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+QT_END_NAMESPACE
 
 namespace qv {
 
@@ -79,11 +85,34 @@ QString LocalRootFolder(const QString &localWebRoot)
     return root;
 }
 
-} // namespace
+// The browser engine draws through a context shared with the windows' and
+// needs it before its libraries load; without one its start kills the
+// process. Made here, at the first preview, and not by the application
+// object (which makes it when asked before it exists), the graphics
+// libraries stay out of every start that previews nothing. A context that
+// cannot be made (no OpenGL) still counts: the engine then draws in
+// software.
+void ShareDrawingContexts()
+{
+    if (QOpenGLContext::globalShareContext() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    auto *context = new QOpenGLContext;
+    context->create();
+    qt_gl_set_global_share_context(context);
+    qAddPostRoutine([] {
+        QOpenGLContext *shared = QOpenGLContext::globalShareContext();
+        qt_gl_set_global_share_context(nullptr);
+        delete shared;
+    });
+}
 
+// Settles what the browser engine needs before its plug-in loads: the
+// shared drawing context, and for root, whose browser sandbox cannot start,
+// the engine's switch that runs it without one. The engine reads its
+// switches once, when the first browser is made.
 void PrepareBrowserEngine()
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    ShareDrawingContexts();
     if (!RunsAsRoot() || NoSandboxSwitchSet())
         return;
     QByteArray switches = qgetenv(kBrowserSwitchesVariable).trimmed();
@@ -91,6 +120,8 @@ void PrepareBrowserEngine()
         switches += ' ';
     qputenv(kBrowserSwitchesVariable, switches + kNoSandboxSwitch);
 }
+
+} // namespace
 
 QString BrowserStartProblem()
 {
@@ -103,6 +134,28 @@ QString BrowserStartProblem()
 TBrowserStartCheck SetBrowserStartCheck(TBrowserStartCheck check)
 {
     return std::exchange(BrowserStartCheckSlot(), std::move(check));
+}
+
+QString PreviewBrowserPluginFile()
+{
+    return ExecutableFile().section(QLatin1Char('/'), 0, -2) + QStringLiteral("/qvpreviewbrowser.so");
+}
+
+TPreviewBrowserFactory &LoadPreviewBrowserPlugin(const QString &fileName)
+{
+    if (!QFileInfo(fileName).isFile())
+        throw Exception(FormatText(TranslateText(QStringLiteral(
+                                       "The browser's plug-in \"%s\" is missing: the program is not installed whole.")),
+                                   {fileName}));
+    QPluginLoader loader(fileName);
+    if (loader.metaData().value(QLatin1String("IID")).toString() != QLatin1String(QV_PREVIEW_BROWSER_IID))
+        throw Exception(
+            FormatText(TranslateText(QStringLiteral("\"%s\" is not the preview's browser plug-in.")), {fileName}));
+    auto *factory = qobject_cast<TPreviewBrowserFactory *>(loader.instance());
+    if (!factory)
+        throw Exception(FormatText(TranslateText(QStringLiteral("The browser's plug-in \"%s\" does not load: %s")),
+                                   {fileName, loader.errorString()}));
+    return *factory;
 }
 
 TPreviewUrlDerivation DerivePreviewUrl(const QString &url, const QString &fileName, const QString &rememberedPrefix,
@@ -145,9 +198,11 @@ TfrmPreviewReport::TfrmPreviewReport(QWidget *parent)
     : TQVForm<QDialog>(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
+    PrepareBrowserEngine();
     const TBrowserStartCheck &check = BrowserStartCheckSlot();
     if (const QString problem = check ? check() : BrowserStartProblem(); !problem.isEmpty())
         throw Exception(problem);
+    TPreviewBrowserFactory &browsers = LoadPreviewBrowserPlugin(PreviewBrowserPluginFile());
     setObjectName(QStringLiteral("frmPreviewReport"));
     setWindowTitle(QStringLiteral("Preview Report"));
     // The size it keeps when it is not maximised.
@@ -157,19 +212,12 @@ TfrmPreviewReport::TfrmPreviewReport(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pnlDocBrowser);
 
-    // Nothing of a preview reaches the disk, and every load asks the server.
-    m_profile = new QWebEngineProfile(this);
-    m_profile->setHttpCacheType(QWebEngineProfile::NoCache);
-    // The server is asked for the report only.
-    m_profile->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
-    m_browser = Named(new QWebEngineView(pnlDocBrowser), "wbPreview");
-    m_browser->setPage(new QWebEnginePage(m_profile, m_browser));
-    m_browser->setAcceptDrops(false);
+    m_browser = browsers.CreateBrowser(pnlDocBrowser);
     auto *browserLayout = new QVBoxLayout(pnlDocBrowser);
     browserLayout->setContentsMargins(0, 0, 0, 0);
-    browserLayout->addWidget(m_browser);
-    connect(m_browser, &QWebEngineView::loadStarted, this, Guarded(this, [this] { ++m_loadsUnderway; }));
-    connect(m_browser, &QWebEngineView::loadFinished, this, Guarded(this, [this] { BrowserLoadFinished(); }));
+    browserLayout->addWidget(m_browser->Widget());
+    m_browser->OnLoadStarted = Guarded(this, [this] { ++m_loadsUnderway; });
+    m_browser->OnLoadFinished = Guarded(this, [this] { BrowserLoadFinished(); });
 }
 
 TfrmPreviewReport::~TfrmPreviewReport()
@@ -181,10 +229,7 @@ TfrmPreviewReport::~TfrmPreviewReport()
     } catch (...) {
         // A placement that cannot be stored is not worth a message at the end.
     }
-    // The page must go before its profile.
-    m_browser->disconnect(this);
-    delete m_browser;
-    delete m_profile;
+    m_browser.reset();
 }
 
 void TfrmPreviewReport::FormCreate()
@@ -205,14 +250,14 @@ void TfrmPreviewReport::BeginPreview(const QUrl &url)
     const QUrl loading = LoadingPage();
     m_pendingNavigation = !loading.isEmpty();
     if (m_pendingNavigation)
-        m_browser->load(loading);
+        m_browser->Load(loading);
 }
 
 void TfrmPreviewReport::ShowLoadingPage()
 {
     const QUrl loading = LoadingPage();
     if (!loading.isEmpty())
-        m_browser->load(loading);
+        m_browser->Load(loading);
 }
 
 void TfrmPreviewReport::BrowserLoadFinished()
@@ -221,7 +266,7 @@ void TfrmPreviewReport::BrowserLoadFinished()
     if (!m_pendingNavigation || m_loadsUnderway > 0)
         return;
     m_pendingNavigation = false;
-    m_browser->load(m_url);
+    m_browser->Load(m_url);
 }
 
 void TfrmPreviewReport::FormShow()
@@ -244,7 +289,7 @@ void TfrmPreviewReport::hideEvent(QHideEvent *event)
 bool TfrmPreviewReport::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate && !m_pendingNavigation && !m_url.isEmpty())
-        m_browser->load(m_url);
+        m_browser->Load(m_url);
     return TQVForm<QDialog>::event(event);
 }
 

@@ -1,20 +1,20 @@
 #pragma once
 // The preview: the server renders a saved report under its preview URL, and
 // the preview window shows that page in an embedded browser. The window is
-// made by the first preview and kept until the units are finalised; each
-// preview shows the loading page first and then the report, and every
-// reactivation of the window loads the report again. Esc and F12 close it.
+// made by the first preview, which loads the browser's plug-in, and kept
+// until the units are finalised; each preview shows the loading page first
+// and then the report, and every reactivation of the window loads the
+// report again. Esc and F12 close it.
 
 #include "FormQVReportBase.h"
+#include "u_PreviewBrowser.h"
 
 #include <QDialog>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
-
-class QWebEngineProfile;
-class QWebEngineView;
+#include <memory>
 
 namespace qv {
 
@@ -49,7 +49,7 @@ class TfrmPreviewReport : public TQVForm<QDialog>
 
 public:
     // Raises, before any browser object exists, when the browser cannot be
-    // made (the start check's reason).
+    // made (the start check's reason, or why its plug-in does not load).
     explicit TfrmPreviewReport(QWidget *parent = nullptr);
     ~TfrmPreviewReport() override;
 
@@ -64,7 +64,7 @@ public:
 
     QUrl Url() const { return m_url; }
     bool PendingNavigation() const { return m_pendingNavigation; }
-    QWebEngineView *Browser() const { return m_browser; }
+    QWebEngineView *Browser() const { return m_browser->View(); }
 
     QWidget *pnlDocBrowser = nullptr;
 
@@ -82,8 +82,7 @@ private:
     // under way, starts the report's.
     void BrowserLoadFinished();
 
-    QWebEngineProfile *m_profile = nullptr;
-    QWebEngineView *m_browser = nullptr;
+    std::unique_ptr<TPreviewBrowser> m_browser;
     QUrl m_url;
     bool m_pendingNavigation = false;
     bool m_filtering = false;
@@ -91,11 +90,12 @@ private:
     int m_loadsUnderway = 0;
 };
 
-// Settles what the browser engine needs before the application object
-// exists: drawing contexts shared with the windows, and for root, whose
-// browser sandbox cannot start, the engine's switch that runs it without one.
-// The engine reads its switches once, when the first browser is made.
-void PrepareBrowserEngine();
+// The browser's plug-in beside the program file.
+QString PreviewBrowserPluginFile();
+// Loads the browser's plug-in from that file once (it stays loaded); raises
+// with the author's reason when the file is missing, does not load or is
+// not the preview's browser.
+TPreviewBrowserFactory &LoadPreviewBrowserPlugin(const QString &fileName);
 
 // Why no browser can be made in this process; empty when one can. The
 // engine ends the whole process when it cannot start its sandbox, so that
