@@ -339,11 +339,9 @@ void TPropertyInspector::Connect()
         const TPropertyRowData *row = InspectorRow(node);
         color = row && row->Attribute && row->Attribute->Name == QLatin1String("forecolor") ? clBlack : clWhite;
     };
+    // The fill works out each row's sort key once, before it sorts.
     tree->OnCompareNodes = [this](PVirtualNode first, PVirtualNode second, int, int &result) {
-        const TReportComponent *primary = PrimaryElement();
-        const QString a = PropertyRowSortKey(InspectorRow(first), primary),
-                      b = PropertyRowSortKey(InspectorRow(second), primary);
-        result = a < b ? -1 : a == b ? 0 : 1;
+        result = ComparePropertyRows(InspectorRow(first), InspectorRow(second));
     };
     // The value cell of a top-level group row takes the name column's
     // colour; in grouped mode every other row's name cell is window-coloured,
@@ -518,7 +516,7 @@ QString TPropertyInspector::GroupRowSummary(PVirtualNode node)
 void TPropertyInspector::FillElementList(bool select, bool clearOnly, QObject *item)
 {
     QComboBox *list = Controls().cbPropertyItems;
-    if (list->view()->isVisible())
+    if (ElementListHeld || list->view()->isVisible())
         return;
     QObject *selectItem = nullptr;
     if (!clearOnly) {

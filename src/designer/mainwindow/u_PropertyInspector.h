@@ -130,6 +130,9 @@ public:
     // select the entry of the item (else the primary selection, else the
     // entry shown) is selected.
     void FillElementList(bool select, bool clearOnly, QObject *item);
+    // While set the element list is not refilled: a command that would
+    // refill it several times refills it once, when done.
+    bool ElementListHeld = false;
     void ElementListClick();
     void ElementListEnter();
     // The item's entry becomes the list's current one, quietly.

@@ -259,7 +259,7 @@ void TReportClipboard::PasteIntoBand(QPoint point, TReportBand *band)
     TReportBand *target = band ? band : SurfaceBandOf(handle->GetChild(0));
     if (!target)
         target = ListedBand(Controls().cbPropertyItems);
-    handle->DetachAll();
+    Areas().Surface->DetachSelection();
     TQVReport *report = target ? target->Report() : nullptr;
     if (!report) {
         MessageDlg(TranslateText(QStringLiteral(
@@ -268,6 +268,10 @@ void TReportClipboard::PasteIntoBand(QPoint point, TReportBand *band)
         return;
     }
     const QString text = GetClipboardText(ReportClipboardFormat);
+    // Building, placing and recording the elements ask for the inspector
+    // many times: it is filled once, for the pasted selection, as the paste
+    // ends.
+    const TInspectorFillHold fillOnce;
     {
         // The elements are built and placed without records; the "Paste"
         // group then holds one add record per element at its final place.
@@ -303,7 +307,9 @@ void TReportClipboard::PasteIntoBand(QPoint point, TReportBand *band)
             WriteAddRecord(element);
         target->GrowToFitElements(false);
     }
-    Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, false, report, Areas().Surface->CurrentBand);
+    // The hold fills the inspector for the pasted elements.
+    Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, handle->HasChildren(), report,
+                                       Areas().Surface->CurrentBand);
 }
 
 bool TReportClipboard::PasteReportComponents(const QString &text, TReportBand *band)
@@ -430,6 +436,10 @@ void TReportClipboard::acDuplicateExecute(bool keepOriginals)
     if (!report)
         return;
 
+    // Reading, placing and recording the copies ask for the inspector many
+    // times: it is filled once, for the copies (the originals on an
+    // Alt-drag), as the command ends.
+    const TInspectorFillHold fillOnce;
     std::vector<TReportComponent *> copies;
     {
         report->IncUndoDepth();
@@ -473,7 +483,7 @@ void TReportClipboard::acDuplicateExecute(bool keepOriginals)
     }
     if (keepOriginals && Areas().Inspector->RefillElementList)
         Areas().Inspector->RefillElementList();
-    Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, false, report, bands.front());
+    Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, handle->HasChildren(), report, bands.front());
 }
 
 } // namespace qv

@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -506,6 +507,18 @@ void TSurfaceEditing::RefreshAfterDetach()
     UpdateGroupActions();
 }
 
+void TSurfaceEditing::DetachSelection()
+{
+    TStretchHandle *handle = Controls().shReport;
+    const bool selected = handle->HasChildren();
+    {
+        const TUpdatingElements updating;
+        handle->DetachAll();
+    }
+    if (selected && !SharedRegistry().UpdatingElements)
+        RefreshAfterDetach();
+}
+
 void TSurfaceEditing::UpdateActionStates(bool hasSelection, bool blocked, TQVReport *report)
 {
     if (!report)
@@ -631,6 +644,9 @@ void TSurfaceEditing::PerformUndoRedo(bool undo)
     Controls().vstProperties->BeginUpdate();
     const auto treeDone = qScopeGuard([this] { Controls().vstProperties->EndUpdate(); });
     const QPointer<QObject> listed = Controls().cbPropertyItems->currentData().value<QObject *>();
+    // The replay's selection and the report panels each refill the element
+    // list: it is refilled once, after them.
+    std::optional<QScopedValueRollback<bool>> listHeld(std::in_place, Areas().Inspector->ElementListHeld, true);
     if (undo) {
         // A pending edit becomes the newest entry and is taken back with it.
         Controls().vstProperties->CloseEditors();
@@ -651,8 +667,10 @@ void TSurfaceEditing::PerformUndoRedo(bool undo)
     if (Areas().Panels->RefreshReportPanels)
         Areas().Panels->RefreshReportPanels(false);
     Areas().Documents->RestoreFieldsTreeExpansion();
-    if (Areas().Inspector->RefillElementList)
-        Areas().Inspector->RefillElementList();
+    listHeld.reset();
+    // Without a selection the report's entry is chosen, as the panels'
+    // refill would have left it, unless the entry shown before is still there.
+    Areas().Inspector->FillElementList(true, false, Controls().shReport->HasChildren() ? nullptr : report);
     Areas().Inspector->SelectElementListEntry(listed);
     if (Areas().Insertion->UpdateReportActions)
         Areas().Insertion->UpdateReportActions(false, report);
