@@ -388,11 +388,10 @@ TEST_F(ReportClipboardTest, PasteAndDuplicateFillTheInspectorOnceForTheNewSelect
         size_t Selected;
     };
     TReportClipboard *clipboard = Window->Areas().Clipboard;
-    const TCase cases[] = {
-        {"paste", [clipboard] { clipboard->PasteIntoBand({-1, -1}, nullptr); }, 2},
-        {"paste on a band", [this, clipboard] { clipboard->PasteIntoBand({50, 5}, Band(sbSummary)); }, 2},
-        {"duplicate", [this] { Action("acDuplicate")->trigger(); }, 3},
-    };
+    const auto paste = [clipboard] { clipboard->PasteIntoBand({-1, -1}, nullptr); };
+    const auto pasteOnBand = [this, clipboard] { clipboard->PasteIntoBand({50, 5}, Band(sbSummary)); };
+    const auto duplicate = [this] { Action("acDuplicate")->trigger(); };
+    const TCase cases[] = {{"paste", paste, 2}, {"paste on a band", pasteOnBand, 2}, {"duplicate", duplicate, 3}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         Select({"B", "C"});
