@@ -203,24 +203,36 @@ TEST_F(ZoomAndUndoTest, AZoomWithNothingSelectedMarksNoSelectionOnTheRulers)
         EXPECT_EQ(Report->GetBand(i)->Ruler()->SelectionLength(), 0) << "band " << i;
 }
 
-// The replay, the report panels and the command each ask for the element
-// list: it is filled once, after the replay, and its entry shows the
-// element where the undo put it.
-TEST_F(ZoomAndUndoTest, AnUndoFillsTheElementListOnceWithTheElementWhereItIsNow)
+// An undo that keeps the report's elements keeps the element list's
+// entries, whose texts follow their objects.
+TEST_F(ZoomAndUndoTest, AnUndoKeepsTheElementListsEntriesUnlessItTakesAnElementAway)
 {
     Select({"L"});
     TypeInRow(QStringLiteral("x"), QStringLiteral("2"));
     ASSERT_EQ(Value("L", "x"), QLatin1String("144"));
     QComboBox *list = Window->cbPropertyItems;
-    int fills = 0;
-    const auto counting = QObject::connect(list->model(), &QAbstractItemModel::rowsInserted,
-                                           [&fills](const QModelIndex &, int first) { fills += first == 0; });
+    int inserted = 0;
+    const auto counting =
+        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted,
+                         [&inserted](const QModelIndex &, int first, int last) { inserted += last - first + 1; });
     Window->Areas().Surface->PerformUndoRedo(true);
     QObject::disconnect(counting);
     EXPECT_EQ(Value("L", "x"), QLatin1String("10"));
-    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(inserted, 0);
     EXPECT_EQ(list->currentData().value<QObject *>(), Element("L"));
     EXPECT_EQ(list->currentText(), ElementListElementEntry(Element("L")));
+
+    // An undo that takes an element away lists the report anew, once.
+    Action("acCopy")->trigger();
+    Action("acPaste")->trigger();
+    const int entries = list->count();
+    int fills = 0;
+    const auto filling = QObject::connect(list->model(), &QAbstractItemModel::rowsInserted,
+                                          [&fills](const QModelIndex &, int first) { fills += first == 0; });
+    Window->Areas().Surface->PerformUndoRedo(true);
+    QObject::disconnect(filling);
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(list->count(), entries - 1);
 }
 
 } // namespace
