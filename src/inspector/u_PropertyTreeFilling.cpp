@@ -191,7 +191,7 @@ void Refocus(TVTPropertyTree *tree, const std::vector<TPathPart> &path)
                 match = child;
                 break;
             }
-            if (PropertyRowSortKey(row, HeldElement()) > part.SortKey) {
+            if (row && row->SortKey > part.SortKey) {
                 stopped = true;
                 break;
             }
@@ -219,17 +219,19 @@ void RestoreExpandedGroups(TVTPropertyTree *tree)
     }
 }
 
+// Each row's sort key is worked out once, before the sort compares them.
 void SortRows(TVTPropertyTree *tree)
 {
+    const TReportComponent *held = HeldElement();
+    for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node))
+        if (TPropertyRowData *row = RowData(tree, node))
+            row->SortKey = PropertyRowSortKey(row, held);
     if (tree->OnCompareNodes) {
         tree->SortTree(0, Qt::AscendingOrder);
         return;
     }
     tree->OnCompareNodes = [tree](PVirtualNode a, PVirtualNode b, int, int &result) {
-        const TReportComponent *held = HeldElement();
-        const QString first = PropertyRowSortKey(RowData(tree, a), held),
-                      second = PropertyRowSortKey(RowData(tree, b), held);
-        result = first < second ? -1 : first == second ? 0 : 1;
+        result = ComparePropertyRows(RowData(tree, a), RowData(tree, b));
     };
     try {
         tree->SortTree(0, Qt::AscendingOrder);
@@ -407,6 +409,12 @@ QString PropertyRowSortKey(const TPropertyRowData *row, const TReportComponent *
     else if (name == QLatin1String("forecolor") && IsTextElement(primary))
         name = QStringLiteral("fontColor");
     return QualifiedRowName(row, DtdNameToDisplayName(name)).toUpper();
+}
+
+int ComparePropertyRows(const TPropertyRowData *first, const TPropertyRowData *second)
+{
+    const QString a = first ? first->SortKey : QString(), b = second ? second->SortKey : QString();
+    return a < b ? -1 : a == b ? 0 : 1;
 }
 
 QString QualifiedRowName(const TPropertyRowData *row, const QString &name)

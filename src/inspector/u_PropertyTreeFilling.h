@@ -44,6 +44,9 @@ struct TPropertyRowData : TNodeData
     // attribute of several child elements): the name of the element that
     // holds the attribute, which the row's caption and key lead with.
     QString Qualifier;
+    // Where the row sorts (`PropertyRowSortKey`), worked out once per row
+    // when the rows are sorted.
+    QString SortKey;
 };
 
 // A row's name as shown: led by its qualifier ("topPen lineWidth") when it
@@ -84,6 +87,8 @@ bool IsEditableAttribute(const TXMLElement *element, const TXMLAttribute *attrib
 // report): an image's `class` sorts as "imageType", a text's `forecolor`
 // as "fontColor".
 QString PropertyRowSortKey(const TPropertyRowData *row, const TReportComponent *primary);
+// The order of two rows of one fill by their sort keys: -1, 0 or 1.
+int ComparePropertyRows(const TPropertyRowData *first, const TPropertyRowData *second);
 
 // What one fill has made so far: the tree (none: only the toolbar follows),
 // the element shown (none for a band or the report) and the group rows.

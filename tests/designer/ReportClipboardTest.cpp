@@ -11,8 +11,10 @@
 #include "u_Beep.h"
 #include "u_MeasurementUnit.h"
 #include "u_Modal.h"
+#include "u_PropertyEditing.h"
 #include "u_PropertyInspector.h"
 #include "u_PropertySync.h"
+#include "u_PropertyTreeFilling.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportClipboard.h"
@@ -94,6 +96,42 @@ protected:
         data->setData(QString(ReportClipboardFormat), bytes);
         QApplication::clipboard()->setMimeData(data);
     }
+};
+
+// Counts the inspector's fills while it lives; the inspector installed
+// before does the work.
+struct TFillCount
+{
+    TFillCount() : Inner(SetPropertyEditing(std::make_unique<TCounting>(*this))) {}
+    ~TFillCount() { SetPropertyEditing(std::move(Inner)); }
+
+    class TCounting : public TPropertyEditing
+    {
+    public:
+        explicit TCounting(TFillCount &count) : m_count(count) {}
+        void RefreshEditorText() override { m_count.Inner->RefreshEditorText(); }
+        void FillPropertyTree(TStretchHandle *handle, TReportBand *band, TQVReport *report) override
+        {
+            ++m_count.Fills;
+            m_count.Inner->FillPropertyTree(handle, band, report);
+        }
+        void SyncFormattingControl(TReportComponent *element, int number, TXMLAttribute *attribute,
+                                   bool disable) override
+        {
+            m_count.Inner->SyncFormattingControl(element, number, attribute, disable);
+        }
+        void ResetFormattingToolbar() override { m_count.Inner->ResetFormattingToolbar(); }
+        void EnableFormattingActions(TReportComponent *element) override
+        {
+            m_count.Inner->EnableFormattingActions(element);
+        }
+
+    private:
+        TFillCount &m_count;
+    };
+
+    int Fills = 0;
+    std::unique_ptr<TPropertyEditing> Inner;
 };
 
 struct TModalLog
@@ -376,6 +414,48 @@ TEST_F(ReportClipboardTest, AnAltDragMovesTheOriginalsAndLeavesCopiesBehind)
     const TReportComponent *copy = Band(sbDetail)->Elements().back();
     EXPECT_EQ(copy->Caption(), QStringLiteral("Name"));
     EXPECT_EQ(Value(copy, "x"), QStringLiteral("10"));
+}
+
+// Building, placing and recording the new elements ask for the inspector
+// once per element; each command fills it once, for the new selection, and
+// is one undo step.
+TEST_F(ReportClipboardTest, PasteAndDuplicateFillTheInspectorOnceForTheNewSelection)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::function<void()> Run;
+        size_t Selected;
+    };
+    TReportClipboard *clipboard = Window->Areas().Clipboard;
+    const auto paste = [clipboard] { clipboard->PasteIntoBand({-1, -1}, nullptr); };
+    const auto pasteOnBand = [this, clipboard] { clipboard->PasteIntoBand({50, 5}, Band(sbSummary)); };
+    const auto duplicate = [this] { Action("acDuplicate")->trigger(); };
+    const TCase cases[] = {{"paste", paste, 2}, {"paste on a band", pasteOnBand, 2}, {"duplicate", duplicate, 3}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Select({"B", "C"});
+        Action("acCopy")->trigger();
+        Select({"A", "B", "C"});
+        const int undoBefore = Report->UndoCount();
+        int fills = 0;
+        {
+            const TFillCount count;
+            c.Run();
+            fills = count.Fills;
+        }
+        const std::vector<TReportComponent *> created = Selected();
+        ASSERT_EQ(created.size(), c.Selected);
+        EXPECT_EQ(fills, 1);
+        EXPECT_EQ(HeldPropertyComponent(), created.front());
+        EXPECT_EQ(Report->UndoCount(), undoBefore + 1);
+        QStringList names;
+        for (const TReportComponent *element : created)
+            names << element->Name();
+        Window->Areas().Surface->PerformUndoRedo(true);
+        for (const QString &name : names)
+            EXPECT_EQ(Report->FindComponent(name), nullptr) << name.toStdString();
+    }
 }
 
 } // namespace

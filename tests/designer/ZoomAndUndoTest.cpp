@@ -4,11 +4,15 @@
 
 #include "ReportEditingTest.h"
 
+#include "Ruler.h"
+#include "u_PropertyInspector.h"
 #include "u_QVReport.h"
+#include "u_ReportBand.h"
 #include "u_ReportHelpers.h"
 #include "u_Settings.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStringListModel>
@@ -185,6 +189,50 @@ TEST_F(ZoomAndUndoTest, AnEntryOfTheUndoOrRedoListReplaysEveryGroupUpToIt)
     EXPECT_EQ(Value("L", "x"), QLatin1String("144"));
     QTest::keyClick(Window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Value("L", "x"), QLatin1String("216"));
+}
+
+// A zoom with nothing selected marks no selection on the rulers: the
+// waiting handle stands for none.
+TEST_F(ZoomAndUndoTest, AZoomWithNothingSelectedMarksNoSelectionOnTheRulers)
+{
+    Select({"L"});
+    Handle()->DetachAll();
+    Action("acZoomIn")->trigger();
+    EXPECT_EQ(Report->HorizontalRuler()->SelectionLength(), 0);
+    for (int i = 0; i < Report->BandCount(); ++i)
+        EXPECT_EQ(Report->GetBand(i)->Ruler()->SelectionLength(), 0) << "band " << i;
+}
+
+// An undo that keeps the report's elements keeps the element list's
+// entries, whose texts follow their objects.
+TEST_F(ZoomAndUndoTest, AnUndoKeepsTheElementListsEntriesUnlessItTakesAnElementAway)
+{
+    Select({"L"});
+    TypeInRow(QStringLiteral("x"), QStringLiteral("2"));
+    ASSERT_EQ(Value("L", "x"), QLatin1String("144"));
+    QComboBox *list = Window->cbPropertyItems;
+    int inserted = 0;
+    const auto counting =
+        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted,
+                         [&inserted](const QModelIndex &, int first, int last) { inserted += last - first + 1; });
+    Window->Areas().Surface->PerformUndoRedo(true);
+    QObject::disconnect(counting);
+    EXPECT_EQ(Value("L", "x"), QLatin1String("10"));
+    EXPECT_EQ(inserted, 0);
+    EXPECT_EQ(list->currentData().value<QObject *>(), Element("L"));
+    EXPECT_EQ(list->currentText(), ElementListElementEntry(Element("L")));
+
+    // An undo that takes an element away lists the report anew, once.
+    Action("acCopy")->trigger();
+    Action("acPaste")->trigger();
+    const int entries = list->count();
+    int fills = 0;
+    const auto filling = QObject::connect(list->model(), &QAbstractItemModel::rowsInserted,
+                                          [&fills](const QModelIndex &, int first) { fills += first == 0; });
+    Window->Areas().Surface->PerformUndoRedo(true);
+    QObject::disconnect(filling);
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(list->count(), entries - 1);
 }
 
 } // namespace

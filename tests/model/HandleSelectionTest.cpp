@@ -316,3 +316,28 @@ TEST_F(HandleFixture, GripsOfThePrimaryAndTheOtherSelectedControls)
     const QImage single = Surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(QColor(single.pixel(18, 43)), QColor(qRgb(0, 0, 255)));
 }
+
+// With a parking parent the handle waits there, hidden, between selections,
+// so that it stays in its window; a band freed after the selection went
+// leaves it alone.
+TEST_F(HandleFixture, ADetachedHandleWaitsHiddenInItsParkingParent)
+{
+    Handle->SetParkingParent(Surface.get());
+    auto *a = AddShape(Band1, {10, 5, 100, 20});
+    Handle->Attach(a);
+    ASSERT_EQ(Handle->parentWidget(), Surface.get());
+    Handle->DetachAll();
+    EXPECT_EQ(Handle->parentWidget(), Surface.get());
+    EXPECT_FALSE(Handle->Visible());
+    EXPECT_FALSE(Handle->isEnabled());
+    EXPECT_EQ(Handle->GetParentCount(), 0);
+    const QPointer<TStretchHandle> handle = Handle.get();
+    delete Band1;
+    Band1 = nullptr;
+    EXPECT_NE(handle, nullptr);
+    // The next selection takes it out again.
+    auto *b = AddShape(Band2, {10, 10, 20, 20});
+    Handle->Attach(b);
+    EXPECT_TRUE(Handle->Visible());
+    EXPECT_EQ(Handle->Children(), std::vector<TControl *>{b});
+}

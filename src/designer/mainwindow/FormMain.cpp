@@ -315,6 +315,7 @@ void TfrmQVReportBuilder::FormCreate()
     CurrentNumberFormat.clear();
 
     shReport = Named(new TStretchHandle(nullptr), "shReport");
+    shReport->SetParkingParent(this);
     SetHandleGrid(*shReport, 1);
     m_areas.Surface->BindStretchHandle();
     m_areas.Inspector->Connect();

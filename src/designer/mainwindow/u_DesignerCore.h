@@ -68,6 +68,9 @@ struct TMainWindowState
     QString ActiveFileName;
     QString CurrentDateFormat;
     QString CurrentNumberFormat;
+    // While set the element list is not refilled: a command that would
+    // refill it several times refills it once, when done.
+    bool ElementListHeld = false;
 };
 
 // The calls an area answers for the areas that stand below it. The areas
@@ -85,6 +88,7 @@ struct TMainWindowCalls
         ShowInInspector = [](TControl *, TStretchHandle *, bool, TQVReport *, TReportBand *) {};
     std::function<void(const QObject *item)> SelectElementListEntry = [](const QObject *) {};
     std::function<void()> RefillElementList = [] {};
+    std::function<void(bool select, bool clearOnly, QObject *item)> FillElementList = [](bool, bool, QObject *) {};
     std::function<void()> EndInspectorEdit = [] {};
     // The label text dialog; cancelled until set.
     std::function<bool(QString &text)> EditLabelText = [](QString &) { return false; };

@@ -46,12 +46,49 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
 namespace qv {
 
 namespace {
+
+// An entry of the element list: its object, and its text worked out when
+// it is shown, so that a list of many elements costs only what is shown.
+class TElementListItem : public QStandardItem
+{
+public:
+    explicit TElementListItem(QObject *object) : m_object(object) {}
+    QVariant data(int role) const override
+    {
+        if (role == Qt::UserRole)
+            return QVariant::fromValue<QObject *>(m_object.data());
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return QStandardItem::data(role);
+        if (const auto *element = qobject_cast<const TReportComponent *>(m_object))
+            return ElementListElementEntry(element);
+        if (const auto *band = qobject_cast<const TReportBand *>(m_object))
+            return ElementListBandEntry(band);
+        if (const auto *report = qobject_cast<const TQVReport *>(m_object))
+            return ElementListReportEntry(report);
+        return QString();
+    }
+
+private:
+    QPointer<QObject> m_object;
+};
+
+// Whether the list holds these objects, in this order.
+bool ListsEntries(const QComboBox *list, const std::vector<QObject *> &entries)
+{
+    if (size_t(list->count()) != entries.size())
+        return false;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->itemData(i).value<QObject *>() != entries[size_t(i)])
+            return false;
+    return true;
+}
 
 const QStringList kGroupReferenceAttributes = {QStringLiteral("evaluationGroup"), QStringLiteral("resetGroup"),
                                                QStringLiteral("printWhenGroupChanges")};
@@ -412,11 +449,9 @@ void TPropertyInspector::Connect()
         const TPropertyRowData *row = InspectorRow(node);
         color = row && row->Attribute && row->Attribute->Name == QLatin1String("forecolor") ? clBlack : clWhite;
     };
+    // The fill works out each row's sort key once, before it sorts.
     tree->OnCompareNodes = [this](PVirtualNode first, PVirtualNode second, int, int &result) {
-        const TReportComponent *primary = PrimaryElement();
-        const QString a = PropertyRowSortKey(InspectorRow(first), primary),
-                      b = PropertyRowSortKey(InspectorRow(second), primary);
-        result = a < b ? -1 : a == b ? 0 : 1;
+        result = ComparePropertyRows(InspectorRow(first), InspectorRow(second));
     };
     // The value cell of a top-level group row takes the name column's
     // colour; in grouped mode every other row's name cell is window-coloured,
@@ -445,6 +480,9 @@ void TPropertyInspector::Connect()
 
     Calls().EndInspectorEdit = [this] { Controls().vstProperties->PostEditorValue(); };
     Calls().RefillElementList = [this] { FillElementList(true, false, nullptr); };
+    Calls().FillElementList = [this](bool select, bool clearOnly, QObject *item) {
+        FillElementList(select, clearOnly, item);
+    };
     Calls().ShowInInspector = [this](TControl *element, TStretchHandle *handle, bool skipFill, TQVReport *report,
                                      TReportBand *band) { ShowInInspector(element, handle, skipFill, report, band); };
     Calls().SelectElementListEntry = [this](const QObject *item) { SelectElementListEntry(item); };
@@ -597,7 +635,7 @@ QString TPropertyInspector::GroupRowSummary(PVirtualNode node)
 void TPropertyInspector::FillElementList(bool select, bool clearOnly, QObject *item)
 {
     QComboBox *list = Controls().cbPropertyItems;
-    if (list->view()->isVisible())
+    if (State().ElementListHeld || list->view()->isVisible())
         return;
     QObject *selectItem = nullptr;
     if (!clearOnly) {
@@ -606,16 +644,29 @@ void TPropertyInspector::FillElementList(bool select, bool clearOnly, QObject *i
             selectItem = list->currentData().value<QObject *>();
     }
     const QSignalBlocker blocker(list);
-    list->clear();
+    std::vector<QObject *> entries;
     TQVReport *report = Core().ActiveDocumentReport();
     if (!clearOnly && report) {
-        list->addItem(ElementListReportEntry(report), QVariant::fromValue<QObject *>(report));
+        entries.push_back(report);
         for (int i = 0; i < report->BandCount(); ++i) {
             TReportBand *band = report->GetBand(i);
-            list->addItem(ElementListBandEntry(band), QVariant::fromValue<QObject *>(band));
+            entries.push_back(band);
             for (TReportComponent *element : band->Elements())
-                list->addItem(ElementListElementEntry(element), QVariant::fromValue<QObject *>(element));
+                entries.push_back(element);
         }
+    }
+    // The same entries show their objects as they are now; others replace
+    // them.
+    if (ListsEntries(list, entries)) {
+        list->update();
+    } else {
+        list->clear();
+        QList<QStandardItem *> items;
+        items.reserve(qsizetype(entries.size()));
+        for (QObject *entry : entries)
+            items << new TElementListItem(entry);
+        // The combo box's own model takes the entries in one insertion.
+        static_cast<QStandardItemModel *>(list->model())->invisibleRootItem()->appendRows(items);
     }
     list->setEnabled(list->count() > 0);
     if (list->count() == 0)

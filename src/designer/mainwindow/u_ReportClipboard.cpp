@@ -270,7 +270,7 @@ void TReportClipboard::PasteIntoBand(QPoint point, TReportBand *band)
     TReportBand *target = band ? band : SurfaceBandOf(handle->GetChild(0));
     if (!target)
         target = ListedBand(Controls().cbPropertyItems);
-    handle->DetachAll();
+    Areas().Surface->DetachSelection();
     TQVReport *report = target ? target->Report() : nullptr;
     if (!report) {
         MessageDlg(TranslateText(QStringLiteral(
@@ -279,6 +279,10 @@ void TReportClipboard::PasteIntoBand(QPoint point, TReportBand *band)
         return;
     }
     const QString text = GetClipboardText(ReportClipboardFormat);
+    // Building, placing and recording the elements ask for the inspector
+    // many times: it is filled once, for the pasted selection, as the paste
+    // ends.
+    const TInspectorFillHold fillOnce;
     {
         // The elements are built and placed without records; the "Paste"
         // group then holds one add record per element at its final place.
@@ -314,7 +318,9 @@ void TReportClipboard::PasteIntoBand(QPoint point, TReportBand *band)
             WriteAddRecord(element);
         target->GrowToFitElements(false);
     }
-    Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, false, report, Areas().Surface->CurrentBand);
+    // The hold fills the inspector for the pasted elements.
+    Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, handle->HasChildren(), report,
+                                       Areas().Surface->CurrentBand);
 }
 
 bool TReportClipboard::PasteReportComponents(const QString &text, TReportBand *band)
@@ -440,6 +446,10 @@ void TReportClipboard::acDuplicateExecute(bool keepOriginals)
     if (!report)
         return;
 
+    // Reading, placing and recording the copies ask for the inspector many
+    // times: it is filled once, for the copies (the originals on an
+    // Alt-drag), as the command ends.
+    const TInspectorFillHold fillOnce;
     std::vector<TReportComponent *> copies;
     {
         report->IncUndoDepth();
@@ -483,7 +493,7 @@ void TReportClipboard::acDuplicateExecute(bool keepOriginals)
     }
     if (keepOriginals)
         Calls().RefillElementList();
-    Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, false, report, bands.front());
+    Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, handle->HasChildren(), report, bands.front());
 }
 
 } // namespace qv

@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -502,6 +503,18 @@ void TSurfaceEditing::RefreshAfterDetach()
     UpdateGroupActions();
 }
 
+void TSurfaceEditing::DetachSelection()
+{
+    TStretchHandle *handle = Controls().shReport;
+    const bool selected = handle->HasChildren();
+    {
+        const TUpdatingElements updating;
+        handle->DetachAll();
+    }
+    if (selected && !SharedRegistry().UpdatingElements)
+        RefreshAfterDetach();
+}
+
 void TSurfaceEditing::UpdateActionStates(bool hasSelection, bool blocked, TQVReport *report)
 {
     if (!report)
@@ -633,6 +646,9 @@ void TSurfaceEditing::PerformUndoRedo(bool undo)
     Controls().vstProperties->BeginUpdate();
     const auto treeDone = qScopeGuard([this] { Controls().vstProperties->EndUpdate(); });
     const QPointer<QObject> listed = Controls().cbPropertyItems->currentData().value<QObject *>();
+    // The replay's selection and the report panels each refill the element
+    // list: it is refilled once, after them.
+    std::optional<QScopedValueRollback<bool>> listHeld(std::in_place, State().ElementListHeld, true);
     if (undo) {
         // A pending edit becomes the newest entry and is taken back with it.
         Controls().vstProperties->CloseEditors();
@@ -652,7 +668,10 @@ void TSurfaceEditing::PerformUndoRedo(bool undo)
     Controls().vstProperties->RefreshEditorText();
     Calls().RefreshReportPanels(false);
     Calls().RestoreFieldsTreeExpansion();
-    Calls().RefillElementList();
+    listHeld.reset();
+    // Without a selection the report's entry is chosen, as the panels'
+    // refill would have left it, unless the entry shown before is still there.
+    Calls().FillElementList(true, false, Controls().shReport->HasChildren() ? nullptr : report);
     Calls().SelectElementListEntry(listed);
     Calls().UpdateReportActions(false, report);
     // A replay that leaves nothing selected tells nobody: the commands follow here.

@@ -96,6 +96,9 @@ public:
     void acDeleteObjectExecute();
     // Replays the active report's newest undo (true) or redo group.
     void PerformUndoRedo(bool undo);
+    // Detaches the whole selection; the commands follow once, not once per
+    // element.
+    void DetachSelection();
 
 private:
     void ChangeSelectionBand(TQVReport *report, QPoint corner, bool &pageBreakRefused);

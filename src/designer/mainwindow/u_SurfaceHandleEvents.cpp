@@ -601,9 +601,10 @@ void TSurfaceEditing::StretchHandleBeforeAttach(TStretchHandle *)
     TQVReport *report = Core().ActiveDocumentReport();
     if (!report || report->Zooming())
         return;
+    // Nothing paints before the attach is done: the window paints from the
+    // event loop. Switching the report's painting off and on would only mark
+    // every element of it for repainting.
     SavedScrollPosition = {report->HorizontalPosition(), report->VerticalPosition()};
-    if (!InHandleMouseUp)
-        report->setUpdatesEnabled(false);
 }
 
 void TSurfaceEditing::StretchHandleAfterAttach(TStretchHandle *sender)
@@ -619,7 +620,6 @@ void TSurfaceEditing::StretchHandleAfterAttach(TStretchHandle *sender)
     } catch (const std::exception &) {
         // The positions are a convenience.
     }
-    report->setUpdatesEnabled(true);
     report->update();
     try {
         for (int i = 0; i < report->BandCount(); ++i)

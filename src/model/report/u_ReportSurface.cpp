@@ -720,7 +720,9 @@ void TQVReport::ShowSelectionOnRulers(TReportBand *band, bool useStoredRect)
     const TStretchHandle *handle = SharedRegistry().DesignerStretchHandle;
     // Only the report the selection stands on shows it: a sub-report's
     // nested report lies outside the window, where the handle cannot be.
-    if (!handle || !band || !handle->parentWidget() || !handle->parentWidget()->isAncestorOf(band))
+    // Without a selection the handle waits outside every report.
+    if (!handle || !band || !handle->HasChildren() || !handle->parentWidget() ||
+        !handle->parentWidget()->isAncestorOf(band))
         return;
     const QRect frame = useStoredRect ? handle->SelectionFrame() : handle->geometry();
     const QRect bounds(band->mapFrom(handle->parentWidget(), frame.topLeft()), frame.size());

@@ -224,7 +224,7 @@ void TStretchHandle::Unplace()
     ClearFeedback();
     setEnabled(false);
     SetVisible(false);
-    SetParent(nullptr);
+    SetParent(m_parkingParent);
 }
 
 void TStretchHandle::DetachAll(bool keepState)

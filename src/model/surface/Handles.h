@@ -241,6 +241,11 @@ public:
     void SetDragCursor(TCursor value) { m_dragCursor = value; }
     bool RestrictToParent() const { return m_restrictToParent; }
     void SetRestrictToParent(bool value) { m_restrictToParent = value; }
+    // Where the handle waits, hidden, while nothing is selected: a widget of
+    // the window the selections are made in, which outlives the reports
+    // (none: the handle then has no parent). Moving between widgets of one
+    // window spares the window's focus chain a walk over all its widgets.
+    void SetParkingParent(QWidget *parent) { m_parkingParent = parent; }
     int MinLeft() const { return m_minLeft; }
     void SetMinLeft(int value) { m_minLeft = value; }
     int MinTop() const { return m_minTop; }
@@ -374,6 +379,7 @@ private:
     bool m_allowDifferentParents = false;
     TCursor m_dragCursor = crDrag;
     bool m_restrictToParent = false;
+    QPointer<QWidget> m_parkingParent;
     int m_minLeft = 0;
     int m_minTop = 0;
     int m_zoom = 1;
