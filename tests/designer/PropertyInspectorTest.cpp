@@ -9,6 +9,7 @@
 #include "SurfaceInput.h"
 #include "u_Color.h"
 #include "u_DTDParser.h"
+#include "u_ElementList.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
 #include "u_PropertyInspector.h"

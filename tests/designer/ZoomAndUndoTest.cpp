@@ -5,6 +5,7 @@
 #include "ReportEditingTest.h"
 
 #include "Ruler.h"
+#include "u_ElementList.h"
 #include "u_PropertyInspector.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"

@@ -18,6 +18,7 @@
 #include "Handles.h"
 #include "u_ColorUtils.h"
 #include "u_DTDParser.h"
+#include "u_ElementList.h"
 #include "u_FileUtils.h"
 #include "u_FontUtils.h"
 #include "u_FormattingToolbar.h"
@@ -38,46 +39,17 @@
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
 
-#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMdiArea>
-#include <QPainter>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
-#include <QStyleOptionComboBox>
-#include <QStylePainter>
 
 namespace qv {
 
 namespace {
-
-// An entry of the element list: its object, and its text worked out when
-// it is shown, so that a list of many elements costs only what is shown.
-class TElementListItem : public QStandardItem
-{
-public:
-    explicit TElementListItem(QObject *object) : m_object(object) {}
-    QVariant data(int role) const override
-    {
-        if (role == Qt::UserRole)
-            return QVariant::fromValue<QObject *>(m_object.data());
-        if (role != Qt::DisplayRole && role != Qt::EditRole)
-            return QStandardItem::data(role);
-        if (const auto *element = qobject_cast<const TReportComponent *>(m_object))
-            return ElementListElementEntry(element);
-        if (const auto *band = qobject_cast<const TReportBand *>(m_object))
-            return ElementListBandEntry(band);
-        if (const auto *report = qobject_cast<const TQVReport *>(m_object))
-            return ElementListReportEntry(report);
-        return QString();
-    }
-
-private:
-    QPointer<QObject> m_object;
-};
 
 // Whether the list holds these objects, in this order.
 bool ListsEntries(const QComboBox *list, const std::vector<QObject *> &entries)
@@ -303,90 +275,6 @@ QString ComboValueOfText(const TXMLAttribute *attribute, const QString &text, co
     return text;
 }
 
-QString ElementListReportEntry(const TQVReport *report)
-{
-    return ExtractFileBaseName(report->FileName()) + TranslateText(QStringLiteral(": Quavindrel Report"));
-}
-
-QString ElementListBandEntry(const TReportBand *band)
-{
-    return band->BandCaption() + TranslateText(QStringLiteral(": Report Band"));
-}
-
-QString ElementListElementEntry(const TReportComponent *element)
-{
-    return QStringLiteral("   ") + GetElementDescription(element, true, -1);
-}
-
-TElementListColumns ElementListColumns(const QString &entry, int left, int width)
-{
-    TElementListColumns columns;
-    const qsizetype colon = entry.lastIndexOf(QLatin1Char(':'));
-    columns.Left = colon < 0 ? entry : entry.left(colon);
-    columns.Right = colon < 0 ? QString() : entry.mid(colon + 1).trimmed();
-    columns.LeftX = left + 2;
-    int split = left + width - 120;
-    if (split - left < width / 2)
-        split = left + width / 2 - 5;
-    columns.RightX = split + 5;
-    return columns;
-}
-
-namespace {
-
-// One entry of the element list, in its two columns: a selected one in the
-// highlight colours, another in the window colours with its right column
-// in the grey text colour.
-void DrawElementListEntry(QPainter &painter, const QRect &row, const QString &entry, bool selected,
-                          const QPalette &palette)
-{
-    painter.fillRect(row, palette.color(selected ? QPalette::Highlight : QPalette::Base));
-    const TElementListColumns columns = ElementListColumns(entry, row.left(), row.width());
-    const QColor text = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-    painter.setPen(text);
-    painter.drawText(QRect(columns.LeftX, row.top(), columns.RightX - columns.LeftX, row.height()), flags,
-                     columns.Left);
-    painter.setPen(selected ? text : palette.color(QPalette::Disabled, QPalette::Text));
-    painter.drawText(QRect(columns.RightX, row.top(), row.right() + 1 - columns.RightX, row.height()), flags,
-                     columns.Right);
-}
-
-class TElementListDelegate : public QAbstractItemDelegate
-{
-public:
-    using QAbstractItemDelegate::QAbstractItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        DrawElementListEntry(*painter, option.rect, index.data().toString(),
-                             option.state.testFlag(QStyle::State_Selected), option.palette);
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
-    {
-        return {option.rect.width(), ElementListRowHeight};
-    }
-};
-
-// The closed list: its frame and button as the style draws them, the
-// current entry in two columns inside, highlighted while the list has the
-// focus.
-void PaintElementListBox(QComboBox &list)
-{
-    QStylePainter painter(&list);
-    QStyleOptionComboBox option;
-    option.initFrom(&list);
-    option.editable = false;
-    option.frame = true;
-    option.subControls = QStyle::SC_All;
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field = list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list);
-    if (list.currentIndex() >= 0)
-        DrawElementListEntry(painter, field, list.currentText(), list.hasFocus(), list.palette());
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // Binding
 
@@ -501,7 +389,7 @@ void TPropertyInspector::Connect()
         return qv::EditSubreportParameters(FindOwnerReport(subreport), &subreport->Parameters);
     };
 
-    Controls().cbPropertyItems->setItemDelegate(new TElementListDelegate(Controls().cbPropertyItems));
+    Controls().cbPropertyItems->setItemDelegate(NewElementListDelegate(Controls().cbPropertyItems));
     Controls().cbPropertyItems->installEventFilter(this);
     connect(Controls().cbPropertyItems, &QComboBox::activated, this, Guarded(this, [this] { ElementListClick(); }));
     connect(Core().Action(QStringLiteral("acPropertiesAlphabetical")), &QAction::triggered, this,
@@ -664,7 +552,7 @@ void TPropertyInspector::FillElementList(bool select, bool clearOnly, QObject *i
         QList<QStandardItem *> items;
         items.reserve(qsizetype(entries.size()));
         for (QObject *entry : entries)
-            items << new TElementListItem(entry);
+            items << NewElementListItem(entry);
         // The combo box's own model takes the entries in one insertion.
         static_cast<QStandardItemModel *>(list->model())->invisibleRootItem()->appendRows(items);
     }

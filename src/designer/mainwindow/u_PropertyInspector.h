@@ -84,27 +84,6 @@ QStringList InspectorComboItems(const TXMLElement *element, const TXMLAttribute 
 // else the text as typed.
 QString ComboValueOfText(const TXMLAttribute *attribute, const QString &text, const TReportComponent *primary);
 
-// The element list's entries.
-QString ElementListReportEntry(const TQVReport *report);
-QString ElementListBandEntry(const TReportBand *band);
-QString ElementListElementEntry(const TReportComponent *element);
-
-// An element-list entry drawn in two columns in a row whose left edge is at
-// `left` and that is `width` wide: the text before its last ':' from 2 px in,
-// the trimmed text after it from 5 px right of a split line 120 px left of
-// the right edge, or 5 px left of the middle when that would leave less than
-// half the width. An entry without ':' is all left column.
-struct TElementListColumns
-{
-    QString Left;
-    QString Right;
-    int LeftX = 0;
-    int RightX = 0;
-};
-TElementListColumns ElementListColumns(const QString &entry, int left, int width);
-// The element list's rows are this high.
-inline constexpr int ElementListRowHeight = 18;
-
 // The property inspector's answers: its rows, the live change and the one
 // undoable commit of an edit, the element list, the properties commands and
 // the report flag toggles.
