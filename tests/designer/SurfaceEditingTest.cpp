@@ -25,7 +25,9 @@
 #include "u_XMLDocument.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDragEnterEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
@@ -598,6 +600,8 @@ TEST(FittedTextWidth, AddsFourPerWholeHundredAndFour)
 
 TEST_F(SurfaceEditingTest, ActionStatesFollowTheSelection)
 {
+    // Paste stays off with nothing to paste, whatever a test before left.
+    QGuiApplication::clipboard()->clear();
     Open();
     Report->GroupElements(std::vector<TControl *>{Element("B"), Element("C")});
     Element("F")->SetLockedFlag(true);
