@@ -586,7 +586,8 @@ void ParseDtdFile(const QString &fileName, TDTDElementList &registry)
     QByteArray bytes;
     QString error;
     if (ReadWholeFile(fileName, bytes, error) != TFileReadResult::Read)
-        throw EDTDException(FormatText(TranslateText(QStringLiteral("Cannot read the file %s: %s")), {fileName, error}));
+        throw EDTDException(
+            FormatText(TranslateText(QStringLiteral("Cannot read the file %s: %s")), {fileName, error}));
     QStringList lines = SplitLineAtBreaks(DecodeFileText(bytes));
 
     KeepDeclarations(lines, fileName);
