@@ -29,12 +29,17 @@ QString ExecutableFile()
     return own;
 }
 
+QString ExecutableFolder()
+{
+    return ExecutableFile().section(QLatin1Char('/'), 0, -2);
+}
+
 QString ProgramFolder()
 {
     const QString home = EnvPath("QVRB_HOME");
     if (!home.isEmpty())
         return StripTrailingSlash(home);
-    const QString exeDir = ExecutableFile().section(QLatin1Char('/'), 0, -2);
+    const QString exeDir = ExecutableFolder();
     if (QFileInfo::exists(exeDir + QStringLiteral("/QVReport.dtd")))
         return exeDir;
     return QDir::cleanPath(exeDir + QStringLiteral("/../share/qvreportbuilder"));

@@ -11,6 +11,8 @@ namespace qv {
 // that a link to the program (the one in the installation's bin folder)
 // stands for the program itself. Needs no application object.
 QString ExecutableFile();
+// The folder of ExecutableFile(). No trailing "/".
+QString ExecutableFolder();
 
 // $QVRB_HOME; else the executable's folder when it holds QVReport.dtd; else
 // <exe>/../share/qvreportbuilder. No trailing "/".

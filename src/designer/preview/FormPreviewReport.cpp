@@ -138,7 +138,7 @@ TBrowserStartCheck SetBrowserStartCheck(TBrowserStartCheck check)
 
 QString PreviewBrowserPluginFile()
 {
-    return ExecutableFile().section(QLatin1Char('/'), 0, -2) + QStringLiteral("/qvpreviewbrowser.so");
+    return ExecutableFolder() + QStringLiteral("/qvpreviewbrowser.so");
 }
 
 TPreviewBrowserFactory &LoadPreviewBrowserPlugin(const QString &fileName)
