@@ -1,6 +1,7 @@
 #include "u_Application.h"
 
 #include "u_Exception.h"
+#include "u_LazyIcon.h"
 
 #include <cxxabi.h>
 #include <malloc.h>
@@ -87,6 +88,7 @@ void RetainFreedMemory()
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     RetainFreedMemory();
+    DeferStandardIcons(*this);
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

@@ -308,7 +308,6 @@ QString SiteFilePath()
 
 void InitialiseCorePVX()
 {
-    InitialiseHTTP();
     Manager() = std::make_unique<TServerRecordManager>();
 }
 

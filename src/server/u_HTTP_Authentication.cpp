@@ -2,13 +2,79 @@
 
 #include "u_PVX_Constants.h"
 
+#include <QLibrary>
+
 #include <curl/curl.h>
 
+#include <atomic>
 #include <memory>
 
 namespace qv {
 
 namespace {
+
+// libcurl is opened at the first post, not at start-up: with the two dozen
+// libraries it brings (TLS, Kerberos, LDAP, SSH) it would add about a tenth
+// to the designer's start, for a server that many sessions never reach.
+struct TCurl
+{
+    QString Problem; // why it could not be opened; empty when it was
+    CURL *(*EasyInit)() = nullptr;
+    CURLcode (*EasySetopt)(CURL *, CURLoption, ...) = nullptr;
+    CURLcode (*EasyPerform)(CURL *) = nullptr;
+    CURLcode (*EasyGetinfo)(CURL *, CURLINFO, ...) = nullptr;
+    void (*EasyCleanup)(CURL *) = nullptr;
+    const char *(*EasyStrerror)(CURLcode) = nullptr;
+    curl_slist *(*SlistAppend)(curl_slist *, const char *) = nullptr;
+    void (*SlistFreeAll)(curl_slist *) = nullptr;
+    CURLcode (*GlobalInit)(long) = nullptr;
+    void (*GlobalCleanup)() = nullptr;
+};
+
+// Set once a post has opened the library.
+std::atomic<bool> &CurlWasOpened()
+{
+    static std::atomic<bool> opened = false;
+    return opened;
+}
+
+TCurl OpenCurl()
+{
+    TCurl curl;
+    QLibrary library(QStringLiteral("curl"), 4);
+    if (!library.load()) {
+        curl.Problem = QStringLiteral("The HTTP library (libcurl 4) could not be loaded: ") + library.errorString();
+        return curl;
+    }
+    bool complete = true;
+    const auto resolve = [&library, &complete](auto &function, const char *name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+        complete = complete && function;
+    };
+    resolve(curl.EasyInit, "curl_easy_init");
+    resolve(curl.EasySetopt, "curl_easy_setopt");
+    resolve(curl.EasyPerform, "curl_easy_perform");
+    resolve(curl.EasyGetinfo, "curl_easy_getinfo");
+    resolve(curl.EasyCleanup, "curl_easy_cleanup");
+    resolve(curl.EasyStrerror, "curl_easy_strerror");
+    resolve(curl.SlistAppend, "curl_slist_append");
+    resolve(curl.SlistFreeAll, "curl_slist_free_all");
+    resolve(curl.GlobalInit, "curl_global_init");
+    resolve(curl.GlobalCleanup, "curl_global_cleanup");
+    if (!complete)
+        return {QStringLiteral("The HTTP library (libcurl 4) lacks functions this program calls.")};
+    curl.GlobalInit(CURL_GLOBAL_DEFAULT);
+    CurlWasOpened() = true;
+    return curl;
+}
+
+// The library, opened by the first caller of any thread; its functions are
+// null and Problem says why when it could not be opened.
+const TCurl &Curl()
+{
+    static const TCurl curl = OpenCurl();
+    return curl;
+}
 
 std::unique_ptr<TPVXHTTP> &SharedClient()
 {
@@ -76,8 +142,8 @@ size_t WriteHeader(char *data, size_t size, size_t count, void *result)
 
 struct TCurlFree
 {
-    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+    void operator()(CURL *handle) const { Curl().EasyCleanup(handle); }
+    void operator()(curl_slist *list) const { Curl().SlistFreeAll(list); }
 };
 
 } // namespace
@@ -85,58 +151,67 @@ struct TCurlFree
 TPostResult TPVXHTTP::Post(const QByteArray &url, const QByteArray &body) const
 {
     TPostResult result;
-    const std::unique_ptr<CURL, TCurlFree> handle(curl_easy_init());
+    const TCurl &library = Curl();
+    if (!library.Problem.isEmpty()) {
+        result.Failure = TPostFailure::Other;
+        result.Detail = library.Problem;
+        return result;
+    }
+    const std::unique_ptr<CURL, TCurlFree> handle(library.EasyInit());
     if (!handle) {
         result.Failure = TPostFailure::Other;
-        result.Detail = QString::fromLatin1(curl_easy_strerror(CURLE_FAILED_INIT));
+        result.Detail = QString::fromLatin1(library.EasyStrerror(CURLE_FAILED_INIT));
         return result;
     }
     std::unique_ptr<curl_slist, TCurlFree> headers(
-        curl_slist_append(nullptr, "Content-Type: application/octet-stream"));
-    headers.reset(curl_slist_append(headers.release(), "Expect:"));
+        library.SlistAppend(nullptr, "Content-Type: application/octet-stream"));
+    headers.reset(library.SlistAppend(headers.release(), "Expect:"));
     char error[CURL_ERROR_SIZE] = {};
 
     CURL *curl = handle.get();
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+    // The option's value goes to libcurl's variadic call as the type the
+    // option wants: long, curl_off_t, a pointer or a callback.
+    const auto setopt = [&library, curl](CURLoption option, auto value) { library.EasySetopt(curl, option, value); };
+    setopt(CURLOPT_URL, url.constData());
+    setopt(CURLOPT_PROTOCOLS_STR, "http,https");
+    setopt(CURLOPT_NOSIGNAL, 1L);
+    setopt(CURLOPT_POST, 1L);
+    setopt(CURLOPT_POSTFIELDS, body.constData());
+    setopt(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    setopt(CURLOPT_HTTPHEADER, headers.get());
+    setopt(CURLOPT_HTTPAUTH, CURLAUTH_ANY);
     // A proxy from the environment never gets its credentials in the clear.
-    curl_easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_ANY & ~CURLAUTH_BASIC);
-    curl_easy_setopt(curl, CURLOPT_USERNAME, PvxHttpUserName);
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, PvxHttpPassword);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, m_timeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxReplyBytes));
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, WriteHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &result);
+    setopt(CURLOPT_PROXYAUTH, CURLAUTH_ANY & ~CURLAUTH_BASIC);
+    setopt(CURLOPT_USERNAME, PvxHttpUserName);
+    setopt(CURLOPT_PASSWORD, PvxHttpPassword);
+    setopt(CURLOPT_FOLLOWLOCATION, 0L);
+    setopt(CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
+    setopt(CURLOPT_TIMEOUT, m_timeoutSeconds);
+    setopt(CURLOPT_SSL_VERIFYPEER, 1L);
+    setopt(CURLOPT_SSL_VERIFYHOST, 2L);
+    setopt(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxReplyBytes));
+    setopt(CURLOPT_ERRORBUFFER, error);
+    setopt(CURLOPT_WRITEFUNCTION, WriteBody);
+    setopt(CURLOPT_WRITEDATA, &result);
+    setopt(CURLOPT_HEADERFUNCTION, WriteHeader);
+    setopt(CURLOPT_HEADERDATA, &result);
 
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.StatusCode);
+    const CURLcode code = library.EasyPerform(curl);
+    library.EasyGetinfo(curl, CURLINFO_RESPONSE_CODE, &result.StatusCode);
     const char *redirect = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
+    if (library.EasyGetinfo(curl, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
         result.RedirectUrl = QString::fromUtf8(redirect);
     result.Failure = FailureOf(code);
     // A time-out after the connection was made is a server that is slow to
     // answer, not one that cannot be reached.
     curl_off_t connected = 0;
-    if (code == CURLE_OPERATION_TIMEDOUT && curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected) == CURLE_OK &&
-        connected > 0)
+    if (code == CURLE_OPERATION_TIMEDOUT &&
+        library.EasyGetinfo(curl, CURLINFO_CONNECT_TIME_T, &connected) == CURLE_OK && connected > 0)
         result.Failure = TPostFailure::TimedOut;
     if (result.Failure == TPostFailure::TooLarge)
         result.Response.clear();
     if (result.Failure == TPostFailure::Other || result.Failure == TPostFailure::TimedOut)
-        result.Detail = QString::fromUtf8(error[0] ? error : curl_easy_strerror(code));
+        result.Detail = QString::fromUtf8(error[0] ? error : library.EasyStrerror(code));
     return result;
 }
 
@@ -152,14 +227,12 @@ void FreeSharedPVXHTTP()
     SharedClient().reset();
 }
 
-void InitialiseHTTP()
-{
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-}
-
 void FinaliseHTTP()
 {
-    curl_global_cleanup();
+    // Opened by a post only; a session without one has nothing to clean. A
+    // post after this sets the library up again by itself.
+    if (CurlWasOpened())
+        Curl().GlobalCleanup();
 }
 
 } // namespace qv

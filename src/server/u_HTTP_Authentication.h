@@ -55,8 +55,8 @@ private:
 TPVXHTTP &SharedPVXHTTP();
 void FreeSharedPVXHTTP();
 
-// The HTTP library's process-wide set-up and tear-down.
-void InitialiseHTTP();
+// The HTTP library's process-wide tear-down; its set-up comes with the
+// first post.
 void FinaliseHTTP();
 
 } // namespace qv

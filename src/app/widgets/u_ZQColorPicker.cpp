@@ -46,7 +46,7 @@ void TZQColorPicker::SetOnGetNoneColor(std::function<void(TColor &)> handler)
     m_popup->OnGetNoneColor = std::move(handler);
 }
 
-void TZQColorPicker::SetImages(const QList<QPixmap> &images)
+void TZQColorPicker::SetImages(const QList<QIcon> &images)
 {
     m_images = images;
     update();
@@ -95,7 +95,7 @@ void TZQColorPicker::paintEvent(QPaintEvent *)
     if (shown == clNone && m_popup->OnGetNoneColor)
         m_popup->OnGetNoneColor(shown);
     if (m_imageIndex != -1 && m_imageIndex >= 0 && m_imageIndex < m_images.size()) {
-        QPixmap image = m_images.at(m_imageIndex);
+        QPixmap image = m_images.at(m_imageIndex).pixmap(16, 16);
         if (!isEnabled()) {
             QStyleOption option;
             option.initFrom(this);

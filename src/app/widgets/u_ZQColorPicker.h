@@ -7,8 +7,8 @@
 
 #include "u_Color.h"
 
+#include <QIcon>
 #include <QList>
-#include <QPixmap>
 #include <QToolButton>
 
 #include <functional>
@@ -34,8 +34,8 @@ public:
 
     // With images and an index other than -1, the button shows that image
     // instead of a colour swatch.
-    const QList<QPixmap> &Images() const { return m_images; }
-    void SetImages(const QList<QPixmap> &images);
+    const QList<QIcon> &Images() const { return m_images; }
+    void SetImages(const QList<QIcon> &images);
     int ImageIndex() const { return m_imageIndex; }
     void SetImageIndex(int index);
 
@@ -51,7 +51,7 @@ protected:
 
 private:
     TColor m_color = clBlue;
-    QList<QPixmap> m_images;
+    QList<QIcon> m_images;
     int m_imageIndex = 0;
     bool m_pressed = false;
     bool m_pressRemembered = false;

@@ -542,9 +542,9 @@ void TfrmQVReportBuilder::CreateMenus()
 void TfrmQVReportBuilder::CreateColourPickers()
 {
     tbFormatting->addSeparator();
-    QList<QPixmap> images;
+    QList<QIcon> images;
     for (int index = 0; index < ilMenuSmall->Count(); ++index)
-        images << ilMenuSmall->Icon(index).pixmap(16, 16);
+        images << ilMenuSmall->Icon(index);
     auto makePicker = [this, &images](const char *name, const char *actionName, TColor none) {
         QAction *action = Action(QLatin1String(actionName));
         auto *picker = Named(new TZQColorPicker(tbFormatting), name);

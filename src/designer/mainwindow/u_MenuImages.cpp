@@ -2,6 +2,7 @@
 
 #include "CorbentCompound.h"
 #include "u_FormattingToolbar.h"
+#include "u_LazyIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -604,14 +605,16 @@ void PaintMenuImage(QPainter &p, int index)
 
 QIcon DrawnImage(const std::function<void(QPainter &painter)> &paint)
 {
-    QPixmap canvas(16, 16);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kImgInk, 1));
-    paint(painter);
-    painter.end();
-    return QIcon(canvas);
+    return LazyIcon([paint] {
+        QPixmap canvas(16, 16);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(kImgInk, 1));
+        paint(painter);
+        painter.end();
+        return QIcon(canvas);
+    });
 }
 
 QList<QIcon> MenuImages()

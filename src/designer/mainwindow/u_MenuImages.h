@@ -105,7 +105,8 @@ enum TMenuImage : int {
 };
 
 // The one way this window makes a small picture: paint draws on a cleared
-// 16 x 16 canvas with smoothing on and the outline ink as pen.
+// 16 x 16 canvas with smoothing on and the outline ink as pen, when the
+// picture is first drawn.
 QIcon DrawnImage(const std::function<void(QPainter &painter)> &paint);
 
 // The menu images in number order.

@@ -175,13 +175,15 @@ void TReportPanels::Connect()
     Controls().vstAllFields->Images.clear();
     for (int index = 0; index <= 13; ++index)
         Controls().vstAllFields->Images << QIcon();
+    const QIcon folder =
+        QIcon::fromTheme(QStringLiteral("folder"), Core().Window()->style()->standardIcon(QStyle::SP_DirIcon));
+    const QIcon file =
+        QIcon::fromTheme(QStringLiteral("text-x-generic"), Core().Window()->style()->standardIcon(QStyle::SP_FileIcon));
     for (const TReportListKind &list : kReportLists) {
         if (list.GroupImage < 0)
             continue;
-        Controls().vstAllFields->Images[list.GroupImage] =
-            QIcon::fromTheme(QStringLiteral("folder"), Core().Window()->style()->standardIcon(QStyle::SP_DirIcon));
-        Controls().vstAllFields->Images[list.ItemImage] = QIcon::fromTheme(
-            QStringLiteral("text-x-generic"), Core().Window()->style()->standardIcon(QStyle::SP_FileIcon));
+        Controls().vstAllFields->Images[list.GroupImage] = folder;
+        Controls().vstAllFields->Images[list.ItemImage] = file;
     }
     Controls().vstAllFields->OnGetText = [this](PVirtualNode node, int, TVSTTextType, QString &text) {
         text = FieldsRowText(node);

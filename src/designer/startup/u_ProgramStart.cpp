@@ -18,13 +18,16 @@
 #include "u_Registry.h"
 #include "u_ServerUnits.h"
 #include "u_Settings.h"
-#include "u_Text.h"
 #include "u_SingleInstance.h"
+#include "u_Text.h"
 #include "u_VersionInfo.h"
 #include "u_WizardUnits.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QImageReader>
 #include <QPointer>
 
 #include <algorithm>
@@ -32,6 +35,7 @@
 #include <cstdio>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 namespace qv {
 
@@ -119,6 +123,33 @@ int HandOverToRunningInstance()
     return 1;
 }
 
+// Work the first window waits for that needs no window, done on a thread of
+// its own while the units start and the window is built: the first text
+// needs the font list, and the first picture read (a dock's title buttons at
+// the first paint) loads every picture-format plug-in.
+std::thread &WarmingThread()
+{
+    static std::thread thread;
+    return thread;
+}
+
+void StartWarming()
+{
+    WarmingThread() = std::thread([] {
+        QFontDatabase::families();
+        QByteArray nothing;
+        QBuffer device(&nothing);
+        device.open(QIODevice::ReadOnly);
+        QImageReader(&device, "png").canRead();
+    });
+}
+
+void EndWarming()
+{
+    if (WarmingThread().joinable())
+        WarmingThread().join();
+}
+
 int RunDesigner(const TMainWindowFactory &createMainWindow)
 {
     const TExceptionGrabber grabber;
@@ -144,7 +175,7 @@ int RunDesigner(const TMainWindowFactory &createMainWindow)
 
 TUnitList ProgramUnits()
 {
-    TUnitList units;
+    TUnitList units{{"Warming", StartWarming, EndWarming}};
     for (const TUnitList &list :
          {AppUnits(), ModelUnits(), InspectorUnits(), ServerUnits(), MarkupUnits(), QueryBuilderUnits(), WizardUnits()})
         units.insert(units.end(), list.begin(), list.end());
@@ -172,10 +203,10 @@ QStringList CommandLineFileNames()
 {
     QStringList names;
     for (const QString &argument : ProgramArguments()) {
-        const bool isSwitch =
-            argument.startsWith(QLatin1Char('-')) ||
-            std::any_of(std::begin(kSwitches), std::end(kSwitches),
-                        [&argument](const char *name) { return IsCommandLineSwitch(argument, QLatin1String(name)); });
+        const bool isSwitch = argument.startsWith(QLatin1Char('-')) ||
+                              std::any_of(std::begin(kSwitches), std::end(kSwitches), [&argument](const char *name) {
+                                  return IsCommandLineSwitch(argument, QLatin1String(name));
+                              });
         if (!argument.isEmpty() && !isSwitch)
             names << argument;
     }
