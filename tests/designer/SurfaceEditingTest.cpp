@@ -30,6 +30,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -695,6 +696,57 @@ TEST_F(SurfaceEditingTest, AnAttachWhoseHandlerThrowsLeavesTheReportPainting)
     EXPECT_THROW(Handle()->Attach(Element("B")), Exception);
     Handle()->OnAttach = attach;
     EXPECT_TRUE(Report->updatesEnabled());
+}
+
+// The area a widget was asked to paint, all paints together.
+class TPaintedArea : public QObject
+{
+public:
+    QRegion Area;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            Area += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+TEST_F(SurfaceEditingTest, AClickRepaintsTheElementsItSelectsAndUnselectsNotTheWholeBand)
+{
+    Open();
+    Select({"B"});
+    QApplication::processEvents();
+    TPaintedArea band, other;
+    BandOf("C")->installEventFilter(&band);
+    Element("F")->installEventFilter(&other);
+    QTest::mouseClick(Element("C"), Qt::LeftButton, Qt::NoModifier, Element("C")->rect().center());
+    QApplication::processEvents();
+    const QRect changed = Element("B")->geometry().united(Element("C")->geometry()).adjusted(-12, -12, 12, 12);
+    EXPECT_FALSE(band.Area.isEmpty()) << "the band shows through where the grips moved";
+    EXPECT_TRUE(changed.contains(band.Area.boundingRect())) << "nothing of the band beyond the two elements";
+    EXPECT_TRUE(other.Area.isEmpty()) << "an element the click did not touch";
+}
+
+// A detail band taller than the window, with a label at its foot.
+const char *const kTallReport = R"(<jasperReport name="Tall">
+<detail><band height="1800">
+<staticText><reportElement key="D" x="10" y="1700" width="100" height="20"/><text><![CDATA[Foot]]></text></staticText>
+</band></detail>
+</jasperReport>)";
+
+TEST_F(SurfaceEditingTest, UndoingAMoveLeavesTheViewWhereTheMoveLeftIt)
+{
+    Open(kTallReport);
+    QTest::mouseClick(Element("D"), Qt::LeftButton, Qt::NoModifier, Element("D")->rect().center());
+    Window->Areas().Surface->timerDoubleClickTimer();
+    Key(Qt::Key_Right);
+    const int shown = Report->VerticalPosition();
+    ASSERT_GT(shown, 0) << "the step brings the element into view";
+    Window->Areas().Surface->PerformUndoRedo(true);
+    EXPECT_EQ(Value("D", "x"), QStringLiteral("10"));
+    EXPECT_EQ(Report->VerticalPosition(), shown);
 }
 
 } // namespace

@@ -559,8 +559,10 @@ void TPropertyInspector::FillElementList(bool select, bool clearOnly, QObject *i
     list->setEnabled(list->count() > 0);
     if (list->count() == 0)
         return;
-    int index = select ? list->findData(QVariant::fromValue<QObject *>(selectItem)) : -1;
-    list->setCurrentIndex(index < 0 ? 0 : index);
+    // The list's rows are the entries: the item is found among them, not by
+    // asking the list's model for every row.
+    const auto found = select ? std::find(entries.begin(), entries.end(), selectItem) : entries.end();
+    list->setCurrentIndex(found == entries.end() ? 0 : int(found - entries.begin()));
 }
 
 void TPropertyInspector::ElementListClick()

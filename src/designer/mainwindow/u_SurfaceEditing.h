@@ -113,9 +113,9 @@ private:
     bool InHandleMouseUp = false;
     bool AttachingGroupMembers = false;
     QList<QPointer<QWidget>> RepaintAfterAttach;
-    QPoint SavedScrollPosition;
-    QPoint HandlePointer;         // where the pointer last was over the handle
-    bool SelectionLocked = false; // an element of the selection is locked
+    std::optional<QPoint> SavedScrollPosition; // by the attach under way
+    QPoint HandlePointer;                      // where the pointer last was over the handle
+    bool SelectionLocked = false;              // an element of the selection is locked
 };
 
 } // namespace qv

@@ -29,7 +29,9 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStatusBar>
+
 #include <QTimer>
+#include <utility>
 
 namespace qv {
 
@@ -79,8 +81,6 @@ void TSurfaceEditing::AttachStretchHandleMouseDown(QObject *sender, Qt::MouseBut
         return;
     for (TControl *child : handle->Children())
         RepaintAfterAttach << child;
-    for (int i = 0; i < handle->GetParentCount(); ++i)
-        RepaintAfterAttach << handle->GetParentControl(i);
     const bool adding = button == Qt::LeftButton && (shift == Qt::ShiftModifier || shift == Qt::ControlModifier);
     if (!adding)
         handle->DetachAll();
@@ -604,7 +604,7 @@ void TSurfaceEditing::StretchHandleBeforeAttach(TStretchHandle *)
     // Nothing paints before the attach is done: the window paints from the
     // event loop. Switching the report's painting off and on would only mark
     // every element of it for repainting.
-    SavedScrollPosition = {report->HorizontalPosition(), report->VerticalPosition()};
+    SavedScrollPosition = QPoint(report->HorizontalPosition(), report->VerticalPosition());
 }
 
 void TSurfaceEditing::StretchHandleAfterAttach(TStretchHandle *sender)
@@ -614,24 +614,20 @@ void TSurfaceEditing::StretchHandleAfterAttach(TStretchHandle *sender)
     TQVReport *report = Core().ActiveDocumentReport();
     if (!report || report->Zooming())
         return;
-    try {
-        report->ScrollBox()->horizontalScrollBar()->setValue(SavedScrollPosition.x());
-        report->ScrollBox()->verticalScrollBar()->setValue(SavedScrollPosition.y());
-    } catch (const std::exception &) {
-        // The positions are a convenience.
+    // The view goes back to where this attach found it; an attach whose start
+    // was not seen (an undo's, made while elements were updating) leaves it.
+    if (const std::optional<QPoint> saved = std::exchange(SavedScrollPosition, std::nullopt)) {
+        report->ScrollBox()->horizontalScrollBar()->setValue(saved->x());
+        report->ScrollBox()->verticalScrollBar()->setValue(saved->y());
     }
-    report->update();
-    try {
-        for (int i = 0; i < report->BandCount(); ++i)
-            report->GetBand(i)->update();
-        for (TControl *child : sender->Children())
-            child->update();
-        for (const QPointer<QWidget> &control : std::as_const(RepaintAfterAttach))
-            if (control)
-                control->update();
-    } catch (const std::exception &) {
-        // Repainting is a convenience too.
-    }
+    // The grips are the handle's own widget: what changes is drawn again
+    // where it stands, the elements selected before and now, never the
+    // whole report.
+    for (TControl *child : sender->Children())
+        child->update();
+    for (const QPointer<QWidget> &control : std::as_const(RepaintAfterAttach))
+        if (control)
+            control->update();
     RepaintAfterAttach.clear();
     sender->update();
 }

@@ -133,13 +133,6 @@ QRect TStretchHandle::InFrameParent(const TControl *control) const
     return bounds;
 }
 
-void TStretchHandle::InvalidateParents()
-{
-    for (const QPointer<QWidget> &parent : m_parents)
-        if (parent)
-            parent->update();
-}
-
 void TStretchHandle::DoBeforeAttach()
 {
     if (OnBeforeAttach)
@@ -206,8 +199,9 @@ void TStretchHandle::AttachControl(TControl *control, bool keepState)
             m_lastMouse = mapFromGlobal(QCursor::pos());
         if (!keepState)
             FocusIfShown();
+        // The grips are the handle's own; the control alone may look selected.
+        control->update();
     }
-    InvalidateParents();
     if (OnAttach)
         OnAttach(control);
 }
@@ -240,7 +234,6 @@ void TStretchHandle::DetachAll(bool keepState)
         disconnect(control, nullptr, this, nullptr);
         m_children.erase(m_children.begin());
     }
-    InvalidateParents();
     m_parents.clear();
     if (!keepState) {
         Unplace();
@@ -254,14 +247,12 @@ void TStretchHandle::Detach(TControl *control)
 {
     if (!control)
         return;
-    QWidget *parent = control->parentWidget();
     if (IndexOfChild(control) >= 0) {
         disconnect(control, nullptr, this, nullptr);
         std::erase(m_children, control);
     }
     ForgetChild(nullptr);
-    if (parent)
-        parent->update();
+    control->update();
 }
 
 // Called with the control removed from the list, or as the control goes
@@ -270,18 +261,18 @@ void TStretchHandle::ForgetChild(TControl *control)
 {
     if (control)
         std::erase(m_children, control);
+    // Only what the grips covered is drawn again, never the whole surface.
     if (m_children.empty()) {
-        InvalidateParents();
         m_parents.clear();
         QWidget *frameParent = parentWidget();
+        const QRect frame = geometry();
         Unplace();
         if (frameParent)
-            frameParent->update();
+            frameParent->update(frame);
         return;
     }
     PlaceFrame(SelectionFrame());
-    if (QWidget *frameParent = parentWidget())
-        frameParent->update();
+    update();
 }
 
 QRect TStretchHandle::SelectionFrame() const

@@ -342,7 +342,6 @@ private:
     void Unplace();
     // The frame alone takes the bounds.
     void PlaceFrame(const QRect &frame) { TControl::SetBounds(frame.x(), frame.y(), frame.width(), frame.height()); }
-    void InvalidateParents();
     QRect InFrameParent(const TControl *control) const;
     QSize MinFrameSize() const;
     // What OnGetDragLocations answers for the selected control at that

@@ -24,6 +24,14 @@ bool Contains(const std::vector<QPointer<QWidget>> &parents, const QWidget *widg
     return std::find(parents.begin(), parents.end(), widget) != parents.end();
 }
 
+// The child as a control when it stands over the point (in its parent).
+TControl *ControlUnder(QObject *child, QPoint point)
+{
+    if (!child->isWidgetType() || !static_cast<QWidget *>(child)->geometry().contains(point))
+        return nullptr;
+    return dynamic_cast<TControl *>(child);
+}
+
 } // namespace
 
 // ---- hit tests ----
@@ -45,16 +53,16 @@ bool TStretchHandle::FindControlAt(QPoint point, bool selectedOnly, bool windowe
     }
     if (!parent)
         return false;
-    const std::vector<TControl *> controls = ControlsOf(parent);
-    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
-        TControl *control = *it;
-        if (qobject_cast<TStretchHandle *>(control) || !control->Visible() || (windowedOnly && !control->Windowed()) ||
-            (selectedOnly && IndexOfChild(control) < 0))
+    // Topmost first; the place is asked before the kind, so a press among
+    // thousands of elements looks closely only at those under it.
+    const QObjectList &children = parent->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        TControl *control = ControlUnder(*it, local);
+        if (!control || qobject_cast<TStretchHandle *>(control) || !control->Visible() ||
+            (windowedOnly && !control->Windowed()) || (selectedOnly && IndexOfChild(control) < 0))
             continue;
-        if (control->geometry().contains(local)) {
-            m_hoverControl = control;
-            return true;
-        }
+        m_hoverControl = control;
+        return true;
     }
     return false;
 }
@@ -78,16 +86,13 @@ bool TStretchHandle::IsOverSelectedChild(QPoint point)
     QPoint local;
     if (!FindControlAt(point, true, false, parent, local))
         return false;
-    const std::vector<TControl *> controls = ControlsOf(parent);
-    auto above = std::find(controls.begin(), controls.end(), m_hoverControl.data());
-    for (++above; above < controls.end(); ++above) {
-        TControl *control = *above;
-        if (qobject_cast<TStretchHandle *>(control) || !control->Visible() || IndexOfChild(control) >= 0)
+    const QObjectList &children = parent->children();
+    for (qsizetype above = children.indexOf(m_hoverControl.data()) + 1; above < children.size(); ++above) {
+        TControl *control = ControlUnder(children.at(above), local);
+        if (!control || qobject_cast<TStretchHandle *>(control) || !control->Visible() || IndexOfChild(control) >= 0)
             continue;
-        if (control->geometry().contains(local)) {
-            m_coveringControl = control;
-            return false;
-        }
+        m_coveringControl = control;
+        return false;
     }
     return true;
 }
