@@ -52,14 +52,14 @@ namespace qv {
 namespace {
 
 // Whether the list holds these objects, in this order.
-bool ListsEntries(const QComboBox *list, const std::vector<QObject *> &entries)
+// Whether the list shows these entries, as they were listed last; an entry
+// gone since then never counts as listed.
+bool ListsEntries(const QComboBox *list, const std::vector<QPointer<QObject>> &listed,
+                  const std::vector<QObject *> &entries)
 {
-    if (size_t(list->count()) != entries.size())
-        return false;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->itemData(i).value<QObject *>() != entries[size_t(i)])
-            return false;
-    return true;
+    return size_t(list->count()) == entries.size() && listed.size() == entries.size() &&
+           std::equal(listed.begin(), listed.end(), entries.begin(),
+                      [](const QPointer<QObject> &shown, QObject *entry) { return shown.data() == entry; });
 }
 
 const QStringList kGroupReferenceAttributes = {QStringLiteral("evaluationGroup"), QStringLiteral("resetGroup"),
@@ -545,10 +545,11 @@ void TPropertyInspector::FillElementList(bool select, bool clearOnly, QObject *i
     }
     // The same entries show their objects as they are now; others replace
     // them.
-    if (ListsEntries(list, entries)) {
+    if (ListsEntries(list, m_listedEntries, entries)) {
         list->update();
     } else {
         list->clear();
+        m_listedEntries.assign(entries.begin(), entries.end());
         QList<QStandardItem *> items;
         items.reserve(qsizetype(entries.size()));
         for (QObject *entry : entries)

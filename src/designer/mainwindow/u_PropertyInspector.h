@@ -182,6 +182,8 @@ private:
 
     TInspectorEdit m_inspectorEdit;
     bool m_elementListClicking = false;
+    // The objects of the element list's rows, as last filled.
+    std::vector<QPointer<QObject>> m_listedEntries;
 };
 
 } // namespace qv
