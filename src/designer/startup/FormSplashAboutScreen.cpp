@@ -59,11 +59,9 @@ void PaintReportSheet(QPainter &painter, const QRectF &sheet)
     painter.drawRect(QRectF(left + width / 2, sheet.bottom() - 14, width / 2, 5));
 }
 
-} // namespace
-
-QPixmap SplashPicture()
+QImage DrawSplashPicture()
 {
-    QPixmap picture(kSplashSize, kSplashSize);
+    QImage picture(kSplashSize, kSplashSize, QImage::Format_RGB32);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -96,6 +94,15 @@ QPixmap SplashPicture()
     painter.setFont(maker);
     painter.setPen(kBuildColor);
     painter.drawText(QRect(22, 308, 300, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Varnholt"));
+    painter.end();
+    return picture;
+}
+
+} // namespace
+
+const QImage &SplashPicture()
+{
+    static const QImage picture = DrawSplashPicture();
     return picture;
 }
 
@@ -109,7 +116,7 @@ TfrmSplashAbout::TfrmSplashAbout(QWidget *parent) : TQVForm<QDialog>(parent, Qt:
 
     imgSplash = Named(new QLabel(this), "imgSplash");
     imgSplash->setGeometry(0, 0, kSplashSize, kSplashSize);
-    imgSplash->setPixmap(SplashPicture());
+    imgSplash->setPixmap(QPixmap::fromImage(SplashPicture()));
 
     lblBuild = Named(new QLabel(QStringLiteral("Build: "), this), "lblBuild");
     lblBuild->move(22, 227);

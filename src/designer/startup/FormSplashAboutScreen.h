@@ -5,7 +5,7 @@
 #include "FormQVReportBase.h"
 
 #include <QDialog>
-#include <QPixmap>
+#include <QImage>
 
 class QLabel;
 
@@ -38,8 +38,9 @@ private:
     void CloseAboutBox();
 };
 
-// The product picture, 340 by 340 pixels.
-QPixmap SplashPicture();
+// The product picture, 340 by 340 pixels, drawn once by the first caller of
+// any thread: the start draws it beside the units, before the splash shows.
+const QImage &SplashPicture();
 
 // Shows the About box modally with the program file's build number.
 void ShowAboutBox();

@@ -125,8 +125,9 @@ int HandOverToRunningInstance()
 
 // Work the first window waits for that needs no window, done on a thread of
 // its own while the units start and the window is built: the first text
-// needs the font list, and the first picture read (a dock's title buttons at
-// the first paint) loads every picture-format plug-in.
+// needs the font list, the splash its picture, and the first picture read (a
+// dock's title buttons at the first paint) loads every picture-format
+// plug-in.
 std::thread &WarmingThread()
 {
     static std::thread thread;
@@ -137,6 +138,7 @@ void StartWarming()
 {
     WarmingThread() = std::thread([] {
         QFontDatabase::families();
+        SplashPicture();
         QByteArray nothing;
         QBuffer device(&nothing);
         device.open(QIODevice::ReadOnly);
