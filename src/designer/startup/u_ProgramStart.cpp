@@ -134,8 +134,15 @@ std::thread &WarmingThread()
     return thread;
 }
 
+void EndWarming()
+{
+    if (WarmingThread().joinable())
+        WarmingThread().join();
+}
+
 void StartWarming()
 {
+    EndWarming();
     WarmingThread() = std::thread([] {
         QFontDatabase::families();
         SplashPicture();
@@ -144,12 +151,6 @@ void StartWarming()
         device.open(QIODevice::ReadOnly);
         QImageReader(&device, "png").canRead();
     });
-}
-
-void EndWarming()
-{
-    if (WarmingThread().joinable())
-        WarmingThread().join();
 }
 
 int RunDesigner(const TMainWindowFactory &createMainWindow)
