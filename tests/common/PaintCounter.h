@@ -1,9 +1,12 @@
 #pragma once
-// Counts the paint events of the widgets it is installed on, so that tests
-// can check how often a widget repaints without deriving from it.
+// Counts the paint events of the widgets it is installed on, and gathers the
+// area they were asked to paint, so that tests can check how often and how
+// much a widget repaints without deriving from it.
 
 #include <QEvent>
 #include <QObject>
+#include <QPaintEvent>
+#include <QRegion>
 
 namespace qv::test {
 
@@ -11,12 +14,15 @@ class TPaintCounter : public QObject
 {
 public:
     int Paints = 0;
+    QRegion Area;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++Paints;
+            Area += static_cast<QPaintEvent *>(event)->region();
+        }
         return false;
     }
 };

@@ -4,6 +4,7 @@
 
 #include "FormMain.h"
 #include "Handles.h"
+#include "PaintCounter.h"
 #include "QvTestMain.h"
 #include "ReportEditingTest.h"
 #include "SurfaceInput.h"
@@ -30,7 +31,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
-#include <QPaintEvent>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -698,27 +698,12 @@ TEST_F(SurfaceEditingTest, AnAttachWhoseHandlerThrowsLeavesTheReportPainting)
     EXPECT_TRUE(Report->updatesEnabled());
 }
 
-// The area a widget was asked to paint, all paints together.
-class TPaintedArea : public QObject
-{
-public:
-    QRegion Area;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            Area += static_cast<QPaintEvent *>(event)->region();
-        return false;
-    }
-};
-
 TEST_F(SurfaceEditingTest, AClickRepaintsTheElementsItSelectsAndUnselectsNotTheWholeBand)
 {
     Open();
     Select({"B"});
     QApplication::processEvents();
-    TPaintedArea band, other;
+    test::TPaintCounter band, other;
     BandOf("C")->installEventFilter(&band);
     Element("F")->installEventFilter(&other);
     QTest::mouseClick(Element("C"), Qt::LeftButton, Qt::NoModifier, Element("C")->rect().center());

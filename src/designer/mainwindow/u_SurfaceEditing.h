@@ -5,7 +5,6 @@
 #include "Handles.h"
 #include "u_DesignerCore.h"
 
-#include <QList>
 #include <QPoint>
 #include <QPointer>
 
@@ -112,7 +111,6 @@ private:
     bool CommittingKeyboardEdit = false;
     bool InHandleMouseUp = false;
     bool AttachingGroupMembers = false;
-    QList<QPointer<QWidget>> RepaintAfterAttach;
     std::optional<QPoint> SavedScrollPosition; // by the attach under way
     QPoint HandlePointer;                      // where the pointer last was over the handle
     bool SelectionLocked = false;              // an element of the selection is locked

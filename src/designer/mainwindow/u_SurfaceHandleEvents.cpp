@@ -79,8 +79,6 @@ void TSurfaceEditing::AttachStretchHandleMouseDown(QObject *sender, Qt::MouseBut
     const bool selectionTool = Core().Action(QStringLiteral("acToolSelection"))->isChecked();
     if (handle->IndexOfChild(element) >= 0 && !selectionTool)
         return;
-    for (TControl *child : handle->Children())
-        RepaintAfterAttach << child;
     const bool adding = button == Qt::LeftButton && (shift == Qt::ShiftModifier || shift == Qt::ControlModifier);
     if (!adding)
         handle->DetachAll();
@@ -620,15 +618,8 @@ void TSurfaceEditing::StretchHandleAfterAttach(TStretchHandle *sender)
         report->ScrollBox()->horizontalScrollBar()->setValue(saved->x());
         report->ScrollBox()->verticalScrollBar()->setValue(saved->y());
     }
-    // The grips are the handle's own widget: what changes is drawn again
-    // where it stands, the elements selected before and now, never the
-    // whole report.
-    for (TControl *child : sender->Children())
-        child->update();
-    for (const QPointer<QWidget> &control : std::as_const(RepaintAfterAttach))
-        if (control)
-            control->update();
-    RepaintAfterAttach.clear();
+    // The handle repaints the elements it selects and unselects itself, and
+    // its grips are its own widget: nothing else of the report is drawn again.
     sender->update();
 }
 
