@@ -10,7 +10,7 @@ QV_BUILD=${QV_BUILD_DIR:-$QV_ROOT/build}
 # QV_BUILD_TARGET one target to build instead of all.
 
 QV_PACKAGES=(cmake ninja-build ccache pkg-config g++ qt6-base-dev qt6-declarative-dev
-  libqscintilla2-qt6-dev libcurl4-openssl-dev libpugixml-dev libpng-dev libjpeg-dev
+  libqscintilla2-qt6-dev libcurl4-openssl-dev libpugixml-dev libfontconfig-dev libpng-dev libjpeg-dev
   zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
   fonts-liberation2 libsqlite3-dev qt6-image-formats-plugins libxml2-utils qt6-webengine-dev
   desktop-file-utils appstream shared-mime-info)

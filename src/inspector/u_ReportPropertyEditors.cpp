@@ -99,11 +99,7 @@ void FinaliseReportPropertyEditors()
     g_expandedStates.clear();
 }
 
-TVTPropertyTree::TVTPropertyTree(QWidget *parent)
-    : TPropertyEditorHost(parent), m_edit(new TVTPropertyEdit(viewport(), this)),
-      m_measurement(new TVTPropertyMeasurement(viewport(), this)), m_readOnly(new TVTPropertyEdit(viewport(), this)),
-      m_combo(new TVTPropertyCombo(viewport(), this)), m_comboExtended(new TVTPropertyComboExtended(viewport(), this)),
-      m_extended(new TVTPropertyExtended(viewport(), this)), m_color(new TVTPropertyColor(viewport(), this))
+TVTPropertyTree::TVTPropertyTree(QWidget *parent) : TPropertyEditorHost(parent)
 {
     SetColumns({QStringLiteral("Name"), QStringLiteral("Value")});
     header()->resizeSection(0, 150);
@@ -120,19 +116,6 @@ TVTPropertyTree::TVTPropertyTree(QWidget *parent)
     colours.setColor(QPalette::HighlightedText, ToQColor(clWindowText));
     setPalette(colours);
 
-    for (QWidget *editor : std::initializer_list<QWidget *>{m_edit, m_measurement, m_readOnly, m_combo, m_comboExtended,
-                                                            m_extended, m_color})
-        editor->hide();
-    m_readOnly->setReadOnly(true);
-    SetEditDisabledColor(m_editDisabledColor);
-    m_readOnly->OnKeyDown = [this](QKeyEvent &event) {
-        if (event.key() == Qt::Key_Left)
-            SetExpanded(m_readOnly->Link.Node, false);
-        else if (event.key() == Qt::Key_Right)
-            SetExpanded(m_readOnly->Link.Node, true);
-    };
-    SetEditEnabledColor(m_editEnabledColor);
-
     m_clickTimer.setInterval(500);
     connect(&m_clickTimer, &QTimer::timeout, this, Guarded(this, [this] { ClickTimerTimer(); }));
     SetPostOnExit(true);
@@ -145,15 +128,44 @@ TVTPropertyTree::~TVTPropertyTree()
     OnSetValue = nullptr;
 }
 
+void TVTPropertyTree::MakeEditors() const
+{
+    if (m_edit)
+        return;
+    auto *self = const_cast<TVTPropertyTree *>(this);
+    m_edit = new TVTPropertyEdit(viewport(), self);
+    m_measurement = new TVTPropertyMeasurement(viewport(), self);
+    m_readOnly = new TVTPropertyEdit(viewport(), self);
+    m_combo = new TVTPropertyCombo(viewport(), self);
+    m_comboExtended = new TVTPropertyComboExtended(viewport(), self);
+    m_extended = new TVTPropertyExtended(viewport(), self);
+    m_color = new TVTPropertyColor(viewport(), self);
+    for (QWidget *editor : std::initializer_list<QWidget *>{m_edit, m_measurement, m_readOnly, m_combo, m_comboExtended,
+                                                            m_extended, m_color})
+        editor->hide();
+    m_readOnly->setReadOnly(true);
+    m_readOnly->OnKeyDown = [self](QKeyEvent &event) {
+        if (event.key() == Qt::Key_Left)
+            self->SetExpanded(self->m_readOnly->Link.Node, false);
+        else if (event.key() == Qt::Key_Right)
+            self->SetExpanded(self->m_readOnly->Link.Node, true);
+    };
+    self->SetEditDisabledColor(m_editDisabledColor);
+    self->SetEditEnabledColor(m_editEnabledColor);
+}
+
 void TVTPropertyTree::SetEditDisabledColor(TColor color)
 {
     m_editDisabledColor = color;
-    SetEditorColor(m_readOnly, color);
+    if (m_edit)
+        SetEditorColor(m_readOnly, color);
 }
 
 void TVTPropertyTree::SetEditEnabledColor(TColor color)
 {
     m_editEnabledColor = color;
+    if (!m_edit)
+        return;
     for (QWidget *editor :
          std::initializer_list<QWidget *>{m_edit, m_combo, m_comboExtended->Combo(), m_measurement, m_extended->Edit()})
         SetEditorColor(editor, color);
@@ -200,7 +212,10 @@ void TVTPropertyTree::FocusEditor()
         editor->setFocus();
         edit->selectAll();
     };
-    if (Shown(m_edit)) {
+    if (!m_edit) {
+        if (isVisible())
+            setFocus();
+    } else if (Shown(m_edit)) {
         focus(m_edit, m_edit);
     } else if (Shown(m_measurement)) {
         focus(m_measurement, m_measurement);
@@ -224,7 +239,7 @@ void TVTPropertyTree::FocusEditor()
 
 void TVTPropertyTree::PostEditorValue()
 {
-    if (!OnPostData)
+    if (!OnPostData || !m_edit)
         return;
     PVirtualNode node = nullptr;
     QString oldValue, newValue;
@@ -278,6 +293,8 @@ void TVTPropertyTree::CloseEditors()
         TPostOnExitPause pause(*this);
         setFocus();
     }
+    if (!m_edit)
+        return;
     for (QWidget *editor : std::initializer_list<QWidget *>{m_edit, m_readOnly, m_measurement, m_combo, m_comboExtended,
                                                             m_extended, m_color})
         HideEditor(editor);
@@ -289,7 +306,7 @@ void TVTPropertyTree::CloseEditors()
 void TVTPropertyTree::RefreshEditorText()
 {
     const PVirtualNode node = FocusedNode();
-    if (!node)
+    if (!node || !m_edit)
         return;
     const QString text = GetText(node, 1);
     const auto linked = [node](QWidget *editor, const TEditorLink &link) { return Shown(editor) && link.Node == node; };
@@ -351,6 +368,7 @@ void TVTPropertyTree::ShowEditorForNode(PVirtualNode node)
     CloseEditors();
     if (!ShowEditors)
         return;
+    MakeEditors();
     switch (type) {
     case vtColor:
         m_color->Edit()->Open(node, text);
@@ -408,6 +426,8 @@ void TVTPropertyTree::ShowEditorForNode(PVirtualNode node)
 
 bool TVTPropertyTree::IsEditorModified() const
 {
+    if (!m_edit)
+        return false;
     const auto modified = [](const QWidget *editor, const TEditorLink &link, const QString &text) {
         return Shown(editor) ? std::optional<bool>(text != link.StoredText) : std::nullopt;
     };
@@ -445,7 +465,8 @@ void TVTPropertyTree::ComboDropDown(TVTPropertyCombo &combo)
 
 void TVTPropertyTree::EditorCtrlEnter(int key, Qt::KeyboardModifiers modifiers)
 {
-    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || (modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) ||
+        (modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier || !m_edit)
         return;
     if (Shown(m_extended))
         m_extended->ButtonClick();
@@ -478,6 +499,8 @@ TColor TVTPropertyTree::ReadColor(PVirtualNode node, const QString &hexText) con
 
 void TVTPropertyTree::PlaceEditors()
 {
+    if (!m_edit)
+        return;
     try {
         if (Shown(m_edit))
             m_edit->PlaceOverCell();
@@ -569,6 +592,8 @@ void TVTPropertyTree::DoChange(PVirtualNode node)
 
 void TVTPropertyTree::RefreshOnToggle(PVirtualNode node)
 {
+    if (!m_edit)
+        return;
     for (TVTPropertyEdit *edit : {m_edit, m_readOnly}) {
         if (Shown(edit) && edit->Link.Node == node) {
             QString text = edit->text();
@@ -600,6 +625,8 @@ void TVTPropertyTree::DoColumnResize(int column)
 
 bool TVTPropertyTree::EditorOnSubtree(PVirtualNode node) const
 {
+    if (!m_edit)
+        return false;
     for (const TEditorLink *link : {&m_edit->Link, &m_readOnly->Link, &m_measurement->Link, &m_combo->Link,
                                     &m_comboExtended->Combo()->Link, &m_extended->Edit()->Link, &m_color->Edit()->Link})
         for (PVirtualNode row = link->Node; row; row = row->Parent)

@@ -88,13 +88,43 @@ public:
     TColor EditEnabledColor() const { return m_editEnabledColor; }
     void SetEditEnabledColor(TColor color);
 
-    TVTPropertyEdit *MainEdit() const { return m_edit; }
-    TVTPropertyMeasurement *MeasurementEdit() const { return m_measurement; }
-    TVTPropertyEdit *ReadOnlyEdit() const { return m_readOnly; }
-    TVTPropertyCombo *Combo() const { return m_combo; }
-    TVTPropertyComboExtended *ComboExtended() const { return m_comboExtended; }
-    TVTPropertyExtended *Extended() const { return m_extended; }
-    TVTPropertyColor *ColorEditor() const { return m_color; }
+    // The in-place editors, made together when the first is needed: a tree
+    // that is never edited (the hidden ones at start-up) makes none.
+    TVTPropertyEdit *MainEdit() const
+    {
+        MakeEditors();
+        return m_edit;
+    }
+    TVTPropertyMeasurement *MeasurementEdit() const
+    {
+        MakeEditors();
+        return m_measurement;
+    }
+    TVTPropertyEdit *ReadOnlyEdit() const
+    {
+        MakeEditors();
+        return m_readOnly;
+    }
+    TVTPropertyCombo *Combo() const
+    {
+        MakeEditors();
+        return m_combo;
+    }
+    TVTPropertyComboExtended *ComboExtended() const
+    {
+        MakeEditors();
+        return m_comboExtended;
+    }
+    TVTPropertyExtended *Extended() const
+    {
+        MakeEditors();
+        return m_extended;
+    }
+    TVTPropertyColor *ColorEditor() const
+    {
+        MakeEditors();
+        return m_color;
+    }
 
     void FocusEditor() override;
     void PostEditorValue() override;
@@ -143,13 +173,16 @@ private:
     void PaintColorCell(QPainter &painter, PVirtualNode node, const QRect &cellRect);
     bool EditorOnSubtree(PVirtualNode node) const;
 
-    TVTPropertyEdit *m_edit;
-    TVTPropertyMeasurement *m_measurement;
-    TVTPropertyEdit *m_readOnly;
-    TVTPropertyCombo *m_combo;
-    TVTPropertyComboExtended *m_comboExtended;
-    TVTPropertyExtended *m_extended;
-    TVTPropertyColor *m_color;
+    void MakeEditors() const;
+
+    // None until MakeEditors; then all, children of the viewport.
+    mutable TVTPropertyEdit *m_edit = nullptr;
+    mutable TVTPropertyMeasurement *m_measurement = nullptr;
+    mutable TVTPropertyEdit *m_readOnly = nullptr;
+    mutable TVTPropertyCombo *m_combo = nullptr;
+    mutable TVTPropertyComboExtended *m_comboExtended = nullptr;
+    mutable TVTPropertyExtended *m_extended = nullptr;
+    mutable TVTPropertyColor *m_color = nullptr;
     TColor m_editDisabledColor = clBtnFace;
     TColor m_editEnabledColor = clWindow;
     QTimer m_clickTimer;

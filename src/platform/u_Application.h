@@ -4,6 +4,8 @@
 // in a handler a signal, a timer or a queued call runs, goes to the one
 // application-wide handler, and the event loop carries on.
 
+#include "u_SystemFonts.h"
+
 #include <QApplication>
 #include <QStringList>
 #include <cstddef>
@@ -92,7 +94,9 @@ void SetProgramArguments(const std::optional<QStringList> &arguments);
 // it too, so they measure what the program does.
 void RetainFreedMemory();
 
-class TApplication : public QApplication
+// The font configuration loads while the application object starts: the
+// load is a base constructed before it.
+class TApplication : private TFontConfigurationLoad, public QApplication
 {
 public:
     TApplication(int &argc, char **argv);

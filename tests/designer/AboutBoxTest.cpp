@@ -26,6 +26,31 @@ TEST(AboutBox, ShowsTheBuildNumberOnlyWhenThereIsOne)
     EXPECT_FALSE(without->lblBuild->isVisibleTo(without.get()));
 }
 
+// The picture comes compressed from the build: decoded with the wrong size
+// or row length it would show noise or nothing.
+TEST(AboutBox, ShowsTheDrawnPicture)
+{
+    const QImage picture = SplashPicture();
+    ASSERT_EQ(picture.size(), QSize(340, 340));
+    const struct
+    {
+        QPoint Where;
+        QRgb Colour;
+    } cases[] = {
+        {{0, 0}, qRgb(13, 59, 102)},     // the sky's top
+        {{339, 161}, qRgb(230, 140, 40)}, // the rule under it
+        {{5, 330}, qRgb(246, 247, 249)},  // the ground
+        {{130, 30}, qRgb(255, 255, 255)}, // the sheet
+    };
+    // The sky is a gradient: a step of its colour table either way is the same.
+    const auto near = [](QRgb a, QRgb b) {
+        return qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 && qAbs(qBlue(a) - qBlue(b)) <= 2;
+    };
+    for (const auto &c : cases)
+        EXPECT_TRUE(near(picture.pixel(c.Where), c.Colour))
+            << c.Where.x() << "," << c.Where.y() << ": " << std::hex << picture.pixel(c.Where);
+}
+
 TEST(VersionInfo, OnlyTheProgramFileHasIt)
 {
     const TVersion other(test::TempFolder());

@@ -321,7 +321,9 @@ QAction *TElementInsertion::ToolboxAction(int kind) const
 
 void TElementInsertion::sbToolboxResize()
 {
-    if (!sbToolbox)
+    // The pictures are drawn for the panel as it shows: a hidden panel (as
+    // at start-up) draws none until it shows.
+    if (!sbToolbox || !sbToolbox->isVisible())
         return;
     auto *scroll =
         qobject_cast<QScrollArea *>(sbToolbox->parentWidget() ? sbToolbox->parentWidget()->parentWidget() : nullptr);
@@ -442,7 +444,7 @@ bool TElementInsertion::eventFilter(QObject *, QEvent *event)
 {
     // Watched: the panel of the selection tool and the viewport of the
     // other entries.
-    if (event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
         sbToolboxResize();
     return false;
 }

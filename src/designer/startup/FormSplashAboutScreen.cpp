@@ -7,11 +7,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
+
+#include <memory>
 
 namespace qv {
 
@@ -26,83 +25,23 @@ QPointer<TfrmSplashAbout> &SplashSlot()
     return splash;
 }
 
-// A report sheet with its bands, as the program's emblem.
-void PaintReportSheet(QPainter &painter, const QRectF &sheet)
-{
-    constexpr qreal kFold = 18;
-    QPainterPath outline;
-    outline.moveTo(sheet.topLeft());
-    outline.lineTo(sheet.right() - kFold, sheet.top());
-    outline.lineTo(sheet.right(), sheet.top() + kFold);
-    outline.lineTo(sheet.bottomRight());
-    outline.lineTo(sheet.bottomLeft());
-    outline.closeSubpath();
-    painter.setPen(QPen(QColor(20, 50, 80), 1.5));
-    painter.setBrush(Qt::white);
-    painter.drawPath(outline);
-    painter.setBrush(QColor(200, 215, 230));
-    painter.drawPolygon(
-        QPolygonF({QPointF(sheet.right() - kFold, sheet.top()), QPointF(sheet.right() - kFold, sheet.top() + kFold),
-                   QPointF(sheet.right(), sheet.top() + kFold)}));
-
-    const qreal left = sheet.left() + 10;
-    const qreal width = sheet.width() - 20;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(230, 140, 40)); // title band
-    painter.drawRect(QRectF(left, sheet.top() + 24, width - 14, 12));
-    painter.setBrush(QColor(60, 130, 190)); // column header
-    painter.drawRect(QRectF(left, sheet.top() + 44, width, 7));
-    painter.setBrush(QColor(170, 185, 200)); // detail rows
-    for (int row = 0; row < 5; ++row)
-        painter.drawRect(QRectF(left, sheet.top() + 58 + row * 9, width * (row % 2 ? 0.8 : 1.0), 4));
-    painter.setBrush(QColor(60, 130, 190)); // summary
-    painter.drawRect(QRectF(left + width / 2, sheet.bottom() - 14, width / 2, 5));
-}
-
-QImage DrawSplashPicture()
-{
-    QImage picture(kSplashSize, kSplashSize, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-
-    constexpr int kSkyHeight = 160;
-    QLinearGradient sky(0, 0, 0, kSkyHeight);
-    sky.setColorAt(0, QColor(13, 59, 102));
-    sky.setColorAt(1, QColor(29, 111, 165));
-    painter.fillRect(0, 0, kSplashSize, kSkyHeight, sky);
-    painter.fillRect(0, kSkyHeight, kSplashSize, kSplashSize - kSkyHeight, QColor(246, 247, 249));
-    painter.fillRect(0, kSkyHeight, kSplashSize, 3, QColor(230, 140, 40));
-
-    PaintReportSheet(painter, QRectF(125, 22, 90, 118));
-
-    QFont name(QStringLiteral("Arial"));
-    name.setPixelSize(28);
-    name.setBold(true);
-    painter.setFont(name);
-    painter.setPen(QColor(13, 59, 102));
-    painter.drawText(QRect(22, 172, 300, 34), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quavindrel 10"));
-    QFont product(QStringLiteral("Arial"));
-    product.setPixelSize(17);
-    painter.setFont(product);
-    painter.setPen(QColor(29, 111, 165));
-    painter.drawText(QRect(22, 204, 300, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Report Builder"));
-
-    painter.setPen(QColor(200, 205, 212));
-    painter.drawLine(22, 300, kSplashSize - 22, 300);
-    QFont maker(QStringLiteral("Arial"));
-    maker.setPixelSize(11);
-    painter.setFont(maker);
-    painter.setPen(kBuildColor);
-    painter.drawText(QRect(22, 308, 300, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Varnholt"));
-    painter.end();
-    return picture;
-}
-
 } // namespace
 
 const QImage &SplashPicture()
 {
-    static const QImage picture = DrawSplashPicture();
+    static const QImage picture = [] {
+        static constexpr unsigned char kCompressed[] = {
+#include "SplashPicture.inc"
+        };
+        auto pixels = std::make_unique<QByteArray>(qUncompress(kCompressed, sizeof kCompressed));
+        if (pixels->size() != qsizetype(kSplashSize) * kSplashSize * 4)
+            return QImage();
+        // The picture keeps the pixels as they came out.
+        uchar *bits = reinterpret_cast<uchar *>(pixels->data());
+        return QImage(
+            bits, kSplashSize, kSplashSize, kSplashSize * 4, QImage::Format_RGB32,
+            [](void *owned) { delete static_cast<QByteArray *>(owned); }, pixels.release());
+    }();
     return picture;
 }
 

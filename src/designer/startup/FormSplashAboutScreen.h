@@ -38,8 +38,8 @@ private:
     void CloseAboutBox();
 };
 
-// The product picture, 340 by 340 pixels, drawn once by the first caller of
-// any thread: the start draws it beside the units, before the splash shows.
+// The product picture, 340 by 340 pixels, drawn at build time; unpacked once
+// by its first caller of any thread.
 const QImage &SplashPicture();
 
 // Shows the About box modally with the program file's build number.

@@ -19,6 +19,7 @@
 #include "u_ServerUnits.h"
 #include "u_Settings.h"
 #include "u_SingleInstance.h"
+#include "u_SystemFonts.h"
 #include "u_Text.h"
 #include "u_VersionInfo.h"
 #include "u_WizardUnits.h"
@@ -124,9 +125,9 @@ int HandOverToRunningInstance()
 }
 
 // Work the first window waits for that needs no window, done on a thread of
-// its own while the units start and the window is built: the first text
-// needs the font list, the splash its picture, and the first picture read (a
-// dock's title buttons at the first paint) loads every picture-format
+// its own while the units start and the window is built: the splash needs its
+// picture unpacked, the first text the font list, and the first picture read
+// (a dock's title buttons at the first paint) loads every picture-format
 // plug-in.
 std::thread &WarmingThread()
 {
@@ -144,8 +145,9 @@ void StartWarming()
 {
     EndWarming();
     WarmingThread() = std::thread([] {
-        QFontDatabase::families();
         SplashPicture();
+        AwaitFontConfiguration();
+        QFontDatabase::families();
         QByteArray nothing;
         QBuffer device(&nothing);
         device.open(QIODevice::ReadOnly);

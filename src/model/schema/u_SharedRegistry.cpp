@@ -1,13 +1,13 @@
 #include "u_SharedRegistry.h"
 
 #include "u_FileSafety.h"
-#include "u_FontUtils.h"
 #include "u_ImageList.h"
 
 #include "u_IniFiles.h"
 #include "u_Localization.h"
 #include "u_Paths.h"
 #include "u_Settings.h"
+#include "u_SystemFonts.h"
 #include "u_Text.h"
 #include "u_TextEncoding.h"
 
@@ -34,9 +34,11 @@ TFontNameLister &FontNameLister()
     return lister;
 }
 
-QStringList InstalledFontNames()
+// Asked of the system's font configuration unless a test lists the names:
+// the start-up then does not wait for the whole font list.
+bool IsFontInstalled(const QString &name)
 {
-    return FontNameLister() ? FontNameLister()() : ListFontNames(false, false);
+    return FontNameLister() ? FontNameLister()().contains(name, Qt::CaseInsensitive) : IsFontFamilyInstalled(name);
 }
 
 QString IniFileName()
@@ -87,8 +89,7 @@ std::optional<QString> MappedValue(const QStringList &lines, const QString &name
 // Without the font "Arial Unicode MS" the Unicode-font preference is off.
 void TestUnicodeFont(TSharedRegistry &registry)
 {
-    registry.ArialUnicodeInstalled =
-        InstalledFontNames().contains(QStringLiteral("Arial Unicode MS"), Qt::CaseInsensitive);
+    registry.ArialUnicodeInstalled = IsFontInstalled(QStringLiteral("Arial Unicode MS"));
     if (!registry.ArialUnicodeInstalled)
         SetSetting(siUseUnicodeFonts, false);
 }

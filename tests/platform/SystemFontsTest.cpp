@@ -1,0 +1,34 @@
+#include "u_SystemFonts.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+// The test machine has DejaVu Sans (the set-up installs it).
+TEST(SystemFonts, FindsAnInstalledFamilyByNameWithoutRegardToCase)
+{
+    const struct
+    {
+        const char *Family;
+        bool Installed;
+    } cases[] = {
+        {"DejaVu Sans", true},
+        {"dejavu sans", true},
+        {"No Such Family Anywhere", false},
+        {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsFontFamilyInstalled(QString::fromUtf8(c.Family)), c.Installed) << c.Family;
+}
+
+// A load made beside the application's is waited for by the answers given
+// while it runs and by its own end.
+TEST(SystemFonts, AnsweringDuringALoadWaitsForIt)
+{
+    {
+        const TFontConfigurationLoad load;
+        EXPECT_TRUE(IsFontFamilyInstalled(QStringLiteral("DejaVu Sans")));
+    }
+    AwaitFontConfiguration();
+    EXPECT_TRUE(IsFontFamilyInstalled(QStringLiteral("DejaVu Sans")));
+}
