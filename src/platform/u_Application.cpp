@@ -3,6 +3,7 @@
 #include "u_Exception.h"
 #include "u_LazyIcon.h"
 
+#include <csignal>
 #include <cxxabi.h>
 #include <malloc.h>
 #include <stdexcept>
@@ -87,6 +88,10 @@ void RetainFreedMemory()
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // A write to a connection the other end has closed (the server's, through
+    // the HTTP library and its TLS layer) fails with EPIPE instead of ending
+    // the program.
+    std::signal(SIGPIPE, SIG_IGN);
     RetainFreedMemory();
     DeferStandardIcons(*this);
 }

@@ -8,16 +8,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QSysInfo>
 #include <QThread>
 #include <QtEndian>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <utility>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace qv {
@@ -26,6 +32,8 @@ namespace {
 
 constexpr char kAcknowledgement = '\x06';
 constexpr int kLengthBytes = 4;
+// What the serving side reads of a connection at a time.
+constexpr int kReadChunkBytes = 4096;
 
 // $XDG_RUNTIME_DIR when it names a folder, else empty.
 QString RuntimeFolderOfEnvironment()
@@ -75,6 +83,101 @@ QByteArray MessageFrame(const QByteArray &bytes)
     return frame + bytes;
 }
 
+// The address of the socket file; nothing when its name is too long for one.
+std::optional<sockaddr_un> SocketAddress(const QByteArray &file)
+{
+    sockaddr_un address{};
+    if (size_t(file.size()) >= sizeof address.sun_path)
+        return std::nullopt;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, file.constData(), size_t(file.size()));
+    return address;
+}
+
+// A socket that listens at the file, without blocking, and that only the
+// user may reach; -1 with errno set when it cannot be made.
+int ListeningSocket(const QByteArray &file)
+{
+    const std::optional<sockaddr_un> address = SocketAddress(file);
+    if (!address) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    // No one connects before the socket listens, and by then it is the
+    // user's alone.
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&*address), sizeof *address) == 0;
+    if (bound && ::chmod(file.constData(), S_IRUSR | S_IWUSR) == 0 && ::listen(fd, SOMAXCONN) == 0)
+        return fd;
+    const int error = errno;
+    if (bound)
+        ::unlink(file.constData());
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
+// Closes the socket when it goes out of scope.
+struct TInstanceSocket
+{
+    int Fd = -1;
+    ~TInstanceSocket()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+};
+
+// Waits until the socket is ready for `events` (POLLIN, POLLOUT) or has
+// failed; false when the deadline passes first.
+bool WaitForSocket(int fd, short events, const QDeadlineTimer &deadline)
+{
+    pollfd entry{fd, events, 0};
+    for (;;) {
+        const int ready = ::poll(&entry, 1, int(deadline.remainingTime()));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// Repeats a send or a receive of the non-blocking socket until it moves
+// bytes or fails, waiting within the deadline while the socket is not ready
+// for `events`: the transfer's result, or -1 when time runs out.
+template <class F> ssize_t TransferWithin(int fd, short events, const QDeadlineTimer &deadline, F transfer)
+{
+    for (;;) {
+        const ssize_t count = transfer();
+        if (count >= 0 || (errno != EINTR && errno != EAGAIN))
+            return count;
+        if (errno == EAGAIN && !WaitForSocket(fd, events, deadline))
+            return -1;
+    }
+}
+
+bool SendFrame(int fd, const QByteArray &frame, const QDeadlineTimer &deadline)
+{
+    for (qsizetype sent = 0; sent < frame.size();) {
+        const ssize_t count = TransferWithin(fd, POLLOUT, deadline, [&] {
+            return ::send(fd, frame.constData() + sent, size_t(frame.size() - sent), MSG_NOSIGNAL);
+        });
+        if (count < 0)
+            return false;
+        sent += count;
+    }
+    return true;
+}
+
+bool ReceiveAcknowledgement(int fd, const QDeadlineTimer &deadline)
+{
+    char answer = 0;
+    return TransferWithin(fd, POLLIN, deadline, [&] { return ::recv(fd, &answer, 1, 0); }) == 1 &&
+           answer == kAcknowledgement;
+}
+
 } // namespace
 
 QString SingleInstanceSocketPath()
@@ -94,14 +197,37 @@ QString SingleInstanceName()
     return QStringLiteral("qvreportbuilder-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
 }
 
+// An accepted connection: its socket, the notifier that tells when it can be
+// read, and the bytes of messages not yet whole.
+struct TSingleInstanceServer::TConnection
+{
+    explicit TConnection(int fd) : Fd(fd), Reading(std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read)) {}
+    ~TConnection()
+    {
+        // The notifier goes before its socket.
+        Reading.reset();
+        ::close(Fd);
+    }
+    TConnection(const TConnection &) = delete;
+    TConnection &operator=(const TConnection &) = delete;
+
+    int Fd;
+    std::unique_ptr<QSocketNotifier> Reading;
+    QByteArray Received;
+};
+
 TSingleInstanceServer::TSingleInstanceServer(QObject *parent) : QObject(parent) {}
 
 TSingleInstanceServer::~TSingleInstanceServer()
 {
     // The socket goes before the lock, so that a start that takes the lock
     // finds no socket of ours.
-    delete m_server;
-    m_server = nullptr;
+    m_connections.clear();
+    if (m_listener < 0)
+        return;
+    m_accepting.reset();
+    ::close(m_listener);
+    ::unlink(m_socketFile.constData());
 }
 
 TServeResult TSingleInstanceServer::Serve(QString *error)
@@ -122,17 +248,19 @@ TServeResult TSingleInstanceServer::Serve(QString *error)
     }
 
     const QString socketPath = SingleInstanceSocketPath();
-    QLocalServer::removeServer(socketPath);
-    auto *server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(socketPath)) {
+    const QByteArray socketFile = QFile::encodeName(socketPath);
+    ::unlink(socketFile.constData());
+    const int listener = ListeningSocket(socketFile);
+    if (listener < 0) {
         if (error)
-            *error = server->errorString();
-        delete server;
+            *error = QStringLiteral("Cannot listen on %1: %2").arg(socketPath, qt_error_string(errno));
         return TServeResult::Unavailable;
     }
-    connect(server, &QLocalServer::newConnection, this, Guarded(this, &TSingleInstanceServer::AcceptConnections));
-    m_server = server;
+    m_socketFile = socketFile;
+    m_listener = listener;
+    m_accepting = std::make_unique<QSocketNotifier>(listener, QSocketNotifier::Read);
+    connect(m_accepting.get(), &QSocketNotifier::activated, this,
+            Guarded(this, &TSingleInstanceServer::AcceptConnections));
     m_lock = std::move(lock);
     return TServeResult::Serving;
 }
@@ -149,29 +277,59 @@ void TSingleInstanceServer::SetMessageHandler(TMessageHandler handler)
 
 void TSingleInstanceServer::AcceptConnections()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, Guarded(this, [this, socket] { ReadMessages(*socket); }));
-        ReadMessages(*socket);
+    for (;;) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0 && (errno == EINTR || errno == ECONNABORTED))
+            continue;
+        // None waits (EAGAIN), or the process is out of descriptors for
+        // now: the notifier tells again while one waits.
+        if (fd < 0)
+            return;
+        TConnection &connection = *m_connections.emplace_back(std::make_unique<TConnection>(fd));
+        connect(connection.Reading.get(), &QSocketNotifier::activated, this,
+                Guarded(this, [this, &connection] { ReadMessages(connection); }));
     }
 }
 
-void TSingleInstanceServer::ReadMessages(QLocalSocket &socket)
+void TSingleInstanceServer::ReadMessages(TConnection &connection)
 {
-    while (socket.bytesAvailable() >= kLengthBytes) {
-        const QByteArray head = socket.peek(kLengthBytes);
-        const quint32 length = qFromBigEndian<quint32>(head.constData());
-        if (length > quint32(MaxInstanceMessageBytes)) {
-            socket.abort();
-            return;
-        }
-        if (socket.bytesAvailable() < kLengthBytes + qint64(length))
-            return;
-        socket.skip(kLengthBytes);
-        Deliver(QString::fromUtf8(socket.read(length)));
-        socket.write(&kAcknowledgement, 1);
-        socket.flush();
+    char chunk[kReadChunkBytes];
+    ssize_t count;
+    do
+        count = ::recv(connection.Fd, chunk, sizeof chunk, 0);
+    while (count < 0 && errno == EINTR);
+    if (count < 0 && errno == EAGAIN)
+        return;
+    if (count > 0)
+        connection.Received.append(chunk, count);
+    // A peer that is gone (0) or a socket that failed still has its whole
+    // messages delivered; a part of one is dropped with the connection.
+    if (!DeliverMessages(connection) || count <= 0)
+        Close(connection);
+}
+
+bool TSingleInstanceServer::DeliverMessages(TConnection &connection)
+{
+    // A handler that runs an event loop must neither read this connection
+    // again nor close it while its message is handled.
+    connection.Reading->setEnabled(false);
+    const auto resume = qScopeGuard([&connection] { connection.Reading->setEnabled(true); });
+    QByteArray &received = connection.Received;
+    while (received.size() >= kLengthBytes) {
+        const qsizetype length = qFromBigEndian<quint32>(received.constData());
+        if (length > MaxInstanceMessageBytes)
+            return false;
+        if (received.size() < kLengthBytes + length)
+            break;
+        const QString message = QString::fromUtf8(received.constData() + kLengthBytes, length);
+        received.remove(0, kLengthBytes + length);
+        Deliver(message);
+        // A peer that is gone no longer waits for it (and its end shows at
+        // the next read); one that does not read its acknowledgements loses
+        // them.
+        ::send(connection.Fd, &kAcknowledgement, 1, MSG_NOSIGNAL);
     }
+    return true;
 }
 
 void TSingleInstanceServer::Deliver(const QString &message)
@@ -182,18 +340,29 @@ void TSingleInstanceServer::Deliver(const QString &message)
         m_waiting << message;
 }
 
+void TSingleInstanceServer::Close(TConnection &connection)
+{
+    std::erase_if(m_connections,
+                  [&connection](const std::unique_ptr<TConnection> &each) { return each.get() == &connection; });
+}
+
 bool SendToServingInstance(const QStringList &messages, std::chrono::milliseconds wait)
 {
-    QLocalSocket socket;
-    const QString path = SingleInstanceSocketPath();
+    const std::optional<sockaddr_un> address = SocketAddress(QFile::encodeName(SingleInstanceSocketPath()));
+    if (!address)
+        return false;
+    TInstanceSocket socket;
     // The serving instance takes its lock before it listens: keep trying
-    // until it does.
+    // until it does. A socket that does not block connects at once, or finds
+    // no one listening or the queue of connections full.
     const QDeadlineTimer connecting(wait);
     for (;;) {
-        socket.connectToServer(path);
-        if (socket.waitForConnected(int(connecting.remainingTime())))
+        socket.Fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (socket.Fd < 0)
+            return false;
+        if (::connect(socket.Fd, reinterpret_cast<const sockaddr *>(&*address), sizeof *address) == 0)
             break;
-        socket.abort();
+        ::close(std::exchange(socket.Fd, -1));
         if (connecting.hasExpired())
             return false;
         QThread::msleep(20);
@@ -202,17 +371,10 @@ bool SendToServingInstance(const QStringList &messages, std::chrono::millisecond
         const QByteArray bytes = message.toUtf8();
         if (bytes.size() > MaxInstanceMessageBytes)
             continue;
-        socket.write(MessageFrame(bytes));
-        socket.flush();
         const QDeadlineTimer answering(wait);
-        while (socket.bytesAvailable() < 1)
-            if (answering.hasExpired() || !socket.waitForReadyRead(int(answering.remainingTime())))
-                return false;
-        char answer = 0;
-        if (!socket.getChar(&answer) || answer != kAcknowledgement)
+        if (!SendFrame(socket.Fd, MessageFrame(bytes), answering) || !ReceiveAcknowledgement(socket.Fd, answering))
             return false;
     }
-    socket.disconnectFromServer();
     return true;
 }
 

@@ -2,23 +2,28 @@
 // One running designer per user, machine and registry store folder. The
 // first start serves: it holds a lock file in the user's runtime folder
 // ($XDG_RUNTIME_DIR, else a folder of the user's own in the temporary
-// folder) and listens on a local socket beside it. A later start finds the lock taken and hands its messages (the
-// names it was started with) to the serving instance, which acknowledges
-// each one.
+// folder) and listens on a Unix-domain socket beside it. A later start finds
+// the lock taken and hands its messages (the names it was started with) to
+// the serving instance, which acknowledges each one.
 //
 // A message travels as its UTF-8 length (32 bits, big-endian) and its UTF-8
 // bytes; the acknowledgement is one byte.
+//
+// The socket is the system's own, watched through the event loop: Qt's local
+// socket would bring Qt Network, and the Kerberos, proxy and resolver
+// libraries it needs, into the loading of every start.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
-class QLocalServer;
-class QLocalSocket;
 class QLockFile;
+class QSocketNotifier;
 
 namespace qv {
 
@@ -60,12 +65,21 @@ public:
     void SetMessageHandler(TMessageHandler handler);
 
 private:
+    struct TConnection;
+
     void AcceptConnections();
-    void ReadMessages(QLocalSocket &socket);
+    void ReadMessages(TConnection &connection);
+    // Delivers and acknowledges the whole messages received so far; false
+    // at a length longer than any message.
+    bool DeliverMessages(TConnection &connection);
     void Deliver(const QString &message);
+    void Close(TConnection &connection);
 
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer *m_server = nullptr;
+    QByteArray m_socketFile;
+    int m_listener = -1;
+    std::unique_ptr<QSocketNotifier> m_accepting;
+    std::vector<std::unique_ptr<TConnection>> m_connections;
     TMessageHandler m_handler;
     QStringList m_waiting;
 };

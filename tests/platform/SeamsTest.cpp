@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace qv;
 
@@ -281,4 +283,17 @@ TEST_F(ApplicationTest, AGuardedHandlerTakesTheLeadingArgumentsItAccepts)
     EXPECT_EQ(seenByLambda, QStringList({"one", "bad", "two"}));
     EXPECT_EQ(m_messages, QStringList({"bad name"}));
     EXPECT_EQ(m_senders, QList<QObject *>({&recorder}));
+}
+
+// The server's connection can close under a request: writing to it then
+// fails, and the program goes on.
+TEST(ApplicationSignals, AWriteToAClosedPeerFailsInsteadOfEndingTheProgram)
+{
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    ::close(ends[1]);
+    const char byte = 'x';
+    EXPECT_EQ(::write(ends[0], &byte, 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    ::close(ends[0]);
 }
