@@ -12,10 +12,10 @@
 #include "u_QVReport.h"
 #include "u_Scintilla.h"
 #include "u_Text.h"
+#include "u_WizardScriptHost.h"
 
 #include <QComboBox>
 #include <QFileInfo>
-#include <QJSEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +25,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qv {
 
@@ -75,6 +76,33 @@ QString LinesText(const QWidget *widget)
         return code->text();
     const char *property = LinesProperty(widget);
     return property ? widget->property(property).toString() : QString();
+}
+
+// Whether a value a script gave holds as a condition of the script: false
+// for undefined, null, false, 0, NaN and the empty text, true for anything
+// else (every object).
+bool IsScriptTrue(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        return false;
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        return number != 0 && !std::isnan(number);
+    }
+    case QMetaType::QString:
+        return !value.toString().isEmpty();
+    default:
+        return true;
+    }
 }
 
 void SetLinesText(QWidget *widget, const QString &text)
@@ -334,9 +362,9 @@ QObject *TControlAdapter::Lines() const
     auto *lines = new TScriptStringList(
         widget, [widget] { return SplitLines(LinesText(widget)); },
         [widget](const QStringList &lines) { SetLinesText(widget, lines.join(QLatin1Char('\n'))); });
-    // A property's object is not the engine's unless it says so: the list
+    // A property's object is not the engine's unless it is given: the list
     // goes with the script's last reference to it.
-    QJSEngine::setObjectOwnership(lines, QJSEngine::JavaScriptOwnership);
+    GiveToScripts(lines);
     return lines;
 }
 
@@ -542,13 +570,13 @@ void TDualListAdapter::SetDontAutoSort(bool on)
     DualOf(Widget()).SetDontAutoSort(on);
 }
 
-bool TDualListAdapter::IsSelectedListBoxActive(const QJSValue &otherwise) const
+bool TDualListAdapter::IsSelectedListBoxActive(const QVariant &otherwise) const
 {
     const bool available = !DualOf(Widget()).lbAvailable->selectedItems().isEmpty();
     const bool selected = !DualOf(Widget()).lbSelected->selectedItems().isEmpty();
     if (available != selected)
         return selected;
-    return otherwise.toBool();
+    return IsScriptTrue(otherwise);
 }
 
 QString TColorBoxAdapter::HexColor() const
@@ -618,7 +646,6 @@ constexpr int kItemObjectRole = Qt::UserRole + 1;
 TScriptElement::TScriptElement(std::unique_ptr<TXMLElement> element, QObject *owner)
     : QObject(owner), m_element(std::move(element))
 {
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
 }
 
 TScriptElement::~TScriptElement() = default;
@@ -650,10 +677,7 @@ void TScriptElement::free()
     deleteLater();
 }
 
-TScriptSeries::TScriptSeries(QObject *owner) : QObject(owner)
-{
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
-}
+TScriptSeries::TScriptSeries(QObject *owner) : QObject(owner) {}
 
 void TScriptSeries::free()
 {

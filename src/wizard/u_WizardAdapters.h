@@ -5,11 +5,11 @@
 // references: once the object is gone, the wrapper reads as empty and its
 // changes do nothing.
 
-#include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 #include "u_GraphSeries.h"
@@ -246,8 +246,8 @@ public:
     void SetDontAutoSort(bool on);
     // False when only the Available list has a selected item, true when
     // only the Selected list has one, otherwise `otherwise` (false when not
-    // given).
-    Q_INVOKABLE bool IsSelectedListBoxActive(const QJSValue &otherwise) const;
+    // given), as a condition of a script reads it.
+    Q_INVOKABLE bool IsSelectedListBoxActive(const QVariant &otherwise) const;
 };
 
 // A colour box.

@@ -2,6 +2,8 @@
 
 #include "DazurButton.h"
 #include "FormWizardTemplate.h"
+#include "OKDialog.h"
+#include "u_Exception.h"
 #include "u_IniFiles.h"
 #include "u_Localization.h"
 #include "u_Modal.h"
@@ -36,7 +38,16 @@ bool RunWizard(const QString &fileName)
     TWizardHeader header;
     if (!ReadWizardHeader(fileName, header))
         return false;
-    const std::unique_ptr<TfrmWizardTemplate> form = CreateForm<TfrmWizardTemplate>();
+    // The window's script engine comes from a plug-in, which the first
+    // wizard loads.
+    std::unique_ptr<TfrmWizardTemplate> form;
+    try {
+        form = CreateForm<TfrmWizardTemplate>();
+    } catch (const std::exception &error) {
+        ShowErrorBox(TranslateText(QStringLiteral("The wizard could not be started.")) + QLatin1String("\n\n") +
+                     ExceptionMessage(error));
+        return false;
+    }
     form->SetClientSize(header.InitialWidth, header.InitialHeight);
     form->setMinimumSize(form->size());
     form->setWindowTitle(TranslateText(header.Name));

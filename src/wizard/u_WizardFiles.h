@@ -27,10 +27,12 @@ public:
 
 // Runs the wizard of that file modally; true when it was closed with OK or
 // finished. A missing file shows the error "The wizard you tried to access
-// ("<file>") doesn't exist." and gives false, as does a file without the
-// header (its own error). The window is built with every page of the file
-// and its bases and every control published; ONSTART runs, and a start that
-// raised an error (reported) or aborted gives false without showing it.
+// ("<file>") doesn't exist." and gives false, as do a file without the
+// header (its own error) and a window that cannot be made ("The wizard could
+// not be started." and why: its script engine's plug-in does not load). The
+// window is built with every page of the file and its bases and every
+// control published; ONSTART runs, and a start that raised an error
+// (reported) or aborted gives false without showing it.
 bool RunWizard(const QString &fileName);
 
 } // namespace qv

@@ -1,61 +1,58 @@
 #include "u_WizardScriptHost.h"
 
 #include "u_Exception.h"
+#include "u_Localization.h"
+#include "u_Paths.h"
+#include "u_Plugins.h"
 #include "u_Text.h"
 #include "u_WizardAdapters.h"
 
 #include <cmath>
+#include <utility>
 
 namespace qv {
 
 namespace {
 
-// Gives the library to a fresh engine: a global stub per function that hands
-// its arguments to the host, the constants read-only, the variables as
-// accessors of the host's.
-const char *kLibrarySetup = R"((function (global, host, functions, constants, variables) {
-    functions.forEach(function (name, id) {
-        Object.defineProperty(global, name, {
-            value: function () { return host.Call(id, Array.prototype.slice.call(arguments)); },
-            enumerable: true
-        });
-    });
-    constants.forEach(function (constant) {
-        Object.defineProperty(global, constant[0], { value: constant[1], enumerable: true });
-    });
-    variables.forEach(function (name, id) {
-        Object.defineProperty(global, name, {
-            get: function () { return host.Variable(id); },
-            set: function (value) { host.SetVariable(id, value); },
-            enumerable: true
-        });
-    });
-}))";
-
-const QString kScriptFile = QStringLiteral("wizard-script");
-
-// The line of the running section an error arose at: its own line when the
-// section raised it, else the innermost frame of the section in its stack
-// (a host function's error is raised inside the library's stub).
-int ErrorLine(const QJSValue &error)
+// A function's result as the engine takes it: a widget goes as its control,
+// no object as 0.
+QVariant ScriptResult(TScriptResultKind kind, const QVariant &value)
 {
-    // The engine writes file names as URLs ("file:wizard-script").
-    if (error.property(QStringLiteral("fileName")).toString().endsWith(kScriptFile))
-        return error.property(QStringLiteral("lineNumber")).toInt();
-    const QString marker = kScriptFile + QLatin1Char(':');
-    for (const QString &frame : error.property(QStringLiteral("stack")).toString().split(QLatin1Char('\n'))) {
-        const qsizetype at = frame.indexOf(marker);
-        if (at >= 0)
-            return frame.mid(at + marker.size()).toInt();
+    switch (kind) {
+    case TScriptResultKind::None:
+        return QVariant();
+    case TScriptResultKind::Boolean:
+        return value.toBool();
+    case TScriptResultKind::Integer:
+        return value.toInt();
+    case TScriptResultKind::Text:
+        return value.toString();
+    case TScriptResultKind::Value:
+        return value;
+    case TScriptResultKind::Object:
+        break;
     }
-    return 0;
+    QObject *object = value.value<QObject *>();
+    if (!object)
+        return 0;
+    if (auto *widget = qobject_cast<QWidget *>(object))
+        object = TControlAdapter::Of(widget);
+    return QVariant::fromValue(object);
 }
 
-QString ErrorMessage(const QJSValue &error)
+// The engine's plug-in file: beside the program file unless a test names
+// another.
+QString &PluginFileSlot()
 {
-    const QString name = error.property(QStringLiteral("name")).toString();
-    const QString message = error.property(QStringLiteral("message")).toString();
-    return name == QLatin1String("Error") || name.isEmpty() ? message : name + QStringLiteral(": ") + message;
+    static QString file = ExecutableFolder() + QStringLiteral("/qvscriptengine.so");
+    return file;
+}
+
+// The plug-in file's factory of engines: the first call loads it, the others
+// find it loaded.
+TWizardScriptEngineFactory &ScriptEngines()
+{
+    return LoadWizardScriptEnginePlugin(WizardScriptEnginePluginFile());
 }
 
 } // namespace
@@ -99,24 +96,13 @@ TWizardScriptHost::TWizardScriptHost(TWizardScriptVariables &variables, QObject 
     : m_variables(variables), m_window(window), m_library(library)
 {
     setObjectName(QStringLiteral("psWizard"));
-    QJSValue functions = m_engine.newArray(uint(library.Functions().size()));
-    for (size_t i = 0; i < library.Functions().size(); ++i)
-        functions.setProperty(quint32(i), library.Functions()[i].Name);
-    QJSValue constants = m_engine.newArray(uint(library.Constants().size()));
-    for (size_t i = 0; i < library.Constants().size(); ++i) {
-        QJSValue constant = m_engine.newArray(2);
-        constant.setProperty(0, library.Constants()[i].first);
-        constant.setProperty(1, m_engine.toScriptValue(library.Constants()[i].second));
-        constants.setProperty(quint32(i), constant);
-    }
-    QJSValue variableNames = m_engine.newArray(uint(WizardScriptVariableNames().size()));
-    for (qsizetype i = 0; i < WizardScriptVariableNames().size(); ++i)
-        variableNames.setProperty(quint32(i), WizardScriptVariableNames()[i]);
-    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
-    m_self = m_engine.newQObject(this);
-    m_engine.evaluate(QString::fromLatin1(kLibrarySetup), QStringLiteral("wizard-library"))
-        .call({m_engine.globalObject(), m_self, functions, constants, variableNames});
+    TScriptGlobals globals{{}, library.Constants(), WizardScriptVariableNames()};
+    for (const TScriptFunction &function : library.Functions())
+        globals.Functions << function.Name;
+    m_engine = ScriptEngines().CreateEngine(*this, globals);
 }
+
+TWizardScriptHost::~TWizardScriptHost() = default;
 
 bool TWizardScriptHost::IsLibraryName(const QString &name) const
 {
@@ -126,10 +112,10 @@ bool TWizardScriptHost::IsLibraryName(const QString &name) const
 bool TWizardScriptHost::Publish(QWidget *control)
 {
     const QString name = control->objectName();
-    if (name.isEmpty() || IsLibraryName(name) || m_engine.globalObject().hasOwnProperty(name))
+    if (name.isEmpty() || IsLibraryName(name) || m_engine->HasGlobal(name))
         return false;
     m_controls.emplace_back(control);
-    m_engine.globalObject().setProperty(name, m_engine.newQObject(TControlAdapter::Of(control)));
+    m_engine->AddGlobal(name, TControlAdapter::Of(control));
     return true;
 }
 
@@ -152,115 +138,89 @@ QWidget *TWizardScriptHost::FindControl(const QString &name) const
 
 bool TWizardScriptHost::Run(const QString &source, QString &errorText)
 {
-    // The wrapper opens on the source's first line and closes on a line of
-    // its own, so line numbers hold and a trailing comment ends before it.
-    const QJSValue result =
-        m_engine.evaluate(QStringLiteral("(function () {") + source + QStringLiteral("\n})();"), kScriptFile, 1);
-    if (!result.isError())
+    const std::optional<TScriptError> error = m_engine->Run(source);
+    if (!error)
         return true;
-    errorText = ScriptErrorListing(ErrorMessage(result), source, ErrorLine(result));
+    errorText = ScriptErrorListing(error->Message, source, error->Line);
     return false;
 }
 
-std::optional<QVariant> TWizardScriptHost::ReadArgument(const TScriptArgument &argument, const QJSValue &value) const
+std::optional<QVariant> TWizardScriptHost::ReadArgument(const TScriptArgument &argument,
+                                                        const TScriptValue &value) const
 {
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    const auto ofClass = [&argument](const QObject *object) {
-        return object && (!argument.Class || object->metaObject()->inherits(argument.Class));
+    const QMetaType type = value.Value.metaType();
+    const bool number = type == QMetaType::fromType<double>();
+    const bool text = type == QMetaType::fromType<QString>();
+    QObject *object = type == QMetaType::fromType<QObject *>() ? value.Value.value<QObject *>() : nullptr;
+    const auto ofClass = [&argument](const QObject *candidate) {
+        return candidate && (!argument.Class || candidate->metaObject()->inherits(argument.Class));
     };
     switch (argument.Kind) {
     case TScriptArgKind::Boolean:
-        if (value.isBool())
-            return value.toBool();
-        if (value.isNumber())
-            return value.toNumber() != 0;
+        if (type == QMetaType::fromType<bool>())
+            return value.Value.toBool();
+        if (number)
+            return value.Value.toDouble() != 0;
         break;
     case TScriptArgKind::Integer:
-        if (value.isNumber() && std::isfinite(value.toNumber()) && std::abs(value.toNumber()) < 2147483648.0)
-            return int(std::trunc(value.toNumber()));
-        if (value.isString()) {
+        if (number && std::isfinite(value.Value.toDouble()) && std::abs(value.Value.toDouble()) < 2147483648.0)
+            return int(std::trunc(value.Value.toDouble()));
+        if (text) {
             bool ok = false;
-            const int number = Trim(value.toString()).toInt(&ok);
+            const int whole = Trim(value.Text).toInt(&ok);
             if (ok)
-                return number;
+                return whole;
         }
         break;
     case TScriptArgKind::Text:
-        if (value.isString() || value.isNumber())
-            return value.toString();
+        if (text || number)
+            return value.Text;
         break;
     case TScriptArgKind::Control: {
         QWidget *control = nullptr;
-        if (const auto *adapter = qobject_cast<TControlAdapter *>(value.toQObject()))
+        if (const auto *adapter = qobject_cast<TControlAdapter *>(object))
             control = adapter->Widget();
-        else if (value.isString())
-            control = FindControl(value.toString());
+        else if (text)
+            control = FindControl(value.Text);
         if (ofClass(control))
             return QVariant::fromValue<QObject *>(control);
         break;
     }
     case TScriptArgKind::Object:
-        if (value.isQObject() && ofClass(value.toQObject()))
-            return QVariant::fromValue(value.toQObject());
+        if (ofClass(object))
+            return QVariant::fromValue(object);
         break;
     }
     return std::nullopt;
 }
 
-QJSValue TWizardScriptHost::ToScript(TScriptResultKind kind, const QVariant &value)
+TScriptCallResult TWizardScriptHost::Call(int function, const std::vector<TScriptValue> &arguments)
 {
-    switch (kind) {
-    case TScriptResultKind::None:
-        return QJSValue(QJSValue::UndefinedValue);
-    case TScriptResultKind::Boolean:
-        return QJSValue(value.toBool());
-    case TScriptResultKind::Integer:
-        return QJSValue(value.toInt());
-    case TScriptResultKind::Text:
-        return QJSValue(value.toString());
-    case TScriptResultKind::Value:
-        return m_engine.toScriptValue(value);
-    case TScriptResultKind::Object:
-        break;
-    }
-    QObject *object = value.value<QObject *>();
-    if (!object)
-        return QJSValue(0);
-    if (auto *widget = qobject_cast<QWidget *>(object))
-        object = TControlAdapter::Of(widget);
-    return m_engine.newQObject(object);
-}
-
-QJSValue TWizardScriptHost::Call(int function, const QJSValue &arguments)
-{
-    if (function < 0 || size_t(function) >= m_library.Functions().size())
-        return QJSValue(QJSValue::UndefinedValue);
-    const TScriptFunction &entry = m_library.Functions()[size_t(function)];
-    TScriptCall call{*this, {}};
-    const int given = arguments.property(QStringLiteral("length")).toInt();
-    for (size_t i = 0; i < entry.Arguments.size(); ++i) {
-        const TScriptArgument &argument = entry.Arguments[i];
-        std::optional<QVariant> read;
-        if (int(i) < given)
-            read = ReadArgument(argument, arguments.property(quint32(i)));
-        if (!read)
-            read = argument.Default;
-        if (!read)
-            return QJSValue(QJSValue::UndefinedValue);
-        call.Arguments.push_back(*read);
-    }
     try {
-        return ToScript(entry.Result, entry.Run(call));
+        if (function < 0 || size_t(function) >= m_library.Functions().size())
+            return {};
+        const TScriptFunction &entry = m_library.Functions()[size_t(function)];
+        TScriptCall call{*this, {}};
+        for (size_t i = 0; i < entry.Arguments.size(); ++i) {
+            const TScriptArgument &argument = entry.Arguments[i];
+            std::optional<QVariant> read;
+            if (i < arguments.size())
+                read = ReadArgument(argument, arguments[i]);
+            if (!read)
+                read = argument.Default;
+            if (!read)
+                return {};
+            call.Arguments.push_back(*read);
+        }
+        return {ScriptResult(entry.Result, entry.Run(call)), std::nullopt};
     } catch (const Exception &error) {
-        m_engine.throwError(error.Message());
+        return {QVariant(), error.Message()};
     } catch (const std::exception &error) {
-        m_engine.throwError(QString::fromLocal8Bit(error.what()));
+        return {QVariant(), QString::fromLocal8Bit(error.what())};
     }
-    return QJSValue(QJSValue::UndefinedValue);
 }
 
-QJSValue TWizardScriptHost::Variable(int index) const
+QVariant TWizardScriptHost::Variable(int index) const
 {
     switch (index) {
     case 0:
@@ -274,11 +234,11 @@ QJSValue TWizardScriptHost::Variable(int index) const
     case 4:
         return m_variables.ValidateText;
     default:
-        return QJSValue(QJSValue::UndefinedValue);
+        return QVariant();
     }
 }
 
-void TWizardScriptHost::SetVariable(int index, const QJSValue &value)
+void TWizardScriptHost::SetVariable(int index, const TScriptValue &value)
 {
     const bool text = index == 0 || index == 4;
     const std::optional<QVariant> read =
@@ -302,6 +262,27 @@ void TWizardScriptHost::SetVariable(int index, const QJSValue &value)
     default:
         break;
     }
+}
+
+QString WizardScriptEnginePluginFile()
+{
+    return PluginFileSlot();
+}
+
+QString SetWizardScriptEnginePluginFile(const QString &fileName)
+{
+    return std::exchange(PluginFileSlot(), fileName);
+}
+
+TWizardScriptEngineFactory &LoadWizardScriptEnginePlugin(const QString &fileName)
+{
+    return LoadPlugin<TWizardScriptEngineFactory>(fileName,
+                                                  TranslateText(QStringLiteral("the wizards' script engine plug-in")));
+}
+
+void GiveToScripts(QObject *object)
+{
+    ScriptEngines().GiveToScripts(object);
 }
 
 QString ScriptErrorListing(const QString &message, const QString &source, int line)

@@ -4,10 +4,11 @@
 // arguments are read by a table of kinds and defaults, read-only constants,
 // the window's five script variables and the published controls. No C++
 // exception crosses into the engine: a failing host function raises a
-// JavaScript Error, which the script may catch.
+// JavaScript Error, which the script may catch. The engine itself comes from
+// the plug-in of u_WizardScriptEngine.h, loaded by the first host made.
 
-#include <QJSEngine>
-#include <QJSValue>
+#include "u_WizardScriptEngine.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -108,23 +110,27 @@ struct TWizardScriptVariables
 // The names of the five variables, in their order.
 const QStringList &WizardScriptVariableNames();
 
-class TWizardScriptHost : public QObject
+class TWizardScriptHost : public QObject, private TWizardScriptEngineHost
 {
     Q_OBJECT
 
 public:
     // The engine serves `window` (which the library's functions may reach
-    // through Window()) and reads and writes its variables.
+    // through Window()) and reads and writes its variables. Raises
+    // qv::Exception when the engine's plug-in does not load.
     TWizardScriptHost(TWizardScriptVariables &variables, QObject *window,
                       const TScriptLibrary &library = WizardScriptLibrary());
+    ~TWizardScriptHost() override;
 
-    QJSEngine &Engine() { return m_engine; }
+    // The engine itself, for whoever drives it directly: the tests, which
+    // link Qt Qml.
+    QJSEngine &Engine() { return m_engine->JSEngine(); }
     QObject *Window() const { return m_window; }
     TWizardScriptVariables &Variables() { return m_variables; }
 
     // Makes the control a script variable under its object name. False (and
     // nothing published) when the name is empty or taken by a function,
-    // constant, variable or another control.
+    // constant, variable, another control or a global of JavaScript's.
     bool Publish(QWidget *control);
     // A name the library or the variables use: no control gets it.
     bool IsLibraryName(const QString &name) const;
@@ -138,25 +144,31 @@ public:
     // the engine's message and the lines around the error in `errorText`.
     bool Run(const QString &source, QString &errorText);
 
-    // The library's entry from the engine; not for C++ callers.
-    Q_INVOKABLE QJSValue Call(int function, const QJSValue &arguments);
-    Q_INVOKABLE QJSValue Variable(int index) const;
-    Q_INVOKABLE void SetVariable(int index, const QJSValue &value);
-
 private:
-    std::optional<QVariant> ReadArgument(const TScriptArgument &argument, const QJSValue &value) const;
-    QJSValue ToScript(TScriptResultKind kind, const QVariant &value);
+    TScriptCallResult Call(int function, const std::vector<TScriptValue> &arguments) override;
+    QVariant Variable(int index) const override;
+    void SetVariable(int index, const TScriptValue &value) override;
+    std::optional<QVariant> ReadArgument(const TScriptArgument &argument, const TScriptValue &value) const;
 
     TWizardScriptVariables &m_variables;
     QPointer<QObject> m_window;
     const TScriptLibrary &m_library;
-    QJSEngine m_engine;
-    // The engine frees the page of its values held from C++ when the last
-    // one goes, and every call would take and free a page again: this one
-    // keeps it.
-    QJSValue m_self;
+    std::unique_ptr<TWizardScriptEngine> m_engine;
     std::vector<QPointer<QWidget>> m_controls;
 };
+
+// The engine's plug-in: the file beside the program file unless replaced
+// (tests name another). Set gives the file it replaces.
+QString WizardScriptEnginePluginFile();
+QString SetWizardScriptEnginePluginFile(const QString &fileName);
+// Loads the engine's plug-in from that file (it stays loaded); raises with
+// the author's reason when the file is missing, does not load or is not the
+// wizards' script engine.
+TWizardScriptEngineFactory &LoadWizardScriptEnginePlugin(const QString &fileName);
+// Leaves an object that only scripts hold to the engines: it goes with their
+// last reference to it (an object made when a script reads a property, which
+// is otherwise the program's).
+void GiveToScripts(QObject *object);
 
 // The message, an empty line and the source lines from ten before the
 // error's line to ten after it, clipped, each as "<number>: <line>"; the

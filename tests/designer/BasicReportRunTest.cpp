@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QJSEngine>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>

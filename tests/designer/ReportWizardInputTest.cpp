@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QJSEngine>
 #include <QLabel>
 #include <QStackedWidget>
 

@@ -9,6 +9,7 @@
 #include "u_Registry.h"
 #include "u_ReportContainer.h"
 #include "u_SingleInstance.h"
+#include "u_WizardScriptEngine.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -203,13 +204,20 @@ TEST(InstalledTree, HoldsTheProgramWithItsFilesBehindARelativeLink)
     EXPECT_EQ(executables.join(QLatin1Char('\n')).toStdString(), program.toStdString());
 }
 
-TEST(InstalledTree, HoldsThePreviewsBrowserPluginBesideTheProgram)
+TEST(InstalledTree, HoldsThePluginsBesideTheProgram)
 {
-    // Read, not loaded: the metadata names the plug-in's interface.
-    const QString plugin = InstalledProgramFolder() + QStringLiteral("/qvpreviewbrowser.so");
-    ASSERT_TRUE(QFileInfo(plugin).isFile()) << plugin.toStdString();
-    EXPECT_EQ(QPluginLoader(plugin).metaData().value(QLatin1String("IID")).toString(),
-              QLatin1String(QV_PREVIEW_BROWSER_IID));
+    const struct
+    {
+        const char *File;
+        const char *Interface;
+    } plugins[] = {{"qvpreviewbrowser.so", QV_PREVIEW_BROWSER_IID}, {"qvscriptengine.so", QV_WIZARD_SCRIPT_ENGINE_IID}};
+    for (const auto &c : plugins) {
+        // Read, not loaded: the metadata names the plug-in's interface.
+        const QString plugin = InstalledProgramFolder() + QLatin1Char('/') + QLatin1String(c.File);
+        EXPECT_TRUE(QFileInfo(plugin).isFile()) << plugin.toStdString();
+        EXPECT_EQ(QPluginLoader(plugin).metaData().value(QLatin1String("IID")).toString(), QLatin1String(c.Interface))
+            << plugin.toStdString();
+    }
 }
 
 TEST(DesktopFiles, PassTheDesktopsOwnValidators)

@@ -27,6 +27,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
+#include <QJSEngine>
+#include <QJSValue>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>

@@ -23,6 +23,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJSEngine>
+#include <QJSValue>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>

@@ -5,9 +5,12 @@
 #include "u_Exception.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QJSEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
@@ -256,4 +259,17 @@ TEST_F(ScriptHost, StringListsFollowTheirOwner)
     Memo1 = nullptr;
     EXPECT_EQ(Eval("kept.Add('x'); kept.Count + '[' + kept.Text + ']'"), "0[]");
     EXPECT_EQ(Host->PublishedControls().size(), 2);
+}
+
+TEST_F(ScriptHost, AStringListGoesWithTheScriptsLastReference)
+{
+    const QPointer<QObject> dropped = Host->Engine().evaluate(QStringLiteral("Memo1.Lines")).toQObject();
+    const QPointer<QObject> kept = Host->Engine().evaluate(QStringLiteral("var kept = Memo1.Lines; kept")).toQObject();
+    ASSERT_NE(dropped, nullptr);
+    ASSERT_NE(kept, nullptr);
+    Host->Engine().collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dropped, nullptr);
+    EXPECT_NE(kept, nullptr);
+    EXPECT_EQ(Eval("kept.Count"), "0");
 }

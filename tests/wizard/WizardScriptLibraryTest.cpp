@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QJSEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>

@@ -27,6 +27,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QJSEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1252,6 +1253,11 @@ TEST_F(WizardScriptEvents, TheActiveListOfADualListFollowsItsSelections)
     ASSERT_NE(dual, nullptr);
     dual->AddAvailableItem(QStringLiteral("a"));
     dual->AddSelectedItem(QStringLiteral("s"));
+    const auto active = [this](const char *argument) {
+        return Form->psWizard.Engine()
+            .evaluate(QStringLiteral("FIELDS.IsSelectedListBoxActive(%1)").arg(QLatin1String(argument)))
+            .toString();
+    };
     const struct
     {
         bool Available, Selected;
@@ -1263,12 +1269,21 @@ TEST_F(WizardScriptEvents, TheActiveListOfADualListFollowsItsSelections)
     for (const auto &c : cases) {
         dual->lbAvailable->item(0)->setSelected(c.Available);
         dual->lbSelected->item(0)->setSelected(c.Selected);
-        const auto active = [this](const char *argument) {
-            return Form->psWizard.Engine()
-                .evaluate(QStringLiteral("FIELDS.IsSelectedListBoxActive(%1)").arg(QLatin1String(argument)))
-                .toString();
-        };
         EXPECT_EQ(active("true"), QLatin1String(c.WhenTrue)) << c.Available << c.Selected;
         EXPECT_EQ(active("false"), QLatin1String(c.WhenFalse)) << c.Available << c.Selected;
     }
+
+    // Without a selection to go by, the argument decides as a condition of
+    // a script would.
+    dual->lbAvailable->item(0)->setSelected(false);
+    dual->lbSelected->item(0)->setSelected(false);
+    const struct
+    {
+        const char *Argument, *Active;
+    } otherwise[] = {{"undefined", "false"}, {"null", "false"},     {"0", "false"},      {"NaN", "false"},
+                     {"''", "false"},        {"-0.5", "true"},      {"'false'", "true"}, {"'0'", "true"},
+                     {"({})", "true"},       {"[]", "true"},        {"FIELDS", "true"},  {"new Boolean(false)", "true"},
+                     {"Symbol()", "true"},   {"new Date()", "true"}};
+    for (const auto &c : otherwise)
+        EXPECT_EQ(active(c.Argument), QLatin1String(c.Active)) << c.Argument;
 }

@@ -13,6 +13,7 @@
 #include "u_MainWindowControls.h"
 #include "u_Modal.h"
 #include "u_Paths.h"
+#include "u_Plugins.h"
 #include "u_QVReport.h"
 #include "u_ReportFiles.h"
 #include "u_ReportPropertyEditors.h"
@@ -25,7 +26,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QOpenGLContext>
-#include <QPluginLoader>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -143,19 +143,7 @@ QString PreviewBrowserPluginFile()
 
 TPreviewBrowserFactory &LoadPreviewBrowserPlugin(const QString &fileName)
 {
-    if (!QFileInfo(fileName).isFile())
-        throw Exception(FormatText(TranslateText(QStringLiteral(
-                                       "The browser's plug-in \"%s\" is missing: the program is not installed whole.")),
-                                   {fileName}));
-    QPluginLoader loader(fileName);
-    if (loader.metaData().value(QLatin1String("IID")).toString() != QLatin1String(QV_PREVIEW_BROWSER_IID))
-        throw Exception(
-            FormatText(TranslateText(QStringLiteral("\"%s\" is not the preview's browser plug-in.")), {fileName}));
-    auto *factory = qobject_cast<TPreviewBrowserFactory *>(loader.instance());
-    if (!factory)
-        throw Exception(FormatText(TranslateText(QStringLiteral("The browser's plug-in \"%s\" does not load: %s")),
-                                   {fileName, loader.errorString()}));
-    return *factory;
+    return LoadPlugin<TPreviewBrowserFactory>(fileName, TranslateText(QStringLiteral("the preview's browser plug-in")));
 }
 
 TPreviewUrlDerivation DerivePreviewUrl(const QString &url, const QString &fileName, const QString &rememberedPrefix,
