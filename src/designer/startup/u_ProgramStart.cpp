@@ -126,9 +126,12 @@ int HandOverToRunningInstance()
 
 // Work the first window waits for that needs no window, done on a thread of
 // its own while the units start and the window is built: the splash needs its
-// picture unpacked, the first text the font list, and the first picture read
-// (a dock's title buttons at the first paint) loads every picture-format
-// plug-in.
+// picture unpacked and the first text the font list. Once the window is
+// built, the same thread loads the picture-format plug-ins while the window
+// shows: the first picture read (a standard picture of the style, as the
+// window's buttons first paint) loads every one of them, and loading them
+// earlier would hold up the window's making, which waits for the plug-in
+// loader's lock.
 std::thread &WarmingThread()
 {
     static std::thread thread;
@@ -148,6 +151,13 @@ void StartWarming()
         SplashPicture();
         AwaitFontConfiguration();
         QFontDatabase::families();
+    });
+}
+
+void WarmPictureFormats()
+{
+    EndWarming();
+    WarmingThread() = std::thread([] {
         QByteArray nothing;
         QBuffer device(&nothing);
         device.open(QIODevice::ReadOnly);
@@ -169,6 +179,7 @@ int RunDesigner(const TMainWindowFactory &createMainWindow)
         HandleException(nullptr, error);
         return 1;
     }
+    WarmPictureFormats();
     window->show();
     // The main window's first show closes the splash; it never outlives the
     // start.
