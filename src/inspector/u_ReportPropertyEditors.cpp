@@ -128,30 +128,29 @@ TVTPropertyTree::~TVTPropertyTree()
     OnSetValue = nullptr;
 }
 
-void TVTPropertyTree::MakeEditors() const
+void TVTPropertyTree::MakeEditors()
 {
     if (m_edit)
         return;
-    auto *self = const_cast<TVTPropertyTree *>(this);
-    m_edit = new TVTPropertyEdit(viewport(), self);
-    m_measurement = new TVTPropertyMeasurement(viewport(), self);
-    m_readOnly = new TVTPropertyEdit(viewport(), self);
-    m_combo = new TVTPropertyCombo(viewport(), self);
-    m_comboExtended = new TVTPropertyComboExtended(viewport(), self);
-    m_extended = new TVTPropertyExtended(viewport(), self);
-    m_color = new TVTPropertyColor(viewport(), self);
+    m_edit = new TVTPropertyEdit(viewport(), this);
+    m_measurement = new TVTPropertyMeasurement(viewport(), this);
+    m_readOnly = new TVTPropertyEdit(viewport(), this);
+    m_combo = new TVTPropertyCombo(viewport(), this);
+    m_comboExtended = new TVTPropertyComboExtended(viewport(), this);
+    m_extended = new TVTPropertyExtended(viewport(), this);
+    m_color = new TVTPropertyColor(viewport(), this);
     for (QWidget *editor : std::initializer_list<QWidget *>{m_edit, m_measurement, m_readOnly, m_combo, m_comboExtended,
                                                             m_extended, m_color})
         editor->hide();
     m_readOnly->setReadOnly(true);
-    m_readOnly->OnKeyDown = [self](QKeyEvent &event) {
+    m_readOnly->OnKeyDown = [this](QKeyEvent &event) {
         if (event.key() == Qt::Key_Left)
-            self->SetExpanded(self->m_readOnly->Link.Node, false);
+            SetExpanded(m_readOnly->Link.Node, false);
         else if (event.key() == Qt::Key_Right)
-            self->SetExpanded(self->m_readOnly->Link.Node, true);
+            SetExpanded(m_readOnly->Link.Node, true);
     };
-    self->SetEditDisabledColor(m_editDisabledColor);
-    self->SetEditEnabledColor(m_editEnabledColor);
+    SetEditDisabledColor(m_editDisabledColor);
+    SetEditEnabledColor(m_editEnabledColor);
 }
 
 void TVTPropertyTree::SetEditDisabledColor(TColor color)
@@ -465,8 +464,8 @@ void TVTPropertyTree::ComboDropDown(TVTPropertyCombo &combo)
 
 void TVTPropertyTree::EditorCtrlEnter(int key, Qt::KeyboardModifiers modifiers)
 {
-    if ((key != Qt::Key_Return && key != Qt::Key_Enter) ||
-        (modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier || !m_edit)
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || (modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier ||
+        !m_edit)
         return;
     if (Shown(m_extended))
         m_extended->ButtonClick();

@@ -90,37 +90,37 @@ public:
 
     // The in-place editors, made together when the first is needed: a tree
     // that is never edited (the hidden ones at start-up) makes none.
-    TVTPropertyEdit *MainEdit() const
+    TVTPropertyEdit *MainEdit()
     {
         MakeEditors();
         return m_edit;
     }
-    TVTPropertyMeasurement *MeasurementEdit() const
+    TVTPropertyMeasurement *MeasurementEdit()
     {
         MakeEditors();
         return m_measurement;
     }
-    TVTPropertyEdit *ReadOnlyEdit() const
+    TVTPropertyEdit *ReadOnlyEdit()
     {
         MakeEditors();
         return m_readOnly;
     }
-    TVTPropertyCombo *Combo() const
+    TVTPropertyCombo *Combo()
     {
         MakeEditors();
         return m_combo;
     }
-    TVTPropertyComboExtended *ComboExtended() const
+    TVTPropertyComboExtended *ComboExtended()
     {
         MakeEditors();
         return m_comboExtended;
     }
-    TVTPropertyExtended *Extended() const
+    TVTPropertyExtended *Extended()
     {
         MakeEditors();
         return m_extended;
     }
-    TVTPropertyColor *ColorEditor() const
+    TVTPropertyColor *ColorEditor()
     {
         MakeEditors();
         return m_color;
@@ -173,16 +173,16 @@ private:
     void PaintColorCell(QPainter &painter, PVirtualNode node, const QRect &cellRect);
     bool EditorOnSubtree(PVirtualNode node) const;
 
-    void MakeEditors() const;
+    void MakeEditors();
 
     // None until MakeEditors; then all, children of the viewport.
-    mutable TVTPropertyEdit *m_edit = nullptr;
-    mutable TVTPropertyMeasurement *m_measurement = nullptr;
-    mutable TVTPropertyEdit *m_readOnly = nullptr;
-    mutable TVTPropertyCombo *m_combo = nullptr;
-    mutable TVTPropertyComboExtended *m_comboExtended = nullptr;
-    mutable TVTPropertyExtended *m_extended = nullptr;
-    mutable TVTPropertyColor *m_color = nullptr;
+    TVTPropertyEdit *m_edit = nullptr;
+    TVTPropertyMeasurement *m_measurement = nullptr;
+    TVTPropertyEdit *m_readOnly = nullptr;
+    TVTPropertyCombo *m_combo = nullptr;
+    TVTPropertyComboExtended *m_comboExtended = nullptr;
+    TVTPropertyExtended *m_extended = nullptr;
+    TVTPropertyColor *m_color = nullptr;
     TColor m_editDisabledColor = clBtnFace;
     TColor m_editEnabledColor = clWindow;
     QTimer m_clickTimer;

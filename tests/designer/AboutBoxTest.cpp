@@ -37,7 +37,7 @@ TEST(AboutBox, ShowsTheDrawnPicture)
         QPoint Where;
         QRgb Colour;
     } cases[] = {
-        {{0, 0}, qRgb(13, 59, 102)},     // the sky's top
+        {{0, 0}, qRgb(13, 59, 102)},      // the sky's top
         {{339, 161}, qRgb(230, 140, 40)}, // the rule under it
         {{5, 330}, qRgb(246, 247, 249)},  // the ground
         {{130, 30}, qRgb(255, 255, 255)}, // the sheet

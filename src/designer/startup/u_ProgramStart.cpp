@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <thread>
@@ -144,10 +145,16 @@ void EndWarming()
         WarmingThread().join();
 }
 
-void StartWarming()
+// Runs the work on the warming thread once the work before it is done.
+void Warm(std::function<void()> work)
 {
     EndWarming();
-    WarmingThread() = std::thread([] {
+    WarmingThread() = std::thread(std::move(work));
+}
+
+void StartWarming()
+{
+    Warm([] {
         SplashPicture();
         AwaitFontConfiguration();
         QFontDatabase::families();
@@ -156,8 +163,7 @@ void StartWarming()
 
 void WarmPictureFormats()
 {
-    EndWarming();
-    WarmingThread() = std::thread([] {
+    Warm([] {
         QByteArray nothing;
         QBuffer device(&nothing);
         device.open(QIODevice::ReadOnly);
