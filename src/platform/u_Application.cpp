@@ -4,9 +4,12 @@
 #include "u_LazyIcon.h"
 
 #include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <cxxabi.h>
 #include <malloc.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace qv {
 
@@ -84,6 +87,32 @@ void RetainFreedMemory()
     constexpr int MaxRetainedTop = 64 << 20;
     mallopt(M_MMAP_THRESHOLD, MaxHeapBlock);
     mallopt(M_TRIM_THRESHOLD, MaxRetainedTop);
+}
+
+std::thread WarmHeapTop([[maybe_unused]] std::size_t bytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator keeps freed blocks poisoned.
+    return {};
+#else
+    // Freed at once, the block becomes part of the top again; its pages stay
+    // the allocator's, mapped as long as the top stays under the threshold
+    // RetainFreedMemory set.
+    void *block = std::malloc(bytes);
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    std::free(block);
+    if (!block)
+        return {};
+    const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (start + pageSize - 1) & ~(pageSize - 1);
+    const std::uintptr_t end = (start + bytes) & ~(pageSize - 1);
+    return std::thread([first, end, pageSize] {
+        // An atomic or with zero writes each page without changing a byte,
+        // even one that the allocating thread writes at the same moment.
+        for (std::uintptr_t page = first; page < end; page += pageSize)
+            __atomic_fetch_or(reinterpret_cast<char *>(page), char(0), __ATOMIC_RELAXED);
+    });
+#endif
 }
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)

@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -93,6 +94,16 @@ void SetProgramArguments(const std::optional<QStringList> &arguments);
 // The application object calls it; benchmarks that construct their own call
 // it too, so they measure what the program does.
 void RetainFreedMemory();
+
+// Grows the heap's top by about `bytes` and returns a thread that faults its
+// pages in, lowest first, while the calling thread goes on: the calling
+// thread's next allocations come from that top, and on a virtual machine a
+// page's first write costs microseconds. The thread changes no byte; the
+// caller joins it. It relies on RetainFreedMemory having been called, so that
+// the top is neither handed back to the system nor placed in a mapping of
+// its own; without an allocator it can rely on (a sanitized build), or
+// without the memory, there is no thread (the one returned is not joinable).
+std::thread WarmHeapTop(std::size_t bytes);
 
 // The font configuration loads while the application object starts: the
 // load is a base constructed before it.

@@ -133,16 +133,27 @@ TEST_F(SharedRegistryTest, PropertyMappingsStoreTheNumberPlusOne)
 
 TEST_F(SharedRegistryTest, UnicodeFontPreferenceFollowsTheInstalledFonts)
 {
+    int listings = 0;
+    const auto lister = [&listings](QStringList names) {
+        return [&listings, names] {
+            ++listings;
+            return names;
+        };
+    };
     SetSetting(siUseUnicodeFonts, true);
-    SetFontNameLister([] { return QStringList({"DejaVu Sans", "arial unicode ms"}); });
+    SetFontNameLister(lister({"DejaVu Sans", "arial unicode ms"}));
     Restart();
-    EXPECT_TRUE(SharedRegistry().ArialUnicodeInstalled);
     EXPECT_TRUE(GetSetting(siUseUnicodeFonts).toBool());
 
-    SetFontNameLister([] { return QStringList({"DejaVu Sans", "Arial"}); });
+    SetFontNameLister(lister({"DejaVu Sans", "Arial"}));
     Restart();
-    EXPECT_FALSE(SharedRegistry().ArialUnicodeInstalled);
     EXPECT_FALSE(GetSetting(siUseUnicodeFonts).toBool());
+    EXPECT_EQ(listings, 2);
+
+    // With the preference off, the start does not ask for the fonts at all.
+    Restart();
+    EXPECT_FALSE(GetSetting(siUseUnicodeFonts).toBool());
+    EXPECT_EQ(listings, 2);
 }
 
 TEST_F(SharedRegistryTest, StartValues)

@@ -12,6 +12,12 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
 
 using namespace qv;
 
@@ -167,4 +173,42 @@ TEST(Memory, AFreedLargeBlockStaysForTheNextOne)
     EXPECT_EQ(mallinfo2().hblkhd, mappedBefore);
     std::free(block);
     EXPECT_GE(mallinfo2().fordblks, size);
+}
+
+// The heap's top is faulted in while this thread writes blocks taken from
+// it: what this thread wrote stays, and a block taken afterwards is resident
+// before anything is written to it.
+TEST(Memory, AWarmedHeapTopIsResidentAndKeepsWhatIsWrittenMeanwhile)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's allocator keeps a heap of its own";
+#endif
+    qv::RetainFreedMemory();
+    constexpr size_t size = size_t(8) << 20;
+    constexpr size_t blockSize = size / 128;
+    std::thread warming = qv::WarmHeapTop(size);
+    ASSERT_TRUE(warming.joinable());
+    std::vector<unsigned char *> blocks;
+    for (int i = 0; i < 32; ++i) {
+        auto *block = static_cast<unsigned char *>(std::malloc(blockSize));
+        ASSERT_NE(block, nullptr);
+        std::memset(block, i + 1, blockSize);
+        blocks.push_back(block);
+    }
+    warming.join();
+    for (size_t i = 0; i < blocks.size(); ++i)
+        EXPECT_EQ(std::count(blocks[i], blocks[i] + blockSize, static_cast<unsigned char>(i + 1)), qsizetype(blockSize))
+            << "block " << i;
+
+    const auto pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    void *untouched = std::malloc(size / 4);
+    ASSERT_NE(untouched, nullptr);
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(untouched) + pageSize - 1) & ~(pageSize - 1);
+    std::vector<unsigned char> resident(size / 4 / pageSize - 1);
+    ASSERT_EQ(mincore(reinterpret_cast<void *>(first), resident.size() * pageSize, resident.data()), 0);
+    EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](unsigned char page) { return page & 1; }),
+              qsizetype(resident.size()));
+    std::free(untouched);
+    for (unsigned char *block : blocks)
+        std::free(block);
 }

@@ -139,21 +139,37 @@ std::thread &WarmingThread()
     return thread;
 }
 
+// About what the start allocates until the main window's first paint.
+constexpr std::size_t kStartHeap = 14 << 20;
+
+std::thread &HeapWarmingThread()
+{
+    static std::thread thread;
+    return thread;
+}
+
+void Join(std::thread &thread)
+{
+    if (thread.joinable())
+        thread.join();
+}
+
 void EndWarming()
 {
-    if (WarmingThread().joinable())
-        WarmingThread().join();
+    Join(WarmingThread());
+    Join(HeapWarmingThread());
 }
 
 // Runs the work on the warming thread once the work before it is done.
 void Warm(std::function<void()> work)
 {
-    EndWarming();
+    Join(WarmingThread());
     WarmingThread() = std::thread(std::move(work));
 }
 
 void StartWarming()
 {
+    HeapWarmingThread() = WarmHeapTop(kStartHeap);
     Warm([] {
         SplashPicture();
         AwaitFontConfiguration();

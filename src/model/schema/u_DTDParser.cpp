@@ -389,8 +389,11 @@ private:
 //
 // A chunk is one huge page that the kernel may back as one: a large report's
 // trees then fault in their fresh memory a few times instead of once per
-// small page. Blocks are carved from the chunk as they are first taken, so
-// that no page is touched before it is used.
+// small page. The first chunk is small and of ordinary pages: the schema,
+// read as the program starts, takes a few dozen kilobytes, and the kernel
+// clears a huge page whole when it is first touched, which costs
+// milliseconds on a virtual machine. Blocks are carved from the chunk as they
+// are first taken, so that no page is touched before it is used.
 class TBlockPool
 {
 public:
@@ -430,18 +433,22 @@ public:
 
 private:
     static constexpr std::size_t ChunkSize = std::size_t(2) << 20;
+    static constexpr std::size_t FirstChunkSize = std::size_t(128) << 10;
 
     bool Serves(std::size_t size) const { return PooledBlocks && size <= m_blockSize; }
 
     void Grow()
     {
-        auto *chunk = static_cast<std::byte *>(std::aligned_alloc(ChunkSize, ChunkSize));
+        const bool first = m_chunks.empty();
+        const std::size_t size = first ? FirstChunkSize : ChunkSize;
+        auto *chunk = static_cast<std::byte *>(std::aligned_alloc(first ? alignof(std::max_align_t) : ChunkSize, size));
         if (!chunk)
             throw std::bad_alloc();
-        madvise(chunk, ChunkSize, MADV_HUGEPAGE);
+        if (!first)
+            madvise(chunk, ChunkSize, MADV_HUGEPAGE);
         m_chunks.push_back(chunk);
         m_next = chunk;
-        m_end = chunk + ChunkSize;
+        m_end = chunk + size;
     }
 
     TPoolLock m_lock;

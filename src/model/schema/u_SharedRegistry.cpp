@@ -87,10 +87,11 @@ std::optional<QString> MappedValue(const QStringList &lines, const QString &name
 }
 
 // Without the font "Arial Unicode MS" the Unicode-font preference is off.
-void TestUnicodeFont(TSharedRegistry &registry)
+// Only a start with the preference on asks for it: the font configuration
+// may still be loading.
+void TestUnicodeFont()
 {
-    registry.ArialUnicodeInstalled = IsFontInstalled(QStringLiteral("Arial Unicode MS"));
-    if (!registry.ArialUnicodeInstalled)
+    if (GetSetting(siUseUnicodeFonts).toBool() && !IsFontInstalled(QStringLiteral("Arial Unicode MS")))
         SetSetting(siUseUnicodeFonts, false);
 }
 
@@ -195,7 +196,7 @@ void InitialiseSharedRegistry()
     const QString mappingsFile = ProgramFolder() + QStringLiteral("/QVDTDNameMappings.properties");
     if (QFileInfo(mappingsFile).isFile())
         registry.DTDNameMappings = ReadTextLines(mappingsFile);
-    TestUnicodeFont(registry);
+    TestUnicodeFont();
     registry.BuiltinVariables = Words("PAGE_NUMBER COLUMN_NUMBER REPORT_COUNT COLUMN_COUNT");
     registry.QueryVariables = Words("CurrentRow ColumnList RecordCount ExecutionTime");
     registry.MeasuredAttributes = Words("pageWidth pageHeight width height x y leftMargin rightMargin topMargin "

@@ -148,7 +148,6 @@ struct TSharedRegistry
     int PreferredServerPort = 8500;
     bool PreferredServerSecure = false;
 
-    bool ArialUnicodeInstalled = false;
     int FieldDragMode = 1; // a dropped field makes 0 a label, 1 a field, 2 both
     bool UpdatingElements = false;
     bool BandSelectedByEscape = false;
