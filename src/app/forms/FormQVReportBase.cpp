@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ranges>
 
 namespace qv {
 
@@ -176,8 +177,11 @@ void TfrmQVReportBase::Unlocalize()
 
 void TfrmQVReportBase::ApplyUIFont()
 {
+    // Children before their parents: a parent's new font then finds every
+    // child set already and goes no further, where parents first would send
+    // each font change down the whole subtree again.
     const QList<QWidget *> widgets = m_form.findChildren<QWidget *>();
-    for (QWidget *widget : widgets) {
+    for (QWidget *widget : std::views::reverse(widgets)) {
         if (InsideCodeEditor(widget, m_form))
             continue;
         QFont font = widget->font();

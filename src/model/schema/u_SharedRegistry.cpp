@@ -12,7 +12,6 @@
 #include "u_TextEncoding.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <limits>
 #include <optional>
@@ -67,11 +66,7 @@ QStringList ReadTextLines(const QString &fileName)
     QString error;
     if (ReadWholeFile(fileName, bytes, error) != TFileReadResult::Read)
         return {};
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = DecodeFileText(bytes).split(breaks);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return SplitLines(DecodeFileText(bytes));
 }
 
 // The value of the first "name=value" line whose name matches (without
