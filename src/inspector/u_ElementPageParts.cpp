@@ -138,7 +138,7 @@ TZQColorPicker *NewColorPicker(QWidget *parent, const char *hint, bool none)
     picker->setToolTip(QString::fromLatin1(hint));
     picker->SetColor(none ? clNone : clBlack);
     if (none)
-        picker->SetOnGetDefaultColor([](TColor &color) { color = clNone; });
+        picker->OnGetDefaultColor = [](TColor &color) { color = clNone; };
     return picker;
 }
 

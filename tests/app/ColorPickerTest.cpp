@@ -316,6 +316,23 @@ TEST_F(ColorButtonTest, StartsBlueAndReportsChanges)
     EXPECT_EQ(m_button->Popup().CurrentColor(), clRed);
 }
 
+// The pop-up is made at the first press, with the button's colour and the
+// handlers the button was given before.
+TEST_F(ColorButtonTest, ThePopupIsMadeAtTheFirstPress)
+{
+    m_button->SetColor(clNone);
+    m_button->OnGetNoneColor = [](TColor &color) { color = clTeal; };
+    EXPECT_EQ(m_button->findChild<TfrmZQColorPicker *>(), nullptr);
+    SendMouse(QEvent::MouseButtonPress, *m_button, 1000);
+    auto *popup = m_button->findChild<TfrmZQColorPicker *>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->CurrentColor(), clNone);
+    EXPECT_EQ(popup->PreviewColor(), clTeal);
+    EXPECT_EQ(&m_button->Popup(), popup);
+    popup->close();
+}
+
 TEST_F(ColorButtonTest, QuickClickLeavesThePopupOpenLongPressSelects)
 {
     SendMouse(QEvent::MouseButtonPress, *m_button, 1000);
@@ -339,7 +356,7 @@ TEST_F(ColorButtonTest, QuickClickLeavesThePopupOpenLongPressSelects)
 
 TEST_F(ColorButtonTest, NoColorPaintsWhatTheHandlerSupplies)
 {
-    m_button->SetOnGetNoneColor([](TColor &color) { color = clTeal; });
+    m_button->OnGetNoneColor = [](TColor &color) { color = clTeal; };
     m_button->SetImageIndex(-1);
     m_button->SetColor(clNone);
     const QImage picture = m_button->grab().toImage();

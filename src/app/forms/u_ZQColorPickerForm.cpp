@@ -150,12 +150,9 @@ const QScreen *ScreenNearest(const QPoint &point)
 
 QCursor EyeDropperCursor()
 {
-    return EyeDropper() ? *EyeDropper() : QCursor(Qt::CrossCursor);
-}
-
-void InitialiseColorPicker()
-{
-    EyeDropper() = std::make_unique<QCursor>(DrawEyeDropperCursor());
+    if (!EyeDropper())
+        EyeDropper() = std::make_unique<QCursor>(DrawEyeDropperCursor());
+    return *EyeDropper();
 }
 
 void FinaliseColorPicker()

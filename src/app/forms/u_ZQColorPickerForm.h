@@ -24,10 +24,9 @@ namespace qv {
 
 class TDazurBitBtn;
 
-// The eyedropper cursor of the swatch grid, drawn by the unit's
-// initialisation; the cross cursor before it.
+// The eyedropper cursor of the swatch grid, drawn at its first use; the
+// unit's finalisation lets it go.
 QCursor EyeDropperCursor();
-void InitialiseColorPicker();
 void FinaliseColorPicker();
 
 // The swatches of one palette, 12 pixels each, with a white frame around

@@ -18,7 +18,7 @@ TUnitList AppUnits()
         {"u_ExceptionLog", InitialiseExceptionLog, FinaliseExceptionLog},
         {"u_TemplateCipher", InitialiseTemplateCipher, FinaliseTemplateCipher},
         {"u_ReportTextUtils", InitialiseReportTextUtils, FinaliseReportTextUtils},
-        {"u_ZQColorPickerForm", InitialiseColorPicker, FinaliseColorPicker},
+        {"u_ZQColorPickerForm", nullptr, FinaliseColorPicker},
         {"FormSearch", InitialiseSearchForm, FinaliseSearchForm},
     };
 }

@@ -301,10 +301,16 @@ private:
     QSet<QObject *> m_seen;
 };
 
-// The English text behind what a slot shows.
-QString SlotEnglish(const TTextSlot &slot, const QString &shown, bool reverse)
+// What the last translation of a slot recorded: its English text and what
+// it showed.
+QStringList SlotRecord(const TTextSlot &slot)
 {
-    const QStringList record = slot.Holder->property(slot.Name.constData()).toStringList();
+    return slot.Holder->property(slot.Name.constData()).toStringList();
+}
+
+// The English text behind what a slot shows.
+QString SlotEnglish(const QStringList &record, const QString &shown, bool reverse)
+{
     if (record.size() == 2 && record.at(1) == shown)
         return record.at(0);
     return reverse ? UntranslateText(shown) : shown;
@@ -316,11 +322,16 @@ TSlotVisitor Translator(bool reverse)
         const QString shown = slot.Get();
         if (shown.isEmpty())
             return;
-        const QString english = SlotEnglish(slot, shown, reverse);
+        const QStringList record = SlotRecord(slot);
+        const QString english = SlotEnglish(record, shown, reverse);
         const QString result = reverse ? english : TranslateText(english);
         if (result != shown)
             slot.Set(result);
-        slot.Holder->setProperty(slot.Name.constData(), QStringList{english, slot.Get()});
+        // A record that stays as it was is not set again: each setting sends
+        // the holder an event.
+        const QStringList updated{english, slot.Get()};
+        if (updated != record)
+            slot.Holder->setProperty(slot.Name.constData(), updated);
     };
 }
 
@@ -464,7 +475,7 @@ QStringList CollectTemplateTexts(QWidget *window, bool includeSelf)
     TTextWalk([&texts](const TTextSlot &slot) {
         const QString shown = slot.Get();
         if (!shown.isEmpty())
-            texts << SlotEnglish(slot, shown, false);
+            texts << SlotEnglish(SlotRecord(slot), shown, false);
     }).Tree(window, includeSelf);
     return texts;
 }

@@ -19,31 +19,46 @@ constexpr quint64 kLongPressMs = 300;
 TZQColorPicker::TZQColorPicker(QWidget *parent) : QToolButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
+}
+
+TfrmZQColorPicker &TZQColorPicker::Popup()
+{
+    if (m_popup)
+        return *m_popup;
     m_popup = CreateForm<TfrmZQColorPicker>(this).release();
     m_popup->OnSelect = [this](TColor color) { SetColor(color); };
     m_popup->OnPopupClosed = [this] {
         m_pressed = false;
         update();
     };
+    m_popup->OnGetDefaultColor = [this](TColor &color) {
+        if (OnGetDefaultColor)
+            OnGetDefaultColor(color);
+    };
+    m_popup->OnGetNoneColor = [this](TColor &color) {
+        if (OnGetNoneColor)
+            OnGetNoneColor(color);
+    };
+    m_popup->OnGetCustomColors = [this](QList<TColor> &colors) {
+        if (OnGetCustomColors)
+            OnGetCustomColors(colors);
+    };
+    m_popup->OnSetCustomColors = [this](const QList<TColor> &colors) {
+        if (OnSetCustomColors)
+            OnSetCustomColors(colors);
+    };
+    m_popup->ShowColor(m_color);
+    return *m_popup;
 }
 
 void TZQColorPicker::SetColor(TColor color)
 {
     m_color = color;
     update();
-    m_popup->ShowColor(color);
+    if (m_popup)
+        m_popup->ShowColor(color);
     if (OnChange)
         OnChange();
-}
-
-void TZQColorPicker::SetOnGetDefaultColor(std::function<void(TColor &)> handler)
-{
-    m_popup->OnGetDefaultColor = std::move(handler);
-}
-
-void TZQColorPicker::SetOnGetNoneColor(std::function<void(TColor &)> handler)
-{
-    m_popup->OnGetNoneColor = std::move(handler);
 }
 
 void TZQColorPicker::SetImages(const QList<QIcon> &images)
@@ -67,7 +82,7 @@ void TZQColorPicker::mousePressEvent(QMouseEvent *event)
     update();
     m_pressRemembered = true;
     m_pressTime = event->timestamp();
-    m_popup->PopupAt(mapToGlobal(QPoint(width(), height())), width(), true, height());
+    Popup().PopupAt(mapToGlobal(QPoint(width(), height())), width(), true, height());
 }
 
 void TZQColorPicker::mouseReleaseEvent(QMouseEvent *event)
@@ -79,7 +94,7 @@ void TZQColorPicker::mouseReleaseEvent(QMouseEvent *event)
     if (event->timestamp() - m_pressTime <= kLongPressMs)
         return;
     m_pressed = false;
-    m_popup->SelectColor();
+    Popup().SelectColor();
     update();
 }
 
@@ -92,8 +107,8 @@ void TZQColorPicker::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), face);
 
     TColor shown = m_color;
-    if (shown == clNone && m_popup->OnGetNoneColor)
-        m_popup->OnGetNoneColor(shown);
+    if (shown == clNone && OnGetNoneColor)
+        OnGetNoneColor(shown);
     if (m_imageIndex != -1 && m_imageIndex >= 0 && m_imageIndex < m_images.size()) {
         QPixmap image = m_images.at(m_imageIndex).pixmap(16, 16);
         if (!isEnabled()) {

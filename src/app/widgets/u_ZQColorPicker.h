@@ -29,9 +29,6 @@ public:
     // Stores, repaints, shows it in the pop-up and fires OnChange.
     void SetColor(TColor color);
 
-    void SetOnGetDefaultColor(std::function<void(TColor &color)> handler);
-    void SetOnGetNoneColor(std::function<void(TColor &color)> handler);
-
     // With images and an index other than -1, the button shows that image
     // instead of a colour swatch.
     const QList<QIcon> &Images() const { return m_images; }
@@ -40,9 +37,16 @@ public:
     void SetImageIndex(int index);
 
     bool Pressed() const { return m_pressed; }
-    TfrmZQColorPicker &Popup() const { return *m_popup; }
+    // The pop-up, made when it is first needed: most buttons are never
+    // pressed.
+    TfrmZQColorPicker &Popup();
 
     std::function<void()> OnChange;
+    // The pop-up's, which it asks through the button.
+    std::function<void(TColor &color)> OnGetDefaultColor;
+    std::function<void(TColor &color)> OnGetNoneColor;
+    std::function<void(QList<TColor> &colors)> OnGetCustomColors;
+    std::function<void(const QList<TColor> &colors)> OnSetCustomColors;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

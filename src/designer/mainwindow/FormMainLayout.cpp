@@ -549,8 +549,8 @@ void TfrmQVReportBuilder::CreateColourPickers()
         QAction *action = Action(QLatin1String(actionName));
         auto *picker = Named(new TZQColorPicker(tbFormatting), name);
         picker->SetImages(images);
-        picker->SetOnGetDefaultColor([](TColor &color) { color = clNone; });
-        picker->SetOnGetNoneColor([none](TColor &color) { color = none; });
+        picker->OnGetDefaultColor = [](TColor &color) { color = clNone; };
+        picker->OnGetNoneColor = [none](TColor &color) { color = none; };
         // The picker follows its action: enabled state, hint and image.
         auto follow = [picker, action] {
             picker->setEnabled(action->isEnabled());

@@ -133,10 +133,10 @@ void TFormattingCommands::Connect()
     for (TZQColorPicker *picker : {Controls().ForeColorPicker, Controls().BackColorPicker}) {
         picker->OnChange = Guarded(Core().Window(), [this, picker] { ColorChange(picker); });
         // The pop-up's system colour button shares the inspector's custom colours.
-        picker->Popup().OnGetCustomColors = [this](QList<TColor> &colors) {
+        picker->OnGetCustomColors = [this](QList<TColor> &colors) {
             colors = CustomColorsFromEntries(Controls().vstProperties->CustomColors, colors);
         };
-        picker->Popup().OnSetCustomColors = [this](const QList<TColor> &colors) {
+        picker->OnSetCustomColors = [this](const QList<TColor> &colors) {
             Controls().vstProperties->CustomColors = CustomColorEntries(colors);
         };
     }
