@@ -79,12 +79,15 @@ void HandleCurrentException(QObject *sender)
     }
 }
 
+// Blocks up to this size come from the heap, and the heap keeps a free top
+// up to the second.
+constexpr int MaxHeapBlock = 32 << 20;
+constexpr int MaxRetainedTop = 64 << 20;
+
 void RetainFreedMemory()
 {
     // A fixed threshold also stops glibc from moving it with each freed
     // block, which would hand the heap's top back after every large free.
-    constexpr int MaxHeapBlock = 32 << 20;
-    constexpr int MaxRetainedTop = 64 << 20;
     mallopt(M_MMAP_THRESHOLD, MaxHeapBlock);
     mallopt(M_TRIM_THRESHOLD, MaxRetainedTop);
 }
@@ -95,9 +98,13 @@ std::thread WarmHeapTop([[maybe_unused]] std::size_t bytes)
     // The sanitizer's allocator keeps freed blocks poisoned.
     return {};
 #else
+    // A block the heap would not serve, or keep, is left alone.
+    if (bytes >= std::size_t(MaxHeapBlock))
+        return {};
     // Freed at once, the block becomes part of the top again; its pages stay
     // the allocator's, mapped as long as the top stays under the threshold
-    // RetainFreedMemory set.
+    // RetainFreedMemory sets.
+    RetainFreedMemory();
     void *block = std::malloc(bytes);
     const auto start = reinterpret_cast<std::uintptr_t>(block);
     std::free(block);

@@ -183,7 +183,7 @@ TEST(Memory, AWarmedHeapTopIsResidentAndKeepsWhatIsWrittenMeanwhile)
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the address sanitizer's allocator keeps a heap of its own";
 #endif
-    qv::RetainFreedMemory();
+    EXPECT_FALSE(qv::WarmHeapTop(size_t(32) << 20).joinable()) << "a size the heap does not serve";
     constexpr size_t size = size_t(8) << 20;
     constexpr size_t blockSize = size / 128;
     std::thread warming = qv::WarmHeapTop(size);
