@@ -90,41 +90,13 @@ public:
 
     // The in-place editors, made together when the first is needed: a tree
     // that is never edited (the hidden ones at start-up) makes none.
-    TVTPropertyEdit *MainEdit()
-    {
-        MakeEditors();
-        return m_edit;
-    }
-    TVTPropertyMeasurement *MeasurementEdit()
-    {
-        MakeEditors();
-        return m_measurement;
-    }
-    TVTPropertyEdit *ReadOnlyEdit()
-    {
-        MakeEditors();
-        return m_readOnly;
-    }
-    TVTPropertyCombo *Combo()
-    {
-        MakeEditors();
-        return m_combo;
-    }
-    TVTPropertyComboExtended *ComboExtended()
-    {
-        MakeEditors();
-        return m_comboExtended;
-    }
-    TVTPropertyExtended *Extended()
-    {
-        MakeEditors();
-        return m_extended;
-    }
-    TVTPropertyColor *ColorEditor()
-    {
-        MakeEditors();
-        return m_color;
-    }
+    TVTPropertyEdit *MainEdit() { return Made(m_edit); }
+    TVTPropertyMeasurement *MeasurementEdit() { return Made(m_measurement); }
+    TVTPropertyEdit *ReadOnlyEdit() { return Made(m_readOnly); }
+    TVTPropertyCombo *Combo() { return Made(m_combo); }
+    TVTPropertyComboExtended *ComboExtended() { return Made(m_comboExtended); }
+    TVTPropertyExtended *Extended() { return Made(m_extended); }
+    TVTPropertyColor *ColorEditor() { return Made(m_color); }
 
     void FocusEditor() override;
     void PostEditorValue() override;
@@ -174,6 +146,11 @@ private:
     bool EditorOnSubtree(PVirtualNode node) const;
 
     void MakeEditors();
+    template <class Editor> Editor *Made(Editor *const &editor)
+    {
+        MakeEditors();
+        return editor;
+    }
 
     // None until MakeEditors; then all, children of the viewport.
     TVTPropertyEdit *m_edit = nullptr;

@@ -31,22 +31,17 @@ TfrmZQColorPicker &TZQColorPicker::Popup()
         m_pressed = false;
         update();
     };
-    m_popup->OnGetDefaultColor = [this](TColor &color) {
-        if (OnGetDefaultColor)
-            OnGetDefaultColor(color);
+    // The pop-up asks the button's handlers, whenever they were given.
+    const auto forward = [](const auto &handler) {
+        return [&handler](auto &...arguments) {
+            if (handler)
+                handler(arguments...);
+        };
     };
-    m_popup->OnGetNoneColor = [this](TColor &color) {
-        if (OnGetNoneColor)
-            OnGetNoneColor(color);
-    };
-    m_popup->OnGetCustomColors = [this](QList<TColor> &colors) {
-        if (OnGetCustomColors)
-            OnGetCustomColors(colors);
-    };
-    m_popup->OnSetCustomColors = [this](const QList<TColor> &colors) {
-        if (OnSetCustomColors)
-            OnSetCustomColors(colors);
-    };
+    m_popup->OnGetDefaultColor = forward(OnGetDefaultColor);
+    m_popup->OnGetNoneColor = forward(OnGetNoneColor);
+    m_popup->OnGetCustomColors = forward(OnGetCustomColors);
+    m_popup->OnSetCustomColors = forward(OnSetCustomColors);
     m_popup->ShowColor(m_color);
     return *m_popup;
 }

@@ -42,7 +42,8 @@ public:
     TfrmZQColorPicker &Popup();
 
     std::function<void()> OnChange;
-    // The pop-up's, which it asks through the button.
+    // The pop-up's handlers, kept here so that they can be given before the
+    // pop-up is made.
     std::function<void(TColor &color)> OnGetDefaultColor;
     std::function<void(TColor &color)> OnGetNoneColor;
     std::function<void(QList<TColor> &colors)> OnGetCustomColors;
