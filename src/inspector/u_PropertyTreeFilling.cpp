@@ -308,11 +308,11 @@ void LoadPropertyGrouping()
     g_subgroups.clear();
     g_propertyGroupIndex.clear();
     try {
-        ReadIniSectionLines(fileName, QStringLiteral("GroupingLabels"), GroupingLabels, true);
-        ReadIniSectionLines(fileName, QStringLiteral("Subgroups"), g_subgroups, true);
+        const QStringList fileLines = ReadIniLines(fileName);
+        GroupingLabels = IniSectionLines(fileLines, QStringLiteral("GroupingLabels"));
+        g_subgroups = IniSectionLines(fileLines, QStringLiteral("Subgroups"));
         for (qsizetype i = 0; i < GroupingLabels.size(); ++i) {
-            QStringList names;
-            ReadIniSectionLines(fileName, QStringLiteral("Group:") + GroupingLabels[i], names, true);
+            const QStringList names = IniSectionLines(fileLines, QStringLiteral("Group:") + GroupingLabels[i]);
             for (const QString &name : std::as_const(names))
                 g_propertyGroupIndex.insert(name.toLower(), g_propertyGroupIndex.value(name.toLower(), int(i) + 1));
         }

@@ -3,6 +3,7 @@
 #include "u_FileSafety.h"
 #include "u_Paths.h"
 #include "u_PlatformLimits.h"
+#include "u_Text.h"
 #include "u_TextEncoding.h"
 
 #include <QDeadlineTimer>
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QHash>
 #include <QLockFile>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSysInfo>
 
@@ -306,7 +306,7 @@ THive Parse(const QString &text, THKey hive)
     int unread = 0;
     TNode *current = nullptr;
     const QString rootName = RootName(hive);
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    const QStringList lines = SplitLines(text);
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
         // Continued lines of long hex data end in "\".
@@ -383,7 +383,7 @@ struct THiveCache
 {
     std::mutex lock;
     QHash<QString, std::pair<TFileStamp, THive>> hives; // by file name
-    QHash<QString, TSessionHive> sessions;               // by file name
+    QHash<QString, TSessionHive> sessions;              // by file name
     TRegistryProblemHandler handler;
     std::vector<TRegistryProblem> untold;
 };

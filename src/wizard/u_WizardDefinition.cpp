@@ -44,13 +44,6 @@ QStringList WizardFileLines(const QString &fileName)
     return SplitLines(text);
 }
 
-QStringList SectionOf(const QString &fileName, const QStringList &fileLines, const QString &section)
-{
-    QStringList lines = fileLines;
-    ReadIniSectionLines(fileName, section, lines, false);
-    return lines;
-}
-
 // The section names of a page list, the last line of each name kept, without
 // the names `seen` holds already; adds the kept ones to `seen`.
 QStringList PageSections(const QStringList &listLines, QSet<QString> &seen)
@@ -163,7 +156,7 @@ TWizardPlan PlanWizardPages(const QString &fileName, const TWizardHeader &startH
         const QString file = plan.WizardFiles[fileIndex];
         const QStringList fileLines = WizardFileLines(file);
         const bool inherits = !header.InheritsFrom.isEmpty();
-        const auto hasSection = [&](const QString &section) { return HasText(SectionOf(file, fileLines, section)); };
+        const auto hasSection = [&](const QString &section) { return HasText(IniSectionLines(fileLines, section)); };
 
         std::erase_if(placeholders, [&](size_t page) {
             if (hasSection(plan.Pages[page].Section)) {
@@ -172,7 +165,7 @@ TWizardPlan PlanWizardPages(const QString &fileName, const TWizardHeader &startH
             }
             return !inherits;
         });
-        for (const QString &section : PageSections(SectionOf(file, fileLines, header.PageListSection), seen)) {
+        for (const QString &section : PageSections(IniSectionLines(fileLines, header.PageListSection), seen)) {
             if (hasSection(section)) {
                 plan.Pages.push_back({section, fileIndex});
                 continue;
@@ -198,7 +191,7 @@ TWizardPlan PlanWizardPages(const QString &fileName, const TWizardHeader &startH
 
 QStringList ReadWizardSection(const QString &fileName, const QString &section)
 {
-    return SectionOf(fileName, WizardFileLines(fileName), section);
+    return IniSectionLines(WizardFileLines(fileName), section);
 }
 
 QString ExpandScriptIncludes(const QString &wizardFile, const QString &script, int depth)

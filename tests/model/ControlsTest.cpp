@@ -276,7 +276,12 @@ TEST(ControlCursor, LogicalIdsMapToCursors)
     parent.setCursor(Qt::IBeamCursor);
     TControl &control = *new TControl(nullptr, false);
     control.SetParent(&parent);
-    SetCursorImage(42, QCursor(Qt::OpenHandCursor));
+    int drawn = 0;
+    SetCursorImage(42, [&drawn] {
+        ++drawn;
+        return QCursor(Qt::OpenHandCursor);
+    });
+    EXPECT_EQ(drawn, 0) << "a program cursor is drawn at its first use";
     struct Case
     {
         TCursor id;
@@ -290,6 +295,8 @@ TEST(ControlCursor, LogicalIdsMapToCursors)
         EXPECT_EQ(control.Cursor(), c.id);
         EXPECT_EQ(control.cursor().shape(), c.shape) << c.id;
     }
+    control.SetCursor(42);
+    EXPECT_EQ(drawn, 1) << "and once";
     control.SetCursor(crDefault);
     EXPECT_EQ(control.cursor().shape(), Qt::IBeamCursor) << "the default cursor is the parent's";
 }

@@ -270,26 +270,31 @@ void WriteFileBytes(const QString &fileName, const QByteArray &bytes)
         throw Exception(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, error));
 }
 
-void ReadIniSectionLines(const QString &fileName, const QString &section, QStringList &lines, bool loadFirst)
+QStringList ReadIniLines(const QString &fileName)
 {
-    if (loadFirst) {
-        lines.clear();
-        if (QFileInfo::exists(fileName))
-            lines = SplitLines(DecodeFileText(ReadFileBytes(fileName)));
-    }
+    return QFileInfo::exists(fileName) ? SplitLines(DecodeFileText(ReadFileBytes(fileName))) : QStringList();
+}
+
+QStringList IniSectionLines(const QStringList &fileLines, const QString &section)
+{
     const QString header = QLatin1Char('[') + section.toUpper() + QLatin1Char(']');
     qsizetype start = -1;
-    for (qsizetype i = 0; i < lines.size() && start < 0; ++i)
-        if (lines[i].startsWith(QLatin1Char('[')) && Trim(lines[i]).toUpper() == header)
+    for (qsizetype i = 0; i < fileLines.size() && start < 0; ++i)
+        if (fileLines[i].startsWith(QLatin1Char('[')) && Trim(fileLines[i]).toUpper() == header)
             start = i;
-    if (start < 0) {
-        lines.clear();
-        return;
-    }
+    if (start < 0)
+        return {};
     qsizetype end = start + 1;
-    while (end < lines.size() && !lines[end].startsWith(QLatin1Char('[')))
+    while (end < fileLines.size() && !fileLines[end].startsWith(QLatin1Char('[')))
         ++end;
-    lines = lines.mid(start + 1, end - start - 1);
+    return fileLines.mid(start + 1, end - start - 1);
+}
+
+void ReadIniSectionLines(const QString &fileName, const QString &section, QStringList &lines, bool loadFirst)
+{
+    if (loadFirst)
+        lines = ReadIniLines(fileName);
+    lines = IniSectionLines(lines, section);
 }
 
 QImage ReadImageFile(const QString &fileName, qint64 maxPixels)

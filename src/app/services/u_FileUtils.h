@@ -73,6 +73,11 @@ void WriteFileBytes(const QString &fileName, const QByteArray &bytes);
 // With loadFirst the lines are read from the file first (none when it does
 // not exist; raises when it exists but cannot be read).
 void ReadIniSectionLines(const QString &fileName, const QString &section, QStringList &lines, bool loadFirst);
+// The lines of an ini file as ReadIniSectionLines reads them, for reading
+// several sections from one reading.
+QStringList ReadIniLines(const QString &fileName);
+// The lines of one section of those, as ReadIniSectionLines keeps them.
+QStringList IniSectionLines(const QStringList &fileLines, const QString &section);
 // The picture a file holds, read as ReadWholeFile reads (regular files only,
 // within the size limit and the deadline) and decoded from memory by its
 // contents (its extension where they do not tell); a null image when it

@@ -9,7 +9,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <sys/mman.h>
 
@@ -101,8 +100,7 @@ QString NormalizeBlanks(const QString &text)
 // The file's lines, split at every line break and trimmed.
 QStringList SplitLineAtBreaks(const QString &text)
 {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(breaks);
+    QStringList lines = SplitLines(text);
     for (QString &line : lines)
         line = Trim(line);
     return lines;

@@ -57,9 +57,9 @@ QCursor DragSelectCursor()
 
 void InitialiseHandles()
 {
-    SetCursorImage(crGrabberHand, HandCursor(false));
-    SetCursorImage(crGrabbingHand, HandCursor(true));
-    SetCursorImage(crDragSelect, DragSelectCursor());
+    SetCursorImage(crGrabberHand, [] { return HandCursor(false); });
+    SetCursorImage(crGrabbingHand, [] { return HandCursor(true); });
+    SetCursorImage(crDragSelect, DragSelectCursor);
 }
 
 // ---- the control ----

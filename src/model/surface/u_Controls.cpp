@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace qv {
@@ -172,9 +173,16 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons butto
 
 namespace {
 
-std::unique_ptr<std::map<TCursor, QCursor>> &OwnCursors()
+// A program cursor: how it is drawn, and the picture once it is.
+struct TOwnCursor
 {
-    static std::unique_ptr<std::map<TCursor, QCursor>> cursors;
+    std::function<QCursor()> Draw;
+    std::optional<QCursor> Image;
+};
+
+std::unique_ptr<std::map<TCursor, TOwnCursor>> &OwnCursors()
+{
+    static std::unique_ptr<std::map<TCursor, TOwnCursor>> cursors;
     return cursors;
 }
 
@@ -229,21 +237,25 @@ QCursor CursorImage(TCursor cursor)
 {
     if (cursor > 0 && OwnCursors()) {
         const auto found = OwnCursors()->find(cursor);
-        if (found != OwnCursors()->end())
-            return found->second;
+        if (found != OwnCursors()->end()) {
+            TOwnCursor &own = found->second;
+            if (!own.Image)
+                own.Image = own.Draw();
+            return *own.Image;
+        }
     }
     return QCursor(StandardCursorShape(cursor));
 }
 
-void SetCursorImage(TCursor cursor, const QCursor &image)
+void SetCursorImage(TCursor cursor, std::function<QCursor()> draw)
 {
     if (OwnCursors())
-        (*OwnCursors())[cursor] = image;
+        (*OwnCursors())[cursor] = {std::move(draw), std::nullopt};
 }
 
 void InitialiseControls()
 {
-    OwnCursors() = std::make_unique<std::map<TCursor, QCursor>>();
+    OwnCursors() = std::make_unique<std::map<TCursor, TOwnCursor>>();
 }
 
 void FinaliseControls()

@@ -176,7 +176,8 @@ inline constexpr TCursor crSizeAll = -22;
 
 // The picture of a cursor id; an id without one gives the arrow.
 QCursor CursorImage(TCursor cursor);
-void SetCursorImage(TCursor cursor, const QCursor &image);
+// Registers a program cursor; `draw` makes its picture at its first use.
+void SetCursorImage(TCursor cursor, std::function<QCursor()> draw);
 
 // The unit's process-wide state: the table of the program's own cursors.
 void InitialiseControls();
