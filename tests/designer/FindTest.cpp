@@ -11,6 +11,7 @@
 #include "FormTextEdit.h"
 #include "QvTestMain.h"
 #include "u_ChartRenderer.h"
+#include "u_FontUtils.h"
 #include "u_QueryBuilderServices.h"
 #include "u_ReportGroup.h"
 #include "u_ReportReader.h"
@@ -119,7 +120,7 @@ protected:
         TReportEditingTest::TearDown();
     }
 
-    TVTSearchTree &Tree() const { return *Window->Areas().Find->vstSearch; }
+    TVTSearchTree &Tree() const { return Window->Areas().Find->SearchTree(); }
 
     // The results as indented lines: "Location" and, for hits, " | Text".
     QStringList Dump() const
@@ -253,6 +254,21 @@ TEST_F(FindTest, KindNamesOfElementsWithoutAFamiliarName)
 </band></detail></jasperReport>)");
     EXPECT_EQ(SearchElementKindName(Element("B")), QStringLiteral("Page Break"));
     EXPECT_EQ(SearchElementKindName(Element("E")), QStringLiteral("Ellipse"));
+}
+
+TEST_F(FindTest, TheResultsTreeIsMadeWhenItsPanelFirstShows)
+{
+    EXPECT_EQ(Window->dpFind->findChild<TVTSearchTree *>(), nullptr) << "the hidden panel has no tree yet";
+    // As the panels menu shows it (the saved layout shows it the same way).
+    Window->dpFind->toggleViewAction()->trigger();
+    const auto *tree = Window->dpFind->findChild<TVTSearchTree *>();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree, &Tree());
+    EXPECT_TRUE(tree->isVisible());
+    QFont interfaceFont;
+    SetUIFont(interfaceFont, true);
+    EXPECT_EQ(tree->font().family(), interfaceFont.family());
+    EXPECT_EQ(tree->font().pointSize(), interfaceFont.pointSize());
 }
 
 TEST_F(FindTest, TheScopesAndTheirMessages)

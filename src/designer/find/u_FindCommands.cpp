@@ -88,7 +88,23 @@ QString HitNodeName(const TSearchNode &hit)
 void TFindCommands::Connect()
 {
     Core().ConnectCommand("acFind", [this] { acFindExecute(); })->setEnabled(true);
-    connect(vstSearch, &QAbstractItemView::doubleClicked, this, Guarded(this, [this] { OpenSearchResult(); }));
+    // A panel the saved layout or the panels menu shows has its tree.
+    connect(Controls().dpFind, &QDockWidget::visibilityChanged, this, Guarded(this, [this](bool visible) {
+                if (visible)
+                    SearchTree();
+            }));
+}
+
+TVTSearchTree &TFindCommands::SearchTree()
+{
+    if (!m_searchTree) {
+        m_searchTree = Named(new TVTSearchTree, "vstSearch");
+        TReportPanels::SetPanelContent(Controls().dpFind, {m_searchTree});
+        // The texts as the window's own were translated when it was made.
+        TranslateControlTree(Controls().dpFind->widget(), true, false);
+        connect(m_searchTree, &QAbstractItemView::doubleClicked, this, Guarded(this, [this] { OpenSearchResult(); }));
+    }
+    return *m_searchTree;
 }
 
 bool TFindCommands::PrepareFindEngine()
@@ -104,7 +120,7 @@ bool TFindCommands::PrepareFindEngine()
         ShowErrorBox(error);
         return false;
     }
-    vstSearch->Finder = finder;
+    SearchTree().Finder = finder;
     return true;
 }
 
@@ -123,8 +139,8 @@ void TFindCommands::acFindExecute()
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        vstSearch->Clear();
-        FindInReportFiles(*vstSearch, *Controls().ReportXML, folder, dialog.cbSubDir->isChecked());
+        SearchTree().Clear();
+        FindInReportFiles(SearchTree(), *Controls().ReportXML, folder, dialog.cbSubDir->isChecked());
     } else if (dialog.rbOpenFiles->isChecked()) {
         if (!Core().HasDocumentWindows()) {
             MessageDlg(TranslateText(QStringLiteral("There are no files open.  You must have an file open before you "
@@ -132,10 +148,10 @@ void TFindCommands::acFindExecute()
                        mtError, {mbOK});
             return;
         }
-        vstSearch->Clear();
+        SearchTree().Clear();
         for (int tab = 0; tab < Controls().tsMDITabs->count(); ++tab)
             if (QMdiSubWindow *window = Areas().Documents->DocumentWindow(tab))
-                vstSearch->SearchReport(qobject_cast<TQVReport *>(window->widget()));
+                SearchTree().SearchReport(qobject_cast<TQVReport *>(window->widget()));
     } else {
         TQVReport *report = Core().ActiveDocumentReport();
         if (!report) {
@@ -143,29 +159,29 @@ void TFindCommands::acFindExecute()
                        mtError, {mbOK});
             return;
         }
-        vstSearch->Clear();
-        vstSearch->SearchReport(report);
+        SearchTree().Clear();
+        SearchTree().SearchReport(report);
     }
 
-    vstSearch->ClearSelection();
-    if (const PVirtualNode first = vstSearch->GetFirst()) {
-        vstSearch->SetFocusedNode(first);
-        vstSearch->SetSelected(first, true);
-        vstSearch->scrollTo(vstSearch->IndexOf(first));
+    SearchTree().ClearSelection();
+    if (const PVirtualNode first = SearchTree().GetFirst()) {
+        SearchTree().SetFocusedNode(first);
+        SearchTree().SetSelected(first, true);
+        SearchTree().scrollTo(SearchTree().IndexOf(first));
     }
-    Areas().Panels->ShowToolWindow(Controls().dpFind, vstSearch);
+    Areas().Panels->ShowToolWindow(Controls().dpFind, &SearchTree());
 }
 
 void TFindCommands::OpenSearchResult()
 {
-    const PVirtualNode node = vstSearch->FocusedNode();
-    const TSearchNode *file = vstSearch->Node(SearchRowAtLevel(*vstSearch, node, 0));
+    const PVirtualNode node = SearchTree().FocusedNode();
+    const TSearchNode *file = SearchTree().Node(SearchRowAtLevel(SearchTree(), node, 0));
     // An open report is found by itself (an untitled one has no file to
     // open); a report read from a folder, or closed since, by its file.
     if (!file ||
         !(Areas().Files->SelectReportTab(file->Report) || Areas().Files->OpenReportFile(file->Text, false, true)))
         return;
-    const TSearchNode *hit = vstSearch->Node(node);
+    const TSearchNode *hit = SearchTree().Node(node);
     TQVReport *report = Core().ActiveDocumentReport();
     if (!hit || !hit->IsHit || !report)
         return;
@@ -193,8 +209,8 @@ void TFindCommands::OpenSearchResult()
 
 void TFindCommands::OpenElementHit(TQVReport *report, PVirtualNode hit)
 {
-    const TSearchNode *item = vstSearch->Node(SearchRowAtLevel(*vstSearch, hit, 2));
-    const TSearchNode *category = vstSearch->Node(SearchRowAtLevel(*vstSearch, hit, 1));
+    const TSearchNode *item = SearchTree().Node(SearchRowAtLevel(SearchTree(), hit, 2));
+    const TSearchNode *category = SearchTree().Node(SearchRowAtLevel(SearchTree(), hit, 1));
     if (!item || !category)
         return;
     TReportBand *band = nullptr;
@@ -220,7 +236,7 @@ void TFindCommands::OpenElementHit(TQVReport *report, PVirtualNode hit)
     if (!element)
         return;
 
-    const QString name = HitNodeName(*vstSearch->Node(hit));
+    const QString name = HitNodeName(*SearchTree().Node(hit));
     const TFoundNode found = FindHitNode(name, element->Element());
     if (!found.Element && !found.Attribute)
         return;
@@ -259,8 +275,8 @@ void TFindCommands::OpenElementHit(TQVReport *report, PVirtualNode hit)
 
 void TFindCommands::OpenReportItemHit(TQVReport *report, PVirtualNode hit)
 {
-    const TSearchNode *data = vstSearch->Node(hit);
-    const TSearchNode *item = vstSearch->Node(SearchRowAtLevel(*vstSearch, hit, 2));
+    const TSearchNode *data = SearchTree().Node(hit);
+    const TSearchNode *item = SearchTree().Node(SearchRowAtLevel(SearchTree(), hit, 2));
     const int kind = data->Kind == shkCalculatedField ? rkVariable : rkParameter;
     TXMLElement *element = nullptr;
     for (int i = 0; i < report->ReportElementCount(kind) && !element; ++i)
@@ -275,7 +291,7 @@ void TFindCommands::OpenReportItemHit(TQVReport *report, PVirtualNode hit)
 
 void TFindCommands::OpenGroupHit(TQVReport *report, PVirtualNode hit)
 {
-    const TSearchNode *item = vstSearch->Node(SearchRowAtLevel(*vstSearch, hit, 2));
+    const TSearchNode *item = SearchTree().Node(SearchRowAtLevel(SearchTree(), hit, 2));
     // The item reads "<number> : <name>".
     const qsizetype separator = item->Text.indexOf(QLatin1String(" : "));
     bool isNumber = false;
@@ -291,7 +307,7 @@ void TFindCommands::OpenGroupHit(TQVReport *report, PVirtualNode hit)
             }
     if (index >= report->GroupCount())
         return;
-    const TFoundNode found = FindHitNode(HitNodeName(*vstSearch->Node(hit)), report->GetGroup(index)->Element());
+    const TFoundNode found = FindHitNode(HitNodeName(*SearchTree().Node(hit)), report->GetGroup(index)->Element());
     Areas().Query->ShowGroupManagementAt(index, found.Element     ? found.Element->Name
                                                 : found.Attribute ? found.Attribute->Name
                                                                   : QString());

@@ -13,10 +13,11 @@ class TFindCommands : public TWindowArea
 public:
     using TWindowArea::TWindowArea;
 
-    // Binds the command and the results tree's double click.
+    // Binds the command; the results tree is made when its panel first
+    // shows.
     void Connect();
-
-    TVTSearchTree *vstSearch = nullptr;
+    // The results tree in "Find Results", made at its first use.
+    TVTSearchTree &SearchTree();
     // Asks what to find and where, and shows the hits in "Find Results".
     void acFindExecute();
     // The results tree takes the find dialog's text and options; false after
@@ -27,6 +28,7 @@ public:
     void OpenSearchResult();
 
 private:
+    TVTSearchTree *m_searchTree = nullptr;
     // The hit's jump into the active report, by its kind.
     void OpenElementHit(TQVReport *report, PVirtualNode hit);
     void OpenReportItemHit(TQVReport *report, PVirtualNode hit);

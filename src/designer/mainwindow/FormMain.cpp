@@ -173,6 +173,13 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     setAttribute(Qt::WA_DeleteOnClose, false);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
     resize(kDesignedClientSize);
+    // The controls are made under the interface font's family, which
+    // ApplyUIFont gives each of them: what they measure as they are made is
+    // measured once, in the font they show. The window's own font goes back
+    // to the default when they have it (FormCreate).
+    QFont uiFont = font();
+    SetUIFont(uiFont, false);
+    setFont(uiFont);
     CreateAreas();
 
     ilMenuSmall = Named(new TImageList(this), "ilMenuSmall");
@@ -288,6 +295,7 @@ QAction *TfrmQVReportBuilder::ConnectCommand(QAction *action, std::function<void
 
 void TfrmQVReportBuilder::FormCreate()
 {
+    setFont(QFont());
     // Before the first read of the settings, which may meet the problem.
     SetRegistryProblemHandler([window = QPointer<TfrmQVReportBuilder>(this)](const TRegistryProblem &problem) {
         if (!window)

@@ -17,7 +17,6 @@
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
 #include "u_ExceptionGrabber.h"
-#include "u_FindCommands.h"
 #include "u_FontUtils.h"
 #include "u_HandOverReceiver.h"
 #include "u_ImageList.h"
@@ -33,9 +32,9 @@
 #include "u_QVReport.h"
 #include "u_Registry.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportPanels.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_Scintilla.h"
-#include "u_Search.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_Shortcut.h"
@@ -409,17 +408,7 @@ void TfrmQVReportBuilder::CreatePanels()
         toolbar->setMovable(false);
         return toolbar;
     };
-    auto content = [](QDockWidget *panel, std::initializer_list<QWidget *> widgets) {
-        auto *frame = new QWidget(panel);
-        auto *layout = new QVBoxLayout(frame);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        for (QWidget *widget : widgets) {
-            widget->setParent(frame);
-            layout->addWidget(widget, widget->inherits("QAbstractScrollArea") ? 1 : 0);
-        }
-        panel->setWidget(frame);
-    };
+    const auto content = &TReportPanels::SetPanelContent;
 
     dpToolbox = makePanel("dpToolbox", "Toolbox", Qt::LeftDockWidgetArea);
 
@@ -467,9 +456,8 @@ void TfrmQVReportBuilder::CreatePanels()
     tabifyDockWidget(dpAllFields, dpReportFonts);
     dpAllFields->raise();
 
+    // The results tree is made when the panel first shows.
     dpFind = makePanel("dpFind", "Find Results", Qt::BottomDockWidgetArea);
-    m_areas.Find->vstSearch = Named(new TVTSearchTree, "vstSearch");
-    content(dpFind, {m_areas.Find->vstSearch});
     dpFind->hide();
 }
 

@@ -44,6 +44,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <optional>
 
@@ -674,6 +675,19 @@ void TReportPanels::ExportImportStyles(QAction *action)
 
 // ---------------------------------------------------------------------------
 // Tool windows
+
+void TReportPanels::SetPanelContent(QDockWidget *panel, std::initializer_list<QWidget *> widgets)
+{
+    auto *frame = new QWidget(panel);
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QWidget *widget : widgets) {
+        widget->setParent(frame);
+        layout->addWidget(widget, widget->inherits("QAbstractScrollArea") ? 1 : 0);
+    }
+    panel->setWidget(frame);
+}
 
 void TReportPanels::ShowToolWindow(QDockWidget *panel, QWidget *control)
 {

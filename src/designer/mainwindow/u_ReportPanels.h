@@ -6,6 +6,7 @@
 #include "u_DesignerCore.h"
 
 #include <functional>
+#include <initializer_list>
 
 class QDockWidget;
 class QMenu;
@@ -53,6 +54,9 @@ public:
     void DeleteReportListItem(TStringTree *tree, int kind);
     // Shows the dock panel, raises its tab and focuses the control.
     void ShowToolWindow(QDockWidget *panel, QWidget *control);
+    // Lays the widgets out in the panel one under another, a scroll area
+    // taking the height the others leave.
+    static void SetPanelContent(QDockWidget *panel, std::initializer_list<QWidget *> widgets);
     // The fields panel's commands: the kind follows the sender (one of the
     // three families' actions), else the focused group.
     void FieldParamAdd(QObject *sender);
