@@ -359,9 +359,8 @@ void TfrmQVReportBuilder::CreateToolbars()
     add(tbEdit, {"acCut", "acCopy", "acPaste", "acDuplicate", "acDeleteObject", nullptr, "acUndo", "acRedo", nullptr,
                  "acFind"});
 
+    // Element insertion fills the toolbox toolbar with its palette.
     tbToolBoxPalette = makeToolbar("tbToolBoxPalette", "Toolbox");
-    add(tbToolBoxPalette, {"acToolSelection", "acToolImage", "acToolStaticText", "acToolText", "acToolRectangle",
-                           "acToolLine", "acToolElipse", "acToolSubReport", "acToolGraph", "acToolPageBreak"});
     tbPosition = makeToolbar("tbPosition", "Position");
     label(tbPosition, "lblPosition", "Position");
     add(tbPosition, {"acLockUnlock"});

@@ -194,7 +194,6 @@ void TElementInsertion::ConnectToolbox()
     // The toolbar: "Select", the selection tool, "Controls", the palette of
     // the element kinds and the page-break tool.
     QToolBar *toolbar = Controls().tbToolBoxPalette;
-    toolbar->clear();
     auto label = [toolbar](const char *name, const char *text) {
         auto *shown = Named(new QLabel(QString::fromUtf8(text), toolbar), name);
         shown->setContentsMargins(4, 0, 4, 0);
