@@ -98,7 +98,7 @@ void TFindCommands::Connect()
 TVTSearchTree &TFindCommands::SearchTree()
 {
     if (!m_searchTree) {
-        m_searchTree = Named(new TVTSearchTree, "vstSearch");
+        m_searchTree = Named(new TVTSearchTree(Controls().dpFind), "vstSearch");
         TReportPanels::SetPanelContent(Controls().dpFind, {m_searchTree});
         // The texts as the window's own were translated when it was made.
         TranslateControlTree(Controls().dpFind->widget(), true, false);

@@ -416,7 +416,7 @@ void TfrmQVReportBuilder::CreatePanels()
     tbPropertiesInspector->addAction(Action(QStringLiteral("acPropertiesAlphabetical")));
     tbPropertiesInspector->addAction(Action(QStringLiteral("acPropertiesGrouped")));
     // The element list with its label on one row.
-    auto *elementRow = new QWidget;
+    auto *elementRow = new QWidget(dpProperties);
     auto *elementLayout = new QHBoxLayout(elementRow);
     elementLayout->setContentsMargins(0, 0, 0, 0);
     elementLayout->setSpacing(0);
@@ -427,7 +427,7 @@ void TfrmQVReportBuilder::CreatePanels()
     elementLabel->setBuddy(cbPropertyItems);
     elementLayout->addWidget(elementLabel);
     elementLayout->addWidget(cbPropertyItems, 1);
-    vstProperties = Named(new TVTPropertyTree, "vstProperties");
+    vstProperties = Named(new TVTPropertyTree(dpProperties), "vstProperties");
     content(dpProperties, {tbPropertiesInspector, elementRow, vstProperties});
 
     dpAllFields = makePanel("dpAllFields", "Fields and Parameters", Qt::RightDockWidgetArea);
@@ -435,10 +435,11 @@ void TfrmQVReportBuilder::CreatePanels()
     for (const char *name : {"acFieldAdd", "acFieldEdit", "acFieldDelete"})
         tbFieldsAndParams->addAction(Action(QLatin1String(name)));
     tbFieldsAndParams->addSeparator();
-    tbFieldsAndParams->addWidget(Named(new QLabel(QStringLiteral("Drag and Drop:")), "lblDragAndDrop"));
+    tbFieldsAndParams->addWidget(
+        Named(new QLabel(QStringLiteral("Drag and Drop:"), tbFieldsAndParams), "lblDragAndDrop"));
     for (const char *name : {"acDragLabel", "acDragField", "acDragBoth"})
         tbFieldsAndParams->addAction(Action(QLatin1String(name)));
-    vstAllFields = Named(new TVirtualVCLDragTree, "vstAllFields");
+    vstAllFields = Named(new TVirtualVCLDragTree(dpAllFields), "vstAllFields");
     content(dpAllFields, {tbFieldsAndParams, vstAllFields});
 
     dpReportFonts = makePanel("dpReportFonts", "Report Styles", Qt::RightDockWidgetArea);
@@ -449,7 +450,7 @@ void TfrmQVReportBuilder::CreatePanels()
         else
             tbFonts->addAction(Action(QLatin1String(name)));
     }
-    vstFonts = Named(new TVTPropertyTree, "vstFonts");
+    vstFonts = Named(new TVTPropertyTree(dpReportFonts), "vstFonts");
     content(dpReportFonts, {tbFonts, vstFonts});
     splitDockWidget(dpProperties, dpAllFields, Qt::Vertical);
     tabifyDockWidget(dpAllFields, dpReportFonts);

@@ -55,7 +55,8 @@ public:
     // Shows the dock panel, raises its tab and focuses the control.
     void ShowToolWindow(QDockWidget *panel, QWidget *control);
     // Lays the widgets out in the panel one under another, a scroll area
-    // taking the height the others leave.
+    // taking the height the others leave. Widgets made with the panel as
+    // their parent are made in the font they show.
     static void SetPanelContent(QDockWidget *panel, std::initializer_list<QWidget *> widgets);
     // The fields panel's commands: the kind follows the sender (one of the
     // three families' actions), else the focused group.
