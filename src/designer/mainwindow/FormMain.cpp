@@ -346,7 +346,7 @@ void TfrmQVReportBuilder::FormCreate()
     probe.setFont(font);
     PropertyRowHeight = probe.sizeHint().height() - 1;
 
-    ParseDtdFile(ProgramFolder() + QStringLiteral("/QVReport.dtd"), DTDElementList());
+    ParseDtdFile(ProgramDtdFileName(), DTDElementList());
 
     shReport->SetRestrictToParent(true);
     dpToolbox->hide();

@@ -5,6 +5,7 @@
 #include "OKDialog.h"
 #include "u_AppUnits.h"
 #include "u_Application.h"
+#include "u_DTDParser.h"
 #include "u_Exception.h"
 #include "u_ExceptionGrabber.h"
 #include "u_FileUtils.h"
@@ -170,10 +171,12 @@ void Warm(std::function<void()> work)
 void StartWarming()
 {
     HeapWarmingThread() = WarmHeapTop(kStartHeap);
-    Warm([] {
+    // The schema the main window parses as it is made is read meanwhile.
+    Warm([readSchema = ReadDtdFileAhead(ProgramDtdFileName())] {
         SplashPicture();
         AwaitFontConfiguration();
         QFontDatabase::families();
+        readSchema();
     });
 }
 

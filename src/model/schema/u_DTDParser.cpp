@@ -4,20 +4,26 @@
 #include "u_FileSafety.h"
 #include "u_Localization.h"
 #include "u_ModelLimits.h"
+#include "u_Paths.h"
 #include "u_Text.h"
 #include "u_TextEncoding.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -570,6 +576,11 @@ TXMLElement *FindElementDefinition(const TDTDElementList &registry, const QStrin
     return nullptr;
 }
 
+QString ProgramDtdFileName()
+{
+    return ProgramFolder() + QStringLiteral("/QVReport.dtd");
+}
+
 TDTDElementList &DTDElementList()
 {
     return RequireState().Definitions;
@@ -582,12 +593,12 @@ void ClearElementRegistry(TDTDElementList &registry)
     registry.clear();
 }
 
-void ParseDtdFile(const QString &fileName, TDTDElementList &registry)
-{
-    if (!QFileInfo(fileName).isFile())
-        throw EDTDException(FormatText(TranslateText(QStringLiteral("File not found: %s")), {fileName}));
-    ClearElementRegistry(registry);
+namespace {
 
+// The definitions of a schema file that exists; raises when it cannot be
+// read or ends inside a declaration.
+TDTDElementList ReadDtdDefinitions(const QString &fileName)
+{
     QByteArray bytes;
     QString error;
     if (ReadWholeFile(fileName, bytes, error) != TFileReadResult::Read)
@@ -601,6 +612,7 @@ void ParseDtdFile(const QString &fileName, TDTDElementList &registry)
     // backward walk defines each element before its attributes are read.
     std::stable_sort(lines.begin(), lines.end(),
                      [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    TDTDElementList definitions;
     QHash<QString, TXMLElement *> byName; // case-folded name -> the first definition
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
         const QString &declaration = lines[i];
@@ -610,7 +622,7 @@ void ParseDtdFile(const QString &fileName, TDTDElementList &registry)
             ReadContentModel(*element, head.Rest);
             if (!byName.contains(head.Name.toCaseFolded()))
                 byName.insert(head.Name.toCaseFolded(), element.get());
-            registry.push_back(std::move(element));
+            definitions.push_back(std::move(element));
         } else if (declaration.startsWith(kAttlistKeyword)) {
             const TDeclarationHead head = SplitDeclarationHead(declaration, kAttlistKeyword);
             if (head.Rest.isEmpty())
@@ -619,6 +631,80 @@ void ParseDtdFile(const QString &fileName, TDTDElementList &registry)
                 ReadAttributeList(*element, head.Rest);
         }
     }
+    return definitions;
+}
+
+// What tells one state of a file from another: its node, size and time of
+// change; none for a file that cannot be looked at.
+using TFileStamp = std::optional<std::array<long long, 4>>;
+
+TFileStamp FileStamp(const QString &fileName)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+        return std::nullopt;
+    return std::array<long long, 4>{static_cast<long long>(info.st_ino), static_cast<long long>(info.st_size),
+                                    static_cast<long long>(info.st_mtim.tv_sec),
+                                    static_cast<long long>(info.st_mtim.tv_nsec)};
+}
+
+// The definitions a reading ahead made, and the file as it stood before it.
+struct TDtdRead
+{
+    TFileStamp Stamp;
+    TDTDElementList Definitions;
+};
+
+// A reading of a schema file started ahead of its parse.
+struct TDtdReadAhead
+{
+    QString FileName;
+    std::future<TDtdRead> Read;
+};
+
+std::optional<TDtdReadAhead> &ReadAhead()
+{
+    static std::optional<TDtdReadAhead> ahead;
+    return ahead;
+}
+
+// What the reading ahead of the file read, waiting for it, when the file is
+// as it was then; none when there was no reading, or it failed or never ran.
+std::optional<TDTDElementList> TakeReadAhead(const QString &fileName)
+{
+    if (!ReadAhead() || ReadAhead()->FileName != fileName)
+        return std::nullopt;
+    std::future<TDtdRead> reading = std::move(ReadAhead()->Read);
+    ReadAhead().reset();
+    try {
+        TDtdRead read = reading.get();
+        if (read.Stamp && read.Stamp == FileStamp(fileName))
+            return std::move(read.Definitions);
+    } catch (const std::exception &) {
+        // The parse reads the file and meets what went wrong itself.
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::function<void()> ReadDtdFileAhead(const QString &fileName)
+{
+    auto reading = std::make_shared<std::packaged_task<TDtdRead()>>([fileName] {
+        TFileStamp stamp = FileStamp(fileName);
+        return TDtdRead{stamp, ReadDtdDefinitions(fileName)};
+    });
+    ReadAhead() = TDtdReadAhead{fileName, reading->get_future()};
+    return [reading] { (*reading)(); };
+}
+
+void ParseDtdFile(const QString &fileName, TDTDElementList &registry)
+{
+    std::optional<TDTDElementList> readAhead = TakeReadAhead(fileName);
+    if (!QFileInfo(fileName).isFile())
+        throw EDTDException(FormatText(TranslateText(QStringLiteral("File not found: %s")), {fileName}));
+    ClearElementRegistry(registry);
+    registry = readAhead ? std::move(*readAhead) : ReadDtdDefinitions(fileName);
 }
 
 // ---- Trees -------------------------------------------------------------------
@@ -779,6 +865,7 @@ void InitialiseDTDParser()
 
 void FinaliseDTDParser()
 {
+    ReadAhead().reset();
     State().reset();
 }
 

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -138,12 +139,20 @@ TXMLElement *FindElementDefinition(const TDTDElementList &registry, const QStrin
 
 // The process-wide definitions; empty until the main window parses the file.
 TDTDElementList &DTDElementList();
+// The schema the program ships, which the main window parses.
+QString ProgramDtdFileName();
 
 // Reads the file into the registry, replacing what it held. A missing file
 // raises "File not found: <path>" and leaves the registry as it was; an
 // unreadable file or one that ends inside a declaration raises and leaves it
 // empty.
 void ParseDtdFile(const QString &fileName, TDTDElementList &registry);
+// Reads the file ahead of its parse: the work returned reads it, on the
+// thread the caller runs it on, and the next ParseDtdFile of that file takes
+// what it read (waiting for it) instead of reading the file itself, as long
+// as the file has not changed since. A reading that failed or never ran
+// leaves the parse to read the file.
+std::function<void()> ReadDtdFileAhead(const QString &fileName);
 void ClearElementRegistry(TDTDElementList &registry);
 
 // A new instance tree of the named definition of DTDElementList, without the
