@@ -171,7 +171,8 @@ void Warm(std::function<void()> work)
 void StartWarming()
 {
     HeapWarmingThread() = WarmHeapTop(kStartHeap);
-    // The schema the main window parses as it is made is read meanwhile.
+    // The schema the main window parses as it is made is read meanwhile,
+    // once fontconfig has loaded: read beside its load, it slows the load.
     Warm([readSchema = ReadDtdFileAhead(ProgramDtdFileName())] {
         SplashPicture();
         AwaitFontConfiguration();
