@@ -96,6 +96,43 @@ TEST_F(SettingsTest, HandlerRunsOnceAfterStoringAndNotForAnEqualValue)
     EXPECT_FALSE(GetSetting(siLocalWebRoot).isValid());
 }
 
+TEST_F(SettingsTest, ACheckBeforeUseRunsOnceBeforeTheFirstReadWriteOrSave)
+{
+    // The check turns the default off; it must run before the setting is
+    // used, whichever use comes first, and only once.
+    struct Case
+    {
+        const char *use;
+        std::function<void()> Use;
+    };
+    const Case cases[] = {
+        {"read", [] { EXPECT_FALSE(GetSetting(siSnapToGrid).toBool()); }},
+        {"write", [] { SetSetting(siSnapToGrid, true); }},
+        {"save",
+         [] {
+             WriteKey([](TRegistry &) {});
+             LoadSaveSettings(1);
+             TRegistry reg;
+             ASSERT_TRUE(reg.OpenKeyReadOnly(SettingsRegistryKey()));
+             EXPECT_FALSE(reg.ReadBool(QStringLiteral("SnapToGrid")));
+         }},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        ASSERT_TRUE(GetSettingDefault(siSnapToGrid).toBool());
+        int checks = 0;
+        CheckSettingBeforeUse(siSnapToGrid, [&checks] {
+            ++checks;
+            SetSetting(siSnapToGrid, false);
+        });
+        GetSetting(siGridX);
+        EXPECT_EQ(checks, 0) << c.use << ": another setting's use does not run it";
+        c.Use();
+        GetSetting(siSnapToGrid);
+        EXPECT_EQ(checks, 1) << c.use;
+    }
+}
+
 TEST_F(SettingsTest, NonLatinTextsCompareExactly)
 {
     // Two different paths that would both become "??" as 8-bit text.

@@ -5,7 +5,9 @@
 #include <QFont>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace qv {
 
@@ -25,12 +27,20 @@ struct TSettingsState
     std::array<QVariant, SettingCount> Defaults;
     std::array<bool, EditorOptionCount> Flags{};
     std::array<bool, EditorOptionCount> DefaultFlags{};
+    // Checks that run before a setting is first read, written or stored.
+    std::array<std::function<void()>, SettingCount> PendingChecks;
 };
 
 TSettingsState &SettingsState()
 {
     static TSettingsState state;
     return state;
+}
+
+void RunPendingCheck(int index)
+{
+    if (std::function<void()> check = std::exchange(SettingsState().PendingChecks[index], {}))
+        check();
 }
 
 struct TEntryDefinition
@@ -185,11 +195,13 @@ QString SettingsRegistryKey()
 
 QVariant GetSetting(int index)
 {
+    RunPendingCheck(index);
     return SettingsState().Entries[index].Value;
 }
 
 void SetSetting(int index, const QVariant &value)
 {
+    RunPendingCheck(index);
     TRSValue &entry = SettingsState().Entries[index];
     const QVariant newValue = Normalise(index, value);
     if (SameValue(entry.Value, newValue))
@@ -221,6 +233,11 @@ QString GetSettingName(int index)
 TRSKind GetSettingKind(int index)
 {
     return SettingsState().Entries[index].Kind;
+}
+
+void CheckSettingBeforeUse(int index, std::function<void()> check)
+{
+    SettingsState().PendingChecks[index] = std::move(check);
 }
 
 void SetSettingChangeHandler(int index, TSettingChangeHandler handler)
@@ -282,6 +299,7 @@ void LoadSaveSettings(int mode, TRegistry *registry)
             continue;
         }
         try {
+            RunPendingCheck(i);
             WriteByKind(*registry, SettingsState().Entries[i]);
         } catch (const std::exception &) {
             // One value that cannot be written does not stop the others.

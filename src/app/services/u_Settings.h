@@ -67,6 +67,10 @@ void SetSetting(int index, const QVariant &value);
 QVariant GetSettingDefault(int index);
 QString GetSettingName(int index);
 TRSKind GetSettingKind(int index);
+// Runs the check once, before the setting is next read, written or stored:
+// for a check at start-up whose answer would otherwise be waited for before
+// anything needs the setting.
+void CheckSettingBeforeUse(int index, std::function<void()> check);
 void SetSettingChangeHandler(int index, TSettingChangeHandler handler);
 void ResetSettingsToDefaults();
 

@@ -191,7 +191,8 @@ void InitialiseSharedRegistry()
     const QString mappingsFile = ProgramFolder() + QStringLiteral("/QVDTDNameMappings.properties");
     if (QFileInfo(mappingsFile).isFile())
         registry.DTDNameMappings = ReadTextLines(mappingsFile);
-    TestUnicodeFont();
+    // Asked when the preference is first used: fontconfig is still loading.
+    CheckSettingBeforeUse(siUseUnicodeFonts, TestUnicodeFont);
     registry.BuiltinVariables = Words("PAGE_NUMBER COLUMN_NUMBER REPORT_COUNT COLUMN_COUNT");
     registry.QueryVariables = Words("CurrentRow ColumnList RecordCount ExecutionTime");
     registry.MeasuredAttributes = Words("pageWidth pageHeight width height x y leftMargin rightMargin topMargin "
