@@ -70,8 +70,8 @@ inline constexpr TCursor crGrabberHand = 7;
 inline constexpr TCursor crGrabbingHand = 8;
 inline constexpr TCursor crDragSelect = 9;
 
-// Registers the pictures of the three cursors above in the cursor table of
-// the controls (which frees them).
+// Registers the three cursors above in the cursor table of the controls
+// (which frees them); each is drawn at its first use.
 void InitialiseHandles();
 
 class EBadChild : public Exception
