@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QSysInfo>
@@ -20,7 +19,9 @@
 #include <optional>
 #include <utility>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -228,6 +229,7 @@ TSingleInstanceServer::~TSingleInstanceServer()
     m_accepting.reset();
     ::close(m_listener);
     ::unlink(m_socketFile.constData());
+    ::close(m_lock);
 }
 
 TServeResult TSingleInstanceServer::Serve(QString *error)
@@ -235,15 +237,21 @@ TServeResult TSingleInstanceServer::Serve(QString *error)
     const QString folder = OwnInstanceFolder(error);
     if (folder.isEmpty())
         return TServeResult::Unavailable;
-    auto lock = std::make_unique<QLockFile>(InstanceLockPath(folder));
-    // An instance may run for days: only a lock whose process is gone is
-    // stale, never an old one.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        if (lock->error() == QLockFile::LockFailedError)
-            return TServeResult::AnotherInstance;
+    // Held as long as the process lives, and never by a child it starts.
+    const int lock =
+        ::open(QFile::encodeName(InstanceLockPath(folder)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0) {
         if (error)
             *error = QStringLiteral("Cannot create the lock file %1").arg(InstanceLockPath(folder));
+        return TServeResult::Unavailable;
+    }
+    auto unlock = qScopeGuard([lock] { ::close(lock); });
+    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            return TServeResult::AnotherInstance;
+        if (error)
+            *error =
+                QStringLiteral("Cannot lock the file %1: %2").arg(InstanceLockPath(folder), qt_error_string(errno));
         return TServeResult::Unavailable;
     }
 
@@ -261,7 +269,8 @@ TServeResult TSingleInstanceServer::Serve(QString *error)
     m_accepting = std::make_unique<QSocketNotifier>(listener, QSocketNotifier::Read);
     connect(m_accepting.get(), &QSocketNotifier::activated, this,
             Guarded(this, &TSingleInstanceServer::AcceptConnections));
-    m_lock = std::move(lock);
+    unlock.dismiss();
+    m_lock = lock;
     return TServeResult::Serving;
 }
 

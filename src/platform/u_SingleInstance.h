@@ -2,7 +2,9 @@
 // One running designer per user, machine and registry store folder. The
 // first start serves: it holds a lock file in the user's runtime folder
 // ($XDG_RUNTIME_DIR, else a folder of the user's own in the temporary
-// folder) and listens on a Unix-domain socket beside it. A later start finds
+// folder) and listens on a Unix-domain socket beside it. The lock is the
+// system's own lock on that file, which goes with the process however it
+// ends, so that no lock outlives its instance. A later start finds
 // the lock taken and hands its messages (the names it was started with) to
 // the serving instance, which acknowledges each one.
 //
@@ -22,7 +24,6 @@
 #include <memory>
 #include <vector>
 
-class QLockFile;
 class QSocketNotifier;
 
 namespace qv {
@@ -75,7 +76,7 @@ private:
     void Deliver(const QString &message);
     void Close(TConnection &connection);
 
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lock = -1;
     QByteArray m_socketFile;
     int m_listener = -1;
     std::unique_ptr<QSocketNotifier> m_accepting;

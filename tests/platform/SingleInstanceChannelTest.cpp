@@ -126,10 +126,15 @@ int OpenChannelSockets()
 
 TEST(SingleInstanceChannel, TheFirstServerServesAndASecondFindsItTaken)
 {
-    TSingleInstanceServer first;
-    ASSERT_EQ(first.Serve(), TServeResult::Serving);
-    TSingleInstanceServer second;
-    EXPECT_EQ(second.Serve(), TServeResult::AnotherInstance);
+    {
+        TSingleInstanceServer first;
+        ASSERT_EQ(first.Serve(), TServeResult::Serving);
+        TSingleInstanceServer second;
+        EXPECT_EQ(second.Serve(), TServeResult::AnotherInstance);
+    }
+    // The lock file stays behind; without its holder it takes nothing.
+    TSingleInstanceServer next;
+    EXPECT_EQ(next.Serve(), TServeResult::Serving);
 }
 
 // A store folder that cannot be made or written (here a file stands in the
