@@ -229,6 +229,9 @@ TSingleInstanceServer::~TSingleInstanceServer()
     m_accepting.reset();
     ::close(m_listener);
     ::unlink(m_socketFile.constData());
+    // The file goes while it is still held, as a lock file goes when its
+    // lock does.
+    ::unlink(m_lockFile.constData());
     ::close(m_lock);
 }
 
@@ -271,6 +274,7 @@ TServeResult TSingleInstanceServer::Serve(QString *error)
             Guarded(this, &TSingleInstanceServer::AcceptConnections));
     unlock.dismiss();
     m_lock = lock;
+    m_lockFile = QFile::encodeName(InstanceLockPath(folder));
     return TServeResult::Serving;
 }
 

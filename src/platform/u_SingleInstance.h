@@ -77,6 +77,7 @@ private:
     void Close(TConnection &connection);
 
     int m_lock = -1;
+    QByteArray m_lockFile;
     QByteArray m_socketFile;
     int m_listener = -1;
     std::unique_ptr<QSocketNotifier> m_accepting;

@@ -132,7 +132,13 @@ TEST(SingleInstanceChannel, TheFirstServerServesAndASecondFindsItTaken)
         TSingleInstanceServer second;
         EXPECT_EQ(second.Serve(), TServeResult::AnotherInstance);
     }
-    // The lock file stays behind; without its holder it takes nothing.
+    // A lock file left behind (as by an instance that was killed) takes
+    // nothing without its holder.
+    const QString folder = QFileInfo(SingleInstanceSocketPath()).path();
+    const QString left = folder + QLatin1Char('/') + SingleInstanceName() + QStringLiteral(".lock");
+    QFile file(left);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
     TSingleInstanceServer next;
     EXPECT_EQ(next.Serve(), TServeResult::Serving);
 }
