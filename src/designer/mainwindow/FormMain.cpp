@@ -370,6 +370,7 @@ void TfrmQVReportBuilder::FormCreate()
     m_areas.Surface->UpdateActionStates(false, false);
     shReport->OnBeforeAttach = [this](TStretchHandle *sender) { m_areas.Surface->StretchHandleBeforeAttach(sender); };
     shReport->OnAfterAttach = [this](TStretchHandle *sender) { m_areas.Surface->StretchHandleAfterAttach(sender); };
+    m_made = true;
     Localize();
 }
 
@@ -849,6 +850,11 @@ bool TfrmQVReportBuilder::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmQVReportBuilder::Localize()
 {
+    // The window is translated once FormCreate has made it all: the stored
+    // language is only read there, and a walk before it would change nothing
+    // that this one does not.
+    if (!m_made)
+        return;
     // The window's own title is the program's name in every language.
     SetTranslateSelf(false);
     TfrmQVReportBase::Localize();

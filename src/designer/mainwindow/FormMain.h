@@ -158,6 +158,9 @@ private:
     TExceptionHandler m_previousExceptionHandler;
     bool m_exceptionHandlerInstalled = false;
     bool m_firstUpDone = false;
+    // FormCreate has made the window's controls: from then on its texts are
+    // translated.
+    bool m_made = false;
     QStringList m_storeProblems;
     bool m_storeUnreadable = false;
     QList<QAction *> m_panelActions;
