@@ -240,12 +240,13 @@ TServeResult TSingleInstanceServer::Serve(QString *error)
     const QString folder = OwnInstanceFolder(error);
     if (folder.isEmpty())
         return TServeResult::Unavailable;
+    const QString lockPath = InstanceLockPath(folder);
+    const QByteArray lockFile = QFile::encodeName(lockPath);
     // Held as long as the process lives, and never by a child it starts.
-    const int lock =
-        ::open(QFile::encodeName(InstanceLockPath(folder)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int lock = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock < 0) {
         if (error)
-            *error = QStringLiteral("Cannot create the lock file %1").arg(InstanceLockPath(folder));
+            *error = QStringLiteral("Cannot create the lock file %1").arg(lockPath);
         return TServeResult::Unavailable;
     }
     auto unlock = qScopeGuard([lock] { ::close(lock); });
@@ -253,8 +254,7 @@ TServeResult TSingleInstanceServer::Serve(QString *error)
         if (errno == EWOULDBLOCK)
             return TServeResult::AnotherInstance;
         if (error)
-            *error =
-                QStringLiteral("Cannot lock the file %1: %2").arg(InstanceLockPath(folder), qt_error_string(errno));
+            *error = QStringLiteral("Cannot lock the file %1: %2").arg(lockPath, qt_error_string(errno));
         return TServeResult::Unavailable;
     }
 
@@ -274,7 +274,7 @@ TServeResult TSingleInstanceServer::Serve(QString *error)
             Guarded(this, &TSingleInstanceServer::AcceptConnections));
     unlock.dismiss();
     m_lock = lock;
-    m_lockFile = QFile::encodeName(InstanceLockPath(folder));
+    m_lockFile = lockFile;
     return TServeResult::Serving;
 }
 

@@ -130,6 +130,7 @@ void TFindCommands::acFindExecute()
     dialog.SetEditorSearch(false);
     if (ExecModal(dialog) != mrOk || !PrepareFindEngine())
         return;
+    TVTSearchTree &tree = SearchTree();
     if (dialog.rbDirectory->isChecked()) {
         const QString folder = dialog.cbDirectory->currentText();
         if (!QFileInfo(ToSlashes(folder)).isDir()) {
@@ -139,8 +140,8 @@ void TFindCommands::acFindExecute()
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        SearchTree().Clear();
-        FindInReportFiles(SearchTree(), *Controls().ReportXML, folder, dialog.cbSubDir->isChecked());
+        tree.Clear();
+        FindInReportFiles(tree, *Controls().ReportXML, folder, dialog.cbSubDir->isChecked());
     } else if (dialog.rbOpenFiles->isChecked()) {
         if (!Core().HasDocumentWindows()) {
             MessageDlg(TranslateText(QStringLiteral("There are no files open.  You must have an file open before you "
@@ -148,10 +149,10 @@ void TFindCommands::acFindExecute()
                        mtError, {mbOK});
             return;
         }
-        SearchTree().Clear();
+        tree.Clear();
         for (int tab = 0; tab < Controls().tsMDITabs->count(); ++tab)
             if (QMdiSubWindow *window = Areas().Documents->DocumentWindow(tab))
-                SearchTree().SearchReport(qobject_cast<TQVReport *>(window->widget()));
+                tree.SearchReport(qobject_cast<TQVReport *>(window->widget()));
     } else {
         TQVReport *report = Core().ActiveDocumentReport();
         if (!report) {
@@ -159,29 +160,30 @@ void TFindCommands::acFindExecute()
                        mtError, {mbOK});
             return;
         }
-        SearchTree().Clear();
-        SearchTree().SearchReport(report);
+        tree.Clear();
+        tree.SearchReport(report);
     }
 
-    SearchTree().ClearSelection();
-    if (const PVirtualNode first = SearchTree().GetFirst()) {
-        SearchTree().SetFocusedNode(first);
-        SearchTree().SetSelected(first, true);
-        SearchTree().scrollTo(SearchTree().IndexOf(first));
+    tree.ClearSelection();
+    if (const PVirtualNode first = tree.GetFirst()) {
+        tree.SetFocusedNode(first);
+        tree.SetSelected(first, true);
+        tree.scrollTo(tree.IndexOf(first));
     }
-    Areas().Panels->ShowToolWindow(Controls().dpFind, &SearchTree());
+    Areas().Panels->ShowToolWindow(Controls().dpFind, &tree);
 }
 
 void TFindCommands::OpenSearchResult()
 {
-    const PVirtualNode node = SearchTree().FocusedNode();
-    const TSearchNode *file = SearchTree().Node(SearchRowAtLevel(SearchTree(), node, 0));
+    TVTSearchTree &tree = SearchTree();
+    const PVirtualNode node = tree.FocusedNode();
+    const TSearchNode *file = tree.Node(SearchRowAtLevel(tree, node, 0));
     // An open report is found by itself (an untitled one has no file to
     // open); a report read from a folder, or closed since, by its file.
     if (!file ||
         !(Areas().Files->SelectReportTab(file->Report) || Areas().Files->OpenReportFile(file->Text, false, true)))
         return;
-    const TSearchNode *hit = SearchTree().Node(node);
+    const TSearchNode *hit = tree.Node(node);
     TQVReport *report = Core().ActiveDocumentReport();
     if (!hit || !hit->IsHit || !report)
         return;
@@ -209,8 +211,9 @@ void TFindCommands::OpenSearchResult()
 
 void TFindCommands::OpenElementHit(TQVReport *report, PVirtualNode hit)
 {
-    const TSearchNode *item = SearchTree().Node(SearchRowAtLevel(SearchTree(), hit, 2));
-    const TSearchNode *category = SearchTree().Node(SearchRowAtLevel(SearchTree(), hit, 1));
+    TVTSearchTree &tree = SearchTree();
+    const TSearchNode *item = tree.Node(SearchRowAtLevel(tree, hit, 2));
+    const TSearchNode *category = tree.Node(SearchRowAtLevel(tree, hit, 1));
     if (!item || !category)
         return;
     TReportBand *band = nullptr;
@@ -236,7 +239,7 @@ void TFindCommands::OpenElementHit(TQVReport *report, PVirtualNode hit)
     if (!element)
         return;
 
-    const QString name = HitNodeName(*SearchTree().Node(hit));
+    const QString name = HitNodeName(*tree.Node(hit));
     const TFoundNode found = FindHitNode(name, element->Element());
     if (!found.Element && !found.Attribute)
         return;
@@ -275,8 +278,9 @@ void TFindCommands::OpenElementHit(TQVReport *report, PVirtualNode hit)
 
 void TFindCommands::OpenReportItemHit(TQVReport *report, PVirtualNode hit)
 {
-    const TSearchNode *data = SearchTree().Node(hit);
-    const TSearchNode *item = SearchTree().Node(SearchRowAtLevel(SearchTree(), hit, 2));
+    TVTSearchTree &tree = SearchTree();
+    const TSearchNode *data = tree.Node(hit);
+    const TSearchNode *item = tree.Node(SearchRowAtLevel(tree, hit, 2));
     const int kind = data->Kind == shkCalculatedField ? rkVariable : rkParameter;
     TXMLElement *element = nullptr;
     for (int i = 0; i < report->ReportElementCount(kind) && !element; ++i)
@@ -291,7 +295,8 @@ void TFindCommands::OpenReportItemHit(TQVReport *report, PVirtualNode hit)
 
 void TFindCommands::OpenGroupHit(TQVReport *report, PVirtualNode hit)
 {
-    const TSearchNode *item = SearchTree().Node(SearchRowAtLevel(SearchTree(), hit, 2));
+    TVTSearchTree &tree = SearchTree();
+    const TSearchNode *item = tree.Node(SearchRowAtLevel(tree, hit, 2));
     // The item reads "<number> : <name>".
     const qsizetype separator = item->Text.indexOf(QLatin1String(" : "));
     bool isNumber = false;
@@ -307,7 +312,7 @@ void TFindCommands::OpenGroupHit(TQVReport *report, PVirtualNode hit)
             }
     if (index >= report->GroupCount())
         return;
-    const TFoundNode found = FindHitNode(HitNodeName(*SearchTree().Node(hit)), report->GetGroup(index)->Element());
+    const TFoundNode found = FindHitNode(HitNodeName(*tree.Node(hit)), report->GetGroup(index)->Element());
     Areas().Query->ShowGroupManagementAt(index, found.Element     ? found.Element->Name
                                                 : found.Attribute ? found.Attribute->Name
                                                                   : QString());

@@ -407,8 +407,6 @@ void TfrmQVReportBuilder::CreatePanels()
         toolbar->setMovable(false);
         return toolbar;
     };
-    const auto content = &TReportPanels::SetPanelContent;
-
     dpToolbox = makePanel("dpToolbox", "Toolbox", Qt::LeftDockWidgetArea);
 
     dpProperties = makePanel("dpProperties", "Properties", Qt::RightDockWidgetArea);
@@ -428,7 +426,7 @@ void TfrmQVReportBuilder::CreatePanels()
     elementLayout->addWidget(elementLabel);
     elementLayout->addWidget(cbPropertyItems, 1);
     vstProperties = Named(new TVTPropertyTree(dpProperties), "vstProperties");
-    content(dpProperties, {tbPropertiesInspector, elementRow, vstProperties});
+    TReportPanels::SetPanelContent(dpProperties, {tbPropertiesInspector, elementRow, vstProperties});
 
     dpAllFields = makePanel("dpAllFields", "Fields and Parameters", Qt::RightDockWidgetArea);
     tbFieldsAndParams = panelToolbar(dpAllFields, "tbFieldsAndParams", "Fields and Parameters");
@@ -440,7 +438,7 @@ void TfrmQVReportBuilder::CreatePanels()
     for (const char *name : {"acDragLabel", "acDragField", "acDragBoth"})
         tbFieldsAndParams->addAction(Action(QLatin1String(name)));
     vstAllFields = Named(new TVirtualVCLDragTree(dpAllFields), "vstAllFields");
-    content(dpAllFields, {tbFieldsAndParams, vstAllFields});
+    TReportPanels::SetPanelContent(dpAllFields, {tbFieldsAndParams, vstAllFields});
 
     dpReportFonts = makePanel("dpReportFonts", "Report Styles", Qt::RightDockWidgetArea);
     tbFonts = panelToolbar(dpReportFonts, "tbFonts", "Report Fonts");
@@ -451,7 +449,7 @@ void TfrmQVReportBuilder::CreatePanels()
             tbFonts->addAction(Action(QLatin1String(name)));
     }
     vstFonts = Named(new TVTPropertyTree(dpReportFonts), "vstFonts");
-    content(dpReportFonts, {tbFonts, vstFonts});
+    TReportPanels::SetPanelContent(dpReportFonts, {tbFonts, vstFonts});
     splitDockWidget(dpProperties, dpAllFields, Qt::Vertical);
     tabifyDockWidget(dpAllFields, dpReportFonts);
     dpAllFields->raise();
