@@ -201,6 +201,18 @@ TEST_F(FormQVReportBaseTest, TheUIFontSetsTheFamilyOfEveryControlButCodeEditors)
     QFont editorFont(QStringLiteral("Monospace"), 13);
     editor->setFont(editorFont);
     form->Label->setFont(QFont(QStringLiteral("Serif"), 17));
+    // Controls inside controls: one with a font of its own under one
+    // without, one under a style sheet, and a pop-up window of the form's.
+    auto *frame = new QWidget(form.get());
+    auto *nested = new QWidget(frame);
+    auto *deeper = new QLabel(nested);
+    auto *ownFont = new QLabel(nested);
+    ownFont->setFont(QFont(QStringLiteral("Serif"), 15));
+    auto *underOwnFont = new QLabel(ownFont);
+    auto *styled = new QWidget(frame);
+    styled->setStyleSheet(QStringLiteral("QWidget { color: black; }"));
+    auto *underStyle = new QLabel(styled);
+    auto *popup = new QWidget(nested, Qt::Popup);
     form->ApplyUIFont();
     QFont ui;
     SetUIFont(ui, false);
@@ -208,6 +220,15 @@ TEST_F(FormQVReportBaseTest, TheUIFontSetsTheFamilyOfEveryControlButCodeEditors)
     EXPECT_EQ(form->Label->font().pointSize(), 17);
     EXPECT_EQ(editor->font().family(), QStringLiteral("Monospace"));
     EXPECT_EQ(inside->font().family(), QStringLiteral("Monospace"));
+    EXPECT_EQ(ownFont->font().pointSize(), 15);
+    const QList<QWidget *> controls{form->Edit,   frame,  nested,     deeper, ownFont,
+                                    underOwnFont, styled, underStyle, popup};
+    // The form's own font changing later leaves the family where it is.
+    form->setFont(QFont(QStringLiteral("Serif"), 9));
+    for (QWidget *control : controls) {
+        SCOPED_TRACE(control->metaObject()->className());
+        EXPECT_EQ(control->font().family(), ui.family());
+    }
 }
 
 TEST_F(FormQVReportBaseTest, RestoringAPlacementFollowsWhatIsStored)

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <ranges>
 
 namespace qv {
 
@@ -65,6 +64,17 @@ bool InsideCodeEditor(const QWidget *widget, const QWidget &form)
         if (widget->inherits("QsciScintillaBase"))
             return true;
     return false;
+}
+
+// Whether the control shows the font its parent gives it: a control of the
+// form's own (not the form's direct child, which the form's font does not
+// reach as set, nor a window of its own) that has no font of its own and no
+// style sheet on it or on its parent to take the font another way.
+bool TakesParentFont(const QWidget &widget, const QWidget &form)
+{
+    const QWidget *parent = widget.parentWidget();
+    return parent && parent != &form && !widget.isWindow() && !widget.testAttribute(Qt::WA_SetFont) &&
+           !widget.testAttribute(Qt::WA_StyleSheet) && !parent->testAttribute(Qt::WA_StyleSheet);
 }
 
 TMainWindowSlot &MainWindowSlot()
@@ -177,12 +187,13 @@ void TfrmQVReportBase::Unlocalize()
 
 void TfrmQVReportBase::ApplyUIFont()
 {
-    // Children before their parents: a parent's new font then finds every
-    // child set already and goes no further, where parents first would send
-    // each font change down the whole subtree again.
-    const QList<QWidget *> widgets = m_form.findChildren<QWidget *>();
-    for (QWidget *widget : std::views::reverse(widgets)) {
-        if (InsideCodeEditor(widget, m_form))
+    // Parents before their children (the order of the search). A control
+    // that takes its parent's font is given the family through its parent:
+    // set on each control, the same family would send every one a font
+    // change, and some controls rebuild what they measure on it (a combo
+    // box makes its drop-down list, a tree view measures its header).
+    for (QWidget *widget : m_form.findChildren<QWidget *>()) {
+        if (InsideCodeEditor(widget, m_form) || TakesParentFont(*widget, m_form))
             continue;
         QFont font = widget->font();
         SetUIFont(font, false);

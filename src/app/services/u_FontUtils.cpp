@@ -57,10 +57,15 @@ QStringList ListFontNames(bool trueTypeOnly, bool fixedPitchOnly)
     return names;
 }
 
+QString UIFontFamily(bool unicode)
+{
+    return unicode ? QStringLiteral("Arial Unicode MS") : QStringLiteral("Tahoma");
+}
+
 void SetUIFont(QFont &font, bool setSize)
 {
     const bool unicode = GetSetting(siUseUnicodeFonts).toBool();
-    font.setFamily(unicode ? QStringLiteral("Arial Unicode MS") : QStringLiteral("Tahoma"));
+    font.setFamily(UIFontFamily(unicode));
     if (setSize)
         font.setPointSize(unicode ? 9 : 8);
 }

@@ -25,5 +25,8 @@ QStringList ListFontNames(bool trueTypeOnly, bool fixedPitchOnly);
 // With the UseUnicodeFonts preference on: "Arial Unicode MS", 9 points;
 // else "Tahoma", 8 points. The size only when setSize is true.
 void SetUIFont(QFont &font, bool setSize);
+// The user-interface font's family with the UseUnicodeFonts preference on or
+// off.
+QString UIFontFamily(bool unicode);
 
 } // namespace qv

@@ -9,6 +9,7 @@
 #include "u_Exception.h"
 #include "u_ExceptionGrabber.h"
 #include "u_FileUtils.h"
+#include "u_FontUtils.h"
 #include "u_InspectorUnits.h"
 #include "u_Localization.h"
 #include "u_MarkupUnits.h"
@@ -29,6 +30,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QImageReader>
 #include <QPointer>
 
@@ -128,12 +130,16 @@ int HandOverToRunningInstance()
 
 // Work the first window waits for that needs no window, done on a thread of
 // its own while the units start and the window is built: the splash needs its
-// picture unpacked and the first text the font list. Once the window is
-// built, the same thread loads the picture-format plug-ins while the window
-// shows: the first picture read (a standard picture of the style, as the
-// window's buttons first paint) loads every one of them, and loading them
-// earlier would hold up the window's making, which waits for the plug-in
-// loader's lock.
+// picture unpacked, the first text the font list and the families that stand
+// in for the interface font (fontconfig's slowest answer, which every thread
+// shares once it is found; each thread loads the font files themselves
+// again). The preferences are not read yet: the family is the one the
+// Unicode preference gives when it is off, as it is unless an author turns it
+// on. Once the window is built, the same thread loads the picture-format
+// plug-ins while the window shows: the first picture read (a standard picture
+// of the style, as the window's buttons first paint) loads every one of them,
+// and loading them earlier would hold up the window's making, which waits for
+// the plug-in loader's lock.
 std::thread &WarmingThread()
 {
     static std::thread thread;
@@ -177,6 +183,9 @@ void StartWarming()
         SplashPicture();
         AwaitFontConfiguration();
         QFontDatabase::families();
+        QFont interfaceFont = QGuiApplication::font();
+        interfaceFont.setFamily(UIFontFamily(false));
+        QFontMetrics(interfaceFont).horizontalAdvance(QLatin1Char('A'));
         readSchema();
     });
 }
