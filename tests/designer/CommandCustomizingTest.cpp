@@ -86,7 +86,7 @@ TEST_F(CommandCustomizingTest, AFirstCustomizationCancelledLeavesOnlyTheDefaultF
     });
     EXPECT_TRUE(helpShown);
     const QByteArray actions = ReadFileBytes(Window->Areas().Customizing->ccReport->DefaultActionFile());
-    const QByteArray first = Window->alMain.first()->objectName().toUtf8();
+    const QByteArray first = Window->alMain.Items().first()->objectName().toUtf8();
     EXPECT_TRUE(actions.startsWith(QByteArray("[BaseActions]\r\nAction000=").append(first).append("\r\n")))
         << actions.left(80).constData();
     EXPECT_TRUE(ReadFileBytes(Window->Areas().Customizing->ccReport->DefaultToolbarFile())

@@ -278,10 +278,7 @@ QAction *TfrmQVReportBuilder::ConnectCommand(const char *name, std::function<voi
 
 QAction *TfrmQVReportBuilder::Action(const QString &name) const
 {
-    for (QAction *action : alMain)
-        if (action->objectName() == name)
-            return action;
-    return nullptr;
+    return alMain.Find(name);
 }
 
 QAction *TfrmQVReportBuilder::ConnectCommand(QAction *action, std::function<void()> handler)
@@ -480,7 +477,7 @@ void TfrmQVReportBuilder::LoadDesignerSettings()
 {
     // Commands and toolbars as the user left them, own toolbars made again,
     // before the layout is restored: it finds the toolbars by name.
-    m_areas.Customizing->ccReport->LoadActions(alMain);
+    m_areas.Customizing->ccReport->LoadActions(alMain.Items());
     m_areas.Customizing->ccReport->LoadToolbars();
     bool firstRun = true;
     TRegistry registry(HKEY_CURRENT_USER);
@@ -616,14 +613,14 @@ void TfrmQVReportBuilder::BuildPanelsMenu()
 {
     groupToolWindows->clear();
     for (QAction *action : std::as_const(m_panelActions))
-        alMain.removeOne(action);
+        alMain.Remove(action);
     qDeleteAll(m_panelActions);
     m_panelActions.clear();
     for (QDockWidget *panel : {dpProperties, dpAllFields, dpReportFonts, dpFind}) {
         QAction *action = BindPanelAction(panel);
         groupToolWindows->addAction(action);
         m_panelActions << action;
-        alMain << action;
+        alMain.Add(action);
         m_areas.Customizing->ccReport->LoadActions({action});
     }
 }

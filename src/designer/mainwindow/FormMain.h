@@ -84,7 +84,7 @@ public:
     TMainWindowCalls &Calls() override { return m_calls; }
     // Every action of the window, in creation order (the customizer and the
     // menus read their "category" and "imageIndex" properties).
-    const QList<QAction *> &Actions() const { return alMain; }
+    const QList<QAction *> &Actions() const { return alMain.Items(); }
 
     TQVReport *ActiveDocumentReport() const override;
     bool HasDocumentWindows() const override;

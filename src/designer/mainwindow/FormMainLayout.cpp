@@ -85,7 +85,7 @@ QAction *TfrmQVReportBuilder::AddAction(const char *name, const char *category, 
     SetActionImage(action, image);
     // Every command waits for the unit that carries it out.
     action->setEnabled(false);
-    alMain << action;
+    alMain.Add(action);
     addAction(action);
     return action;
 }

@@ -22,7 +22,7 @@ namespace qv {
 void TCommandCustomizing::SetupCommandCustomizer()
 {
     ccReport = Named(new TTBCommandCustomizer(Core().Window()), "ccReport");
-    ccReport->SetActionList(&Controls().alMain);
+    ccReport->SetActionList(&Controls().alMain.Items());
     ccReport->SetImageList(Controls().ilMenuSmall);
     ccReport->SetToolbarContainer(Core().Window());
     ccReport->HiddenCategories = {QStringLiteral("Fields"),  QStringLiteral("FileTabs"),   QStringLiteral("Fonts"),
@@ -48,7 +48,7 @@ void TCommandCustomizing::BuildToolbarsMenu()
 {
     Controls().groupToolbars->clear();
     for (QAction *action : std::as_const(m_toolbarActions))
-        Controls().alMain.removeOne(action);
+        Controls().alMain.Remove(action);
     qDeleteAll(m_toolbarActions);
     m_toolbarActions.clear();
     QList<QToolBar *> toolbars{Controls().tbFile,           Controls().tbEdit,      Controls().tbFormatting,
@@ -78,7 +78,7 @@ QAction *TCommandCustomizing::AddToolbarMenuItem(QToolBar *toolbar)
     });
     Controls().groupToolbars->addAction(action);
     m_toolbarActions << action;
-    Controls().alMain << action;
+    Controls().alMain.Add(action);
     ccReport->LoadActions({action});
     return action;
 }
@@ -109,7 +109,7 @@ void TCommandCustomizing::ccReportRemoveToolbar(QToolBar *toolbar)
         if (item->objectName() != itemName)
             continue;
         Controls().groupToolbars->removeAction(item);
-        Controls().alMain.removeOne(item);
+        Controls().alMain.Remove(item);
         m_toolbarActions.removeOne(item);
         // The customizer may still hold the item while it finishes.
         item->deleteLater();

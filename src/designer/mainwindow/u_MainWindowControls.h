@@ -5,8 +5,10 @@
 // sizing handle and the XML document of the report being edited. The window
 // makes them; each area reaches them through its core.
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QString>
 
 #include <memory>
 
@@ -32,6 +34,21 @@ class TVirtualVCLDragTree;
 class TXMLDocument;
 class TZQColorPicker;
 
+// The window's actions in the order they were added, found by name as the
+// first added under it.
+class TActionList
+{
+public:
+    void Add(QAction *action);
+    void Remove(QAction *action);
+    QAction *Find(const QString &name) const { return m_byName.value(name); }
+    const QList<QAction *> &Items() const { return m_items; }
+
+private:
+    QList<QAction *> m_items;
+    QHash<QString, QAction *> m_byName;
+};
+
 struct TMainWindowControls
 {
     TMainWindowControls();
@@ -40,7 +57,7 @@ struct TMainWindowControls
     TMainWindowControls &operator=(const TMainWindowControls &) = delete;
 
     // Every action of the window, in creation order.
-    QList<QAction *> alMain;
+    TActionList alMain;
     TImageList *ilMenuSmall = nullptr;
     TImageList *ilZoom = nullptr;
     QMenu *groupToolbars = nullptr;
