@@ -220,6 +220,31 @@ TEST_F(TranslateControlsTest, TextsSharingATranslationKeepTheirOwnSource)
     EXPECT_EQ(unlock->text(), QString::fromUtf8("D\xC3\xA9verrouiller"));
 }
 
+TEST_F(TranslateControlsTest, AnUntranslatedTextThatIsAnotherKeysTranslationComesBackAsItself)
+{
+    // "Tag" has no entry of its own but is what "Day" becomes: the way back
+    // must not turn the untranslated "Tag" into "Day", whether the window was
+    // first translated into English or straight into German.
+    test::WriteLanguageFile(QStringLiteral("German"), "Day\t=\tTag\n");
+    for (const char *first : {"English", "German"}) {
+        SCOPED_TRACE(first);
+        QWidget window;
+        auto *tag = new QLabel(QStringLiteral("Tag"), &window);
+        auto *day = new QLabel(QStringLiteral("Day"), &window);
+        LoadLanguageFile(QLatin1String(first));
+        TranslateControlTree(&window, true, false);
+        // The main window's way into German: back to English, then forward.
+        TranslateControlTree(&window, true, true);
+        LoadLanguageFile(QStringLiteral("German"));
+        TranslateControlTree(&window, true, false);
+        EXPECT_EQ(tag->text(), QStringLiteral("Tag"));
+        EXPECT_EQ(day->text(), QStringLiteral("Tag"));
+        TranslateControlTree(&window, true, true);
+        EXPECT_EQ(tag->text(), QStringLiteral("Tag"));
+        EXPECT_EQ(day->text(), QStringLiteral("Day"));
+    }
+}
+
 TEST_F(TranslateControlsTest, ATextSetByCodeSurvivesTheWayBack)
 {
     test::WriteLanguageFile(QStringLiteral("German"), "Open\t=\t\xC3\x96"

@@ -328,10 +328,15 @@ TSlotVisitor Translator(bool reverse)
         if (result != shown)
             slot.Set(result);
         // A record that stays as it was is not set again: each setting sends
-        // the holder an event.
+        // the holder an event. Nor is a first record that tells nothing the
+        // text does not: English shown as it is, which no translation of the
+        // language turns back into another text.
         const QStringList updated{english, slot.Get()};
-        if (updated != record)
-            slot.Holder->setProperty(slot.Name.constData(), updated);
+        if (updated == record)
+            return;
+        if (record.isEmpty() && updated.at(1) == english && UntranslateText(english) == english)
+            return;
+        slot.Holder->setProperty(slot.Name.constData(), updated);
     };
 }
 
