@@ -369,7 +369,11 @@ void TfrmQVReportBuilder::CreateToolbars()
     lblReportFont = label(tbFormatting, "lblReportFont", "Style:");
     auto combo = [this](const char *name, const char *hint, int width) {
         auto *box = Named(new QComboBox(tbFormatting), name);
-        box->setEditable(true);
+        // Editable as setEditable makes it, less the drop-down list that
+        // setEditable makes at once and the first drop-down makes here.
+        auto *edit = new QLineEdit(box);
+        edit->setPalette(box->palette());
+        box->setLineEdit(edit);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setToolTip(QString::fromUtf8(hint));
         box->setMinimumWidth(width);
