@@ -174,9 +174,10 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
     resize(kDesignedClientSize);
     // The controls are made under the interface font's family, which
-    // ApplyUIFont gives each of them: what they measure as they are made is
-    // measured once, in the font they show. The window's own font goes back
-    // to the default when they have it (FormCreate).
+    // ApplyUIFont then sets on the window's direct controls for the rest to
+    // take from them: what they measure as they are made is measured once,
+    // in the font they show. The window's own font goes back to the default
+    // once they have it (FormCreate).
     QFont uiFont = font();
     SetUIFont(uiFont, false);
     setFont(uiFont);
