@@ -9,6 +9,7 @@
 #include <cxxabi.h>
 #include <malloc.h>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace qv {
@@ -113,6 +114,14 @@ std::thread WarmHeapTop([[maybe_unused]] std::size_t bytes)
     const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const std::uintptr_t first = (start + pageSize - 1) & ~(pageSize - 1);
     const std::uintptr_t end = (start + bytes) & ~(pageSize - 1);
+    // Where the kernel offers them, the block's whole 2 MiB stretches are
+    // asked for as huge pages: one fault maps each instead of 512, and every
+    // change of the mappings is work the other threads of the start wait on.
+    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+    const std::uintptr_t hugeFirst = (first + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t hugeEnd = end & ~(kHugePage - 1);
+    if (hugeEnd > hugeFirst)
+        madvise(reinterpret_cast<void *>(hugeFirst), hugeEnd - hugeFirst, MADV_HUGEPAGE);
     return std::thread([first, end, pageSize] {
         // An atomic or with zero writes each page without changing a byte,
         // even one that the allocating thread writes at the same moment.

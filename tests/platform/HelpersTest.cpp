@@ -175,9 +175,44 @@ TEST(Memory, AFreedLargeBlockStaysForTheNextOne)
     EXPECT_GE(mallinfo2().fordblks, size);
 }
 
+namespace {
+
+// The flags the kernel shows for the mapping that holds the address
+// ("VmFlags" of /proc/self/smaps), empty when it shows none.
+QByteArray MappingFlags(uintptr_t address)
+{
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    bool inside = false;
+    for (QByteArray line = maps.readLine(); !line.isEmpty(); line = maps.readLine()) {
+        const qsizetype dash = line.indexOf('-');
+        const qsizetype blank = line.indexOf(' ');
+        // A mapping's first line is its range; the rest are "Name: value".
+        if (dash > 0 && blank > dash && line.at(blank - 1) != ':') {
+            const uintptr_t from = line.left(dash).toULongLong(nullptr, 16);
+            const uintptr_t to = line.mid(dash + 1, blank - dash - 1).toULongLong(nullptr, 16);
+            inside = from <= address && address < to;
+        } else if (inside && line.startsWith("VmFlags:")) {
+            return line.mid(8).trimmed();
+        }
+    }
+    return {};
+}
+
+// Whether the kernel hands out huge pages to a mapping that asks for them.
+bool HugePagesOnRequest()
+{
+    QFile setting(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    return setting.open(QIODevice::ReadOnly) && !setting.readAll().contains("[never]");
+}
+
+} // namespace
+
 // The heap's top is faulted in while this thread writes blocks taken from
 // it: what this thread wrote stays, and a block taken afterwards is resident
-// before anything is written to it.
+// before anything is written to it. Where the kernel offers huge pages, the
+// top asks for them.
 TEST(Memory, AWarmedHeapTopIsResidentAndKeepsWhatIsWrittenMeanwhile)
 {
 #ifdef __SANITIZE_ADDRESS__
@@ -208,6 +243,12 @@ TEST(Memory, AWarmedHeapTopIsResidentAndKeepsWhatIsWrittenMeanwhile)
     ASSERT_EQ(mincore(reinterpret_cast<void *>(first), resident.size() * pageSize, resident.data()), 0);
     EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](unsigned char page) { return page & 1; }),
               qsizetype(resident.size()));
+    // The top's first 2 MiB held the blocks above; the next 2 MiB lie inside
+    // the aligned stretches of the 8 MiB.
+    if (HugePagesOnRequest()) {
+        EXPECT_TRUE(MappingFlags(first + size / 8).split(' ').contains("hg"))
+            << MappingFlags(first + size / 8).constData();
+    }
     std::free(untouched);
     for (unsigned char *block : blocks)
         std::free(block);
