@@ -12,15 +12,29 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 
 namespace qv {
 
-int PropertyRowHeight = 19;
 QStringList GroupingLabels;
 bool PropertiesAlphabetical = false;
 bool PropertyTreeFilling = false;
 
 namespace {
+
+constexpr int kFixedRowHeight = 19;
+
+struct TRowHeight
+{
+    int Height = kFixedRowHeight;
+    std::function<int()> Measure;
+};
+
+TRowHeight &RowHeight()
+{
+    static TRowHeight rowHeight;
+    return rowHeight;
+}
 
 struct TTreeExpandedItem
 {
@@ -83,11 +97,24 @@ bool HasExpandedPath(const TExpandedArray &items, const QString &path)
     return FindExpandedPath(items, path) != nullptr;
 }
 
+int PropertyRowHeight()
+{
+    TRowHeight &rowHeight = RowHeight();
+    if (rowHeight.Measure)
+        rowHeight.Height = std::exchange(rowHeight.Measure, nullptr)();
+    return rowHeight.Height;
+}
+
+void SetPropertyRowHeightMeasure(std::function<int()> measure)
+{
+    RowHeight().Measure = std::move(measure);
+}
+
 void InitialiseReportPropertyEditors()
 {
     InitialiseEditorGlyphs();
     GlobalMeasurementUnit = muInches;
-    PropertyRowHeight = 19;
+    RowHeight() = {};
     GroupingLabels.clear();
     PropertiesAlphabetical = false;
     PropertyTreeFilling = false;
@@ -108,7 +135,7 @@ TVTPropertyTree::TVTPropertyTree(QWidget *parent) : TPropertyEditorHost(parent)
     SetColumnColor(1, ToQColor(clWindow));
     setIndentation(10);
     setFrameShape(QFrame::NoFrame);
-    SetDefaultNodeHeight(PropertyRowHeight);
+    SetDefaultNodeHeight(PropertyRowHeight());
     setAnimated(false);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, ToQColor(clWindow));

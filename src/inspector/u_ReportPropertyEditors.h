@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 namespace qv {
 
 enum TValueDataType {
@@ -31,8 +33,12 @@ enum TValueDataType {
     vtBlank
 };
 
-// The row height of the property trees.
-extern int PropertyRowHeight;
+// The row height of the property trees: a fixed height until a measure is
+// installed, then what the measure gives when a tree first asks for it after,
+// kept from then on (the main window installs one as it is made; a measure
+// needs a control, which the start need not make before the window shows).
+int PropertyRowHeight();
+void SetPropertyRowHeightMeasure(std::function<int()> measure);
 // The grouping labels of the inspector, the sort flag and the flag raised
 // while the inspector is filled.
 extern QStringList GroupingLabels;

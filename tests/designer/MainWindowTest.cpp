@@ -320,7 +320,7 @@ TEST_F(MainWindowTest, PublicationsAreSetWhileTheWindowLivesAndGoneAfterwards)
     EXPECT_EQ(ActiveReport(), nullptr);
     EXPECT_EQ(MainWindow(), window.get());
     EXPECT_EQ(UndoAction, window->Action(QStringLiteral("acUndo")));
-    EXPECT_GT(PropertyRowHeight, 0);
+    EXPECT_GT(PropertyRowHeight(), 0);
 
     const QWidget *former = window.get();
     window.reset();

@@ -12,6 +12,30 @@ using qv::test::InspectorFixture;
 
 using PropertyTree = InspectorFixture;
 
+// A tree takes the fixed row height until a measure is installed; the first
+// tree made after it measures, once, and every later tree takes that height.
+TEST(PropertyRowHeight, IsMeasuredOnceWhenTheFirstTreeAfterTheMeasureIsMade)
+{
+    const int fixed = PropertyRowHeight();
+    TVTPropertyTree before;
+    int measures = 0;
+    SetPropertyRowHeightMeasure([&measures] {
+        ++measures;
+        return 27;
+    });
+    EXPECT_EQ(measures, 0) << "installed, not yet asked";
+    TVTPropertyTree first;
+    TVTPropertyTree second;
+    EXPECT_EQ(before.DefaultNodeHeight(), fixed);
+    EXPECT_EQ(first.DefaultNodeHeight(), 27);
+    EXPECT_EQ(second.DefaultNodeHeight(), 27);
+    EXPECT_EQ(PropertyRowHeight(), 27);
+    EXPECT_EQ(measures, 1);
+
+    SetPropertyRowHeightMeasure([fixed] { return fixed; });
+    EXPECT_EQ(PropertyRowHeight(), fixed);
+}
+
 TEST_F(PropertyTree, TypingHandsEveryKeystrokeAndEnterPostsOnce)
 {
     const PVirtualNode name = Add(QStringLiteral("name"), QStringLiteral("abc"), vtString);

@@ -338,11 +338,15 @@ void TfrmQVReportBuilder::FormCreate()
     SharedRegistry().UpdatingElements = false;
     SharedRegistry().BandSelectedByEscape = false;
 
-    QLineEdit probe;
-    QFont font = probe.font();
-    SetUIFont(font, true);
-    probe.setFont(font);
-    PropertyRowHeight = probe.sizeHint().height() - 1;
+    // The property trees made from now on take their rows' height from an
+    // edit box in the interface font, measured when the first of them is made.
+    SetPropertyRowHeightMeasure([] {
+        QLineEdit probe;
+        QFont font = probe.font();
+        SetUIFont(font, true);
+        probe.setFont(font);
+        return probe.sizeHint().height() - 1;
+    });
 
     ParseDtdFile(ProgramDtdFileName(), DTDElementList());
 

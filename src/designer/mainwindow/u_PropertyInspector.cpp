@@ -414,7 +414,7 @@ void TPropertyInspector::SetupPropertyTree(TStringTree *tree)
 {
     if (!tree)
         return;
-    tree->SetDefaultNodeHeight(PropertyRowHeight);
+    tree->SetDefaultNodeHeight(PropertyRowHeight());
     QFont font = tree->font();
     SetUIFont(font, false);
     tree->setFont(font);
