@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -140,9 +141,38 @@ private:
     TStringTree *m_tree;
 };
 
+// Qt measures every caption in bold, as a highlighted caption is drawn. A
+// header that highlights none draws its captions in its own font and is
+// measured in it: measured in bold, the first tree shown would load a bold
+// face that nothing on screen uses.
+class TStringTreeHeader : public QHeaderView
+{
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        if (highlightSections() || isSortIndicatorShown())
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        ensurePolished();
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.section = logicalIndex;
+        option.text =
+            model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    }
+};
+
 TStringTree::TStringTree(QWidget *parent)
     : QTreeView(parent), m_model(new TStringTreeModel(this)), m_root(std::make_unique<TStringTreeNode>())
 {
+    // The tree's own header in place of the view's, set up as the view's was.
+    auto *own = new TStringTreeHeader(Qt::Horizontal, this);
+    own->setSectionsMovable(header()->sectionsMovable());
+    own->setDefaultAlignment(header()->defaultAlignment());
+    setHeader(own);
     setModel(m_model);
     setItemDelegate(new TStringTreeDelegate(this));
     setUniformRowHeights(true);

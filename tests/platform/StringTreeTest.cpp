@@ -1,5 +1,7 @@
 #include "StringTree.h"
 
+#include <QHeaderView>
+#include <QStyleOptionHeader>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -219,4 +221,31 @@ TEST_F(StringTreeTest, ViewShowsOwnerTextsAndImagesAndAPressOnTheButtonToggles)
     EXPECT_TRUE(tree.Expanded(a));
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, button);
     EXPECT_FALSE(tree.Expanded(a));
+}
+
+TEST_F(StringTreeTest, HeaderMeasuresCaptionsInTheFontItDrawsThem)
+{
+    // Qt's header measures in bold, which only a highlighted caption is drawn
+    // in; a long caption shows the difference.
+    const QString caption(30, QLatin1Char('W'));
+    tree.SetColumns({caption, QStringLiteral("Value")});
+    QHeaderView *header = tree.header();
+    EXPECT_TRUE(header->sectionsMovable());
+    EXPECT_EQ(header->defaultAlignment(), Qt::AlignLeft | Qt::AlignVCenter);
+    auto measured = [header, &caption](bool bold) {
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.section = 0;
+        option.text = caption;
+        QFont font = header->font();
+        font.setBold(bold);
+        option.fontMetrics = QFontMetrics(font);
+        return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+    };
+    ASSERT_LT(measured(false), measured(true));
+    EXPECT_EQ(header->sectionSizeHint(0), measured(false));
+    // A header that highlights the selected column's caption measures it as
+    // Qt does.
+    header->setHighlightSections(true);
+    EXPECT_EQ(header->sectionSizeHint(0), measured(true));
 }
