@@ -1,4 +1,5 @@
 #include "WidgetTestUtils.h"
+#include "u_DeferredListCombo.h"
 #include "u_Registry.h"
 #include "u_SavedCombo.h"
 
@@ -6,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -249,3 +251,34 @@ TEST_F(SavedComboTest, NothingIsKeptWithoutAKeyOrText)
 }
 
 } // namespace
+
+TEST(DeferredListComboTest, ListIsMadeAndSetUpOnlyWhenItFirstDropsDown)
+{
+    TDeferredListCombo combo;
+    combo.addItems({QStringLiteral("one"), QStringLiteral("two")});
+    int setups = 0;
+    QAbstractItemDelegate *delegate = nullptr;
+    combo.SetListSetup([&](QComboBox &box) {
+        ++setups;
+        delegate = new QStyledItemDelegate(&box);
+        box.setItemDelegate(delegate);
+    });
+    combo.show();
+    EXPECT_FALSE(combo.ListDroppedDown());
+    EXPECT_EQ(setups, 0);
+    EXPECT_EQ(combo.findChild<QAbstractItemView *>(), nullptr);
+
+    combo.showPopup();
+    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(combo.itemDelegate(), delegate);
+    EXPECT_TRUE(combo.ListDroppedDown());
+    combo.hidePopup();
+    EXPECT_FALSE(combo.ListDroppedDown());
+    combo.showPopup();
+    combo.hidePopup();
+    EXPECT_EQ(setups, 1);
+
+    // Once the list has dropped down, a new setup runs at once.
+    combo.SetListSetup([&](QComboBox &) { ++setups; });
+    EXPECT_EQ(setups, 2);
+}

@@ -149,6 +149,9 @@ TEST_F(FormattingToolbarTest, FontNameComboTakesOnlyAListedName)
 TEST_F(FormattingToolbarTest, FontListShowsEachFaceInTallerRowsOnAWideList)
 {
     QComboBox *fonts = Window->cbFontName;
+    // The list is set up as it first drops down.
+    fonts->showPopup();
+    fonts->hidePopup();
     EXPECT_GE(fonts->view()->minimumWidth(), 200);
     QStyleOptionViewItem option;
     option.initFrom(fonts->view());

@@ -414,6 +414,8 @@ TEST_F(PropertyInspectorTest, TheElementListIsLabelledAndDrawsItsEntriesInTwoCol
     const QString entry = Detail()->BandCaption() + QStringLiteral(": Report Band");
     const int index = list->findText(entry);
     ASSERT_GE(index, 0);
+    list->showPopup();
+    list->hidePopup();
     QStyleOptionViewItem option;
     option.initFrom(list->view());
     option.rect = QRect(0, 0, 300, 18);

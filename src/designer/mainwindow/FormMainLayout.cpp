@@ -368,7 +368,7 @@ void TfrmQVReportBuilder::CreateToolbars()
     tbFormatting = makeToolbar("tbFormatting", "Formatting");
     lblReportFont = label(tbFormatting, "lblReportFont", "Style:");
     auto combo = [this](const char *name, const char *hint, int width) {
-        auto *box = Named(new QComboBox(tbFormatting), name);
+        auto *box = Named(new TDeferredListCombo(tbFormatting), name);
         // Editable as setEditable makes it, less the drop-down list that
         // setEditable makes at once and the first drop-down makes here.
         auto *edit = new QLineEdit(box);
@@ -423,7 +423,7 @@ void TfrmQVReportBuilder::CreatePanels()
     elementLayout->setContentsMargins(0, 0, 0, 0);
     elementLayout->setSpacing(0);
     auto *elementLabel = Named(new QLabel(QStringLiteral(" Elements: "), elementRow), "lblPropertyItems");
-    cbPropertyItems = Named(new QComboBox(elementRow), "cbPropertyItems");
+    cbPropertyItems = Named(new TDeferredListCombo(elementRow), "cbPropertyItems");
     cbPropertyItems->setToolTip(QStringLiteral("Available Report Elements"));
     cbPropertyItems->setEnabled(false);
     elementLabel->setBuddy(cbPropertyItems);

@@ -163,8 +163,10 @@ void TFormattingCommands::Connect()
     transparent->setDefaultAction(Core().Action(QStringLiteral("acTransparent")));
     Controls().tbFormatting->addWidget(transparent)->setVisible(false);
 
-    Controls().cbFontName->setItemDelegate(new TFontNameDelegate(Controls().cbFontName));
-    Controls().cbFontName->view()->setMinimumWidth(kFontListWidth);
+    Controls().cbFontName->SetListSetup([](QComboBox &list) {
+        list.setItemDelegate(new TFontNameDelegate(&list));
+        list.view()->setMinimumWidth(kFontListWidth);
+    });
     for (QComboBox *combo : {Controls().cbReportFont, Controls().cbFontName, Controls().cbFontSize}) {
         connect(combo, &QComboBox::activated, this, Guarded(Core().Window(), [this, combo](int index) {
                     FormattingComboAccept(combo, combo->itemText(index));

@@ -5,6 +5,8 @@
 // sizing handle and the XML document of the report being edited. The window
 // makes them; each area reaches them through its core.
 
+#include "u_DeferredListCombo.h"
+
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -13,7 +15,6 @@
 #include <memory>
 
 class QAction;
-class QComboBox;
 class QDockWidget;
 class QLabel;
 class QMdiArea;
@@ -81,15 +82,15 @@ struct TMainWindowControls
     QDockWidget *dpAllFields = nullptr;
     QDockWidget *dpReportFonts = nullptr;
     QDockWidget *dpFind = nullptr;
-    QComboBox *cbPropertyItems = nullptr;
+    TDeferredListCombo *cbPropertyItems = nullptr;
     TVTPropertyTree *vstProperties = nullptr;
     TVTPropertyTree *vstFonts = nullptr;
     TVirtualVCLDragTree *vstAllFields = nullptr;
     QLabel *lblReportFont = nullptr;
-    QComboBox *cbReportFont = nullptr;
+    TDeferredListCombo *cbReportFont = nullptr;
     QLabel *lblFontName = nullptr;
-    QComboBox *cbFontName = nullptr;
-    QComboBox *cbFontSize = nullptr;
+    TDeferredListCombo *cbFontName = nullptr;
+    TDeferredListCombo *cbFontSize = nullptr;
     TZQColorPicker *ForeColorPicker = nullptr;
     TZQColorPicker *BackColorPicker = nullptr;
     QStringListModel *ulUndo = nullptr;

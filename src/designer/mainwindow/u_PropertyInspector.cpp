@@ -389,7 +389,8 @@ void TPropertyInspector::Connect()
         return qv::EditSubreportParameters(FindOwnerReport(subreport), &subreport->Parameters);
     };
 
-    Controls().cbPropertyItems->setItemDelegate(NewElementListDelegate(Controls().cbPropertyItems));
+    Controls().cbPropertyItems->SetListSetup(
+        [](QComboBox &list) { list.setItemDelegate(NewElementListDelegate(&list)); });
     Controls().cbPropertyItems->installEventFilter(this);
     connect(Controls().cbPropertyItems, &QComboBox::activated, this, Guarded(this, [this] { ElementListClick(); }));
     connect(Core().Action(QStringLiteral("acPropertiesAlphabetical")), &QAction::triggered, this,
@@ -522,8 +523,8 @@ QString TPropertyInspector::GroupRowSummary(PVirtualNode node)
 
 void TPropertyInspector::FillElementList(bool select, bool clearOnly, QObject *item)
 {
-    QComboBox *list = Controls().cbPropertyItems;
-    if (State().ElementListHeld || list->view()->isVisible())
+    TDeferredListCombo *list = Controls().cbPropertyItems;
+    if (State().ElementListHeld || list->ListDroppedDown())
         return;
     QObject *selectItem = nullptr;
     if (!clearOnly) {
