@@ -142,9 +142,10 @@ private:
 };
 
 // Qt measures every caption in bold, as a highlighted caption is drawn. A
-// header that highlights none draws its captions in its own font and is
-// measured in it: measured in bold, the first tree shown would load a bold
-// face that nothing on screen uses.
+// header that highlights none (and shows no sort indicator, which Qt makes
+// room for) draws its captions in its own font and is measured in it:
+// measured in bold, the first tree shown would load a bold face that nothing
+// on screen uses.
 class TStringTreeHeader : public QHeaderView
 {
 public:
