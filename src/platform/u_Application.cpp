@@ -137,6 +137,7 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     // the HTTP library and its TLS layer) fails with EPIPE instead of ending
     // the program.
     std::signal(SIGPIPE, SIG_IGN);
+    RetainFreedMemory();
     DeferStandardIcons(*this);
 }
 

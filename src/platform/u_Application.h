@@ -107,20 +107,9 @@ void RetainFreedMemory();
 // thread (the one returned is not joinable).
 std::thread WarmHeapTop(std::size_t bytes);
 
-// Sets the allocator up as RetainFreedMemory does, as a base of the
-// application constructed before the others: the application object
-// allocates and frees blocks of hundreds of kilobytes as it starts, which
-// would otherwise each be a mapping of their own, made and given back while
-// the font configuration loads beside it, and on a virtual machine every
-// change of the mappings is work the other threads wait on.
-struct TRetainedFreedMemory
-{
-    TRetainedFreedMemory() { RetainFreedMemory(); }
-};
-
 // The font configuration loads while the application object starts: the
 // load is a base constructed before it.
-class TApplication : private TRetainedFreedMemory, private TFontConfigurationLoad, public QApplication
+class TApplication : private TFontConfigurationLoad, public QApplication
 {
 public:
     TApplication(int &argc, char **argv);
