@@ -177,8 +177,6 @@ TEST(Memory, AFreedLargeBlockStaysForTheNextOne)
 
 namespace {
 
-// The flags the kernel shows for the mapping that holds the address
-// ("VmFlags" of /proc/self/smaps), empty when it shows none.
 // Whether a stretch of the heap of at least `bytes` is marked for huge pages.
 // The flag is the process's, on a range it asked for them: it does not
 // depend on which of the heap's blocks the allocator hands out next.
