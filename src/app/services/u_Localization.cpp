@@ -204,10 +204,22 @@ void VisitTabs(QTabBar *tabs, const TSlotVisitor &visit)
     }
 }
 
+// A mark the walk keeps on an object, always a dynamic property.
+// QObject::property compares the name with every declared property up the
+// class tree before it looks among the dynamic ones; most objects have none,
+// and that search was most of a window's walk.
+QVariant DynamicProperty(const QObject *object, const QByteArray &name)
+{
+    if (!object->dynamicPropertyNames().contains(name))
+        return {};
+    return object->property(name.constData());
+}
+
 // The texts of one object, by its kind.
 void VisitObjectTexts(QObject *object, const TSlotVisitor &visit)
 {
-    if (object->property(kKeepTextProperty).toBool() || qobject_cast<QWidgetAction *>(object))
+    static const QByteArray keepText(kKeepTextProperty);
+    if (DynamicProperty(object, keepText).toBool() || qobject_cast<QWidgetAction *>(object))
         return;
     if (auto *action = qobject_cast<QAction *>(object)) {
         if (!ShowsAnotherTitle(*action))
@@ -305,7 +317,7 @@ private:
 // it showed.
 QStringList SlotRecord(const TTextSlot &slot)
 {
-    return slot.Holder->property(slot.Name.constData()).toStringList();
+    return DynamicProperty(slot.Holder, slot.Name).toStringList();
 }
 
 // The English text behind what a slot shows.
