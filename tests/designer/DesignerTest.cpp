@@ -49,6 +49,10 @@ void TDesignerTest::TearDown()
         Window.reset();
     }
     SetProgramArguments(std::nullopt);
+    // The main window installs the settings' change handlers for the whole
+    // program; the next test starts without them, as a program does.
+    for (int index = 0; index < SettingCount; ++index)
+        SetSettingChangeHandler(index, nullptr);
     ResetSettingsToDefaults();
 }
 

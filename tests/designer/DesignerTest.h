@@ -10,8 +10,8 @@
 // change what you need. OpenMainWindow() makes the main window in Window,
 // shown, with its first-up work stopped (its gallery would ask in the middle
 // of a test). TearDown closes the window answering No to every question and
-// puts settings and arguments back; an overriding TearDown calls
-// TDesignerTest::TearDown() last.
+// puts settings (without change handlers) and arguments back; an overriding
+// TearDown calls TDesignerTest::TearDown() last.
 
 #include "FormMain.h"
 

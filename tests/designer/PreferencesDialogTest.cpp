@@ -47,8 +47,6 @@ protected:
         ServerRecordManager()->ClearAll();
         GlobalMeasurementUnit = muInches;
         ShowSystemTables = false;
-        for (int index = 0; index < SettingCount; ++index)
-            SetSettingChangeHandler(index, nullptr);
         TDesignerTest::TearDown();
     }
 
