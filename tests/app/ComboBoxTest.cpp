@@ -282,3 +282,32 @@ TEST(DeferredListComboTest, ListIsMadeAndSetUpOnlyWhenItFirstDropsDown)
     combo.SetListSetup([&](QComboBox &) { ++setups; });
     EXPECT_EQ(setups, 2);
 }
+
+TEST(DeferredListComboTest, AFontGivenBeforeTheBoxShowsWaitsForTheListAndIsMeasured)
+{
+    QWidget window;
+    auto *combo = new TDeferredListCombo(&window);
+    combo->addItems({QStringLiteral("an item a good deal wider than the box")});
+    // One whose list its owner makes at once.
+    auto *madeList = new TDeferredListCombo(&window);
+    madeList->view();
+    const int widthBefore = combo->sizeHint().width();
+    QFont large = combo->font();
+    large.setPointSize(large.pointSize() * 3);
+    // Reaches the box as a change of font, as a toolbar's does.
+    window.setFont(large);
+    EXPECT_EQ(combo->findChild<QAbstractItemView *>(), nullptr);
+    EXPECT_EQ(madeList->view()->font().pointSize(), large.pointSize());
+
+    window.show();
+    EXPECT_GT(combo->sizeHint().width(), widthBefore);
+    combo->showPopup();
+    EXPECT_EQ(combo->view()->font().pointSize(), large.pointSize());
+    combo->hidePopup();
+
+    // Once shown, a new font reaches the list at once.
+    QFont small = large;
+    small.setPointSize(large.pointSize() / 3);
+    window.setFont(small);
+    EXPECT_EQ(combo->view()->font().pointSize(), small.pointSize());
+}

@@ -2,7 +2,9 @@
 // A combo box whose drop-down list its owner sets up when it first drops
 // down. The list is a window of its own, with its view and scrollers; Qt
 // makes it with the first delegate or width set on it, so a box that sets
-// them at once pays for a list that may never show.
+// them at once pays for a list that may never show. Qt also makes it on every
+// change of the box's font, to give it the font; until the box first shows,
+// this box leaves the list to take the font when it is made.
 
 #include <QComboBox>
 
@@ -24,9 +26,14 @@ public:
 
     void showPopup() override;
 
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     std::function<void(QComboBox &)> m_listSetup;
     bool m_listShown = false;
+    bool m_boxShown = false;
 };
 
 } // namespace qv
