@@ -8,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    const std::jthread heapWarming = qv::WarmStartHeap();
     qv::TApplication application(argc, argv);
     qv::InitialiseUnits(qv::ProgramUnits());
     const int result = qv::StartProgram([] {

@@ -16,6 +16,7 @@ int main(int argc, char *argv[])
         std::fputs(information->toLocal8Bit().constData(), stdout);
         return 0;
     }
+    const std::jthread heapWarming = qv::WarmStartHeap();
     qv::TApplication application(argc, argv);
     qv::InitialiseUnits(qv::ProgramUnits());
     const int result =

@@ -93,7 +93,7 @@ void RetainFreedMemory()
     mallopt(M_TRIM_THRESHOLD, MaxRetainedTop);
 }
 
-std::thread WarmHeapTop([[maybe_unused]] std::size_t bytes)
+std::jthread WarmHeapTop([[maybe_unused]] std::size_t bytes)
 {
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer's allocator keeps freed blocks poisoned.
@@ -122,7 +122,7 @@ std::thread WarmHeapTop([[maybe_unused]] std::size_t bytes)
     const std::uintptr_t hugeEnd = end & ~(kHugePage - 1);
     if (hugeEnd > hugeFirst)
         madvise(reinterpret_cast<void *>(hugeFirst), hugeEnd - hugeFirst, MADV_HUGEPAGE);
-    return std::thread([first, end, pageSize] {
+    return std::jthread([first, end, pageSize] {
         // An atomic or with zero writes each page without changing a byte,
         // even one that the allocating thread writes at the same moment.
         for (std::uintptr_t page = first; page < end; page += pageSize)

@@ -100,12 +100,12 @@ void RetainFreedMemory();
 // thread's next allocations come from that top, and on a virtual machine a
 // page's first write costs microseconds. The top's whole 2 MiB stretches are
 // asked for as huge pages, where the kernel offers them. The thread changes
-// no byte; the caller joins it. It calls RetainFreedMemory, so that the top
-// is neither handed back to the system nor placed in a mapping of its own;
-// for a size the heap would not serve (32 MiB or more), without an allocator
-// it can rely on (a sanitized build), or without the memory, there is no
-// thread (the one returned is not joinable).
-std::thread WarmHeapTop(std::size_t bytes);
+// no byte; it is joined when the returned one goes. It calls
+// RetainFreedMemory, so that the top is neither handed back to the system nor
+// placed in a mapping of its own; for a size the heap would not serve (32 MiB
+// or more), without an allocator it can rely on (a sanitized build), or
+// without the memory, there is no thread (the one returned is not joinable).
+std::jthread WarmHeapTop(std::size_t bytes);
 
 // The font configuration loads while the application object starts: the
 // load is a base constructed before it.

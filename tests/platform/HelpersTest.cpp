@@ -222,7 +222,7 @@ TEST(Memory, AWarmedHeapTopIsResidentAndKeepsWhatIsWrittenMeanwhile)
     EXPECT_FALSE(qv::WarmHeapTop(size_t(32) << 20).joinable()) << "a size the heap does not serve";
     constexpr size_t size = size_t(8) << 20;
     constexpr size_t blockSize = size / 128;
-    std::thread warming = qv::WarmHeapTop(size);
+    std::jthread warming = qv::WarmHeapTop(size);
     ASSERT_TRUE(warming.joinable());
     std::vector<unsigned char *> blocks;
     for (int i = 0; i < 32; ++i) {

@@ -146,37 +146,21 @@ std::thread &WarmingThread()
     return thread;
 }
 
-// About what the start allocates until the main window's first paint.
-constexpr std::size_t kStartHeap = 14 << 20;
-
-std::thread &HeapWarmingThread()
-{
-    static std::thread thread;
-    return thread;
-}
-
-void Join(std::thread &thread)
-{
-    if (thread.joinable())
-        thread.join();
-}
-
 void EndWarming()
 {
-    Join(WarmingThread());
-    Join(HeapWarmingThread());
+    if (WarmingThread().joinable())
+        WarmingThread().join();
 }
 
 // Runs the work on the warming thread once the work before it is done.
 void Warm(std::function<void()> work)
 {
-    Join(WarmingThread());
+    EndWarming();
     WarmingThread() = std::thread(std::move(work));
 }
 
 void StartWarming()
 {
-    HeapWarmingThread() = WarmHeapTop(kStartHeap);
     // The schema the main window parses as it is made is read meanwhile,
     // once fontconfig has loaded: read beside its load, it slows the load.
     Warm([readSchema = ReadDtdFileAhead(ProgramDtdFileName())] {
@@ -304,6 +288,13 @@ std::optional<QString> ProgramInformation(const QStringList &arguments)
 TSingleInstanceServer *InstanceServer()
 {
     return InstanceServerSlot();
+}
+
+std::jthread WarmStartHeap()
+{
+    // About what the start allocates until the main window's first paint.
+    constexpr std::size_t startHeap = 14 << 20;
+    return WarmHeapTop(startHeap);
 }
 
 int StartProgram(const TMainWindowFactory &createMainWindow)
