@@ -131,6 +131,12 @@ std::jthread WarmHeapTop([[maybe_unused]] std::size_t bytes)
 #endif
 }
 
+TEventLoopChoice::TEventLoopChoice()
+{
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
+}
+
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     // A write to a connection the other end has closed (the server's, through

@@ -107,9 +107,22 @@ void RetainFreedMemory();
 // without the memory, there is no thread (the one returned is not joinable).
 std::jthread WarmHeapTop(std::size_t bytes);
 
-// The font configuration loads while the application object starts: the
-// load is a base constructed before it.
-class TApplication : private TFontConfigurationLoad, public QApplication
+// Chooses Qt's own event loop for the application object made after it,
+// unless the environment already names one (QT_NO_GLIB present, even empty).
+// GLib's loop writes to its wake-up descriptor for every event posted to the
+// thread, Qt's once until the loop next runs, and a window being built posts
+// one for each of its hundreds of controls. Nothing of the program's runs on
+// GLib's loop: its file and colour dialogs are Qt's own, never the desktop's.
+class TEventLoopChoice
+{
+protected:
+    TEventLoopChoice();
+};
+
+// The event loop is chosen first, before any other thread reads the
+// environment; the font configuration loads while the application object
+// starts: the load is a base constructed before it.
+class TApplication : private TEventLoopChoice, private TFontConfigurationLoad, public QApplication
 {
 public:
     TApplication(int &argc, char **argv);

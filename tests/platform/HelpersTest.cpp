@@ -6,6 +6,7 @@
 #include "u_Shortcut.h"
 #include "u_Text.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFile>
 #include <cstdlib>
@@ -250,4 +251,16 @@ TEST(Memory, AWarmedHeapTopIsResidentAndKeepsWhatIsWrittenMeanwhile)
     std::free(untouched);
     for (unsigned char *block : blocks)
         std::free(block);
+}
+
+// The application object runs Qt's own event loop, which writes to its
+// wake-up descriptor once for a burst of posted events, not GLib's, which
+// writes once for each; the test run names no loop of its own.
+TEST(Application, RunsQtsOwnEventLoop)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QT_NO_GLIB"));
+    const QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    ASSERT_NE(dispatcher, nullptr);
+    EXPECT_TRUE(dispatcher->inherits("QEventDispatcherUNIX")) << dispatcher->metaObject()->className();
+    EXPECT_FALSE(dispatcher->inherits("QEventDispatcherGlib")) << dispatcher->metaObject()->className();
 }
