@@ -7,8 +7,10 @@
 #include <QProxyStyle>
 #include <QStyleOption>
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace qv {
 
@@ -93,6 +95,17 @@ bool AlwaysDrawn(QStyle::StandardPixmap icon)
     }
 }
 
+// The buttons of title bars and dock widgets and the tool bars' extension
+// buttons: the style's own drawings, alike for every widget that shows them
+// at one direction and pixel ratio (those of message boxes, files and folders
+// come from the desktop's icon theme, which can change).
+bool AlikeForEveryWidget(QStyle::StandardPixmap icon)
+{
+    return AlwaysDrawn(icon) && icon != QStyle::SP_MessageBoxInformation && icon != QStyle::SP_MessageBoxWarning &&
+           icon != QStyle::SP_MessageBoxCritical && icon != QStyle::SP_MessageBoxQuestion &&
+           icon != QStyle::SP_FileIcon && icon != QStyle::SP_DirIcon;
+}
+
 class TLazyIconStyle : public QProxyStyle
 {
 public:
@@ -108,10 +121,29 @@ public:
         if (option)
             kept = *option;
         return LazyIcon(
-            [style = QPointer<const QProxyStyle>(this), icon, kept, widget = QPointer<const QWidget>(widget)] {
-                return style ? style->baseStyle()->standardIcon(icon, kept ? &*kept : nullptr, widget) : QIcon();
+            [style = QPointer<const TLazyIconStyle>(this), icon, kept, widget = QPointer<const QWidget>(widget)] {
+                return style ? style->Make(icon, kept ? &*kept : nullptr, widget) : QIcon();
             });
     }
+
+private:
+    // Every dock widget has two buttons and every tool bar an extension
+    // button; each kind of their icons is made once.
+    QIcon Make(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const
+    {
+        if (!AlikeForEveryWidget(icon))
+            return baseStyle()->standardIcon(icon, option, widget);
+        const Qt::LayoutDirection direction = option   ? option->direction
+                                              : widget ? widget->layoutDirection()
+                                                       : QGuiApplication::layoutDirection();
+        const qreal ratio = widget ? widget->devicePixelRatioF() : qApp->devicePixelRatio();
+        QIcon &made = m_made[{icon, direction, ratio}];
+        if (made.isNull())
+            made = baseStyle()->standardIcon(icon, option, widget);
+        return made;
+    }
+
+    mutable std::map<std::tuple<StandardPixmap, Qt::LayoutDirection, qreal>, QIcon> m_made;
 };
 
 } // namespace

@@ -6,7 +6,12 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QWidget>
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace qv {
 namespace {
@@ -66,6 +71,54 @@ TEST(LazyIconTest, TheStandardIconsDrawAsTheStyleQtChoseDrawsThem)
         EXPECT_EQ(icon.pixmap(16, 16).toImage(), base.pixmap(16, 16).toImage()) << kind;
         EXPECT_EQ(icon.availableSizes(), base.availableSizes()) << kind;
     }
+}
+
+// Counts the standard icons it is asked to make.
+class TCountingStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const override
+    {
+        ++Made[icon];
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+
+    mutable std::map<StandardPixmap, int> Made;
+};
+
+// Every dock widget shows two buttons and every tool bar an extension button:
+// their icons are made once for all, at each direction, and still drawn as the
+// style draws them; the desktop's icons (folders, message boxes) are asked for
+// anew each time, as the icon theme may have changed.
+TEST(LazyIconTest, TheButtonsIconsAreMadeOnceForEveryWidgetThatShowsThem)
+{
+    auto *counting = new TCountingStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    qApp->setStyle(counting);
+    DeferStandardIcons(*qApp);
+    QStyle *style = QApplication::style();
+    QWidget widget;
+    QStyleOption rightToLeft;
+    rightToLeft.direction = Qt::RightToLeft;
+    for (int i = 0; i < 3; ++i) {
+        for (const QStyle::StandardPixmap kind : {QStyle::SP_DockWidgetCloseButton, QStyle::SP_TitleBarNormalButton,
+                                                  QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_DirIcon}) {
+            const QIcon icon = style->standardIcon(kind, nullptr, &widget);
+            EXPECT_EQ(icon.pixmap(16, 16).toImage(), counting->baseStyle()->standardIcon(kind).pixmap(16, 16).toImage())
+                << kind;
+        }
+        const QIcon mirrored = style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &rightToLeft, &widget);
+        EXPECT_EQ(mirrored.pixmap(16, 16).toImage(),
+                  counting->baseStyle()
+                      ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &rightToLeft)
+                      .pixmap(16, 16)
+                      .toImage());
+    }
+    EXPECT_EQ(counting->Made[QStyle::SP_DockWidgetCloseButton], 1);
+    EXPECT_EQ(counting->Made[QStyle::SP_TitleBarNormalButton], 1);
+    EXPECT_EQ(counting->Made[QStyle::SP_ToolBarHorizontalExtensionButton], 2) << "one for each direction";
+    EXPECT_EQ(counting->Made[QStyle::SP_DirIcon], 3);
 }
 
 } // namespace
