@@ -95,15 +95,24 @@ bool AlwaysDrawn(QStyle::StandardPixmap icon)
     }
 }
 
-// The buttons of title bars and dock widgets and the tool bars' extension
-// buttons: the style's own drawings, alike for every widget that shows them
-// at one direction and pixel ratio (those of message boxes, files and folders
-// come from the desktop's icon theme, which can change).
-bool AlikeForEveryWidget(QStyle::StandardPixmap icon)
+// Of the standard icons every style has, those of message boxes, files and
+// folders come from the desktop's icon theme, which can change; the others
+// (the buttons of title bars and dock widgets, the tool bars' extension
+// buttons) are the style's own drawings, alike for every widget that shows
+// them at one direction and pixel ratio.
+bool FromIconTheme(QStyle::StandardPixmap icon)
 {
-    return AlwaysDrawn(icon) && icon != QStyle::SP_MessageBoxInformation && icon != QStyle::SP_MessageBoxWarning &&
-           icon != QStyle::SP_MessageBoxCritical && icon != QStyle::SP_MessageBoxQuestion &&
-           icon != QStyle::SP_FileIcon && icon != QStyle::SP_DirIcon;
+    switch (icon) {
+    case QStyle::SP_MessageBoxInformation:
+    case QStyle::SP_MessageBoxWarning:
+    case QStyle::SP_MessageBoxCritical:
+    case QStyle::SP_MessageBoxQuestion:
+    case QStyle::SP_FileIcon:
+    case QStyle::SP_DirIcon:
+        return true;
+    default:
+        return false;
+    }
 }
 
 class TLazyIconStyle : public QProxyStyle
@@ -128,10 +137,11 @@ public:
 
 private:
     // Every dock widget has two buttons and every tool bar an extension
-    // button; each kind of their icons is made once.
+    // button; each kind of their icons is made once. Only the
+    // standard icons every style has come here.
     QIcon Make(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const
     {
-        if (!AlikeForEveryWidget(icon))
+        if (FromIconTheme(icon))
             return baseStyle()->standardIcon(icon, option, widget);
         const Qt::LayoutDirection direction = option   ? option->direction
                                               : widget ? widget->layoutDirection()
