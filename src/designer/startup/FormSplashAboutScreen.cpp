@@ -29,19 +29,13 @@ QPointer<TfrmSplashAbout> &SplashSlot()
 
 const QImage &SplashPicture()
 {
-    static const QImage picture = [] {
-        static constexpr unsigned char kCompressed[] = {
+    // The pixels as drawn at build time, read in place: nothing to unpack or
+    // copy before the splash shows.
+    alignas(4) static constexpr unsigned char kPixels[] = {
 #include "SplashPicture.inc"
-        };
-        auto pixels = std::make_unique<QByteArray>(qUncompress(kCompressed, sizeof kCompressed));
-        if (pixels->size() != qsizetype(kSplashSize) * kSplashSize * 4)
-            return QImage();
-        // The picture keeps the pixels as they came out.
-        uchar *bits = reinterpret_cast<uchar *>(pixels->data());
-        return QImage(
-            bits, kSplashSize, kSplashSize, kSplashSize * 4, QImage::Format_RGB32,
-            [](void *owned) { delete static_cast<QByteArray *>(owned); }, pixels.release());
-    }();
+    };
+    static_assert(sizeof kPixels == std::size_t(kSplashSize) * kSplashSize * 4);
+    static const QImage picture(kPixels, kSplashSize, kSplashSize, kSplashSize * 4, QImage::Format_RGB32);
     return picture;
 }
 

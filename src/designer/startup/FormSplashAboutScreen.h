@@ -38,8 +38,8 @@ private:
     void CloseAboutBox();
 };
 
-// The product picture, 340 by 340 pixels, drawn at build time; unpacked once
-// by its first caller of any thread.
+// The product picture, 340 by 340 pixels, drawn at build time and kept in the
+// program's read-only data.
 const QImage &SplashPicture();
 
 // Shows the About box modally with the program file's build number.

@@ -129,17 +129,16 @@ int HandOverToRunningInstance()
 }
 
 // Work the first window waits for that needs no window, done on a thread of
-// its own while the units start and the window is built: the splash needs its
-// picture unpacked, the first text the font list and the families that stand
-// in for the interface font (fontconfig's slowest answer, which every thread
-// shares once it is found; each thread loads the font files themselves
-// again). The preferences are not read yet: the family is the one the
-// Unicode preference gives when it is off, as it is unless an author turns it
-// on. Once the window is built, the same thread loads the picture-format
-// plug-ins while the window shows: the first picture read (a standard picture
-// of the style, as the window's buttons first paint) loads every one of them,
-// and loading them earlier would hold up the window's making, which waits for
-// the plug-in loader's lock.
+// its own while the units start and the window is built: the first text needs
+// the font list and the families that stand in for the interface font
+// (fontconfig's slowest answer, which every thread shares once it is found;
+// each thread loads the font files themselves again). The preferences are not
+// read yet: the family is the one the Unicode preference gives when it is off,
+// as it is unless an author turns it on. Once the window is built, the same
+// thread loads the picture-format plug-ins while the window shows: the first
+// picture read (a standard picture of the style, as the window's buttons first
+// paint) loads every one of them, and loading them earlier would hold up the
+// window's making, which waits for the plug-in loader's lock.
 std::thread &WarmingThread()
 {
     static std::thread thread;
@@ -164,7 +163,6 @@ void StartWarming()
     // The schema the main window parses as it is made is read meanwhile,
     // once fontconfig has loaded: read beside its load, it slows the load.
     Warm([readSchema = ReadDtdFileAhead(ProgramDtdFileName())] {
-        SplashPicture();
         AwaitFontConfiguration();
         QFontDatabase::families();
         QFont interfaceFont = QGuiApplication::font();

@@ -1,7 +1,7 @@
 // Draws the product picture that the splash and the About box show, at
 // build time: the program then has it at once at start-up, without waiting
 // for the fonts its text needs. Writes the picture's pixels (340 by 340,
-// 32-bit RGB), compressed, as the items of a C++ array.
+// 32-bit RGB), as they are, as the items of a C++ array.
 //
 //     qvsplashdrawer <output file>
 
@@ -101,11 +101,10 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QImage picture = DrawSplashPicture();
-    const QByteArray compressed =
-        qCompress(reinterpret_cast<const uchar *>(picture.constBits()), int(picture.sizeInBytes()), 9);
+    const QByteArray pixels(reinterpret_cast<const char *>(picture.constBits()), picture.sizeInBytes());
     QByteArray text;
-    for (qsizetype i = 0; i < compressed.size(); ++i) {
-        text += QByteArray::number(uchar(compressed[i]));
+    for (qsizetype i = 0; i < pixels.size(); ++i) {
+        text += QByteArray::number(uchar(pixels[i]));
         text += (i + 1) % 24 ? "," : ",\n";
     }
     text += '\n';
