@@ -38,9 +38,9 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <stdexcept>
-#include <thread>
 
 namespace qv {
 
@@ -128,34 +128,38 @@ int HandOverToRunningInstance()
     return 1;
 }
 
-// Work the first window waits for that needs no window, done on a thread of
-// its own while the units start and the window is built: the first text needs
-// the font list and the families that stand in for the interface font
-// (fontconfig's slowest answer, which every thread shares once it is found;
-// each thread loads the font files themselves again). The preferences are not
-// read yet: the family is the one the Unicode preference gives when it is off,
-// as it is unless an author turns it on. Once the window is built, the same
-// thread loads the picture-format plug-ins while the window shows: the first
-// picture read (a standard picture of the style, as the window's buttons first
-// paint) loads every one of them, and loading them earlier would hold up the
-// window's making, which waits for the plug-in loader's lock.
-std::thread &WarmingThread()
+// Work the first window waits for that needs no window, done on the font
+// configuration's thread once it has loaded, while the units start and the
+// window is built: the first text needs the font list and the families that
+// stand in for the interface font (fontconfig's slowest answer, which every
+// thread shares once it is found; each thread loads the font files themselves
+// again). The preferences are not read yet: the family is the one the Unicode
+// preference gives when it is off, as it is unless an author turns it on.
+// Once the window is built, the same thread loads the picture-format plug-ins
+// while the window shows: the first picture read (a standard picture of the
+// style, as the window's buttons first paint) loads every one of them, and
+// loading them earlier would hold up the window's making, which waits for the
+// plug-in loader's lock.
+std::future<void> &Warming()
 {
-    static std::thread thread;
-    return thread;
+    static std::future<void> warming;
+    return warming;
 }
 
 void EndWarming()
 {
-    if (WarmingThread().joinable())
-        WarmingThread().join();
+    if (Warming().valid()) {
+        Warming().wait();
+        Warming() = std::future<void>();
+    }
 }
 
-// Runs the work on the warming thread once the work before it is done.
+// Runs the work on the font configuration's thread once the work before it
+// is done.
 void Warm(std::function<void()> work)
 {
     EndWarming();
-    WarmingThread() = std::thread(std::move(work));
+    Warming() = AfterFontConfiguration(std::move(work));
 }
 
 void StartWarming()
@@ -163,7 +167,6 @@ void StartWarming()
     // The schema the main window parses as it is made is read meanwhile,
     // once fontconfig has loaded: read beside its load, it slows the load.
     Warm([readSchema = ReadDtdFileAhead(ProgramDtdFileName())] {
-        AwaitFontConfiguration();
         QFontDatabase::families();
         QFont interfaceFont = QGuiApplication::font();
         interfaceFont.setFamily(UIFontFamily(false));
