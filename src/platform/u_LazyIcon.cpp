@@ -68,38 +68,8 @@ private:
     std::shared_ptr<TIconToBe> m_icon;
 };
 
-// The standard icons every style has: those of title bars, dock widgets,
-// tool bars' extension buttons, message boxes, files and folders.
-bool AlwaysDrawn(QStyle::StandardPixmap icon)
-{
-    switch (icon) {
-    case QStyle::SP_TitleBarMinButton:
-    case QStyle::SP_TitleBarMaxButton:
-    case QStyle::SP_TitleBarCloseButton:
-    case QStyle::SP_TitleBarNormalButton:
-    case QStyle::SP_TitleBarShadeButton:
-    case QStyle::SP_TitleBarUnshadeButton:
-    case QStyle::SP_TitleBarContextHelpButton:
-    case QStyle::SP_DockWidgetCloseButton:
-    case QStyle::SP_ToolBarHorizontalExtensionButton:
-    case QStyle::SP_ToolBarVerticalExtensionButton:
-    case QStyle::SP_MessageBoxInformation:
-    case QStyle::SP_MessageBoxWarning:
-    case QStyle::SP_MessageBoxCritical:
-    case QStyle::SP_MessageBoxQuestion:
-    case QStyle::SP_FileIcon:
-    case QStyle::SP_DirIcon:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Of the standard icons every style has, those of message boxes, files and
-// folders come from the desktop's icon theme, which can change; the others
-// (the buttons of title bars and dock widgets, the tool bars' extension
-// buttons) are the style's own drawings, alike for every widget that shows
-// them at one direction and pixel ratio.
+// folders come from the desktop's icon theme, which can change.
 bool FromIconTheme(QStyle::StandardPixmap icon)
 {
     switch (icon) {
@@ -113,6 +83,34 @@ bool FromIconTheme(QStyle::StandardPixmap icon)
     default:
         return false;
     }
+}
+
+// The others are the style's own drawings (the buttons of title bars and dock
+// widgets, the tool bars' extension buttons), alike for every widget that
+// shows them at one direction and pixel ratio.
+bool StyleDrawn(QStyle::StandardPixmap icon)
+{
+    switch (icon) {
+    case QStyle::SP_TitleBarMinButton:
+    case QStyle::SP_TitleBarMaxButton:
+    case QStyle::SP_TitleBarCloseButton:
+    case QStyle::SP_TitleBarNormalButton:
+    case QStyle::SP_TitleBarShadeButton:
+    case QStyle::SP_TitleBarUnshadeButton:
+    case QStyle::SP_TitleBarContextHelpButton:
+    case QStyle::SP_DockWidgetCloseButton:
+    case QStyle::SP_ToolBarHorizontalExtensionButton:
+    case QStyle::SP_ToolBarVerticalExtensionButton:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The standard icons every style has.
+bool AlwaysDrawn(QStyle::StandardPixmap icon)
+{
+    return StyleDrawn(icon) || FromIconTheme(icon);
 }
 
 class TLazyIconStyle : public QProxyStyle
