@@ -292,4 +292,87 @@ TEST_F(QueryRoadTest, AQueryBuiltTestedAndSavedInTheBuilderIsWhatTheReopenedRepo
     EXPECT_TRUE(store.readAll().contains("Loop2"));
 }
 
+// A report whose query an older version stored (the query tag holding the
+// builder's definition, its options as the tag's attributes): the builder
+// shows that query, Save without a change leaves the report's query as it
+// was, and a change is saved in the current form with every option.
+TEST_F(QueryRoadTest, AnOlderStoredQueryShowsInTheBuilderAndStaysUntilTheAuthorChangesIt)
+{
+    const QString file = Folder + QStringLiteral("/older.qvr");
+    ASSERT_NO_FATAL_FAILURE(CopyAsReportFile(test::FixturesFolder() + QStringLiteral("/reports/older-query.qvr"), file));
+    const auto openQuery = [](TfrmQVReportBuilder &w) {
+        ClickMenuItem(w.menuBar()->findChild<QMenu *>(QStringLiteral("miReport")),
+                      w.Action(QStringLiteral("acReportQuery")));
+    };
+    const QString options = QStringLiteral(" username=\"dom\\reader\" password=\"secret\" MaxRows=\"500\" "
+                                           "BlockFactor=\"10\" Timeout=\"30\" cachedafter=\"01/02/2024\" "
+                                           "cachedwithin=\"#CreateTimeSpan(0,1,30,0)#\"");
+
+    std::vector<TQueryView> shown;
+    QStringList shownOptions;
+    QList<int> results;
+    QString before;
+    QString afterUnchanged;
+    bool modifiedAfterUnchanged = true;
+    TRun run;
+    run.Answer = [&](const TModalRequest &request) {
+        auto *found = dynamic_cast<TfrmQueryBuilder *>(request.Dialog);
+        if (!found)
+            return int(mrOk);
+        TfrmQueryBuilder &form = *found;
+        form.show();
+        shown.push_back(ViewOf(form));
+        shownOptions << QueryOptionAttributes(QueryOptions());
+        // The second time the author adds a column before saving.
+        if (shown.size() == 2)
+            PickField(form, QStringLiteral("Customers"), QStringLiteral("CustomerID"));
+        Click(form.btnSave);
+        results << form.result();
+        return form.result();
+    };
+    run.Steps = {[&before](TfrmQVReportBuilder &) { before = ActiveReport()->QueryXml(); },
+                 openQuery,
+                 [&](TfrmQVReportBuilder &) {
+                     afterUnchanged = ActiveReport()->QueryXml();
+                     modifiedAfterUnchanged = ActiveReport()->IsModified();
+                 },
+                 openQuery,
+                 [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_S, Qt::ControlModifier); },
+                 Exit};
+    EXPECT_EQ(Start({file}, run), 0);
+
+    // Both times the stored query, and no message on the way.
+    EXPECT_EQ(WithoutWaits(run.Shown), (QStringList{QStringLiteral("Query Builder - ReportQuery"),
+                                                    QStringLiteral("Query Builder - ReportQuery")}));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].Boxes, QStringList{QStringLiteral("Customers")});
+    EXPECT_EQ(shown[0].Sql, QStringLiteral("SELECT Customers.Name\r\nFROM Customers"));
+    EXPECT_EQ(shownOptions, (QStringList{options, options}));
+    // Unchanged: nothing to take back, the query as it was.
+    EXPECT_EQ(results, (QList<int>{int(mrCancel), int(mrOk)}));
+    EXPECT_TRUE(before.contains(QLatin1String("<querydefinition"))) << before.toStdString();
+    EXPECT_EQ(afterUnchanged, before);
+    EXPECT_FALSE(modifiedAfterUnchanged);
+
+    // Changed: the current form, the options in the query tag and in the
+    // definition, the new column in the SQL and among the fields.
+    ParseDtdFile(ProgramFolder() + QStringLiteral("/QVReport.dtd"), DTDElementList());
+    LoadComponentPropertyMappings();
+    TXMLDocument document;
+    const std::unique_ptr<TQVReport> saved(OpenReportFile(document, file, nullptr, nullptr));
+    ASSERT_NE(saved, nullptr);
+    const QString query = saved->QueryXml();
+    EXPECT_FALSE(query.contains(QLatin1String("querydefinition"))) << query.toStdString();
+    EXPECT_TRUE(query.contains(QStringLiteral("<qvquery name=\"ReportQuery\" datasource=\"Road\"") + options + u'>'))
+        << query.toStdString();
+    TQueryFunctionValues values;
+    ReadQueryFunction(query, values);
+    EXPECT_EQ(values.ServerName, QStringLiteral("Loop"));
+    EXPECT_EQ(values.DataSource, kRoadDataSource);
+    EXPECT_TRUE(values.QueryDefinition.startsWith(QLatin1String("<querydef"))) << values.QueryDefinition.toStdString();
+    EXPECT_EQ(values.OptionAttributes, options);
+    EXPECT_TRUE(values.Sql.contains(QLatin1String("CustomerID"))) << values.Sql.toStdString();
+    EXPECT_EQ(ElementNames(*saved, rkField), (QStringList{QStringLiteral("Name"), QStringLiteral("CustomerID")}));
+}
+
 } // namespace

@@ -952,3 +952,105 @@ TEST_F(ReportFilesTest, ASubreportOpensBesideItsMasterWhichMustHaveANameFirst)
     EXPECT_EQ(missing.Shown, QStringList{QStringLiteral("Subreport definition not found.")});
     EXPECT_EQ(Window->tsMDITabs->count(), 2);
 }
+
+// A label with the style "Title" (a colour and bold) and its own mode, fill,
+// alignment, size and font: however the window opens the report, and after
+// a reload, the inspector shows the label's own values and a save writes
+// them, the same text each time.
+TEST_F(ReportFilesTest, AStyledElementKeepsItsOwnFormattingHoweverTheReportOpens)
+{
+    struct TWay
+    {
+        const char *Name;
+        std::function<void(const QString &file)> Open;
+    };
+    const std::vector<TWay> ways = {
+        {"Open",
+         [this](const QString &file) {
+             TScript script;
+             script.Files = {file};
+             Trigger("acOpen", script);
+         }},
+        {"Recent Files",
+         [this](const QString &file) {
+             Window->Areas().Files->mruRecentFiles.Add(file);
+             Window->Areas().Files->RefreshRecentFilesMenu();
+             QAction *entry = Window->groupRecentFiles->actions().value(0);
+             ASSERT_NE(entry, nullptr);
+             entry->trigger();
+         }},
+        {"drop",
+         [this](const QString &file) {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(file)});
+             QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(Window.get(), &enter);
+             QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(Window.get(), &drop);
+         }},
+        {"command line",
+         [this](const QString &file) {
+             SetProgramArguments(QStringList{file});
+             TScript script;
+             const auto answering = script.Answer();
+             Window->FirstUpTimerTimer();
+         }},
+        {"another start",
+         [this](const QString &file) {
+             Window->findChild<THandOverReceiver *>()->Receive(file);
+             QCoreApplication::processEvents();
+         }},
+    };
+    // The rows of the label once it is clicked, as the inspector shows them.
+    const QStringList rows{QStringLiteral("mode"),     QStringLiteral("backcolor"), QStringLiteral("forecolor"),
+                           QStringLiteral("textAlignment"), QStringLiteral("size"), QStringLiteral("fontName"),
+                           QStringLiteral("isBold")};
+    const auto shown = [this, &rows] {
+        TQVReport *report = Window->ActiveDocumentReport();
+        auto *label = report ? dynamic_cast<TReportComponent *>(report->FindComponent(QStringLiteral("Heading")))
+                             : nullptr;
+        if (!label)
+            return QStringLiteral("no label");
+        QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
+        QStringList values;
+        for (const QString &name : rows) {
+            const PVirtualNode row = test::PropertyRow(*Window, name);
+            values << name + QLatin1Char('=') + (row ? Window->vstProperties->GetText(row, 1) : QStringLiteral("-"));
+        }
+        return values.join(QStringLiteral(", "));
+    };
+    const QString own = QStringLiteral("mode=Opaque, backcolor=#FFFF00, forecolor=#000080, textAlignment=Center, "
+                                       "size=20, fontName=Serif, isBold=True");
+    const auto save = [this] {
+        TScript script;
+        Trigger("acSave", script);
+        EXPECT_TRUE(script.Shown.isEmpty()) << script.Shown.join(QLatin1Char('|')).toStdString();
+        return SavedText(Window->ActiveDocumentReport()->FileName());
+    };
+
+    QString first;
+    for (const TWay &way : ways) {
+        SCOPED_TRACE(way.Name);
+        const QString file = CopyReportFile(QStringLiteral("styled-title.xml"),
+                                            QStringLiteral("%1.qvr").arg(QString::fromLatin1(way.Name)));
+        ASSERT_NO_FATAL_FAILURE(way.Open(file));
+        ASSERT_NE(Window->ActiveDocumentReport(), nullptr);
+        ASSERT_EQ(Window->ActiveDocumentReport()->FileName(), file);
+        EXPECT_EQ(shown(), own);
+        const QString opened = save();
+        for (const char *value : {"mode=\"Opaque\"", "backcolor=\"#FFFF00\"", "textAlignment=\"Center\"",
+                                  "fontName=\"Serif\"", "size=\"20\""})
+            EXPECT_TRUE(opened.contains(QLatin1String(value))) << value;
+        if (first.isEmpty())
+            first = opened;
+        EXPECT_EQ(opened, first);
+
+        // Reloaded from the saved file: the same values, the same text.
+        TScript reload;
+        Trigger("acReloadReport", reload);
+        EXPECT_EQ(shown(), own);
+        EXPECT_EQ(save(), opened);
+        TScript close;
+        Trigger("acCloseAll", close);
+    }
+}

@@ -352,11 +352,14 @@ struct TOwnStyleValue
 // Applying a style sets every attribute it reaches; an element's values of
 // its own must stand afterwards. These are the non-empty values, in the
 // element's XML, of the attributes the style reaches that isOwn accepts
-// (given the attribute, the element's value and the style's value).
+// (given the attribute, the element's value and the value the style gives
+// it: its chain's, or for a property the vocabulary's default where no
+// style of the chain sets one).
 std::vector<TOwnStyleValue>
 OwnStyleValues(const TReportComponent *element, const TXMLElement *style,
                const std::function<bool(const QString &, const QString &, const QString &)> &isOwn);
-// The element's values that differ from what the style sets.
+// The element's values that differ from what the style gives it, also
+// where the style leaves the attribute to the vocabulary's default.
 std::vector<TOwnStyleValue> ValuesDifferingFromStyle(const TReportComponent *element, const TXMLElement *style);
 // Gives the element the values again, in its XML and its control, with
 // undo records when asked.

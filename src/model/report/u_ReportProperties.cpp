@@ -729,6 +729,7 @@ OwnStyleValues(const TReportComponent *element, const TXMLElement *style,
     if (!element || !style)
         return values;
     const TStyleChain chain = TStyleChain::FromStyle(FindOwnerReport(element), style);
+    const TXMLElement *box = FindElementByName(QStringLiteral("box"), element->Element());
     const auto keep = [&](const QString &name, int number, const QString &styleValue) {
         const TXMLAttribute *own = FindElementAttribute(name, element->Element());
         if (own && !own->Value.isEmpty() && isOwn(name, own->Value, styleValue))
@@ -739,15 +740,16 @@ OwnStyleValues(const TReportComponent *element, const TXMLElement *style,
             keep(attribute->Name, -1, chain.Value(attribute->Name));
         for (const TStyleElementProperty &property : StyleElementProperties(attribute->Name))
             keep(property.MappingName, property.Number,
-                 chain.Value(QString::fromLatin1(StyleAttributeOf(property.Number))));
+                 InheritedValue(box, QString::fromLatin1(StyleAttributeOf(property.Number)), chain,
+                                element->GetTagName()));
     }
     return values;
 }
 
 std::vector<TOwnStyleValue> ValuesDifferingFromStyle(const TReportComponent *element, const TXMLElement *style)
 {
-    return OwnStyleValues(element, style, [](const QString &, const QString &value, const QString &styleValue) {
-        return !styleValue.isEmpty() && value != styleValue;
+    return OwnStyleValues(element, style, [](const QString &name, const QString &value, const QString &styleValue) {
+        return !SameStyleValue(name, value, styleValue);
     });
 }
 
