@@ -640,10 +640,15 @@ void TfrmQueryBuilder::btnSaveClick()
         done(mrOk);
         return;
     }
+    // A query the author did not change stays as the report holds it, also
+    // one this window could not show: only the author empties a query.
+    if (!IsQueryModified()) {
+        done(DataSourceReplaced || ParametersEdited ? mrOk : mrCancel);
+        return;
+    }
     QString statement = Model().SqlText();
     if (statement.trimmed().isEmpty()) {
-        if (IsQueryModified() &&
-            MessageDlg(TranslateText(QStringLiteral("You have modified this query and it is now empty.  Do you want "
+        if (MessageDlg(TranslateText(QStringLiteral("You have modified this query and it is now empty.  Do you want "
                                                     "to remove the query from this report?\r\r(This will not delete "
                                                     "your fields, it will simply remove the query.)")),
                        mtConfirmation, {mbOK, mbCancel}) != mrOk)
@@ -651,10 +656,6 @@ void TfrmQueryBuilder::btnSaveClick()
         Model().SetSqlText(QString());
         Q_EMIT Model().QueryChanged();
         done(mrOk);
-        return;
-    }
-    if (!IsQueryModified()) {
-        done(DataSourceReplaced || ParametersEdited ? mrOk : mrCancel);
         return;
     }
     if (cbSelectedDataSource->currentText().isEmpty()) {
@@ -885,7 +886,9 @@ bool TfrmQueryBuilder::Execute(TQueryBuilderRequest &request)
         form->seAdvanced->setText(values.AdvancedCode);
         form->m_showingAdvanced = false;
         form->SetModeIndex(1);
-        form->AdvancedEdited = true;
+        // A stored visual query shown here without profiles is not the
+        // author's code: it stays visual unless they write some.
+        form->AdvancedEdited = values.Advanced;
         form->edQueryObject->setText(values.ReturnVariable);
     }
 
@@ -926,8 +929,14 @@ bool TfrmQueryBuilder::Execute(TQueryBuilderRequest &request)
     values.DataSource = form->DataSourceName;
     values.UserName = form->DataSourceUserName;
     values.Password = form->DataSourcePassword;
-    values.QueryDefinition = form->Model().SaveQueryDef();
-    values.Sql = form->Model().SqlText();
+    // A stored query the window could not show and the author left alone
+    // is handed back as it came.
+    const bool unshown =
+        !form->IsQueryModified() && form->Model().SqlText().trimmed().isEmpty() && !values.Sql.trimmed().isEmpty();
+    if (!unshown) {
+        values.QueryDefinition = form->Model().SaveQueryDef();
+        values.Sql = form->Model().SqlText();
+    }
     values.Advanced = form->ModeIndex() == 1 && form->AdvancedEdited;
     if (values.Advanced) {
         values.AdvancedCode = form->seAdvanced->text();

@@ -299,7 +299,8 @@ TEST_F(QueryRoadTest, AQueryBuiltTestedAndSavedInTheBuilderIsWhatTheReopenedRepo
 TEST_F(QueryRoadTest, AnOlderStoredQueryShowsInTheBuilderAndStaysUntilTheAuthorChangesIt)
 {
     const QString file = Folder + QStringLiteral("/older.qvr");
-    ASSERT_NO_FATAL_FAILURE(CopyAsReportFile(test::FixturesFolder() + QStringLiteral("/reports/older-query.qvr"), file));
+    ASSERT_NO_FATAL_FAILURE(
+        CopyAsReportFile(test::FixturesFolder() + QStringLiteral("/reports/older-query.qvr"), file));
     const auto openQuery = [](TfrmQVReportBuilder &w) {
         ClickMenuItem(w.menuBar()->findChild<QMenu *>(QStringLiteral("miReport")),
                       w.Action(QStringLiteral("acReportQuery")));
@@ -365,12 +366,15 @@ TEST_F(QueryRoadTest, AnOlderStoredQueryShowsInTheBuilderAndStaysUntilTheAuthorC
     EXPECT_FALSE(query.contains(QLatin1String("querydefinition"))) << query.toStdString();
     EXPECT_TRUE(query.contains(QStringLiteral("<qvquery name=\"ReportQuery\" datasource=\"Road\"") + options + u'>'))
         << query.toStdString();
+    TQueryFunctionValues older;
+    ReadQueryFunction(before, older);
+    EXPECT_FALSE(older.OptionAttributes.isEmpty());
     TQueryFunctionValues values;
     ReadQueryFunction(query, values);
     EXPECT_EQ(values.ServerName, QStringLiteral("Loop"));
     EXPECT_EQ(values.DataSource, kRoadDataSource);
     EXPECT_TRUE(values.QueryDefinition.startsWith(QLatin1String("<querydef"))) << values.QueryDefinition.toStdString();
-    EXPECT_EQ(values.OptionAttributes, options);
+    EXPECT_EQ(values.OptionAttributes, older.OptionAttributes);
     EXPECT_TRUE(values.Sql.contains(QLatin1String("CustomerID"))) << values.Sql.toStdString();
     EXPECT_EQ(ElementNames(*saved, rkField), (QStringList{QStringLiteral("Name"), QStringLiteral("CustomerID")}));
 }

@@ -1002,13 +1002,13 @@ TEST_F(ReportFilesTest, AStyledElementKeepsItsOwnFormattingHoweverTheReportOpens
          }},
     };
     // The rows of the label once it is clicked, as the inspector shows them.
-    const QStringList rows{QStringLiteral("mode"),     QStringLiteral("backcolor"), QStringLiteral("forecolor"),
-                           QStringLiteral("textAlignment"), QStringLiteral("size"), QStringLiteral("fontName"),
+    const QStringList rows{QStringLiteral("mode"),          QStringLiteral("backcolor"), QStringLiteral("forecolor"),
+                           QStringLiteral("textAlignment"), QStringLiteral("size"),      QStringLiteral("fontName"),
                            QStringLiteral("isBold")};
     const auto shown = [this, &rows] {
         TQVReport *report = Window->ActiveDocumentReport();
-        auto *label = report ? dynamic_cast<TReportComponent *>(report->FindComponent(QStringLiteral("Heading")))
-                             : nullptr;
+        auto *label =
+            report ? dynamic_cast<TReportComponent *>(report->FindComponent(QStringLiteral("Heading"))) : nullptr;
         if (!label)
             return QStringLiteral("no label");
         QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());

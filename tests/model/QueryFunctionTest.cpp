@@ -207,8 +207,11 @@ TEST_F(QueryFunctionTest, OlderQueryTagGivesItsSourceServerAndSql)
     EXPECT_EQ(values.DataSource, QStringLiteral("sales"));
     EXPECT_EQ(values.ServerName, QStringLiteral("Local"));
     EXPECT_EQ(values.Sql, QStringLiteral("SELECT name, amount\r\nFROM sales WHERE a = 'x\\y'"));
-    // The builder reads only its own definition document.
-    EXPECT_TRUE(values.QueryDefinition.isEmpty());
+    // The definition as the builder reads it, with the tag's options (none).
+    EXPECT_EQ(values.QueryDefinition,
+              QStringLiteral("<querydef><generatedsql>SELECT name, amount&#13;&#10;FROM sales WHERE a = "
+                             "'x\\\\y'</generatedsql><queryoptions/></querydef>"));
+    EXPECT_TRUE(values.OptionAttributes.isEmpty());
 
     // A query tag without a definition names what it names, and no SQL.
     TQueryFunctionValues bare;
@@ -217,6 +220,48 @@ TEST_F(QueryFunctionTest, OlderQueryTagGivesItsSourceServerAndSql)
     EXPECT_EQ(bare.QueryName, QStringLiteral("q"));
     EXPECT_EQ(bare.ServerName, QStringLiteral("kept"));
     EXPECT_TRUE(bare.Sql.isEmpty());
+}
+
+// The older tag's options, in any letter case, reach the definition's
+// options, where the builder reads them; the definition's own options win.
+TEST_F(QueryFunctionTest, OlderQueryTagGivesTheDefinitionItsOptions)
+{
+    struct TCase
+    {
+        const char *Name;
+        const char *Tag;        // the query tag's attributes
+        const char *Definition; // the definition's attributes and children
+        const char *Options;    // the options the definition then holds
+        const char *Attributes; // and the option attributes read from them
+    };
+    const TCase cases[] = {
+        {"every option",
+         R"( username="dom\reader" password="a&amp;b" MaxRows="500" BlockFactor="10" Timeout="30" )"
+         R"(cachedafter="01/02/2024" cachedwithin="#CreateTimeSpan(1, 2,30,0)#")",
+         R"( type="Select Query"><generatedsql>SELECT 1</generatedsql>)",
+         R"(<queryoptions UserName="dom\\reader" Password="a&amp;b" MaxRows="500" BlockFactor="10" Timeout="30" )"
+         R"(CachedAfter="01/02/2024" Days="1" Hours="2" Minutes="30" Seconds="0"/>)",
+         R"( UserName="dom\reader" Password="a&b" MaxRows="500" BlockFactor="10" Timeout="30" )"
+         R"(CachedAfter="01/02/2024" cachedwithin="#CreateTimeSpan(1,2,30,0)#")"},
+        {"names in other letter cases", R"( USERNAME="sa" maxrows="5")", ">",
+         R"(<queryoptions UserName="sa" MaxRows="5"/>)", R"( UserName="sa" MaxRows="5")"},
+        {"a number the builder cannot hold", R"( MaxRows="#url.rows#" Timeout="9")", ">",
+         R"(<queryoptions Timeout="9"/>)", R"( Timeout="9")"},
+        {"the definition's own options", R"( MaxRows="500")", R"(><queryoptions MaxRows="7"/>)",
+         R"(<queryoptions MaxRows="7"/>)", R"( MaxRows="7")"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TQueryFunctionValues values;
+        ReadQueryFunction(Function(QStringLiteral("<qvquery name=\"ReportQuery\" datasource=\"sales\"%1>"
+                                                  "<querydefinition%2</querydefinition></qvquery>")
+                                       .arg(QString::fromUtf8(c.Tag), QString::fromUtf8(c.Definition))),
+                          values);
+        EXPECT_TRUE(values.QueryDefinition.startsWith(QLatin1String("<querydef")));
+        EXPECT_TRUE(values.QueryDefinition.endsWith(QString::fromUtf8(c.Options) + QStringLiteral("</querydef>")))
+            << values.QueryDefinition.toStdString();
+        EXPECT_EQ(values.OptionAttributes, QString::fromUtf8(c.Attributes));
+    }
 }
 
 TEST_F(QueryFunctionTest, BlankTextOnlyClearsTheAdvancedFlag)

@@ -139,6 +139,32 @@ TEST_F(QueryBuilderWindowTest, WithoutProfilesTheWindowOpensOnTheAdvancedCode)
     EXPECT_EQ(code, request.Values.AdvancedCode);
 }
 
+// Without profiles a stored visual query cannot be shown: Save leaves it
+// to the report as it is, until the author writes code of their own.
+TEST_F(QueryBuilderWindowTest, WithoutProfilesAStoredVisualQueryStaysUnlessTheAuthorWritesCode)
+{
+    Clean();
+    request.Values.QueryDefinition = QStringLiteral("<querydef/>");
+    request.Values.Sql = QStringLiteral("SELECT Name FROM Customers");
+    request.Values.ReturnVariable = QStringLiteral("ReportQuery");
+    const TQueryFunctionValues stored = request.Values;
+    EXPECT_FALSE(Open([](TfrmQueryBuilder &form) -> std::optional<int> {
+        form.btnSave->click();
+        return std::nullopt;
+    }));
+    EXPECT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(request.Values.Advanced);
+    EXPECT_EQ(request.Values.Sql, stored.Sql);
+
+    EXPECT_TRUE(Open([](TfrmQueryBuilder &form) -> std::optional<int> {
+        form.seAdvanced->setText(QStringLiteral("<qvquery name=\"ReportQuery\">SELECT 1</qvquery>"));
+        form.btnSave->click();
+        return std::nullopt;
+    }));
+    EXPECT_TRUE(request.Values.Advanced);
+    EXPECT_EQ(request.Values.AdvancedCode, QStringLiteral("<qvquery name=\"ReportQuery\">SELECT 1</qvquery>"));
+}
+
 TEST_F(QueryBuilderWindowTest, AStoredQueryOnAnUnknownServerAsksForAnother)
 {
     request.Values.ServerName = QStringLiteral("Gone");
@@ -599,7 +625,8 @@ TEST_F(QueryBuilderWindowTest, SaveOnAnEmptiedQueryAsksWhetherToRemoveIt)
     const TCase cases[] = {
         {"emptied, removal confirmed", true, mrOk, true, mrOk},
         {"emptied, removal cancelled", true, mrCancel, true, mrNone},
-        {"empty from the start", false, mrOk, false, mrOk},
+        // Nothing changed, nothing to take back.
+        {"empty from the start", false, mrOk, false, mrCancel},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -627,7 +654,7 @@ TEST_F(QueryBuilderWindowTest, SaveOnAnEmptiedQueryAsksWhetherToRemoveIt)
         if (c.Result == mrOk) {
             EXPECT_EQ(request.Values.Sql, QString());
         } else {
-            EXPECT_EQ(sql, QString()) << "the window stays on the emptied query";
+            EXPECT_EQ(sql, QString()) << "the window stays on the query as it is";
         }
     }
 }

@@ -11,6 +11,8 @@
 
 #include <pugixml.hpp>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <iterator>
 
@@ -132,16 +134,67 @@ QString GeneratedSqlOf(const pugi::xml_node &definition)
     return UndoDoubledBackslashes(XmlString(definition.child("generatedsql").text().get()).trimmed());
 }
 
+// The query tag's options as the definition's "queryoptions" element
+// holds them: the tag's names in any letter case, the caching span of
+// "cachedwithin" as its four numbers, backslashes doubled as in every
+// attribute of the definition. A number the builder cannot hold is left
+// out.
+void AppendQueryOptions(const pugi::xml_node &query, pugi::xml_node definition)
+{
+    static const std::pair<const char *, const char *> texts[] = {
+        {"username", "UserName"}, {"password", "Password"}, {"cachedafter", "CachedAfter"}};
+    static const std::pair<const char *, const char *> numbers[] = {
+        {"maxrows", "MaxRows"}, {"blockfactor", "BlockFactor"}, {"timeout", "Timeout"}};
+    static const char *const spanNames[] = {"Days", "Hours", "Minutes", "Seconds"};
+    static const QRegularExpression span(
+        QStringLiteral("CreateTimeSpan\\s*\\(\\s*(-?\\d+)\\s*,\\s*(-?\\d+)\\s*,\\s*(-?\\d+)\\s*,\\s*(-?\\d+)\\s*\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    pugi::xml_node options = definition.append_child("queryoptions");
+    const auto set = [&options](const char *name, const QString &value) {
+        options.append_attribute(name).set_value(
+            QString(value).replace(u'\\', QLatin1String("\\\\")).toUtf8().constData());
+    };
+    for (const pugi::xml_attribute &attribute : query.attributes()) {
+        const QString name = XmlString(attribute.name()).toLower();
+        const QString value = XmlString(attribute.value());
+        for (const auto &[tagName, optionName] : texts)
+            if (name == QLatin1StringView(tagName))
+                set(optionName, value);
+        for (const auto &[tagName, optionName] : numbers)
+            if (const std::optional<int> number = TryStrToInt(value); number && name == QLatin1StringView(tagName))
+                set(optionName, QString::number(*number));
+        if (name != u"cachedwithin")
+            continue;
+        if (const QRegularExpressionMatch match = span.match(value); match.hasMatch())
+            for (int part = 0; part < 4; ++part)
+                set(spanNames[part], match.captured(part + 1));
+    }
+}
+
 // The form older versions wrote: the query tag itself, naming its data
-// source and server and holding the builder's SQL in its definition.
+// source and server, with its options as attributes, and holding the
+// builder's definition under another name. The definition is handed on as
+// the builder reads it, with the tag's options when it has none of its own.
 void ReadOlderQueryTag(const pugi::xml_node &query, TQueryFunctionValues &values)
 {
     for (const auto &[attributeName, value] :
          {std::pair{"name", &values.QueryName}, {"datasource", &values.DataSource}, {"server", &values.ServerName}})
         if (const QString text = XmlString(query.attribute(attributeName).value()); !text.isEmpty())
             *value = text;
-    if (const pugi::xml_node definition = query.child("querydefinition"))
-        values.Sql = GeneratedSqlOf(definition);
+    const pugi::xml_node older = query.child("querydefinition");
+    if (!older)
+        return;
+    values.Sql = GeneratedSqlOf(older);
+    pugi::xml_document document;
+    pugi::xml_node definition = document.append_child("querydef");
+    for (const pugi::xml_attribute &attribute : older.attributes())
+        definition.append_copy(attribute);
+    for (const pugi::xml_node &child : older.children())
+        definition.append_copy(child);
+    if (!definition.child("queryoptions"))
+        AppendQueryOptions(query, definition);
+    values.OptionAttributes = ReadOptionAttributes(definition.child("queryoptions"));
+    values.QueryDefinition = NodeXmlText(definition);
 }
 
 } // namespace

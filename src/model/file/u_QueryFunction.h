@@ -26,7 +26,8 @@ QStringList WriteQueryFunction(const TQueryFunctionValues &values);
 // the server tag, the SQL of a visual query from its query tag); a blank
 // text only clears the advanced flag. The form older versions wrote, a
 // query tag holding a "querydefinition", gives its name, data source,
-// server and SQL. A text that is not well-formed raises.
+// server and SQL, and its definition as the builder reads it, with the
+// tag's options when it holds none. A text that is not well-formed raises.
 void ReadQueryFunction(const QString &text, TQueryFunctionValues &values);
 
 // The SQL a query definition holds, without the white space the writer
