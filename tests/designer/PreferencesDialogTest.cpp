@@ -161,6 +161,39 @@ TEST_F(PreferencesDialogTest, LengthsShowTheChosenUnitAndKeepTheirPoints)
     EXPECT_EQ(GlobalMeasurementUnit, muDPI);
 }
 
+// Four different values, so that a field read or stored for another margin
+// shows.
+TEST_F(PreferencesDialogTest, EachMarginIsShownAndStoredThroughItsOwnField)
+{
+    const struct
+    {
+        TVTPropertyMeasurement *TfrmPreferences::*Field;
+        int Setting;
+        int Stored;
+        int Typed;
+    } margins[] = {{&TfrmPreferences::edTopMargin, siDefaultTopMargin, 11, 21},
+                   {&TfrmPreferences::edBottomMargin, siDefaultBottomMargin, 12, 22},
+                   {&TfrmPreferences::edLeftMargin, siDefaultLeftMargin, 13, 23},
+                   {&TfrmPreferences::edRightMargin, siDefaultRightMargin, 14, 24}};
+    QList<int> stored, typed, shown, storedAfterOk;
+    for (const auto &margin : margins) {
+        SetSetting(margin.Setting, margin.Stored);
+        stored << margin.Stored;
+        typed << margin.Typed;
+    }
+    Run([&](TfrmPreferences &form) {
+        for (const auto &margin : margins) {
+            shown << (form.*margin.Field)->Value();
+            (form.*margin.Field)->SetValue(margin.Typed);
+        }
+        return PressOk(form);
+    });
+    for (const auto &margin : margins)
+        storedAfterOk << GetSetting(margin.Setting).toInt();
+    EXPECT_EQ(shown, stored);        // top, bottom, left, right
+    EXPECT_EQ(storedAfterOk, typed); // top, bottom, left, right
+}
+
 TEST_F(PreferencesDialogTest, PromptBoxesStoreTheDontAskValuesAndDefaultsTickThemAgain)
 {
     const auto dontAsk = [] {

@@ -7,6 +7,7 @@
 #include "FormXMLElementEditor.h"
 #include "ModelTestUtils.h"
 #include "ReportTestSupport.h"
+#include "u_ReportBand.h"
 #include "u_ReportGroup.h"
 #include "u_ReportReader.h"
 #include "u_ReportWriter.h"
@@ -15,6 +16,8 @@
 
 #include <QLineEdit>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace qv::test {
 namespace {
@@ -35,6 +38,21 @@ protected:
         QStringList names;
         for (int i = 0; i < Report->GroupCount(); ++i)
             names << Report->GetGroup(i)->GetName();
+        return names;
+    }
+
+    // The groups as their header bands stand on the surface, top first.
+    QStringList StackedGroups() const
+    {
+        std::vector<std::pair<int, QString>> tops;
+        for (int i = 0; i < Report->GroupCount(); ++i) {
+            const TReportGroup *group = Report->GetGroup(i);
+            tops.emplace_back(group->HeaderBand ? group->HeaderBand->Top() : -1, group->GetName());
+        }
+        std::sort(tops.begin(), tops.end());
+        QStringList names;
+        for (const auto &top : tops)
+            names << top.second;
         return names;
     }
 
@@ -123,6 +141,33 @@ TEST_F(GroupManagementTest, AddedGroupMovedToTopUndoesAndRedoes)
     Report->Redo();
     EXPECT_EQ(Groups(), confirmed);
     EXPECT_EQ(Xml().toStdString(), after.toStdString());
+}
+
+TEST_F(GroupManagementTest, ReorderingIsOneModifyingStepThatUndoesAndRedoes)
+{
+    const QStringList opening{QStringLiteral("Region"), QStringLiteral("City")};
+    const QStringList reordered{QStringLiteral("City"), QStringLiteral("Region")};
+    ASSERT_EQ(Groups(), opening);
+    ASSERT_FALSE(Report->IsModified());
+    const QString before = Xml();
+    EXPECT_TRUE(Run([](TfrmGroupManagement &form) { MoveToTop(form, 1); }, mrOk));
+    EXPECT_EQ(Groups(), reordered);
+    EXPECT_EQ(StackedGroups(), reordered);
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().front()), QStringLiteral("Modify Group Settings"));
+    EXPECT_TRUE(Report->IsModified());
+    const QString after = Xml();
+
+    Report->Undo();
+    EXPECT_EQ(Groups(), opening);
+    EXPECT_EQ(StackedGroups(), opening);
+    EXPECT_EQ(Xml().toStdString(), before.toStdString());
+    EXPECT_FALSE(Report->IsModified());
+    Report->Redo();
+    EXPECT_EQ(Groups(), reordered);
+    EXPECT_EQ(StackedGroups(), reordered);
+    EXPECT_EQ(Xml().toStdString(), after.toStdString());
+    EXPECT_TRUE(Report->IsModified());
 }
 
 TEST_F(GroupManagementTest, RenameDeleteAndAddUndoExactly)

@@ -367,6 +367,40 @@ TEST_F(TagEditorTest, HelpPaneWindowAndLinks)
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 }
 
+TEST_F(TagEditorTest, TheHelpPaneTakesTheDescriptionsHeight)
+{
+    const struct
+    {
+        const char *File;   // each its own: definitions are read once
+        const char *Height; // the HEIGHT attribute of the description
+        int Pane;
+    } cases[] = {{"qvhelp.vtm", "", 100}, {"qvhelp60.vtm", " HEIGHT=\"60\"", 60}};
+    for (const auto &c : cases) {
+        const QString file = HomeFolder() + QStringLiteral("/Extensions/TagDefs/FIX/") + QLatin1String(c.File);
+        QFile definition(file);
+        ASSERT_TRUE(definition.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        definition.write(QStringLiteral("<TAG NAME=\"qvhelp\"><TAGEDITOR><EDITORLAYOUT WIDTH=\"200\" HEIGHT=\"40\">"
+                                        "<CONTROL NAME=\"NAME\" TYPE=\"TextBox\" DOWN=\"10\" RIGHT=\"8\"/>"
+                                        "</EDITORLAYOUT></TAGEDITOR>"
+                                        "<TAGDESCRIPTION%1>Help of the tag.</TAGDESCRIPTION></TAG>")
+                             .arg(QLatin1String(c.Height))
+                             .toUtf8());
+        definition.close();
+        int pane = -1;
+        Act = [&](TfrmTagEditor &editor) {
+            editor.show();
+            editor.ToggleHelp();
+            EXPECT_TRUE(editor.HelpPaneShown());
+            pane = editor.htmlHelp->height();
+            return mrCancel;
+        };
+        QString tag, body, endTag;
+        const TScopedResponder responder = Responder();
+        EXPECT_FALSE(ShowTagEditorWithDefinition(QString(), tag, body, file, true, true, endTag));
+        EXPECT_EQ(pane, c.Pane) << c.Height;
+    }
+}
+
 TEST(TagScanningTest, TheTagAtTheCaret)
 {
     const QString text = QStringLiteral("<qvset a=\"x>y\"> t</qvif> <% x > <% x %>");

@@ -204,6 +204,31 @@ TEST_F(LabelSheets, StocksAreReadInTheSheetsUnit)
     EXPECT_EQ(letter.IntendedUse, QLatin1String("Mailing"));
 }
 
+TEST_F(LabelSheets, APageWithoutItsLengthsIsLetterSize)
+{
+    const struct
+    {
+        const char *Page;   // the page lines of Setup
+        const char *Points; // width x height
+    } cases[] = {
+        {"", "612x792"},
+        {"PageHeight=14", "612x1008"},
+        {"PageWidth=7", "504x792"},
+        {"PageWidth=wide\nPageHeight=", "612x792"},
+    };
+    for (const auto &c : cases) {
+        WriteSheet(
+            QStringLiteral("Case.lbl"),
+            QStringLiteral("[Setup]\nName=Case\n%1\n[Items]\nA;1;1;;;0;0;0;0;0;0;1\n").arg(QLatin1String(c.Page)));
+        const std::vector<TLabelSheetStock> stocks =
+            ReadLabelStocks(TIniFile(LabelSheetsFolder() + QStringLiteral("/Case.lbl")));
+        ASSERT_EQ(stocks.size(), 1u) << c.Page;
+        const TLabelInfo points = LabelStockInPoints(stocks.front().Info);
+        EXPECT_EQ(QStringLiteral("%1x%2").arg(points.PageWidth).arg(points.PageHeight), QLatin1String(c.Points))
+            << c.Page;
+    }
+}
+
 TEST_F(LabelSheets, SheetsAreListedAndTheirStocksShown)
 {
     WriteSheet(QStringLiteral("Letter.lbl"), QLatin1String(kLetterSheet));
