@@ -12,18 +12,11 @@ build=${QV_BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-600}
 shift || true
 targets=("$@")
+# shellcheck source=seeds.sh
+source "$root/fuzz/seeds.sh"
 if [ ${#targets[@]} -eq 0 ]; then
-  mapfile -t targets < <(grep -o '^[a-z]\+' "$root/fuzz/seeds.txt")
+  mapfile -t targets < <(fuzz_targets)
 fi
-
-# The seed files and folders of a target, as fuzz/seeds.txt lists them.
-seeds_of() {
-  local name rest path
-  while read -r name rest; do
-    [ "$name" = "$1" ] || continue
-    for path in $rest; do echo "$root/$path"; done
-  done < "$root/fuzz/seeds.txt"
-}
 
 mkdir -p "$build/findings"
 for target in "${targets[@]}"; do
