@@ -11,10 +11,13 @@
 #include "PVXTestServer.h"
 #include "QvTestMain.h"
 #include "u_DTDParser.h"
+#include "u_DocumentWindows.h"
+#include "u_ReportFiles.h"
 #include "u_UndoJournal.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <QUrl>
@@ -36,7 +39,8 @@ struct TDerivationCase
     const char *Name;
     const char *Url;
     const char *FileName;
-    const char *Remembered;
+    const char *Remembered;     // the URL prefix the report remembers
+    const char *RememberedRoot; // and its local root
     const char *LocalRoot;
     const char *WebRoot;
     const char *Expected; // the URL afterwards; empty when asked
@@ -47,38 +51,54 @@ struct TDerivationCase
 TEST(PreviewUrlDerivationTest, FindsMovesKeepsOrAsks)
 {
     const TDerivationCase cases[] = {
-        {"first URL below the root", "", "/srv/www/sub/r.qvr", "", "/srv/www", "http://h/rep/",
+        {"first URL below the root", "", "/srv/www/sub/r.qvr", "", "", "/srv/www", "http://h/rep/",
          "http://h/rep/sub/r.qvr", false, true},
-        {"first URL, root with its slash", "", "/srv/www/sub/r.qvr", "", "/srv/www/", "http://h/rep/",
+        {"first URL, root with its slash", "", "/srv/www/sub/r.qvr", "", "", "/srv/www/", "http://h/rep/",
          "http://h/rep/sub/r.qvr", false, true},
-        {"first URL, root not clean", "", "/srv/www/sub/r.qvr", "", "/srv/./www//", "http://h/rep/",
+        {"first URL, root not clean", "", "/srv/www/sub/r.qvr", "", "", "/srv/./www//", "http://h/rep/",
          "http://h/rep/sub/r.qvr", false, true},
         {"a set URL stays while the prefix does", "http://x/any.qvr", "/srv/www/sub/r.qvr", "http://h/rep/", "/srv/www",
-         "http://h/rep/", "http://x/any.qvr", false, true},
+         "/srv/www", "http://h/rep/", "http://x/any.qvr", false, true},
+        {"the report's own URL stays", "http://h/rep/sub/r.qvr", "/srv/www/sub/r.qvr", "http://h/rep/", "/srv/www",
+         "/srv/www", "http://h/rep/", "http://h/rep/sub/r.qvr", false, true},
         {"changed prefix moves the URL", "http://old/rep/sub/r.qvr", "/srv/www/sub/r.qvr", "http://old/rep/",
-         "/srv/www", "http://h/rep/", "http://h/rep/sub/r.qvr", false, true},
+         "/srv/www", "/srv/www", "http://h/rep/", "http://h/rep/sub/r.qvr", false, true},
         {"changed prefix, root with its slash", "http://old/rep/sub/r.qvr", "/srv/www/sub/r.qvr", "http://old/rep/",
-         "/srv/www/", "http://h/rep/", "http://h/rep/sub/r.qvr", false, true},
+         "/srv/www", "/srv/www/", "http://h/rep/", "http://h/rep/sub/r.qvr", false, true},
         {"prefix and extension in another case", "HTTP://OLD/REP/sub/R.QVR", "/srv/www/sub/r.qvr", "http://old/rep/",
-         "/srv/www", "http://h/rep/", "http://h/rep/sub/r.qvr", false, true},
+         "/srv/www", "/srv/www", "http://h/rep/", "http://h/rep/sub/r.qvr", false, true},
         {"a URL elsewhere is kept", "http://other/page.htm", "/srv/www/sub/r.qvr", "http://old/rep/", "/srv/www",
-         "http://h/rep/", "http://other/page.htm", false, true},
+         "/srv/www", "http://h/rep/", "http://other/page.htm", false, true},
         {"a report file elsewhere is kept", "http://other/r.qvr", "/srv/www/sub/r.qvr", "http://old/rep/", "/srv/www",
-         "http://h/rep/", "http://other/r.qvr", false, true},
+         "/srv/www", "http://h/rep/", "http://other/r.qvr", false, true},
         {"an outside report keeps its URL and the old roots", "http://old/rep/r.qvr", "/home/me/r.qvr",
-         "http://old/rep/", "/srv/www", "http://h/rep/", "http://old/rep/r.qvr", false, false},
-        {"an outside report asks", "", "/home/me/r.qvr", "", "/srv/www", "http://h/rep/", "", true, true},
-        {"a sibling of the root is outside", "", "/srv/www2/r.qvr", "", "/srv/www", "http://h/rep/", "", true, true},
-        {"file paths compare with regard to case", "", "/SRV/www/r.qvr", "", "/srv/www", "http://h/rep/", "", true,
+         "http://old/rep/", "/srv/www", "/srv/www", "http://h/rep/", "http://old/rep/r.qvr", false, false},
+        {"a copy beside its original gets its own URL", "http://h/rep/sub/r.qvr", "/srv/www/sub/copy of r.qvr",
+         "http://h/rep/", "/srv/www", "/srv/www", "http://h/rep/", "http://h/rep/sub/copy of r.qvr", false, true},
+        {"a copy in another folder gets its own URL", "HTTP://H/REP/sub/r.QVR", "/srv/www/r.qvr", "http://h/rep/",
+         "/srv/www", "/srv/www", "http://h/rep/", "http://h/rep/r.qvr", false, true},
+        {"a copy below a moved root gets its own URL", "http://h/rep/sub/r.qvr", "/data/www/sub/r2.qvr",
+         "http://h/rep/", "/srv/www", "/data/www", "http://h/rep/", "http://h/rep/sub/r2.qvr", false, true},
+        {"a copy below only the remembered root asks", "http://h/rep/sub/r.qvr", "/old/www/r.qvr", "http://h/rep/",
+         "/old/www", "/srv/www", "http://h/rep/", "", true, true},
+        {"a report outside both roots keeps what may have been typed", "http://h/rep/sub/r.qvr", "/home/me/r.qvr",
+         "http://h/rep/", "/srv/www", "/srv/www", "http://h/rep/", "http://h/rep/sub/r.qvr", false, true},
+        {"without a remembered root the URL stays", "http://h/rep/sub/r.qvr", "/srv/www/sub/copy.qvr", "http://h/rep/",
+         "", "/srv/www", "http://h/rep/", "http://h/rep/sub/r.qvr", false, true},
+        {"an outside report asks", "", "/home/me/r.qvr", "", "", "/srv/www", "http://h/rep/", "", true, true},
+        {"a sibling of the root is outside", "", "/srv/www2/r.qvr", "", "", "/srv/www", "http://h/rep/", "", true,
          true},
-        {"no local root asks", "", "/srv/www/r.qvr", "", "", "http://h/rep/", "", true, true},
-        {"no URL prefix asks", "", "/srv/www/r.qvr", "", "/srv/www", "", "", true, true},
+        {"file paths compare with regard to case", "", "/SRV/www/r.qvr", "", "", "/srv/www", "http://h/rep/", "", true,
+         true},
+        {"no local root asks", "", "/srv/www/r.qvr", "", "", "", "http://h/rep/", "", true, true},
+        {"no URL prefix asks", "", "/srv/www/r.qvr", "", "", "/srv/www", "", "", true, true},
     };
     for (const TDerivationCase &c : cases) {
         SCOPED_TRACE(c.Name);
         const TPreviewUrlDerivation derived =
-            DerivePreviewUrl(QString::fromUtf8(c.Url), QString::fromUtf8(c.FileName), QString::fromUtf8(c.Remembered),
-                             QString::fromUtf8(c.LocalRoot), QString::fromUtf8(c.WebRoot));
+            DerivePreviewUrl(QString::fromUtf8(c.Url), QString::fromUtf8(c.FileName),
+                             {QString::fromUtf8(c.RememberedRoot), QString::fromUtf8(c.Remembered)},
+                             {QString::fromUtf8(c.LocalRoot), QString::fromUtf8(c.WebRoot)});
         EXPECT_EQ(derived.Url, QString::fromUtf8(c.Expected));
         EXPECT_EQ(derived.Ask, c.Ask);
         EXPECT_EQ(derived.StoreRoots, c.StoreRoots);
@@ -153,6 +173,12 @@ TEST(PreviewQueryStringTest, AppendsEncodedPairsWithOneSeparator)
 
 // The page the server renders for the report.
 const QByteArray kRenderedPage = "<html><body><p>Rendered by the test server: preview-marker</p></body></html>";
+
+QByteArray ReadFile(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // Shows what the browser holds, asked and waited for.
 QString PageText(QWebEngineView *view)
@@ -287,11 +313,11 @@ TEST_F(PreviewTest, DerivesTheUrlShowsTheServersPageAndRecordsTheUrl)
     EXPECT_TRUE(QTest::qWaitFor([&] { return browser->url() == TfrmPreviewReport::LoadingPage(); }, 15000));
     EXPECT_EQ(Gets("/rep/sub/r.qvr"), 1);
 
-    // The URL is a change of the report, which Undo takes back.
+    // The URL is no undo step, but the report is no longer the one saved,
+    // whichever way undo goes.
     EXPECT_TRUE(Report->IsModified());
-    Action("acUndo")->trigger();
-    EXPECT_TRUE(PreviewUrl()->Value.isEmpty());
-    EXPECT_FALSE(Report->IsModified());
+    EXPECT_EQ(Report->UndoCount(), 0);
+    EXPECT_FALSE(Action("acUndo")->isEnabled());
 }
 
 TEST_F(PreviewTest, AReportOutsideTheRootAsksForItsUrlAndKeepsWhatWasTyped)
@@ -326,10 +352,10 @@ TEST_F(PreviewTest, AReportOutsideTheRootAsksForItsUrlAndKeepsWhatWasTyped)
     EXPECT_EQ(PreviewsShown, 1);
     EXPECT_EQ(Gets("/r.qvr"), 1);
     EXPECT_EQ(PreviewUrl()->Value, typed);
-    // Typed, the URL is a change that closing the report asks about.
+    // Typed, the URL is a change that closing the report asks about, and no
+    // undo step.
     EXPECT_TRUE(Report->IsModified());
-    Action("acUndo")->trigger();
-    EXPECT_TRUE(PreviewUrl()->Value.isEmpty());
+    EXPECT_EQ(Report->UndoCount(), 0);
 }
 
 TEST_F(PreviewTest, WithoutTheAttributeThePreviewStopsWithAMessage)
@@ -483,6 +509,78 @@ TEST_F(PreviewTest, AnUntitledReportLeftUntitledByItsSaveAsStopsThePreview)
     EXPECT_EQ(kinds, (QStringList{QStringLiteral("question"), QStringLiteral("other")}));
     EXPECT_EQ(PreviewsShown, 0);
     EXPECT_TRUE(PreviewUrl()->Value.isEmpty());
+}
+
+// A saved report that carries its preview address, opened as the author
+// opens it: F12 and Esc leave it unmodified, without an undo step, and its
+// file as it was.
+TEST_F(PreviewTest, APreviewOfASavedReportWithItsAddressChangesNothing)
+{
+    OpenReport(QString::fromUtf8(kPlainReport));
+    RunPreview();
+    ASSERT_TRUE(Window->Areas().Files->SaveReportToFile(ReportFile, Report));
+    const QByteArray saved = ReadFile(ReportFile);
+    {
+        const test::TScopedResponder discard([](const TModalRequest &) -> std::optional<int> { return mrNo; });
+        Window->Areas().Documents->CloseAllDocumentWindows();
+    }
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(ReportFile, false, true));
+    Report = Window->ActiveDocumentReport();
+    ASSERT_NE(Report, nullptr);
+    ASSERT_EQ(PreviewUrl()->Value, WebRoot + QStringLiteral("sub/r.qvr"));
+    ASSERT_FALSE(Report->IsModified());
+    const QString text = ComponentText();
+
+    for (int preview = 1; preview <= 2; ++preview) {
+        SCOPED_TRACE(preview);
+        RunPreview();
+        EXPECT_EQ(PreviewsShown, preview + 1);
+        EXPECT_EQ(Gets("/rep/sub/r.qvr"), preview + 1);
+        EXPECT_FALSE(Report->IsModified());
+        EXPECT_EQ(Report->UndoCount(), 0);
+        EXPECT_FALSE(Action("acUndo")->isEnabled());
+        EXPECT_EQ(ComponentText(), text);
+        EXPECT_EQ(ReadFile(ReportFile), saved);
+    }
+}
+
+// A copy of a saved report, made beside it or elsewhere below the web root,
+// previews itself: the address its original left in it is derived again
+// from the copy's own name. The new address is no undo step, but the report
+// is no longer the saved one.
+TEST_F(PreviewTest, ACopiedReportPreviewsItselfNotItsOriginal)
+{
+    OpenReport(QString::fromUtf8(kPlainReport));
+    RunPreview();
+    ASSERT_TRUE(Window->Areas().Files->SaveReportToFile(ReportFile, Report));
+    {
+        const test::TScopedResponder discard([](const TModalRequest &) -> std::optional<int> { return mrNo; });
+        Window->Areas().Documents->CloseAllDocumentWindows();
+    }
+    struct TCase
+    {
+        const char *Copy;
+        const char *Served;
+    };
+    const TCase cases[] = {{"/www/sub/copy of r.qvr", "/rep/sub/copy%20of%20r.qvr"}, {"/www/r.qvr", "/rep/r.qvr"}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Copy);
+        const QString copy = Root + QLatin1String(c.Copy);
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(ReportFile, copy));
+        Server.SetPathReply(c.Served, test::TPVXTestReply::Html(kRenderedPage));
+        ASSERT_TRUE(Window->Areas().Files->OpenReportFile(copy, false, true));
+        Report = Window->ActiveDocumentReport();
+        ASSERT_EQ(PreviewUrl()->Value, WebRoot + QStringLiteral("sub/r.qvr"));
+
+        RunPreview();
+        EXPECT_EQ(Gets(c.Served), 1);
+        EXPECT_EQ(PreviewUrl()->Value, WebRoot + QString::fromUtf8(c.Copy).mid(5));
+        EXPECT_EQ(Report->UndoCount(), 0);
+        EXPECT_TRUE(Report->IsModified());
+        const test::TScopedResponder discard([](const TModalRequest &) -> std::optional<int> { return mrNo; });
+        Window->Areas().Documents->CloseAllDocumentWindows();
+    }
 }
 
 TEST_F(PreviewTest, F12AndEscCloseTheShownWindowAndFireNoShortcut)

@@ -14,11 +14,14 @@
 #include "u_QVReport.h"
 #include "u_Registry.h"
 #include "u_ReportBand.h"
+#include "u_ReportComponentText.h"
+#include "u_ReportContainer.h"
 #include "u_ReportControls.h"
 #include "u_ReportFiles.h"
 #include "u_ReportReader.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_TemplateCipher.h"
 #include "u_UndoJournal.h"
 #include "u_WizardFiles.h"
 #include "u_WizardLaunch.h"
@@ -44,6 +47,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -489,6 +493,77 @@ TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModi
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("missing"))));
     EXPECT_TRUE(report->IsModified());
     EXPECT_EQ(report->FileName(), blocked);
+}
+
+// A container whose header strings another writer made with bytes this one
+// never writes (255, or a zero that cuts the string short): it opens, and
+// Save writes it again without a question, with header strings both the
+// reader and the writer take, and the same report inside.
+TEST_F(ReportFilesTest, AReportWhoseHeaderStringsThisWriterWouldRefuseOpensAndSaves)
+{
+    struct TCase
+    {
+        const char *Name;
+        QByteArray First;
+        QByteArray Second;
+    };
+    const TCase cases[] = {
+        {"255 in the first", QByteArray("A") + char(0xFF) + "BC", QByteArrayLiteral("WXYZ")},
+        {"255 in the second", QByteArrayLiteral("ABCD"), QByteArray("\xFF\xFF\xFF\xFF", 4)},
+        {"a zero in the first", QByteArray("AB\0\0", 4), QByteArrayLiteral("WXYZ")},
+    };
+    // The fixture's text starts with its byte-order mark, as a payload does.
+    const QByteArray text = ReadAll(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr"));
+    ASSERT_TRUE(text.startsWith("\xEF\xBB\xBF"));
+    // The key takes each string up to its first zero, as the reader does.
+    const auto upToZero = [](const QByteArray &bytes) {
+        const qsizetype zero = bytes.indexOf('\0');
+        return zero < 0 ? bytes : bytes.left(zero);
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The container as that writer made it.
+        QByteArray payload = text;
+        payload.append((8 - payload.size() % 8) % 8, ' ');
+        const QByteArray enciphered =
+            EncipherTemplateText(payload, upToZero(c.Second) + TemplateCipherKeyPart() + upToZero(c.First));
+        QByteArray file(ReportContainerHeader, ReportContainerHeaderSize);
+        file += '\x1A';
+        char length[4];
+        qToLittleEndian<qint32>(qint32(enciphered.size()), length);
+        file.append(length, 4);
+        file += c.First + c.Second + enciphered;
+        const QString name = Path(QStringLiteral("foreign.qvr"));
+        WriteAll(name, file);
+
+        ASSERT_TRUE(Window->Areas().Files->OpenReportFile(name, false, true));
+        TQVReport *report = Window->ActiveDocumentReport();
+        ASSERT_NE(report, nullptr);
+        const QStringList opened = WriteReportComponent(report);
+        TScript script;
+        Trigger("acSave", script);
+        EXPECT_EQ(script.Shown, QStringList());
+        EXPECT_FALSE(report->IsModified());
+
+        const QByteArray saved = ReadAll(name);
+        ASSERT_GE(saved.size(), ReportContainerPrefixSize);
+        for (const char byte : saved.mid(ReportContainerHeaderSize + 5, 2 * ReportHeaderStringSize))
+            EXPECT_TRUE(quint8(byte) >= 1 && quint8(byte) <= 254) << int(quint8(byte));
+        const TDecodedReportContainer decoded = DecodeReportContainer(saved);
+        EXPECT_EQ(decoded.Payload.trimmed(), ComponentTextBytes(opened).trimmed());
+
+        // Opened again, the saved file gives the same report, and saves as
+        // it stands.
+        TScript close;
+        Trigger("acClose", close);
+        ASSERT_TRUE(Window->Areas().Files->OpenReportFile(name, false, true));
+        EXPECT_EQ(WriteReportComponent(Window->ActiveDocumentReport()), opened);
+        TScript again;
+        Trigger("acSave", again);
+        EXPECT_EQ(again.Shown, QStringList());
+        EXPECT_EQ(ReadAll(name), saved);
+        Trigger("acClose", close);
+    }
 }
 
 TEST_F(ReportFilesTest, SaveAsOntoAFileOpenElsewhereClosesThatWindowFirst)

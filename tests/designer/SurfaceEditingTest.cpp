@@ -715,7 +715,7 @@ TEST_F(SurfaceEditingTest, AClickRepaintsTheElementsItSelectsAndUnselectsNotTheW
 }
 
 // A detail band taller than the window, with a label at its foot.
-const char *const kTallReport = R"(<jasperReport name="Tall">
+const char *const kFarDownReport = R"(<jasperReport name="Tall">
 <detail><band height="1800">
 <staticText><reportElement key="D" x="10" y="1700" width="100" height="20"/><text><![CDATA[Foot]]></text></staticText>
 </band></detail>
@@ -723,7 +723,7 @@ const char *const kTallReport = R"(<jasperReport name="Tall">
 
 TEST_F(SurfaceEditingTest, UndoingAMoveLeavesTheViewWhereTheMoveLeftIt)
 {
-    Open(kTallReport);
+    Open(kFarDownReport);
     QTest::mouseClick(Element("D"), Qt::LeftButton, Qt::NoModifier, Element("D")->rect().center());
     Window->Areas().Surface->timerDoubleClickTimer();
     Key(Qt::Key_Right);

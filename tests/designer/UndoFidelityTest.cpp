@@ -13,13 +13,17 @@
 #include "FormSubReportParams.h"
 #include "FormTextEdit.h"
 #include "QvTestMain.h"
+#include "SurfaceInput.h"
 #include "u_PropertyInspector.h"
 #include "u_QueryBuilderServices.h"
 #include "u_ReportBand.h"
+#include "u_ReportContainer.h"
+#include "u_ReportFiles.h"
 #include "u_ReportItemUtils.h"
 #include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
+#include "u_WizardLaunch.h"
 #include "u_ZQColorPicker.h"
 
 #include <QColorDialog>
@@ -603,6 +607,186 @@ TEST_F(UndoFidelityTest, AnUndoneStyleChoiceShowsTheElementsOwnValues)
     EXPECT_EQ(GetElementProperty(element, 13), QStringLiteral("14"));
     EXPECT_EQ(GetElementProperty(element, 8), QStringLiteral("false"));
     EXPECT_EQ(GetElementProperty(element, 14), QStringLiteral("#008000"));
+}
+
+// ---------------------------------------------------------------------------
+// Commands that make a band grow
+
+// Detail: label B and rectangle R flush with its bottom edge; Summary, the
+// last band: label S flush with its bottom edge; the page header has no
+// height.
+const char *const kBandGrowthReport = R"(<jasperReport name="Growth">
+<detail><band height="100">
+<staticText><reportElement key="B" x="10" y="80" width="100" height="20"/><text><![CDATA[Name]]></text></staticText>
+<rectangle><reportElement key="R" x="200" y="70" width="50" height="30"/></rectangle>
+</band></detail>
+<summary><band height="40">
+<staticText><reportElement key="S" x="10" y="20" width="100" height="20"/><text><![CDATA[Sum]]></text></staticText>
+</band></summary>
+</jasperReport>)";
+
+// Pixels are points: snapping off.
+class BandGrowthUndoTest : public test::TReportEditingTest
+{
+protected:
+    BandGrowthUndoTest() : TReportEditingTest(true) {}
+
+    void SetUp() override
+    {
+        TReportEditingTest::SetUp();
+        // The subreport and chart wizards a new element's double-click
+        // would start.
+        Window->Areas().Wizards->WizardRunner = [](const QString &) { return false; };
+    }
+
+public:
+    // The component text as a save writes it; text, so that a difference
+    // reads as one.
+    std::string Text() const { return ComponentTextBytes(WriteReportComponent(Report)).toStdString(); }
+    std::vector<int> BandHeights() const
+    {
+        std::vector<int> heights;
+        for (int i = 0; i < Report->BandCount(); ++i)
+            heights.push_back(Report->GetBand(i)->BandHeight());
+        return heights;
+    }
+    // Places the next insert or paste on the band at that point, in points
+    // (none: -1, -1).
+    void PointAt(TStandardBand band, QPoint point)
+    {
+        Window->Areas().Surface->CurrentBand = Band(band);
+        Window->Areas().Surface->ContextPoint = point == QPoint(-1, -1) ? point : point * Zoom;
+    }
+
+    // Opens and saves the report, runs the command on the selection, undoes
+    // every step it left and redoes them.
+    void CheckGrowingCommand(const std::vector<QString> &selection,
+                             const std::function<void(BandGrowthUndoTest &)> &command)
+    {
+        const QString fileName = test::TempFolder() + QStringLiteral("/growth.qvr");
+        Open(kBandGrowthReport, fileName.toUtf8().constData(), Zoom);
+        ASSERT_TRUE(Window->Areas().Files->SaveReportToFile(fileName, Report));
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray payload = DecodeReportContainer(file.readAll()).Payload;
+        // Less the blanks that pad the payload.
+        while (payload.endsWith(' '))
+            payload.chop(1);
+        const std::string saved = payload.toStdString();
+        ASSERT_EQ(Text(), saved);
+        ASSERT_FALSE(Report->IsModified());
+        const std::vector<int> heights = BandHeights();
+        Select(QStringList(selection.begin(), selection.end()));
+        {
+            const test::TScopedResponder cancel([](const TModalRequest &) -> std::optional<int> { return mrCancel; });
+            command(*this);
+        }
+        const std::string after = Text();
+        ASSERT_NE(BandHeights(), heights) << "the command grows a band";
+        ASSERT_GE(Report->UndoCount(), 1);
+        EXPECT_TRUE(Report->IsModified());
+
+        int steps = 0;
+        while (ReportCanUndo(Report)) {
+            Window->Areas().Surface->PerformUndoRedo(true);
+            ++steps;
+            EXPECT_EQ(Report->IsModified(), Text() != saved) << "after undo " << steps;
+        }
+        EXPECT_EQ(Text(), saved);
+        EXPECT_EQ(BandHeights(), heights);
+        EXPECT_FALSE(Report->IsModified());
+
+        for (int i = 0; i < steps; ++i)
+            Window->Areas().Surface->PerformUndoRedo(false);
+        EXPECT_EQ(Text(), after);
+        EXPECT_TRUE(Report->IsModified());
+        for (int i = 0; i < steps; ++i)
+            Window->Areas().Surface->PerformUndoRedo(true);
+        EXPECT_EQ(Text(), saved);
+        EXPECT_FALSE(Report->IsModified());
+    }
+
+    int Zoom = 1;
+};
+
+struct TGrowthRow
+{
+    const char *Name;
+    std::vector<QString> Selection;
+    std::function<void(BandGrowthUndoTest &)> Command;
+};
+
+std::vector<TGrowthRow> GrowthRows()
+{
+    // The Insert menu's item, on the bottom edge of the detail.
+    const auto inserted = [](const char *action) {
+        return [action](BandGrowthUndoTest &test) {
+            test.PointAt(sbDetail, {300, 100});
+            test.Window->Action(QLatin1String(action))->trigger();
+        };
+    };
+    // The key pressed once for each pixel of a point: without snapping a
+    // step is a pixel.
+    const auto key = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [key, modifiers](BandGrowthUndoTest &test) {
+            for (int i = 0; i < test.Zoom; ++i)
+                QTest::keyClick(test.Handle(), key, modifiers);
+        };
+    };
+    const QString b = QStringLiteral("B");
+    const QString r = QStringLiteral("R");
+    std::vector<TGrowthRow> rows;
+    for (const char *action : {"acInsertImage", "acInsertRectangle", "acInsertLabel", "acInsertElipse", "acInsertField",
+                               "acInsertLine", "acInsertSubReport", "acInsertGraph", "acInsertPageBreak"})
+        rows.push_back({action, {}, inserted(action)});
+    rows.push_back({"a subreport inserted in the page header", {}, [](BandGrowthUndoTest &test) {
+                        test.PointAt(sbPageHeader, {-1, -1});
+                        test.Window->Action(QStringLiteral("acInsertSubReport"))->trigger();
+                    }});
+    rows.push_back({"a label made with its tool at the bottom edge", {}, [](BandGrowthUndoTest &test) {
+                        test.Window->Action(QStringLiteral("acToolStaticText"))->trigger();
+                        QTest::mouseClick(test.Band(sbDetail), Qt::LeftButton, Qt::NoModifier,
+                                          QPoint(300, 95) * test.Zoom);
+                    }});
+    rows.push_back({"nudged down", {b}, key(Qt::Key_Down)});
+    rows.push_back({"nudged down by a pixel", {b}, key(Qt::Key_Down, Qt::ControlModifier)});
+    rows.push_back({"two nudged down", {b, r}, key(Qt::Key_Down)});
+    rows.push_back({"sized down by a key", {b}, key(Qt::Key_Down, Qt::ShiftModifier)});
+    rows.push_back({"dragged down in the last band", {QStringLiteral("S")}, [](BandGrowthUndoTest &test) {
+                        test::DragWidget(test.Element("S"), QPoint(0, 30) * test.Zoom);
+                    }});
+    rows.push_back({"pasted", {b}, [](BandGrowthUndoTest &test) {
+                        test.Window->Action(QStringLiteral("acCopy"))->trigger();
+                        test.Window->Action(QStringLiteral("acPaste"))->trigger();
+                    }});
+    rows.push_back({"pasted on the bottom edge", {b}, [](BandGrowthUndoTest &test) {
+                        test.Window->Action(QStringLiteral("acCopy"))->trigger();
+                        test.PointAt(sbDetail, {300, 95});
+                        test.Window->Action(QStringLiteral("acPasteOnBand"))->trigger();
+                    }});
+    rows.push_back({"duplicated", {b, r}, [](BandGrowthUndoTest &test) {
+                        test.Window->Action(QStringLiteral("acDuplicate"))->trigger();
+                    }});
+    return rows;
+}
+
+// Each command grows a band; undoing every step it left gives back the
+// saved component text byte for byte, the report counts as unmodified
+// exactly when its text is the saved one, and redo gives the grown report
+// again.
+TEST_F(BandGrowthUndoTest, UndoTakesBackTheGrowthWithTheCommandThatCausedIt)
+{
+    for (const int zoom : {1, 2}) {
+        Zoom = zoom;
+        for (const TGrowthRow &row : GrowthRows()) {
+            SCOPED_TRACE(testing::Message() << row.Name << " at zoom " << zoom);
+            CheckGrowingCommand(row.Selection, row.Command);
+            const test::TScopedResponder discard([](const TModalRequest &) -> std::optional<int> { return mrNo; });
+            Window->Areas().Documents->CloseAllDocumentWindows();
+            QApplication::processEvents();
+            Report = nullptr;
+        }
+    }
 }
 
 } // namespace

@@ -394,8 +394,16 @@ void TElementInsertion::DoInsertItem(QAction *sender)
     });
     const QPoint context = Areas().Surface->ContextPoint;
     const QPoint point = context != QPoint(-1, -1) ? context : QPoint(0, 10);
-    CreateElementAt(report, band, imgSelected, point.x(), point.y());
-    band->GrowToFitElements(false);
+    {
+        // The element and the band's growth to hold it are one step.
+        report->BeginUndoGroup(TranslateText(QStringLiteral("Add Component")));
+        const auto endGroup = qScopeGuard([report] {
+            report->EndUndoGroup();
+            RefreshUndoState(report);
+        });
+        CreateElementAt(report, band, imgSelected, point.x(), point.y());
+        band->GrowToFitElements(false);
+    }
     SharedRegistry().BandSelectedByEscape = false;
     TStretchHandle *handle = Controls().shReport;
     if (handle->HasChildren() && !qobject_cast<TReportTextField *>(handle->GetChild(0)))

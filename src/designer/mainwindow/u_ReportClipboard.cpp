@@ -293,16 +293,16 @@ void TReportClipboard::PasteIntoBand(QPoint point, TReportBand *band)
         if (point == QPoint(-1, -1)) {
             OffsetPastedSelection(target);
         } else if (handle->HasChildren()) {
-            const QPoint origin = target->mapTo(handle->parentWidget(), point);
+            // The pasted elements' top-left corner goes to the point, both in
+            // the band's coordinates.
             int left = INT_MAX;
             int top = INT_MAX;
             for (const TControl *child : handle->Children()) {
                 left = std::min(left, child->Left());
                 top = std::min(top, child->Top());
             }
-            const QPoint frame = target->mapTo(handle->parentWidget(), QPoint(left, top));
-            handle->SetBounds(handle->Left() + origin.x() - frame.x(), handle->Top() + origin.y() - frame.y(),
-                              handle->Width(), handle->Height());
+            handle->SetBounds(handle->Left() + point.x() - left, handle->Top() + point.y() - top, handle->Width(),
+                              handle->Height());
             for (TControl *child : handle->Children())
                 StoreElementProperties(child, true, true);
             handle->update();

@@ -433,7 +433,7 @@ void TSurfaceEditing::shReportMouseUp(TControl *, TMouseButton button, TShiftSta
             if (handle->GetParentCount() == 1 && HandleMoved && firstBand) {
                 const int h = handle->HalfHandleSize();
                 const QPoint corner = handle->pos() + QPoint(h, h);
-                const QPoint inBand = firstBand->mapFrom(handle->parentWidget(), corner);
+                const QPoint inBand = firstBand->mapFromGlobal(handle->mapToGlobal(QPoint(h, h)));
                 const int usable = firstBand->Height() - ResizeBarHeight(firstBand) - 1;
                 if (inBand.y() > usable || inBand.y() < 0) {
                     ChangeSelectionBand(report, corner, pageBreakRefused);
@@ -499,7 +499,7 @@ void TSurfaceEditing::ChangeSelectionBand(TQVReport *report, QPoint corner, bool
     }
     if (!target)
         return;
-    QPoint point = target->mapFrom(surface, corner);
+    QPoint point = target->mapFromGlobal(surface->mapToGlobal(corner));
     point.setY(std::max(point.y(), handle->MinTop()));
     const std::vector<TControl *> children = handle->Children();
     TReportBand *oldBand = SurfaceBandOf(children.front());

@@ -27,7 +27,6 @@
 #include <QKeyEvent>
 #include <QOpenGLContext>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -76,9 +75,12 @@ TBrowserStartCheck &BrowserStartCheckSlot()
     return check;
 }
 
-// The canonical local root with the "/" that ends a folder.
+// The canonical local root with the "/" that ends a folder; empty for an
+// empty root, which has no files below it.
 QString LocalRootFolder(const QString &localWebRoot)
 {
+    if (localWebRoot.trimmed().isEmpty())
+        return QString();
     QString root = CanonicalizeFilePath(localWebRoot);
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
@@ -146,24 +148,37 @@ TPreviewBrowserFactory &LoadPreviewBrowserPlugin(const QString &fileName)
     return LoadPlugin<TPreviewBrowserFactory>(fileName, TranslateText(QStringLiteral("the preview's browser plug-in")));
 }
 
-TPreviewUrlDerivation DerivePreviewUrl(const QString &url, const QString &fileName, const QString &rememberedPrefix,
-                                       const QString &localWebRoot, const QString &webRoot)
+TPreviewUrlDerivation DerivePreviewUrl(const QString &url, const QString &fileName, const TPreviewRoots &remembered,
+                                       const TPreviewRoots &roots)
 {
     TPreviewUrlDerivation result;
     result.Url = url;
-    // An empty root has no files below it.
-    const QString root = localWebRoot.trimmed().isEmpty() ? QString() : LocalRootFolder(localWebRoot);
+    const QString root = LocalRootFolder(roots.LocalRoot);
     const bool belowRoot = !root.isEmpty() && fileName.startsWith(root);
-    const QString pathUrl = belowRoot ? webRoot + ToSlashes(fileName.mid(root.size())) : QString();
-    if (!url.isEmpty() && !rememberedPrefix.isEmpty() && rememberedPrefix != webRoot) {
+    const QString pathUrl = belowRoot ? roots.WebRoot + ToSlashes(fileName.mid(root.size())) : QString();
+    // A URL derived with the remembered roots: it begins with their URL
+    // prefix and names a report file.
+    const bool derived = !url.isEmpty() && !remembered.WebRoot.isEmpty() &&
+                         url.startsWith(remembered.WebRoot, Qt::CaseInsensitive) &&
+                         url.endsWith(QLatin1String(".qvr"), Qt::CaseInsensitive);
+    if (!url.isEmpty() && !remembered.WebRoot.isEmpty() && remembered.WebRoot != roots.WebRoot) {
         if (!belowRoot)
             result.StoreRoots = false;
-        else if (url.startsWith(rememberedPrefix, Qt::CaseInsensitive) &&
-                 url.endsWith(QLatin1String(".qvr"), Qt::CaseInsensitive))
+        else if (derived)
             result.Url = pathUrl;
+    } else if (derived) {
+        // A copy of the report file keeps the URL of the file it was copied
+        // from: below either root, a URL that names another file is derived
+        // again from this one's name. Outside both it may have been typed
+        // for this file, and stays.
+        const QString rememberedRoot = LocalRootFolder(remembered.LocalRoot);
+        const bool belowRememberedRoot = !rememberedRoot.isEmpty() && fileName.startsWith(rememberedRoot);
+        if (!rememberedRoot.isEmpty() && (belowRoot || belowRememberedRoot) &&
+            rememberedRoot + url.mid(remembered.WebRoot.size()) != fileName)
+            result.Url.clear();
     }
     if (result.Url.isEmpty()) {
-        if (belowRoot && !webRoot.isEmpty())
+        if (belowRoot && !roots.WebRoot.isEmpty())
             result.Url = pathUrl;
         else
             result.Ask = true;
@@ -361,34 +376,29 @@ void acPreviewExecute(TDesignerCore &core)
             return;
     }
 
-    const QString localRoot = GetSetting(siLocalWebRoot).toString();
-    const QString webRoot = GetSetting(siWWWWebRoot).toString();
+    const TPreviewRoots roots{GetSetting(siLocalWebRoot).toString(), GetSetting(siWWWWebRoot).toString()};
     const TPreviewUrlDerivation derived =
-        DerivePreviewUrl(attribute->Value, report->FileName(), report->WebRoot, localRoot, webRoot);
+        DerivePreviewUrl(attribute->Value, report->FileName(), {report->LocalRoot, report->WebRoot}, roots);
     QString url = derived.Url;
     if (derived.Ask) {
+        // Cancelled, the question leaves the report as it was.
         url.clear();
-        AskPreviewUrl(url);
-        if (!report)
+        if (!AskPreviewUrl(url) || !report)
             return;
         attribute = OwnAttribute(report->Element(), kPreviewUrlAttribute);
         if (!attribute)
             return;
     }
-    // A URL found here is part of the report: one undoable change, so that
-    // closing the report asks to save it.
+    // The URL is no undo step; a URL found here makes the report another
+    // than the one saved, so that closing it asks to save it.
     if (url != attribute->Value) {
-        report->BeginUndoGroup(TranslateText(QStringLiteral("Update Property")));
-        const auto endGroup = qScopeGuard([&report] {
-            report->EndUndoGroup();
-            RefreshUndoState(report);
-        });
-        WriteModifyRecord(report, kPreviewUrlAttribute, attribute->Value, url, false, true, true, report);
         attribute->Value = url;
+        report->ForgetSavedState();
+        RefreshUndoState(report);
     }
     if (derived.StoreRoots) {
-        report->WebRoot = webRoot;
-        report->LocalRoot = localRoot;
+        report->WebRoot = roots.WebRoot;
+        report->LocalRoot = roots.LocalRoot;
     }
     core.Controls().vstProperties->viewport()->update();
 

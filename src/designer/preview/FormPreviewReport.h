@@ -31,13 +31,23 @@ struct TPreviewUrlDerivation
     bool StoreRoots = true;
 };
 
-// From the report's URL, its file name, the URL prefix it remembers and the
-// two roots of the preferences: a URL that begins with the remembered prefix
-// (without regard to case) and names a ".qvr" file moves to a changed prefix
-// when the report lies below the local root, and a report outside the root
-// then forgets no roots; an empty URL is derived below the root or asked for.
-TPreviewUrlDerivation DerivePreviewUrl(const QString &url, const QString &fileName, const QString &rememberedPrefix,
-                                       const QString &localWebRoot, const QString &webRoot);
+// A local web root and the URL prefix it is served under.
+struct TPreviewRoots
+{
+    QString LocalRoot;
+    QString WebRoot;
+};
+
+// From the report's URL, its file name, the roots it remembers and those of
+// the preferences. A URL derived with the remembered roots (it begins with
+// their prefix, without regard to case, and names a ".qvr" file) moves to a
+// changed prefix when the report lies below the local root, and a report
+// outside the root then forgets no roots. While the prefix stays, such a URL
+// that names another file than the report's (a copy of the report file) is
+// derived again, for a report below either local root. An empty URL is
+// derived below the root or asked for.
+TPreviewUrlDerivation DerivePreviewUrl(const QString &url, const QString &fileName, const TPreviewRoots &remembered,
+                                       const TPreviewRoots &roots);
 
 // Asks the author for the report's preview URL, starting from the text
 // given; false, the text kept, when the question was cancelled.

@@ -201,9 +201,14 @@ void THelpSeparator::mouseMoveEvent(QMouseEvent *event)
     QFrame::mouseMoveEvent(event);
     if (!m_dragging || !Draggable())
         return;
-    const int pointer = mapTo(&m_split, event->position().toPoint()).y();
-    const int treeTop = m_tree.mapTo(&m_split, QPoint()).y();
-    const int descriptionBottom = m_description.mapTo(&m_split, QPoint()).y() + m_description.height();
+    // The widgets it is given need not be the splitter's children: through
+    // the screen's coordinates.
+    const auto inSplit = [this](const QWidget &widget, QPoint point) {
+        return m_split.mapFromGlobal(widget.mapToGlobal(point)).y();
+    };
+    const int pointer = inSplit(*this, event->position().toPoint());
+    const int treeTop = inSplit(m_tree, QPoint());
+    const int descriptionBottom = inSplit(m_description, QPoint()) + m_description.height();
     if (pointer < treeTop + 70 || pointer > descriptionBottom - 30)
         return;
     // Keep the line's middle under the pointer: the upper part grows or
@@ -211,7 +216,7 @@ void THelpSeparator::mouseMoveEvent(QMouseEvent *event)
     const QList<int> sizes = m_split.sizes();
     if (sizes.size() < 2)
         return;
-    const int middle = mapTo(&m_split, QPoint(0, height() / 2)).y();
+    const int middle = inSplit(*this, QPoint(0, height() / 2));
     const int upper = std::clamp(sizes.at(0) + pointer - middle, 0, sizes.at(0) + sizes.at(1));
     m_split.setSizes({upper, sizes.at(0) + sizes.at(1) - upper});
 }

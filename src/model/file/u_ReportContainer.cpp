@@ -22,11 +22,7 @@ QByteArray ContainerKey(const QByteArray &firstHeader, const QByteArray &secondH
 
 void CheckHeaderString(const QByteArray &header)
 {
-    const bool valid = header.size() == ReportHeaderStringSize && std::all_of(header.begin(), header.end(), [](char c) {
-                           const auto b = static_cast<unsigned char>(c);
-                           return b >= 1 && b <= 254;
-                       });
-    if (!valid)
+    if (!IsReportHeaderString(header))
         throw EInvalidReportContainer(QStringLiteral("A report header string must be four bytes from 1 to 254."));
 }
 
@@ -64,6 +60,14 @@ QByteArray EncodeComponentText(QByteArray payload, const QByteArray &firstHeader
 }
 
 } // namespace
+
+bool IsReportHeaderString(const QByteArray &header)
+{
+    return header.size() == ReportHeaderStringSize && std::all_of(header.begin(), header.end(), [](char c) {
+               const auto b = static_cast<unsigned char>(c);
+               return b >= 1 && b <= 254;
+           });
+}
 
 QByteArray ComponentTextBytes(const QStringList &lines)
 {

@@ -27,6 +27,11 @@ inline constexpr int ReportContainerHeaderSize = 26;
 inline constexpr int ReportContainerPrefixSize = 39;
 inline constexpr int ReportHeaderStringSize = 4;
 
+// Whether the writer takes the header string: four bytes, each in 1..254.
+// The reader takes others too (up to a zero byte), as other writers made
+// them.
+bool IsReportHeaderString(const QByteArray &header);
+
 // The lines, each followed by CR LF, as UTF-8 with a byte-order mark: the
 // side file's bytes and the payload before padding.
 QByteArray ComponentTextBytes(const QStringList &lines);

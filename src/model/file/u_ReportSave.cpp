@@ -21,7 +21,10 @@ void SaveReportFile(TQVReport *report, const QString &fileName)
     document->LoadFromBytes(text);
     try {
         document->Activate();
-        if (report->IsModified())
+        // A file another writer made may have given the report header
+        // strings this one does not write: they are made anew as well.
+        if (report->IsModified() || !IsReportHeaderString(report->HeaderString(0).toLatin1()) ||
+            !IsReportHeaderString(report->HeaderString(1).toLatin1()))
             report->NewHeaderStrings();
         SaveReportContainerFile(fileName, text, report->HeaderString(0).toLatin1(), report->HeaderString(1).toLatin1(),
                                 PlainTextSaveRequested(ProgramArguments()));

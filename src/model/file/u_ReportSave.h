@@ -10,9 +10,11 @@ namespace qv {
 class TQVReport;
 
 // Writes the report under the file name. A modified report gets new header
-// strings first. On success the report takes the file name (also as its
-// window's caption), its file holds the container and it counts as saved. Any failure raises: the file keeps
-// its previous bytes and the report stays as it was, unsaved.
+// strings first, and so does one whose header strings the container's writer
+// would refuse (read from a file another writer made). On success the report
+// takes the file name (also as its window's caption), its file holds the
+// container and it counts as saved. Any failure raises: the file keeps its
+// previous bytes and the report stays as it was, unsaved.
 void SaveReportFile(TQVReport *report, const QString &fileName);
 
 } // namespace qv

@@ -735,7 +735,9 @@ void TQVReport::ShowSelectionOnRulers(TReportBand *band, bool useStoredRect)
 
 void TQVReport::SurfaceMouseMove(TControl *control, int x, int y)
 {
-    const QPoint point = m_bandSurface->mapFrom(control, QPoint(x, y));
+    // The right bevel is the band surface's sibling, not its child: the
+    // point goes through the screen's coordinates.
+    const QPoint point = m_bandSurface->mapFromGlobal(control->mapToGlobal(QPoint(x, y)));
     m_horizontalRuler->SetMousePosition(point.x() - HorizontalPosition());
     ClearRulerMarks();
     for (TReportBand *band : m_bands) {

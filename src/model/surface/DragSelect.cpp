@@ -113,7 +113,8 @@ TRect TDragSelect::Limits() const
     if (!m_target)
         return {};
     if (m_base && m_base != m_target) {
-        const QPoint origin = m_target->mapTo(m_base, QPoint(0, 0));
+        // The base need not hold the target: through the screen's coordinates.
+        const QPoint origin = m_base->mapFromGlobal(m_target->mapToGlobal(QPoint(0, 0)));
         return {origin.x(), origin.y(), origin.x() + m_target->width(), origin.y() + m_target->height()};
     }
     return {0, 0, m_target->width(), m_target->height()};
