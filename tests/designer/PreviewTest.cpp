@@ -241,11 +241,12 @@ protected:
         return targets;
     }
 
-    // Runs the preview command. The preview window shows until the server's
-    // page is there, then Esc closes it (without waitForPage it closes at
-    // once); other modals go to `answer`.
+    // Runs the preview command, or with byKey presses F12 in the main window.
+    // The preview window shows until the server's page is there, then Esc
+    // closes it (without waitForPage it closes at once); other modals go to
+    // `answer`.
     void RunPreview(const std::function<std::optional<int>(const TModalRequest &)> &answer = nullptr,
-                    bool waitForPage = true)
+                    bool waitForPage = true, bool byKey = false)
     {
         const test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
             if (auto *preview = dynamic_cast<TfrmPreviewReport *>(request.Dialog)) {
@@ -275,7 +276,12 @@ protected:
             ADD_FAILURE() << "Unexpected modal " << request.Title.toStdString();
             return mrCancel;
         });
-        Action("acPreview")->trigger();
+        if (byKey) {
+            // The main window's shortcuts act while it is the active window.
+            QApplication::setActiveWindow(Window.get());
+            QTest::keyClick(Window.get(), Qt::Key_F12);
+        } else
+            Action("acPreview")->trigger();
     }
 
     test::TPVXTestServer Server;
@@ -533,7 +539,7 @@ TEST_F(PreviewTest, APreviewOfASavedReportWithItsAddressChangesNothing)
 
     for (int preview = 1; preview <= 2; ++preview) {
         SCOPED_TRACE(preview);
-        RunPreview();
+        RunPreview(nullptr, true, true);
         EXPECT_EQ(PreviewsShown, preview + 1);
         EXPECT_EQ(Gets("/rep/sub/r.qvr"), preview + 1);
         EXPECT_FALSE(Report->IsModified());

@@ -776,15 +776,18 @@ std::vector<TGrowthRow> GrowthRows()
 // again.
 TEST_F(BandGrowthUndoTest, UndoTakesBackTheGrowthWithTheCommandThatCausedIt)
 {
-    for (const int zoom : {1, 2}) {
-        Zoom = zoom;
-        for (const TGrowthRow &row : GrowthRows()) {
-            SCOPED_TRACE(testing::Message() << row.Name << " at zoom " << zoom);
-            CheckGrowingCommand(row.Selection, row.Command);
-            const test::TScopedResponder discard([](const TModalRequest &) -> std::optional<int> { return mrNo; });
-            Window->Areas().Documents->CloseAllDocumentWindows();
-            QApplication::processEvents();
-            Report = nullptr;
+    for (const bool snapping : {false, true}) {
+        SetSetting(siSnapToGrid, snapping);
+        for (const int zoom : {1, 2}) {
+            Zoom = zoom;
+            for (const TGrowthRow &row : GrowthRows()) {
+                SCOPED_TRACE(testing::Message() << row.Name << " at zoom " << zoom << (snapping ? ", snapping" : ""));
+                CheckGrowingCommand(row.Selection, row.Command);
+                const test::TScopedResponder discard([](const TModalRequest &) -> std::optional<int> { return mrNo; });
+                Window->Areas().Documents->CloseAllDocumentWindows();
+                QApplication::processEvents();
+                Report = nullptr;
+            }
         }
     }
 }
