@@ -6,6 +6,7 @@
 #include "ReportEditingTest.h"
 
 #include "QvTestMain.h"
+#include "Ruler.h"
 #include "u_Application.h"
 #include "u_DocumentWindows.h"
 
@@ -87,6 +88,24 @@ protected:
         QTest::mouseMove(window, QPoint(-10, -10));
     }
 
+    // Over the grey right of the page the horizontal ruler marks the
+    // pointer's place on the band surface, as over the bands; false when
+    // the grey is out of sight.
+    bool ExpectRulerMarkOverTheGrey(const QScrollArea &scroller)
+    {
+        const QWidget *grey = Report->SurfaceRightBevel();
+        const QRect shown =
+            QRect(grey->mapTo(Window.get(), QPoint()), grey->size())
+                .intersected(QRect(scroller.viewport()->mapTo(Window.get(), QPoint()), scroller.viewport()->size()));
+        if (shown.isEmpty())
+            return false;
+        QTest::mouseMove(Window->windowHandle(), shown.center());
+        const QPoint onSurface = Report->BandSurface()->mapFromGlobal(Window->mapToGlobal(shown.center()));
+        EXPECT_EQ(Report->HorizontalRuler()->MousePosition(), onSurface.x() - Report->HorizontalPosition());
+        QTest::mouseMove(Window->windowHandle(), QPoint(-10, -10));
+        return true;
+    }
+
     QStringList Reported;
 
 private:
@@ -100,6 +119,7 @@ TEST_F(PointerSweepTest, ThePointerOverEveryWidgetLeavesTheProgramRunningAndRepo
         ASSERT_NE(Report, nullptr);
         const auto *scroller = Report->findChild<QScrollArea *>();
         ASSERT_NE(scroller, nullptr);
+        int greyShown = 0;
         for (const QStringList &selection : {QStringList{}, QStringList{QStringLiteral("B"), QStringLiteral("R")}}) {
             Select(selection);
             // The page's left part, then its right end with the grey beside it.
@@ -112,8 +132,10 @@ TEST_F(PointerSweepTest, ThePointerOverEveryWidgetLeavesTheProgramRunningAndRepo
                 ASSERT_NO_FATAL_FAILURE(Sweep());
                 EXPECT_EQ(Reported, QStringList());
                 EXPECT_EQ(Selection(), selection);
+                greyShown += ExpectRulerMarkOverTheGrey(*scroller);
             }
         }
+        EXPECT_GT(greyShown, 0) << "the grey beside the page was in sight at zoom " << zoom;
         const test::TScopedResponder discard([](const TModalRequest &) -> std::optional<int> { return mrNo; });
         Window->Areas().Documents->CloseAllDocumentWindows();
         QApplication::processEvents();
