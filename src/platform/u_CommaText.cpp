@@ -9,49 +9,73 @@ bool IsBlank(QChar ch)
     return ch.unicode() >= 1 && ch.unicode() <= 0x20;
 }
 
-} // namespace
-
-QStringList SplitCommaText(const QString &text)
+// Hands each item of the comma text to `take` as the range of its characters
+// [from, to) and whether it was quoted (its doubled quotes then stand for
+// one); stops early when `take` returns false.
+template <class TTake> void WalkCommaText(const QString &text, TTake take)
 {
-    QStringList items;
     const qsizetype n = text.size();
     qsizetype p = 0;
     while (p < n && IsBlank(text[p]))
         ++p;
     while (p < n && text[p].unicode() != 0) {
-        QString item;
-        if (text[p] == QLatin1Char('"')) {
-            ++p;
+        qsizetype from = p;
+        qsizetype to = p;
+        const bool quoted = text[p] == QLatin1Char('"');
+        if (quoted) {
+            from = ++p;
+            to = n;
             while (p < n) {
                 if (text[p] == QLatin1Char('"')) {
                     if (p + 1 < n && text[p + 1] == QLatin1Char('"')) {
-                        item += QLatin1Char('"');
                         p += 2;
                         continue;
                     }
-                    ++p;
+                    to = p++;
                     break;
                 }
-                item += text[p++];
+                ++p;
             }
         } else {
-            const qsizetype start = p;
             while (p < n && text[p].unicode() > 0x20 && text[p] != QLatin1Char(','))
                 ++p;
-            item = text.mid(start, p - start);
+            to = p;
         }
-        items << item;
+        if (!take(from, to, quoted))
+            return;
         while (p < n && IsBlank(text[p]))
             ++p;
         if (p < n && text[p] == QLatin1Char(',')) {
-            if (p + 1 >= n)
-                items << QString();
+            // A comma that ends the text leaves an empty item after it.
+            if (p + 1 >= n && !take(n, n, false))
+                return;
             do
                 ++p;
             while (p < n && IsBlank(text[p]));
         }
     }
+}
+
+} // namespace
+
+QStringList SplitCommaText(const QString &text)
+{
+    QStringList items;
+    WalkCommaText(text, [&](qsizetype from, qsizetype to, bool quoted) {
+        QString item = text.mid(from, to - from);
+        if (quoted)
+            item.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        items << item;
+        return true;
+    });
     return items;
+}
+
+qsizetype CountCommaTextItems(const QString &text, qsizetype limit)
+{
+    qsizetype count = 0;
+    WalkCommaText(text, [&](qsizetype, qsizetype, bool) { return ++count <= limit; });
+    return count;
 }
 
 QString JoinCommaText(const QStringList &items)

@@ -9,6 +9,9 @@
 namespace qv {
 
 QStringList SplitCommaText(const QString &text);
+// The number of items SplitCommaText gives, counted without making them and
+// only up to one past `limit`.
+qsizetype CountCommaTextItems(const QString &text, qsizetype limit);
 // Items holding blanks, commas, quotes or control characters are quoted.
 QString JoinCommaText(const QStringList &items);
 

@@ -21,6 +21,15 @@ bool AskDBFuncs(TServerRecord &profile, const TPVXHTTP *http, const QStringList 
         return false;
     // A negative count came back as the error text above.
     ParsePVXReply(reply, entries);
+    for (const QString &entry : std::as_const(entries)) {
+        if (CountCommaTextItems(entry, kMaxEntryFields) > kMaxEntryFields) {
+            entries.clear();
+            errorText = TranslateText(QStringLiteral("An entry of the reply of the PVX Server holds more than %1 "
+                                                     "fields."))
+                            .arg(kMaxEntryFields);
+            return false;
+        }
+    }
     return true;
 }
 

@@ -14,6 +14,11 @@
 
 namespace qv {
 
+// The most comma-text fields one entry of a reply may hold (a row's columns,
+// the server's commands); an entry with more fails its request with a
+// message that names the limit.
+inline constexpr int kMaxEntryFields = 100000;
+
 // One table of a "TABLEINFO" entry: its first four comma-text fields, all
 // empty when the entry has fewer.
 struct TDBTableDef

@@ -145,6 +145,13 @@ void SendPVXRequest(const QString &caption, const QString &message, const QStrin
             ShowOkDialog(errorText);
             return;
         }
+        if (count > kMaxReplyEntries) {
+            // A reply is split only up to its count: the count bounds the
+            // lists it can make.
+            errorText = TranslateText(QStringLiteral("The reply of the PVX Server holds more than %1 entries."))
+                            .arg(kMaxReplyEntries);
+            return;
+        }
         reply = response;
         return;
     }

@@ -56,6 +56,12 @@ struct TPVXReplyEntry
     bool Whole = true;
 };
 
+// The most entries a reply may hold (a data source's tables, a table's
+// columns, a statement's rows): far beyond real work, while a reply of 64 MB
+// of empty entries would make lists of gigabytes. A reply that counts more
+// fails its request with a message that names the limit.
+inline constexpr int kMaxReplyEntries = 1000000;
+
 // Cuts a reply into its entries: the count before the first ":", then each
 // entry's decimal length in bytes, ":" and the bytes. Returns the count (0
 // when it is no number); a negative count is the server's error code and

@@ -40,9 +40,19 @@ TEST(CommaText, SplitsAsThePlatformDoes)
         {"\"open", {"open"}},
         {"", {}},
         {"1,QV_SQL_INTEGER,,4", {"1", "QV_SQL_INTEGER", "", "4"}},
+        {"a, ", {"a"}},
+        {"\"x\"\"\"", {"x\""}},
+        {"\"\",b\tc", {"", "b", "c"}},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(SplitCommaText(QString::fromUtf8(c.text)), c.items) << c.text;
+    for (const Case &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(SplitCommaText(text), c.items) << c.text;
+        // The count agrees, and stops one past its limit.
+        EXPECT_EQ(CountCommaTextItems(text, 100), c.items.size()) << c.text;
+        if (!c.items.isEmpty()) {
+            EXPECT_EQ(CountCommaTextItems(text, 0), 1) << c.text;
+        }
+    }
 }
 
 TEST(CommaText, JoinQuotesWhatSplitWouldBreak)

@@ -136,6 +136,48 @@ TEST_F(DBFuncsTest, UnreachableServerFailsWithoutTouchingTheList)
     EXPECT_EQ(list, QStringList{QStringLiteral("kept")});
 }
 
+TEST_F(DBFuncsTest, RepliesOfTooManyEntriesOrFieldsFailNamingTheLimit)
+{
+    // Tiny entries in a reply far below the byte limit: each would be a
+    // string of its own in every list made from the reply.
+    const auto emptyEntries = [](int count) -> QByteArray {
+        return QByteArray::number(count) + ':' + QByteArray("0:").repeated(count);
+    };
+    const auto fields = [](int count) -> QByteArray {
+        const QByteArray entry = QByteArray(count - 1, ',');
+        return "1:" + QByteArray::number(entry.size()) + ':' + entry;
+    };
+    const QString tooManyEntries = QStringLiteral("The reply of the PVX Server holds more than 1000000 entries.");
+    const QString tooManyFields =
+        QStringLiteral("An entry of the reply of the PVX Server holds more than 100000 fields.");
+    struct
+    {
+        const char *Name;
+        QByteArray Reply;
+        QString Error; // empty when the reply is taken
+    } cases[] = {
+        {"entries at the limit", emptyEntries(kMaxReplyEntries), {}},
+        {"one entry more", emptyEntries(kMaxReplyEntries + 1), tooManyEntries},
+        {"a count beyond the entries sent", "2000000:0:", tooManyEntries},
+        {"fields at the limit", fields(kMaxEntryFields), {}},
+        {"one field more", fields(kMaxEntryFields + 1), tooManyFields},
+    };
+    for (const auto &c : cases) {
+        m_server.SetReply(kDbFuncs, TPVXTestReply::Bytes(c.Reply));
+        for (const TRequestCase &request : RequestCases()) {
+            SCOPED_TRACE(testing::Message() << c.Name << ", " << request.Name);
+            QStringList list{QStringLiteral("kept")};
+            QString error;
+            EXPECT_EQ(request.Call(m_profile, list, error), c.Error.isEmpty());
+            EXPECT_EQ(error, c.Error);
+            if (!c.Error.isEmpty()) {
+                EXPECT_EQ(list, QStringList{QStringLiteral("kept")});
+            }
+        }
+    }
+    EXPECT_TRUE(m_boxes.isEmpty());
+}
+
 TEST_F(DBFuncsTest, DataSourceNamesAreTheFirstFields)
 {
     Reply({QStringLiteral("Northwind,\"Sample data\",x"), QStringLiteral("\"Order DB\",y"), QString(),
