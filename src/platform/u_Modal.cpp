@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <atomic>
+
 namespace qv {
 
 namespace {
@@ -20,9 +22,10 @@ TModalResponder &Responder()
     return responder;
 }
 
-int &ModalDepthCounter()
+// Changed on the user interface thread only; read from any.
+std::atomic<int> &ModalDepthCounter()
 {
-    static int depth = 0;
+    static std::atomic<int> depth = 0;
     return depth;
 }
 
@@ -165,7 +168,7 @@ int ExecModal(QDialog &dialog, const QString &text)
 
 int ModalDepth()
 {
-    return ModalDepthCounter();
+    return ModalDepthCounter().load();
 }
 
 TModalWatch &ModalWatch()

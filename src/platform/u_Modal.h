@@ -58,7 +58,7 @@ TModalResponder SetModalResponder(TModalResponder responder);
 int ExecModal(QDialog &dialog, const QString &text = QString());
 
 // How many modals are open: those ExecModal runs and those a responder is
-// answering alike, nested ones counted each.
+// answering alike, nested ones counted each. Any thread may ask.
 int ModalDepth();
 
 // Tells when the outermost modal has closed (the depth is back at 0), as

@@ -242,7 +242,7 @@ void TfrmWizardTemplate::RunInherited(TWizardScriptHost &scripter)
     const int file = std::exchange(CurrentScriptFile, script.FileIndex);
     const QString section = CurrentScriptSection;
     QString errorText;
-    const bool ran = scripter.Run(script.Source, errorText);
+    const bool ran = scripter.Run(script.Source, {section, WizardFiles.value(script.FileIndex)}, errorText);
     CurrentScriptFile = file;
     CurrentScriptSection = section;
     // The caller's own error ends its section and lists its lines after
@@ -282,7 +282,8 @@ bool TfrmWizardTemplate::RunScript(const TWizardScript &script, TWizardScriptHos
         // its own flag.
         const bool wasRunning = std::exchange(ScriptRunning, true);
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        ran = (scripter ? *scripter : psWizard).Run(script.Source, errorText);
+        ran = (scripter ? *scripter : psWizard)
+                  .Run(script.Source, {script.Section, WizardFiles.value(script.FileIndex)}, errorText);
         QApplication::restoreOverrideCursor();
         ScriptRunning = wasRunning;
     }

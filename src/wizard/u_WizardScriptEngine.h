@@ -88,6 +88,12 @@ public:
     // and its line numbers are those of the source. The error it ended with;
     // none when it ran through.
     virtual std::optional<TScriptError> Run(const QString &source) = 0;
+    // Stops the running script at its next step, and every script after it
+    // until called with false: a run so stopped ends with an error that no
+    // script can catch. Any thread may call it.
+    virtual void SetInterrupted(bool interrupted) = 0;
+    // Frees what no script reaches any more.
+    virtual void CollectGarbage() = 0;
     // The engine itself, for whoever drives it directly: the tests, which
     // link Qt Qml.
     virtual QJSEngine &JSEngine() = 0;
@@ -108,5 +114,5 @@ public:
 
 } // namespace qv
 
-#define QV_WIZARD_SCRIPT_ENGINE_IID "com.varnholt.qvreportbuilder.WizardScriptEngineFactory/1"
+#define QV_WIZARD_SCRIPT_ENGINE_IID "com.varnholt.qvreportbuilder.WizardScriptEngineFactory/2"
 Q_DECLARE_INTERFACE(qv::TWizardScriptEngineFactory, QV_WIZARD_SCRIPT_ENGINE_IID)

@@ -7,6 +7,8 @@
 #include "u_Text.h"
 #include "u_WizardAdapters.h"
 
+#include <QScopeGuard>
+
 #include <cmath>
 #include <utility>
 
@@ -38,6 +40,19 @@ QVariant ScriptResult(TScriptResultKind kind, const QVariant &value)
     if (auto *widget = qobject_cast<QWidget *>(object))
         object = TControlAdapter::Of(widget);
     return QVariant::fromValue(object);
+}
+
+// Which script was stopped and why.
+QString ScriptStopText(TScriptStop stop, const TScriptOrigin &origin, const TScriptLimits &limits)
+{
+    const QString reason = stop == TScriptStop::Memory
+                               ? FormatText(TranslateText(QStringLiteral("it took more than %d MB of memory")),
+                                            {QString::number(limits.MemoryGrowth >> 20)})
+                               : FormatText(TranslateText(QStringLiteral("it ran for more than %s seconds")),
+                                            {QString::number(double(limits.Time.count()) / 1000)});
+    return FormatText(
+        TranslateText(QStringLiteral("The script section \"%s\" of the wizard file \"%s\" was stopped: %s.")),
+        {origin.Section, origin.File, reason});
 }
 
 // The engine's plug-in file: beside the program file unless a test names
@@ -136,12 +151,40 @@ QWidget *TWizardScriptHost::FindControl(const QString &name) const
     return nullptr;
 }
 
-bool TWizardScriptHost::Run(const QString &source, QString &errorText)
+bool TWizardScriptHost::Run(const QString &source, const TScriptOrigin &origin, QString &errorText)
 {
+    // A section run inside another (an inherited one) is bounded by the
+    // outer run's watch.
+    const bool outermost = !m_watch;
+    std::optional<TScriptWatchdog> watch;
+    if (outermost) {
+        m_stopMessage.clear();
+        TWizardScriptEngine *engine = m_engine.get();
+        watch.emplace(m_limits, [engine] { engine->SetInterrupted(true); });
+        m_watch = &*watch;
+    }
+    const auto watched = qScopeGuard([this, outermost] {
+        if (outermost)
+            m_watch = nullptr;
+    });
     const std::optional<TScriptError> error = m_engine->Run(source);
+    const TScriptStop stop = outermost ? watch->Finish() : m_watch->Stopped();
+    if (outermost && stop != TScriptStop::None) {
+        // What the stopped script made goes now, and the engine runs the
+        // next script.
+        m_engine->SetInterrupted(false);
+        m_engine->CollectGarbage();
+    }
     if (!error)
         return true;
-    errorText = ScriptErrorListing(error->Message, source, error->Line);
+    if (stop == TScriptStop::None) {
+        errorText = ScriptErrorListing(error->Message, source, error->Line);
+        return false;
+    }
+    // The innermost run the stop ended says where it stopped.
+    if (m_stopMessage.isEmpty())
+        m_stopMessage = ScriptErrorListing(ScriptStopText(stop, origin, m_limits), source, error->Line);
+    errorText = m_stopMessage;
     return false;
 }
 

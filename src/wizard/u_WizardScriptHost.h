@@ -8,6 +8,7 @@
 // the plug-in of u_WizardScriptEngine.h, loaded by the first host made.
 
 #include "u_WizardScriptEngine.h"
+#include "u_WizardScriptWatchdog.h"
 
 #include <QObject>
 #include <QPointer>
@@ -110,6 +111,13 @@ struct TWizardScriptVariables
 // The names of the five variables, in their order.
 const QStringList &WizardScriptVariableNames();
 
+// Where a script comes from: its section and the wizard file that holds it.
+struct TScriptOrigin
+{
+    QString Section;
+    QString File;
+};
+
 class TWizardScriptHost : public QObject, private TWizardScriptEngineHost
 {
     Q_OBJECT
@@ -142,7 +150,12 @@ public:
     // Runs the source as one section: its top-level names stay inside it,
     // and its line numbers are those of the source. False on an error, with
     // the engine's message and the lines around the error in `errorText`.
-    bool Run(const QString &source, QString &errorText);
+    // A run past the limits is stopped: its message says which script was
+    // stopped and why, with the lines where it stopped; a section run inside
+    // it (inherited) is bounded with it.
+    bool Run(const QString &source, const TScriptOrigin &origin, QString &errorText);
+    // The bounds of every run from now on.
+    void SetLimits(const TScriptLimits &limits) { m_limits = limits; }
 
 private:
     TScriptCallResult Call(int function, const std::vector<TScriptValue> &arguments) override;
@@ -155,6 +168,11 @@ private:
     const TScriptLibrary &m_library;
     std::unique_ptr<TWizardScriptEngine> m_engine;
     std::vector<QPointer<QWidget>> m_controls;
+    TScriptLimits m_limits;
+    // The watch of the outermost run in progress, if any.
+    TScriptWatchdog *m_watch = nullptr;
+    // The message of a stopped run, made by the innermost run it stopped.
+    QString m_stopMessage;
 };
 
 // The engine's plug-in: the file beside the program file unless replaced

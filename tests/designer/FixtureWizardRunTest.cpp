@@ -304,3 +304,51 @@ TEST_F(FixtureWizardRunTest, TheLabelWizardBuildsALabelReportOnTheChosenSheet)
     EXPECT_TRUE(detail.contains(QStringLiteral("x=\"0\" y=\"0\" width=\"189\" height=\"72\"")));
     EXPECT_TRUE(detail.contains(QStringLiteral("<![CDATA[\"Region: \" & query.Region]]>")));
 }
+
+// A wizard whose script loops without end, started from the gallery while a
+// report is open: the script is stopped, the wizard names the file and why,
+// and the designer goes on with the report as it was.
+TEST_F(FixtureWizardRunTest, ARunawayWizardScriptIsStoppedAndTheOpenReportStaysAsItWas)
+{
+    const QString wizardFile = HomeFolder() + QStringLiteral("/Wizards/Runaway.crw");
+    QFile file(wizardFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Quavindrel ReportBuilder Wizard]\nName=Runaway Wizard\nType=Wizard\n\n"
+               "[PageListSection]\n1=One\n2=Two\n\n"
+               "[One]\n<PAGE CAPTION=\"One\" ONNEXT=Leave/>\n\n[Two]\n<PAGE CAPTION=\"Two\"/>\n\n"
+               "[Leave]\nvar grown = [];\nwhile (true)\n  grown.push(grown.length);\n");
+    file.close();
+
+    TRun run;
+    run.Gallery = ChooseWizard(QStringLiteral("Runaway Wizard"));
+    QString stayedOn;
+    run.Answer = [&](const TModalRequest &request) {
+        auto *wizard = OpenedWizard(run, request);
+        if (!wizard)
+            return int(mrOk);
+        wizard->psWizard.SetLimits({std::chrono::milliseconds(500), qint64(1) << 40});
+        QTest::mouseClick(wizard->btnWizardNavNext, Qt::LeftButton);
+        stayedOn = wizard->nbWizard->currentWidget()->objectName();
+        QTest::mouseClick(wizard->btnWizardNavCancel, Qt::LeftButton);
+        return wizard->result();
+    };
+    TWindowState before, after;
+    run.Steps = {[&](TfrmQVReportBuilder &w) {
+                     before = StateOf(w);
+                     w.Action(QStringLiteral("acNew"))->trigger();
+                 },
+                 [&](TfrmQVReportBuilder &w) { after = StateOf(w); }, Exit};
+    EXPECT_EQ(Start({Fields}, run), 0);
+
+    ASSERT_EQ(run.Shown.size(), 3) << run.Shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(run.Shown.mid(0, 2), (QStringList{"[gallery]", "One"}));
+    EXPECT_TRUE(run.Shown[2].contains(QStringLiteral("The script section \"Leave\" of the wizard file \"") +
+                                      wizardFile + QStringLiteral("\" was stopped: it ran for more than 0.5 seconds.")))
+        << run.Shown[2].toStdString();
+    EXPECT_EQ(stayedOn, QStringLiteral("One"));
+    EXPECT_EQ(after.Windows, 1);
+    EXPECT_EQ(after.Report, before.Report);
+    EXPECT_FALSE(after.Modified);
+    EXPECT_EQ(after.Undo, before.Undo);
+    EXPECT_EQ(after.Body, before.Body);
+}

@@ -3,15 +3,18 @@
 #include "u_WizardScriptHost.h"
 
 #include "u_Exception.h"
+#include "u_Modal.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QJSEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSpinBox>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -78,7 +81,7 @@ protected:
     bool Run(const QString &source)
     {
         Error.clear();
-        return Host->Run(source, Error);
+        return Host->Run(source, {QStringLiteral("Section"), QStringLiteral("Test.crw")}, Error);
     }
 
     QWidget Page;
@@ -164,7 +167,8 @@ TEST_F(ScriptHost, VariablesAreSharedBySectionsAndEngines)
 
     // A second engine on the same variables, as a base section runs in.
     TWizardScriptHost base(Variables, nullptr, Library);
-    ASSERT_TRUE(base.Run("ValidateText = ValidateText + '!' + (AllowNext === false);\nAllowNext = true;", Error));
+    ASSERT_TRUE(base.Run("ValidateText = ValidateText + '!' + (AllowNext === false);\nAllowNext = true;",
+                         {QStringLiteral("Section"), QStringLiteral("Base.crw")}, Error));
     EXPECT_EQ(Variables.ValidateText, QStringLiteral("why!true"));
     EXPECT_EQ(Eval("AllowNext"), "true");
 
@@ -174,6 +178,73 @@ TEST_F(ScriptHost, VariablesAreSharedBySectionsAndEngines)
         EXPECT_TRUE(Run("let x = 1;\nvar kept = x;")) << Error.toStdString();
     ASSERT_TRUE(Run("ValidateText = typeof kept;"));
     EXPECT_EQ(Variables.ValidateText, QStringLiteral("undefined"));
+}
+
+TEST_F(ScriptHost, RunawayScriptsAreStoppedByNameAndTheEngineGoesOn)
+{
+    QDialog question;
+    Library.AddFunction({"Ask", {}, TScriptResultKind::Integer, [&question](const TScriptCall &) {
+                             return ExecModal(question, QStringLiteral("A question"));
+                         }});
+    Library.AddFunction({"Inherited", {}, TScriptResultKind::None, [](const TScriptCall &call) -> QVariant {
+                             QString error;
+                             if (!call.Host.Run(QStringLiteral("var n = 0;\nwhile (true)\n  ++n;"),
+                                                {QStringLiteral("Looping"), QStringLiteral("Base.crw")}, error))
+                                 throw Exception(error);
+                             return QVariant();
+                         }});
+    TWizardScriptHost host(Variables, nullptr, Library);
+    // The user takes longer to answer than a script may run.
+    const test::TScopedResponder slowUser([](const TModalRequest &) {
+        QThread::msleep(600);
+        return std::optional<int>(mrOk);
+    });
+    const QString ranTooLong = QStringLiteral("was stopped: it ran for more than 0.3 seconds.");
+    const QString grewTooLarge = QStringLiteral("was stopped: it took more than 64 MB of memory.");
+    struct
+    {
+        const char *Source;
+        TScriptLimits Limits;
+        QString Error; // empty: it runs through
+        QString Where;
+    } cases[] = {
+        {"while (true) {}",
+         {std::chrono::milliseconds(300), qint64(1) << 40},
+         ranTooLong,
+         "Section\" of the wizard file \"Test.crw"},
+        {"for (;;) {\n  try {\n    for (;;) {}\n  } catch (e) {}\n}",
+         {std::chrono::milliseconds(300), qint64(1) << 40},
+         ranTooLong,
+         "Section\" of the wizard file \"Test.crw"},
+        {"var kept = [];\nfor (;;)\n  kept.push(new Array(100000).fill(1));",
+         {std::chrono::minutes(5), qint64(64) << 20},
+         grewTooLarge,
+         "Section\" of the wizard file \"Test.crw"},
+        {"try {\n  Inherited();\n} catch (e) {}\nValidateText = 'went on';",
+         {std::chrono::milliseconds(300), qint64(1) << 40},
+         ranTooLong,
+         "Looping\" of the wizard file \"Base.crw"},
+        {"Ask();\nAsk();\nValidateText = 'answered';", {std::chrono::milliseconds(300), qint64(1) << 40}, {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Source);
+        host.SetLimits(c.Limits);
+        Variables.ValidateText.clear();
+        QString error;
+        EXPECT_EQ(host.Run(QString::fromUtf8(c.Source), {QStringLiteral("Section"), QStringLiteral("Test.crw")}, error),
+                  c.Error.isEmpty());
+        if (c.Error.isEmpty()) {
+            EXPECT_EQ(Variables.ValidateText, QStringLiteral("answered"));
+            continue;
+        }
+        EXPECT_TRUE(
+            error.startsWith(QStringLiteral("The script section \"") + c.Where + QStringLiteral("\" ") + c.Error))
+            << error.toStdString();
+        EXPECT_EQ(Variables.ValidateText, QString());
+        // The engine runs the next script.
+        EXPECT_TRUE(host.Run(QStringLiteral("ValidateText = 'next';"), {}, error)) << error.toStdString();
+        EXPECT_EQ(Variables.ValidateText, QStringLiteral("next"));
+    }
 }
 
 TEST_F(ScriptHost, ErrorsListTheLinesAroundThem)

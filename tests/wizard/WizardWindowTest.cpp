@@ -890,6 +890,29 @@ TEST_F(WizardScriptEvents, AnErrorRestoresTheButtonsAndIsReportedWithItsLines)
     EXPECT_EQ(Errors.size(), 1);
 }
 
+TEST_F(WizardScriptEvents, ARunawaySectionIsStoppedAndReportedWithItsFile)
+{
+    Start(QStringLiteral("<EDITBOX NAME=typed ONCHANGE=Loop/>"),
+          QStringLiteral("[Loop]\nTYPED.Text = 'changed';\nwhile (true) {}\n[Fine]\nValidateText = 'ran';\n"));
+    Form->psWizard.SetLimits({std::chrono::milliseconds(300), qint64(1) << 40});
+    Form->SavedNextEnabled = true;
+    Form->btnWizardNavNext->setEnabled(false);
+
+    EXPECT_FALSE(Form->RunScriptSection(QStringLiteral("Loop"), 0));
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors.first().startsWith(QStringLiteral("The script section \"Loop\" of the wizard file \"") +
+                                          Form->WizardFiles.first() +
+                                          QStringLiteral("\" was stopped: it ran for more than 0.3 seconds.")))
+        << Errors.first().toStdString();
+    EXPECT_TRUE(Form->btnWizardNavNext->isEnabled());
+    EXPECT_FALSE(Form->ScriptRunning);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The window goes on: its events and sections run again.
+    EXPECT_TRUE(Form->RunScriptSection(QStringLiteral("Fine"), 0));
+    EXPECT_EQ(Form->ScriptVariables.ValidateText, QLatin1String("ran"));
+    EXPECT_EQ(Errors.size(), 1);
+}
+
 TEST_F(WizardScriptEvents, HeaderEventsRunTheSectionTheChainNames)
 {
     const QString base = Write(QStringLiteral("Base.crw"), QStringLiteral("[Quavindrel ReportBuilder Wizard]\n"

@@ -125,6 +125,10 @@ public:
         return TScriptError{ErrorMessage(result), ErrorLine(result)};
     }
 
+    void SetInterrupted(bool interrupted) override { m_engine.setInterrupted(interrupted); }
+
+    void CollectGarbage() override { m_engine.collectGarbage(); }
+
     QJSEngine &JSEngine() override { return m_engine; }
 
     // The entry of the globals' stubs.
