@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -187,6 +189,11 @@ QString TfrmConfigureXJPVX::DescriptionProblem() const
         return TranslateText(QStringLiteral("You must enter a description for this PVX server."));
     if (name.contains(QLatin1Char('\\')))
         return TranslateText(QStringLiteral("The description of a PVX server cannot contain the character \"\\\"."));
+    // The name is a registry key's, written on a line of the store: a
+    // pasted line break would cut it.
+    if (std::any_of(name.cbegin(), name.cend(), [](QChar ch) { return ch.category() == QChar::Other_Control; }))
+        return TranslateText(
+            QStringLiteral("The description of a PVX server cannot contain line breaks or other control characters."));
     // Profiles are keyed by name in the registry, where letter case does
     // not count.
     if (const TServerRecordManager *manager = ServerRecordManager()) {

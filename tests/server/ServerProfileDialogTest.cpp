@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -65,6 +67,29 @@ protected:
     }
 
     static void Type(QLineEdit *edit, const QString &text) { edit->setText(text); }
+
+    // The names of the registry profiles a later start finds: the store
+    // file read afresh.
+    static QStringList ProfilesOfTheNextStart()
+    {
+        const QString path = RegistryFilePath(HKEY_CURRENT_USER);
+        QFile stored(path);
+        if (!stored.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = stored.readAll();
+        stored.close();
+        QFile::remove(path);
+        QFile again(path);
+        EXPECT_TRUE(again.open(QIODevice::WriteOnly) && again.write(bytes) == bytes.size());
+        again.close();
+        TServerRecordManager next;
+        next.LoadProfiles();
+        QStringList names;
+        for (int i = 0; i < next.Count(); ++i)
+            names << next.GetRecord(i)->Name;
+        next.ClearAll();
+        return names;
+    }
 
     // The dialog's OK pressed: its result, or none while it stays open.
     static std::optional<int> Result(QDialog &dialog)
@@ -240,6 +265,34 @@ TEST_F(ServerProfileDialogTest, OKRefusesDescriptionsThatCannotBeNames)
         EXPECT_EQ(afterOk.has_value(), *c.Message == 0);
         EXPECT_EQ(m_messages, *c.Message ? QStringList{QString::fromUtf8(c.Message)} : QStringList());
         *own = copy;
+    }
+}
+
+// A name is refused as it is typed (or pasted), with the reason, or it is
+// stored so that the next start finds the profile again.
+TEST_F(ServerProfileDialogTest, ANameTheDialogTakesComesBackAtTheNextStart)
+{
+    const char *const names[] = {
+        "Caf\xC3\xA9 \xE5\x90\x8D", "a]b", "[x]", "a;b", "a=\"b\"", "@", "a/b", "a\\b", "a\tb", "x\ny", "x\r\ny",
+    };
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        const QString typed = QString::fromUtf8(name);
+        m_messages.clear();
+        m_action = [&](TfrmConfigureXJPVX &form) {
+            form.edDescription->clear();
+            QApplication::clipboard()->setText(typed);
+            form.edDescription->paste();
+            form.edHostName->setText(QStringLiteral("db.example"));
+            form.btnOK->click();
+            if (!Result(form))
+                form.btnCancel->click();
+        };
+        TCorbentServerCombo combo;
+        const bool taken = combo.AddRecord();
+        EXPECT_EQ(m_messages.size(), taken ? 0 : 1);
+        EXPECT_EQ(ProfilesOfTheNextStart().contains(typed), taken);
+        Clean();
     }
 }
 
