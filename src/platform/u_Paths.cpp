@@ -1,6 +1,7 @@
 #include "u_Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace qv {
@@ -45,17 +46,14 @@ QString ProgramFolder()
     return QDir::cleanPath(exeDir + QStringLiteral("/../share/qvreportbuilder"));
 }
 
-QString WritableFolder()
+QString StateFolder()
 {
-    const QString program = ProgramFolder();
-    const QFileInfo info(program);
-    if (info.isDir() && info.isWritable())
-        return program;
     QString state = EnvPath("XDG_STATE_HOME");
-    if (state.isEmpty())
+    if (!QDir::isAbsolutePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");
     const QString folder = StripTrailingSlash(state) + QStringLiteral("/QVReportBuilder");
-    QDir().mkpath(folder);
+    if (!QFileInfo::exists(folder) && QDir().mkpath(QFileInfo(folder).path()))
+        QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return folder;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Where the program's files live: the read-only program folder, the folder
-// for files written beside the executable, and the registry store's folder;
-// and the path helpers that accept "\" as well as "/".
+// Where the program's files live: the read-only program folder, the user's
+// folder for the files the program writes for itself, and the registry
+// store's folder; and the path helpers that accept "\" as well as "/".
 
 #include <QString>
 
@@ -18,9 +18,12 @@ QString ExecutableFolder();
 // <exe>/../share/qvreportbuilder. No trailing "/".
 QString ProgramFolder();
 
-// The program folder when it is writable, else $XDG_STATE_HOME/QVReportBuilder
-// (created on demand). No trailing "/".
-QString WritableFolder();
+// $XDG_STATE_HOME/QVReportBuilder (~/.local/state/QVReportBuilder when the
+// variable is unset or not an absolute path): the logs and other files the
+// program writes for itself, never beside the program, whoever runs it and
+// whether or not the program folder is writable. Created on demand, private
+// to the user (0700). No trailing "/".
+QString StateFolder();
 
 // $QVRB_CONFIG_DIR, else $XDG_CONFIG_HOME/QVReportBuilder
 // (~/.config/QVReportBuilder). No trailing "/".

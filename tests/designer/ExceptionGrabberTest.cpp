@@ -1,12 +1,18 @@
 #include "QvTestMain.h"
+#include "TBCommandCustomizer.h"
 #include "u_Exception.h"
 #include "u_ExceptionGrabber.h"
 #include "u_ExceptionLog.h"
 #include "u_HandOverReceiver.h"
+#include "u_Localization.h"
+#include "u_TagParseException.h"
+#include "u_TagParser.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -151,4 +157,60 @@ TEST(ExceptionGrabber, GivesTheHandlerItReplacedBack)
     HandleException(nullptr, std::runtime_error("after"));
     EXPECT_EQ(calls, 1);
     SetExceptionHandler(previous);
+}
+
+// The files the program writes for itself: the error log, the translation
+// template, the user's toolbar and command files and the markup reader's
+// log go under the user's state folder, never into the program's own folder
+// (writable when root runs an installed program) nor into the folder the
+// program was started from.
+namespace {
+
+QStringList FilesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+TEST(StateFiles, WhatTheProgramWritesForItselfStaysOutOfItsOwnFolder)
+{
+    const QString program = test::HomeFolder();
+    ASSERT_TRUE(QFileInfo(program).isWritable());
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/QVReportBuilder/");
+    const QString startedIn = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(program));
+    const QStringList before = FilesBelow(program);
+
+    WriteExceptionLog(ExceptionLogFileName(), Exception(QStringLiteral("Logged here")));
+    MergeTranslationTemplate({QStringLiteral("A text to translate")});
+    try {
+        TTagParser().ParseText(QStringLiteral("</B>"));
+    } catch (const TTagParseException &) {
+    }
+    const TTBCommandCustomizer customizer;
+    const QStringList written = {
+        ExceptionLogFileName(),
+        TranslationTemplateFileName(),
+        state + QStringLiteral("Neatcomb.log"),
+    };
+    for (const QString &file : written) {
+        EXPECT_TRUE(file.startsWith(state)) << file.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    }
+    for (const QString &file : {customizer.DefaultActionFile(), customizer.UserActionFile(),
+                                customizer.DefaultToolbarFile(), customizer.UserToolbarFile()})
+        EXPECT_TRUE(file.startsWith(state)) << file.toStdString();
+    EXPECT_EQ(FilesBelow(program).join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
+    // The folder holds what the user may not want others to read.
+    EXPECT_EQ(QFileInfo(state).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    for (const QString &file : written)
+        QFile::remove(file);
+    QDir::setCurrent(startedIn);
 }

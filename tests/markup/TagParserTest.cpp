@@ -12,16 +12,20 @@ using namespace qv;
 
 namespace {
 
-// Every test starts in an empty current folder, where the log goes.
+// Every test starts without a log, in an empty current folder.
 class TagParserTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { QDir::setCurrent(test::TempFolder()); }
+    void SetUp() override
+    {
+        QDir::setCurrent(test::TempFolder());
+        QFile::remove(TagParserLogFileName());
+    }
 
     // The log's lines as written: UTF-16LE without byte-order mark.
     static QString LogText()
     {
-        QFile file(QString::fromLatin1(kTagParserLogFile));
+        QFile file(TagParserLogFileName());
         if (!file.open(QIODevice::ReadOnly))
             return QString();
         const QByteArray bytes = file.readAll();
@@ -303,7 +307,7 @@ TEST_F(TagParserTest, EachReadingErrorIsRaisedWithItsDetailAndLoggedOnce)
          QStringLiteral("Tag parser target file not found"), QStringLiteral("The file (no/such.vtm) was not found"), 0},
     };
     for (const TCase &c : cases) {
-        QDir::setCurrent(test::TempFolder());
+        QFile::remove(TagParserLogFileName());
         try {
             c.run();
             ADD_FAILURE() << c.name << ": nothing raised";
@@ -326,7 +330,7 @@ TEST_F(TagParserTest, IgnoredErrorsAreNeitherRaisedNorLogged)
     EXPECT_EQ(Shape(parser.ParseText(QStringLiteral("<A x=1 <B>"))), QStringLiteral("A \"B>\""));
     EXPECT_EQ(Shape(parser.ParseText(QStringLiteral("x<!-- y"))), QStringLiteral("\"x\""));
     EXPECT_EQ(TTagParser::TagsToText(parser.ParseText(QStringLiteral("<A b=\"c"))), QStringLiteral("\r\n<A b=\"c\">"));
-    EXPECT_FALSE(QFile::exists(QString::fromLatin1(kTagParserLogFile)));
+    EXPECT_FALSE(QFile::exists(TagParserLogFileName()));
 
     // Each kind has its own switch.
     TTagParser strict;
@@ -351,10 +355,16 @@ TEST_F(TagParserTest, TheLogTakesOneLinePerErrorHoweverItIsCopied)
         EXPECT_EQ(kept.GetLine(), 1);
     }
     EXPECT_EQ(LogText(), QStringLiteral("Parsed end tag </B> without matching begin tag. second line \r\n"));
+    // The log is the user's, under the state folder, never in the folder
+    // the program was started from.
+    EXPECT_TRUE(TagParserLogFileName().startsWith(qEnvironmentVariable("XDG_STATE_HOME") + QLatin1Char('/')));
+    EXPECT_TRUE(QDir::current().isEmpty());
 
     // A log that cannot be written is skipped.
-    QDir().mkdir(QString::fromLatin1(kTagParserLogFile));
+    QFile::remove(TagParserLogFileName());
+    QDir().mkdir(TagParserLogFileName());
     EXPECT_THROW(TTagParser().ParseText(QStringLiteral("</B>")), TTagParseException);
+    QDir().rmdir(TagParserLogFileName());
 }
 
 TEST_F(TagParserTest, TheFullMessageIsWhatTheErrorLogShows)
@@ -445,8 +455,9 @@ TEST_F(TagParserTest, IncludesAreBoundLikeTemplateRuns)
         const QByteArray next = QByteArray::number(level + 1);
         write(QStringLiteral("chain%1.vtm").arg(level), "<L><VTINCLUDE FILE=\"chain" + next + ".vtm\"></L>");
         write(QStringLiteral("twice%1.vtm").arg(level),
-              level < 16 ? "<L><VTINCLUDE FILE=\"twice" + next + ".vtm\"><VTINCLUDE FILE=\"./twice" + next + ".vtm\"></L>"
-                         : QByteArray("<L/>"));
+              level < 16
+                  ? "<L><VTINCLUDE FILE=\"twice" + next + ".vtm\"><VTINCLUDE FILE=\"./twice" + next + ".vtm\"></L>"
+                  : QByteArray("<L/>"));
     }
     write(QStringLiteral("big.vtm"), "<B>" + QByteArray(3 * 1024 * 1024, 'x') + "</B>");
     QByteArray many = "<L>";

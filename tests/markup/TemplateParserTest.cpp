@@ -2,7 +2,6 @@
 #include "TemplateTestSupport.h"
 #include "u_TagParseException.h"
 
-#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <string>
@@ -223,7 +222,7 @@ TEST(TemplateParser, RunsListsOfADerivedSymbolTable)
 class NamedTemplateTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { QDir::setCurrent(test::TempFolder()); }
+    void SetUp() override { QFile::remove(TagParserLogFileName()); }
 
     QString RunNamed(const QString &text)
     {
@@ -266,7 +265,7 @@ TEST_F(NamedTemplateTest, ReadingErrorsAreWrappedAndLoggedOnce)
     EXPECT_EQ(RunNamed(QStringLiteral("</WIZIF>")),
               Wrapped(QStringLiteral("Unmatched end tag\r\n\r\nParsed end tag </WIZIF> without matching begin "
                                      "tag.\r\n\r\n")));
-    QFile log(QString::fromLatin1(kTagParserLogFile));
+    QFile log(TagParserLogFileName());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray bytes = log.readAll();
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);

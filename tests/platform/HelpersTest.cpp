@@ -9,6 +9,7 @@
 #include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -108,9 +109,47 @@ TEST(Shortcut, PlatformEncodingMapsToKeySequences)
 TEST(Paths, FoldersFollowTheEnvironment)
 {
     EXPECT_EQ(ProgramFolder(), test::HomeFolder());
-    EXPECT_EQ(WritableFolder(), test::HomeFolder());
     EXPECT_TRUE(ConfigFolder().endsWith(QStringLiteral("/config")));
     EXPECT_EQ(ToSlashes(QStringLiteral("a\\b/c")), QStringLiteral("a/b/c"));
+}
+
+// The state folder follows XDG_STATE_HOME when it is an absolute path, else
+// the home folder's ".local/state"; the writable program folder never
+// serves. It is made private to the user.
+TEST(Paths, TheStateFolderIsTheUsersOwn)
+{
+    const QByteArray state = qgetenv("XDG_STATE_HOME");
+    const QByteArray home = qgetenv("HOME");
+    const QString root = test::TempFolder();
+    const QString startedIn = QDir::currentPath();
+    QDir::setCurrent(root);
+    qputenv("HOME", QFile::encodeName(root + QStringLiteral("/home")));
+    struct
+    {
+        const char *Variable; // null: unset
+        QString Expected;
+    } cases[] = {
+        {"/x", root + QStringLiteral("/x/QVReportBuilder")},
+        {nullptr, root + QStringLiteral("/home/.local/state/QVReportBuilder")},
+        {"relative/state", root + QStringLiteral("/home/.local/state/QVReportBuilder")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Variable ? c.Variable : "unset");
+        if (c.Variable && *c.Variable == '/')
+            qputenv("XDG_STATE_HOME", QFile::encodeName(root) + c.Variable + "/");
+        else if (c.Variable)
+            qputenv("XDG_STATE_HOME", c.Variable);
+        else
+            qunsetenv("XDG_STATE_HOME");
+        EXPECT_EQ(StateFolder(), c.Expected);
+        EXPECT_EQ(QFileInfo(c.Expected).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/relative")));
+    qputenv("XDG_STATE_HOME", state);
+    qputenv("HOME", home);
+    QDir::setCurrent(startedIn);
+    EXPECT_NE(StateFolder(), ProgramFolder());
 }
 
 TEST(Paths, FindPathIgnoringCase)

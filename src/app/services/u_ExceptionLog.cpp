@@ -68,7 +68,7 @@ QString FormatExceptionLogBlock(const QDateTime &when, const QString &message, c
 
 QString ExceptionLogFileName()
 {
-    return WritableFolder() + QStringLiteral("/QVReportBuilderErrorLog.log");
+    return StateFolder() + QStringLiteral("/QVReportBuilderErrorLog.log");
 }
 
 void WriteExceptionLog(const QString &fileName, const std::exception &error)

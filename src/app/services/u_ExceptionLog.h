@@ -29,8 +29,7 @@ TDateTimeSeparators SystemDateTimeSeparators();
 QString FormatExceptionLogBlock(const QDateTime &when, const QString &message, const QStringList &trace,
                                 const TDateTimeSeparators &separators);
 
-// "QVReportBuilderErrorLog.log" in the folder for files written beside the
-// executable.
+// "QVReportBuilderErrorLog.log" in the user's state folder (StateFolder).
 QString ExceptionLogFileName();
 
 // Appends the exception's block (UTF-8) to the file, creating it when

@@ -440,7 +440,7 @@ void AddTemplateLine(QStringList &lines, const QString &text)
 
 QString TranslationTemplateFileName()
 {
-    return WritableFolder() + QStringLiteral("/Languages/English") + kLanguageExtension;
+    return StateFolder() + QStringLiteral("/Languages/English") + kLanguageExtension;
 }
 
 void MergeTranslationTemplate(const QStringList &texts)

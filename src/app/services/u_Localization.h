@@ -53,8 +53,7 @@ void LoadLanguageFile(const QString &language);
 // it already; blank texts give none.
 void AddTemplateLine(QStringList &lines, const QString &text);
 
-// "Languages/English.lang" in the folder for files written beside the
-// executable.
+// "Languages/English.lang" in the user's state folder (StateFolder).
 QString TranslationTemplateFileName();
 
 // Merges texts into the translation template: its lines stay, new texts are

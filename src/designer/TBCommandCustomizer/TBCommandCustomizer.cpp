@@ -152,7 +152,7 @@ bool TToolbarCache::AppendSeparator()
 }
 
 TTBCommandCustomizer::TTBCommandCustomizer(QObject *parent)
-    : QObject(parent), m_fileBase(WritableFolder() + QLatin1Char('/') +
+    : QObject(parent), m_fileBase(StateFolder() + QLatin1Char('/') +
                                   QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName())
 {
 }

@@ -103,7 +103,7 @@ class TTBCommandCustomizer : public QObject
 
 public:
     // The files' base is the program's file name without its extension in
-    // the folder of files written beside the program.
+    // the user's state folder (StateFolder).
     explicit TTBCommandCustomizer(QObject *parent = nullptr);
 
     // Page of the dialog shown first: 0 the toolbars, 1 the commands.

@@ -1,6 +1,7 @@
 #include "u_TagParseException.h"
 
 #include "u_FileSafety.h"
+#include "u_Paths.h"
 
 namespace qv {
 
@@ -30,9 +31,14 @@ void TTagParseException::WriteLog() const noexcept
             bytes[2 * i] = char(unit & 0xFF);
             bytes[2 * i + 1] = char(unit >> 8);
         }
-        AppendFileContents(QString::fromLatin1(kTagParserLogFile), bytes);
+        AppendFileContents(TagParserLogFileName(), bytes);
     } catch (...) {
     }
+}
+
+QString TagParserLogFileName()
+{
+    return StateFolder() + QStringLiteral("/Neatcomb.log");
 }
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 // A reading error of the markup reader. Each one raised adds one line to the
-// log file "Neatcomb.log" in the current folder once it has been dealt with.
+// log file "Neatcomb.log" in the user's state folder once it has been dealt
+// with.
 
 #include "u_TemplateException.h"
 
@@ -32,7 +33,7 @@ private:
     std::shared_ptr<const bool> m_logOnce = std::make_shared<const bool>(true);
 };
 
-// The log file's name, in the current folder.
-inline constexpr const char *kTagParserLogFile = "Neatcomb.log";
+// The log: "Neatcomb.log" in the user's state folder (StateFolder).
+QString TagParserLogFileName();
 
 } // namespace qv
