@@ -342,7 +342,9 @@ TEST_F(FixtureWizardRunTest, ARunawayWizardScriptIsStoppedAndTheOpenReportStaysA
 
     ASSERT_EQ(run.Shown.size(), 3) << run.Shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(run.Shown.mid(0, 2), (QStringList{"[gallery]", "One"}));
-    EXPECT_TRUE(run.Shown[2].contains(QStringLiteral("The script section \"Leave\" of the wizard file \"") +
+    // The page's tag names the section in capitals: a page's markup is read
+    // in capitals, file names aside.
+    EXPECT_TRUE(run.Shown[2].contains(QStringLiteral("The script section \"LEAVE\" of the wizard file \"") +
                                       wizardFile + QStringLiteral("\" was stopped: it ran for more than 0.5 seconds.")))
         << run.Shown[2].toStdString();
     EXPECT_EQ(stayedOn, QStringLiteral("One"));
