@@ -7,13 +7,18 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -24,31 +29,15 @@ QString SystemErrorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Closes the descriptor when it goes out of scope (the result of an explicit
-// Close is checked where it matters).
-struct TFileDescriptor
-{
-    int Fd = -1;
-    ~TFileDescriptor()
-    {
-        if (Fd >= 0)
-            ::close(Fd);
-    }
-    int Close()
-    {
-        const int result = ::close(std::exchange(Fd, -1));
-        return result;
-    }
-};
-
-// Whether the open file is still the one the name gives, so that a file
-// removed or replaced since it was opened is left alone.
-bool StillNamed(int fd, const QByteArray &path)
+// Whether the open file is still the one the name gives in the folder (a
+// descriptor, or AT_FDCWD for a path), so that a file removed or replaced
+// since it was opened is left alone.
+bool StillNamed(int fd, const QByteArray &name, int folder = AT_FDCWD)
 {
     struct stat opened;
     struct stat named;
-    return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
-           opened.st_ino == named.st_ino;
+    return ::fstat(fd, &opened) == 0 && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 // Removes the temporary files of saves in the folder that no live process
@@ -164,13 +153,14 @@ QString FolderRefusal(const QString &fileName)
     return ::access(folder.constData(), W_OK | X_OK) == 0 ? QString() : SystemErrorText(errno);
 }
 
-// Creates a temporary file beside the target and locks it; a file that a
-// clean-up of another writer removed before the lock was taken is made anew.
-QString MakeLockedTemporaryFile(const QString &target, TFileDescriptor &file, QByteArray &path)
+// Creates a temporary file beside the target, with the mode (less the
+// umask), and locks it; a file that a clean-up of another writer removed
+// before the lock was taken is made anew.
+QString MakeLockedTemporaryFile(const QString &target, TFileDescriptor &file, QByteArray &path, mode_t mode)
 {
     for (int attempt = 0;; ++attempt) {
         path = QFile::encodeName(target + QLatin1String(TemporaryFileInfix) + RandomLettersAndDigits(6));
-        file.Fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        file.Fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (file.Fd < 0) {
             if (errno != EEXIST || attempt >= 100)
                 return SystemErrorText(errno);
@@ -194,7 +184,294 @@ QString MakeLockedTemporaryFile(const QString &target, TFileDescriptor &file, QB
     }
 }
 
+// The file a replacement writes: the one a symbolic link points to, else the
+// named one.
+QFileInfo ReplacedFile(const QString &fileName)
+{
+    const QFileInfo named(fileName);
+    return QFileInfo(named.isSymLink() && !named.canonicalFilePath().isEmpty() ? named.canonicalFilePath() : fileName);
+}
+
+QString UserName(uid_t uid)
+{
+    passwd entry;
+    passwd *found = nullptr;
+    char buffer[4096];
+    return ::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found
+               ? QString::fromLocal8Bit(found->pw_name)
+               : QString::number(uid);
+}
+
+QString GroupName(gid_t gid)
+{
+    group entry;
+    group *found = nullptr;
+    char buffer[4096];
+    return ::getgrgid_r(gid, &entry, buffer, sizeof buffer, &found) == 0 && found
+               ? QString::fromLocal8Bit(found->gr_name)
+               : QString::number(gid);
+}
+
+// Whether this user may give a file of its own that owner and group.
+bool MayGiveOwnership(const struct stat &info)
+{
+    if (::geteuid() == 0)
+        return true;
+    if (info.st_uid != ::geteuid())
+        return false;
+    if (info.st_gid == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(size_t(std::max(count, 0)));
+    return count > 0 && ::getgroups(count, groups.data()) == count &&
+           std::find(groups.begin(), groups.end(), info.st_gid) != groups.end();
+}
+
+QString OwnershipText(const struct stat &info)
+{
+    return UserName(info.st_uid) + QLatin1Char(':') + GroupName(info.st_gid);
+}
+
+// What a call of the kind of listxattr or getxattr gives, asked first for
+// its size (which may grow in between); nothing, with errno set, when it
+// fails.
+template <class F> std::optional<QByteArray> AttributeBytes(F call)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = call(nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+        const ssize_t got = call(bytes.data(), size_t(size));
+        if (got >= 0) {
+            bytes.truncate(got);
+            return bytes;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Gives the open file the extended attributes of the file at the path, its
+// access list (system.posix_acl_access) among them.
+QString CopyExtendedAttributes(const QByteArray &path, int fd)
+{
+    const std::optional<QByteArray> names =
+        AttributeBytes([&path](char *list, size_t size) { return ::llistxattr(path.constData(), list, size); });
+    if (!names)
+        return errno == ENOTSUP ? QString() : SystemErrorText(errno);
+    for (const QByteArray &name : names->split('\0')) {
+        if (name.isEmpty())
+            continue;
+        const std::optional<QByteArray> value = AttributeBytes([&path, &name](char *bytes, size_t size) {
+            return ::lgetxattr(path.constData(), name.constData(), bytes, size);
+        });
+        if (!value && errno == ENODATA) // removed meanwhile
+            continue;
+        if (!value || ::fsetxattr(fd, name.constData(), value->constData(), size_t(value->size()), 0) != 0)
+            return QStringLiteral("the attribute %1 cannot be kept: %2")
+                .arg(QString::fromLatin1(name), SystemErrorText(errno));
+    }
+    return QString();
+}
+
+// Gives the new open file what the old file at the path was: its owner and
+// group (unless this user cannot and the owner may change), its extended
+// attributes and its mode, the mode last, as a change of owner clears the
+// set-id bits.
+QString CarryAttributes(const QByteArray &path, const struct stat &old, int fd, TOwnerChange ownerChange)
+{
+    struct stat made;
+    if (::fstat(fd, &made) != 0)
+        return SystemErrorText(errno);
+    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        if (errno != EPERM)
+            return SystemErrorText(errno);
+        if (ownerChange == TOwnerChange::Refuse)
+            return QStringLiteral("its owner %1 cannot be kept").arg(OwnershipText(old));
+        if (::fchown(fd, uid_t(-1), old.st_gid) != 0) {
+            // The group goes with the owner.
+        }
+    }
+    if (const QString error = CopyExtendedAttributes(path, fd); !error.isEmpty())
+        return error;
+    return ::fchmod(fd, old.st_mode & 07777) == 0 ? QString() : SystemErrorText(errno);
+}
+
+// Copies what the open file `from` holds to the start of `to`, which ends
+// where the copy does.
+bool CopyContents(int from, int to)
+{
+    if (::lseek(from, 0, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0)
+        return false;
+    char buffer[65536];
+    off_t total = 0;
+    for (;;) {
+        const ssize_t count = ::read(from, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        if (count == 0)
+            return ::ftruncate(to, total) == 0;
+        if (!WriteAll(to, QByteArray::fromRawData(buffer, count)))
+            return false;
+        total += count;
+    }
+}
+
+// Keeps the old contents of the open target whole beside it, in the file
+// `keptPath`, held locked in `kept` from its making on. Old contents a save
+// cut short left there are taken as they are, as the target itself may be
+// cut; otherwise they are copied to a temporary file, which is synced and
+// then named.
+QString KeepOldContents(int target, const QByteArray &path, const QByteArray &keptPath, const QString &folder,
+                        TFileDescriptor &kept)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        kept.Fd = ::open(keptPath.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (kept.Fd >= 0) {
+            struct stat info;
+            if (::fstat(kept.Fd, &info) != 0 || !S_ISREG(info.st_mode))
+                return QStringLiteral("%1 is not a regular file").arg(QFile::decodeName(keptPath));
+            if (::flock(kept.Fd, LOCK_EX | LOCK_NB) != 0)
+                return errno == EWOULDBLOCK ? QStringLiteral("another save of the file is under way")
+                                            : SystemErrorText(errno);
+            if (StillNamed(kept.Fd, keptPath))
+                return QString();
+            kept.Close();
+            continue;
+        }
+        if (errno != ENOENT)
+            return SystemErrorText(errno);
+        QByteArray temporaryPath;
+        // The copy is no one's to read but this user's, whoever may read the
+        // file.
+        if (const QString error = MakeLockedTemporaryFile(QFile::decodeName(path), kept, temporaryPath, 0600);
+            !error.isEmpty())
+            return error;
+        if (!CopyContents(target, kept.Fd) || ::fdatasync(kept.Fd) != 0 ||
+            (::link(temporaryPath.constData(), keptPath.constData()) != 0 && errno != EEXIST)) {
+            const int error = errno;
+            ::unlink(temporaryPath.constData());
+            kept.Close();
+            return SystemErrorText(error);
+        }
+        const bool named = StillNamed(kept.Fd, keptPath);
+        ::unlink(temporaryPath.constData());
+        if (!named) { // another save named its copy first
+            kept.Close();
+            continue;
+        }
+        if (const int error = SyncFolder(folder)) {
+            ::unlink(keptPath.constData());
+            kept.Close();
+            return SystemErrorText(error);
+        }
+        return QString();
+    }
+    return QStringLiteral("another save of the file is under way");
+}
+
+// Writes the bytes over the contents of the file at the path, which keeps
+// its every name and attribute, with its old contents kept beside it until
+// the new ones are synced. When the writing fails, the old contents go back.
+QString WriteInPlace(const QByteArray &path, const QString &folder, const QByteArray &bytes)
+{
+    const TFileDescriptor target{::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
+    if (target.Fd < 0)
+        return SystemErrorText(errno);
+    struct stat info;
+    if (::fstat(target.Fd, &info) != 0)
+        return SystemErrorText(errno);
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("not a regular file");
+    const QByteArray keptPath = path + KeptContentsSuffix;
+    TFileDescriptor kept;
+    if (const QString error = KeepOldContents(target.Fd, path, keptPath, folder, kept); !error.isEmpty())
+        return error;
+    if (::lseek(target.Fd, 0, SEEK_SET) < 0 || !WriteAll(target.Fd, bytes) ||
+        ::ftruncate(target.Fd, off_t(bytes.size())) != 0 || ::fdatasync(target.Fd) != 0) {
+        const QString error = SystemErrorText(errno);
+        if (!CopyContents(kept.Fd, target.Fd) || ::fdatasync(target.Fd) != 0)
+            return error + QStringLiteral("; the old contents are kept in %1").arg(QFile::decodeName(keptPath));
+        ::unlink(keptPath.constData());
+        return error;
+    }
+    // A copy that outlives a power cut is taken by the next save as the old
+    // contents, and removed once it is done.
+    ::unlink(keptPath.constData());
+    return QString();
+}
+
 } // namespace
+
+TFileDescriptor::~TFileDescriptor()
+{
+    if (Fd >= 0)
+        ::close(Fd);
+}
+
+int TFileDescriptor::Close()
+{
+    return ::close(std::exchange(Fd, -1));
+}
+
+std::optional<TFileStamp> FileStamp(const QString &fileName)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+        return std::nullopt;
+    return TFileStamp{info.st_dev, info.st_ino, info.st_size,
+                      qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                      qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+}
+
+TLockFile::TResult TLockFile::Lock(int folder, const QByteArray &name, std::chrono::milliseconds wait, QString *error)
+{
+    Unlock();
+    const auto failed = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return Failed;
+    };
+    const QDeadlineTimer deadline(wait);
+    for (;;) {
+        TFileDescriptor file{::openat(folder, name.constData(),
+                                      O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0600)};
+        if (file.Fd < 0)
+            return failed(SystemErrorText(errno));
+        struct stat info;
+        if (::fstat(file.Fd, &info) != 0)
+            return failed(SystemErrorText(errno));
+        if (!S_ISREG(info.st_mode))
+            return failed(QStringLiteral("not a regular file"));
+        if (::flock(file.Fd, LOCK_EX | LOCK_NB) == 0) {
+            // A holder removes the file as it lets go: then the lock is the
+            // next file of the name.
+            if (!StillNamed(file.Fd, name, folder))
+                continue;
+            m_folder = folder;
+            m_name = name;
+            m_file.Fd = std::exchange(file.Fd, -1);
+            return Locked;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return failed(SystemErrorText(errno));
+        if (deadline.hasExpired())
+            return Held;
+        ::usleep(10000);
+    }
+}
+
+void TLockFile::Unlock()
+{
+    if (m_file.Fd < 0)
+        return;
+    ::unlinkat(m_folder, m_name.constData(), 0);
+    m_file.Close();
+}
 
 EFileReadError::EFileReadError(const QString &fileName, const QString &reason)
     : Exception(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, reason)), m_fileName(fileName), m_reason(reason)
@@ -258,48 +535,62 @@ QString WriteRefusal(const QString &fileName)
     return FolderRefusal(fileName);
 }
 
-QString ReplaceFileContents(const QString &fileName, const QByteArray &bytes, std::optional<mode_t> mode)
+QString ReplaceFileContents(const QString &fileName, const QByteArray &bytes, std::optional<mode_t> mode,
+                            TOwnerChange ownerChange)
 {
     // A link is kept: the file it points to is replaced.
-    const QFileInfo named(fileName);
-    const QFileInfo target(named.isSymLink() && !named.canonicalFilePath().isEmpty() ? named.canonicalFilePath()
-                                                                                     : fileName);
-    if (const QString refusal = WriteRefusal(target.absoluteFilePath()); !refusal.isEmpty())
+    const QString target = ReplacedFile(fileName).absoluteFilePath();
+    if (const QString refusal = WriteRefusal(target); !refusal.isEmpty())
         return refusal;
-    const QString folder = target.absolutePath();
+    const QString folder = QFileInfo(target).absolutePath();
     RemoveStaleTemporaryFiles(folder);
 
+    const QByteArray path = QFile::encodeName(target);
     struct stat old;
-    const bool exists = ::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &old) == 0;
+    const bool exists = ::stat(path.constData(), &old) == 0;
+    // Every name of the file shows the new bytes.
+    if (exists && old.st_nlink > 1)
+        return WriteInPlace(path, folder, bytes);
     TFileDescriptor file;
     QByteArray temporaryPath;
-    if (const QString error = MakeLockedTemporaryFile(target.absoluteFilePath(), file, temporaryPath);
-        !error.isEmpty())
+    if (const QString error = MakeLockedTemporaryFile(target, file, temporaryPath, 0666); !error.isEmpty())
         return error;
-    const auto fail = [&temporaryPath](int error) {
+    const auto fail = [&temporaryPath](const QString &error) {
         ::unlink(temporaryPath.constData());
-        return SystemErrorText(error);
+        return error;
     };
-    if (exists || mode)
-        if (::fchmod(file.Fd, exists ? (old.st_mode & 07777) : *mode) != 0)
-            return fail(errno);
+    if (exists) {
+        if (const QString error = CarryAttributes(path, old, file.Fd, ownerChange); !error.isEmpty())
+            return fail(error);
+    } else if (mode && ::fchmod(file.Fd, *mode) != 0) {
+        return fail(SystemErrorText(errno));
+    }
     if (!WriteAll(file.Fd, bytes))
-        return fail(errno);
+        return fail(SystemErrorText(errno));
     if (::fdatasync(file.Fd) != 0)
-        return fail(errno);
+        return fail(SystemErrorText(errno));
     // The lock lives on in a second handle until the rename, so that no
     // clean-up takes the file in between; the close of the written one still
     // reports what the disk did.
     const TFileDescriptor lock{::dup(file.Fd)};
     if (lock.Fd < 0)
-        return fail(errno);
+        return fail(SystemErrorText(errno));
     if (file.Close() != 0)
-        return fail(errno);
-    if (::rename(temporaryPath.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        return fail(errno);
+        return fail(SystemErrorText(errno));
+    if (::rename(temporaryPath.constData(), path.constData()) != 0)
+        return fail(SystemErrorText(errno));
     if (const int error = SyncFolder(folder))
         return SystemErrorText(error);
     return QString();
+}
+
+QString UnkeptOwnership(const QString &fileName)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink > 1 ||
+        MayGiveOwnership(info))
+        return QString();
+    return OwnershipText(info);
 }
 
 QString AppendFileContents(const QString &fileName, const QByteArray &bytes)

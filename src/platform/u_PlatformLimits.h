@@ -11,11 +11,8 @@ namespace qv {
 // deeper key in a store file is left out as unreadable; opening one raises.
 inline constexpr int RegistryMaxKeyDepth = 512;
 
-// A lock on the registry file older than this counts as stale even when its
-// owner cannot be checked (another machine sharing the folder).
-inline constexpr int RegistryStaleLockMs = 30000;
-// How long a write waits for another writer: longer than the stale age, so a
-// lock left behind is always taken over before the wait gives up.
+// How long a write of the registry store waits for another writer that is
+// still at work (a lock whose holder is gone is taken at once).
 inline constexpr int RegistryLockWaitMs = 45000;
 
 // The largest file a reader takes in whole: reports, pictures, style sheets,

@@ -6,21 +6,17 @@
 #include "u_Text.h"
 #include "u_TextEncoding.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QLockFile>
 #include <QScopeGuard>
-#include <QSysInfo>
 
-#include <cerrno>
-#include <csignal>
 #include <mutex>
 #include <optional>
-#include <sys/stat.h>
 #include <unordered_map>
 #include <vector>
+
+#include <fcntl.h>
 
 namespace qv {
 
@@ -347,27 +343,6 @@ THive Parse(const QString &text, THKey hive)
     return {root, unread};
 }
 
-// The identity of one version of a file: a rename or a change gives another.
-struct TFileStamp
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    qint64 modified = 0; // nanoseconds
-    qint64 changed = 0;  // nanoseconds
-    bool operator==(const TFileStamp &) const = default;
-};
-
-std::optional<TFileStamp> StampOf(const QString &fileName)
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
-        return std::nullopt;
-    return TFileStamp{info.st_dev, info.st_ino, info.st_size,
-                      qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-                      qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
-}
-
 // A store file this process no longer reads or writes: the hive lives in
 // memory for the rest of the session, as long as the file stays as it was.
 struct TSessionHive
@@ -428,7 +403,7 @@ void KeepHiveInSession(const QString &fileName, const THive &hive, const TRegist
         THiveCache &cache = HiveCache();
         const std::lock_guard guard(cache.lock);
         const bool known = cache.sessions.contains(fileName);
-        cache.sessions.insert(fileName, {StampOf(fileName), hive});
+        cache.sessions.insert(fileName, {FileStamp(fileName), hive});
         cache.hives.remove(fileName);
         if (known)
             return;
@@ -451,7 +426,7 @@ void KeepHiveInSession(const QString &fileName, const THive &hive, const TRegist
 THive LoadHive(THKey hive, bool forWrite = false)
 {
     const QString fileName = RegistryFilePath(hive);
-    const std::optional<TFileStamp> stamp = StampOf(fileName);
+    const std::optional<TFileStamp> stamp = FileStamp(fileName);
     if (std::optional<THive> session = SessionHive(fileName, stamp))
         return *session;
     if (stamp && !forWrite) {
@@ -497,38 +472,19 @@ void KeepUnreadableCopy(const QString &fileName, int unreadLines)
              unreadLines, qPrintable(copy));
 }
 
-// Whether the lock's owner is a process of this machine that has ended,
-// including one killed and not yet reaped by its parent.
-bool RegistryLockOwnerIsGone(const QLockFile &lock)
+// Takes the store file's lock, held by the system for this process: a lock
+// whose holder is gone, however it ended, is taken at once.
+void LockRegistryFile(TLockFile &lock, const QString &fileName)
 {
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (!lock.getLockInfo(&pid, &host, &application) || pid <= 0)
-        return false;
-    if (!host.isEmpty() && host != QSysInfo::machineHostName())
-        return false;
-    if (::kill(pid_t(pid), 0) != 0)
-        return errno == ESRCH;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close >= 0 && line.mid(close + 2, 1) == "Z";
-}
-
-void LockRegistryFile(QLockFile &lock, const QString &fileName)
-{
-    lock.setStaleLockTime(RegistryStaleLockMs);
-    const QDeadlineTimer deadline(RegistryLockWaitMs);
-    while (!lock.tryLock(100)) {
-        if (lock.error() != QLockFile::LockFailedError)
-            throw ERegistryException(QStringLiteral("Cannot lock the registry file %1.").arg(fileName));
-        if (RegistryLockOwnerIsGone(lock))
-            lock.removeStaleLockFile();
-        else if (deadline.hasExpired())
-            throw ERegistryException(QStringLiteral("The registry file %1 is locked.").arg(fileName));
+    QString error;
+    switch (lock.Lock(AT_FDCWD, QFile::encodeName(fileName + QStringLiteral(".lock")),
+                      std::chrono::milliseconds(RegistryLockWaitMs), &error)) {
+    case TLockFile::Locked:
+        return;
+    case TLockFile::Held:
+        throw ERegistryException(QStringLiteral("The registry file %1 is locked.").arg(fileName));
+    case TLockFile::Failed:
+        throw ERegistryException(QStringLiteral("Cannot lock the registry file %1: %2").arg(fileName, error));
     }
 }
 
@@ -736,7 +692,7 @@ void TRegistry::Flush()
         d->memory = changed({d->memory, 0});
         return;
     }
-    if (const std::optional<THive> session = SessionHive(path, StampOf(path))) {
+    if (const std::optional<THive> session = SessionHive(path, FileStamp(path))) {
         KeepHiveInSession(path, {changed(*session), 0}, {});
         return;
     }
@@ -747,7 +703,7 @@ void TRegistry::Flush()
         KeepHiveInSession(path, {changed(LoadHive(m_root, true)), 0}, {path, false, refusal});
         return;
     }
-    QLockFile lock(path + QStringLiteral(".lock"));
+    TLockFile lock;
     LockRegistryFile(lock, path);
     const THive fresh = LoadHive(m_root, true);
     const std::shared_ptr<TNode> updated = changed(fresh);
@@ -756,7 +712,7 @@ void TRegistry::Flush()
     const QString error = ReplaceFileContents(path, Serialise(*updated, m_root).toUtf8(), 0600);
     if (!error.isEmpty())
         throw ERegistryException(QStringLiteral("Cannot write the registry file %1: %2").arg(path, error));
-    RememberHive(path, StampOf(path), {updated, 0});
+    RememberHive(path, FileStamp(path), {updated, 0});
 }
 
 bool TRegistry::KeyExists(const QString &key)

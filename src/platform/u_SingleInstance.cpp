@@ -1,6 +1,7 @@
 #include "u_SingleInstance.h"
 
 #include "u_Application.h"
+#include "u_FileSafety.h"
 #include "u_Paths.h"
 
 #include <QCryptographicHash>
@@ -16,12 +17,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -36,45 +35,74 @@ constexpr int kLengthBytes = 4;
 // What the serving side reads of a connection at a time.
 constexpr int kReadChunkBytes = 4096;
 
-// $XDG_RUNTIME_DIR when it names a folder, else empty.
-QString RuntimeFolderOfEnvironment()
+// The folder of the channel, opened once and used through its descriptor;
+// its path only names it in messages.
+struct TChannelFolder
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo(runtime).isDir() ? QDir::cleanPath(runtime) : QString();
-}
+    TFileDescriptor Descriptor;
+    QString Path;
+};
 
-// Where the lock and the socket live: the user's runtime folder, which only
-// the user may enter and which is local to the machine, else a folder of the
-// user's own in the temporary folder. The store's folder plays no part: a
-// store the user may not write still serves one instance.
-QString InstanceFolder()
+// Opens the folder `name` in the folder `parent` (a descriptor, or AT_FDCWD
+// for a path) when it is a folder of this user's alone: reached through no
+// link, owned by the user, with mode 0700. -1 with the reason otherwise.
+int OpenPrivateFolder(int parent, const QByteArray &name, const QString &path, QString &error)
 {
-    const QString runtime = RuntimeFolderOfEnvironment();
-    if (!runtime.isEmpty())
-        return runtime;
-    return QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/qvreportbuilder-%1").arg(getuid());
-}
-
-// The instance folder, made when missing; empty with the reason when it is
-// not a folder of this user's alone, so that no one else can take the lock
-// away or listen in the socket's place.
-QString OwnInstanceFolder(QString *error)
-{
-    const QString folder = InstanceFolder();
-    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    TFileDescriptor folder{::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
     struct stat info;
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != getuid() || ((info.st_mode & 0077) != 0 && folder != RuntimeFolderOfEnvironment())) {
-        if (error)
-            *error = QStringLiteral("The folder %1 is not the user's own").arg(folder);
-        return QString();
+    if (folder.Fd < 0 || ::fstat(folder.Fd, &info) != 0) {
+        error = QStringLiteral("%1: %2").arg(path, qt_error_string(errno));
+        return -1;
     }
+    if (info.st_uid != ::geteuid() || (info.st_mode & 0777) != 0700) {
+        error = QStringLiteral("%1 is not a folder of the user's alone (its owner is %2, its mode %3)")
+                    .arg(path)
+                    .arg(info.st_uid)
+                    .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
+        return -1;
+    }
+    return std::exchange(folder.Fd, -1);
+}
+
+// The channel's folder: the user's runtime folder when it is the user's
+// alone, else the folder "qvreportbuilder-<user id>" in the temporary
+// folder, made when missing. The runtime folder holds nothing of ours unless
+// it is the user's alone. Without a descriptor when neither is the user's
+// alone; `error` says why.
+TChannelFolder OpenChannelFolder(QString &error)
+{
+    TChannelFolder folder;
+    QString runtimeProblem;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime)) {
+        folder.Path = QDir::cleanPath(runtime);
+        folder.Descriptor.Fd = OpenPrivateFolder(AT_FDCWD, QFile::encodeName(folder.Path), folder.Path, runtimeProblem);
+        if (folder.Descriptor.Fd >= 0)
+            return folder;
+    }
+    const QString temporary = QDir::cleanPath(QDir::tempPath());
+    const QByteArray name = "qvreportbuilder-" + QByteArray::number(::geteuid());
+    folder.Path = temporary + QLatin1Char('/') + QString::fromLatin1(name);
+    const TFileDescriptor parent{::open(QFile::encodeName(temporary).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (parent.Fd < 0) {
+        error = QStringLiteral("%1: %2").arg(temporary, qt_error_string(errno));
+    } else {
+        ::mkdirat(parent.Fd, name.constData(), 0700);
+        folder.Descriptor.Fd = OpenPrivateFolder(parent.Fd, name, folder.Path, error);
+    }
+    if (folder.Descriptor.Fd < 0 && !runtimeProblem.isEmpty())
+        error = runtimeProblem + QStringLiteral("; ") + error;
     return folder;
 }
 
-QString InstanceLockPath(const QString &folder)
+QByteArray ChannelName()
 {
-    return folder + QLatin1Char('/') + SingleInstanceName() + QStringLiteral(".lock");
+    return QFile::encodeName(SingleInstanceName());
+}
+
+QByteArray SocketName()
+{
+    return ChannelName() + ".socket";
 }
 
 QByteArray MessageFrame(const QByteArray &bytes)
@@ -84,52 +112,49 @@ QByteArray MessageFrame(const QByteArray &bytes)
     return frame + bytes;
 }
 
-// The address of the socket file; nothing when its name is too long for one.
-std::optional<sockaddr_un> SocketAddress(const QByteArray &file)
+// The address of the file `name` in the open folder, reached through the
+// folder's descriptor (its entry in /proc): no path of the folder is looked
+// up again.
+sockaddr_un SocketAddress(int folder, const QByteArray &name)
 {
+    const QByteArray file = "/proc/self/fd/" + QByteArray::number(folder) + '/' + name;
     sockaddr_un address{};
-    if (size_t(file.size()) >= sizeof address.sun_path)
-        return std::nullopt;
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, file.constData(), size_t(file.size()));
+    std::memcpy(address.sun_path, file.constData(), size_t(qMin(file.size(), qsizetype(sizeof address.sun_path - 1))));
     return address;
 }
 
-// A socket that listens at the file, without blocking, and that only the
-// user may reach; -1 with errno set when it cannot be made.
-int ListeningSocket(const QByteArray &file)
+// A socket that listens at the file `name` in the open folder, without
+// blocking, that only the user may reach; -1 with errno set when it cannot
+// be made.
+int ListeningSocket(int folder, const QByteArray &name)
 {
-    const std::optional<sockaddr_un> address = SocketAddress(file);
-    if (!address) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
+    const sockaddr_un address = SocketAddress(folder, name);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return -1;
     // No one connects before the socket listens, and by then it is the
     // user's alone.
-    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&*address), sizeof *address) == 0;
-    if (bound && ::chmod(file.constData(), S_IRUSR | S_IWUSR) == 0 && ::listen(fd, SOMAXCONN) == 0)
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (bound && ::fchmodat(folder, name.constData(), S_IRUSR | S_IWUSR, 0) == 0 && ::listen(fd, SOMAXCONN) == 0)
         return fd;
     const int error = errno;
     if (bound)
-        ::unlink(file.constData());
+        ::unlinkat(folder, name.constData(), 0);
     ::close(fd);
     errno = error;
     return -1;
 }
 
-// Closes the socket when it goes out of scope.
-struct TInstanceSocket
+// Whether the process at the other end of the connected socket (the one that
+// connected, or the one that listens) runs as this user.
+bool PeerIsThisUser(int fd)
 {
-    int Fd = -1;
-    ~TInstanceSocket()
-    {
-        if (Fd >= 0)
-            ::close(Fd);
-    }
-};
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+           peer.uid == ::geteuid();
+}
 
 // Waits until the socket is ready for `events` (POLLIN, POLLOUT) or has
 // failed; false when the deadline passes first.
@@ -183,7 +208,8 @@ bool ReceiveAcknowledgement(int fd, const QDeadlineTimer &deadline)
 
 QString SingleInstanceSocketPath()
 {
-    return InstanceFolder() + QLatin1Char('/') + SingleInstanceName() + QStringLiteral(".socket");
+    QString error;
+    return OpenChannelFolder(error).Path + QLatin1Char('/') + QFile::decodeName(SocketName());
 }
 
 QString SingleInstanceName()
@@ -228,53 +254,49 @@ TSingleInstanceServer::~TSingleInstanceServer()
         return;
     m_accepting.reset();
     ::close(m_listener);
-    ::unlink(m_socketFile.constData());
-    // The file goes while it is still held, as a lock file goes when its
-    // lock does.
-    ::unlink(m_lockFile.constData());
-    ::close(m_lock);
+    ::unlinkat(m_folder.Fd, m_socketName.constData(), 0);
+    m_lock.Unlock();
 }
 
 TServeResult TSingleInstanceServer::Serve(QString *error)
 {
-    const QString folder = OwnInstanceFolder(error);
-    if (folder.isEmpty())
+    QString problem;
+    TChannelFolder folder = OpenChannelFolder(problem);
+    const auto unavailable = [error](const QString &reason) {
+        if (error)
+            *error = reason;
         return TServeResult::Unavailable;
-    const QString lockPath = InstanceLockPath(folder);
-    const QByteArray lockFile = QFile::encodeName(lockPath);
+    };
+    if (folder.Descriptor.Fd < 0)
+        return unavailable(problem);
+    const QByteArray lockName = ChannelName() + ".lock";
     // Held as long as the process lives, and never by a child it starts.
-    const int lock = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock < 0) {
-        if (error)
-            *error = QStringLiteral("Cannot create the lock file %1").arg(lockPath);
-        return TServeResult::Unavailable;
-    }
-    auto unlock = qScopeGuard([lock] { ::close(lock); });
-    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK)
-            return TServeResult::AnotherInstance;
-        if (error)
-            *error = QStringLiteral("Cannot lock the file %1: %2").arg(lockPath, qt_error_string(errno));
-        return TServeResult::Unavailable;
+    switch (m_lock.Lock(folder.Descriptor.Fd, lockName, std::chrono::milliseconds(0), &problem)) {
+    case TLockFile::Locked:
+        break;
+    case TLockFile::Held:
+        return TServeResult::AnotherInstance;
+    case TLockFile::Failed:
+        return unavailable(
+            QStringLiteral("Cannot lock the file %1/%2: %3").arg(folder.Path, QFile::decodeName(lockName), problem));
     }
 
-    const QString socketPath = SingleInstanceSocketPath();
-    const QByteArray socketFile = QFile::encodeName(socketPath);
-    ::unlink(socketFile.constData());
-    const int listener = ListeningSocket(socketFile);
+    // A socket left by an instance that was killed goes.
+    const QByteArray socketName = SocketName();
+    ::unlinkat(folder.Descriptor.Fd, socketName.constData(), 0);
+    const int listener = ListeningSocket(folder.Descriptor.Fd, socketName);
     if (listener < 0) {
-        if (error)
-            *error = QStringLiteral("Cannot listen on %1: %2").arg(socketPath, qt_error_string(errno));
-        return TServeResult::Unavailable;
+        const QString reason = qt_error_string(errno);
+        m_lock.Unlock();
+        return unavailable(
+            QStringLiteral("Cannot listen on %1/%2: %3").arg(folder.Path, QFile::decodeName(socketName), reason));
     }
-    m_socketFile = socketFile;
+    m_folder.Fd = std::exchange(folder.Descriptor.Fd, -1);
+    m_socketName = socketName;
     m_listener = listener;
     m_accepting = std::make_unique<QSocketNotifier>(listener, QSocketNotifier::Read);
     connect(m_accepting.get(), &QSocketNotifier::activated, this,
             Guarded(this, &TSingleInstanceServer::AcceptConnections));
-    unlock.dismiss();
-    m_lock = lock;
-    m_lockFile = lockFile;
     return TServeResult::Serving;
 }
 
@@ -298,6 +320,11 @@ void TSingleInstanceServer::AcceptConnections()
         // now: the notifier tells again while one waits.
         if (fd < 0)
             return;
+        // Another user's process gets not a byte, and gives none.
+        if (!PeerIsThisUser(fd)) {
+            ::close(fd);
+            continue;
+        }
         TConnection &connection = *m_connections.emplace_back(std::make_unique<TConnection>(fd));
         connect(connection.Reading.get(), &QSocketNotifier::activated, this,
                 Guarded(this, [this, &connection] { ReadMessages(connection); }));
@@ -359,12 +386,19 @@ void TSingleInstanceServer::Close(TConnection &connection)
                   [&connection](const std::unique_ptr<TConnection> &each) { return each.get() == &connection; });
 }
 
-bool SendToServingInstance(const QStringList &messages, std::chrono::milliseconds wait)
+THandOver SendToServingInstance(const QStringList &messages, std::chrono::milliseconds wait, QString *error)
 {
-    const std::optional<sockaddr_un> address = SocketAddress(QFile::encodeName(SingleInstanceSocketPath()));
-    if (!address)
-        return false;
-    TInstanceSocket socket;
+    QString problem;
+    const TChannelFolder folder = OpenChannelFolder(problem);
+    const auto unsafe = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return THandOver::NoSafeChannel;
+    };
+    if (folder.Descriptor.Fd < 0)
+        return unsafe(problem);
+    const sockaddr_un address = SocketAddress(folder.Descriptor.Fd, SocketName());
+    TFileDescriptor socket;
     // The serving instance takes its lock before it listens: keep trying
     // until it does. A socket that does not block connects at once, or finds
     // no one listening or the queue of connections full.
@@ -372,23 +406,26 @@ bool SendToServingInstance(const QStringList &messages, std::chrono::millisecond
     for (;;) {
         socket.Fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (socket.Fd < 0)
-            return false;
-        if (::connect(socket.Fd, reinterpret_cast<const sockaddr *>(&*address), sizeof *address) == 0)
+            return THandOver::NoAnswer;
+        if (::connect(socket.Fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
             break;
-        ::close(std::exchange(socket.Fd, -1));
+        socket.Close();
         if (connecting.hasExpired())
-            return false;
+            return THandOver::NoAnswer;
         QThread::msleep(20);
     }
+    if (!PeerIsThisUser(socket.Fd))
+        return unsafe(QStringLiteral("the process that listens at %1/%2 is another user's")
+                          .arg(folder.Path, QFile::decodeName(SocketName())));
     for (const QString &message : messages) {
         const QByteArray bytes = message.toUtf8();
         if (bytes.size() > MaxInstanceMessageBytes)
             continue;
         const QDeadlineTimer answering(wait);
         if (!SendFrame(socket.Fd, MessageFrame(bytes), answering) || !ReceiveAcknowledgement(socket.Fd, answering))
-            return false;
+            return THandOver::NoAnswer;
     }
-    return true;
+    return THandOver::HandedOver;
 }
 
 } // namespace qv

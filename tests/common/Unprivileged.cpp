@@ -85,18 +85,51 @@ void RunUnprivileged(const std::function<void()> &body)
         body();
         return;
     }
+    AwaitUnprivileged(StartUnprivileged(body));
+}
+
+bool CanActAsAnotherUser()
+{
+    return ::geteuid() == 0;
+}
+
+uid_t UnprivilegedUid()
+{
+    return UnprivilegedUser().Uid;
+}
+
+gid_t UnprivilegedGid()
+{
+    return UnprivilegedUser().Gid;
+}
+
+pid_t StartUnprivileged(const std::function<void()> &body)
+{
     // What the parent printed must not be printed again by the child.
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0) << "fork: " << std::strerror(errno);
+    if (child < 0)
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
     if (child == 0)
         RunInChild(body);
+    return child;
+}
+
+void AwaitUnprivileged(pid_t child, const std::function<void()> &meanwhile)
+{
+    ASSERT_GT(child, 0);
     int status = 0;
     pid_t waited = -1;
-    do
-        waited = ::waitpid(child, &status, 0);
-    while (waited < 0 && errno == EINTR);
+    for (;;) {
+        waited = ::waitpid(child, &status, meanwhile ? WNOHANG : 0);
+        if (waited == 0) {
+            meanwhile();
+            continue;
+        }
+        if (waited > 0 || errno != EINTR)
+            break;
+    }
     ASSERT_EQ(waited, child) << "waitpid: " << std::strerror(errno);
     ASSERT_TRUE(WIFEXITED(status)) << "the unprivileged child ended by signal "
                                    << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <sys/types.h>
 
 namespace qv::test {
 
@@ -16,6 +17,20 @@ namespace qv::test {
 // body changes in memory stays in the child. Otherwise: here, as this
 // process is.
 void RunUnprivileged(const std::function<void()> &body);
+
+// Another user beside this process's: only root can act as one. The other
+// user is "nobody".
+bool CanActAsAnotherUser();
+uid_t UnprivilegedUid();
+gid_t UnprivilegedGid();
+
+// As root, starts the body in a forked child that gives up root as
+// RunUnprivileged's does, and returns the child's id at once, so that this
+// process can act meanwhile; AwaitUnprivileged waits for its end (calling
+// `meanwhile` over and over while it runs) and fails the calling test as
+// RunUnprivileged does.
+pid_t StartUnprivileged(const std::function<void()> &body);
+void AwaitUnprivileged(pid_t child, const std::function<void()> &meanwhile = {});
 
 // A fresh folder that the body of RunUnprivileged may enter and write in
 // (the run's other folders are closed to other users). It lives as long as

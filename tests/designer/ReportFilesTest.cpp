@@ -6,6 +6,7 @@
 #include "FormNew.h"
 #include "Handles.h"
 #include "QvTestMain.h"
+#include "Unprivileged.h"
 #include "u_DTDParser.h"
 #include "u_DocumentWindows.h"
 #include "u_FileUtils.h"
@@ -41,6 +42,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTabBar>
@@ -50,7 +52,9 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qv;
 
@@ -104,6 +108,8 @@ struct TScript
     QStringList Files;
     QList<int> Answers;
     QStringList Shown;
+    // The answer of Enter of each message box shown.
+    QList<int> Defaults;
     std::function<void(QDialog *)> OnGallery;
 
     test::TScopedResponder Answer()
@@ -124,6 +130,8 @@ struct TScript
             } else {
                 Shown << request.Text;
             }
+            if (auto *box = qobject_cast<QMessageBox *>(request.Dialog); box && box->defaultButton())
+                Defaults << box->defaultButton()->property(kModalResultProperty).toInt();
             return Answers.isEmpty() ? mrOk : Answers.takeFirst();
         });
     }
@@ -564,6 +572,136 @@ TEST_F(ReportFilesTest, AReportWhoseHeaderStringsThisWriterWouldRefuseOpensAndSa
         EXPECT_EQ(ReadAll(name), saved);
         Trigger("acClose", close);
     }
+}
+
+// A save over a file that another program changed since the report read or
+// wrote it (its bytes, its time, or another file renamed over it) asks
+// first, No being the answer of Enter: No keeps the other program's file and
+// the report unsaved, Yes saves. A file no one else changed is saved without
+// a word, also after a save.
+TEST_F(ReportFilesTest, ASaveOverAFileAnotherProgramChangedAsksFirst)
+{
+    const QString file = CopyReportFile(QStringLiteral("elements.qvr"), QStringLiteral("shared.qvr"));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(file, false, true));
+    TQVReport *report = Window->ActiveDocumentReport();
+    const QString question =
+        QStringLiteral("The file \"%1\" was changed by another program since you opened it. Replace it?").arg(file);
+    MarkEdited(report);
+    TScript unchanged;
+    Trigger("acSave", unchanged);
+    EXPECT_EQ(unchanged.Shown, QStringList());
+    EXPECT_FALSE(report->IsModified());
+
+    struct TCase
+    {
+        const char *Name;
+        std::function<void()> Change;
+    };
+    const TCase cases[] = {
+        {"its bytes", [&file] { WriteAll(file, ReadAll(file) + ' '); }},
+        {"its time",
+         [&file] {
+             QFile changed(file);
+             ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(
+                 changed.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+         }},
+        {"another file renamed over it",
+         [&file] {
+             WriteAll(file + QStringLiteral(".new"), ReadAll(file));
+             ASSERT_EQ(::rename(QFile::encodeName(file + QStringLiteral(".new")).constData(),
+                                QFile::encodeName(file).constData()),
+                       0);
+         }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        MarkEdited(report);
+        c.Change();
+        const QByteArray theirs = ReadAll(file);
+        TScript refused;
+        refused.Answers = {mrNo};
+        Trigger("acSave", refused);
+        EXPECT_EQ(refused.Shown, QStringList{question});
+        EXPECT_EQ(refused.Defaults, QList<int>{mrNo});
+        EXPECT_EQ(ReadAll(file), theirs);
+        EXPECT_TRUE(report->IsModified());
+
+        TScript accepted;
+        accepted.Answers = {mrYes};
+        Trigger("acSave", accepted);
+        EXPECT_EQ(accepted.Shown, QStringList{question});
+        EXPECT_NE(ReadAll(file), theirs);
+        EXPECT_FALSE(report->IsModified());
+        MarkEdited(report);
+        TScript again;
+        Trigger("acSave", again);
+        EXPECT_EQ(again.Shown, QStringList());
+    }
+}
+
+// The superuser's save of another user's report that has a second name
+// keeps its owner, group and mode, and both names show what was saved.
+TEST_F(ReportFilesTest, TheSuperusersSaveOfAnotherUsersReportKeepsItsOwnerAndItsOtherName)
+{
+    if (!test::CanActAsAnotherUser())
+        GTEST_SKIP() << "only the superuser can make a file of another user";
+    const QString file = CopyReportFile(QStringLiteral("elements.qvr"), QStringLiteral("theirs.qvr"));
+    const QString second = Path(QStringLiteral("second name.qvr"));
+    const QByteArray path = QFile::encodeName(file);
+    ASSERT_EQ(::chown(path.constData(), test::UnprivilegedUid(), test::UnprivilegedGid()), 0);
+    ASSERT_EQ(::chmod(path.constData(), 0640), 0);
+    ASSERT_EQ(::link(path.constData(), QFile::encodeName(second).constData()), 0);
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(file, false, true));
+    MarkEdited(Window->ActiveDocumentReport());
+    TScript script;
+    Trigger("acSave", script);
+    EXPECT_EQ(script.Shown, QStringList());
+    EXPECT_FALSE(Window->ActiveDocumentReport()->IsModified());
+    struct stat info;
+    ASSERT_EQ(::stat(path.constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, test::UnprivilegedUid());
+    EXPECT_EQ(info.st_gid, test::UnprivilegedGid());
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(info.st_nlink, 2u);
+    EXPECT_EQ(ReadAll(second), ReadAll(file));
+    EXPECT_TRUE(SavedText(second).contains(QStringLiteral("name=\"Edited\"")));
+}
+
+// A save that would give the report to its author, who may not give a new
+// file the owner of the old one, asks first, No being the answer of Enter.
+TEST_F(ReportFilesTest, ASaveThatCannotKeepTheOwnerAsksFirst)
+{
+    if (!test::CanActAsAnotherUser())
+        GTEST_SKIP() << "only the superuser can make a file of another user";
+    const QString file = test::UnprivilegedFolder() + QStringLiteral("/root's.qvr");
+    test::CopyAsReportFile(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr"), file);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(file, false, true));
+    const QByteArray before = ReadAll(file);
+    const QString owner = QStringLiteral("root:") + QString::fromLocal8Bit(::getgrgid(0)->gr_name);
+    test::RunUnprivileged([&] {
+        TQVReport *report = Window->ActiveDocumentReport();
+        MarkEdited(report);
+        const QString question = QStringLiteral("The file \"%1\" belongs to %2, which a save cannot keep: the saved "
+                                                "file will be yours.\n\nDo you want to save it?")
+                                     .arg(file, owner);
+        TScript refused;
+        refused.Answers = {mrNo};
+        Trigger("acSave", refused);
+        EXPECT_EQ(refused.Shown, QStringList{question});
+        EXPECT_EQ(refused.Defaults, QList<int>{mrNo});
+        EXPECT_EQ(ReadAll(file), before);
+        EXPECT_TRUE(report->IsModified());
+        TScript accepted;
+        accepted.Answers = {mrYes};
+        Trigger("acSave", accepted);
+        EXPECT_EQ(accepted.Shown, QStringList{question});
+        EXPECT_FALSE(report->IsModified());
+        struct stat info;
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+        EXPECT_EQ(info.st_uid, ::geteuid());
+    });
 }
 
 TEST_F(ReportFilesTest, SaveAsOntoAFileOpenElsewhereClosesThatWindowFirst)

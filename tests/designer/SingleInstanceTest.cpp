@@ -8,12 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qv;
 
@@ -60,6 +64,7 @@ protected:
         environment.insert(QStringLiteral("QVRB_UI_LOG"), m_uiLog);
         environment.insert(QStringLiteral("QV_PROBE_LOG"), m_probeLog);
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeFolder);
+        environment.insert(m_environment);
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(folder.isEmpty() ? test::TempFolder() : folder);
         process->start(QString::fromLocal8Bit(program), arguments);
@@ -109,6 +114,8 @@ protected:
     QString m_probeLog;
     QString m_uiLog;
     QString m_runtimeFolder;
+    // What the starts' environment holds besides.
+    QProcessEnvironment m_environment;
     std::optional<QByteArray> m_previousRuntimeFolder;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
@@ -198,4 +205,44 @@ TEST_F(SingleInstance, AnInstanceThatDoesNotAnswerEndsTheStartWithOneErrorLine)
     ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors.first().contains(QLatin1String("does not answer"))) << errors.first().toStdString();
     EXPECT_TRUE(UiLog().isEmpty());
+}
+
+// A runtime folder open to everyone holds nothing: the channel lives in a
+// folder of the user's own in the temporary folder, where a later start
+// still hands its names over. Where no such folder can be had (a link in its
+// place), every start runs as an instance of its own and says that nothing
+// is handed over.
+TEST_F(SingleInstance, ARuntimeFolderOpenToEveryoneHoldsNothing)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(m_runtimeFolder).constData(), 01777), 0);
+    const QString temporary = test::TempFolder();
+    m_environment.insert(QStringLiteral("TMPDIR"), temporary);
+    const auto runtimeEntries = [this] {
+        return QDir(m_runtimeFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    };
+
+    QProcess &first = StartProbe();
+    ASSERT_EQ(WaitForProbeLines(QStringLiteral("serving"), 1), QStringList{ServingLine(first)});
+    QProcess &second = Start(QV_PROGRAM_FILE, {QStringLiteral("NewQuavindrelReport")});
+    ExpectHandedOver(second);
+    EXPECT_EQ(WaitForProbeLines(QStringLiteral("open"), 1), QStringList{QStringLiteral("open NewQuavindrelReport")});
+    EXPECT_EQ(runtimeEntries(), QStringList());
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(kProcessWait));
+
+    const QString channel = temporary + QStringLiteral("/qvreportbuilder-%1").arg(::geteuid());
+    ASSERT_TRUE(QDir(channel).removeRecursively());
+    ASSERT_TRUE(QFile::link(test::TempFolder(), channel));
+    QProcess &third = StartProbe();
+    QProcess &fourth = StartProbe();
+    EXPECT_EQ(WaitForProbeLines(QStringLiteral("serving"), 3).size(), 3);
+    for (QProcess *start : {&third, &fourth}) {
+        EXPECT_EQ(start->state(), QProcess::Running);
+        start->kill();
+        start->waitForFinished(kProcessWait);
+        const QString errors = QString::fromLocal8Bit(start->readAllStandardError());
+        EXPECT_TRUE(errors.contains(QLatin1String("nothing is handed over"))) << errors.toStdString();
+    }
+    EXPECT_EQ(ProbeLines(QStringLiteral("open")).size(), 1);
+    EXPECT_EQ(runtimeEntries(), QStringList());
 }

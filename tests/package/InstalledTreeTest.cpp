@@ -362,8 +362,8 @@ TEST(InstalledProgram, StartsThroughItsLinkWithAReportAndTakesALaterStartsFiles)
     // read only after the first, from its event loop, when its main window
     // stands or when it shows why it has none.
     const std::chrono::seconds wait(60);
-    EXPECT_TRUE(SendToServingInstance({report}, wait));
-    EXPECT_TRUE(SendToServingInstance({report}, wait));
+    EXPECT_EQ(SendToServingInstance({report}, wait), THandOver::HandedOver);
+    EXPECT_EQ(SendToServingInstance({report}, wait), THandOver::HandedOver);
     // A later start of the installed program hands its file over and ends.
     const TRun later = RunTool(ProgramLink(), {report}, ProgramEnvironment(true));
     EXPECT_EQ(later.ExitCode, 0) << later.Errors.toStdString();

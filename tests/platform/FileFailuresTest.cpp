@@ -14,18 +14,20 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSysInfo>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <algorithm>
 #include <functional>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -64,6 +66,51 @@ QStringList TemporaryFiles(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("*") + QLatin1String(TemporaryFileInfix) + QStringLiteral("*")},
                                   QDir::Files);
+}
+
+// The file's extended attributes as "name=value", by name.
+QByteArrayList ExtendedAttributes(const QString &fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    QByteArray names(4096, '\0');
+    const ssize_t size = ::listxattr(path.constData(), names.data(), size_t(names.size()));
+    if (size < 0)
+        return {};
+    QByteArrayList attributes;
+    for (const QByteArray &name : names.left(size).split('\0')) {
+        if (name.isEmpty())
+            continue;
+        QByteArray value(4096, '\0');
+        const ssize_t length = ::getxattr(path.constData(), name.constData(), value.data(), size_t(value.size()));
+        attributes << name + '=' + value.left(std::max<ssize_t>(length, 0));
+    }
+    std::sort(attributes.begin(), attributes.end());
+    return attributes;
+}
+
+// An access list in the kernel's form (system.posix_acl_access): read and
+// write for the owner, the user `uid` and the mask, read for the group,
+// nothing for others.
+QByteArray AccessList(uid_t uid)
+{
+    QByteArray bytes;
+    const auto add = [&bytes](quint16 tag, quint16 permissions, quint32 id) {
+        char entry[8];
+        qToLittleEndian<quint16>(tag, entry);
+        qToLittleEndian<quint16>(permissions, entry + 2);
+        qToLittleEndian<quint32>(id, entry + 4);
+        bytes.append(entry, 8);
+    };
+    char version[4];
+    qToLittleEndian<quint32>(2, version);
+    bytes.append(version, 4);
+    constexpr quint32 kNoId = 0xFFFFFFFF;
+    add(0x01, 6, kNoId); // the owner
+    add(0x02, 6, quint32(uid));
+    add(0x04, 4, kNoId); // the owning group
+    add(0x10, 6, kNoId); // the mask
+    add(0x20, 0, kNoId); // others
+    return bytes;
 }
 
 // Every test gets a store folder of its own.
@@ -200,6 +247,147 @@ TEST_F(FileFailures, ReplacingKeepsPermissionsAndLinksAndClearsTemporaryFilesNoO
     ::close(held);
 }
 
+// A save by the superuser of another user's file keeps what the file was:
+// owner, group, mode (set-group-id bit too, which a change of owner clears),
+// access list and other extended attributes, and, with a second name, the
+// file itself (written in place), so that both names show the new bytes.
+TEST_F(FileFailures, ASaveKeepsOwnerGroupModeAttributesAndLinks)
+{
+    if (!CanActAsAnotherUser())
+        GTEST_SKIP() << "only the superuser can make a file of another user";
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "two names" : "one name");
+        const QString name = m_folder + QStringLiteral("/theirs.qvr");
+        const QString second = m_folder + QStringLiteral("/second.qvr");
+        QFile::remove(name);
+        QFile::remove(second);
+        WriteBytes(name, "old");
+        const QByteArray path = QFile::encodeName(name);
+        ASSERT_EQ(::chown(path.constData(), UnprivilegedUid(), UnprivilegedGid()), 0);
+        ASSERT_EQ(::chmod(path.constData(), 02640), 0);
+        ASSERT_EQ(::setxattr(path.constData(), "user.origin", "theirs", 6, 0), 0) << std::strerror(errno);
+        const QByteArray access = AccessList(UnprivilegedUid());
+        if (::setxattr(path.constData(), "system.posix_acl_access", access.constData(), size_t(access.size()), 0) !=
+            0) {
+            EXPECT_EQ(errno, EOPNOTSUPP) << std::strerror(errno);
+        }
+        if (linked) {
+            ASSERT_EQ(::link(path.constData(), QFile::encodeName(second).constData()), 0);
+        }
+        struct stat before;
+        ASSERT_EQ(::stat(path.constData(), &before), 0);
+        const QByteArrayList attributes = ExtendedAttributes(name);
+        ASSERT_TRUE(attributes.contains("user.origin=theirs"));
+
+        EXPECT_EQ(ReplaceFileContents(name, "new"), QString());
+        struct stat after;
+        ASSERT_EQ(::stat(path.constData(), &after), 0);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+        EXPECT_EQ(ExtendedAttributes(name), attributes);
+        EXPECT_EQ(Bytes(name), "new");
+        if (linked) {
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_nlink, 2u);
+            EXPECT_EQ(Bytes(second), "new");
+        }
+        EXPECT_TRUE(TemporaryFiles(m_folder).isEmpty()) << TemporaryFiles(m_folder).join(' ').toStdString();
+    }
+}
+
+// A user who may not give a new file the owner of the old one replaces it
+// only when allowed, and then it is theirs; UnkeptOwnership tells so first.
+// A file with a second name is written in place and keeps its owner.
+TEST_F(FileFailures, AnOwnerThatCannotBeKeptIsGivenUpOnlyWhenAllowed)
+{
+    if (!CanActAsAnotherUser())
+        GTEST_SKIP() << "only the superuser can make a file of another user";
+    const QString folder = UnprivilegedFolder();
+    const QString single = folder + QStringLiteral("/single.qvr");
+    const QString linked = folder + QStringLiteral("/linked.qvr");
+    const QString second = folder + QStringLiteral("/second.qvr");
+    for (const QString &name : {single, linked}) {
+        WriteBytes(name, "root's");
+        ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0666), 0);
+    }
+    ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(second).constData()), 0);
+    const QString owner = QStringLiteral("root:") + QString::fromLocal8Bit(::getgrgid(0)->gr_name);
+    RunUnprivileged([&] {
+        EXPECT_EQ(UnkeptOwnership(single), owner);
+        EXPECT_EQ(UnkeptOwnership(linked), QString());
+        const QString refusal = ReplaceFileContents(single, "mine");
+        EXPECT_TRUE(refusal.contains(owner)) << refusal.toStdString();
+        EXPECT_EQ(Bytes(single), "root's");
+        EXPECT_EQ(ReplaceFileContents(single, "mine", {}, TOwnerChange::Allow), QString());
+        EXPECT_EQ(Bytes(single), "mine");
+        EXPECT_EQ(ReplaceFileContents(linked, "mine"), QString());
+        EXPECT_EQ(Bytes(second), "mine");
+    });
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(single).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, UnprivilegedUid());
+    ASSERT_EQ(::stat(QFile::encodeName(linked).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+}
+
+// A save killed at any of its steps leaves the old contents or the new ones
+// whole: in the file, or, for a file written in place, the old ones beside
+// it. Every name of the file shows the same bytes, and the next save mends
+// what the cut one left.
+TEST_F(FileFailures, ASaveKilledAtAnyStepLeavesTheOldOrTheNewContentsWhole)
+{
+    // More than the copy of the old contents moves at a time.
+    const QByteArray old(150000, 'o');
+    const QByteArray fresh(90000, 'n');
+    const QByteArray next(120000, 'x');
+    const QString name = m_folder + QStringLiteral("/shared.qvr");
+    const QString second = m_folder + QStringLiteral("/second.qvr");
+    const QString kept = name + QLatin1String(KeptContentsSuffix);
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "two names" : "one name");
+        int steps = 0;
+        for (int call = 1; call < 100; ++call) {
+            SCOPED_TRACE(call);
+            for (const QString &file : {name, second, kept})
+                QFile::remove(file);
+            WriteBytes(name, old);
+            if (linked) {
+                ASSERT_EQ(::link(QFile::encodeName(name).constData(), QFile::encodeName(second).constData()), 0);
+            }
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                KillAtCall(call, "shared.qvr");
+                _exit(ReplaceFileContents(name, fresh).isEmpty() ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            if (WIFEXITED(status)) { // no step was left to kill
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+                EXPECT_EQ(Bytes(name), fresh);
+                break;
+            }
+            ASSERT_TRUE(WIFSIGNALED(status));
+            ++steps;
+            const QByteArray left = Bytes(name);
+            EXPECT_TRUE(left == old || left == fresh || (QFile::exists(kept) && Bytes(kept) == old))
+                << left.size() << " bytes left";
+            if (linked) {
+                EXPECT_EQ(Bytes(second), left);
+            }
+
+            EXPECT_EQ(ReplaceFileContents(name, next), QString());
+            EXPECT_EQ(Bytes(name), next);
+            if (linked) {
+                EXPECT_EQ(Bytes(second), next);
+            }
+            EXPECT_TRUE(TemporaryFiles(m_folder).isEmpty()) << TemporaryFiles(m_folder).join(' ').toStdString();
+        }
+        EXPECT_GE(steps, linked ? 10 : 3);
+    }
+}
+
 // Two writers that save into one folder over and over, each clearing what it
 // takes for leftovers, never take each other's file away.
 TEST_F(FileFailures, WritersInOneFolderNeverRemoveEachOthersTemporaryFiles)
@@ -300,8 +488,7 @@ TEST_F(FileFailures, ReadsStopAtTheSizeLimit)
     EXPECT_TRUE(error.contains(QLatin1String("200 MB"))) << error.toStdString();
     EXPECT_TRUE(bytes.isEmpty());
 
-    EXPECT_EQ(ReadWholeFile(QStringLiteral("/proc/self/pagemap"), bytes, error, 1024 * 1024),
-              TFileReadResult::Failed);
+    EXPECT_EQ(ReadWholeFile(QStringLiteral("/proc/self/pagemap"), bytes, error, 1024 * 1024), TFileReadResult::Failed);
     EXPECT_TRUE(error.contains(QLatin1String("more than the 1 MB"))) << error.toStdString();
     EXPECT_TRUE(bytes.isEmpty());
 
@@ -387,52 +574,104 @@ TEST_F(FileFailures, DeepKeyPathsReadWithoutCrashAndAreRefused)
     EXPECT_THROW(reg.OpenKey(deepest + QStringLiteral("\\k"), true), ERegistryException);
 }
 
-TEST_F(FileFailures, ALockLeftByAWriterThatDiedIsTakenOverAtOnce)
+// A lock file left by a writer that is gone is taken at once, whatever it
+// holds: nothing (a writer killed as it made the file), the number of a
+// process that lives (a number used again, here this process's), of one
+// killed and not yet reaped, or of one long gone; and so is the lock of a
+// writer killed in the middle of its write.
+TEST_F(FileFailures, ALockLeftByAWriterThatIsGoneIsTakenAtOnce)
 {
     const QString key = QStringLiteral("\\Software\\Test\\Lock");
-    for (const bool reaped : {false, true}) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-            _exit(0);
-        if (reaped)
-            waitpid(child, nullptr, 0);
-        else // killed and not yet reaped: its number still answers
-            while (QFile(QStringLiteral("/proc/%1/stat").arg(child)).open(QIODevice::ReadOnly) &&
-                   !Bytes(QStringLiteral("/proc/%1/stat").arg(child)).contains(") Z "))
-                usleep(1000);
-        WriteBytes(StoreFile() + QStringLiteral(".lock"),
-                   QByteArray::number(child) + "\nqv_platform_tests\n" + QSysInfo::machineHostName().toUtf8() + "\n" +
-                       QSysInfo::machineUniqueId() + "\n" + QSysInfo::bootUniqueId() + "\n");
+    const QString lockName = StoreFile() + QStringLiteral(".lock");
+    const auto lockInfo = [](qint64 pid) -> QByteArray {
+        return QByteArray::number(pid) + "\nqv_platform_tests\n" + QSysInfo::machineHostName().toUtf8() + "\n" +
+               QSysInfo::machineUniqueId() + "\n" + QSysInfo::bootUniqueId() + "\n";
+    };
+    const pid_t reaped = fork();
+    ASSERT_GE(reaped, 0);
+    if (reaped == 0)
+        _exit(0);
+    waitpid(reaped, nullptr, 0);
+    const pid_t zombie = fork();
+    ASSERT_GE(zombie, 0);
+    if (zombie == 0)
+        _exit(0);
+    while (QFile(QStringLiteral("/proc/%1/stat").arg(zombie)).open(QIODevice::ReadOnly) &&
+           !Bytes(QStringLiteral("/proc/%1/stat").arg(zombie)).contains(") Z "))
+        usleep(1000);
 
+    const struct
+    {
+        const char *Name;
+        QByteArray Lock;
+    } cases[] = {
+        {"killed as it made the file", ""},
+        {"its number a live process's", lockInfo(getpid())},
+        {"killed, not yet reaped", lockInfo(zombie)},
+        {"killed and reaped", lockInfo(reaped)},
+    };
+    for (const auto &c : cases) {
+        WriteBytes(lockName, c.Lock);
         QElapsedTimer watchdog;
         watchdog.start();
         WriteValues(key, 2);
-        EXPECT_LT(watchdog.elapsed(), RegistryStaleLockMs / 2) << "reaped " << reaped;
-        EXPECT_EQ(ValueCount(key), 2);
-        if (!reaped)
-            waitpid(child, nullptr, 0);
+        EXPECT_LT(watchdog.elapsed(), RegistryLockWaitMs / 10) << c.Name;
+        EXPECT_EQ(ValueCount(key), 2) << c.Name;
+        EXPECT_FALSE(QFile::exists(lockName)) << c.Name;
     }
+    waitpid(zombie, nullptr, 0);
+
+    const QString cutKey = QStringLiteral("\\Software\\Test\\Cut");
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        KillAtCall(1, QByteArray("/user.reg") + TemporaryFileInfix);
+        WriteValues(cutKey, 3);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(QFile::exists(lockName));
+    QElapsedTimer watchdog;
+    watchdog.start();
+    WriteValues(cutKey, 1);
+    EXPECT_LT(watchdog.elapsed(), RegistryLockWaitMs / 10);
+    EXPECT_EQ(ValueCount(cutKey), 1);
+    EXPECT_EQ(ValueCount(key), 2);
 }
 
+// A write waits while another writer holds the lock, and then takes it.
 TEST_F(FileFailures, AWriteWaitsForALiveWriter)
 {
-    const QString lockName = StoreFile() + QStringLiteral(".lock");
+    const QByteArray lockName = QFile::encodeName(StoreFile() + QStringLiteral(".lock"));
+    const QString done = m_folder + QStringLiteral("/done");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        QLockFile held(lockName);
-        held.tryLock(0);
-        usleep(500000);
-        held.unlock();
+        TLockFile held;
+        if (held.Lock(AT_FDCWD, lockName, std::chrono::milliseconds(0)) != TLockFile::Locked)
+            _exit(1);
+        if (::write(ready[1], "x", 1) != 1)
+            _exit(1);
+        usleep(300000);
+        QFile(done).open(QIODevice::WriteOnly);
+        // The process ends holding the lock: the system lets go of it.
         _exit(0);
     }
-    while (!QFile::exists(lockName))
-        usleep(1000);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     WriteValues(QStringLiteral("\\Software\\Test\\Wait"), 1);
-    EXPECT_FALSE(QFile::exists(lockName));
-    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(QFile::exists(done));
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(lockName)));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(ValueCount(QStringLiteral("\\Software\\Test\\Wait")), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "QvTestMain.h"
+#include "Unprivileged.h"
 #include "u_SingleInstance.h"
 
 #include <QCoreApplication>
@@ -16,8 +17,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -27,6 +30,12 @@ using namespace qv;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Whether the messages reached the serving instance, each acknowledged.
+bool HandedOver(const QStringList &messages, std::chrono::milliseconds wait)
+{
+    return SendToServingInstance(messages, wait) == THandOver::HandedOver;
+}
 
 // Runs the sending side on a thread of its own while this thread serves.
 void RunBesideTheServer(const std::function<void()> &send)
@@ -84,22 +93,6 @@ void WritePieces(QLocalSocket &peer, const QByteArray &bytes, qsizetype pieceByt
     }
 }
 
-// Sends the bytes from a socket of the system's own, not Qt's, and leaves at
-// once without reading any acknowledgement.
-void SendAndLeave(const QByteArray &bytes)
-{
-    const QByteArray path = QFile::encodeName(SingleInstanceSocketPath());
-    sockaddr_un address{};
-    ASSERT_LT(size_t(path.size()), sizeof address.sun_path);
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
-    EXPECT_EQ(::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL), bytes.size());
-    ::close(fd);
-}
-
 // How many sockets at the channel's path this process holds open: the
 // listening one and the connections it accepted.
 int OpenChannelSockets()
@@ -107,9 +100,9 @@ int OpenChannelSockets()
     QFile table(QStringLiteral("/proc/net/unix"));
     if (!table.open(QIODevice::ReadOnly))
         return -1;
-    // The table's lines end in the socket's path; its seventh field is the
-    // socket's inode.
-    const QByteArray pathField = ' ' + QFile::encodeName(SingleInstanceSocketPath());
+    // The table's lines end in the path the socket was bound at (through
+    // the folder's descriptor); its seventh field is the socket's inode.
+    const QByteArray pathField = '/' + QFile::encodeName(QFileInfo(SingleInstanceSocketPath()).fileName());
     QByteArrayList atPath;
     for (const QByteArray &line : table.readAll().split('\n'))
         if (line.endsWith(pathField))
@@ -120,6 +113,110 @@ int OpenChannelSockets()
         if (atPath.contains(QFile::encodeName(descriptor.symLinkTarget().section(QLatin1Char('/'), -1))))
             ++sockets;
     return sockets;
+}
+
+// Sets an environment variable (or removes it, with nothing) while it lives.
+class TScopedVariable
+{
+public:
+    TScopedVariable(const char *name, const std::optional<QString> &value) : m_name(name)
+    {
+        if (qEnvironmentVariableIsSet(name))
+            m_previous = qgetenv(name);
+        if (value)
+            qputenv(name, QFile::encodeName(*value));
+        else
+            qunsetenv(name);
+    }
+    ~TScopedVariable()
+    {
+        if (m_previous)
+            qputenv(m_name, *m_previous);
+        else
+            qunsetenv(m_name);
+    }
+    TScopedVariable(const TScopedVariable &) = delete;
+    TScopedVariable &operator=(const TScopedVariable &) = delete;
+
+private:
+    const char *m_name;
+    std::optional<QByteArray> m_previous;
+};
+
+// What a folder holds, hidden entries too.
+QStringList Entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+// A folder of this user's alone (mode 0700).
+QString PrivateFolder()
+{
+    const QString folder = test::TempFolder();
+    EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    return folder;
+}
+
+// The folder of the user's own that the channel makes in the temporary
+// folder when the runtime folder will not do.
+QString PrivateChannelFolder(const QString &temporary)
+{
+    return temporary + QStringLiteral("/qvreportbuilder-%1").arg(::geteuid());
+}
+
+// A socket of the system's own bound (`bind`) or connected (`connect`) at
+// the path; -1 when that fails.
+template <class F> int SocketAt(const QByteArray &path, F attach)
+{
+    sockaddr_un address{};
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return -1;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && attach(fd, reinterpret_cast<const sockaddr *>(&address), socklen_t(sizeof address)) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+int BoundSocket(const QByteArray &path)
+{
+    return SocketAt(path, ::bind);
+}
+
+int ConnectedSocket(const QByteArray &path)
+{
+    return SocketAt(path, ::connect);
+}
+
+// Sends the bytes from a socket of the system's own, not Qt's, and leaves at
+// once without reading any acknowledgement.
+void SendAndLeave(const QByteArray &bytes)
+{
+    const int fd = ConnectedSocket(QFile::encodeName(SingleInstanceSocketPath()));
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL), bytes.size());
+    ::close(fd);
+}
+
+// The bytes that arrive at the socket until its peer leaves or ten seconds
+// have passed.
+QByteArray ReceivedUntilTheEnd(int fd)
+{
+    QByteArray received;
+    const QDeadlineTimer deadline(10000);
+    for (;;) {
+        pollfd entry{fd, POLLIN, 0};
+        if (::poll(&entry, 1, int(deadline.remainingTime())) <= 0)
+            return received;
+        char chunk[256];
+        const ssize_t count = ::recv(fd, chunk, sizeof chunk, 0);
+        if (count <= 0)
+            return received;
+        received.append(chunk, count);
+    }
 }
 
 } // namespace
@@ -162,6 +259,154 @@ TEST(SingleInstanceChannel, AStoreFolderThatCannotBeWrittenStillServesOnce)
     qputenv("QVRB_CONFIG_DIR", store);
 }
 
+// A runtime folder that is not the user's alone holds nothing of the
+// channel's, which lives in a folder of the user's own in the temporary
+// folder instead: the starts still meet there.
+TEST(SingleInstanceChannel, ARuntimeFolderThatIsNotTheUsersAloneHoldsNothing)
+{
+    const QString temporary = test::TempFolder();
+    const TScopedVariable temporaryVariable("TMPDIR", temporary);
+    struct TCase
+    {
+        const char *Name;
+        mode_t Mode;
+        bool OtherUsers; // owned by another user
+        bool Linked;     // reached through a link
+    };
+    const TCase cases[] = {
+        {"open to everyone", 01777, false, false},
+        {"open to the group", 0770, false, false},
+        {"another user's", 0700, true, false},
+        {"a link to a folder of the user's alone", 0700, false, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.OtherUsers && !test::CanActAsAnotherUser())
+            continue;
+        const QString folder = test::TempFolder();
+        const QByteArray path = QFile::encodeName(folder);
+        ASSERT_EQ(::chmod(path.constData(), c.Mode), 0);
+        if (c.OtherUsers) {
+            ASSERT_EQ(::chown(path.constData(), test::UnprivilegedUid(), test::UnprivilegedGid()), 0);
+        }
+        const QString runtime = c.Linked ? folder + QStringLiteral(".link") : folder;
+        if (c.Linked) {
+            ASSERT_TRUE(QFile::link(folder, runtime));
+        }
+        const TScopedVariable runtimeVariable("XDG_RUNTIME_DIR", runtime);
+        {
+            TSingleInstanceServer server;
+            QString error;
+            ASSERT_EQ(server.Serve(&error), TServeResult::Serving) << error.toStdString();
+            const QString channel = PrivateChannelFolder(temporary);
+            EXPECT_EQ(QFileInfo(SingleInstanceSocketPath()).path(), channel);
+            struct stat info;
+            ASSERT_EQ(::lstat(QFile::encodeName(channel).constData(), &info), 0);
+            EXPECT_TRUE(S_ISDIR(info.st_mode));
+            EXPECT_EQ(info.st_uid, ::geteuid());
+            EXPECT_EQ(info.st_mode & 07777, 0700u);
+            QStringList received;
+            server.SetMessageHandler([&received](const QString &message) { received << message; });
+            bool sent = false;
+            RunBesideTheServer([&sent] { sent = HandedOver({QStringLiteral("a.qvr")}, 10s); });
+            EXPECT_TRUE(sent);
+            EXPECT_EQ(received, QStringList{QStringLiteral("a.qvr")});
+            EXPECT_EQ(Entries(folder), QStringList());
+        }
+        EXPECT_EQ(Entries(folder), QStringList());
+        EXPECT_EQ(Entries(PrivateChannelFolder(temporary)), QStringList());
+    }
+}
+
+// A link in place of the channel's folder or of its lock file is never
+// followed: nothing is made where it points, no start serves there and none
+// hands anything over.
+TEST(SingleInstanceChannel, ALinkInPlaceOfTheFolderOrTheLockIsNeverFollowed)
+{
+    const QString temporary = test::TempFolder();
+    const TScopedVariable temporaryVariable("TMPDIR", temporary);
+    const QString target = PrivateFolder();
+    {
+        const TScopedVariable runtimeVariable("XDG_RUNTIME_DIR", std::nullopt);
+        ASSERT_TRUE(QFile::link(target, PrivateChannelFolder(temporary)));
+        TSingleInstanceServer server;
+        QString error;
+        EXPECT_EQ(server.Serve(&error), TServeResult::Unavailable);
+        EXPECT_TRUE(error.contains(PrivateChannelFolder(temporary))) << error.toStdString();
+        EXPECT_FALSE(HandedOver({QStringLiteral("a.qvr")}, 200ms));
+        EXPECT_EQ(Entries(target), QStringList());
+    }
+    const QString runtime = PrivateFolder();
+    const TScopedVariable runtimeVariable("XDG_RUNTIME_DIR", runtime);
+    const QString pointed = target + QStringLiteral("/pointed");
+    ASSERT_TRUE(QFile::link(pointed, runtime + QLatin1Char('/') + SingleInstanceName() + QStringLiteral(".lock")));
+    TSingleInstanceServer server;
+    QString error;
+    EXPECT_EQ(server.Serve(&error), TServeResult::Unavailable);
+    EXPECT_FALSE(QFileInfo::exists(pointed));
+    EXPECT_EQ(Entries(runtime), QStringList{SingleInstanceName() + QStringLiteral(".lock")});
+}
+
+// A process of another user that listens at the channel's socket is sent
+// not a byte: the start finds no safe channel.
+TEST(SingleInstanceChannel, AListenerOfAnotherUserIsSentNothing)
+{
+    if (!test::CanActAsAnotherUser())
+        GTEST_SKIP() << "only the superuser can run a process of another user";
+    const QString runtime = PrivateFolder();
+    const TScopedVariable runtimeVariable("XDG_RUNTIME_DIR", runtime);
+    const QString theirs = test::UnprivilegedFolder() + QStringLiteral("/listener");
+    const pid_t listener = test::StartUnprivileged([&theirs] {
+        const int fd = BoundSocket(QFile::encodeName(theirs));
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        ASSERT_EQ(::listen(fd, 1), 0);
+        pollfd entry{fd, POLLIN, 0};
+        ASSERT_EQ(::poll(&entry, 1, 10000), 1) << "no one connected";
+        const int connection = ::accept(fd, nullptr, nullptr);
+        ASSERT_GE(connection, 0);
+        EXPECT_EQ(ReceivedUntilTheEnd(connection), QByteArray());
+    });
+    const QDeadlineTimer deadline(10000);
+    while (!QFileInfo::exists(theirs) && !deadline.hasExpired())
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(SingleInstanceSocketPath()).constData()), 0);
+    QString error;
+    EXPECT_EQ(SendToServingInstance({QStringLiteral("/home/someone/secret.qvr")}, 10s, &error),
+              THandOver::NoSafeChannel);
+    EXPECT_TRUE(error.contains(QLatin1String("another user's"))) << error.toStdString();
+    test::AwaitUnprivileged(listener);
+}
+
+// A process of another user that reaches the serving instance's socket gets
+// not a byte, and what it sends is never delivered.
+TEST(SingleInstanceChannel, AConnectionOfAnotherUserIsClosedUnread)
+{
+    if (!test::CanActAsAnotherUser())
+        GTEST_SKIP() << "only the superuser can run a process of another user";
+    const QString runtime = PrivateFolder();
+    const TScopedVariable runtimeVariable("XDG_RUNTIME_DIR", runtime);
+    TSingleInstanceServer server;
+    ASSERT_EQ(server.Serve(), TServeResult::Serving);
+    QStringList received;
+    server.SetMessageHandler([&received](const QString &message) { received << message; });
+    // The socket made reachable to the other user, as a careless folder or
+    // mode would leave it.
+    const QString reachable = test::UnprivilegedFolder() + QStringLiteral("/socket");
+    ASSERT_EQ(
+        ::link(QFile::encodeName(SingleInstanceSocketPath()).constData(), QFile::encodeName(reachable).constData()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(reachable).constData(), 0666), 0);
+    const pid_t peer = test::StartUnprivileged([&reachable] {
+        const int fd = ConnectedSocket(QFile::encodeName(reachable));
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        const QByteArray frame = Frames({QStringLiteral("/tmp/planted.qvr")});
+        ::send(fd, frame.constData(), size_t(frame.size()), MSG_NOSIGNAL);
+        EXPECT_EQ(ReceivedUntilTheEnd(fd), QByteArray());
+    });
+    test::AwaitUnprivileged(peer, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); });
+    EXPECT_EQ(received, QStringList());
+}
+
 TEST(SingleInstanceChannel, StoresOfTheirOwnNeverMeet)
 {
     const QString name = SingleInstanceName();
@@ -181,7 +426,7 @@ TEST(SingleInstanceChannel, MessagesArriveInOrderAndWaitForAHandler)
     const QString umlauts = QStringLiteral("/tmp/Ber\u00fccksichtigt \u65e5\u672c.qvr");
     bool sent = false;
     RunBesideTheServer([&] {
-        sent = SendToServingInstance(
+        sent = HandedOver(
             {QStringLiteral("a.qvr"), QString(), umlauts, QString(MaxInstanceMessageBytes + 1, QLatin1Char('x'))}, 10s);
     });
     EXPECT_TRUE(sent);
@@ -190,14 +435,14 @@ TEST(SingleInstanceChannel, MessagesArriveInOrderAndWaitForAHandler)
     server.SetMessageHandler([&received](const QString &message) { received << message; });
     EXPECT_EQ(received, (QStringList{QStringLiteral("a.qvr"), QString(), umlauts}));
 
-    RunBesideTheServer([&] { sent = SendToServingInstance({QStringLiteral("b.qvr")}, 10s); });
+    RunBesideTheServer([&] { sent = HandedOver({QStringLiteral("b.qvr")}, 10s); });
     EXPECT_TRUE(sent);
     EXPECT_EQ(received.last(), QStringLiteral("b.qvr"));
 }
 
 TEST(SingleInstanceChannel, WithoutAServerNothingAnswers)
 {
-    EXPECT_FALSE(SendToServingInstance({QStringLiteral("a.qvr")}, 200ms));
+    EXPECT_EQ(SendToServingInstance({QStringLiteral("a.qvr")}, 200ms), THandOver::NoAnswer);
 }
 
 TEST(SingleInstanceChannel, AnOversizedLengthEndsTheConnection)
@@ -237,7 +482,7 @@ TEST(SingleInstanceChannel, NoSocketOutlivesItsUse)
         EXPECT_EQ(info.st_mode & (S_IRWXG | S_IRWXO), 0u);
         server.SetMessageHandler([](const QString &) {});
         RunBesideTheServer([] {
-            EXPECT_TRUE(SendToServingInstance({QStringLiteral("a.qvr")}, 10s));
+            EXPECT_TRUE(HandedOver({QStringLiteral("a.qvr")}, 10s));
             WritePieces(*ConnectedPeer(), Frames({QStringLiteral("cut.qvr")}).left(6), 0);
             const std::unique_ptr<QLocalSocket> oversized = ConnectedPeer();
             WritePieces(*oversized, QByteArray(4, '\xFF'), 0);
@@ -313,7 +558,7 @@ TEST_F(SingleInstancePeers, APeerWithinAMessageHoldsUpNoOther)
                 WritePieces(*cutPeer, frame.left(cut), 0);
                 if (!stays)
                     cutPeer.reset();
-                sent = SendToServingInstance({QStringLiteral("next.qvr")}, 10s);
+                sent = HandedOver({QStringLiteral("next.qvr")}, 10s);
             });
             EXPECT_TRUE(sent) << cut << stays;
             ++sends;
@@ -347,7 +592,7 @@ TEST_F(SingleInstancePeers, AHandlerThatRunsTheEventLoopIsNotEnteredAgain)
 
     m_server.SetMessageHandler([this](const QString &message) { m_received << message; });
     bool sent = false;
-    RunBesideTheServer([&sent] { sent = SendToServingInstance({QStringLiteral("c.qvr")}, 10s); });
+    RunBesideTheServer([&sent] { sent = HandedOver({QStringLiteral("c.qvr")}, 10s); });
     EXPECT_TRUE(sent);
     EXPECT_EQ(m_received, QStringList{QStringLiteral("c.qvr")});
 }

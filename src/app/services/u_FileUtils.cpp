@@ -263,9 +263,9 @@ QByteArray ReadFileBytes(const QString &fileName)
     return bytes;
 }
 
-void WriteFileBytes(const QString &fileName, const QByteArray &bytes)
+void WriteFileBytes(const QString &fileName, const QByteArray &bytes, TOwnerChange ownerChange)
 {
-    const QString error = ReplaceFileContents(fileName, bytes);
+    const QString error = ReplaceFileContents(fileName, bytes, {}, ownerChange);
     if (!error.isEmpty())
         throw Exception(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, error));
 }

@@ -4,6 +4,8 @@
 // the document uses, "\" for local paths; helpers that work on the file
 // system give "/" paths and accept "\" as well.
 
+#include "u_FileSafety.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -65,8 +67,9 @@ QString ReadUrlShortcut(const QString &fileName);
 // "<name>": <reason>" when it cannot be read.
 QByteArray ReadFileBytes(const QString &fileName);
 // Replaces the file with the bytes as a whole (a crash never leaves half a
-// file); raises "Cannot write "<name>": <reason>" when that fails.
-void WriteFileBytes(const QString &fileName, const QByteArray &bytes);
+// file), keeping what the file was (ReplaceFileContents); raises "Cannot
+// write "<name>": <reason>" when that fails.
+void WriteFileBytes(const QString &fileName, const QByteArray &bytes, TOwnerChange ownerChange = TOwnerChange::Refuse);
 // Keeps only the raw lines of a section (blank and comment lines included):
 // those after the line "[section]" (ignoring case and surrounding blanks) up
 // to the next line starting with "[". Empty when the section is missing.

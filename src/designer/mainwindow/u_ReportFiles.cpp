@@ -32,6 +32,7 @@
 #include "u_ReportTextUtils.h"
 #include "u_Settings.h"
 #include "u_SurfaceEditing.h"
+#include "u_Text.h"
 #include "u_UndoJournal.h"
 #include "u_XMLDocument.h"
 #include <QMainWindow>
@@ -48,6 +49,8 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTabBar>
+
+#include <optional>
 
 namespace qv {
 
@@ -79,6 +82,33 @@ void ShowReadOnlyFile(const QString &fileName)
                         "a different file name.",
                         fileName),
                mtInformation, {mbOK});
+}
+
+// Asks before a save over the file loses what it was: whether to replace it
+// when another program changed it since the report last read or wrote it,
+// and whether to save it when the save cannot keep its owner, which
+// `ownerChange` then allows. No is the answer of Enter; false after a No.
+bool MaySaveOver(const QString &fileName, const TQVReport &report, TOwnerChange &ownerChange)
+{
+    ownerChange = TOwnerChange::Refuse;
+    if (fileName == report.FileName() && report.FileVersion) {
+        const std::optional<TFileStamp> now = FileStamp(fileName);
+        if (now && *now != *report.FileVersion &&
+            MessageDlg(
+                FilledIn("The file \"%s\" was changed by another program since you opened it. Replace it?", fileName),
+                mtWarning, {mbYes, mbNo}, QString(), mbNo) != mrYes)
+            return false;
+    }
+    const QString owner = UnkeptOwnership(fileName);
+    if (owner.isEmpty())
+        return true;
+    if (MessageDlg(FormatText(TranslateText(QStringLiteral("The file \"%s\" belongs to %s, which a save cannot keep: "
+                                                           "the saved file will be yours.\r\rDo you want to save it?")),
+                              {fileName, owner}),
+                   mtWarning, {mbYes, mbNo}, QString(), mbNo) != mrYes)
+        return false;
+    ownerChange = TOwnerChange::Allow;
+    return true;
 }
 
 // A report file dialog of the window, made at its first use and kept.
@@ -337,6 +367,9 @@ TQVReport *TReportFiles::BuildReportFromFile(const QString &fileName, QMdiSubWin
         Controls().ReportXML->SetText(QString());
         QApplication::restoreOverrideCursor();
     });
+    // The version read, or an older one when another program writes the file
+    // meanwhile: a save then asks rather than replace what it never read.
+    const std::optional<TFileStamp> version = fileName == UntitledReportName ? std::nullopt : FileStamp(fileName);
     TReportDocumentLoad load;
     if (!LoadReportText(*Controls().ReportXML, fileName, load))
         return nullptr;
@@ -347,6 +380,7 @@ TQVReport *TReportFiles::BuildReportFromFile(const QString &fileName, QMdiSubWin
         report->SetHeaderStrings(QString::fromLatin1(load.FirstHeader), QString::fromLatin1(load.SecondHeader));
     report->PlainTextFile = !load.Container && fileName != UntitledReportName;
     report->SetFileName(fileName);
+    report->FileVersion = version;
     Areas().Documents->AttachReportToDesigner(report);
     return report;
 }
@@ -434,10 +468,11 @@ bool TReportFiles::SaveReportToFile(const QString &fileName, TQVReport *report)
     Controls().vstProperties->PostEditorValue();
     if (!report)
         report = Core().ActiveDocumentReport();
-    if (!report || !CheckUndefinedReportFonts(report))
+    TOwnerChange ownerChange = TOwnerChange::Refuse;
+    if (!report || !CheckUndefinedReportFonts(report) || !MaySaveOver(fileName, *report, ownerChange))
         return false;
     try {
-        SaveReportFile(report, fileName);
+        SaveReportFile(report, fileName, ownerChange);
     } catch (const std::exception &error) {
         MessageDlg(TranslateText(QStringLiteral("Failed to save.")) + QLatin1String("\n\n") + ExceptionMessage(error),
                    mtCustom, {mbOK});

@@ -59,7 +59,9 @@ public:
     // given), attached to the designer; none when it could not be read or built.
     TQVReport *BuildReportFromFile(const QString &fileName, QMdiSubWindow *window);
     // Saves the report (the active one without) under the name; false after
-    // a message, or when the undefined-styles question was cancelled.
+    // a message, when the undefined-styles question was cancelled, or when
+    // the author would not replace a file that another program changed since
+    // the report read or wrote it, or give the file a new owner.
     bool SaveReportToFile(const QString &fileName, TQVReport *report = nullptr);
     // Asks a name for the report and saves it there; false when nothing was
     // saved.

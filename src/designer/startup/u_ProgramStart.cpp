@@ -111,7 +111,18 @@ QString HelpText()
                           "  --version              show the version and end\n");
 }
 
-int HandOverToRunningInstance()
+// Says why this start runs as an instance of its own although it may not be
+// the only one.
+void WriteNoChannelLine(const QString &reason)
+{
+    WriteErrorLine(ApplicationTitle() + QStringLiteral(": no safe single-instance channel (") + reason +
+                   QStringLiteral("): this start runs as an instance of its own, and nothing is handed over."));
+}
+
+// Hands the command line's names to the running instance: the exit code of
+// this start, or nothing when no safe channel reaches that instance and this
+// start runs on as an instance of its own.
+std::optional<int> HandOverToRunningInstance()
 {
     QStringList messages;
     for (const QString &name : CommandLineFileNames()) {
@@ -122,9 +133,17 @@ int HandOverToRunningInstance()
     }
     if (messages.isEmpty())
         messages << QString(); // raises the running instance
-    if (SendToServingInstance(messages, kHandOverWait))
+    QString error;
+    switch (SendToServingInstance(messages, kHandOverWait, &error)) {
+    case THandOver::HandedOver:
         return 0;
-    WriteErrorLine(ApplicationTitle() + QStringLiteral(": the running instance does not answer."));
+    case THandOver::NoAnswer:
+        WriteErrorLine(ApplicationTitle() + QStringLiteral(": the running instance does not answer."));
+        return 1;
+    case THandOver::NoSafeChannel:
+        WriteNoChannelLine(error);
+        return std::nullopt;
+    }
     return 1;
 }
 
@@ -316,11 +335,13 @@ int StartProgram(const TMainWindowFactory &createMainWindow)
     QString error;
     switch (server.Serve(&error)) {
     case TServeResult::AnotherInstance:
-        return HandOverToRunningInstance();
+        if (const std::optional<int> handedOver = HandOverToRunningInstance())
+            return *handedOver;
+        break;
     case TServeResult::Unavailable:
         // Without the channel the designer still runs, as an instance of
         // its own.
-        WriteErrorLine(ApplicationTitle() + QStringLiteral(": no single-instance channel: ") + error);
+        WriteNoChannelLine(error);
         break;
     case TServeResult::Serving:
         InstanceServerSlot() = &server;

@@ -119,12 +119,12 @@ void SaveReportContainerFile(const QString &fileName, const QStringList &lines, 
 }
 
 void SaveReportContainerFile(const QString &fileName, const QByteArray &text, const QByteArray &firstHeader,
-                             const QByteArray &secondHeader, bool plainTextSide)
+                             const QByteArray &secondHeader, bool plainTextSide, TOwnerChange ownerChange)
 {
     const QByteArray container = EncodeComponentText(text, firstHeader, secondHeader);
     if (plainTextSide)
         WriteFileBytes(fileName + QStringLiteral(".xml"), text);
-    WriteFileBytes(fileName, container);
+    WriteFileBytes(fileName, container, ownerChange);
 }
 
 TDecodedReportContainer DecodeReportContainer(const QByteArray &file)

@@ -7,6 +7,7 @@
 // key piece and the first header string.
 
 #include "u_Exception.h"
+#include "u_FileSafety.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -55,12 +56,15 @@ bool PlainTextSaveRequested(const QStringList &arguments);
 // Saves the container under the file name and, with plainTextSide, the
 // component text (UTF-8 with a byte-order mark) under the name plus ".xml".
 // Each file is replaced whole or not at all; the side file is written first,
-// so a failure leaves the report file as it was. Failures raise.
+// so a failure leaves the report file as it was. `ownerChange` tells whether
+// the report file may become this user's when its owner cannot be kept.
+// Failures raise.
 void SaveReportContainerFile(const QString &fileName, const QStringList &lines, const QByteArray &firstHeader,
                              const QByteArray &secondHeader, bool plainTextSide);
 // The same for the component text already as its bytes (ComponentTextBytes).
 void SaveReportContainerFile(const QString &fileName, const QByteArray &text, const QByteArray &firstHeader,
-                             const QByteArray &secondHeader, bool plainTextSide);
+                             const QByteArray &secondHeader, bool plainTextSide,
+                             TOwnerChange ownerChange = TOwnerChange::Refuse);
 
 // Reads a whole container file. Raises EInvalidReportContainer when it does
 // not start with the header text, is shorter than the fixed prefix, or its

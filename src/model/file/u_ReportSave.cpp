@@ -10,7 +10,7 @@
 
 namespace qv {
 
-void SaveReportFile(TQVReport *report, const QString &fileName)
+void SaveReportFile(TQVReport *report, const QString &fileName, TOwnerChange ownerChange)
 {
     // The text is made UTF-8 once: the document parses the bytes the file
     // holds.
@@ -27,13 +27,14 @@ void SaveReportFile(TQVReport *report, const QString &fileName)
             !IsReportHeaderString(report->HeaderString(1).toLatin1()))
             report->NewHeaderStrings();
         SaveReportContainerFile(fileName, text, report->HeaderString(0).toLatin1(), report->HeaderString(1).toLatin1(),
-                                PlainTextSaveRequested(ProgramArguments()));
+                                PlainTextSaveRequested(ProgramArguments()), ownerChange);
     } catch (...) {
         document->Deactivate();
         throw;
     }
     document->Deactivate();
     report->SetFileName(fileName);
+    report->FileVersion = FileStamp(fileName);
     report->PlainTextFile = false;
     ReportDocumentWindow(report)->setWindowTitle(fileName);
     report->MarkSaved();

@@ -13,6 +13,7 @@
 
 #include "GPanel.h"
 #include "u_DTDParser.h"
+#include "u_FileSafety.h"
 #include "u_UndoGroups.h"
 
 #include <QLatin1StringView>
@@ -23,6 +24,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -139,7 +141,17 @@ public:
     ~TQVReport() override;
 
     QString FileName() const { return m_fileName; }
-    void SetFileName(const QString &value) { m_fileName = value; }
+    // A new name drops the version of the old file.
+    void SetFileName(const QString &value)
+    {
+        if (value != m_fileName)
+            FileVersion.reset();
+        m_fileName = value;
+    }
+    // The version of the report's file when the report last read or wrote
+    // it; nothing when it has not (an untitled report). A save over a file
+    // that another program changed since asks first.
+    std::optional<TFileStamp> FileVersion;
     TXMLElement *Element() const { return m_element.get(); }
 
     // ---- report-level elements ----
