@@ -11,8 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -192,26 +190,6 @@ QFileInfo ReplacedFile(const QString &fileName)
     return QFileInfo(named.isSymLink() && !named.canonicalFilePath().isEmpty() ? named.canonicalFilePath() : fileName);
 }
 
-QString UserName(uid_t uid)
-{
-    passwd entry;
-    passwd *found = nullptr;
-    char buffer[4096];
-    return ::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found
-               ? QString::fromLocal8Bit(found->pw_name)
-               : QString::number(uid);
-}
-
-QString GroupName(gid_t gid)
-{
-    group entry;
-    group *found = nullptr;
-    char buffer[4096];
-    return ::getgrgid_r(gid, &entry, buffer, sizeof buffer, &found) == 0 && found
-               ? QString::fromLocal8Bit(found->gr_name)
-               : QString::number(gid);
-}
-
 // Whether this user may give a file of its own that owner and group.
 bool MayGiveOwnership(const struct stat &info)
 {
@@ -227,9 +205,14 @@ bool MayGiveOwnership(const struct stat &info)
            std::find(groups.begin(), groups.end(), info.st_gid) != groups.end();
 }
 
-QString OwnershipText(const struct stat &info)
+// The owner and group of the file, as "user:group".
+QString OwnershipText(const QString &fileName)
 {
-    return UserName(info.st_uid) + QLatin1Char(':') + GroupName(info.st_gid);
+    const QFileInfo file(fileName);
+    const QString owner = file.owner();
+    const QString group = file.group();
+    return (owner.isEmpty() ? QString::number(file.ownerId()) : owner) + QLatin1Char(':') +
+           (group.isEmpty() ? QString::number(file.groupId()) : group);
 }
 
 // What a call of the kind of listxattr or getxattr gives, asked first for
@@ -289,7 +272,7 @@ QString CarryAttributes(const QByteArray &path, const struct stat &old, int fd, 
         if (errno != EPERM)
             return SystemErrorText(errno);
         if (ownerChange == TOwnerChange::Refuse)
-            return QStringLiteral("its owner %1 cannot be kept").arg(OwnershipText(old));
+            return QStringLiteral("its owner %1 cannot be kept").arg(OwnershipText(QFile::decodeName(path)));
         if (::fchown(fd, uid_t(-1), old.st_gid) != 0) {
             // The group goes with the owner.
         }
@@ -590,7 +573,7 @@ QString UnkeptOwnership(const QString &fileName)
     if (::stat(QFile::encodeName(fileName).constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink > 1 ||
         MayGiveOwnership(info))
         return QString();
-    return OwnershipText(info);
+    return OwnershipText(fileName);
 }
 
 QString AppendFileContents(const QString &fileName, const QByteArray &bytes)

@@ -44,6 +44,12 @@ struct TFileStamp
     qint64 Modified = 0; // nanoseconds
     qint64 Changed = 0;  // nanoseconds
     bool operator==(const TFileStamp &) const = default;
+    // Whether the stamps tell of the same contents: the same file, size and
+    // time of modification (a new owner, mode or attribute does not count).
+    bool SameContents(const TFileStamp &other) const
+    {
+        return Device == other.Device && Inode == other.Inode && Size == other.Size && Modified == other.Modified;
+    }
 };
 
 // The stamp of the file the name gives now; nothing when there is none.

@@ -175,6 +175,26 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Save asks the question first, No being the answer of Enter: No leaves
+    // the report's file as it is and the report unsaved, Yes saves it.
+    void ExpectSaveAsksFirst(TQVReport *report, const QString &question)
+    {
+        const QByteArray before = ReadAll(report->FileName());
+        TScript refused;
+        refused.Answers = {mrNo};
+        Trigger("acSave", refused);
+        EXPECT_EQ(refused.Shown, QStringList{question});
+        EXPECT_EQ(refused.Defaults, QList<int>{mrNo});
+        EXPECT_EQ(ReadAll(report->FileName()), before);
+        EXPECT_TRUE(report->IsModified());
+        TScript accepted;
+        accepted.Answers = {mrYes};
+        Trigger("acSave", accepted);
+        EXPECT_EQ(accepted.Shown, QStringList{question});
+        EXPECT_FALSE(report->IsModified());
+        EXPECT_TRUE(SavedText(report->FileName()).contains(QStringLiteral("name=\"Edited\"")));
+    }
+
     QStringList TabFiles() const
     {
         QStringList files;
@@ -619,20 +639,8 @@ TEST_F(ReportFilesTest, ASaveOverAFileAnotherProgramChangedAsksFirst)
         MarkEdited(report);
         c.Change();
         const QByteArray theirs = ReadAll(file);
-        TScript refused;
-        refused.Answers = {mrNo};
-        Trigger("acSave", refused);
-        EXPECT_EQ(refused.Shown, QStringList{question});
-        EXPECT_EQ(refused.Defaults, QList<int>{mrNo});
-        EXPECT_EQ(ReadAll(file), theirs);
-        EXPECT_TRUE(report->IsModified());
-
-        TScript accepted;
-        accepted.Answers = {mrYes};
-        Trigger("acSave", accepted);
-        EXPECT_EQ(accepted.Shown, QStringList{question});
+        ExpectSaveAsksFirst(report, question);
         EXPECT_NE(ReadAll(file), theirs);
-        EXPECT_FALSE(report->IsModified());
         MarkEdited(report);
         TScript again;
         Trigger("acSave", again);
@@ -678,26 +686,13 @@ TEST_F(ReportFilesTest, ASaveThatCannotKeepTheOwnerAsksFirst)
     test::CopyAsReportFile(test::FixturesFolder() + QStringLiteral("/reports/elements.qvr"), file);
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
     ASSERT_TRUE(Window->Areas().Files->OpenReportFile(file, false, true));
-    const QByteArray before = ReadAll(file);
     const QString owner = QStringLiteral("root:") + QString::fromLocal8Bit(::getgrgid(0)->gr_name);
     test::RunUnprivileged([&] {
         TQVReport *report = Window->ActiveDocumentReport();
         MarkEdited(report);
-        const QString question = QStringLiteral("The file \"%1\" belongs to %2, which a save cannot keep: the saved "
-                                                "file will be yours.\n\nDo you want to save it?")
-                                     .arg(file, owner);
-        TScript refused;
-        refused.Answers = {mrNo};
-        Trigger("acSave", refused);
-        EXPECT_EQ(refused.Shown, QStringList{question});
-        EXPECT_EQ(refused.Defaults, QList<int>{mrNo});
-        EXPECT_EQ(ReadAll(file), before);
-        EXPECT_TRUE(report->IsModified());
-        TScript accepted;
-        accepted.Answers = {mrYes};
-        Trigger("acSave", accepted);
-        EXPECT_EQ(accepted.Shown, QStringList{question});
-        EXPECT_FALSE(report->IsModified());
+        ExpectSaveAsksFirst(report, QStringLiteral("The file \"%1\" belongs to %2, which a save cannot keep: the "
+                                                   "saved file will be yours.\n\nDo you want to save it?")
+                                        .arg(file, owner));
         struct stat info;
         ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
         EXPECT_EQ(info.st_uid, ::geteuid());

@@ -93,7 +93,7 @@ bool MaySaveOver(const QString &fileName, const TQVReport &report, TOwnerChange 
     ownerChange = TOwnerChange::Refuse;
     if (fileName == report.FileName() && report.FileVersion) {
         const std::optional<TFileStamp> now = FileStamp(fileName);
-        if (now && *now != *report.FileVersion &&
+        if (now && !now->SameContents(*report.FileVersion) &&
             MessageDlg(
                 FilledIn("The file \"%s\" was changed by another program since you opened it. Replace it?", fileName),
                 mtWarning, {mbYes, mbNo}, QString(), mbNo) != mrYes)

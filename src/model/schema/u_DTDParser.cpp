@@ -13,7 +13,6 @@
 #include <QHash>
 
 #include <sys/mman.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -634,24 +633,10 @@ TDTDElementList ReadDtdDefinitions(const QString &fileName)
     return definitions;
 }
 
-// What tells one state of a file from another: its node, size and time of
-// change; none for a file that cannot be looked at.
-using TFileStamp = std::optional<std::array<long long, 4>>;
-
-TFileStamp FileStamp(const QString &fileName)
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
-        return std::nullopt;
-    return std::array<long long, 4>{static_cast<long long>(info.st_ino), static_cast<long long>(info.st_size),
-                                    static_cast<long long>(info.st_mtim.tv_sec),
-                                    static_cast<long long>(info.st_mtim.tv_nsec)};
-}
-
 // The definitions a reading ahead made, and the file as it stood before it.
 struct TDtdRead
 {
-    TFileStamp Stamp;
+    std::optional<TFileStamp> Stamp;
     TDTDElementList Definitions;
 };
 
@@ -678,7 +663,8 @@ std::optional<TDTDElementList> TakeReadAhead(const QString &fileName)
     ReadAhead().reset();
     try {
         TDtdRead read = reading.get();
-        if (read.Stamp && read.Stamp == FileStamp(fileName))
+        if (const std::optional<TFileStamp> now = FileStamp(fileName);
+            read.Stamp && now && read.Stamp->SameContents(*now))
             return std::move(read.Definitions);
     } catch (const std::exception &) {
         // The parse reads the file and meets what went wrong itself.
@@ -691,7 +677,7 @@ std::optional<TDTDElementList> TakeReadAhead(const QString &fileName)
 std::function<void()> ReadDtdFileAhead(const QString &fileName)
 {
     auto reading = std::make_shared<std::packaged_task<TDtdRead()>>([fileName] {
-        TFileStamp stamp = FileStamp(fileName);
+        const std::optional<TFileStamp> stamp = FileStamp(fileName);
         return TDtdRead{stamp, ReadDtdDefinitions(fileName)};
     });
     ReadAhead() = TDtdReadAhead{fileName, reading->get_future()};
