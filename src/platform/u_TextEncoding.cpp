@@ -1,6 +1,8 @@
 #include "u_TextEncoding.h"
 
-#include <array>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
 #include <cstdint>
 #include <cstring>
 
@@ -8,12 +10,10 @@ namespace qv {
 
 namespace {
 
-// Windows-1252 bytes 0x80..0x9F; the five undefined positions map to the
-// C1 control of the same value, as the platform's converter does.
-constexpr std::array<char16_t, 32> kHighControls = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+// The converter of the system (ICU) behind Qt's string converters; it maps
+// the five bytes Windows-1252 leaves undefined to the C1 control of the same
+// value, as the platform's converter does.
+constexpr char kWindows1252[] = "windows-1252";
 
 } // namespace
 
@@ -76,35 +76,25 @@ bool IsValidUtf8(QByteArrayView bytes)
 
 QString DecodeWindows1252(QByteArrayView bytes)
 {
-    QString result(bytes.size(), Qt::Uninitialized);
-    QChar *out = result.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        out[i] = (c >= 0x80 && c <= 0x9F) ? QChar(kHighControls[c - 0x80]) : QChar(c);
-    }
-    return result;
+    QStringDecoder decoder(kWindows1252, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
 }
 
 QByteArray EncodeWindows1252(const QString &text)
 {
-    QByteArray result;
-    result.reserve(text.size());
+    QStringEncoder encoder(kWindows1252, QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder.encode(text);
+    if (!encoder.hasError())
+        return bytes;
+    // The converter puts its own substitute for a character the code page
+    // lacks; ours is '?', one for each UTF-16 unit.
+    bytes.clear();
     for (const QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            result.append(char(u));
-            continue;
-        }
-        char mapped = '?';
-        for (int k = 0; k < int(kHighControls.size()); ++k) {
-            if (kHighControls[k] == u) {
-                mapped = char(0x80 + k);
-                break;
-            }
-        }
-        result.append(mapped);
+        QStringEncoder one(kWindows1252, QStringConverter::Flag::Stateless);
+        const QByteArray encoded = one.encode(QStringView(&ch, 1));
+        bytes += one.hasError() ? QByteArray("?") : encoded;
     }
-    return result;
+    return bytes;
 }
 
 TTextBom DetectBom(QByteArrayView bytes)
@@ -129,26 +119,13 @@ QString DecodeUtf8Or1252(QByteArrayView bytes)
 
 QString DecodeFileText(QByteArrayView bytes)
 {
-    switch (DetectBom(bytes)) {
-    case TTextBom::Utf16LE: {
-        QString text;
+    const TTextBom bom = DetectBom(bytes);
+    if (bom == TTextBom::Utf16LE || bom == TTextBom::Utf16BE) {
+        // A last odd byte is no character.
         const QByteArrayView body = bytes.sliced(2);
-        text.resize(body.size() / 2);
-        for (qsizetype i = 0; i < text.size(); ++i)
-            text[i] = QChar(char16_t(uchar(body[2 * i]) | (uchar(body[2 * i + 1]) << 8)));
-        return text;
-    }
-    case TTextBom::Utf16BE: {
-        QString text;
-        const QByteArrayView body = bytes.sliced(2);
-        text.resize(body.size() / 2);
-        for (qsizetype i = 0; i < text.size(); ++i)
-            text[i] = QChar(char16_t((uchar(body[2 * i]) << 8) | uchar(body[2 * i + 1])));
-        return text;
-    }
-    case TTextBom::Utf8:
-    case TTextBom::None:
-        break;
+        QStringDecoder decoder(bom == TTextBom::Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                               QStringConverter::Flag::Stateless);
+        return decoder.decode(body.first(body.size() & ~qsizetype(1)));
     }
     return DecodeUtf8Or1252(bytes);
 }

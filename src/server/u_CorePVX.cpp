@@ -1,6 +1,5 @@
 #include "u_CorePVX.h"
 
-#include "u_Base64.h"
 #include "u_FileUtils.h"
 #include "u_HTTP_Authentication.h"
 #include "u_PVXPasswordSupport.h"
@@ -63,10 +62,11 @@ void ReadSiteField(TServerRecord &record, const QString &element, const QString 
     } else if (element == QLatin1String("username")) {
         record.UserName = text;
     } else if (element == QLatin1String("password")) {
-        try {
-            record.Password = QString::fromUtf8(Base64Decode(text));
-        } catch (const Exception &) {
-        }
+        // A password that is no Base64 (RFC 4648) sets nothing.
+        const auto password = QByteArray::fromBase64Encoding(
+            text.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        if (password)
+            record.Password = QString::fromUtf8(*password);
     } else if (element == QLatin1String("savePassword")) {
         // A saved password is used as it is; without one, the user is asked.
         record.PromptForPassword = text != QLatin1String("true");

@@ -302,6 +302,36 @@ TEST_F(ServerProfilesTest, SiteFileSitesAreListedReadOnly)
     }
 }
 
+// A site's password is Base64 of its UTF-8 bytes; one that is not strictly
+// Base64 gives none, and the author is asked for it.
+TEST_F(ServerProfilesTest, SitePasswordsAreReadAsStrictBase64)
+{
+    struct TCase
+    {
+        const char *Stored;
+        const char *Password;
+    };
+    const TCase cases[] = {
+        {"cHc=", "pw"},     {"cHc", "pw"}, {"YWJjZA==", "abcd"},
+        {"w6nigqw=", "é€"}, {"c*c=", ""}, // a character outside the alphabet
+        {"QQ=A", ""},                     // padding before the end
+        {"YWJjZA=", ""},                  // padding that does not fill the group
+        {"cH c=", ""},                    // a blank
+        {"cHcé", ""},                     // a letter of no alphabet
+    };
+    for (const TCase &c : cases) {
+        Clean();
+        WriteSiteFile(QStringLiteral("Common Files/Tessmark/2004/SourceControl/PVXInfo/PVX.xml"),
+                      QByteArray("<sites><site><siteName>S</siteName><password>") + c.Stored +
+                          "</password></site></sites>");
+        TServerRecordManager manager;
+        const auto records = Loaded(manager);
+        ASSERT_EQ(records.size(), 1u) << c.Stored;
+        EXPECT_EQ(records[0]->Password, QString::fromUtf8(c.Password)) << c.Stored;
+        manager.ClearAll();
+    }
+}
+
 } // namespace
 
 TEST_F(ServerProfilesTest, APreferredServerIsCopiedFromItsProfileAndKeptWhenNoneMatches)

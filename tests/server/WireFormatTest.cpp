@@ -1,4 +1,3 @@
-#include "u_Base64.h"
 #include "u_PVXPasswordSupport.h"
 #include "u_PVX_Types.h"
 
@@ -197,17 +196,6 @@ TEST(PVXWireTest, NegativeCountRaisesWithTheRestOfTheReply)
     }
     EXPECT_EQ(PVXReplyCount("-100:"), -100);
     EXPECT_EQ(PVXReplyCount("abc"), 0);
-}
-
-TEST(Base64Test, SitePasswordsDecode)
-{
-    const char *const cases[][2] = {
-        {"cHc=", "pw"},       {"cHc", "pw"}, {"", ""},
-        {"YWJjZA==", "abcd"}, {"QQ=A", "A"}, {"w6nigqw=", "\xC3\xA9\xE2\x82\xAC"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(Base64Decode(QString::fromLatin1(c[0])), QByteArray(c[1])) << c[0];
-    EXPECT_THROW(Base64Decode(QStringLiteral("c*c=")), Exception);
 }
 
 } // namespace
