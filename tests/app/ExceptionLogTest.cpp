@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -26,26 +27,40 @@ QByteArray ReadAll(const QString &fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The header line of a block: the date and time with the user's separators.
+// The header line of a block: the local date and time in ISO 8601 with the
+// offset from UTC, a blank and the message.
 QRegularExpression HeaderPattern(const QString &message)
 {
-    const TDateTimeSeparators s = SystemDateTimeSeparators();
-    const QString date = QRegularExpression::escape(s.Date);
-    const QString time = QRegularExpression::escape(s.Time);
-    return QRegularExpression(QStringLiteral("^\\d\\d%1\\d\\d%1\\d{4} \\d\\d%2\\d\\d%2\\d\\d %3$")
-                                  .arg(date, time, QRegularExpression::escape(message)));
+    return QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d) %1$")
+                                  .arg(QRegularExpression::escape(message)));
 }
 
 } // namespace
 
-TEST(ExceptionLog, BlockLayoutUsesTheGivenSeparators)
+TEST(ExceptionLog, ABlockStartsWithTheDateAndTimeInIso8601)
 {
-    const QDateTime when(QDate(2004, 3, 24), QTime(14, 5, 9));
-    EXPECT_EQ(
-        FormatExceptionLogBlock(when, QStringLiteral("boom"), {"inner", "outer"}, {QLatin1Char('.'), QLatin1Char(':')}),
-        QStringLiteral("03.24.2004 14:05:09 boom\r\ninner\r\nouter\r\n\r\n"));
-    EXPECT_EQ(FormatExceptionLogBlock(when, QStringLiteral("x"), {}, TDateTimeSeparators()),
-              QStringLiteral("03/24/2004 14:05:09 x\r\n\r\n"));
+    struct TCase
+    {
+        QDateTime When;
+        const char *Block;
+    };
+    const TCase cases[] = {
+        {QDateTime(QDate(2004, 3, 24), QTime(14, 5, 9), QTimeZone(3600)),
+         "2004-03-24T14:05:09+01:00 boom\r\ninner\r\nouter\r\n\r\n"},
+        {QDateTime(QDate(2004, 12, 1), QTime(9, 0, 0), QTimeZone(-5 * 3600)),
+         "2004-12-01T09:00:00-05:00 boom\r\ninner\r\nouter\r\n\r\n"},
+        {QDateTime(QDate(2004, 3, 24), QTime(23, 59, 59), QTimeZone::utc()),
+         "2004-03-24T23:59:59Z boom\r\ninner\r\nouter\r\n\r\n"},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(FormatExceptionLogBlock(c.When, QStringLiteral("boom"), {"inner", "outer"}).toStdString(), c.Block);
+    EXPECT_EQ(FormatExceptionLogBlock(cases[0].When, QStringLiteral("x"), {}),
+              QStringLiteral("2004-03-24T14:05:09+01:00 x\r\n\r\n"));
+    // The local time of the moment, whatever the machine's zone.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString header = FormatExceptionLogBlock(now, QStringLiteral("now"), {}).section(QLatin1Char(' '), 0, 0);
+    EXPECT_EQ(QDateTime::fromString(header, Qt::ISODate), now.addMSecs(-now.time().msec())) << header.toStdString();
+    EXPECT_TRUE(HeaderPattern(QStringLiteral("now")).match(header + QStringLiteral(" now")).hasMatch());
 }
 
 TEST(ExceptionLog, TwoCallsAppendTwoBlocksInOrder)
@@ -56,8 +71,8 @@ TEST(ExceptionLog, TwoCallsAppendTwoBlocksInOrder)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("X\r\n");
     }
-    WriteExceptionLog(log, std::runtime_error("first"));
-    WriteExceptionLog(log, std::runtime_error("second \xC3\xA9"));
+    EXPECT_TRUE(WriteExceptionLog(log, std::runtime_error("first")));
+    EXPECT_TRUE(WriteExceptionLog(log, std::runtime_error("second \xC3\xA9")));
     const QStringList lines = QString::fromUtf8(ReadAll(log)).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("X"));
@@ -89,7 +104,9 @@ TEST(ExceptionLog, AnUnwritableLogIsSkippedQuietly)
 {
     const QString folder = test::TempFolder() + QStringLiteral("/QVReportBuilderErrorLog.log");
     ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_NO_THROW(WriteExceptionLog(folder, std::runtime_error("lost")));
+    bool written = true;
+    EXPECT_NO_THROW(written = WriteExceptionLog(folder, std::runtime_error("lost")));
+    EXPECT_FALSE(written);
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 

@@ -8,41 +8,62 @@
 #include "u_TagParseException.h"
 #include "u_TagParser.h"
 
+#include <QAction>
 #include <QDir>
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace qv;
 
-TEST(ExceptionSender, IsDescribedByClassAndName)
+// What failed is said in words: a command by its caption, a part of the
+// window by its accessible name; never the names of objects.
+TEST(ExceptionMessage, NamesWhatFailedInWordsAndNoObjectNames)
 {
-    QTimer unnamedTimer;
-    QTimer namedTimer;
-    namedTimer.setObjectName(QStringLiteral("timerGraphQueue"));
-    QObject unnamed;
-    QObject named;
-    named.setObjectName(QStringLiteral("actOpen"));
+    QAction save(QStringLiteral("&Save As..."));
+    save.setObjectName(QStringLiteral("acSaveAs"));
+    QTimer timer;
+    timer.setObjectName(QStringLiteral("timerGraphQueue"));
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmQVReportBuilder"));
+    window.setWindowTitle(QStringLiteral("Quavindrel Report Builder"));
+    auto *tree = new QWidget(&window);
+    tree->setObjectName(QStringLiteral("vstProperties"));
+    tree->setAccessibleName(QStringLiteral("Properties"));
+    auto *unnamed = new QWidget(&window);
+    unnamed->setObjectName(QStringLiteral("pnlTabs"));
     THandOverReceiver ours({}, {});
 
     struct TCase
     {
         const QObject *Sender;
-        const char *Description;
+        const char *Failure;
     };
     const TCase cases[] = {
-        {nullptr, "nil, unknown name"},
-        {&unnamedTimer, "QTimer, main application thread"},
-        {&namedTimer, "QTimer, timerGraphQueue"},
-        {&unnamed, "QObject, "},
-        {&named, "QObject, actOpen"},
-        {&ours, "THandOverReceiver, HandOverReceiver"},
+        {&save, "The command \"Save As\" failed."},
+        {tree, "An error occurred in \"Properties\"."},
+        {unnamed, "An error occurred."},
+        {&window, "An error occurred."},
+        {&timer, "An error occurred."},
+        {&ours, "An error occurred."},
+        {nullptr, "An error occurred."},
     };
-    for (const TCase &c : cases)
-        EXPECT_EQ(DescribeExceptionSender(c.Sender).toStdString(), c.Description);
+    const QString log = QStringLiteral("/home/amy/.local/state/QVReportBuilder/QVReportBuilderErrorLog.log");
+    for (const TCase &c : cases) {
+        const QString text = ExceptionMessageText(c.Sender, Exception(QStringLiteral("Division by zero")), log, true);
+        EXPECT_EQ(text.toStdString(),
+                  std::string(c.Failure) +
+                      "\n\nDivision by zero\n\nThe error log holds the details: " + log.toStdString());
+        for (const char *internal : {"acSaveAs", "timerGraphQueue", "frmQVReportBuilder", "vstProperties", "pnlTabs",
+                                     "QTimer", "QWidget", "THandOverReceiver", "HandOverReceiver", "Object:"})
+            EXPECT_FALSE(text.contains(QLatin1String(internal))) << internal;
+    }
+    EXPECT_TRUE(ExceptionMessageText(&save, std::runtime_error("disk full"), log, false)
+                    .endsWith(QStringLiteral("The error log \"") + log + QStringLiteral("\" could not be written.")));
 }
 
 namespace {
@@ -91,21 +112,19 @@ private:
 
 } // namespace
 
-TEST_F(ExceptionGrabbing, TheMessageIsShownWithBlankLinesAndLoggedOnce)
+TEST_F(ExceptionGrabbing, TheMessageIsShownWithWhereTheLogIsAndLoggedOnce)
 {
     QTimer timer;
-    const QString expected = QStringLiteral(
-        "Object: QTimer, main application thread\r\rException:Division by zero\r\rSee error log for stack trace");
-    EXPECT_EQ(ExceptionMessageText(&timer, Exception(QStringLiteral("Division by zero"))), expected);
-
     TExceptionGrabber::ApplicationException(&timer, Exception(QStringLiteral("Division by zero")));
 
+    const QString expected =
+        QStringLiteral("An error occurred.\n\nDivision by zero\n\nThe error log holds the details: ") +
+        ExceptionLogFileName();
     EXPECT_EQ(Titles, QStringList{QStringLiteral("Quavindrel 10 Report Builder")});
-    EXPECT_EQ(Shown, QStringList{QString(expected).replace(QLatin1Char('\r'), QLatin1Char('\n'))});
+    EXPECT_EQ(Shown, QStringList{expected});
     const QStringList ui = UiLogLines();
     ASSERT_EQ(ui.size(), 1);
-    EXPECT_TRUE(ui.first().contains(QLatin1String(
-        "Object: QTimer, main application thread\\n\\nException:Division by zero\\n\\nSee error log for stack trace")))
+    EXPECT_TRUE(ui.first().contains(QLatin1String("An error occurred.\\n\\nDivision by zero\\n\\n")))
         << ui.first().toStdString();
 
     const QString log = ErrorLog();
@@ -118,7 +137,11 @@ TEST_F(ExceptionGrabbing, AFolderInPlaceOfTheLogRaisesNothing)
 {
     ASSERT_TRUE(QDir().mkpath(ExceptionLogFileName()));
     EXPECT_NO_THROW(TExceptionGrabber::ApplicationException(nullptr, std::runtime_error("disk full")));
-    EXPECT_EQ(Shown.size(), 1);
+    ASSERT_EQ(Shown.size(), 1);
+    // The author is not sent to a log that is not there.
+    EXPECT_TRUE(Shown.first().endsWith(QStringLiteral("The error log \"") + ExceptionLogFileName() +
+                                       QStringLiteral("\" could not be written.")))
+        << Shown.first().toStdString();
     EXPECT_TRUE(QFileInfo(ExceptionLogFileName()).isDir());
 }
 
@@ -138,8 +161,7 @@ TEST_F(ExceptionGrabbing, AThrowInATimerSlotIsShownOnceAndTheLoopGoesOn)
     loop.exec();
 
     ASSERT_EQ(Shown.size(), 1);
-    EXPECT_TRUE(
-        Shown.first().startsWith(QLatin1String("Object: QTimer, main application thread\n\nException:Tick failed")))
+    EXPECT_TRUE(Shown.first().startsWith(QLatin1String("An error occurred.\n\nTick failed\n\n")))
         << Shown.first().toStdString();
     EXPECT_TRUE(wentOn);
     EXPECT_EQ(ErrorLog().count(QStringLiteral(" Tick failed\r\n")), 1);

@@ -604,8 +604,7 @@ TEST_F(MainWindowTest, AFailingCommandIsReportedAsTheWindowsAndRunsAgain)
     EXPECT_NO_THROW(raise->trigger());
     ASSERT_EQ(Shown.size(), 2);
     for (const QString &text : std::as_const(Shown)) {
-        EXPECT_TRUE(text.startsWith(QStringLiteral("Object: TfrmQVReportBuilder, frmQVReportBuilder")))
-            << qPrintable(text);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The command \"Throw Error\" failed.\n\n"))) << qPrintable(text);
         EXPECT_TRUE(text.contains(QStringLiteral("Throw Error here"))) << qPrintable(text);
     }
     EXPECT_TRUE(Exit(*window));
@@ -628,8 +627,7 @@ TEST_F(MainWindowTest, AFailureInTheFirstUpWorkIsReportedAsTheWindowsAndTheWindo
     window->show();
     QTRY_COMPARE(Shown.size(), 2);
     EXPECT_TRUE(Shown[0].contains(QStringLiteral("missing.qvr"))) << qPrintable(Shown[0]);
-    EXPECT_TRUE(Shown[1].startsWith(QStringLiteral("Object: TfrmQVReportBuilder, frmQVReportBuilder")))
-        << qPrintable(Shown[1]);
+    EXPECT_TRUE(Shown[1].startsWith(QStringLiteral("An error occurred.\n\n"))) << qPrintable(Shown[1]);
     EXPECT_TRUE(Shown[1].contains(QStringLiteral("The question failed"))) << qPrintable(Shown[1]);
     EXPECT_FALSE(window->FirstUpTimer->isActive());
     EXPECT_TRUE(Exit(*window));

@@ -27,11 +27,6 @@ QChar FormatSeparator(const QString &format, QChar fallback)
     return fallback;
 }
 
-QString TwoDigits(int value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
 void LogToFile(QObject *, const std::exception &error)
 {
     WriteExceptionLog(ExceptionLogFileName(), error);
@@ -47,20 +42,10 @@ TDateTimeSeparators LocaleDateTimeSeparators(const QLocale &locale)
     return separators;
 }
 
-TDateTimeSeparators SystemDateTimeSeparators()
+QString FormatExceptionLogBlock(const QDateTime &when, const QString &message, const QStringList &trace)
 {
-    return LocaleDateTimeSeparators(QLocale::system());
-}
-
-QString FormatExceptionLogBlock(const QDateTime &when, const QString &message, const QStringList &trace,
-                                const TDateTimeSeparators &separators)
-{
-    const QDate date = when.date();
-    const QTime time = when.time();
-    QString block = TwoDigits(date.month()) + separators.Date + TwoDigits(date.day()) + separators.Date +
-                    QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')) + QLatin1Char(' ') +
-                    TwoDigits(time.hour()) + separators.Time + TwoDigits(time.minute()) + separators.Time +
-                    TwoDigits(time.second()) + QLatin1Char(' ') + message + QStringLiteral("\r\n");
+    QString block = when.toOffsetFromUtc(when.offsetFromUtc()).toString(Qt::ISODate) + QLatin1Char(' ') + message +
+                    QStringLiteral("\r\n");
     for (const QString &line : trace)
         block += line + QStringLiteral("\r\n");
     return block + QStringLiteral("\r\n");
@@ -71,16 +56,16 @@ QString ExceptionLogFileName()
     return StateFolder() + QStringLiteral("/QVReportBuilderErrorLog.log");
 }
 
-void WriteExceptionLog(const QString &fileName, const std::exception &error)
+bool WriteExceptionLog(const QString &fileName, const std::exception &error)
 {
     try {
         const auto *own = dynamic_cast<const Exception *>(&error);
         const QStringList trace = own ? own->StackTrace() : QStringList();
-        const QString block = FormatExceptionLogBlock(QDateTime::currentDateTime(), ExceptionMessage(error), trace,
-                                                      SystemDateTimeSeparators());
-        AppendFileContents(fileName, block.toUtf8());
+        const QString block = FormatExceptionLogBlock(QDateTime::currentDateTime(), ExceptionMessage(error), trace);
+        return AppendFileContents(fileName, block.toUtf8()).isEmpty();
     } catch (...) {
         // The log is a help, never a new failure.
+        return false;
     }
 }
 

@@ -21,21 +21,20 @@ struct TDateTimeSeparators
 // The date and time separators of a locale's short formats; "/" and ":"
 // where a format shows none.
 TDateTimeSeparators LocaleDateTimeSeparators(const QLocale &locale);
-// Those of the system locale, the user's.
-TDateTimeSeparators SystemDateTimeSeparators();
 
-// One block of the log: "mm/dd/yyyy hh:mm:ss message" (with the given
-// separators), one line per trace entry, an empty line; CR LF line ends.
-QString FormatExceptionLogBlock(const QDateTime &when, const QString &message, const QStringList &trace,
-                                const TDateTimeSeparators &separators);
+// One block of the log: the local date and time in ISO 8601 with its offset
+// from UTC ("2004-03-24T14:05:09+01:00"), a blank and the message; one line
+// per trace entry; an empty line; CR LF line ends.
+QString FormatExceptionLogBlock(const QDateTime &when, const QString &message, const QStringList &trace);
 
 // "QVReportBuilderErrorLog.log" in the user's state folder (StateFolder).
 QString ExceptionLogFileName();
 
 // Appends the exception's block (UTF-8) to the file, creating it when
-// missing. The trace is the stack an Exception captured; other exceptions
-// have none. Never raises: a log that cannot be written is skipped.
-void WriteExceptionLog(const QString &fileName, const std::exception &error);
+// missing, and gives whether it did. The trace is the stack an Exception
+// captured; other exceptions have none. Never raises: a log that cannot be
+// written is skipped.
+bool WriteExceptionLog(const QString &fileName, const std::exception &error);
 
 void InitialiseExceptionLog();
 void FinaliseExceptionLog();

@@ -4,35 +4,36 @@
 #include "u_Exception.h"
 #include "u_ExceptionLog.h"
 #include "u_Localization.h"
+#include "u_Text.h"
 
-#include <QObject>
-#include <QTimer>
+#include <QAction>
+#include <QWidget>
 
 namespace qv {
 
-QString DescribeExceptionSender(const QObject *sender)
+QString FailureText(const QObject *sender)
 {
-    if (!sender)
-        return QStringLiteral("nil, unknown name");
-    QString className = QString::fromLatin1(sender->metaObject()->className());
-    if (className.startsWith(QLatin1String("qv::")))
-        className = className.mid(4);
-    if (qobject_cast<const QTimer *>(sender) && sender->objectName().isEmpty())
-        return className + QStringLiteral(", main application thread");
-    return className + QStringLiteral(", ") + sender->objectName();
+    if (const auto *action = qobject_cast<const QAction *>(sender); action && !action->iconText().isEmpty())
+        return FormatText(TranslateText(QStringLiteral("The command \"%s\" failed.")), {action->iconText()});
+    // A window's title is the program's, which says nothing more.
+    if (const auto *widget = qobject_cast<const QWidget *>(sender);
+        widget && !widget->isWindow() && !widget->accessibleName().isEmpty())
+        return FormatText(TranslateText(QStringLiteral("An error occurred in \"%s\".")), {widget->accessibleName()});
+    return TranslateText(QStringLiteral("An error occurred."));
 }
 
-QString ExceptionMessageText(const QObject *sender, const std::exception &error)
+QString ExceptionMessageText(const QObject *sender, const std::exception &error, const QString &logFile, bool logged)
 {
-    return QStringLiteral("Object: ") + DescribeExceptionSender(sender) + QStringLiteral("\r\rException:") +
-           ExceptionMessage(error) + QStringLiteral("\r\r") +
-           TranslateText(QStringLiteral("See error log for stack trace"));
+    const QString log =
+        logged ? FormatText(TranslateText(QStringLiteral("The error log holds the details: %s")), {logFile})
+               : FormatText(TranslateText(QStringLiteral("The error log \"%s\" could not be written.")), {logFile});
+    return FailureText(sender) + QStringLiteral("\n\n") + ExceptionMessage(error) + QStringLiteral("\n\n") + log;
 }
 
-void ShowExceptionMessage(const QObject *sender, const std::exception &error)
+void ShowExceptionMessage(const QObject *sender, const std::exception &error, const QString &logFile, bool logged)
 {
     try {
-        MessageDlg(ExceptionMessageText(sender, error), mtError, {mbOK}, ApplicationTitle());
+        MessageDlg(ExceptionMessageText(sender, error, logFile, logged), mtError, {mbOK}, ApplicationTitle());
     } catch (...) {
         // A message that cannot be shown must not raise again.
     }
@@ -47,8 +48,9 @@ TExceptionGrabber::~TExceptionGrabber()
 
 void TExceptionGrabber::ApplicationException(QObject *sender, const std::exception &error)
 {
-    WriteExceptionLog(ExceptionLogFileName(), error);
-    ShowExceptionMessage(sender, error);
+    const QString logFile = ExceptionLogFileName();
+    const bool logged = WriteExceptionLog(logFile, error);
+    ShowExceptionMessage(sender, error, logFile, logged);
 }
 
 } // namespace qv

@@ -12,19 +12,20 @@ class QObject;
 
 namespace qv {
 
-// The object an exception was delivered to: "nil, unknown name" for none; a
-// timer without a name: its class and ", main application thread"; any
-// other object: its class and ", " and its name. Class names are written
-// without their namespace.
-QString DescribeExceptionSender(const QObject *sender);
+// What failed, in the author's words: the command whose action was carried
+// out ("The command "Save" failed."), a part of the window by its accessible
+// name ("An error occurred in "Properties"."), else "An error occurred.".
+// Never the names the program gives its objects.
+QString FailureText(const QObject *sender);
 
-// "Object: " + the sender's description + "\r\r" + "Exception:" + the
-// message + "\r\r" + the translated "See error log for stack trace".
-QString ExceptionMessageText(const QObject *sender, const std::exception &error);
+// The failure, the exception's message and where the error log is: the
+// file that holds the details when `logged`, else that it could not be
+// written.
+QString ExceptionMessageText(const QObject *sender, const std::exception &error, const QString &logFile, bool logged);
 
 // Builds the message and shows it in the message box. Whatever fails on the
 // way is swallowed.
-void ShowExceptionMessage(const QObject *sender, const std::exception &error);
+void ShowExceptionMessage(const QObject *sender, const std::exception &error, const QString &logFile, bool logged);
 
 // Owns the first application-wide exception handler for as long as it
 // lives; the handler it replaced comes back when it goes.
