@@ -10,10 +10,10 @@ QV_BUILD=${QV_BUILD_DIR:-$QV_ROOT/build}
 # QV_BUILD_TARGET one target to build instead of all.
 
 QV_PACKAGES=(cmake ninja-build ccache pkg-config g++ qt6-base-dev qt6-declarative-dev
-  libqscintilla2-qt6-dev libcurl4-openssl-dev libpugixml-dev libfontconfig-dev libpng-dev libjpeg-dev
-  zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
-  fonts-liberation2 libsqlite3-dev qt6-image-formats-plugins libxml2-utils qt6-webengine-dev
-  desktop-file-utils appstream shared-mime-info)
+  libqscintilla2-qt6-dev libcurl4-openssl-dev libpugixml-dev libfontconfig-dev libgtest-dev
+  libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core fonts-liberation2 libsqlite3-dev
+  qt6-image-formats-plugins libxml2-utils qt6-webengine-dev desktop-file-utils appstream
+  shared-mime-info)
 # qt6-image-formats-plugins: the TIFF reader (and others) behind the tag
 # editor's picture views; Qt's own plug-ins read GIF, JPEG and PNG only.
 # libxml2-utils: xmllint, with which the model tests check every saved report
@@ -23,6 +23,15 @@ QV_PACKAGES=(cmake ninja-build ccache pkg-config g++ qt6-base-dev qt6-declarativ
 # desktop-file-utils, appstream, shared-mime-info: the desktop's validators of
 # desktop entries and AppStream files and its file type database, with which
 # the package tests check the installed desktop files.
+# Pictures are read by Qt's own readers (PNG, JPEG) and its zlib: no picture
+# or compression library of its own is built against.
+
+# What makes and checks the Debian package besides: dpkg-dev (dpkg-shlibdeps,
+# dpkg-gencontrol) and lintian, Debian's checker of packages. tools/package.sh
+# needs the first, the package tests (ctest label "package", run by test.sh)
+# both.
+QV_PACKAGE_TOOLS=(dpkg-dev)
+QV_PACKAGE_TEST_TOOLS=(dpkg-dev lintian)
 
 # The browser's own sandbox refuses to start for root (CI runs as root).
 if [ "$(id -u)" -eq 0 ]; then

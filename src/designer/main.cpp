@@ -1,5 +1,6 @@
-// The report designer's entry point: answer --version or --help, or start the
-// units, run the program's course and finish the units in reverse.
+// The report designer's entry point: answer --version, --help or an unknown
+// option, or start the units, run the program's course and finish the units
+// in reverse.
 
 #include "FormMain.h"
 #include "u_Application.h"
@@ -12,9 +13,9 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (const std::optional<QString> information = qv::ProgramInformation(arguments)) {
-        std::fputs(information->toLocal8Bit().constData(), stdout);
-        return 0;
+    if (const std::optional<qv::TCommandLineAnswer> answer = qv::CommandLineAnswer(arguments)) {
+        std::fputs(answer->Text.toLocal8Bit().constData(), answer->ExitStatus == 0 ? stdout : stderr);
+        return answer->ExitStatus;
     }
     const std::jthread heapWarming = qv::WarmStartHeap();
     qv::TApplication application(argc, argv);

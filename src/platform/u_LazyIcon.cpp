@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -154,7 +158,125 @@ private:
     mutable std::map<std::tuple<StandardPixmap, Qt::LayoutDirection, qreal>, QIcon> m_made;
 };
 
+// The picture drawn for the palette it was last asked under, shared by the
+// engine's clones.
+struct TPalettePicture
+{
+    QSize Size;
+    std::function<void(QPainter &, const TIconInks &)> Draw;
+    qint64 PaletteKey = 0;
+    QIcon Made;
+
+    const QIcon &Icon()
+    {
+        const QPalette palette = QGuiApplication::palette();
+        if (Made.isNull() || palette.cacheKey() != PaletteKey) {
+            PaletteKey = palette.cacheKey();
+            const TIconInks inks = IconInks(palette);
+            QPixmap canvas(Size);
+            canvas.fill(Qt::transparent);
+            QPainter painter(&canvas);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(inks.Ink, 1));
+            Draw(painter, inks);
+            painter.end();
+            Made = QIcon(canvas);
+        }
+        return Made;
+    }
+};
+
+class TPaletteIconEngine : public QIconEngine
+{
+public:
+    explicit TPaletteIconEngine(std::shared_ptr<TPalettePicture> picture) : m_picture(std::move(picture)) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        m_picture->Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_picture->Icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_picture->Icon().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return m_picture->Icon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {m_picture->Size}; }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("qv.palette"); }
+    QIconEngine *clone() const override { return new TPaletteIconEngine(m_picture); }
+
+private:
+    std::shared_ptr<TPalettePicture> m_picture;
+};
+
+// The relative luminance of WCAG 2.
+double RelativeLuminance(const QColor &colour)
+{
+    auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+// The colour of that hue made lighter on a dark background, darker on a
+// light one, until it stands apart from the background.
+QColor Legible(const QColor &colour, const QColor &background)
+{
+    constexpr double kLeast = 3.0;
+    const bool darkBackground = RelativeLuminance(background) < 0.18;
+    QColor legible = colour.toHsl();
+    for (int step = 0; step < 20 && ContrastRatio(legible, background) < kLeast; ++step) {
+        const float lightness = legible.lightnessF() + (darkBackground ? 0.05f : -0.05f);
+        legible.setHslF(legible.hslHueF(), legible.hslSaturationF(), std::clamp(lightness, 0.0f, 1.0f));
+    }
+    return legible.toRgb();
+}
+
+QColor Mixed(const QColor &a, const QColor &b, double share)
+{
+    return QColor::fromRgbF(float(a.redF() * (1 - share) + b.redF() * share),
+                            float(a.greenF() * (1 - share) + b.greenF() * share),
+                            float(a.blueF() * (1 - share) + b.blueF() * share));
+}
+
 } // namespace
+
+double ContrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TIconInks IconInks(const QPalette &palette)
+{
+    const QColor button = palette.color(QPalette::Button);
+    TIconInks inks;
+    inks.Ink = Legible(palette.color(QPalette::ButtonText), button);
+    inks.Paper = palette.color(QPalette::Base);
+    inks.Pale = Mixed(inks.Paper, palette.color(QPalette::Highlight), 0.2);
+    inks.Yellow = QColor(235, 195, 80);
+    inks.Blue = Legible(QColor(90, 130, 200), button);
+    inks.Green = Legible(QColor(40, 150, 60), button);
+    inks.Red = Legible(QColor(200, 40, 40), button);
+    inks.Grey = Mixed(inks.Ink, inks.Paper, 0.45);
+    return inks;
+}
+
+QIcon PaletteIcon(QSize size, std::function<void(QPainter &painter, const TIconInks &inks)> draw)
+{
+    auto picture = std::make_shared<TPalettePicture>();
+    picture->Size = size;
+    picture->Draw = std::move(draw);
+    return QIcon(new TPaletteIconEngine(std::move(picture)));
+}
 
 QIcon LazyIcon(std::function<QIcon()> make)
 {

@@ -79,15 +79,15 @@ TEST(MessageDlg, EachButtonSetShowsItsButtonsInOrderAndGivesTheClickedResult)
         const char *Shown;
         int Click;
     } cases[] = {
-        {{mbOK}, "OK", mrOk},
-        {{mbYes, mbNo}, "Yes|No", mrNo},
-        {{mbNo, mbCancel, mbYes}, "Yes|No|Cancel", mrYes},
-        {{mbOK, mbCancel}, "OK|Cancel", mrCancel},
-        {{mbAbort, mbRetry, mbIgnore}, "Abort|Retry|Ignore", mrRetry},
-        {{mbYes, mbNo, mbAll, mbNoToAll, mbYesToAll}, "Yes|No|All|No To All|Yes To All", mrNoToAll},
-        {{mbYesToAll}, "Yes To All", mrYesToAll},
-        {{}, "OK", mrOk},
-        {{mbHelp}, "OK", mrOk},
+        {{mbOK}, "&OK", mrOk},
+        {{mbYes, mbNo}, "&Yes|&No", mrNo},
+        {{mbNo, mbCancel, mbYes}, "&Yes|&No|&Cancel", mrYes},
+        {{mbOK, mbCancel}, "&OK|&Cancel", mrCancel},
+        {{mbAbort, mbRetry, mbIgnore}, "&Abort|&Retry|&Ignore", mrRetry},
+        {{mbYes, mbNo, mbAll, mbNoToAll, mbYesToAll}, "&Yes|&No|A&ll|N&o To All|Yes To &All", mrNoToAll},
+        {{mbYesToAll}, "Yes To &All", mrYesToAll},
+        {{}, "&OK", mrOk},
+        {{mbHelp}, "&OK", mrOk},
     };
     for (const auto &c : cases) {
         TShownBox shown;
@@ -171,6 +171,40 @@ TEST(MessageDlg, EnterGivesTheDefaultButtonTheCallerChoseElseOkElseTheFirst)
     }
 }
 
+// A question is answered with the letter of a button alone, as the desktop's
+// message boxes are: Y for Yes, N for No.
+TEST(MessageDlg, TheLetterOfAButtonAnswersTheBox)
+{
+    const struct
+    {
+        TMsgDlgButtons Buttons;
+        Qt::Key Key;
+        int Result;
+    } cases[] = {
+        {{mbYes, mbNo}, Qt::Key_Y, mrYes},
+        {{mbYes, mbNo}, Qt::Key_N, mrNo},
+        {{mbYes, mbNo, mbCancel}, Qt::Key_N, mrNo},
+        {{mbYes, mbNo, mbCancel}, Qt::Key_C, mrCancel},
+        {{mbOK, mbCancel}, Qt::Key_O, mrOk},
+        {{mbAbort, mbRetry, mbIgnore}, Qt::Key_R, mrRetry},
+        {{mbYes, mbNo, mbAll, mbNoToAll, mbYesToAll}, Qt::Key_O, mrNoToAll},
+        {{mbYes, mbNo, mbAll, mbNoToAll, mbYesToAll}, Qt::Key_A, mrYesToAll},
+        {{mbYes, mbNo, mbAll, mbNoToAll, mbYesToAll}, Qt::Key_L, mrAll},
+    };
+    for (const auto &c : cases) {
+        TScopedResponder responder([&c](const TModalRequest &request) -> std::optional<int> {
+            QDialog &box = *request.Dialog;
+            QTimer::singleShot(0, &box, [&box, &c] {
+                QKeyEvent letter(QEvent::KeyPress, c.Key, Qt::NoModifier, QString(QChar(c.Key).toLower()));
+                QApplication::sendEvent(&box, &letter);
+            });
+            QTimer::singleShot(10000, &box, [&box] { box.done(0); });
+            return std::nullopt;
+        });
+        EXPECT_EQ(MessageDlg(QStringLiteral("Save it?"), mtConfirmation, c.Buttons), c.Result) << char(c.Key);
+    }
+}
+
 TEST(MessageDlg, TheLogLineHasTheShownText)
 {
     const QString log = test::TempFolder() + QStringLiteral("/ui.log");
@@ -182,5 +216,5 @@ TEST(MessageDlg, TheLogLineHasTheShownText)
     qunsetenv("QVRB_UI_LOG");
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("Confirm\tFirst\\n\\nSecond\tYes|No\t7\n"));
+    EXPECT_EQ(file.readAll(), QByteArray("Confirm\tFirst\\n\\nSecond\t&Yes|&No\t7\n"));
 }

@@ -182,14 +182,14 @@ TEST_F(DontAskTest, TheButtonsOfTheSetStandCentredUnderThePanel)
     EXPECT_EQ(ShowDontAskDialog(QStringLiteral("Save"), QStringLiteral("Save first?"), QStringLiteral("Never"),
                                 QStringLiteral("PreviewSave"), 6, {mbCancel, mbNo, mbYes}),
               mrNo);
-    EXPECT_EQ(captions, QStringList({"Yes", "No", "Cancel"}));
+    EXPECT_EQ(captions, QStringList({"&Yes", "&No", "&Cancel"}));
     EXPECT_EQ(geometries, QList<QRect>({QRect(62, 75, 75, 25), QRect(147, 75, 75, 25), QRect(232, 75, 75, 25)}));
     EXPECT_TRUE(firstIsDefault);
 
     captions.clear();
     ShowDontAskDialog(QStringLiteral("Save"), QStringLiteral("Save first?"), QStringLiteral("Never"),
                       QStringLiteral("PreviewSave"), 6, {});
-    EXPECT_EQ(captions, QStringList({"OK"}));
+    EXPECT_EQ(captions, QStringList({"&OK"}));
 }
 
 TEST_F(DontAskTest, ManyButtonsWidenTheDialog)
@@ -210,7 +210,7 @@ TEST_F(DontAskTest, ManyButtonsWidenTheDialog)
 
 TEST_F(DontAskTest, ButtonCaptionsAreTranslatedHere)
 {
-    test::WriteLanguageFile(QStringLiteral("German"), "Yes\t=\tJa\nNo To All\t=\tNein, keines\n");
+    test::WriteLanguageFile(QStringLiteral("German"), "&Yes\t=\t&Ja\nN&o To All\t=\tN&ein, keines\n");
     LoadLanguageFile(QStringLiteral("German"));
     QStringList captions;
     TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
@@ -222,7 +222,7 @@ TEST_F(DontAskTest, ButtonCaptionsAreTranslatedHere)
                       QStringLiteral("PreviewSave"), 6, {mbYes, mbNoToAll});
     LoadLanguageFile(QStringLiteral("English"));
     QDir(LanguagesFolder()).removeRecursively();
-    EXPECT_EQ(captions, QStringList({"Ja", "Nein, keines"}));
+    EXPECT_EQ(captions, QStringList({"&Ja", "N&ein, keines"}));
 }
 
 TEST_F(DontAskTest, ATickStopsTheQuestionUnlessTheAnswerWasCancel)

@@ -61,4 +61,31 @@ TEST(PreviewBrowserPluginTest, AnyOtherFileIsRefusedWithItsName)
     }
 }
 
+// Without the engine's library (the package recommends it, so it may be
+// missing) the plug-in does not load, and the author is told which package
+// to install. The plug-in's copy here names a library that is nowhere.
+TEST(PreviewBrowserPluginTest, WithoutTheEnginesLibraryTheAuthorIsToldWhichPackageToInstall)
+{
+    QFile built(PreviewBrowserPluginFile());
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    QByteArray bytes = built.readAll();
+    const QByteArray needed("libQt6WebEngineWidgets.so.6");
+    ASSERT_TRUE(bytes.contains(needed));
+    bytes.replace(needed, QByteArray("libQt6WebEngineWidgetZ.so.6"));
+    const QString copy = test::TempFolder() + QStringLiteral("/qvpreviewbrowser.so");
+    QFile patched(copy);
+    ASSERT_TRUE(patched.open(QIODevice::WriteOnly));
+    patched.write(bytes);
+    patched.close();
+
+    const QString problem = LoadProblem(copy);
+    EXPECT_TRUE(problem.startsWith(QStringLiteral(
+        "The preview needs Qt WebEngine, which is not installed. Install the package \"" QV_PREVIEW_BROWSER_PACKAGE
+        "\" (for example with \"sudo apt install " QV_PREVIEW_BROWSER_PACKAGE "\") and preview again.\n\n")))
+        << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QStringLiteral("The plug-in \"%1\" does not load: ").arg(copy)))
+        << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QLatin1String("libQt6WebEngineWidgetZ.so.6"))) << problem.toStdString();
+}
+
 } // namespace

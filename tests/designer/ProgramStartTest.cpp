@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -115,11 +116,12 @@ TEST(RegistryCleanUp, TheProgramDeletesItsKeysAndKeepsAMakerKeyInUse)
     }
 }
 
-// "--version" and "--help" are answered before anything starts; the first of
-// the two decides, and nothing else of the command line is taken for them.
-TEST(ProgramInformation, AnswersTheFirstOfVersionAndHelp)
+// "--version", "--help" and an unknown option are answered before anything
+// starts; the first of them decides. The program's switches and Qt's options
+// with their values start the designer.
+TEST(CommandLineAnswer, AnswersVersionHelpAndUnknownOptions)
 {
-    enum TAnswer { None, Version, Help };
+    enum TAnswer { None, Version, Help, Unknown };
     struct TCase
     {
         QStringList Arguments;
@@ -130,26 +132,84 @@ TEST(ProgramInformation, AnswersTheFirstOfVersionAndHelp)
         {{QStringLiteral("--help")}, Help},
         {{QStringLiteral("a.qvr"), QStringLiteral("--help"), QStringLiteral("--version")}, Help},
         {{QStringLiteral("--version"), QStringLiteral("--help")}, Version},
-        {{QStringLiteral("-version")}, None},
-        {{QStringLiteral("/help")}, None},
-        {{QStringLiteral("--Version")}, None},
+        {{QStringLiteral("--help"), QStringLiteral("--bogus")}, Help},
+        {{QStringLiteral("--bogus"), QStringLiteral("--help")}, Unknown},
+        {{QStringLiteral("--no-such-option")}, Unknown},
+        {{QStringLiteral("-h")}, Unknown},
+        {{QStringLiteral("-version")}, Unknown},
+        {{QStringLiteral("--Version")}, Unknown},
+        {{QStringLiteral("-")}, Unknown},
+        {{QStringLiteral("-removeRegistryEntriesNow")}, Unknown},
+        {{QStringLiteral("a.qvr"), QStringLiteral("-x")}, Unknown},
+        // The program's own switches, in any case.
         {{QStringLiteral("-removeRegistryEntries"), QStringLiteral("NewQuavindrelReport")}, None},
+        {{QStringLiteral("-REMOVEREGISTRYENTRIES")}, None},
+        {{QStringLiteral("-DoFooTranslation"), QStringLiteral("-ThrowException")}, None},
+        {{QStringLiteral("-plaintextsave"), QStringLiteral("a.qvr")}, None},
+        {{QStringLiteral("-allowThrowError")}, None},
+        // Not options: file names and the switches after "/" and "\\".
+        {{QStringLiteral("/help")}, None},
+        {{QStringLiteral("/home/amy/a.qvr"), QStringLiteral("\\dofootranslation")}, None},
+        // Qt's options; the value of one is no option of ours.
+        {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("a.qvr")}, None},
+        {{QStringLiteral("--style"), QStringLiteral("Fusion")}, None},
+        {{QStringLiteral("-qwindowtitle"), QStringLiteral("-h")}, None},
+        {{QStringLiteral("-style=Fusion"), QStringLiteral("-reverse"), QStringLiteral("-widgetcount")}, None},
+        {{QStringLiteral("-qmljsdebugger=port:3768")}, None},
+        {{QStringLiteral("-display"), QStringLiteral(":0"), QStringLiteral("-geometry"), QStringLiteral("800x600")},
+         None},
         {{}, None},
     };
     for (const TCase &c : cases) {
-        const std::optional<QString> answer = ProgramInformation(c.Arguments);
+        const std::optional<TCommandLineAnswer> answer = CommandLineAnswer(c.Arguments);
         const std::string arguments = c.Arguments.join(QLatin1Char(' ')).toStdString();
         ASSERT_EQ(answer.has_value(), c.Answer != None) << arguments;
+        if (c.Answer == None)
+            continue;
+        EXPECT_EQ(answer->ExitStatus, c.Answer == Unknown ? 2 : 0) << arguments;
         if (c.Answer == Version) {
-            EXPECT_TRUE(answer->startsWith(QLatin1String("Quavindrel 10 Report Builder 1"))) << arguments;
-            EXPECT_EQ(answer->count(QLatin1Char('\n')), 1) << arguments;
+            EXPECT_TRUE(answer->Text.startsWith(QLatin1String("Quavindrel 10 Report Builder 1"))) << arguments;
+            EXPECT_EQ(answer->Text.count(QLatin1Char('\n')), 1) << arguments;
         } else if (c.Answer == Help) {
-            EXPECT_TRUE(answer->startsWith(QLatin1String("Usage: qvreportbuilder"))) << arguments;
+            EXPECT_TRUE(answer->Text.startsWith(QLatin1String("Usage: qvreportbuilder"))) << arguments;
+        } else {
+            // The option, then the usage.
+            const QString unknown = c.Arguments.filter(QRegularExpression(QStringLiteral("^-"))).first();
+            EXPECT_TRUE(
+                answer->Text.startsWith(QStringLiteral("qvreportbuilder: unknown option \"%1\"\n").arg(unknown)))
+                << answer->Text.toStdString();
+            EXPECT_TRUE(answer->Text.contains(QLatin1String("\nUsage: qvreportbuilder "))) << arguments;
         }
     }
-    // The help names every switch and the untitled report's name.
-    const QString help = *ProgramInformation({QStringLiteral("--help")});
-    for (const char *name : {"removeRegistryEntries", "DoFooTranslation", "ThrowException", "-plaintextsave",
-                             "-allowThrowError", "NewQuavindrelReport", "--version"})
+    // The help names what a user may pass; the switches for developers are
+    // named in the README.
+    const QString help = CommandLineAnswer({QStringLiteral("--help")})->Text;
+    for (const char *name : {"-removeRegistryEntries", "NewQuavindrelReport", "--help", "--version"})
         EXPECT_TRUE(help.contains(QLatin1String(name))) << name;
+    for (const char *name : {"DoFooTranslation", "ThrowException", "plaintextsave", "allowThrowError"})
+        EXPECT_FALSE(help.contains(QLatin1String(name), Qt::CaseInsensitive)) << name;
+}
+
+// The program itself answers an unknown option without a display and
+// without starting: nothing on standard output, the usage on standard error,
+// exit status 2.
+TEST(CommandLineAnswer, TheProgramEndsWithStatusTwoOnAnUnknownOption)
+{
+    for (const char *option : {"--no-such-option", "-h"}) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(QV_PROGRAM_FILE), {QString::fromLatin1(option)});
+        ASSERT_TRUE(program.waitForFinished(30000)) << option;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << option;
+        EXPECT_EQ(program.exitCode(), 2) << option;
+        EXPECT_EQ(program.readAllStandardOutput(), QByteArray()) << option;
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_TRUE(
+            errors.startsWith(QStringLiteral("qvreportbuilder: unknown option \"%1\"").arg(QLatin1String(option))))
+            << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QLatin1String("Usage: qvreportbuilder "))) << errors.toStdString();
+    }
 }

@@ -192,6 +192,29 @@ TEST_F(ZoomAndUndoTest, AnEntryOfTheUndoOrRedoListReplaysEveryGroupUpToIt)
     EXPECT_EQ(Value("L", "x"), QLatin1String("216"));
 }
 
+// Every key the platform binds to Undo undoes and every key it binds to Redo
+// redoes, from the surface.
+TEST_F(ZoomAndUndoTest, ThePlatformsUndoAndRedoKeysUndoAndRedo)
+{
+    Select({"L"});
+    TypeInRow(QStringLiteral("x"), QStringLiteral("1"));
+    ASSERT_EQ(Value("L", "x"), QLatin1String("72"));
+    const QList<QKeySequence> undoKeys = QKeySequence::keyBindings(QKeySequence::Undo);
+    const QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    ASSERT_FALSE(undoKeys.isEmpty());
+    ASSERT_FALSE(redoKeys.isEmpty());
+    Report->setFocus();
+    for (const QKeySequence &undo : undoKeys) {
+        for (const QKeySequence &redo : redoKeys) {
+            SCOPED_TRACE(undo.toString().toStdString() + " then " + redo.toString().toStdString());
+            QTest::keySequence(Window.get(), undo);
+            EXPECT_EQ(Value("L", "x"), QLatin1String("10"));
+            QTest::keySequence(Window.get(), redo);
+            EXPECT_EQ(Value("L", "x"), QLatin1String("72"));
+        }
+    }
+}
+
 // A zoom with nothing selected marks no selection on the rulers: the
 // waiting handle stands for none.
 TEST_F(ZoomAndUndoTest, AZoomWithNothingSelectedMarksNoSelectionOnTheRulers)

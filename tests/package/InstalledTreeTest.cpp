@@ -3,6 +3,7 @@
 // report file type and AppStream description under the desktop's own
 // validators, and the installed program run through its link.
 
+#include "PackageTools.h"
 #include "QvTestMain.h"
 #include "u_Paths.h"
 #include "u_PreviewBrowser.h"
@@ -20,6 +21,7 @@
 #include <QMimeDatabase>
 #include <QPluginLoader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -28,6 +30,7 @@
 #include <filesystem>
 
 using namespace qv;
+using namespace qv::test;
 
 namespace {
 
@@ -76,54 +79,6 @@ QString MetainfoFile()
 QString MimePackageFile()
 {
     return TheOnlyFile(DataPath(QStringLiteral("mime/packages")), QStringLiteral("*.xml"));
-}
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-struct TRun
-{
-    int ExitCode = -1;
-    QString Output;
-    QString Errors;
-};
-
-TRun RunTool(const QString &program, const QStringList &arguments,
-             const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    TRun run;
-    if (!process.waitForStarted(30000)) {
-        run.Errors = program + QStringLiteral(" does not start (tools/setup.sh installs the tools)");
-        return run;
-    }
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        run.Errors = program + QStringLiteral(" did not end");
-        return run;
-    }
-    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Output = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.Errors += QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
-
-// The environment of the installed program: this test's store, but none of
-// the test's own program folder, and no display unless it is asked for.
-QProcessEnvironment ProgramEnvironment(bool offscreen)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QVRB_HOME", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QLatin1String(name));
-    if (offscreen)
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    return environment;
 }
 
 // The keys of the group "[Desktop Entry]".
@@ -240,9 +195,10 @@ TEST(DesktopFiles, PassTheDesktopsOwnValidators)
         const TRun run = RunTool(QLatin1String(c.Tool), c.Arguments + QStringList{c.File});
         const QString said = run.Output + run.Errors;
         EXPECT_EQ(run.ExitCode, 0) << c.Tool << ": " << said.toStdString();
-        // Hints (more than one main category) are no fault.
+        // Not even a hint (such as one for more than one main category).
         EXPECT_FALSE(said.contains(QLatin1String("error"), Qt::CaseInsensitive) ||
-                     said.contains(QLatin1String("warning"), Qt::CaseInsensitive))
+                     said.contains(QLatin1String("warning"), Qt::CaseInsensitive) ||
+                     said.contains(QLatin1String("hint"), Qt::CaseInsensitive))
             << c.Tool << ": " << said.toStdString();
     }
 }
@@ -278,6 +234,47 @@ TEST(DesktopFiles, NameTheProgramItsIconsAndTheReportType)
     EXPECT_EQ(QString::fromUtf8(component.child("provides").child_value("binary")), kProgramName);
     EXPECT_EQ(QString::fromUtf8(component.child("provides").child_value("mediatype")), kReportType);
     EXPECT_STREQ(component.child("releases").child("release").attribute("version").value(), QV_PROJECT_VERSION);
+}
+
+// One main category of the desktop's menus (additional ones may follow), the
+// same in the AppStream description; a licence named; and no address that
+// leads nowhere: a homepage, screenshot or other address is a real one or
+// there is none.
+TEST(DesktopFiles, NameOneMainCategoryTheLicenceAndNoPlaceholderAddress)
+{
+    const QStringList mainCategories = {
+        QStringLiteral("AudioVideo"),  QStringLiteral("Audio"),     QStringLiteral("Video"),
+        QStringLiteral("Development"), QStringLiteral("Education"), QStringLiteral("Game"),
+        QStringLiteral("Graphics"),    QStringLiteral("Network"),   QStringLiteral("Office"),
+        QStringLiteral("Science"),     QStringLiteral("Settings"),  QStringLiteral("System"),
+        QStringLiteral("Utility")};
+    const QSet<QString> categories =
+        ListValue(DesktopEntryKeys(DesktopEntryFile()).value(QStringLiteral("Categories")));
+    QStringList main;
+    for (const QString &category : categories)
+        if (mainCategories.contains(category))
+            main << category;
+    ASSERT_EQ(main.size(), 1) << main.join(QLatin1Char(';')).toStdString();
+
+    pugi::xml_document metainfo;
+    ASSERT_TRUE(metainfo.load_file(QFile::encodeName(MetainfoFile()).constData()));
+    const pugi::xml_node component = metainfo.child("component");
+    QStringList listed;
+    for (const pugi::xml_node &category : component.child("categories").children("category"))
+        listed << QString::fromUtf8(category.child_value());
+    EXPECT_EQ(listed, main);
+    EXPECT_FALSE(QString::fromUtf8(component.child_value("project_license")).trimmed().isEmpty());
+
+    const QRegularExpression address(QStringLiteral("[a-z]+://([^/\"<>\\s]+)"));
+    const QString text =
+        QString::fromUtf8(FileBytes(MetainfoFile())) + QString::fromUtf8(FileBytes(DesktopEntryFile()));
+    for (QRegularExpressionMatchIterator it = address.globalMatch(text); it.hasNext();) {
+        const QString host = it.next().captured(1).toLower();
+        for (const char *placeholder :
+             {".example", "example.com", "example.org", "example.net", ".invalid", ".test", "localhost"})
+            EXPECT_FALSE(host.endsWith(QLatin1String(placeholder)) || host == QLatin1String(placeholder).mid(1))
+                << host.toStdString();
+    }
 }
 
 TEST(ReportFileType, IsKnownByItsNameAndAContainerByItsContent)
@@ -345,6 +342,14 @@ TEST(InstalledProgram, AnswersVersionAndHelpWithoutADisplay)
         EXPECT_TRUE(run.Output.startsWith(QLatin1String(c.Starts))) << arguments << ": " << run.Output.toStdString();
         EXPECT_EQ(run.Errors, QString()) << arguments;
     }
+    // An option the program does not know is named with the usage on
+    // standard error, with exit status 2.
+    const TRun unknown = RunTool(ProgramLink(), {QStringLiteral("--no-such-option")}, ProgramEnvironment(false));
+    EXPECT_EQ(unknown.ExitCode, 2) << unknown.Errors.toStdString();
+    EXPECT_EQ(unknown.Output, QString());
+    EXPECT_TRUE(unknown.Errors.startsWith(QLatin1String("qvreportbuilder: unknown option \"--no-such-option\"")))
+        << unknown.Errors.toStdString();
+    EXPECT_TRUE(unknown.Errors.contains(QLatin1String("Usage: qvreportbuilder "))) << unknown.Errors.toStdString();
     // Nothing started: not even the single-instance channel's lock.
     EXPECT_TRUE(QDir(ConfigFolder()).isEmpty());
 }

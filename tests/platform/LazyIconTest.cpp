@@ -122,4 +122,30 @@ TEST(LazyIconTest, TheButtonsIconsAreMadeOnceForEveryWidgetThatShowsThem)
 }
 
 } // namespace
+TEST(IconInks, StandApartFromTheButtonsOfEveryPalette)
+{
+    QPalette light;
+    light.setColor(QPalette::Button, QColor(239, 239, 239));
+    light.setColor(QPalette::ButtonText, Qt::black);
+    light.setColor(QPalette::Base, Qt::white);
+    QPalette dark = light;
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(35, 35, 35));
+    // A theme whose button text is hardly darker than its buttons.
+    QPalette faint = light;
+    faint.setColor(QPalette::ButtonText, QColor(190, 190, 190));
+    for (const QPalette &palette : {light, dark, faint}) {
+        const QColor button = palette.color(QPalette::Button);
+        const TIconInks inks = IconInks(palette);
+        for (const QColor &ink : {inks.Ink, inks.Blue, inks.Green, inks.Red})
+            EXPECT_GE(ContrastRatio(ink, button), 3.0)
+                << ink.name().toStdString() << " on " << button.name().toStdString();
+        EXPECT_EQ(inks.Paper, palette.color(QPalette::Base));
+    }
+    EXPECT_DOUBLE_EQ(ContrastRatio(Qt::black, Qt::white), 21.0);
+    EXPECT_DOUBLE_EQ(ContrastRatio(Qt::white, Qt::black), 21.0);
+    EXPECT_DOUBLE_EQ(ContrastRatio(QColor(90, 90, 90), QColor(90, 90, 90)), 1.0);
+}
+
 } // namespace qv

@@ -82,11 +82,13 @@ struct TMsgDlgButtonKind
     int Result;
 };
 
-// By TMsgDlgBtn.
+// By TMsgDlgBtn. Each caption has its accelerator, distinct within the sets
+// shown together: a message box takes the letter alone (Y, N), a dialog
+// with Alt.
 constexpr TMsgDlgButtonKind kMsgDlgButtonKinds[] = {
-    {"Yes", mrYes},     {"No", mrNo},         {"OK", mrOk},   {"Cancel", mrCancel},     {"Abort", mrAbort},
-    {"Retry", mrRetry}, {"Ignore", mrIgnore}, {"All", mrAll}, {"No To All", mrNoToAll}, {"Yes To All", mrYesToAll},
-    {"Help", mrNone},
+    {"&Yes", mrYes},     {"&No", mrNo},         {"&OK", mrOk},   {"&Cancel", mrCancel},     {"&Abort", mrAbort},
+    {"&Retry", mrRetry}, {"&Ignore", mrIgnore}, {"A&ll", mrAll}, {"N&o To All", mrNoToAll}, {"Yes To &All", mrYesToAll},
+    {"&Help", mrNone},
 };
 
 QMessageBox::Icon MsgDlgIcon(TMsgDlgType type)

@@ -9,7 +9,7 @@
 
 namespace qv {
 
-QObject &LoadPluginObject(const QString &fileName, const char *iid, const QString &name)
+QObject &LoadPluginObject(const QString &fileName, const char *iid, const QString &name, const QString &unloadable)
 {
     if (!QFileInfo(fileName).isFile())
         throw Exception(FormatText(
@@ -21,9 +21,11 @@ QObject &LoadPluginObject(const QString &fileName, const char *iid, const QStrin
     if (loader.metaData().value(QLatin1String("IID")).toString() != QLatin1String(iid))
         throw Exception(FormatText(TranslateText(QStringLiteral("\"%s\" is not %s.")), {fileName, name}));
     QObject *root = loader.instance();
-    if (!root || !root->qt_metacast(iid))
-        throw Exception(FormatText(TranslateText(QStringLiteral("The plug-in \"%s\" does not load: %s")),
-                                   {fileName, loader.errorString()}));
+    if (!root || !root->qt_metacast(iid)) {
+        const QString reason = FormatText(TranslateText(QStringLiteral("The plug-in \"%s\" does not load: %s")),
+                                          {fileName, loader.errorString()});
+        throw Exception(unloadable.isEmpty() ? reason : unloadable + QStringLiteral("\n\n") + reason);
+    }
     return *root;
 }
 

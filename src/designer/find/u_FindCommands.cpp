@@ -99,6 +99,7 @@ TVTSearchTree &TFindCommands::SearchTree()
 {
     if (!m_searchTree) {
         m_searchTree = Named(new TVTSearchTree(Controls().dpFind), "vstSearch");
+        m_searchTree->setAccessibleName(Controls().dpFind->windowTitle());
         TReportPanels::SetPanelContent(Controls().dpFind, {m_searchTree});
         // The texts as the window's own were translated when it was made.
         TranslateControlTree(Controls().dpFind->widget(), true, false);

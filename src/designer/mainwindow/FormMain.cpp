@@ -284,7 +284,8 @@ QAction *TfrmQVReportBuilder::Action(const QString &name) const
 
 QAction *TfrmQVReportBuilder::ConnectCommand(QAction *action, std::function<void()> handler)
 {
-    connect(action, &QAction::triggered, this, Guarded(this, std::move(handler)));
+    // A failure names the command.
+    connect(action, &QAction::triggered, action, Guarded(action, std::move(handler)));
     return action;
 }
 

@@ -125,8 +125,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The command's own shortcut comes first (the one the customizer shows
+    // and stores), then the keys the platform binds to its standard command.
     QAction *AddAction(const char *name, const char *category, const char *caption, const QKeySequence &shortcut,
-                       int image);
+                       int image, QKeySequence::StandardKey standard);
     // The action shows the menu image of that number (none for -1).
     void SetActionImage(QAction *action, int image);
     void CreateActions();

@@ -74,11 +74,17 @@
 namespace qv {
 
 QAction *TfrmQVReportBuilder::AddAction(const char *name, const char *category, const char *caption,
-                                        const QKeySequence &shortcut, int image)
+                                        const QKeySequence &shortcut, int image, QKeySequence::StandardKey standard)
 {
     auto *action = Named(new QAction(QString::fromUtf8(caption), this), name);
     action->setProperty("category", QString::fromLatin1(category));
-    action->setShortcut(shortcut);
+    QList<QKeySequence> keys;
+    if (!shortcut.isEmpty())
+        keys << shortcut;
+    for (const QKeySequence &key : QKeySequence::keyBindings(standard))
+        if (!keys.contains(key))
+            keys << key;
+    action->setShortcuts(keys);
     QString hint = action->text();
     hint.remove(QLatin1Char('&'));
     action->setStatusTip(hint);
@@ -105,35 +111,39 @@ void TfrmQVReportBuilder::CreateActions()
         const char *Caption;
         QKeySequence Shortcut;
         int Image;
+        // The platform's keys of the same command, after the shortcut.
+        QKeySequence::StandardKey Standard = QKeySequence::UnknownKey;
     };
     const TRow rows[] = {
-        {"acNew", "File", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), miNew},
-        {"acOpen", "File", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), miOpen},
+        {"acNew", "File", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), miNew, QKeySequence::New},
+        {"acOpen", "File", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), miOpen, QKeySequence::Open},
         {"acReloadReport", "File", "Re&load Active Report from Disk", {}, miReload},
-        {"acSave", "File", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), miSave},
-        {"acSaveAs", "File", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), miSaveAs},
-        {"acClose", "File", "&Close Active Report", QKeySequence(Qt::CTRL | Qt::Key_W), miClose},
+        {"acSave", "File", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), miSave, QKeySequence::Save},
+        {"acSaveAs", "File", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), miSaveAs,
+         QKeySequence::SaveAs},
+        {"acClose", "File", "&Close Active Report", QKeySequence(Qt::CTRL | Qt::Key_W), miClose, QKeySequence::Close},
         {"acHiddenClose", "File", "Hidden Close", QKeySequence(Qt::CTRL | Qt::Key_F4), miNone},
         {"acCloseAll", "File", "Close A&ll", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), miCloseAll},
         {"acPreview", "File", "&Preview", QKeySequence(Qt::Key_F12), miPreview},
         {"acPublish", "File", "Co&de Snippet", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12), miCodeSnippet},
         {"acClearRecent", "File", "Clear Recent Files", {}, miNone},
-        {"acExit", "File", "E&xit", {}, miExit},
+        {"acExit", "File", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), miExit, QKeySequence::Quit},
         {"acFileTabCloseFile", "FileTabs", "File Tab Close File", {}, miNone},
         {"acCloseAllExcept", "FileTabs", "Close All Files except %s", {}, miNone},
         {"acRevertToSaved", "FileTabs", "&Reload %s from disk", {}, miNone},
-        {"acCut", "Edit", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), miCut},
-        {"acCopy", "Edit", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), miCopy},
-        {"acPaste", "Edit", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), miPaste},
+        {"acCut", "Edit", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), miCut, QKeySequence::Cut},
+        {"acCopy", "Edit", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), miCopy, QKeySequence::Copy},
+        {"acPaste", "Edit", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), miPaste, QKeySequence::Paste},
         {"acPasteOnBand", "Edit", "&Paste", {}, miPaste},
         {"acDuplicate", "Edit", "&Duplicate", QKeySequence(Qt::CTRL | Qt::Key_D), miDuplicate},
         {"acDeleteObject", "Edit", "Delete Object", {}, miDelete},
-        {"acUndo", "Edit", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), miUndo},
-        {"acRedo", "Edit", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), miRedo},
-        {"acSelectAll", "Edit", "Select All on Current Band", QKeySequence(Qt::CTRL | Qt::Key_A), miSelectAll},
-        {"acFind", "Search", "&Find ...", QKeySequence(Qt::CTRL | Qt::Key_F), miFind},
+        {"acUndo", "Edit", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), miUndo, QKeySequence::Undo},
+        {"acRedo", "Edit", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), miRedo, QKeySequence::Redo},
+        {"acSelectAll", "Edit", "Select All on Current Band", QKeySequence(Qt::CTRL | Qt::Key_A), miSelectAll,
+         QKeySequence::SelectAll},
+        {"acFind", "Search", "&Find ...", QKeySequence(Qt::CTRL | Qt::Key_F), miFind, QKeySequence::Find},
         {"acPVXServer", "Edit", "Confi&gure PVX Servers...", {}, miServers},
-        {"acPreferences", "Edit", "P&references...", {}, miPreferences},
+        {"acPreferences", "Edit", "P&references...", {}, miPreferences, QKeySequence::Preferences},
         {"acCustomize", "Edit", "Customi&ze...", {}, miCustomize},
         {"acInsertImage", "Insert", "&Image", {}, miNone},
         {"acInsertRectangle", "Insert", "&Rectangle", {}, miNone},
@@ -209,9 +219,10 @@ void TfrmQVReportBuilder::CreateActions()
         {"acTileVertical", "Window", "Tile &Vertically", {}, miTileVertical},
         {"acPropertiesAlphabetical", "Inspector", "Sort Properties Inspector Alphabetically", {}, miSortAlphabetical},
         {"acPropertiesGrouped", "Inspector", "Sort Properties Inspector into Groups", {}, miSortGrouped},
-        {"acFontBold", "Format", "&Bold", QKeySequence(Qt::CTRL | Qt::Key_B), miBold},
-        {"acFontItalic", "Format", "&Italic", QKeySequence(Qt::CTRL | Qt::Key_I), miItalic},
-        {"acFontUnderline", "Format", "&Underline", QKeySequence(Qt::CTRL | Qt::Key_U), miUnderline},
+        {"acFontBold", "Format", "&Bold", QKeySequence(Qt::CTRL | Qt::Key_B), miBold, QKeySequence::Bold},
+        {"acFontItalic", "Format", "&Italic", QKeySequence(Qt::CTRL | Qt::Key_I), miItalic, QKeySequence::Italic},
+        {"acFontUnderline", "Format", "&Underline", QKeySequence(Qt::CTRL | Qt::Key_U), miUnderline,
+         QKeySequence::Underline},
         {"acFontStrikethrough", "Format", "&Strikethrough", {}, miStrikethrough},
         {"acJustifyLeft", "Format", "&Left Justify", QKeySequence(Qt::CTRL | Qt::Key_L), miJustifyLeft},
         {"acJustifyCenter", "Format", "&Center", QKeySequence(Qt::CTRL | Qt::Key_E), miJustifyCenter},
@@ -238,14 +249,14 @@ void TfrmQVReportBuilder::CreateActions()
         {"acPopupExpressionBuilder", "Popup", "&Expression Builder...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
          miExpressionBuilder},
         {"acPopupEditText", "Popup", "&Edit Text...", QKeySequence(Qt::Key_F2), miEditText},
-        {"acHelp", "Help", "&Help", QKeySequence(Qt::Key_F1), miHelp},
+        {"acHelp", "Help", "&Help", QKeySequence(Qt::Key_F1), miHelp, QKeySequence::HelpContents},
         {"acHelpQuickStart", "Help", "&Quick Start", {}, miNone},
         {"acHelpFirstReport", "Help", "&Creating Your First Report", {}, miNone},
         {"acHelpAbout", "Help", "&About", {}, miAbout},
         {"acThrowError", "", "Throw Error", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_BracketRight), miNone},
     };
     for (const TRow &row : rows)
-        AddAction(row.Name, row.Category, row.Caption, row.Shortcut, row.Image);
+        AddAction(row.Name, row.Category, row.Caption, row.Shortcut, row.Image, row.Standard);
 
     // The page commands stay visible, in no menu or toolbar: a hidden action
     // takes no shortcut.
@@ -320,6 +331,7 @@ void TfrmQVReportBuilder::CreateDocumentArea()
     tsMDITabs = Named(new QTabBar(pnlTabs), "tsMDITabs");
     tsMDITabs->setExpanding(false);
     tsMDITabs->setDocumentMode(true);
+    tsMDITabs->setAccessibleName(QStringLiteral("Open Reports"));
     tabsLayout->addWidget(tsMDITabs);
     pnlTabs->hide();
 
@@ -376,6 +388,7 @@ void TfrmQVReportBuilder::CreateToolbars()
         box->setLineEdit(edit);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setToolTip(QString::fromUtf8(hint));
+        box->setAccessibleName(box->toolTip());
         box->setMinimumWidth(width);
         box->setEnabled(false);
         tbFormatting->addWidget(box);
@@ -425,6 +438,7 @@ void TfrmQVReportBuilder::CreatePanels()
     auto *elementLabel = Named(new QLabel(QStringLiteral(" Elements: "), elementRow), "lblPropertyItems");
     cbPropertyItems = Named(new TDeferredListCombo(elementRow), "cbPropertyItems");
     cbPropertyItems->setToolTip(QStringLiteral("Available Report Elements"));
+    cbPropertyItems->setAccessibleName(cbPropertyItems->toolTip());
     cbPropertyItems->setEnabled(false);
     elementLabel->setBuddy(cbPropertyItems);
     elementLayout->addWidget(elementLabel);
@@ -454,6 +468,11 @@ void TfrmQVReportBuilder::CreatePanels()
     }
     vstFonts = Named(new TVTPropertyTree(dpReportFonts), "vstFonts");
     TReportPanels::SetPanelContent(dpReportFonts, {tbFonts, vstFonts});
+    // Each panel's view is named after its panel.
+    for (const auto &[view, panel] : {std::pair<QWidget *, QDockWidget *>{vstProperties, dpProperties},
+                                      {vstAllFields, dpAllFields},
+                                      {vstFonts, dpReportFonts}})
+        view->setAccessibleName(panel->windowTitle());
     splitDockWidget(dpProperties, dpAllFields, Qt::Vertical);
     tabifyDockWidget(dpAllFields, dpReportFonts);
     dpAllFields->raise();

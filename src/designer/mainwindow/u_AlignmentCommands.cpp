@@ -82,16 +82,16 @@ QIcon AlignmentGlyph(int index)
         {QLine(), {QRect(1, 3, 3, 10), QRect(6, 3, 3, 10), QRect(11, 3, 3, 10)}},
     };
     const TGlyph &glyph = glyphs[index];
-    return DrawnImage([&glyph](QPainter &painter) {
+    return DrawnImage([&glyph](QPainter &painter, const TIconInks &inks) {
         // Whole pixels: the boxes' edges stay sharp.
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(QColor(70, 90, 120));
-        painter.setBrush(QColor(200, 215, 235));
+        painter.setPen(inks.Ink);
+        painter.setBrush(inks.Pale);
         for (const QRect &box : glyph.Boxes)
             if (!box.isNull())
                 painter.drawRect(box.adjusted(0, 0, -1, -1));
         if (!glyph.Line.isNull()) {
-            painter.setPen(QColor(170, 30, 30));
+            painter.setPen(inks.Red);
             painter.drawLine(glyph.Line);
         }
     });

@@ -3,14 +3,14 @@
 // the menu images (ilMenuSmall) by their fixed numbers, which the commands,
 // the command customizer's stored files and the editors of other units
 // (code editors, tag editor, formatting toolbar) address. Each is drawn
-// once, when the window is made.
+// when it is first shown, in the colours of the palette (PaletteIcon).
+
+#include "u_LazyIcon.h"
 
 #include <QIcon>
 #include <QList>
 
 #include <functional>
-
-class QPainter;
 
 namespace qv {
 
@@ -105,9 +105,10 @@ enum TMenuImage : int {
 };
 
 // The one way this window makes a small picture: paint draws on a cleared
-// 16 x 16 canvas with smoothing on and the outline ink as pen, when the
-// picture is first drawn.
-QIcon DrawnImage(const std::function<void(QPainter &painter)> &paint);
+// 16 x 16 canvas with smoothing on and the outline ink as pen, in the inks
+// of the application's palette, when the picture is first drawn and again
+// once the palette changes.
+QIcon DrawnImage(std::function<void(QPainter &painter, const TIconInks &inks)> paint);
 
 // The menu images in number order.
 QList<QIcon> MenuImages();

@@ -84,7 +84,7 @@ constexpr int kFirstEntryTop = 10;
 constexpr int kMarkHeight = 36;
 
 // The picture of an element kind.
-void PaintToolImage(QPainter &painter, int kind)
+void PaintToolImage(QPainter &painter, const TIconInks &inks, int kind)
 {
     switch (kind) {
     case tkSelection: {
@@ -97,17 +97,17 @@ void PaintToolImage(QPainter &painter, int kind)
         arrow.lineTo(9, 9);
         arrow.lineTo(13, 9);
         arrow.closeSubpath();
-        painter.fillPath(arrow, Qt::white);
+        painter.fillPath(arrow, inks.Paper);
         painter.drawPath(arrow);
         break;
     }
     case tkImage:
         painter.drawRect(1, 2, 14, 12);
-        painter.setBrush(QColor(80, 150, 80));
+        painter.setBrush(inks.Green);
         painter.drawPolygon(QPolygon({QPoint(2, 13), QPoint(7, 6), QPoint(10, 10), QPoint(12, 8), QPoint(14, 13)}));
         break;
     case tkRectangle:
-        painter.setBrush(QColor(220, 230, 245));
+        painter.setBrush(inks.Pale);
         painter.drawRect(2, 3, 12, 10);
         break;
     case tkLabel:
@@ -123,7 +123,7 @@ void PaintToolImage(QPainter &painter, int kind)
         break;
     }
     case tkEllipse:
-        painter.setBrush(QColor(220, 230, 245));
+        painter.setBrush(inks.Pale);
         painter.drawEllipse(1, 3, 14, 10);
         break;
     case tkLine:
@@ -131,17 +131,17 @@ void PaintToolImage(QPainter &painter, int kind)
         break;
     case tkSubReport:
         painter.drawRect(1, 1, 10, 12);
-        painter.setBrush(Qt::white);
+        painter.setBrush(inks.Paper);
         painter.drawRect(5, 4, 10, 11);
         break;
     case tkChart:
-        painter.setBrush(QColor(90, 130, 200));
+        painter.setBrush(inks.Blue);
         painter.drawRect(2, 9, 3, 6);
         painter.drawRect(7, 4, 3, 11);
         painter.drawRect(12, 7, 3, 8);
         break;
     case tkPageBreak:
-        painter.setPen(QPen(Qt::red, 1, Qt::DashLine));
+        painter.setPen(QPen(inks.Red, 1, Qt::DashLine));
         painter.drawLine(0, 8, 15, 8);
         break;
     default:
@@ -160,7 +160,8 @@ void PaintToolImage(QPainter &painter, int kind)
 void TElementInsertion::ConnectToolbox()
 {
     for (int kind = 0; kind < tkKindCount; ++kind)
-        ilToolbox << DrawnImage([kind](QPainter &painter) { PaintToolImage(painter, kind); });
+        ilToolbox << DrawnImage(
+            [kind](QPainter &painter, const TIconInks &inks) { PaintToolImage(painter, inks, kind); });
 
     auto *tools = new QActionGroup(this);
     for (int kind = 0; kind < tkKindCount; ++kind) {

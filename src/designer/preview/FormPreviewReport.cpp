@@ -145,7 +145,15 @@ QString PreviewBrowserPluginFile()
 
 TPreviewBrowserFactory &LoadPreviewBrowserPlugin(const QString &fileName)
 {
-    return LoadPlugin<TPreviewBrowserFactory>(fileName, TranslateText(QStringLiteral("the preview's browser plug-in")));
+    // The engine is recommended by the package, not required: without it
+    // everything but the preview works.
+    const QString package = QStringLiteral(QV_PREVIEW_BROWSER_PACKAGE);
+    return LoadPlugin<TPreviewBrowserFactory>(
+        fileName, TranslateText(QStringLiteral("the preview's browser plug-in")),
+        FormatText(TranslateText(QStringLiteral("The preview needs Qt WebEngine, which is not installed. Install the "
+                                                "package \"%s\" (for example with \"sudo apt install %s\") and "
+                                                "preview again.")),
+                   {package, package}));
 }
 
 TPreviewUrlDerivation DerivePreviewUrl(const QString &url, const QString &fileName, const TPreviewRoots &remembered,

@@ -103,8 +103,9 @@ private:
 // The browser's plug-in beside the program file.
 QString PreviewBrowserPluginFile();
 // Loads the browser's plug-in from that file once (it stays loaded); raises
-// with the author's reason when the file is missing, does not load or is
-// not the preview's browser.
+// with the author's reason when the file is missing, does not load (then
+// naming the package of the engine to install) or is not the preview's
+// browser.
 TPreviewBrowserFactory &LoadPreviewBrowserPlugin(const QString &fileName);
 
 // Why no browser can be made in this process; empty when one can. The

@@ -46,4 +46,7 @@ public:
 } // namespace qv
 
 #define QV_PREVIEW_BROWSER_IID "com.varnholt.qvreportbuilder.PreviewBrowserFactory/1"
+// The Debian package of the engine's library the plug-in links, which the
+// designer's package recommends (it pulls in the rest of the engine).
+#define QV_PREVIEW_BROWSER_PACKAGE "libqt6webenginewidgets6"
 Q_DECLARE_INTERFACE(qv::TPreviewBrowserFactory, QV_PREVIEW_BROWSER_IID)

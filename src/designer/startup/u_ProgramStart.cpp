@@ -5,12 +5,14 @@
 #include "OKDialog.h"
 #include "u_AppUnits.h"
 #include "u_Application.h"
+#include "u_BuildInfo.h"
 #include "u_DTDParser.h"
 #include "u_Exception.h"
 #include "u_ExceptionGrabber.h"
 #include "u_FileUtils.h"
 #include "u_FontUtils.h"
 #include "u_InspectorUnits.h"
+#include "u_LazyIcon.h"
 #include "u_Localization.h"
 #include "u_MarkupUnits.h"
 #include "u_ModelUnits.h"
@@ -31,6 +33,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QImageReader>
 #include <QPointer>
 
@@ -41,6 +44,12 @@
 #include <future>
 #include <iterator>
 #include <stdexcept>
+
+// The program's icon, built into the designer's library.
+static void InitialiseProgramIconResource()
+{
+    Q_INIT_RESOURCE(ProgramIcon);
+}
 
 namespace qv {
 
@@ -79,6 +88,15 @@ void DeleteKeyWithoutSubKeys(TRegistry &registry, const QString &key)
 const char *const kSwitches[] = {"removeRegistryEntries", "DoFooTranslation", "ThrowException", "plaintextsave",
                                  "allowThrowError"};
 
+// The options every Qt program takes (QGuiApplication's, QApplication's and
+// those of X11), each after "-" or "--"; Qt reads them as the application
+// object is made.
+const char *const kQtSwitches[] = {"reverse", "widgetcount"};
+const char *const kQtOptionsWithValue[] = {"platform",        "platformpluginpath", "platformtheme", "plugin",
+                                           "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+                                           "display",         "geometry",           "style",         "stylesheet"};
+const char *const kQtOptionsWithAttachedValue[] = {"style=", "stylesheet=", "qmljsdebugger="};
+
 QString VersionText()
 {
     const TVersion version(ExecutableFile());
@@ -89,26 +107,42 @@ QString VersionText()
     return text + QLatin1Char('\n');
 }
 
+// What a user may pass; the switches for the program's developers are named
+// in the README.
 QString HelpText()
 {
-    return QStringLiteral("Usage: qvreportbuilder [switch]... [file]...\n"
+    return QStringLiteral("Usage: qvreportbuilder [option]... [file]...\n"
                           "\n"
                           "Designs reports and opens the report files (.qvr) it is given; the name\n"
                           "NewQuavindrelReport opens a new untitled report. When the designer runs\n"
                           "already, the files open in it.\n"
                           "\n"
-                          "Switches, anywhere and in any case, each after \"-\", \"/\" or \"\\\":\n"
-                          "  removeRegistryEntries  delete the designer's stored settings and end\n"
-                          "  DoFooTranslation       show every translated text as \"foo\"\n"
-                          "  ThrowException         raise an exception when the main window first shows\n"
+                          "Options:\n"
+                          "  -removeRegistryEntries  delete the designer's stored settings and end\n"
+                          "  --help                  show this help and end\n"
+                          "  --version               show the version and end\n"
                           "\n"
-                          "Switches that count only as the first argument:\n"
-                          "  -plaintextsave         every save also writes the report text to the\n"
-                          "                         report's file name with \".xml\" appended\n"
-                          "  -allowThrowError       the command \"Throw Error\" raises an exception\n"
-                          "\n"
-                          "  --help                 show this help and end\n"
-                          "  --version              show the version and end\n");
+                          "The options of every Qt program (-style, -platform, -reverse, ...) are\n"
+                          "taken as well.\n");
+}
+
+// Whether the argument is one of the names after "-" or "--".
+bool IsQtOption(QStringView argument, const char *const *first, const char *const *last)
+{
+    if (argument.startsWith(QLatin1String("--")))
+        argument = argument.mid(1);
+    if (!argument.startsWith(QLatin1Char('-')))
+        return false;
+    return std::any_of(first, last,
+                       [name = argument.mid(1)](const char *option) { return name == QLatin1String(option); });
+}
+
+bool HasQtOptionPrefix(QStringView argument)
+{
+    if (argument.startsWith(QLatin1String("--")))
+        argument = argument.mid(1);
+    return std::any_of(std::begin(kQtOptionsWithAttachedValue), std::end(kQtOptionsWithAttachedValue),
+                       [name = argument.mid(1)](const char *prefix) { return name.startsWith(QLatin1String(prefix)); });
 }
 
 // Says why this start runs as an instance of its own although it may not be
@@ -207,6 +241,7 @@ void WarmPictureFormats()
 int RunDesigner(const TMainWindowFactory &createMainWindow)
 {
     const TExceptionGrabber grabber;
+    ShowAsTheDesktopsProgram();
     std::unique_ptr<QWidget> window;
     try {
         ShowSplashWindow();
@@ -227,6 +262,24 @@ int RunDesigner(const TMainWindowFactory &createMainWindow)
 }
 
 } // namespace
+
+QIcon ProgramIcon()
+{
+    // Read when a window first shows it.
+    return LazyIcon([] {
+        InitialiseProgramIconResource();
+        QIcon icon;
+        for (const int size : {48, 256})
+            icon.addFile(QStringLiteral(":/program/icon-%1.png").arg(size), QSize(size, size));
+        return icon;
+    });
+}
+
+void ShowAsTheDesktopsProgram()
+{
+    QGuiApplication::setDesktopFileName(QStringLiteral(QV_APP_ID));
+    QApplication::setWindowIcon(ProgramIcon());
+}
 
 TUnitList ProgramUnits()
 {
@@ -294,13 +347,27 @@ void RemoveRegistryEntries()
         DeleteKeyWithoutSubKeys(registry, kMakerKey);
 }
 
-std::optional<QString> ProgramInformation(const QStringList &arguments)
+std::optional<TCommandLineAnswer> CommandLineAnswer(const QStringList &arguments)
 {
-    for (const QString &argument : arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
         if (argument == QLatin1String("--version"))
-            return VersionText();
+            return TCommandLineAnswer{VersionText(), 0};
         if (argument == QLatin1String("--help"))
-            return HelpText();
+            return TCommandLineAnswer{HelpText(), 0};
+        if (!argument.startsWith(QLatin1Char('-')))
+            continue;
+        if (IsQtOption(argument, std::begin(kQtOptionsWithValue), std::end(kQtOptionsWithValue))) {
+            ++i; // its value
+            continue;
+        }
+        const bool known =
+            IsQtOption(argument, std::begin(kQtSwitches), std::end(kQtSwitches)) || HasQtOptionPrefix(argument) ||
+            std::any_of(std::begin(kSwitches), std::end(kSwitches),
+                        [&argument](const char *name) { return IsCommandLineSwitch(argument, QLatin1String(name)); });
+        if (!known)
+            return TCommandLineAnswer{
+                QStringLiteral("qvreportbuilder: unknown option \"%1\"\n\n").arg(argument) + HelpText(), 2};
     }
     return std::nullopt;
 }

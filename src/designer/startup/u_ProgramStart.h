@@ -5,6 +5,7 @@
 
 #include "u_Units.h"
 
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -45,12 +46,26 @@ void RemoveRegistryEntries();
 // none when this process does not serve.
 TSingleInstanceServer *InstanceServer();
 
-// What "--version" (the program's name and version) or "--help" (its
-// switches and file arguments) asks for, whichever of the two comes first
-// among the arguments; none when neither is there. The program prints it
-// and ends before it makes its application object, so that neither needs a
+// How the program answers its command line without starting: the version
+// or the help on standard output with exit status 0, or an option it does
+// not know (and "-h") named on standard error with the usage and exit
+// status 2. The first of these among the arguments decides; none when the
+// arguments start the designer. The program's switches and the options of
+// every Qt program (with their values) are known. The program answers
+// before it makes its application object, so that no answer needs a
 // display.
-std::optional<QString> ProgramInformation(const QStringList &arguments);
+struct TCommandLineAnswer
+{
+    QString Text;
+    int ExitStatus = 0;
+};
+std::optional<TCommandLineAnswer> CommandLineAnswer(const QStringList &arguments);
+
+// The program's icon, as its desktop entry names it.
+QIcon ProgramIcon();
+// Makes every window of the program show its icon and names the desktop
+// entry its windows belong to, so that the desktop groups them under it.
+void ShowAsTheDesktopsProgram();
 
 // Makes the main window (it is shown by the caller).
 using TMainWindowFactory = std::function<std::unique_ptr<QWidget>()>;
@@ -62,8 +77,9 @@ using TMainWindowFactory = std::function<std::unique_ptr<QWidget>()>;
 //   (each made absolute but "NewQuavindrelReport"; none raises it), 0, or
 //   1 with one line on standard error when it does not answer; a name that
 //   cannot be opened stays behind with its problem on standard error;
-// - otherwise the designer: the first exception handler, the splash, the
-//   main window and the event loop, whose result it gives. A main window
+// - otherwise the designer: the first exception handler, the program's
+//   icon and desktop entry, the splash, the main window and the event loop,
+//   whose result it gives. A main window
 //   that cannot be made is reported through the handler and gives 1.
 // The switch "DoFooTranslation" turns every translated text into "foo".
 int StartProgram(const TMainWindowFactory &createMainWindow);

@@ -97,6 +97,8 @@ TQVReport::TQVReport(TComponent *owner) : TGradientPanel(owner)
     SetActive(false);
     SetHorizontal(false);
     SetBevelOuter(bvNone);
+    // The name assistive tools give the surface.
+    setAccessibleName(TranslateText(QStringLiteral("Report design surface")));
 
     m_element = CreateElementInstance(ElementTagJasperReport, SharedRegistry().MainReportIgnoredSubTags);
     if (!m_element)
