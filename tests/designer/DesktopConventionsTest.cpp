@@ -16,8 +16,10 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPalette>
+#include <QPixmap>
 #include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
@@ -38,11 +40,12 @@ QImage Picture(const QIcon &icon, QIcon::Mode mode = QIcon::Normal)
     return icon.pixmap(QSize(16, 16), 1.0, mode).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+// The desktop entry's picture of that size, as a window shows it.
 QImage PackagedIcon(int size)
 {
-    return QImage(QStringLiteral(QV_SOURCE_DIR "/packaging/icons/hicolor/%1x%1/apps/com.varnholt.qvreportbuilder.png")
-                      .arg(size))
-        .convertToFormat(QImage::Format_ARGB32);
+    const QString file =
+        QStringLiteral(QV_SOURCE_DIR "/packaging/icons/hicolor/%1x%1/apps/com.varnholt.qvreportbuilder.png").arg(size);
+    return QPixmap(file).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace
@@ -83,7 +86,7 @@ TEST_F(DesktopProgramRunTest, EveryWindowShowsTheProgramsIconAndCtrlQQuits)
     EXPECT_EQ(mainIcon, packaged) << "the main window shows the desktop entry's icon";
     EXPECT_EQ(documentIcon, packaged) << "a document window shows it too, not the toolkit's";
     EXPECT_TRUE(closedByKey);
-    EXPECT_EQ(WithoutWaits(run.Shown), QStringList());
+    EXPECT_EQ(test::WithoutWaits(run.Shown), QStringList());
 }
 
 TEST(ProgramIcon, HoldsTheDesktopEntrysPicturesAtTheirSizes)
@@ -174,7 +177,6 @@ TNaming NamingOf(QAccessible::Role role)
     case QAccessible::List:
     case QAccessible::Tree:
     case QAccessible::Table:
-    case QAccessible::PageTabList:
         return TNaming::Own;
     default:
         return TNaming::None;

@@ -27,7 +27,7 @@ using namespace qv;
 namespace {
 
 // One label on a detail band far higher than the window.
-const char *const kTallReport = R"(<jasperReport name="Tall">
+const char *const kTallDetailReport = R"(<jasperReport name="Tall">
 <detail><band height="3000">
 <staticText><reportElement key="L" x="10" y="10" width="40" height="12"/><text><![CDATA[Label]]></text></staticText>
 </band></detail>
@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         TReportEditingTest::SetUp();
-        Open(kTallReport);
+        Open(kTallDetailReport);
         Window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     }

@@ -39,6 +39,7 @@
 #include "u_SharedRegistry.h"
 #include "u_Shortcut.h"
 #include "u_Text.h"
+#include "u_ToolbarNames.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_WizardFiles.h"
 #include "u_XMLDocument.h"
@@ -347,6 +348,7 @@ void TfrmQVReportBuilder::CreateToolbars()
     auto makeToolbar = [this](const char *name, const char *caption) {
         auto *toolbar = Named(new QToolBar(QString::fromUtf8(caption), this), name);
         toolbar->setIconSize(QSize(16, 16));
+        NameToolbarExtension(*toolbar);
         addToolBar(Qt::TopToolBarArea, toolbar);
         return toolbar;
     };
@@ -422,6 +424,7 @@ void TfrmQVReportBuilder::CreatePanels()
         auto *toolbar = Named(new QToolBar(QString::fromUtf8(caption), owner), name);
         toolbar->setIconSize(QSize(16, 16));
         toolbar->setMovable(false);
+        NameToolbarExtension(*toolbar);
         return toolbar;
     };
     dpToolbox = makePanel("dpToolbox", "Toolbox", Qt::LeftDockWidgetArea);
@@ -564,6 +567,7 @@ void TfrmQVReportBuilder::CreateColourPickers()
         auto follow = [picker, action] {
             picker->setEnabled(action->isEnabled());
             picker->setToolTip(action->statusTip());
+            picker->setAccessibleName(action->statusTip());
             picker->SetImageIndex(action->property("imageIndex").toInt());
         };
         connect(action, &QAction::changed, picker, follow);

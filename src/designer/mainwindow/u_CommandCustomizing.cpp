@@ -11,6 +11,7 @@
 
 #include "TBCommandCustomizer.h"
 #include "u_Localization.h"
+#include "u_ToolbarNames.h"
 
 #include <QAction>
 #include <QMenu>
@@ -95,6 +96,7 @@ QToolBar *TCommandCustomizing::CreatePersonalToolbar(const QString &caption)
     auto *toolbar = new QToolBar(caption, Core().Window());
     toolbar->setObjectName(prefix + QString::number(number));
     toolbar->setIconSize(QSize(16, 16));
+    NameToolbarExtension(*toolbar);
     // Qt floats no toolbar at a point of its own: a new row at the top.
     Core().Window()->addToolBarBreak(Qt::TopToolBarArea);
     Core().Window()->addToolBar(Qt::TopToolBarArea, toolbar);

@@ -127,7 +127,9 @@ void PaintToolImage(QPainter &painter, const TIconInks &inks, int kind)
         painter.drawEllipse(1, 3, 14, 10);
         break;
     case tkLine:
-        painter.drawLine(2, 2, 14, 14);
+        // Two pixels wide: one pixel on a slant is smoothed into a faint grey.
+        painter.setPen(QPen(inks.Ink, 2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(2.5, 2.5), QPointF(13.5, 13.5));
         break;
     case tkSubReport:
         painter.drawRect(1, 1, 10, 12);
@@ -141,8 +143,9 @@ void PaintToolImage(QPainter &painter, const TIconInks &inks, int kind)
         painter.drawRect(12, 7, 3, 8);
         break;
     case tkPageBreak:
-        painter.setPen(QPen(inks.Red, 1, Qt::DashLine));
-        painter.drawLine(0, 8, 15, 8);
+        // On the pixels' rows, not between them, where smoothing halves it.
+        painter.setPen(QPen(inks.Red, 2, Qt::DashLine, Qt::FlatCap));
+        painter.drawLine(QPointF(0, 8), QPointF(16, 8));
         break;
     default:
         painter.drawRect(2, 2, 12, 12);
