@@ -20,56 +20,106 @@ namespace qv {
 
 namespace {
 
-// The icon to be, shared by the engine's clones.
-struct TIconToBe
-{
-    std::function<QIcon()> Make;
-    QIcon Made;
-
-    const QIcon &Icon()
-    {
-        if (Make) {
-            const std::function<QIcon()> make = std::move(Make);
-            Make = nullptr;
-            Made = make();
-        }
-        return Made;
-    }
-};
-
-class TLazyIconEngine : public QIconEngine
+// What one of our icons shows at the moment, shared by its engine's clones.
+class TIconSource
 {
 public:
-    explicit TLazyIconEngine(std::shared_ptr<TIconToBe> icon) : m_icon(std::move(icon)) {}
+    virtual ~TIconSource() = default;
+    virtual const QIcon &Icon() = 0;
+    // Whether it shows nothing; widgets ask while they lay themselves out,
+    // long before they draw, and the asking makes nothing.
+    virtual bool IsNull() const = 0;
+};
+
+// The icon to be, made when it is first asked for.
+class TIconToBe : public TIconSource
+{
+public:
+    explicit TIconToBe(std::function<QIcon()> make) : m_make(std::move(make)) {}
+
+    const QIcon &Icon() override
+    {
+        if (m_make) {
+            const std::function<QIcon()> make = std::move(m_make);
+            m_make = nullptr;
+            m_made = make();
+        }
+        return m_made;
+    }
+    bool IsNull() const override { return !m_make && m_made.isNull(); }
+
+private:
+    std::function<QIcon()> m_make;
+    QIcon m_made;
+};
+
+// The picture drawn for the palette it was last asked under.
+class TPalettePicture : public TIconSource
+{
+public:
+    TPalettePicture(QSize size, std::function<void(QPainter &, const TIconInks &)> draw)
+        : m_size(size), m_draw(std::move(draw))
+    {
+    }
+
+    const QIcon &Icon() override
+    {
+        const QPalette palette = QGuiApplication::palette();
+        if (m_made.isNull() || palette.cacheKey() != m_paletteKey) {
+            m_paletteKey = palette.cacheKey();
+            const TIconInks inks = IconInks(palette);
+            QPixmap canvas(m_size);
+            canvas.fill(Qt::transparent);
+            QPainter painter(&canvas);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(inks.Ink, 1));
+            m_draw(painter, inks);
+            painter.end();
+            m_made = QIcon(canvas);
+        }
+        return m_made;
+    }
+    bool IsNull() const override { return false; }
+
+private:
+    QSize m_size;
+    std::function<void(QPainter &, const TIconInks &)> m_draw;
+    qint64 m_paletteKey = 0;
+    QIcon m_made;
+};
+
+class TIconSourceEngine : public QIconEngine
+{
+public:
+    explicit TIconSourceEngine(std::shared_ptr<TIconSource> source) : m_source(std::move(source)) {}
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
-        m_icon->Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+        m_source->Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
     }
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
-        return m_icon->Icon().actualSize(size, mode, state);
+        return m_source->Icon().actualSize(size, mode, state);
     }
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
-        return m_icon->Icon().pixmap(size, 1.0, mode, state);
+        return m_source->Icon().pixmap(size, 1.0, mode, state);
     }
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
-        return m_icon->Icon().pixmap(size, scale, mode, state);
+        return m_source->Icon().pixmap(size, scale, mode, state);
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
     {
-        return m_icon->Icon().availableSizes(mode, state);
+        return m_source->Icon().availableSizes(mode, state);
     }
-    QString iconName() override { return m_icon->Icon().name(); }
-    // Widgets ask while they lay themselves out, long before they draw.
-    bool isNull() override { return !m_icon->Make && m_icon->Made.isNull(); }
-    QString key() const override { return QStringLiteral("qv.lazy"); }
-    QIconEngine *clone() const override { return new TLazyIconEngine(m_icon); }
+    QString iconName() override { return m_source->Icon().name(); }
+    bool isNull() override { return m_source->IsNull(); }
+    QString key() const override { return QStringLiteral("qv.source"); }
+    QIconEngine *clone() const override { return new TIconSourceEngine(m_source); }
 
 private:
-    std::shared_ptr<TIconToBe> m_icon;
+    std::shared_ptr<TIconSource> m_source;
 };
 
 // Of the standard icons every style has, those of message boxes, files and
@@ -158,64 +208,6 @@ private:
     mutable std::map<std::tuple<StandardPixmap, Qt::LayoutDirection, qreal>, QIcon> m_made;
 };
 
-// The picture drawn for the palette it was last asked under, shared by the
-// engine's clones.
-struct TPalettePicture
-{
-    QSize Size;
-    std::function<void(QPainter &, const TIconInks &)> Draw;
-    qint64 PaletteKey = 0;
-    QIcon Made;
-
-    const QIcon &Icon()
-    {
-        const QPalette palette = QGuiApplication::palette();
-        if (Made.isNull() || palette.cacheKey() != PaletteKey) {
-            PaletteKey = palette.cacheKey();
-            const TIconInks inks = IconInks(palette);
-            QPixmap canvas(Size);
-            canvas.fill(Qt::transparent);
-            QPainter painter(&canvas);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(inks.Ink, 1));
-            Draw(painter, inks);
-            painter.end();
-            Made = QIcon(canvas);
-        }
-        return Made;
-    }
-};
-
-class TPaletteIconEngine : public QIconEngine
-{
-public:
-    explicit TPaletteIconEngine(std::shared_ptr<TPalettePicture> picture) : m_picture(std::move(picture)) {}
-
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        m_picture->Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return m_picture->Icon().actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return m_picture->Icon().pixmap(size, 1.0, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        return m_picture->Icon().pixmap(size, scale, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {m_picture->Size}; }
-    bool isNull() override { return false; }
-    QString key() const override { return QStringLiteral("qv.palette"); }
-    QIconEngine *clone() const override { return new TPaletteIconEngine(m_picture); }
-
-private:
-    std::shared_ptr<TPalettePicture> m_picture;
-};
-
 // The relative luminance of WCAG 2.
 double RelativeLuminance(const QColor &colour)
 {
@@ -272,15 +264,12 @@ TIconInks IconInks(const QPalette &palette)
 
 QIcon PaletteIcon(QSize size, std::function<void(QPainter &painter, const TIconInks &inks)> draw)
 {
-    auto picture = std::make_shared<TPalettePicture>();
-    picture->Size = size;
-    picture->Draw = std::move(draw);
-    return QIcon(new TPaletteIconEngine(std::move(picture)));
+    return QIcon(new TIconSourceEngine(std::make_shared<TPalettePicture>(size, std::move(draw))));
 }
 
 QIcon LazyIcon(std::function<QIcon()> make)
 {
-    return QIcon(new TLazyIconEngine(std::make_shared<TIconToBe>(TIconToBe{std::move(make), QIcon()})));
+    return QIcon(new TIconSourceEngine(std::make_shared<TIconToBe>(std::move(make))));
 }
 
 void DeferStandardIcons(QApplication &application)
