@@ -213,7 +213,7 @@ TEST_F(AuthorWorkRoadTest, ThePlainXmlFileIsReplacedOnlyWhenTheAuthorSaysSoAndTh
     EXPECT_EQ(afterCancel, bytes);
     EXPECT_EQ(afterNo, bytes);
     EXPECT_EQ(StoredBytes(xml), bytes);
-    EXPECT_EQ(defaultAnswer, QStringLiteral("No"));
+    EXPECT_EQ(defaultAnswer, QStringLiteral("&No"));
     EXPECT_EQ(run.Shown, (QStringList{QStringLiteral("[file]"), QStringLiteral("[file]"),
                                       QStringLiteral("Replace the plain XML file \"%1\" with a Quavindrel report "
                                                      "file?")

@@ -534,7 +534,8 @@ TEST_F(MainWindowTest, TheFirstUpWorkRunsOnceAfterAThrowingShowAndFillsThePrefer
     QFile::remove(log);
     window->show();
     ASSERT_EQ(Shown.size(), 1);
-    EXPECT_TRUE(Shown[0].contains(QStringLiteral("Exception:An Exception Is Thrown Here"))) << qPrintable(Shown[0]);
+    EXPECT_TRUE(Shown[0].startsWith(QStringLiteral("An error occurred.\n\nAn Exception Is Thrown Here\n\n")))
+        << qPrintable(Shown[0]);
     QFile logged(log);
     ASSERT_TRUE(logged.open(QIODevice::ReadOnly));
     EXPECT_TRUE(logged.readAll().contains("An Exception Is Thrown Here"));
@@ -678,8 +679,8 @@ TEST_F(MainWindowTest, ACreationThatCannotReadTheSchemaShowsOneMessageAndEndsWit
         EXPECT_EQ(Shown.size(), 1) << c.Label;
         QFile logged(log);
         ASSERT_TRUE(logged.open(QIODevice::ReadOnly)) << c.Label;
-        // Each block starts with the moment of the exception.
-        const QRegularExpression blockStart(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d "),
+        // Each block starts with the moment of the exception, in ISO 8601.
+        const QRegularExpression blockStart(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\S* "),
                                             QRegularExpression::MultilineOption);
         EXPECT_EQ(QString::fromUtf8(logged.readAll()).count(blockStart), 1) << c.Label;
         for (QWidget *widget : QApplication::topLevelWidgets())
