@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QJSEngine>
 #include <QLabel>
+#include <QRadioButton>
 #include <QStackedWidget>
 
 using namespace qv;
