@@ -141,7 +141,7 @@ TEST(DebianPackage, APurgeLeavesNothingBehind)
     designer.setProcessEnvironment(ProgramEnvironment(true));
     designer.start(root + QStringLiteral("/usr/bin/qvreportbuilder"), {report});
     ASSERT_TRUE(designer.waitForStarted(30000));
-    EXPECT_TRUE(SendToServingInstance({report}, std::chrono::seconds(60)));
+    EXPECT_EQ(SendToServingInstance({report}, std::chrono::seconds(60)), THandOver::HandedOver);
     designer.kill();
     designer.waitForFinished();
     QFile::remove(SingleInstanceSocketPath());
