@@ -12,6 +12,7 @@
 #include "u_ReportGroup.h"
 #include "u_ReportReader.h"
 #include "u_ReportSave.h"
+#include "u_ReportWriter.h"
 #include "u_XMLDocument.h"
 
 #include <QDir>
@@ -381,40 +382,75 @@ TEST_F(ReportReaderTest, BareBodyAndDirective)
     EXPECT_EQ(Report->UserFunctionName(0), QStringLiteral("Helper"));
 }
 
+// A sub-report that stands for a page break becomes one. A node of another
+// tool that is no element stays in its band as written, contents and all,
+// instead of spilling them onto the band, and the author is told of it.
 TEST_F(ReportReaderTest, PageBreakTemplateAndUnknownNames)
 {
+    QStringList warnings;
+    const TScopedResponder responder([&warnings](const TModalRequest &request) -> std::optional<int> {
+        warnings << request.Text;
+        return mrOk;
+    });
+    const QString gadget = QStringLiteral(
+        "<gadget><staticText><reportElement key=\"Inside\" x=\"1\" y=\"1\" width=\"9\" height=\"9\" "
+        "sparkle=\"yes\"/><wobble/><text><![CDATA[kept]]></text></staticText></gadget>");
     Open(WriteBody(
         QStringLiteral("odd.xml"),
         QStringLiteral("<subreport><reportElement key=\"Old\" x=\"5\" y=\"40\" width=\"50\" height=\"1\"/>"
                        "<subreportExpression><![CDATA[ getPageContext().getServletContext().getRealPath(\"/WEB-INF\")"
-                       " & \"/qvtags/qvreport_pagebreak.qvr\" ]]></subreportExpression></subreport>"
-                       "<gadget><staticText><reportElement key=\"Inside\" x=\"1\" y=\"1\" width=\"9\" height=\"9\" "
-                       "sparkle=\"yes\"/><wobble/><text><![CDATA[kept]]></text></staticText></gadget>")));
+                       " & \"/qvtags/qvreport_pagebreak.qvr\" ]]></subreportExpression></subreport>") +
+            gadget));
     TReportComponent *pageBreak = Element(QStringLiteral("Old"));
     ASSERT_NE(pageBreak, nullptr);
     EXPECT_EQ(pageBreak->ClassName(), QStringLiteral("TReportPageBreak"));
     EXPECT_EQ(pageBreak->Left(), 0);
-    EXPECT_EQ(ChildText(QStringLiteral("Inside"), "text"), QStringLiteral("kept"));
+    EXPECT_EQ(Element(QStringLiteral("Inside")), nullptr);
+    EXPECT_EQ(warnings, QStringList{KeptPartsMessage({QStringLiteral("gadget")})});
+
+    QStringList lines;
+    WriteReportBody(lines, Report.get());
+    const QString body = JoinWriterLines(lines);
+    EXPECT_TRUE(body.contains(gadget)) << body.toStdString();
+    // The page break keeps nothing of the sub-report it stood for.
+    EXPECT_FALSE(body.contains(QStringLiteral("subreportExpression"))) << body.toStdString();
 }
 
 TEST_F(ReportReaderTest, WrappersNestedFarDeeperThanTheStackRead)
 {
-    // Unknown wrappers and element groups, 30,000 deep, around one element
-    // and with one beside the innermost.
+    QStringList warnings;
+    const TScopedResponder responder([&warnings](const TModalRequest &request) -> std::optional<int> {
+        warnings << request.Text;
+        return mrOk;
+    });
+    // Element groups 30,000 deep around one element, and one beside the
+    // outermost; then an unknown wrapper inside element groups, nested
+    // 30,000 deep, which is kept as written.
+    const QString deep = QStringLiteral("<staticText><reportElement key=\"Deep\" x=\"1\" y=\"1\" width=\"9\" "
+                                        "height=\"9\"/><text><![CDATA[deep]]></text></staticText>");
+    const QString after = QStringLiteral("<staticText><reportElement key=\"After\" x=\"1\" y=\"20\" width=\"9\" "
+                                         "height=\"9\"/><text><![CDATA[after]]></text></staticText>");
     const int depth = 30000;
-    QString detail;
-    for (int i = 0; i < depth; ++i)
-        detail += i % 2 ? QStringLiteral("<w>") : QStringLiteral("<elementGroup>");
-    detail += QStringLiteral("<staticText><reportElement key=\"Deep\" x=\"1\" y=\"1\" width=\"9\" height=\"9\"/>"
-                             "<text><![CDATA[deep]]></text></staticText>");
-    for (int i = depth; i-- > 0;)
-        detail += i % 2 ? QStringLiteral("</w>") : QStringLiteral("</elementGroup>");
-    detail += QStringLiteral("<staticText><reportElement key=\"After\" x=\"1\" y=\"20\" width=\"9\" "
-                             "height=\"9\"/><text><![CDATA[after]]></text></staticText>");
-    Open(WriteBody(QStringLiteral("deep.xml"), detail));
+    const auto nested = [depth](const QString &open, const QString &close, const QString &inner) {
+        return open.repeated(depth) + inner + close.repeated(depth);
+    };
+    Open(WriteBody(QStringLiteral("deep.xml"),
+                   nested(QStringLiteral("<elementGroup>"), QStringLiteral("</elementGroup>"), deep) + after));
     EXPECT_EQ(ChildText(QStringLiteral("Deep"), "text"), QStringLiteral("deep"));
     EXPECT_EQ(ChildText(QStringLiteral("After"), "text"), QStringLiteral("after"));
     EXPECT_EQ(Element(QStringLiteral("After"))->ElementGroupId(), -1);
+    EXPECT_TRUE(warnings.isEmpty());
+
+    const QString wrapped = QStringLiteral("<elementGroup>") +
+                            nested(QStringLiteral("<w>"), QStringLiteral("</w>"), deep) +
+                            QStringLiteral("</elementGroup>");
+    Open(WriteBody(QStringLiteral("wrapped.xml"), wrapped + after));
+    EXPECT_EQ(Element(QStringLiteral("Deep")), nullptr);
+    EXPECT_EQ(ChildText(QStringLiteral("After"), "text"), QStringLiteral("after"));
+    EXPECT_EQ(warnings, QStringList{KeptPartsMessage({QStringLiteral("w")})});
+    QStringList lines;
+    WriteReportBody(lines, Report.get());
+    EXPECT_TRUE(JoinWriterLines(lines).contains(nested(QStringLiteral("<w>"), QStringLiteral("</w>"), deep)));
 }
 
 // A file that cannot be read as a report file raises the reading error with

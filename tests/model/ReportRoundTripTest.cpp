@@ -492,10 +492,10 @@ TEST_F(ReportRoundTripTest, StyleReferencesKeepTheElementsOwnValues)
                  GetSetting(siPDFDefaultEncoding).toString().toUtf8().constData());
 }
 
-// The children of a frame keep their place on the band; the parts the
-// designer cannot keep are named once, with how many of each, when the file
-// opens, and the file itself is left alone.
-TEST_F(ReportRoundTripTest, DroppedPartsKeepTheirChildrenInPlaceAndAreNamedOnce)
+// The elements of a frame stand on the band at their places; the parts the
+// designer keeps as written but cannot edit are named once, with how many of
+// each, whenever the file opens, and the file itself is left alone.
+TEST_F(ReportRoundTripTest, FrameElementsStandInPlaceAndKeptPartsAreNamedOnce)
 {
     TQVReport *frames = Open(Fixture(QStringLiteral("frame-children.xml")));
     struct TPlace
@@ -510,27 +510,27 @@ TEST_F(ReportRoundTripTest, DroppedPartsKeepTheirChildrenInPlaceAndAreNamedOnce)
         EXPECT_EQ(XmlValue(element, "x").toInt(), place.X) << place.Key;
         EXPECT_EQ(XmlValue(element, "y").toInt(), place.Y) << place.Key;
     }
-    EXPECT_EQ(Warnings.size(), 1);
+    EXPECT_EQ(Warnings, QStringList{KeptPartsMessage({QStringLiteral("frame"), QStringLiteral("frame")})});
 
-    Warnings.clear();
-    const QString path = Fixture(QStringLiteral("unkept-parts.xml"));
+    const QString path = Fixture(QStringLiteral("kept-parts.xml"));
     const QByteArray bytes = ReadFileBytes(path);
-    TQVReport *report = Open(path);
-    ASSERT_EQ(Warnings.size(), 1);
-    for (const char *line :
-         {"last-page footer: 1", "frame: 1", "crosstab: 1", "sub-dataset: 1", "chart plot and dataset: 1"})
-        EXPECT_TRUE(Warnings.first().contains(QLatin1String(line))) << line << "\n" << Warnings.first().toStdString();
+    const QString message =
+        KeptPartsMessage({QStringLiteral("sub-dataset"), QStringLiteral("frame"), QStringLiteral("crosstab"),
+                          QStringLiteral("pie chart"), QStringLiteral("last-page footer")});
+    EXPECT_EQ(message, QStringLiteral("kept as written, not editable here: 1 sub-dataset, 1 frame, 1 crosstab, "
+                                      "1 pie chart, 1 last-page footer"));
+    for (const QString &opened : {path, Cycle(path, QStringLiteral("kept.qvr"))}) {
+        SCOPED_TRACE(opened.toStdString());
+        Warnings.clear();
+        TQVReport *report = Open(opened);
+        EXPECT_EQ(Warnings, QStringList{message});
+        EXPECT_TRUE(Element(report, "InPanel"));
+        // The crosstab's cell and the last page's footer are no elements of
+        // the designer's.
+        EXPECT_FALSE(Element(report, "Cell"));
+        EXPECT_FALSE(Element(report, "LastNote"));
+    }
     EXPECT_EQ(ReadFileBytes(path), bytes);
-    EXPECT_TRUE(Element(report, "InPanel"));
-    EXPECT_TRUE(Element(report, "Pie"));
-    EXPECT_FALSE(Element(report, "Cell"));
-    EXPECT_FALSE(Element(report, "LastNote"));
-
-    // What a save wrote holds nothing more to warn about.
-    const QString saved = Cycle(path, QStringLiteral("unkept.qvr"));
-    Warnings.clear();
-    Open(saved);
-    EXPECT_TRUE(Warnings.isEmpty());
 }
 
 // Parameter names become keys of the server's markup: quotes and hashes
@@ -838,9 +838,9 @@ TEST_F(ReportRoundTripTest, StyleChainsReachTheSurfaceAndStayWithTheStyles)
     }
 }
 
-// Children that may repeat keep every occurrence, in their order, the
-// band shown when there is no data keeps its elements in theirs, and a part
-// of it the designer cannot keep is named once.
+// Children that may repeat keep every occurrence, in their order, and the
+// band shown when there is no data, named once as kept as written, keeps
+// its elements in theirs, its frame included.
 TEST_F(ReportRoundTripTest, RepeatedChildrenKeepEveryOccurrenceInOrder)
 {
     const auto names = [](const pugi::xml_node &node) {
@@ -866,7 +866,8 @@ TEST_F(ReportRoundTripTest, RepeatedChildrenKeepEveryOccurrenceInOrder)
           QStringLiteral("detail="), QStringLiteral("noData=")}},
         {"report-properties.xml",
          "noData/band",
-         {QStringLiteral("staticText="), QStringLiteral("line="), QStringLiteral("staticText=")}},
+         {QStringLiteral("staticText="), QStringLiteral("line="), QStringLiteral("staticText="),
+          QStringLiteral("frame=")}},
         {"report-properties.xml",
          "detail/band/textField/reportElement",
          {QStringLiteral("property=net.sf.jasperreports.export.xls.pattern"),
@@ -895,7 +896,7 @@ TEST_F(ReportRoundTripTest, RepeatedChildrenKeepEveryOccurrenceInOrder)
         const pugi::xml_node body = ReportNode(document, ReadFileBytes(saved + QStringLiteral(".xml")));
         EXPECT_EQ(names(*c.Path ? body.first_element_by_path(c.Path) : body), c.Expected);
         EXPECT_EQ(Warnings, QString::fromLatin1(c.Fixture) == QLatin1String("report-properties.xml")
-                                ? QStringList{UnkeptPartsMessage({QStringLiteral("frame")})}
+                                ? QStringList{KeptPartsMessage({QStringLiteral("no-data band")})}
                                 : QStringList());
     }
 }

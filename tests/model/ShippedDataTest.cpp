@@ -60,14 +60,16 @@ protected:
     }
 
     // A child whose name has a definition but no instance was cut by the
-    // expansion's guard against self-containing models.
+    // expansion's guard against self-containing models, unless its
+    // definition keeps it as written.
     static QStringList CutChildren(const TXMLElement &element)
     {
         QStringList cut;
         for (const TXMLChild &child : element.Children) {
+            const TXMLElement *definition = FindElementDefinition(DTDElementList(), child.Name);
             if (child.Element)
                 cut << CutChildren(*child.Element);
-            else if (FindElementDefinition(DTDElementList(), child.Name))
+            else if (definition && !definition->KeptAsWritten)
                 cut << element.Name + QLatin1Char('/') + child.Name;
         }
         return cut;
@@ -119,13 +121,15 @@ TEST_F(ShippedDataTest, IgnoredSubTagsAreChildrenLeftOutOfTheInstances)
         }
     }
     // The report's own instance holds no section, group or list: only its
-    // properties, imports and templates.
+    // properties, imports and templates, and the places of the sub-datasets
+    // and scriptlets it keeps as written.
     const auto report = CreateElementInstance(ElementTagJasperReport, registry.MainReportIgnoredSubTags);
     QStringList children;
     for (const TXMLChild &child : report->Children)
-        children << child.Name;
-    EXPECT_EQ(children,
-              (QStringList{QStringLiteral("property"), QStringLiteral("import"), QStringLiteral("template")}));
+        children << child.Name + (child.Element ? QString() : QStringLiteral(" (kept as written)"));
+    EXPECT_EQ(children, (QStringList{QStringLiteral("property"), QStringLiteral("import"), QStringLiteral("template"),
+                                     QStringLiteral("subDataset (kept as written)"),
+                                     QStringLiteral("scriptlet (kept as written)")}));
 }
 
 TEST_F(ShippedDataTest, EveryPropertyMappingResolves)

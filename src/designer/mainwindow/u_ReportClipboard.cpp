@@ -375,7 +375,7 @@ std::optional<std::vector<TReportComponent *>> TReportClipboard::BuildReportComp
             continue;
         const QString name = QString::fromUtf8(node.name()).toLower();
         if (name != QLatin1String("qvfunction")) {
-            ReadElements(report, node, band, nullptr, false);
+            ReadElements(report, node, band, nullptr, false, TForeignParts::Kept);
             continue;
         }
         for (const pugi::xml_attribute &attribute : node.attributes())

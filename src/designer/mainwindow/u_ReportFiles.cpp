@@ -396,8 +396,8 @@ bool TReportFiles::LoadReportFromFile(const QString &fileName)
     TQVReport *report = BuildReportFromFile(fileName, nullptr);
     if (!report)
         return false;
-    if (!report->UnkeptParts.isEmpty())
-        ShowWarningBox(UnkeptPartsMessage(report->UnkeptParts));
+    if (const QString message = ReportOpenMessage(*report); !message.isEmpty())
+        ShowWarningBox(message);
     return true;
 }
 

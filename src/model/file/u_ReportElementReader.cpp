@@ -112,7 +112,8 @@ public:
     TChildPlacement &operator=(const TChildPlacement &) = delete;
     ~TChildPlacement() { KeepNodeOrder(); }
 
-    // The instance for the next node of that name; none where it has no place.
+    // The instance for the next node of that name; none where it has no
+    // place, or where its definition keeps it as written.
     TXMLElement *Place(const char *nodeName)
     {
         const QLatin1StringView ascii(nodeName);
@@ -120,7 +121,8 @@ public:
         const auto named = [&](const TXMLChild &child) {
             return wide.isNull() ? child.Name == ascii : child.Name == wide;
         };
-        int occurrence = NextOccurrence(nodeName);
+        const int nodeOccurrence = NextOccurrence(nodeName);
+        int occurrence = nodeOccurrence;
         bool repeatable = false;
         size_t index = m_children.size();
         for (size_t i = 0; i < m_children.size() && index == m_children.size(); ++i) {
@@ -134,20 +136,29 @@ public:
             if (!repeatable)
                 return nullptr;
             std::unique_ptr<TXMLElement> made = CreateElementInstance(wide.isNull() ? QString(ascii) : wide);
-            if (!made)
+            if (!made || made->KeptAsWritten)
                 return nullptr;
             m_children.push_back({made->Name, OccursAny, std::move(made)});
         } else if (!m_children[index].Element) {
-            m_children[index].Element = CreateElementInstance(m_children[index].Name);
-            if (!m_children[index].Element)
+            std::unique_ptr<TXMLElement> made = CreateElementInstance(m_children[index].Name);
+            if (!made || made->KeptAsWritten)
                 return nullptr;
+            m_children[index].Element = std::move(made);
         }
         if (m_children[index].Code == OccursAny) {
             m_reorder = m_reorder || index >= m_original || (!m_read.empty() && index < m_read.back());
             m_read.push_back(index);
         }
+        m_lastName = nodeName;
+        m_lastOccurrence = nodeOccurrence;
         return m_children[index].Element.get();
     }
+
+    // The last node placed, by name and which one of that name: a node kept
+    // as written after it stands after its instance. An empty name before
+    // the first.
+    QString LastPlacedName() const { return m_lastName ? QString::fromUtf8(m_lastName) : QString(); }
+    int LastPlacedOccurrence() const { return m_lastOccurrence; }
 
 private:
     int NextOccurrence(const char *nodeName)
@@ -198,6 +209,8 @@ private:
     // The children read into that may repeat, in the nodes' order.
     std::vector<size_t> m_read;
     bool m_reorder = false;
+    const char *m_lastName = nullptr;
+    int m_lastOccurrence = 0;
 };
 
 // The colours the dynamic-area writer gives a second "#".
@@ -393,10 +406,10 @@ bool SetFileStyle(TQVReport *report, TReportComponent *element, int number, cons
 }
 
 // A sub-report's parameter node as a parameter of the element.
-void ReadSubreportParameter(const pugi::xml_node &node, TReportElementList &parameters)
+void ReadSubreportParameter(const pugi::xml_node &node, TReportElementList &parameters, TForeignParts foreign)
 {
     if (std::unique_ptr<TXMLElement> parameter = CreateElementInstance(QStringLiteral("subreportParameter"))) {
-        ReadElementAttributes(node, parameter.get());
+        ReadElementAttributes(node, parameter.get(), nullptr, foreign);
         parameters.push_back(std::move(parameter));
     }
 }
@@ -477,15 +490,19 @@ namespace {
 // Creates the element of one node on the band; none when the token
 // replacement removes it.
 TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, const QString &tag, TReportBand *band,
-                              const TReplaceTokens *tokens, QPoint offset)
+                              const TReplaceTokens *tokens, QPoint offset, TForeignParts foreign)
 {
     TSharedRegistry &registry = SharedRegistry();
     TReportComponent *element = CreateReportElementForTag(tag, report, band);
     if (!element)
         return nullptr;
+    // A sub-report that stands for a page break becomes one, and nothing of
+    // the sub-report stays.
+    if (NodeName(node) != tag && tag == ElementTagBreak)
+        foreign = TForeignParts::LeftOut;
     // A subreport's parameters go to its own list, once.
     auto *subreport = dynamic_cast<TReportSubReport *>(element);
-    ReadElementAttributes(node, element->Element(), subreport ? &subreport->Parameters : nullptr);
+    ReadElementAttributes(node, element->Element(), subreport ? &subreport->Parameters : nullptr, foreign);
     const pugi::xml_node reportElement = node.child("reportElement");
     std::optional<QString> fileKey;
     if (registry.ReportReadInProgress && reportElement.attribute("key")) {
@@ -508,7 +525,7 @@ TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, con
     // as they are.
     if (styled) {
         TReportElementList parametersAgain;
-        ReadElementAttributes(node, element->Element(), subreport ? &parametersAgain : nullptr);
+        ReadElementAttributes(node, element->Element(), subreport ? &parametersAgain : nullptr, foreign);
         // The second reading gave the font its reference back.
         MoveLegacyFontReference(element);
     }
@@ -545,20 +562,152 @@ TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, con
     return element;
 }
 
-// The chart families of other designers: the designer keeps the chart
-// box inside each and drops its plot and dataset.
-bool IsChartFamily(const QString &name)
+// Whether the node is a part of another tool that stands on a band as an
+// element the designer keeps as written: it holds a report element (a
+// component, crosstab, frame, generic element), or, as a chart the engine
+// draws, its chart holds one.
+bool IsKeptElementNode(const pugi::xml_node &node)
 {
-    static const QStringList families = {
-        QStringLiteral("areaChart"),       QStringLiteral("area3DChart"),       QStringLiteral("barChart"),
-        QStringLiteral("bar3DChart"),      QStringLiteral("bubbleChart"),       QStringLiteral("candlestickChart"),
-        QStringLiteral("ganttChart"),      QStringLiteral("highLowChart"),      QStringLiteral("lineChart"),
-        QStringLiteral("meterChart"),      QStringLiteral("multiAxisChart"),    QStringLiteral("pieChart"),
-        QStringLiteral("pie3DChart"),      QStringLiteral("scatterChart"),      QStringLiteral("stackedAreaChart"),
-        QStringLiteral("stackedBarChart"), QStringLiteral("stackedBar3DChart"), QStringLiteral("thermometerChart"),
-        QStringLiteral("timeSeriesChart"), QStringLiteral("xyAreaChart"),       QStringLiteral("xyBarChart"),
-        QStringLiteral("xyLineChart")};
-    return families.contains(name);
+    if (node.child("reportElement"))
+        return true;
+    const pugi::xml_node chart = FirstElementChild(node);
+    return QLatin1StringView(node.name()).endsWith(QLatin1StringView("Chart")) &&
+           QLatin1StringView(chart.name()) == ElementTagChart && chart.child("reportElement");
+}
+
+// Whether the node stands on a band as an element: one of the designer's,
+// an element group, or a part of another tool the designer keeps. A band
+// holds its elements as controls, not in its XML.
+bool IsBandElementNode(const pugi::xml_node &node)
+{
+    return QLatin1StringView(node.name()) == ElementTagElementGroup || IsKeptElementNode(node) ||
+           !ElementTagOfNode(node).isEmpty();
+}
+
+// A group holds its header and footer as bands, not in its XML.
+bool IsGroupSection(const pugi::xml_node &node)
+{
+    const QLatin1StringView name(node.name());
+    return name == ElementTagGroupHeader || name == ElementTagGroupFooter;
+}
+
+// The place and size of a kept part: a report element with only these.
+std::unique_ptr<TXMLElement> KeptPlacement()
+{
+    auto placement = std::make_unique<TXMLElement>(QStringLiteral("reportElement"));
+    for (const char *name : {"x", "y", "width", "height"})
+        placement->Attributes.push_back(std::make_unique<TXMLAttribute>(QString::fromLatin1(name), QString()));
+    return placement;
+}
+
+// The XML of a kept part before it is read: its name, and the way to its
+// report element, whose place and size are all it reads; the rest stays as
+// written.
+std::unique_ptr<TXMLElement> KeptElementTree(const pugi::xml_node &node)
+{
+    auto tree = std::make_unique<TXMLElement>(NodeName(node));
+    TXMLElement *holder = tree.get();
+    if (!node.child("reportElement")) {
+        auto chart = std::make_unique<TXMLElement>(QString(ElementTagChart));
+        holder = chart.get();
+        tree->Children.push_back({chart->Name, OccursOnce, std::move(chart)});
+    }
+    holder->Children.push_back({QStringLiteral("reportElement"), OccursOnce, KeptPlacement()});
+    return tree;
+}
+
+// "pie3DChart" as "pie 3D chart": words at each capital or digit that
+// follows a small letter, lower case except for words in capitals.
+QString NameWords(const QString &name)
+{
+    QStringList words;
+    QString word;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        const QChar before = i > 0 ? name[i - 1] : QChar();
+        const bool starts = i > 0 && ((c.isUpper() && !before.isUpper()) || (c.isDigit() && before.isLetter()) ||
+                                      (c.isUpper() && before.isUpper() && i + 1 < name.size() && name[i + 1].isLower()));
+        if (starts) {
+            words << word;
+            word.clear();
+        }
+        word += c;
+    }
+    words << word;
+    for (QString &each : words)
+        if (each != each.toUpper() || each.size() == 1)
+            each = each.toLower();
+    return words.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString KindOfName(const QString &name)
+{
+    static const QHash<QString, QString> named = {{QStringLiteral("subDataset"), QStringLiteral("sub-dataset")},
+                                                  {QStringLiteral("lastPageFooter"), QStringLiteral("last-page footer")},
+                                                  {QStringLiteral("noData"), QStringLiteral("no-data band")}};
+    if (const auto found = named.constFind(name); found != named.constEnd())
+        return *found;
+    return NameWords(name.mid(name.indexOf(QLatin1Char(':')) + 1));
+}
+
+QString KeptPartKind(const pugi::xml_node &node)
+{
+    const QString name = NodeName(node);
+    if (name != QLatin1String("componentElement"))
+        return KindOfName(name);
+    pugi::xml_node component = FirstElementChild(node);
+    while (component && QLatin1StringView(component.name()) == QLatin1StringView("reportElement"))
+        component = component.next_sibling();
+    if (!component)
+        return QStringLiteral("component");
+    const QString local = NodeName(component).mid(NodeName(component).indexOf(QLatin1Char(':')) + 1);
+    static const QStringList barcodes = {
+        QStringLiteral("barbecue"),  QStringLiteral("Codabar"),         QStringLiteral("Code128"),
+        QStringLiteral("EAN128"),    QStringLiteral("DataMatrix"),      QStringLiteral("Code39"),
+        QStringLiteral("Interleaved2Of5"), QStringLiteral("UPCA"),      QStringLiteral("UPCE"),
+        QStringLiteral("EAN13"),     QStringLiteral("EAN8"),            QStringLiteral("USPSIntelligentMail"),
+        QStringLiteral("RoyalMailCustomer"), QStringLiteral("POSTNET"), QStringLiteral("PDF417"),
+        QStringLiteral("QRCode")};
+    return barcodes.contains(local) ? QStringLiteral("barcode") : NameWords(local) + QStringLiteral(" component");
+}
+
+namespace {
+
+// A part the designer keeps as written, as a box on the band; a frame's
+// elements are read onto the band by the caller.
+TReportKeptElement *ReadKeptElement(TQVReport *report, const pugi::xml_node &node, TReportBand *band, QPoint offset,
+                                   const QString &frame)
+{
+    TSharedRegistry &registry = SharedRegistry();
+    auto *element = CreateReportElement<TReportKeptElement>(report, band);
+    element->Keep(KeptElementTree(node), KeptPartKind(node));
+    ReadElementAttributes(node, element->Element(), nullptr, TForeignParts::Kept,
+                          NodeName(node) == ElementTagFrame ? IsBandElementNode : nullptr);
+    ShiftElement(element, offset);
+    ReadElementProperties(element, false, false, true, false);
+    element->SetFrameName(frame);
+    BindElementEvents(element);
+    if (!registry.OpenElementGroups.isEmpty())
+        registry.OpenElementGroups.last() << element->Name() + QStringLiteral("=-1");
+    if (registry.ReportReadInProgress)
+        report->KeptParts << element->Kind();
+    return element;
+}
+
+// A node of an element group that is no element: kept as written in the
+// band's XML, after the band's own children.
+void KeepInBand(TQVReport *report, TReportBand *band, const pugi::xml_node &node)
+{
+    TXMLElement *holder = FindElementByName(ElementTagBand, band->Element());
+    if (!holder)
+        return;
+    if (!holder->Kept)
+        holder->Kept = std::make_unique<TKeptParts>();
+    holder->Kept->Nodes.push_back({NodeName(node), QString(), -1, NodeXmlLines(node)});
+    if (SharedRegistry().ReportReadInProgress)
+        report->KeptParts << KindOfName(NodeName(node));
 }
 
 // The position of a frame's reportElement.
@@ -569,20 +718,24 @@ QPoint FramePosition(const pugi::xml_node &frame)
 }
 
 TReportComponent *ReadElementsAt(TQVReport *report, const pugi::xml_node &first, TReportBand *band,
-                                 const TReplaceTokens *tokens, bool siblings, QPoint offset)
+                                 const TReplaceTokens *tokens, bool siblings, TForeignParts foreign)
 {
     TSharedRegistry &registry = SharedRegistry();
+    const bool keep = foreign == TForeignParts::Kept;
     TReportComponent *last = nullptr;
     // The wrappers being walked, outermost first: a stack of our own, so that
     // any depth of nesting reads without deepening the calls. Each keeps the
-    // offset of the level it was found on.
+    // offset and the frame of the level it was found on.
     struct TWrapper
     {
         pugi::xml_node Node;
         bool Group;
         QPoint Offset;
+        QString Frame;
     };
     std::vector<TWrapper> open;
+    QPoint offset;
+    QString frame;
     const auto next = [&](const pugi::xml_node &node) {
         return siblings || !open.empty() ? node.next_sibling() : pugi::xml_node();
     };
@@ -595,6 +748,7 @@ TReportComponent *ReadElementsAt(TQVReport *report, const pugi::xml_node &first,
             if (done.Group)
                 CloseElementGroup(report);
             offset = done.Offset;
+            frame = done.Frame;
             node = next(done.Node);
             continue;
         }
@@ -604,36 +758,47 @@ TReportComponent *ReadElementsAt(TQVReport *report, const pugi::xml_node &first,
         }
         const QString tag = ElementTagOfNode(node);
         if (!tag.isEmpty()) {
-            if (TReportComponent *element = ReadElement(report, node, tag, band, tokens, offset))
+            if (TReportComponent *element = ReadElement(report, node, tag, band, tokens, offset, foreign)) {
+                element->SetFrameName(frame);
                 last = element;
+            }
             node = next(node);
             continue;
         }
         const QString name = NodeName(node);
-        // A crosstab's cells are laid out by the crosstab, not on the band.
-        if (name == QLatin1String("crosstab")) {
-            report->UnkeptParts << QStringLiteral("crosstab");
-            node = next(node);
-            continue;
-        }
-        if (IsChartFamily(name)) {
-            report->UnkeptParts << QStringLiteral("chart plot and dataset");
-            if (const pugi::xml_node chart = node.child("chart"))
-                if (TReportComponent *element = ReadElement(report, chart, ElementTagChart, band, tokens, offset))
-                    last = element;
-            node = next(node);
-            continue;
-        }
-        QPoint childOffset = offset;
-        if (name == QLatin1String("frame")) {
-            report->UnkeptParts << QStringLiteral("frame");
-            childOffset += FramePosition(node);
-        }
         const bool group = name == ElementTagElementGroup;
+        QPoint childOffset = offset;
+        QString childFrame = frame;
+        if (keep && !group) {
+            // A file's band holds its first band's elements; anything else
+            // that is no element stays in the section or band as written,
+            // and what stood in an element group, which keeps no XML, in the
+            // band after its own children.
+            const bool firstBand = name == ElementTagBand && !node.previous_sibling(node.name());
+            if (!firstBand && !IsKeptElementNode(node)) {
+                if (!open.empty() && open.back().Group)
+                    KeepInBand(report, band, node);
+                node = next(node);
+                continue;
+            }
+            if (!firstBand) {
+                TReportKeptElement *kept = ReadKeptElement(report, node, band, offset, frame);
+                last = kept;
+                if (name != ElementTagFrame) {
+                    node = next(node);
+                    continue;
+                }
+                // A frame's elements stand on the band, placed from the
+                // frame's corner, and keep their frame.
+                childOffset += FramePosition(node);
+                childFrame = kept->Name();
+            }
+        }
         if (group)
             registry.OpenElementGroups.append(QStringList());
-        open.push_back({node, group, offset});
+        open.push_back({node, group, offset, frame});
         offset = childOffset;
+        frame = childFrame;
         node = FirstElementChild(node);
     }
     return last;
@@ -731,12 +896,22 @@ QString CleanReadText(const QString &text)
 }
 
 void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TReportElementList *parameters,
-                           QStringList *unplaced)
+                           TForeignParts foreign, TReadElsewhere readElsewhere)
 {
     if (!element)
         return;
     // The node names asked for are ASCII: their UTF-8 bytes compare as they stand.
     const QLatin1StringView nodeName(node.name());
+    // A dynamic area's loop is the designer's own markup around the area.
+    const bool loop = nodeName == QLatin1StringView("qvloop");
+    const bool keep = foreign == TForeignParts::Kept && !loop;
+    if (keep)
+        element->Kept.reset();
+    const auto kept = [element]() -> TKeptParts & {
+        if (!element->Kept)
+            element->Kept = std::make_unique<TKeptParts>();
+        return *element->Kept;
+    };
     const bool reportFont = nodeName == QLatin1StringView("reportFont");
     for (const pugi::xml_attribute &attribute : node.attributes()) {
         // An ASCII name (nearly every one) is looked up as it stands.
@@ -749,8 +924,11 @@ void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TRe
         else
             index = element->IndexOfAttribute(QString::fromUtf8(attribute.name()));
         TXMLAttribute *target = element->GetAttribute(index);
-        if (!target)
+        if (!target) {
+            if (keep)
+                kept().Attributes.push_back({QString::fromUtf8(attribute.name()), ReadAttributeValue(attribute.value())});
             continue;
+        }
         // A value the attribute holds already (its default, mostly) keeps
         // the text it shares with every other instance.
         const QLatin1StringView value(attribute.value());
@@ -758,7 +936,7 @@ void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TRe
             target->Value = ReadAttributeValue(attribute.value());
         target->Given = true;
     }
-    if (nodeName == QLatin1StringView("qvloop"))
+    if (loop)
         return ReadDynamicAreaLoop(node, element);
     const bool textOnly = IsTextOnly(node);
     if (textOnly && element->HasText)
@@ -770,43 +948,53 @@ void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TRe
                 element->Text = CleanReadText(QString::fromUtf8(child.value()));
             continue;
         }
-        if (child.type() != pugi::node_element)
+        if (child.type() != pugi::node_element || (readElsewhere && readElsewhere(child)))
             continue;
         if (QLatin1StringView(child.name()) == QLatin1StringView("subreportParameter") && parameters) {
-            ReadSubreportParameter(child, *parameters);
+            ReadSubreportParameter(child, *parameters, foreign);
         } else if (TXMLElement *target = placement.Place(child.name())) {
-            ReadElementAttributes(child, target, nullptr, unplaced);
-        } else if (unplaced) {
-            *unplaced << NodeName(child);
+            ReadElementAttributes(child, target, nullptr, foreign, readElsewhere);
+        } else if (keep) {
+            kept().Nodes.push_back(
+                {NodeName(child), placement.LastPlacedName(), placement.LastPlacedOccurrence(), NodeXmlLines(child)});
         }
     }
 }
 
-void ReadBandNode(TQVReport *report, const pugi::xml_node &node, TReportBand *band, const TReplaceTokens *tokens)
+void ReadBandNode(TQVReport *report, const pugi::xml_node &node, TReportBand *band, const TReplaceTokens *tokens,
+                  TForeignParts foreign)
 {
-    ReadElementAttributes(node, band->Element());
+    const bool keep = foreign == TForeignParts::Kept;
+    ReadElementAttributes(node, band->Element(), nullptr, foreign, keep ? IsBandElementNode : nullptr);
     ReadElementProperties(band, false, false, true, false);
-    ReadElements(report, FirstElementChild(node), band, tokens, true);
+    ReadElements(report, FirstElementChild(node), band, tokens, true, foreign);
+    // What the section and its band keep as written (the section's other
+    // bands, what no element is) the author is told of.
+    if (keep && SharedRegistry().ReportReadInProgress)
+        for (const TXMLElement *holder : {band->Element(), FindElementByName(ElementTagBand, band->Element())})
+            if (holder && holder->Kept)
+                for (const TKeptParts::TNode &kept : holder->Kept->Nodes)
+                    report->KeptParts << KindOfName(kept.Name);
 }
 
 TReportComponent *ReadElements(TQVReport *report, const pugi::xml_node &first, TReportBand *band,
-                               const TReplaceTokens *tokens, bool siblings)
+                               const TReplaceTokens *tokens, bool siblings, TForeignParts foreign)
 {
     const TReportScroller::TPanPause panOff(report->ScrollBox());
-    return ReadElementsAt(report, first, band, tokens, siblings, QPoint());
+    return ReadElementsAt(report, first, band, tokens, siblings, foreign);
 }
 
 TReportGroup *ReadGroupNode(TQVReport *report, const pugi::xml_node &node, int position)
 {
     auto *group = new TReportGroup;
     report->InsertGroup(position, group);
-    ReadElementAttributes(node, group->Element());
+    ReadElementAttributes(node, group->Element(), nullptr, TForeignParts::Kept, IsGroupSection);
     for (const pugi::xml_node &child : node.children()) {
         const QString name = NodeName(child);
         if (name == ElementTagGroupHeader)
-            ReadBandNode(report, child, group->HeaderBand);
+            ReadBandNode(report, child, group->HeaderBand, nullptr, TForeignParts::Kept);
         else if (name == ElementTagGroupFooter)
-            ReadBandNode(report, child, group->FooterBand);
+            ReadBandNode(report, child, group->FooterBand, nullptr, TForeignParts::Kept);
     }
     group->SetName(group->GetName());
     if (position >= 0)

@@ -63,6 +63,109 @@ QSet<QString> FileKeys(const pugi::xml_node &root)
     return keys;
 }
 
+// The standard bands by their sections' names.
+const QHash<QString, TStandardBand> &StandardSections()
+{
+    static const QHash<QString, TStandardBand> bands = {
+        {QStringLiteral("title"), sbTitle},         {QStringLiteral("pageHeader"), sbPageHeader},
+        {QStringLiteral("columnHeader"), sbColumnHeader}, {QStringLiteral("detail"), sbDetail},
+        {QStringLiteral("columnFooter"), sbColumnFooter}, {QStringLiteral("pageFooter"), sbPageFooter},
+        {QStringLiteral("summary"), sbSummary},     {QStringLiteral("background"), sbBackground}};
+    return bands;
+}
+
+// The report-level lists by their items' names.
+const QHash<QString, int> &ReportLists()
+{
+    static const QHash<QString, int> lists = {
+        {QStringLiteral("parameter"), rkParameter}, {QStringLiteral("queryString"), rkQueryString},
+        {QStringLiteral("field"), rkField},         {QStringLiteral("variable"), rkVariable},
+        {QStringLiteral("style"), rkStyle},         {QStringLiteral("reportFont"), rkStyle}};
+    return lists;
+}
+
+bool IsReportItem(const QString &name)
+{
+    return RowItemNames().contains(name) || FooterItemNames().contains(name) || ClosingItemNames().contains(name);
+}
+
+// The children of a report body read into the report's bands, groups,
+// lists and items rather than into its element.
+bool IsReadByBody(const pugi::xml_node &node)
+{
+    const QString name = LocalName(node);
+    return StandardSections().contains(name) || name == ElementTagGroup || ReportLists().contains(name) ||
+           IsReportItem(name);
+}
+
+// The functions of a component, inside its processing directive when it
+// starts with one.
+std::vector<pugi::xml_node> ComponentFunctions(const pugi::xml_node &root)
+{
+    pugi::xml_node child = root.first_child();
+    while (child && child.type() != pugi::node_element)
+        child = child.next_sibling();
+    if (NodeName(child).toLower() == QLatin1String("qvprocessingdirective") && child.first_child())
+        child = child.first_child();
+    std::vector<pugi::xml_node> functions;
+    for (; child; child = child.next_sibling())
+        if (child.type() == pugi::node_element && NodeName(child).toLower() == QLatin1String("qvfunction"))
+            functions.push_back(child);
+    return functions;
+}
+
+// Whether a child of the GetReportXML function is the one that saves the body.
+bool IsSavedBody(const pugi::xml_node &child)
+{
+    return NodeName(child) == QLatin1String("qvsavecontent") &&
+           NodeAttribute(child, "variable").toLower() == QLatin1String("xmldocument");
+}
+
+pugi::xml_node SavedBody(const pugi::xml_node &content)
+{
+    pugi::xml_node body = content.first_child();
+    while (body && body.type() != pugi::node_element)
+        body = body.next_sibling();
+    return body;
+}
+
+// The report body of a document's root: the root itself, or the body a
+// component's GetReportXML function saves; none when there is none.
+pugi::xml_node ReportBody(const pugi::xml_node &root)
+{
+    if (NodeName(root) == ElementTagJasperReport)
+        return root;
+    for (const pugi::xml_node &function : ComponentFunctions(root)) {
+        if (NodeAttribute(function, "name").toLower() != QLatin1String("getreportxml"))
+            continue;
+        for (const pugi::xml_node &child : function.children())
+            if (IsSavedBody(child))
+                return SavedBody(child);
+        return {};
+    }
+    return {};
+}
+
+// Whether the body is written in the newest form of the vocabulary, whose
+// elements are <element kind="...">.
+bool UsesNewestForm(const pugi::xml_node &body)
+{
+    for (pugi::xml_node node = body.first_child(); node;) {
+        if (node.type() == pugi::node_element && QLatin1StringView(node.name()) == QLatin1StringView("element") &&
+            node.attribute("kind"))
+            return true;
+        // Depth first, without deepening the calls.
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != body && !node.next_sibling())
+            node = node.parent();
+        node = node == body ? pugi::xml_node() : node.next_sibling();
+    }
+    return false;
+}
+
 class TReportBodyReader
 {
 public:
@@ -74,64 +177,43 @@ public:
         registry.OpenElementGroups.clear();
         registry.FileRead.KeysInFile = FileKeys(root);
         registry.FileRead.KeysGiven.clear();
-        ReadElementAttributes(root, m_report->Element());
+        ReadElementAttributes(root, m_report->Element(), nullptr, TForeignParts::Kept, IsReadByBody);
         ReadElementProperties(m_report, false, false, true, false);
-        static const QHash<QString, TStandardBand> bands = {{QStringLiteral("title"), sbTitle},
-                                                            {QStringLiteral("pageHeader"), sbPageHeader},
-                                                            {QStringLiteral("columnHeader"), sbColumnHeader},
-                                                            {QStringLiteral("detail"), sbDetail},
-                                                            {QStringLiteral("columnFooter"), sbColumnFooter},
-                                                            {QStringLiteral("pageFooter"), sbPageFooter},
-                                                            {QStringLiteral("summary"), sbSummary},
-                                                            {QStringLiteral("background"), sbBackground}};
-        static const QHash<QString, int> lists = {
-            {QStringLiteral("parameter"), rkParameter}, {QStringLiteral("queryString"), rkQueryString},
-            {QStringLiteral("field"), rkField},         {QStringLiteral("variable"), rkVariable},
-            {QStringLiteral("style"), rkStyle},         {QStringLiteral("reportFont"), rkStyle}};
-        // Parts of other designers' reports that this one cannot hold.
-        static const QHash<QString, QString> unkept = {
-            {QStringLiteral("lastPageFooter"), QStringLiteral("last-page footer")},
-            {QStringLiteral("subDataset"), QStringLiteral("sub-dataset")}};
+        const QHash<QString, int> &lists = ReportLists();
         // The styles come first, so that every element finds the style it
         // names wherever the file declares it.
         for (const pugi::xml_node &child : root.children())
             if (child.type() == pugi::node_element && lists.value(LocalName(child), -1) == rkStyle)
-                ReadElementAttributes(child, m_report->GetReportElement(rkStyle, m_report->AddReportElement(rkStyle)));
+                ReadElementAttributes(child, m_report->GetReportElement(rkStyle, m_report->AddReportElement(rkStyle)),
+                                      nullptr, TForeignParts::Kept);
         KeepStyleParents();
         for (const pugi::xml_node &child : root.children()) {
             if (child.type() != pugi::node_element)
                 continue;
             const QString name = LocalName(child);
-            if (const auto band = bands.constFind(name); band != bands.constEnd()) {
-                ReadBandNode(m_report, child, m_report->GetStandardBand(*band));
+            if (const auto band = StandardSections().constFind(name); band != StandardSections().constEnd()) {
+                ReadBandNode(m_report, child, m_report->GetStandardBand(*band), nullptr, TForeignParts::Kept);
             } else if (name == ElementTagGroup) {
                 ReadGroupNode(m_report, child, -1);
-            } else if (const auto list = lists.constFind(name); list != lists.constEnd() && *list != rkStyle) {
-                const int index = m_report->AddReportElement(*list);
-                ReadElementAttributes(child, m_report->GetReportElement(*list, index));
-            } else if (RowItemNames().contains(name) || ClosingItemNames().contains(name)) {
+            } else if (const auto list = lists.constFind(name); list != lists.constEnd()) {
+                if (*list != rkStyle)
+                    ReadElementAttributes(child, m_report->GetReportElement(*list, m_report->AddReportElement(*list)),
+                                          nullptr, TForeignParts::Kept);
+            } else if (IsReportItem(name)) {
                 if (std::unique_ptr<TXMLElement> item = CreateElementInstance(name)) {
-                    QStringList unplaced;
-                    ReadElementAttributes(child, item.get(), nullptr, &unplaced);
-                    m_report->UnkeptParts << unplaced;
+                    ReadElementAttributes(child, item.get(), nullptr, TForeignParts::Kept);
                     m_report->RowItems.push_back(std::move(item));
                 }
-            } else if (const auto part = unkept.constFind(name); part != unkept.constEnd()) {
-                m_report->UnkeptParts << *part;
             }
+            if (!IsEditableInReport(name))
+                m_report->KeptParts << KeptPartKind(child);
         }
     }
 
     void ReadComponent(const pugi::xml_node &root)
     {
-        pugi::xml_node child = root.first_child();
-        while (child && child.type() != pugi::node_element)
-            child = child.next_sibling();
-        if (NodeName(child).toLower() == QLatin1String("qvprocessingdirective") && child.first_child())
-            child = child.first_child();
-        for (; child; child = child.next_sibling())
-            if (child.type() == pugi::node_element && NodeName(child).toLower() == QLatin1String("qvfunction"))
-                ReadFunction(child);
+        for (const pugi::xml_node &function : ComponentFunctions(root))
+            ReadFunction(function);
     }
 
     void ReadCharts()
@@ -147,6 +229,19 @@ public:
     }
 
 private:
+    // Whether a child of the body is something the designer edits: a
+    // section, group, list or row item, or a child the report's element
+    // holds an instance of (its properties, imports and templates).
+    bool IsEditableInReport(const QString &name) const
+    {
+        if (StandardSections().contains(name) || name == ElementTagGroup || ReportLists().contains(name) ||
+            RowItemNames().contains(name))
+            return true;
+        const std::vector<TXMLChild> &children = m_report->Element()->Children;
+        return std::any_of(children.begin(), children.end(),
+                           [&name](const TXMLChild &child) { return child.Element && child.Name == name; });
+    }
+
     // In a file with entities that are not read, a style whose parent the
     // report does not define takes nothing from it: the reference is
     // dropped, so that a save never refers to it, and noted for the author.
@@ -207,12 +302,8 @@ private:
                     m_report->WebRoot = NodeAttribute(child, "wwwroot");
                 if (child.attribute("theme"))
                     m_report->Theme = NodeAttribute(child, "theme");
-            } else if (name == QLatin1String("qvsavecontent") &&
-                       NodeAttribute(child, "variable").toLower() == QLatin1String("xmldocument")) {
-                pugi::xml_node body = child.first_child();
-                while (body && body.type() != pugi::node_element)
-                    body = body.next_sibling();
-                if (body)
+            } else if (IsSavedBody(child)) {
+                if (const pugi::xml_node body = SavedBody(child))
                     ReadBody(body);
                 return;
             }
@@ -234,6 +325,7 @@ void ResetReport(TQVReport *report)
     report->ClearReportLists();
     report->ClearUserFunctions();
     report->ElementGroups().clear();
+    report->KeptParts.clear();
     report->UnkeptParts.clear();
     report->RenamedKeys.clear();
     report->RowItems.clear();
@@ -325,6 +417,9 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
     const bool body = NodeName(root) == ElementTagJasperReport;
     if (root && !body && NodeName(root).toLower() != QLatin1String("qvcomponent"))
         throw EInvalidReportFile(TranslateText(QStringLiteral("The file is not a report.")));
+    // Refused before anything is made or emptied.
+    if (root && UsesNewestForm(ReportBody(root)))
+        throw EInvalidReportFile(NewestFormMessage());
     const TInspectorFillHold fillOnce;
     // A report made here goes again when the file cannot be read.
     std::unique_ptr<TQVReport> made;
@@ -387,16 +482,47 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
     return report;
 }
 
+namespace {
+
+// Each kind of the parts, in the order of its first part, with how many
+// parts it has.
+std::vector<std::pair<QString, int>> CountedKinds(const QStringList &parts)
+{
+    std::vector<std::pair<QString, int>> kinds;
+    for (const QString &part : parts) {
+        const auto known = std::find_if(kinds.begin(), kinds.end(), [&part](const auto &kind) { return kind.first == part; });
+        if (known == kinds.end())
+            kinds.emplace_back(part, 1);
+        else
+            ++known->second;
+    }
+    return kinds;
+}
+
+} // namespace
+
+QString NewestFormMessage()
+{
+    return TranslateText(QStringLiteral("This report is written in the newest form of the report vocabulary, whose "
+                                        "elements are written as <element kind=\"...\">. The designer reads reports "
+                                        "of the earlier form only: the file is left as it is."));
+}
+
+QString KeptPartsMessage(const QStringList &parts)
+{
+    QStringList counted;
+    for (const auto &[kind, count] : CountedKinds(parts))
+        counted << QString::number(count) + u' ' + TranslateText(count == 1 ? kind : kind + u's');
+    return FormatText(TranslateText(QStringLiteral("kept as written, not editable here: %s")),
+                      {counted.join(QStringLiteral(", "))});
+}
+
 QString UnkeptPartsMessage(const QStringList &parts)
 {
-    QStringList kinds;
-    for (const QString &part : parts)
-        if (!kinds.contains(part))
-            kinds << part;
     QString lines;
-    for (const QString &kind : kinds)
-        lines += QStringLiteral("\n") + FormatText(TranslateText(QStringLiteral("%s: %d")),
-                                                   {TranslateText(kind), QString::number(parts.count(kind))});
+    for (const auto &[kind, count] : CountedKinds(parts))
+        lines += QStringLiteral("\n") +
+                 FormatText(TranslateText(QStringLiteral("%s: %d")), {TranslateText(kind), QString::number(count)});
     return TranslateText(QStringLiteral("This report holds parts that the designer cannot keep. Saving the report "
                                         "leaves them out:")) +
            lines;
@@ -444,14 +570,21 @@ TQVReport *OpenReportFile(TXMLDocument &document, const QString &fileName, TComp
 {
     report = OpenReport(
         document, [&] { return LoadReportDocument(document, fileName, fromMemory); }, fileName, owner, report);
-    QStringList messages;
-    if (!report->UnkeptParts.isEmpty())
-        messages << UnkeptPartsMessage(report->UnkeptParts);
-    if (!report->RenamedKeys.isEmpty())
-        messages << RenamedKeysMessage(report->RenamedKeys);
-    if (!messages.isEmpty())
-        ShowWarningBox(messages.join(QStringLiteral("\n\n")));
+    if (const QString message = ReportOpenMessage(*report); !message.isEmpty())
+        ShowWarningBox(message);
     return report;
+}
+
+QString ReportOpenMessage(const TQVReport &report)
+{
+    QStringList messages;
+    if (!report.KeptParts.isEmpty())
+        messages << KeptPartsMessage(report.KeptParts);
+    if (!report.UnkeptParts.isEmpty())
+        messages << UnkeptPartsMessage(report.UnkeptParts);
+    if (!report.RenamedKeys.isEmpty())
+        messages << RenamedKeysMessage(report.RenamedKeys);
+    return messages.join(QStringLiteral("\n\n"));
 }
 
 TQVReport *OpenReportBytes(TXMLDocument &document, const QByteArray &bytes, TComponent *owner, TQVReport *report)

@@ -62,8 +62,9 @@ void LoadXmlWithoutDoctype(TXMLDocument &document, const QString &errorMessage);
 // Builds the report from the active document: the given report is emptied
 // and refilled, else a new one is made with the owner. The file name, when
 // given, becomes the report's. A root that is neither "jasperReport" nor a
-// component raises EInvalidReportFile; a document without root gives the
-// blank layout.
+// component, and a body of the newest form of the vocabulary, raise
+// EInvalidReportFile before anything changes; a document without root gives
+// the blank layout.
 TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *report, const QString &fileName);
 
 // The open sequence: load, activate (cutting the declaration when the text
@@ -79,6 +80,20 @@ TQVReport *OpenReportFile(TXMLDocument &document, const QString &fileName, TComp
 // parts that cannot be kept.
 TQVReport *OpenReportBytes(TXMLDocument &document, const QByteArray &bytes, TComponent *owner, TQVReport *report);
 
+// Why a report of the newest form of the vocabulary (elements written as
+// <element kind="...">) is refused when it opens.
+QString NewestFormMessage();
+
+// What the author is told a part the designer keeps as written is, by its
+// node: "crosstab", "pie chart", "table component", "barcode",
+// "sub-dataset", "last-page footer".
+QString KeptPartKind(const pugi::xml_node &node);
+// The same by a node's name alone ("gadget", "band").
+QString KindOfName(const QString &name);
+// The note that names each kind of part the designer keeps as written but
+// cannot edit, with how many of it the file held: "kept as written, not
+// editable here: 1 table component, 2 barcodes".
+QString KeptPartsMessage(const QStringList &parts);
 // The warning that names each kind of part the designer cannot keep and
 // how many of it the file held.
 QString UnkeptPartsMessage(const QStringList &parts);
@@ -91,19 +106,41 @@ inline QString UndefinedStyleReference()
 // The warning that lists the keys a file held more than once, each with the
 // key it was renamed to after an arrow.
 QString RenamedKeysMessage(const QStringList &renames);
+// What the author is told once a report's file is open: the parts it keeps
+// as written, those it cannot keep and the keys it renamed; empty when
+// there is nothing to tell.
+QString ReportOpenMessage(const TQVReport &report);
 
 // Reads the report file into the report, which is emptied first; false when
 // the file cannot be read or is no report. An open report of that file
 // name is read as it stands in memory.
 bool ReadReportFileInto(TQVReport *report, const QString &fileName);
 
+// What a reading does with what the designer has no place for: the
+// attributes and nodes of another tool, its components, crosstabs, frames
+// and the charts the engine draws. A report's file, an undo record and the
+// clipboard keep them as written, to be written back where they stood; a
+// wizard's template, which holds the wizard's own settings beside the
+// vocabulary, leaves them out.
+enum class TForeignParts
+{
+    LeftOut,
+    Kept
+};
+
+// Whether a node is one the caller reads into a place of its own (a band's
+// elements, a report's sections and lists), which a reading that keeps
+// foreign parts neither places nor keeps.
+using TReadElsewhere = bool (*)(const pugi::xml_node &node);
+
 // The node's attributes, text and children copied into the element; with a
 // parameter list, subreportParameter children are appended to it. Each node
-// of a child that may repeat is kept, in the nodes' order. The names of the
-// nodes, at any depth, that the element has no place for are appended to
-// `unplaced` when given.
+// of a child that may repeat is kept, in the nodes' order. With foreign
+// parts kept, what the element has no place for (and what its definition
+// keeps as written) is kept in it as written (TXMLElement::Kept), except
+// the nodes, at any depth, that readElsewhere names.
 void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TReportElementList *parameters = nullptr,
-                           QStringList *unplaced = nullptr);
+                           TForeignParts foreign = TForeignParts::LeftOut, TReadElsewhere readElsewhere = nullptr);
 
 // The texts the wizard's templates put in place of their tokens.
 struct TReplaceTokens
@@ -113,17 +150,24 @@ struct TReplaceTokens
     QString PageFooter;
 };
 
-// Reads a band section and its elements into the band.
+// Reads a band section and its elements into the band. With foreign parts
+// kept, the elements are those of the section's first band; the section's
+// other bands stay in it as written.
 void ReadBandNode(TQVReport *report, const pugi::xml_node &node, TReportBand *band,
-                  const TReplaceTokens *tokens = nullptr);
+                  const TReplaceTokens *tokens = nullptr, TForeignParts foreign = TForeignParts::LeftOut);
 
 // Creates the elements of the node (and, with siblings, of its following
 // element siblings) on the band, descending into wrappers; returns the last
-// element created.
+// element created. With foreign parts kept, a part of another tool that
+// stands as an element (a component, crosstab, chart the engine draws,
+// frame) becomes a TReportKeptElement, the elements of a frame stand on the
+// band and keep their frame, and nothing else is descended into.
 TReportComponent *ReadElements(TQVReport *report, const pugi::xml_node &first, TReportBand *band,
-                               const TReplaceTokens *tokens, bool siblings);
+                               const TReplaceTokens *tokens, bool siblings,
+                               TForeignParts foreign = TForeignParts::LeftOut);
 
-// Inserts a group at the position (-1 appends) and reads it from the node.
+// Inserts a group at the position (-1 appends) and reads it from the node,
+// keeping foreign parts.
 TReportGroup *ReadGroupNode(TQVReport *report, const pugi::xml_node &node, int position);
 
 // A text as the writer protected it, back in its own form: the blank

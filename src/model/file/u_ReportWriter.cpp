@@ -10,6 +10,10 @@
 #include "u_Text.h"
 #include "u_XmlText.h"
 
+#include <QHash>
+#include <QPoint>
+#include <QSet>
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -31,6 +35,82 @@ bool HasChildInstances(const TXMLElement *element)
     return std::any_of(element->Children.begin(), element->Children.end(),
                        [](const TXMLChild &child) { return child.Element != nullptr; });
 }
+
+bool HasKeptNodes(const TXMLElement *element)
+{
+    return element->Kept && !element->Kept->Nodes.empty();
+}
+
+bool HasKeptParts(const TXMLElement *element)
+{
+    return element->Kept && (!element->Kept->Nodes.empty() || !element->Kept->Attributes.empty());
+}
+
+// Writes the nodes an element keeps as written, each where it stood among
+// the element's children: before the first, or after the child it
+// followed. Told the children in order, it writes each node once.
+class TKeptNodeWriter
+{
+public:
+    // Silent, it only notes the nodes it passes, until Resume.
+    TKeptNodeWriter(const TXMLElement *element, QStringList &lines, int depth, bool silent = false)
+        : m_kept(element->Kept.get()), m_lines(lines), m_depth(depth), m_silent(silent)
+    {
+        if (m_kept)
+            m_written.assign(m_kept->Nodes.size(), false);
+        WriteAfter(QString(), 0);
+    }
+
+    void Resume() { m_silent = false; }
+
+    // The next child, of that name, was written (or left out).
+    void ChildDone(const QString &name)
+    {
+        if (!m_kept)
+            return;
+        int &occurrence = m_occurrences[name];
+        WriteAfter(name, occurrence++);
+    }
+
+    // The nodes not written yet: those whose child is gone, or which follow
+    // a child written open, whose content the caller adds.
+    void WriteRest()
+    {
+        for (size_t i = 0; m_kept && i < m_kept->Nodes.size(); ++i)
+            Write(i);
+    }
+
+    bool WroteAny() const { return m_wroteAny; }
+
+private:
+    void WriteAfter(const QString &name, int occurrence)
+    {
+        for (size_t i = 0; m_kept && i < m_kept->Nodes.size(); ++i)
+            if (m_kept->Nodes[i].AfterName == name && m_kept->Nodes[i].AfterOccurrence == occurrence)
+                Write(i);
+    }
+
+    void Write(size_t index)
+    {
+        if (m_written[index])
+            return;
+        m_written[index] = true;
+        if (m_silent)
+            return;
+        m_wroteAny = true;
+        const QString indent = Indent(m_depth);
+        for (const QString &line : m_kept->Nodes[index].Lines)
+            m_lines << indent + line;
+    }
+
+    const TKeptParts *m_kept;
+    QStringList &m_lines;
+    const int m_depth;
+    bool m_silent;
+    std::vector<bool> m_written;
+    QHash<QString, int> m_occurrences;
+    bool m_wroteAny = false;
+};
 
 bool HasTextValue(const TXMLElement *element)
 {
@@ -196,8 +276,8 @@ void AppendAttributeText(QString &opening, const TXMLElement *element, const TXM
 // drew.
 bool IsBlankTree(const TXMLElement *element)
 {
-    if (element->Attributes.empty() || HasTextValue(element) || element->Name == QLatin1StringView("style") ||
-        element->Name == QLatin1StringView("font"))
+    if (element->Attributes.empty() || HasTextValue(element) || HasKeptParts(element) ||
+        element->Name == QLatin1StringView("style") || element->Name == QLatin1StringView("font"))
         return false;
     for (const auto &attribute : element->Attributes)
         if (!attribute->Value.isEmpty() || !attribute->DefaultValue().isEmpty())
@@ -205,7 +285,8 @@ bool IsBlankTree(const TXMLElement *element)
     return std::all_of(element->Children.begin(), element->Children.end(), [](const TXMLChild &child) {
         const TXMLElement *inner = child.Element.get();
         return !inner || IsBlankTree(inner) ||
-               (inner->Attributes.empty() && !HasChildInstances(inner) && !HasTextValue(inner));
+               (inner->Attributes.empty() && !HasChildInstances(inner) && !HasTextValue(inner) &&
+                !HasKeptParts(inner));
     });
 }
 
@@ -214,7 +295,7 @@ bool IsBlankTree(const TXMLElement *element)
 // a place the file left empty: nothing is written for it.
 bool HoldsNothing(const TXMLElement *element)
 {
-    if (HasTextValue(element))
+    if (HasTextValue(element) || HasKeptParts(element))
         return false;
     for (const auto &attribute : element->Attributes)
         if (!attribute->Value.isEmpty() && attribute->Value != attribute->DefaultValue())
@@ -283,6 +364,27 @@ private:
 bool WriteTree(QStringList &lines, TXMLElement *element, int depth, TReportComponent *control,
                const TWriteStyles &styles, bool closeTag);
 
+// An element written open writes its band child open as well: the band's
+// elements follow.
+bool IsWrittenOpen(const TXMLChild &child, bool closeTag)
+{
+    return !closeTag && child.Name == ElementTagBand;
+}
+
+// The nodes a section keeps after its band, and those whose child is gone:
+// written once the band with its elements is closed.
+void WriteKeptTail(QStringList &lines, const TXMLElement *element, int depth)
+{
+    TKeptNodeWriter kept(element, lines, depth, true);
+    for (const TXMLChild &child : element->Children) {
+        if (IsWrittenOpen(child, false))
+            break;
+        kept.ChildDone(child.Name);
+    }
+    kept.Resume();
+    kept.WriteRest();
+}
+
 // A dynamic area: the server repeats its element for every column of the
 // query, side by side. The element's position, width and colours are set
 // for the loop only; the model keeps its own values.
@@ -342,6 +444,17 @@ QStringList ElementGroupMembers(const QString &entry)
     return names;
 }
 
+// An element's place in its band's XML, as the report element's x and y.
+QPoint XmlPosition(const TReportComponent *element)
+{
+    const TXMLElement *reportElement = FindElementByName(QStringLiteral("reportElement"), element->Element());
+    return {OwnAttributeValue(reportElement, QStringLiteral("x")).toInt(),
+            OwnAttributeValue(reportElement, QStringLiteral("y")).toInt()};
+}
+
+// Writes a band's elements: each element group around its members, each
+// frame of the band around the elements that stand in it, placed from the
+// frame's corner, and every element once.
 class TElementGroupWriter
 {
 public:
@@ -349,20 +462,61 @@ public:
         : m_lines(lines), m_elements(band->Elements()),
           m_table(band->Report() ? band->Report()->ElementGroups() : QStringList())
     {
+        QHash<QString, TReportComponent *> frames;
+        for (TReportComponent *element : m_elements)
+            if (element->GetTagName() == ElementTagFrame)
+                frames.insert(element->Name(), element);
+        for (TReportComponent *element : m_elements)
+            if (TReportComponent *frame = frames.value(element->FrameName()); frame && frame != element) {
+                m_frameOf.insert(element, frame);
+                m_members[frame].push_back(element);
+            }
     }
 
     // The band's elements, in their order.
     const std::vector<TReportComponent *> &Elements() const { return m_elements; }
 
-    void WriteElement(TReportComponent *element, int depth)
+    // The element where the band holds it: one inside a frame of the band
+    // comes with its frame.
+    void WriteTopLevel(TReportComponent *element, int depth)
     {
-        if (element->ElementGroupId() == -1)
-            WriteElementXml(m_lines, element->Element(), depth, element, true);
-        else
-            WriteGroup(element->ElementGroupId(), depth);
+        if (!m_frameOf.contains(element))
+            WriteElement(element, depth, std::nullopt);
     }
 
 private:
+    // `origin`: the corner of the frame the element is written in.
+    void WriteElement(TReportComponent *element, int depth, std::optional<QPoint> origin)
+    {
+        if (element->ElementGroupId() == -1)
+            WriteOne(element, depth, origin);
+        else
+            WriteGroup(element->ElementGroupId(), depth, origin);
+    }
+
+    void WriteOne(TReportComponent *element, int depth, std::optional<QPoint> origin)
+    {
+        if (m_done.contains(element))
+            return;
+        m_done.insert(element);
+        const QPoint position = XmlPosition(element);
+        TTemporaryValues relative;
+        if (origin) {
+            TXMLElement *reportElement = FindElementByName(QStringLiteral("reportElement"), element->Element());
+            relative.Set(OwnAttribute(reportElement, QStringLiteral("x")), QString::number(position.x() - origin->x()));
+            relative.Set(OwnAttribute(reportElement, QStringLiteral("y")), QString::number(position.y() - origin->y()));
+        }
+        const auto members = m_members.constFind(element);
+        if (members == m_members.constEnd()) {
+            WriteElementXml(m_lines, element->Element(), depth, element, true);
+            return;
+        }
+        WriteElementXml(m_lines, element->Element(), depth, element, false);
+        for (TReportComponent *member : *members)
+            WriteElement(member, depth + 1, position);
+        WriteEndTag(m_lines, element->Element(), depth);
+    }
+
     bool Written(int id) const { return std::find(m_written.begin(), m_written.end(), id) != m_written.end(); }
 
     QStringList Members(int id) const
@@ -380,7 +534,7 @@ private:
         return -1;
     }
 
-    void WriteGroup(int id, int depth)
+    void WriteGroup(int id, int depth, std::optional<QPoint> origin)
     {
         if (Written(id))
             return;
@@ -392,9 +546,9 @@ private:
                 continue;
             const int inner = InnerGroup(element->Name(), id);
             if (inner >= 0)
-                WriteGroup(inner, depth + 1);
+                WriteGroup(inner, depth + 1, origin);
             else if (!Written(element->ElementGroupId()))
-                WriteElementXml(m_lines, element->Element(), depth + 1, element, true);
+                WriteOne(element, depth + 1, origin);
         }
         m_lines << indent + QStringLiteral("</elementGroup>");
         m_written.push_back(id);
@@ -404,6 +558,9 @@ private:
     const std::vector<TReportComponent *> m_elements;
     const QStringList m_table;
     std::vector<int> m_written;
+    QHash<const TReportComponent *, TReportComponent *> m_frameOf;
+    QHash<const TReportComponent *, std::vector<TReportComponent *>> m_members;
+    QSet<const TReportComponent *> m_done;
 };
 
 } // namespace
@@ -436,8 +593,8 @@ bool WriteTree(QStringList &lines, TXMLElement *element, int depth, TReportCompo
         WriteAdHocLoop(lines, element, depth, control, styles, closeTag);
         return false;
     }
-    const bool hasChildren = HasChildInstances(element);
-    if (element->Attributes.empty() && !hasChildren && !HasTextValue(element))
+    const bool hasChildren = HasChildInstances(element) || HasKeptNodes(element);
+    if (element->Attributes.empty() && !hasChildren && !HasTextValue(element) && !HasKeptParts(element))
         return false;
     if (TReportSubReport *subreport = ParametersOf(element, control)) {
         for (const auto &parameter : subreport->Parameters)
@@ -455,6 +612,9 @@ bool WriteTree(QStringList &lines, TXMLElement *element, int depth, TReportCompo
     const qsizetype start = opening.size();
     for (const auto &attribute : element->Attributes)
         AppendAttributeText(opening, element, *attribute, styles);
+    if (element->Kept)
+        for (const TKeptParts::TAttribute &attribute : element->Kept->Attributes)
+            AppendAttribute(opening, attribute.Name, attribute.Value);
     // Nothing to write: the parent closes as if it had no such child.
     if (opening.size() == start && !hasChildren && !HasTextValue(element))
         return false;
@@ -477,10 +637,22 @@ bool WriteTree(QStringList &lines, TXMLElement *element, int depth, TReportCompo
                      QStringLiteral("]]>");
         wroteContent = true;
     }
-    for (const TXMLChild &child : element->Children)
+    // A child written open (a section's band) is followed by its content,
+    // which the caller adds: the nodes kept after it follow that content.
+    TKeptNodeWriter kept(element, lines, depth + 1);
+    bool afterOpenChild = false;
+    for (const TXMLChild &child : element->Children) {
+        const bool open = IsWrittenOpen(child, closeTag);
         if (child.Element && !IsEmptyPlace(child, control) &&
-            WriteTree(lines, child.Element.get(), depth + 1, control, styles, closeTag || child.Name != ElementTagBand))
+            WriteTree(lines, child.Element.get(), depth + 1, control, styles, !open))
             wroteContent = true;
+        afterOpenChild = afterOpenChild || open;
+        if (!afterOpenChild)
+            kept.ChildDone(child.Name);
+    }
+    if (!afterOpenChild)
+        kept.WriteRest();
+    wroteContent = wroteContent || kept.WroteAny();
 
     if (!empty && closeTag) {
         if (wroteContent) {
@@ -515,10 +687,11 @@ void WriteSection(QStringList &lines, TReportBand *band, int depth, bool withEle
     if (withElements) {
         TElementGroupWriter groups(lines, band);
         for (TReportComponent *element : groups.Elements())
-            groups.WriteElement(element, depth + 2);
+            groups.WriteTopLevel(element, depth + 2);
     }
     if (const TXMLElement *bandElement = FindElementByName(ElementTagBand, section))
         WriteEndTag(lines, bandElement, depth + 1);
+    WriteKeptTail(lines, section, depth + 1);
     WriteEndTag(lines, section, depth);
 }
 
@@ -569,8 +742,11 @@ void WriteReportBody(QStringList &lines, TQVReport *report)
         WriteBandXml(lines, group->FooterBand, reportDepth + 2);
         WriteEndTag(lines, group->Element(), reportDepth + 1);
     }
-    for (int number = sbBackground; number <= sbSummary; ++number)
+    for (int number = sbBackground; number <= sbSummary; ++number) {
+        if (number == sbSummary)
+            WriteRowItems(lines, report, FooterItemNames(), reportDepth + 1);
         WriteBandXml(lines, report->GetStandardBand(number), reportDepth + 1);
+    }
     WriteRowItems(lines, report, ClosingItemNames(), reportDepth + 1);
     WriteEndTag(lines, report->Element(), reportDepth);
 }

@@ -23,29 +23,24 @@ constexpr TCharacterEscape kAttributeEscapes[] = {
     {u'\r', QLatin1StringView("&#13;")}, {u'\n', QLatin1StringView("&#10;")},
 };
 
-void AppendNode(QString &out, const pugi::xml_node &node)
+// "<name" and the element's attributes in document order.
+void AppendStartTag(QString &out, const pugi::xml_node &node)
+{
+    out += u'<' + XmlString(node.name());
+    for (const pugi::xml_attribute &attribute : node.attributes())
+        out += u' ' + XmlString(attribute.name()) + QLatin1StringView("=\"") +
+               EscapeXmlAttribute(XmlString(attribute.value())) + u'"';
+}
+
+void AppendEndTag(QString &out, const pugi::xml_node &node)
+{
+    out += QLatin1StringView("</") + XmlString(node.name()) + u'>';
+}
+
+// The text of a node that is not an element: written as it stands.
+void AppendLeaf(QString &out, const pugi::xml_node &node)
 {
     switch (node.type()) {
-    case pugi::node_document:
-        for (const pugi::xml_node &child : node.children())
-            AppendNode(out, child);
-        break;
-    case pugi::node_element: {
-        const QString name = XmlString(node.name());
-        out += u'<' + name;
-        for (const pugi::xml_attribute &attribute : node.attributes())
-            out += u' ' + XmlString(attribute.name()) + QLatin1StringView("=\"") +
-                   EscapeXmlAttribute(XmlString(attribute.value())) + u'"';
-        if (!node.first_child()) {
-            out += QLatin1StringView("/>");
-            break;
-        }
-        out += u'>';
-        for (const pugi::xml_node &child : node.children())
-            AppendNode(out, child);
-        out += QLatin1StringView("</") + name + u'>';
-        break;
-    }
     case pugi::node_pcdata:
         out += EscapeCharacters(XmlString(node.value()), kTextEscapes);
         break;
@@ -63,6 +58,77 @@ void AppendNode(QString &out, const pugi::xml_node &node)
         break;
     default: // declarations and document types belong to the document, not to an element
         break;
+    }
+}
+
+// From the node, the next node of a depth-first walk of `top`'s tree
+// without going into the node's children; `leave` is told each element the
+// walk climbs out of. None at the end of the tree.
+template <class TLeave> pugi::xml_node NextOutside(pugi::xml_node node, const pugi::xml_node &top, TLeave leave)
+{
+    while (node != top && !node.next_sibling()) {
+        node = node.parent();
+        leave(node);
+    }
+    return node == top ? pugi::xml_node() : node.next_sibling();
+}
+
+// The node and its tree, depth first without deepening the calls: a file's
+// nodes may nest as deep as it likes.
+void AppendNode(QString &out, const pugi::xml_node &top)
+{
+    const auto close = [&out](const pugi::xml_node &element) {
+        if (element.type() == pugi::node_element)
+            AppendEndTag(out, element);
+    };
+    for (pugi::xml_node node = top; node;) {
+        if (node.type() == pugi::node_element) {
+            AppendStartTag(out, node);
+            out += node.first_child() ? QLatin1StringView(">") : QLatin1StringView("/>");
+        } else {
+            AppendLeaf(out, node);
+        }
+        const bool inside = (node.type() == pugi::node_element || node.type() == pugi::node_document) &&
+                            node.first_child();
+        node = inside ? node.first_child() : NextOutside(node, top, close);
+    }
+}
+
+bool IsText(const pugi::xml_node &node)
+{
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// An element whose content holds elements and no text stands on lines of
+// its own.
+bool HasOwnLines(const pugi::xml_node &node)
+{
+    return node.type() == pugi::node_element && node.first_child() && std::none_of(node.begin(), node.end(), IsText);
+}
+
+void AppendNodeLines(QStringList &lines, const pugi::xml_node &top)
+{
+    // Below this depth a node stands on one line: its indentation would grow
+    // with the square of a deep file's depth.
+    constexpr int indentedDepth = 32;
+    int depth = 0;
+    const auto close = [&lines, &depth](const pugi::xml_node &element) {
+        QString line(--depth, u'\t');
+        AppendEndTag(line, element);
+        lines << line;
+    };
+    for (pugi::xml_node node = top; node;) {
+        QString line(depth, u'\t');
+        if (depth < indentedDepth && HasOwnLines(node)) {
+            AppendStartTag(line, node);
+            lines << line + u'>';
+            ++depth;
+            node = node.first_child();
+            continue;
+        }
+        AppendNode(line, node);
+        lines << line;
+        node = NextOutside(node, top, close);
     }
 }
 
@@ -148,6 +214,13 @@ QString NodeXmlText(const pugi::xml_node &node)
     QString out;
     AppendNode(out, node);
     return out;
+}
+
+QStringList NodeXmlLines(const pugi::xml_node &node)
+{
+    QStringList lines;
+    AppendNodeLines(lines, node);
+    return lines;
 }
 
 } // namespace qv

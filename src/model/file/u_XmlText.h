@@ -5,6 +5,7 @@
 
 #include <QLatin1StringView>
 #include <QString>
+#include <QStringList>
 #include <span>
 
 namespace pugi {
@@ -46,5 +47,11 @@ QString NodeAttribute(const pugi::xml_node &node, const char *name);
 // attribute values escaped as above, CDATA sections, comments and
 // processing instructions verbatim; nothing indented.
 QString NodeXmlText(const pugi::xml_node &node);
+// The node in the same form as the writer's lines, the node itself without
+// indentation: an element whose content holds no text opens and closes on
+// lines of its own, each child one tab deeper; any other node, and any node
+// 32 levels down, stands on one line. No line starts with text, so that
+// joining the lines without their indentation gives NodeXmlText.
+QStringList NodeXmlLines(const pugi::xml_node &node);
 
 } // namespace qv

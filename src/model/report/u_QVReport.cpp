@@ -39,6 +39,12 @@ const QStringList &RowItemNames()
     return names;
 }
 
+const QStringList &FooterItemNames()
+{
+    static const QStringList names = {QStringLiteral("lastPageFooter")};
+    return names;
+}
+
 const QStringList &ClosingItemNames()
 {
     static const QStringList names = {QStringLiteral("noData")};

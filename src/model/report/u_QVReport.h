@@ -321,6 +321,9 @@ public:
     // The theme name the wizard gave the report (its theme file's base name).
     QString Theme;
     TWizardSettings WizardSettings;
+    // The parts of the file last read that the designer keeps as written
+    // but cannot edit (one entry per part, its kind as the author is told).
+    QStringList KeptParts;
     // The parts of the file last read that the designer cannot hold (one
     // entry per part, named as the author is told); a save drops them.
     QStringList UnkeptParts;
@@ -328,8 +331,8 @@ public:
     // it was renamed to after an arrow.
     QStringList RenamedKeys;
     // Report-level items the designer keeps as the file gives them without
-    // editing them: the sort fields and the filter of the report's rows, and
-    // the band shown when there is no data.
+    // editing them: the sort fields and the filter of the report's rows, the
+    // footer of the last page and the band shown when there is no data.
     TReportElementList RowItems;
 
     // ---- the frame ----
@@ -479,6 +482,10 @@ private:
 // The tags of the report's row items, in the order a file holds them: the
 // sort fields, then the filter.
 const QStringList &RowItemNames();
+// The tags of the report-level items a file holds between its page footer
+// and its summary, which the report keeps as the file gives them: the
+// footer of the last page.
+const QStringList &FooterItemNames();
 // The tags of the report-level items a file holds after its bands, which the
 // report keeps as the file gives them: the band shown when there is no data.
 const QStringList &ClosingItemNames();

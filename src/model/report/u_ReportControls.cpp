@@ -305,6 +305,37 @@ void TReportGraph::ClearSeries()
     ChartSubType.clear();
 }
 
+TReportKeptElement::TReportKeptElement(TComponent *owner, QWidget *parent) : TReportComponent(owner, parent)
+{
+    SetBounds(Left(), Top(), 100, 40);
+    SetSurfaceType(stBrushOpaque);
+    SetShape(gstRectangle);
+    SetPattern(Qt::BDiagPattern);
+    SetBackColor(0x00F4F4F4);
+    SetForeColor(0x00DCDCDC);
+    SetOutlineStyle(Qt::DashLine);
+    SetOutlineColor(clGray);
+    SetFontColor(0x00505050);
+    // The name stands in the corner: a frame's elements cover its middle.
+    SetCaptionDefaults(*this);
+    SetUseLineSettings(false);
+    SetVerticalAlignment(vaTop);
+    SetCaptionSpacingLR(3);
+    SetCaptionSpacingTB(2);
+}
+
+QString TReportKeptElement::ElementTag() const
+{
+    return GetTagName();
+}
+
+void TReportKeptElement::Keep(std::unique_ptr<TXMLElement> element, const QString &kind)
+{
+    AdoptElement(std::move(element));
+    m_kind = kind;
+    SetCaption(kind);
+}
+
 // ---- factory and lookups ----
 
 TReportComponent *CreateReportElementForTag(const QString &tag, TComponent *owner, QWidget *parent)

@@ -64,6 +64,12 @@ public:
     int ElementGroupId() const { return m_elementGroupId; }
     void SetElementGroupId(int value) { m_elementGroupId = value; }
 
+    // The frame of the band the element stands in, by name; empty for none.
+    // The element keeps its place on the band; a save writes it inside the
+    // frame, placed from the frame's corner.
+    QString FrameName() const { return m_frameName; }
+    void SetFrameName(const QString &name) { m_frameName = name; }
+
     bool Locked() const { return m_locked; }
     void SetLockedFlag(bool value) { m_locked = value; }
     // Sets the flag and writes the element's properties into its XML.
@@ -85,6 +91,8 @@ protected:
     virtual bool TakesDefaultStyle() const { return true; }
     // What the class adds to its freshly bound XML element.
     virtual void ElementBound() {}
+    // The element's XML becomes this one.
+    void AdoptElement(std::unique_ptr<TXMLElement> element) { m_element = std::move(element); }
 
 private:
     // kind is the handle's TStretchHandleMouseEvent; false when the event is
@@ -94,6 +102,7 @@ private:
     std::unique_ptr<TXMLElement> m_element;
     QString m_styleName;
     QString m_pdfFontName;
+    QString m_frameName;
     int m_elementGroupId = -1;
     bool m_locked = false;
     // The press selected this element: its moves and its release go on to
@@ -273,6 +282,32 @@ protected:
 
 private:
     bool m_pictureStale = false;
+};
+
+// What another tool placed on a band that the designer cannot edit: a
+// component (list, table, barcode, any other), a crosstab, a chart the
+// engine draws itself, a generic element, a frame's own settings. Its XML is
+// kept as written; only its place and size change, as its report element's
+// x, y, width and height. It shows as a box named by its kind, and is
+// selected, moved, copied and deleted as a whole.
+class TReportKeptElement : public TReportComponent
+{
+    Q_OBJECT
+
+public:
+    TReportKeptElement(TComponent *owner, QWidget *parent);
+    // The kept XML's name; empty until it is kept.
+    QString ElementTag() const override;
+
+    // Takes the part's XML and the name of its kind ("table component").
+    void Keep(std::unique_ptr<TXMLElement> element, const QString &kind);
+    QString Kind() const { return m_kind; }
+
+protected:
+    bool TakesDefaultStyle() const override { return false; }
+
+private:
+    QString m_kind;
 };
 
 // Constructs an element of class T on `parent`, owned by `owner`, and

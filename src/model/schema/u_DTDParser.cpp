@@ -203,7 +203,9 @@ QString ExpandInnerGroups(QString model)
 
 void ReadContentModel(TXMLElement &element, const QString &contentModel)
 {
-    if (contentModel == QLatin1String("EMPTY"))
+    if (contentModel == QLatin1String("ANY"))
+        element.KeptAsWritten = true;
+    if (contentModel == QLatin1String("EMPTY") || element.KeptAsWritten)
         return;
     const QString model = Trim(contentModel.mid(1, contentModel.size() - 2));
     if (model == QLatin1String("#PCDATA")) {
@@ -315,7 +317,7 @@ void ExpandOnPath(TXMLElement &element, TExpansion &expansion)
     expansion.Path << element.Name;
     for (TXMLChild &child : element.Children) {
         const TXMLElement *definition = FindElementDefinition(expansion.Registry, child.Name);
-        if (!definition || ContainsName(expansion.Path, child.Name))
+        if (!definition || definition->KeptAsWritten || ContainsName(expansion.Path, child.Name))
             continue;
         if (++expansion.Instances > DtdMaxInstances)
             throw EDTDException(
@@ -339,6 +341,7 @@ bool CopyValuesByPosition(const TXMLElement &source, TXMLElement &target)
         target.Attributes[i]->Value = source.Attributes[i]->Value;
     }
     target.Text = source.Text;
+    target.Kept = source.Kept ? std::make_unique<TKeptParts>(*source.Kept) : nullptr;
     for (size_t i = 0; i < source.Children.size(); ++i) {
         if (i >= target.Children.size() || !source.Children[i].Element || !target.Children[i].Element)
             return false;
@@ -724,7 +727,10 @@ std::unique_ptr<TXMLElement> CloneElement(const TXMLElement *source, const QStri
         return nullptr;
     auto clone = std::make_unique<TXMLElement>(source->Name);
     clone->HasText = source->HasText;
+    clone->KeptAsWritten = source->KeptAsWritten;
     clone->Text = source->Text;
+    if (source->Kept)
+        clone->Kept = std::make_unique<TKeptParts>(*source->Kept);
     clone->Attributes.reserve(source->Attributes.size());
     for (const auto &attribute : source->Attributes)
         clone->Attributes.push_back(std::make_unique<TXMLAttribute>(*attribute));

@@ -6,7 +6,9 @@
 //
 // The reader understands the subset of DTD syntax the shipped file uses:
 // ELEMENT declarations with one level of groups, ATTLIST declarations with
-// one-word defaults, and the default keyword "#FINAL <value>".
+// one-word defaults, and the default keyword "#FINAL <value>". An element
+// declared with content ANY is one the designer keeps as written: it gets no
+// instances, and a file's node of it stays in its parent as TKeptParts.
 
 #include "u_Exception.h"
 
@@ -96,6 +98,31 @@ struct TXMLChild
     std::unique_ptr<TXMLElement> Element;
 };
 
+// What a file gave an element instance that its definition has no place
+// for, kept as written so that a save writes it back where it stood: the
+// attributes in their order, and each node as the writer's lines (one tab
+// deeper per level, the node itself at none) after the child it followed.
+struct TKeptParts
+{
+    struct TAttribute
+    {
+        QString Name;
+        QString Value;
+    };
+    struct TNode
+    {
+        QString Name;
+        // The child the node followed, by name and which one of that name
+        // (from 0); an empty name for a node before every child, and an
+        // occurrence of -1 for one after every child.
+        QString AfterName;
+        int AfterOccurrence = 0;
+        QStringList Lines;
+    };
+    std::vector<TAttribute> Attributes;
+    std::vector<TNode> Nodes;
+};
+
 // An element frees its attributes and its whole child tree.
 class TXMLElement
 {
@@ -125,7 +152,12 @@ public:
 
     std::vector<std::unique_ptr<TXMLAttribute>> Attributes;
     std::vector<TXMLChild> Children;
+    // None unless a file gave the instance something its definition lacks.
+    std::unique_ptr<TKeptParts> Kept;
     bool HasText = false;
+    // Declared with content ANY: a part the designer keeps as written
+    // wherever it stands, never read into instances.
+    bool KeptAsWritten = false;
     QString Text;
     QString Name;
     int Occurrence = OccursOnce;
@@ -165,7 +197,8 @@ std::unique_ptr<TXMLElement> CreateElementInstance(const QString &elementName, c
 // children's trees as they stand.
 std::unique_ptr<TXMLElement> CloneElement(const TXMLElement *source, const QStringList &skipNames, bool deep);
 
-// Gives every child name that has a definition its own instance, recursively.
+// Gives every child name that has a definition its own instance, recursively,
+// except those kept as written.
 // A child whose name is already on the path from the top is left as it is,
 // so that a content model that contains itself ends. A definition that would
 // make more than DtdMaxInstances elements or nest deeper than DtdMaxDepth
@@ -190,9 +223,9 @@ void SetElementAttribute(TXMLElement *element, const QString &attributeName, con
 // descendant has that name.
 bool ElementContainsName(const TXMLElement *element, const QString &name);
 
-// Copies attribute values, text and children's values by position between
-// trees of the same element name. The first position the target lacks ends
-// the whole copy; what was copied until then stays.
+// Copies attribute values, text, kept parts and children's values by
+// position between trees of the same element name. The first position the
+// target lacks ends the whole copy; what was copied until then stays.
 void CopyElementValues(const TXMLElement *source, TXMLElement *target);
 
 void ClearElementChildren(TXMLElement *element);

@@ -74,6 +74,8 @@ inline constexpr QLatin1StringView ElementTagElementGroup("elementGroup");
 inline constexpr QLatin1StringView ElementTagAdHoc("adHoc");
 inline constexpr QLatin1StringView ElementTagBreak("break");
 inline constexpr QLatin1StringView ElementTagPageBreak("pageBreak");
+// A frame another tool wrote: its own shell is kept, its elements stand on the band.
+inline constexpr QLatin1StringView ElementTagFrame("frame");
 
 // One line of "Component Property Mappings": an attribute name and its
 // property number plus one (so that 0 never names a property).

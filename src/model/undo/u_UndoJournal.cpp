@@ -277,10 +277,15 @@ QString InstanceContent(TXMLElement *element)
     return JoinWriterLines(lines);
 }
 
-QString ContentRecord(const QString &record, const QString &type, const QString &name, int band, const QString &content)
+// `frame`: the frame an element stands in, which it takes again when the
+// record brings it back.
+QString ContentRecord(const QString &record, const QString &type, const QString &name, int band, const QString &content,
+                      const QString &frame = QString())
 {
-    return QStringLiteral("<%1 type=\"%2\" name=\"%3\" band=\"%4\">%5</%1>")
-        .arg(record, type, EscapeXmlAttribute(name), QString::number(band), content);
+    const QString frameAttribute =
+        frame.isEmpty() ? QString() : QStringLiteral(" frame=\"%1\"").arg(EscapeXmlAttribute(frame));
+    return QStringLiteral("<%1 type=\"%2\" name=\"%3\" band=\"%4\"%6>%5</%1>")
+        .arg(record, type, EscapeXmlAttribute(name), QString::number(band), content, frameAttribute);
 }
 
 // The add or delete record of an element or band, when its report records.
@@ -292,7 +297,8 @@ bool WriteTargetRecord(const QString &record, TControl *target)
         if (!report || !band)
             return false;
         report->AppendUndoText(ContentRecord(record, QStringLiteral("Component"), element->Name(),
-                                             report->IndexOfBand(band), ElementContent(element)));
+                                             report->IndexOfBand(band), ElementContent(element),
+                                             element->FrameName()));
         return true;
     }
     if (auto *band = dynamic_cast<TReportBand *>(target)) {

@@ -290,17 +290,18 @@ private:
             TReportBand *band = BandOf(m_report, NodeAttribute(record, "band"));
             if (!band)
                 return;
-            TReportComponent *element = ReadElements(m_report, content, band, nullptr, false);
+            TReportComponent *element = ReadElements(m_report, content, band, nullptr, false, TForeignParts::Kept);
             if (!element)
                 return;
             element->SetName(NodeAttribute(record, "name"));
+            element->SetFrameName(NodeAttribute(record, "frame"));
             m_created.emplace_back(element);
             if (auto *chart = dynamic_cast<TReportGraph *>(element))
                 ReadChartFunction(ChartFunctions(record), {chart}, true);
         } else if (type == QLatin1String("Auxiliary")) {
             const auto [kind, position] = AuxiliaryPosition(NodeAttribute(record, "name"));
             const int index = m_report->InsertReportElement(kind, position);
-            ReadElementAttributes(content, m_report->GetReportElement(kind, index));
+            ReadElementAttributes(content, m_report->GetReportElement(kind, index), nullptr, TForeignParts::Kept);
         } else if (type == QLatin1String("Group")) {
             ReadGroupNode(m_report, content, NodeAttribute(record, "band").toInt());
         }
@@ -359,7 +360,7 @@ private:
             if (child.type() != pugi::node_element)
                 continue;
             if (std::unique_ptr<TXMLElement> parameter = CreateElementInstance(QStringLiteral("subreportParameter"))) {
-                ReadElementAttributes(child, parameter.get());
+                ReadElementAttributes(child, parameter.get(), nullptr, TForeignParts::Kept);
                 subreport->Parameters.push_back(std::move(parameter));
             }
         }
