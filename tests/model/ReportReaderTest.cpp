@@ -431,7 +431,7 @@ TEST_F(ReportReaderTest, WrappersNestedFarDeeperThanTheStackRead)
     const QString after = QStringLiteral("<staticText><reportElement key=\"After\" x=\"1\" y=\"20\" width=\"9\" "
                                          "height=\"9\"/><text><![CDATA[after]]></text></staticText>");
     const int depth = 30000;
-    const auto nested = [depth](const QString &open, const QString &close, const QString &inner) {
+    const auto nested = [depth](const QString &open, const QString &close, const QString &inner) -> QString {
         return open.repeated(depth) + inner + close.repeated(depth);
     };
     Open(WriteBody(QStringLiteral("deep.xml"),

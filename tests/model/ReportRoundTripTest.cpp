@@ -165,6 +165,7 @@ void CollectElements(const pugi::xml_node &node, std::map<std::string, pugi::xml
                 QString::fromUtf8(child.child("reportElement").attribute("key").value()).toLower().toStdString(),
                 child);
         else if (child.name() == std::string_view("band") || child.name() == std::string_view("elementGroup") ||
+                 child.name() == std::string_view("frame") ||
                  (child.child("band") && child.name() != std::string_view("lastPageFooter")))
             CollectElements(child, elements);
     }
@@ -384,24 +385,53 @@ TEST_F(ReportRoundTripTest, StyledElementKeepsItsOwnValues)
 namespace qv::test {
 namespace {
 
+// The first element or attribute of the body that the shipped document
+// type definition does not declare, as "element" or "element@attribute";
+// empty when it declares them all.
+QString UndeclaredName(const pugi::xml_node &body)
+{
+    std::vector<pugi::xml_node> pending = {body};
+    while (!pending.empty()) {
+        const pugi::xml_node node = pending.back();
+        pending.pop_back();
+        const QString name = QString::fromUtf8(node.name());
+        const TXMLElement *definition = FindElementDefinition(DTDElementList(), name);
+        if (!definition)
+            return name;
+        for (const pugi::xml_attribute &attribute : node.attributes())
+            if (definition->IndexOfAttribute(QString::fromUtf8(attribute.name())) < 0)
+                return name + QLatin1Char('@') + QString::fromUtf8(attribute.name());
+        for (const pugi::xml_node &child : node.children())
+            if (child.type() == pugi::node_element)
+                pending.push_back(child);
+    }
+    return QString();
+}
+
 // Report files of other designers: what every fixture holds survives a save
 // and a second open, attribute by attribute, and every saved body is valid
-// against the shipped document type definition.
+// against the shipped document type definition, unless the fixture holds
+// names of a vocabulary the definition cannot know.
 TEST_F(ReportRoundTripTest, SavedBodiesKeepTheFixturesAndFollowTheSchema)
 {
     const QStringList fixtures = ReportFixtures();
+    QStringList foreign;
     for (const QString &fixture : fixtures) {
         SCOPED_TRACE(fixture.toStdString());
         const QString first = Cycle(Fixture(fixture), fixture + QStringLiteral(".a.qvr"));
         const QString second = Cycle(first, fixture + QStringLiteral(".b.qvr"));
         pugi::xml_document input, saved;
-        ExpectBodyKept(ReportNode(input, ReadFileBytes(Fixture(fixture))),
-                       ReportNode(saved, ReadFileBytes(second + QStringLiteral(".xml"))));
+        const pugi::xml_node inputBody = ReportNode(input, ReadFileBytes(Fixture(fixture)));
+        ExpectBodyKept(inputBody, ReportNode(saved, ReadFileBytes(second + QStringLiteral(".xml"))));
 
         // A dynamic area is written as the server's loop around its
         // element, which is the server's markup and not the vocabulary's.
         if (SavedBodyText(second + QStringLiteral(".xml")).contains("<qvloop"))
             continue;
+        if (inputBody && !UndeclaredName(inputBody).isEmpty()) {
+            foreign << fixture + QStringLiteral(": ") + UndeclaredName(inputBody);
+            continue;
+        }
         const QString body = second + QStringLiteral(".body.xml");
         WriteTextFile(body, SavedBodyText(second + QStringLiteral(".xml")));
         QProcess lint;
@@ -410,6 +440,7 @@ TEST_F(ReportRoundTripTest, SavedBodiesKeepTheFixturesAndFollowTheSchema)
         ASSERT_TRUE(lint.waitForFinished()) << "xmllint does not run";
         EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
     }
+    EXPECT_EQ(foreign.join(QLatin1Char('\n')).toStdString(), "foreign-component.xml: jasperReport@sectionType");
 }
 
 // Files that leave the page out, or give it the vocabulary's defaults,
@@ -584,6 +615,7 @@ QString EngineDefault(std::string_view tag, const QString &attribute)
         {QStringLiteral("rotation"), QStringLiteral("None")},
         {QStringLiteral("lineSpacing"), QStringLiteral("Single")},
         {QStringLiteral("radius"), QStringLiteral("0")},
+        {QStringLiteral("scaleImage"), QStringLiteral("RetainShape")},
         {QStringLiteral("border"), QStringLiteral("None")},
         {QStringLiteral("padding"), QStringLiteral("0")},
     };
@@ -979,6 +1011,105 @@ TEST_F(ReportRoundTripTest, RepeatedKeysAreRenamedAndNamedOnce)
     Warnings.clear();
     check(Open(Save(report, QStringLiteral("keys.qvr"))));
     EXPECT_TRUE(Warnings.isEmpty());
+}
+
+} // namespace
+} // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// ---- The census of a body: nothing another tool wrote is lost ----
+
+// The vocabulary's default of an attribute of an element; empty for an
+// attribute or element it does not declare, or declares without default.
+QString VocabularyDefault(const std::string &element, const std::string &attribute)
+{
+    const TXMLElement *definition = FindElementDefinition(DTDElementList(), QString::fromStdString(element));
+    const TXMLAttribute *declared = definition ? OwnAttribute(definition, QString::fromStdString(attribute)) : nullptr;
+    return declared ? declared->DefaultValue() : QString();
+}
+
+// Each element of the body by name, and each attribute whose value is not
+// the vocabulary's default by element, name and value ("staticText",
+// "reportElement@key=Title"), with how often each stands. The input of a
+// save is counted as the designer reads it: a report font is a style (its
+// size the style's font size), a font's reference to a report font is its
+// element's style, and a reference to a style the body does not define
+// (one an entity that is not read would have brought) is none.
+std::map<std::string, int> Census(const pugi::xml_node &body, bool input)
+{
+    std::map<std::string, int> census;
+    std::vector<pugi::xml_node> pending = {body};
+    while (!pending.empty()) {
+        const pugi::xml_node node = pending.back();
+        pending.pop_back();
+        std::string name = node.name();
+        const bool reportFont = input && name == "reportFont";
+        if (reportFont)
+            name = "style";
+        if (!(input && NamesOnlyItsReportFont(node)))
+            ++census[name];
+        for (const pugi::xml_attribute &attribute : node.attributes()) {
+            std::string attributeName = attribute.name();
+            std::string value = attribute.value();
+            if (reportFont && attributeName == "size")
+                attributeName = "fontSize";
+            if (input && name == "font" && attributeName == "reportFont")
+                continue;
+            if (input && name == "reportElement" && attributeName == "style")
+                if (const char *font = node.parent().child("textElement").child("font").attribute("reportFont").value();
+                    *font)
+                    value = font;
+            if (input && (name == "reportElement" || name == "style") && attributeName == "style" &&
+                !StyleNamed(BodyOf(node), value.c_str()))
+                continue;
+            if (QString::fromStdString(value) != VocabularyDefault(name, attributeName))
+                ++census[name + "@" + attributeName + "=" + value];
+        }
+        if (input && name == "reportElement" && !node.attribute("style"))
+            if (const char *font = node.parent().child("textElement").child("font").attribute("reportFont").value();
+                *font && StyleNamed(BodyOf(node), font))
+                ++census["reportElement@style=" + std::string(font)];
+        for (const pugi::xml_node &child : node.children())
+            if (child.type() == pugi::node_element)
+                pending.push_back(child);
+    }
+    return census;
+}
+
+// Open a fixture and save it, open that and save it again: every element and
+// every attribute that is not the vocabulary's default in the fixture stands
+// in the second save, with the same value (keys the file held more than once
+// take the names they were renamed to, as the author is told).
+TEST_F(ReportRoundTripTest, EveryElementAndAttributeOfEveryFixtureIsKept)
+{
+    const QStringList fixtures = ReportFixtures();
+    for (const QString &fixture : fixtures) {
+        SCOPED_TRACE(fixture.toStdString());
+        TQVReport *opened = Open(Fixture(fixture));
+        const QStringList renames = opened->RenamedKeys;
+        const QString second = Cycle(Save(opened, fixture + QStringLiteral(".a.qvr")), fixture + QStringLiteral(".b.qvr"));
+        pugi::xml_document inputDocument, savedDocument;
+        const pugi::xml_node input = ReportNode(inputDocument, ReadFileBytes(Fixture(fixture)));
+        const pugi::xml_node saved = ReportNode(savedDocument, ReadFileBytes(second + QStringLiteral(".xml")));
+        ASSERT_TRUE(saved);
+        // A document type declaration the parser refuses is cut when the file
+        // opens; the fixtures that hold one test that alone.
+        if (!input)
+            continue;
+        std::map<std::string, int> before = Census(input, true);
+        const std::map<std::string, int> after = Census(saved, false);
+        for (const QString &rename : renames) {
+            const QStringList keys = rename.split(QStringLiteral(" \u2192 "));
+            --before["reportElement@key=" + keys.first().toStdString()];
+            ++before["reportElement@key=" + keys.last().toStdString()];
+        }
+        for (const auto &[entry, count] : before) {
+            const auto found = after.find(entry);
+            EXPECT_GE(found == after.end() ? 0 : found->second, count) << entry;
+        }
+    }
 }
 
 } // namespace

@@ -698,7 +698,7 @@ TReportKeptElement *ReadKeptElement(TQVReport *report, const pugi::xml_node &nod
 
 // A node of an element group that is no element: kept as written in the
 // band's XML, after the band's own children.
-void KeepInBand(TQVReport *report, TReportBand *band, const pugi::xml_node &node)
+void KeepInBand(TReportBand *band, const pugi::xml_node &node)
 {
     TXMLElement *holder = FindElementByName(ElementTagBand, band->Element());
     if (!holder)
@@ -706,8 +706,6 @@ void KeepInBand(TQVReport *report, TReportBand *band, const pugi::xml_node &node
     if (!holder->Kept)
         holder->Kept = std::make_unique<TKeptParts>();
     holder->Kept->Nodes.push_back({NodeName(node), QString(), -1, NodeXmlLines(node)});
-    if (SharedRegistry().ReportReadInProgress)
-        report->KeptParts << KindOfName(NodeName(node));
 }
 
 // The position of a frame's reportElement.
@@ -777,7 +775,7 @@ TReportComponent *ReadElementsAt(TQVReport *report, const pugi::xml_node &first,
             const bool firstBand = name == ElementTagBand && !node.previous_sibling(node.name());
             if (!firstBand && !IsKeptElementNode(node)) {
                 if (!open.empty() && open.back().Group)
-                    KeepInBand(report, band, node);
+                    KeepInBand(band, node);
                 node = next(node);
                 continue;
             }

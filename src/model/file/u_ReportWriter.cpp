@@ -491,7 +491,43 @@ private:
         if (element->ElementGroupId() == -1)
             WriteOne(element, depth, origin);
         else
-            WriteGroup(element->ElementGroupId(), depth, origin);
+            WriteGroup(element->ElementGroupId(), depth, origin, nullptr);
+    }
+
+    // An element of a frame: its element group with it when the whole group
+    // stands in the frame, else the element alone (a group that holds the
+    // frame holds its elements as well, and is written around the frame).
+    void WriteFrameMember(TReportComponent *member, const TReportComponent *frame, int depth, QPoint origin)
+    {
+        const int id = member->ElementGroupId();
+        if (id != -1 && GroupWithin(id, frame))
+            WriteGroup(id, depth, origin, frame);
+        else
+            WriteOne(member, depth, origin);
+    }
+
+    bool InGroup(const TReportComponent *element, int id, const QStringList &members) const
+    {
+        return element->ElementGroupId() == id || members.contains(element->Name());
+    }
+
+    bool GroupWithin(int id, const TReportComponent *frame)
+    {
+        const auto known = m_groupFrames.constFind(id);
+        if (known != m_groupFrames.constEnd())
+            return *known == frame;
+        const QStringList members = Members(id);
+        const TReportComponent *common = nullptr;
+        bool first = true;
+        for (const TReportComponent *element : m_elements) {
+            if (!InGroup(element, id, members))
+                continue;
+            const TReportComponent *own = m_frameOf.value(element);
+            common = first || own == common ? own : nullptr;
+            first = false;
+        }
+        m_groupFrames.insert(id, common);
+        return common == frame;
     }
 
     void WriteOne(TReportComponent *element, int depth, std::optional<QPoint> origin)
@@ -513,7 +549,7 @@ private:
         }
         WriteElementXml(m_lines, element->Element(), depth, element, false);
         for (TReportComponent *member : *members)
-            WriteElement(member, depth + 1, position);
+            WriteFrameMember(member, element, depth + 1, position);
         WriteEndTag(m_lines, element->Element(), depth);
     }
 
@@ -534,19 +570,22 @@ private:
         return -1;
     }
 
-    void WriteGroup(int id, int depth, std::optional<QPoint> origin)
+    // `frame`: the frame the group is written in; none on the band.
+    void WriteGroup(int id, int depth, std::optional<QPoint> origin, const TReportComponent *frame)
     {
-        if (Written(id))
+        if (Written(id) || m_writing.contains(id))
             return;
+        m_writing.insert(id);
         const QString indent = Indent(depth);
         m_lines << indent + QStringLiteral("<elementGroup>");
         const QStringList members = Members(id);
         for (TReportComponent *element : m_elements) {
-            if (element->ElementGroupId() != id && !members.contains(element->Name()))
+            // The elements of another frame come with their frame.
+            if (!InGroup(element, id, members) || m_frameOf.value(element) != frame)
                 continue;
             const int inner = InnerGroup(element->Name(), id);
             if (inner >= 0)
-                WriteGroup(inner, depth + 1, origin);
+                WriteGroup(inner, depth + 1, origin, frame);
             else if (!Written(element->ElementGroupId()))
                 WriteOne(element, depth + 1, origin);
         }
@@ -561,6 +600,9 @@ private:
     QHash<const TReportComponent *, TReportComponent *> m_frameOf;
     QHash<const TReportComponent *, std::vector<TReportComponent *>> m_members;
     QSet<const TReportComponent *> m_done;
+    // The frame every element of a group stands in (none for mixed ones).
+    QHash<int, const TReportComponent *> m_groupFrames;
+    QSet<int> m_writing;
 };
 
 } // namespace
