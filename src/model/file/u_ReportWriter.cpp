@@ -532,9 +532,12 @@ private:
 
     void WriteOne(TReportComponent *element, int depth, std::optional<QPoint> origin)
     {
-        if (m_done.contains(element))
-            return;
-        m_done.insert(element);
+        // Only a band with frames can reach an element twice.
+        if (!m_frameOf.isEmpty()) {
+            if (m_done.contains(element))
+                return;
+            m_done.insert(element);
+        }
         const QPoint position = XmlPosition(element);
         TTemporaryValues relative;
         if (origin) {
