@@ -202,8 +202,9 @@ TEST_F(KeptPartsOpeningTest, KeptPartsAreNamedAndTheNewestFormIsRefused)
     const QStringList before = QDir(Folder).entryList(QDir::Files);
     const QStringList shown = OpenFile(newest, opened);
     EXPECT_FALSE(opened);
-    EXPECT_EQ(shown, QStringList{QStringLiteral("The file \"%1\" is an invalid file format.\n\n%2")
-                                     .arg(newest, NewestFormMessage())});
+    EXPECT_EQ(shown,
+              QStringList{
+                  QStringLiteral("The file \"%1\" is an invalid file format.\n\n%2").arg(newest, NewestFormMessage())});
     EXPECT_EQ(Window->tsMDITabs->count(), 1);
     EXPECT_EQ(QDir(Folder).entryList(QDir::Files), before);
     EXPECT_EQ(FileBytes(newest),

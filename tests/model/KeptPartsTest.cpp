@@ -128,10 +128,7 @@ TEST_F(KeptPartsTest, KeptPartsAreBoxesNamedByTheirKind)
          sbDetail,
          {QStringLiteral("gauge component")},
          "kept as written, not editable here: 1 gauge component"},
-        {"later-attributes.xml",
-         sbDetail,
-         {},
-         "kept as written, not editable here: 1 scriptlet, 1 last-page footer"},
+        {"later-attributes.xml", sbDetail, {}, "kept as written, not editable here: 1 scriptlet, 1 last-page footer"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Fixture);
@@ -188,16 +185,16 @@ TEST_F(KeptPartsTest, ABoxCopiesAndDeletesAsAWholeAndUndoes)
     TReportKeptElement *table = Box(QStringLiteral("table component"));
     ASSERT_NE(table, nullptr);
     const QString text = ElementText(table);
-    EXPECT_TRUE(text.contains(QStringLiteral("<jr:column width=\"200\" uuid=\"3c4d5e6f-3333-4c5d-9e6f-000000000008\">")))
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("<jr:column width=\"200\" uuid=\"3c4d5e6f-3333-4c5d-9e6f-000000000008\">")))
         << text.toStdString();
 
     TXMLDocument clipboard;
     clipboard.SetText(QStringLiteral("<reportComponents>") + text + QStringLiteral("</reportComponents>"));
     clipboard.Activate();
     TReportBand *summary = Report->GetStandardBand(sbSummary);
-    auto *pasted = dynamic_cast<TReportKeptElement *>(
-        ReadElements(Report.get(), clipboard.DocumentElement().first_child(), summary, nullptr, false,
-                     TForeignParts::Kept));
+    auto *pasted = dynamic_cast<TReportKeptElement *>(ReadElements(
+        Report.get(), clipboard.DocumentElement().first_child(), summary, nullptr, false, TForeignParts::Kept));
     ASSERT_NE(pasted, nullptr);
     EXPECT_NE(pasted, table);
     EXPECT_EQ(pasted->Kind(), QStringLiteral("table component"));
@@ -226,9 +223,8 @@ TEST_F(KeptPartsTest, ABoxCopiesAndDeletesAsAWholeAndUndoes)
 TEST_F(KeptPartsTest, FramesKeepTheirShellAroundTheirElements)
 {
     Open(QStringLiteral("frames.xml"));
-    EXPECT_EQ(Warnings, QStringList{KeptPartsMessage(
-                            {QStringLiteral("frame"), QStringLiteral("frame"), QStringLiteral("frame"),
-                             QStringLiteral("frame")})});
+    EXPECT_EQ(Warnings, QStringList{KeptPartsMessage({QStringLiteral("frame"), QStringLiteral("frame"),
+                                                      QStringLiteral("frame"), QStringLiteral("frame")})});
     const QString before = Body();
     for (const char *shell : {"<reportElement x=\"10\" y=\"10\" width=\"300\" height=\"120\" key=\"Card\" "
                               "mode=\"Opaque\" backcolor=\"#F5F5DC\" forecolor=\"#8B4513\"/>",
@@ -241,12 +237,14 @@ TEST_F(KeptPartsTest, FramesKeepTheirShellAroundTheirElements)
     EXPECT_EQ(XmlValue(name, "x"), QStringLiteral("80"));
     const auto frameOf = [this](const char *key) {
         const TReportComponent *element = Element(QLatin1String(key));
-        const auto *frame = dynamic_cast<const TReportKeptElement *>(
-            element ? Report->FindComponent(element->FrameName()) : nullptr);
+        const auto *frame =
+            dynamic_cast<const TReportKeptElement *>(element ? Report->FindComponent(element->FrameName()) : nullptr);
         return frame ? XmlValue(frame, "x") + QLatin1Char(',') + XmlValue(frame, "y") : QStringLiteral("none");
     };
-    const std::pair<const char *, const char *> frames[] = {{"NameLabel", "10,10"}, {"CityValue", "10,10"},
-                                                            {"StampMark", "210,70"}, {"AsideRule", "330,10"},
+    const std::pair<const char *, const char *> frames[] = {{"NameLabel", "10,10"},
+                                                            {"CityValue", "10,10"},
+                                                            {"StampMark", "210,70"},
+                                                            {"AsideRule", "330,10"},
                                                             {"AsideNote", "none"}};
     for (const auto &[key, frame] : frames)
         EXPECT_EQ(frameOf(key).toStdString(), frame) << key;
@@ -255,7 +253,8 @@ TEST_F(KeptPartsTest, FramesKeepTheirShellAroundTheirElements)
     Move(name, 5, 0);
     const QString body = Body();
     const qsizetype line = body.indexOf(QStringLiteral("<reportElement key=\"NameValue\""));
-    EXPECT_TRUE(body.mid(line, body.indexOf(QLatin1Char('\n'), line) - line).contains(QStringLiteral(" x=\"75\" y=\"5\"")))
+    EXPECT_TRUE(
+        body.mid(line, body.indexOf(QLatin1Char('\n'), line) - line).contains(QStringLiteral(" x=\"75\" y=\"5\"")))
         << body.toStdString();
     Report->Undo();
     EXPECT_EQ(Body().toStdString(), before.toStdString());
@@ -305,8 +304,7 @@ TEST_F(KeptPartsTest, UnknownNodesStayInTheirPlaces)
               "reportElement,textElement,textFieldExpression,patternExpression");
     const QString body = Body();
     for (const char *kept :
-         {" sectionType=\"Band\">", "lateSetting=\"kept\"",
-          "<band height=\"20\" bandMood=\"calm\">",
+         {" sectionType=\"Band\">", "lateSetting=\"kept\"", "<band height=\"20\" bandMood=\"calm\">",
           "<propertyExpression name=\"net.sf.jasperreports.export.html.class\"><![CDATA[\"level\"]]>"})
         EXPECT_TRUE(body.contains(QLatin1String(kept))) << kept;
 }
@@ -321,8 +319,8 @@ TEST_F(KeptPartsTest, TheNewestFormIsRefused)
     const QByteArray newest = ReadFileBytes(FixtureReport(QStringLiteral("refused/newest-form.xml")));
     QByteArray component = newest;
     component.replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "");
-    component = "<qvcomponent><qvfunction name=\"GetReportXML\"><qvsavecontent variable=\"XMLDocument\">" +
-                component + "</qvsavecontent></qvfunction></qvcomponent>";
+    component = "<qvcomponent><qvfunction name=\"GetReportXML\"><qvsavecontent variable=\"XMLDocument\">" + component +
+                "</qvsavecontent></qvfunction></qvcomponent>";
     const QString folder = TempFolder();
     for (const auto &[name, bytes] : {std::pair{"newest.xml", newest}, std::pair{"newest.qvr", component}}) {
         SCOPED_TRACE(name);

@@ -392,9 +392,9 @@ TEST_F(ReportReaderTest, PageBreakTemplateAndUnknownNames)
         warnings << request.Text;
         return mrOk;
     });
-    const QString gadget = QStringLiteral(
-        "<gadget><staticText><reportElement key=\"Inside\" x=\"1\" y=\"1\" width=\"9\" height=\"9\" "
-        "sparkle=\"yes\"/><wobble/><text><![CDATA[kept]]></text></staticText></gadget>");
+    const QString gadget =
+        QStringLiteral("<gadget><staticText><reportElement key=\"Inside\" x=\"1\" y=\"1\" width=\"9\" height=\"9\" "
+                       "sparkle=\"yes\"/><wobble/><text><![CDATA[kept]]></text></staticText></gadget>");
     Open(WriteBody(
         QStringLiteral("odd.xml"),
         QStringLiteral("<subreport><reportElement key=\"Old\" x=\"5\" y=\"40\" width=\"50\" height=\"1\"/>"

@@ -1089,7 +1089,8 @@ TEST_F(ReportRoundTripTest, EveryElementAndAttributeOfEveryFixtureIsKept)
         SCOPED_TRACE(fixture.toStdString());
         TQVReport *opened = Open(Fixture(fixture));
         const QStringList renames = opened->RenamedKeys;
-        const QString second = Cycle(Save(opened, fixture + QStringLiteral(".a.qvr")), fixture + QStringLiteral(".b.qvr"));
+        const QString second =
+            Cycle(Save(opened, fixture + QStringLiteral(".a.qvr")), fixture + QStringLiteral(".b.qvr"));
         pugi::xml_document inputDocument, savedDocument;
         const pugi::xml_node input = ReportNode(inputDocument, ReadFileBytes(Fixture(fixture)));
         const pugi::xml_node saved = ReportNode(savedDocument, ReadFileBytes(second + QStringLiteral(".xml")));

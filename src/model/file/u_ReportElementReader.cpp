@@ -625,8 +625,9 @@ QString NameWords(const QString &name)
     for (qsizetype i = 0; i < name.size(); ++i) {
         const QChar c = name[i];
         const QChar before = i > 0 ? name[i - 1] : QChar();
-        const bool starts = i > 0 && ((c.isUpper() && !before.isUpper()) || (c.isDigit() && before.isLetter()) ||
-                                      (c.isUpper() && before.isUpper() && i + 1 < name.size() && name[i + 1].isLower()));
+        const bool starts =
+            i > 0 && ((c.isUpper() && !before.isUpper()) || (c.isDigit() && before.isLetter()) ||
+                      (c.isUpper() && before.isUpper() && i + 1 < name.size() && name[i + 1].isLower()));
         if (starts) {
             words << word;
             word.clear();
@@ -644,9 +645,10 @@ QString NameWords(const QString &name)
 
 QString KindOfName(const QString &name)
 {
-    static const QHash<QString, QString> named = {{QStringLiteral("subDataset"), QStringLiteral("sub-dataset")},
-                                                  {QStringLiteral("lastPageFooter"), QStringLiteral("last-page footer")},
-                                                  {QStringLiteral("noData"), QStringLiteral("no-data band")}};
+    static const QHash<QString, QString> named = {
+        {QStringLiteral("subDataset"), QStringLiteral("sub-dataset")},
+        {QStringLiteral("lastPageFooter"), QStringLiteral("last-page footer")},
+        {QStringLiteral("noData"), QStringLiteral("no-data band")}};
     if (const auto found = named.constFind(name); found != named.constEnd())
         return *found;
     return NameWords(name.mid(name.indexOf(QLatin1Char(':')) + 1));
@@ -663,13 +665,22 @@ QString KeptPartKind(const pugi::xml_node &node)
     if (!component)
         return QStringLiteral("component");
     const QString local = NodeName(component).mid(NodeName(component).indexOf(QLatin1Char(':')) + 1);
-    static const QStringList barcodes = {
-        QStringLiteral("barbecue"),  QStringLiteral("Codabar"),         QStringLiteral("Code128"),
-        QStringLiteral("EAN128"),    QStringLiteral("DataMatrix"),      QStringLiteral("Code39"),
-        QStringLiteral("Interleaved2Of5"), QStringLiteral("UPCA"),      QStringLiteral("UPCE"),
-        QStringLiteral("EAN13"),     QStringLiteral("EAN8"),            QStringLiteral("USPSIntelligentMail"),
-        QStringLiteral("RoyalMailCustomer"), QStringLiteral("POSTNET"), QStringLiteral("PDF417"),
-        QStringLiteral("QRCode")};
+    static const QStringList barcodes = {QStringLiteral("barbecue"),
+                                         QStringLiteral("Codabar"),
+                                         QStringLiteral("Code128"),
+                                         QStringLiteral("EAN128"),
+                                         QStringLiteral("DataMatrix"),
+                                         QStringLiteral("Code39"),
+                                         QStringLiteral("Interleaved2Of5"),
+                                         QStringLiteral("UPCA"),
+                                         QStringLiteral("UPCE"),
+                                         QStringLiteral("EAN13"),
+                                         QStringLiteral("EAN8"),
+                                         QStringLiteral("USPSIntelligentMail"),
+                                         QStringLiteral("RoyalMailCustomer"),
+                                         QStringLiteral("POSTNET"),
+                                         QStringLiteral("PDF417"),
+                                         QStringLiteral("QRCode")};
     return barcodes.contains(local) ? QStringLiteral("barcode") : NameWords(local) + QStringLiteral(" component");
 }
 
@@ -678,7 +689,7 @@ namespace {
 // A part the designer keeps as written, as a box on the band; a frame's
 // elements are read onto the band by the caller.
 TReportKeptElement *ReadKeptElement(TQVReport *report, const pugi::xml_node &node, TReportBand *band, QPoint offset,
-                                   const QString &frame)
+                                    const QString &frame)
 {
     TSharedRegistry &registry = SharedRegistry();
     auto *element = CreateReportElement<TReportKeptElement>(report, band);
@@ -924,7 +935,8 @@ void ReadElementAttributes(const pugi::xml_node &node, TXMLElement *element, TRe
         TXMLAttribute *target = element->GetAttribute(index);
         if (!target) {
             if (keep)
-                kept().Attributes.push_back({QString::fromUtf8(attribute.name()), ReadAttributeValue(attribute.value())});
+                kept().Attributes.push_back(
+                    {QString::fromUtf8(attribute.name()), ReadAttributeValue(attribute.value())});
             continue;
         }
         // A value the attribute holds already (its default, mostly) keeps

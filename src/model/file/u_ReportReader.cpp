@@ -66,11 +66,14 @@ QSet<QString> FileKeys(const pugi::xml_node &root)
 // The standard bands by their sections' names.
 const QHash<QString, TStandardBand> &StandardSections()
 {
-    static const QHash<QString, TStandardBand> bands = {
-        {QStringLiteral("title"), sbTitle},         {QStringLiteral("pageHeader"), sbPageHeader},
-        {QStringLiteral("columnHeader"), sbColumnHeader}, {QStringLiteral("detail"), sbDetail},
-        {QStringLiteral("columnFooter"), sbColumnFooter}, {QStringLiteral("pageFooter"), sbPageFooter},
-        {QStringLiteral("summary"), sbSummary},     {QStringLiteral("background"), sbBackground}};
+    static const QHash<QString, TStandardBand> bands = {{QStringLiteral("title"), sbTitle},
+                                                        {QStringLiteral("pageHeader"), sbPageHeader},
+                                                        {QStringLiteral("columnHeader"), sbColumnHeader},
+                                                        {QStringLiteral("detail"), sbDetail},
+                                                        {QStringLiteral("columnFooter"), sbColumnFooter},
+                                                        {QStringLiteral("pageFooter"), sbPageFooter},
+                                                        {QStringLiteral("summary"), sbSummary},
+                                                        {QStringLiteral("background"), sbBackground}};
     return bands;
 }
 
@@ -490,7 +493,8 @@ std::vector<std::pair<QString, int>> CountedKinds(const QStringList &parts)
 {
     std::vector<std::pair<QString, int>> kinds;
     for (const QString &part : parts) {
-        const auto known = std::find_if(kinds.begin(), kinds.end(), [&part](const auto &kind) { return kind.first == part; });
+        const auto known =
+            std::find_if(kinds.begin(), kinds.end(), [&part](const auto &kind) { return kind.first == part; });
         if (known == kinds.end())
             kinds.emplace_back(part, 1);
         else
@@ -589,7 +593,8 @@ QString ReportOpenMessage(const TQVReport &report)
 
 TQVReport *OpenReportBytes(TXMLDocument &document, const QByteArray &bytes, TComponent *owner, TQVReport *report)
 {
-    return OpenReport(document, [&] { return LoadReportBytes(document, bytes); }, QString(), owner, report);
+    return OpenReport(
+        document, [&] { return LoadReportBytes(document, bytes); }, QString(), owner, report);
 }
 
 bool ReadReportFileInto(TQVReport *report, const QString &fileName)

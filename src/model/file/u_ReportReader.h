@@ -122,11 +122,7 @@ bool ReadReportFileInto(TQVReport *report, const QString &fileName);
 // clipboard keep them as written, to be written back where they stood; a
 // wizard's template, which holds the wizard's own settings beside the
 // vocabulary, leaves them out.
-enum class TForeignParts
-{
-    LeftOut,
-    Kept
-};
+enum class TForeignParts { LeftOut, Kept };
 
 // Whether a node is one the caller reads into a place of its own (a band's
 // elements, a report's sections and lists), which a reading that keeps

@@ -285,8 +285,7 @@ bool IsBlankTree(const TXMLElement *element)
     return std::all_of(element->Children.begin(), element->Children.end(), [](const TXMLChild &child) {
         const TXMLElement *inner = child.Element.get();
         return !inner || IsBlankTree(inner) ||
-               (inner->Attributes.empty() && !HasChildInstances(inner) && !HasTextValue(inner) &&
-                !HasKeptParts(inner));
+               (inner->Attributes.empty() && !HasChildInstances(inner) && !HasTextValue(inner) && !HasKeptParts(inner));
     });
 }
 

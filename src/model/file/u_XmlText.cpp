@@ -88,8 +88,8 @@ void AppendNode(QString &out, const pugi::xml_node &top)
         } else {
             AppendLeaf(out, node);
         }
-        const bool inside = (node.type() == pugi::node_element || node.type() == pugi::node_document) &&
-                            node.first_child();
+        const bool inside =
+            (node.type() == pugi::node_element || node.type() == pugi::node_document) && node.first_child();
         node = inside ? node.first_child() : NextOutside(node, top, close);
     }
 }

@@ -297,8 +297,7 @@ bool WriteTargetRecord(const QString &record, TControl *target)
         if (!report || !band)
             return false;
         report->AppendUndoText(ContentRecord(record, QStringLiteral("Component"), element->Name(),
-                                             report->IndexOfBand(band), ElementContent(element),
-                                             element->FrameName()));
+                                             report->IndexOfBand(band), ElementContent(element), element->FrameName()));
         return true;
     }
     if (auto *band = dynamic_cast<TReportBand *>(target)) {
