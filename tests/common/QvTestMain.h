@@ -8,6 +8,7 @@
 #include "u_Units.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace qv::test {
 
@@ -37,6 +38,19 @@ public:
 
 private:
     TModalResponder m_previous;
+};
+
+// Answers every modal shown while it lives with OK and keeps its text.
+class TShownTexts
+{
+public:
+    QStringList Texts;
+
+private:
+    TScopedResponder m_responder{[this](const TModalRequest &request) -> std::optional<int> {
+        Texts << request.Text;
+        return mrOk;
+    }};
 };
 
 } // namespace qv::test

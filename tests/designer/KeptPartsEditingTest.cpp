@@ -170,14 +170,10 @@ protected:
     // Opens the file as File > Open does; the texts of the modals shown.
     QStringList OpenFile(const QString &path, bool &opened)
     {
-        QStringList shown;
-        const test::TScopedResponder responder([&shown](const TModalRequest &request) -> std::optional<int> {
-            shown << request.Text;
-            return mrOk;
-        });
+        test::TShownTexts shown;
         opened = Window->Areas().Files->OpenReportFile(path, false, true);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return shown;
+        return shown.Texts;
     }
 
     QString Folder;

@@ -92,13 +92,14 @@ protected:
         Report->EndUndoGroup();
     }
 
-    QStringList Warnings;
+private:
+    TShownTexts m_shown;
+
+protected:
+    // The note opening the fixture gave.
+    QStringList &Warnings = m_shown.Texts;
 
 private:
-    TScopedResponder m_responder{[this](const TModalRequest &request) -> std::optional<int> {
-        Warnings << request.Text;
-        return mrOk;
-    }};
     TXMLDocument m_document;
 };
 

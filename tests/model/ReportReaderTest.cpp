@@ -387,11 +387,8 @@ TEST_F(ReportReaderTest, BareBodyAndDirective)
 // instead of spilling them onto the band, and the author is told of it.
 TEST_F(ReportReaderTest, PageBreakTemplateAndUnknownNames)
 {
-    QStringList warnings;
-    const TScopedResponder responder([&warnings](const TModalRequest &request) -> std::optional<int> {
-        warnings << request.Text;
-        return mrOk;
-    });
+    TShownTexts shown;
+    const QStringList &warnings = shown.Texts;
     const QString gadget =
         QStringLiteral("<gadget><staticText><reportElement key=\"Inside\" x=\"1\" y=\"1\" width=\"9\" height=\"9\" "
                        "sparkle=\"yes\"/><wobble/><text><![CDATA[kept]]></text></staticText></gadget>");
@@ -418,11 +415,8 @@ TEST_F(ReportReaderTest, PageBreakTemplateAndUnknownNames)
 
 TEST_F(ReportReaderTest, WrappersNestedFarDeeperThanTheStackRead)
 {
-    QStringList warnings;
-    const TScopedResponder responder([&warnings](const TModalRequest &request) -> std::optional<int> {
-        warnings << request.Text;
-        return mrOk;
-    });
+    TShownTexts shown;
+    const QStringList &warnings = shown.Texts;
     // Element groups 30,000 deep around one element, and one beside the
     // outermost; then an unknown wrapper inside element groups, nested
     // 30,000 deep, which is kept as written.

@@ -250,6 +250,35 @@ protected:
 
     QString Cycle(const QString &path, const QString &name) { return Save(Open(path), name); }
 
+    // A fixture's body, and the body of the second of two saves: the
+    // fixture opened and saved, that opened and saved again. The warnings
+    // and renamed keys are those of the first opening.
+    struct TSavedTwice
+    {
+        pugi::xml_document InputDocument;
+        pugi::xml_document SavedDocument;
+        // None where a document type declaration the parser refuses stands:
+        // it is cut when the file opens, and the fixtures that hold one test
+        // that alone.
+        pugi::xml_node Input;
+        pugi::xml_node Saved;
+        QString Warnings;
+        QStringList RenamedKeys;
+    };
+    std::unique_ptr<TSavedTwice> SaveTwice(const QString &fixture)
+    {
+        auto saved = std::make_unique<TSavedTwice>();
+        Warnings.clear();
+        TQVReport *opened = Open(Fixture(fixture));
+        saved->Warnings = Warnings.join(QLatin1Char('\n'));
+        saved->RenamedKeys = opened->RenamedKeys;
+        const QString second =
+            Cycle(Save(opened, fixture + QStringLiteral(".a.qvr")), fixture + QStringLiteral(".b.qvr"));
+        saved->Input = ReportNode(saved->InputDocument, ReadFileBytes(Fixture(fixture)));
+        saved->Saved = ReportNode(saved->SavedDocument, ReadFileBytes(second + QStringLiteral(".xml")));
+        return saved;
+    }
+
     static QString Fixture(const QString &name) { return FixturesFolder() + QStringLiteral("/reports/") + name; }
     // The report files among the fixtures (beside them lie the files they
     // name, such as a picture).
@@ -265,14 +294,15 @@ protected:
     }
 
     QString Folder;
-    // The warnings opening a file gave.
-    QStringList Warnings;
 
 private:
-    TScopedResponder m_responder{[this](const TModalRequest &request) -> std::optional<int> {
-        Warnings << request.Text;
-        return mrOk;
-    }};
+    TShownTexts m_shown;
+
+protected:
+    // The warnings opening a file gave.
+    QStringList &Warnings = m_shown.Texts;
+
+private:
     TXMLDocument m_document;
     std::vector<std::unique_ptr<TQVReport>> m_reports;
 };
@@ -773,16 +803,10 @@ TEST_F(ReportRoundTripTest, SavesRenderAlikeAndDropNothingWithoutAWord)
     const QStringList fixtures = ReportFixtures();
     for (const QString &fixture : fixtures) {
         SCOPED_TRACE(fixture.toStdString());
-        Warnings.clear();
-        const QString first = Save(Open(Fixture(fixture)), fixture + QStringLiteral(".a.qvr"));
-        const QString warnings = Warnings.join(QLatin1Char('\n'));
-        const QString second = Cycle(first, fixture + QStringLiteral(".b.qvr"));
-        pugi::xml_document inputDocument, savedDocument;
-        const pugi::xml_node input = ReportNode(inputDocument, ReadFileBytes(Fixture(fixture)));
-        const pugi::xml_node saved = ReportNode(savedDocument, ReadFileBytes(second + QStringLiteral(".xml")));
+        const std::unique_ptr<TSavedTwice> twice = SaveTwice(fixture);
+        const pugi::xml_node input = twice->Input, saved = twice->Saved;
+        const QString &warnings = twice->Warnings;
         ASSERT_TRUE(saved);
-        // A document type declaration the parser refuses is cut when the file
-        // opens; the fixtures that hold one test that alone.
         if (!input)
             continue;
 
@@ -1087,21 +1111,13 @@ TEST_F(ReportRoundTripTest, EveryElementAndAttributeOfEveryFixtureIsKept)
     const QStringList fixtures = ReportFixtures();
     for (const QString &fixture : fixtures) {
         SCOPED_TRACE(fixture.toStdString());
-        TQVReport *opened = Open(Fixture(fixture));
-        const QStringList renames = opened->RenamedKeys;
-        const QString second =
-            Cycle(Save(opened, fixture + QStringLiteral(".a.qvr")), fixture + QStringLiteral(".b.qvr"));
-        pugi::xml_document inputDocument, savedDocument;
-        const pugi::xml_node input = ReportNode(inputDocument, ReadFileBytes(Fixture(fixture)));
-        const pugi::xml_node saved = ReportNode(savedDocument, ReadFileBytes(second + QStringLiteral(".xml")));
-        ASSERT_TRUE(saved);
-        // A document type declaration the parser refuses is cut when the file
-        // opens; the fixtures that hold one test that alone.
-        if (!input)
+        const std::unique_ptr<TSavedTwice> twice = SaveTwice(fixture);
+        ASSERT_TRUE(twice->Saved);
+        if (!twice->Input)
             continue;
-        std::map<std::string, int> before = Census(input, true);
-        const std::map<std::string, int> after = Census(saved, false);
-        for (const QString &rename : renames) {
+        std::map<std::string, int> before = Census(twice->Input, true);
+        const std::map<std::string, int> after = Census(twice->Saved, false);
+        for (const QString &rename : twice->RenamedKeys) {
             const QStringList keys = rename.split(QStringLiteral(" \u2192 "));
             --before["reportElement@key=" + keys.first().toStdString()];
             ++before["reportElement@key=" + keys.last().toStdString()];

@@ -570,9 +570,10 @@ bool IsKeptElementNode(const pugi::xml_node &node)
 {
     if (node.child("reportElement"))
         return true;
+    if (!QLatin1StringView(node.name()).endsWith(QLatin1StringView("Chart")))
+        return false;
     const pugi::xml_node chart = FirstElementChild(node);
-    return QLatin1StringView(node.name()).endsWith(QLatin1StringView("Chart")) &&
-           QLatin1StringView(chart.name()) == ElementTagChart && chart.child("reportElement");
+    return QLatin1StringView(chart.name()) == ElementTagChart && chart.child("reportElement");
 }
 
 // Whether the node stands on a band as an element: one of the designer's,

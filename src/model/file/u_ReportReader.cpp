@@ -48,18 +48,12 @@ void SetBlankLayout(TQVReport *report)
 QSet<QString> FileKeys(const pugi::xml_node &root)
 {
     QSet<QString> keys;
-    for (pugi::xml_node node = root.first_child(); node;) {
+    // The walk visits every node, depth first, without deepening the calls.
+    root.find_node([&keys](const pugi::xml_node &node) {
         if (node.type() == pugi::node_element && QLatin1StringView(node.name()) == QLatin1StringView("reportElement"))
             keys.insert(NodeAttribute(node, "key").toCaseFolded());
-        // Depth first, without deepening the calls.
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node != root && !node.next_sibling())
-            node = node.parent();
-        node = node == root ? pugi::xml_node() : node.next_sibling();
-    }
+        return false;
+    });
     return keys;
 }
 
@@ -153,20 +147,10 @@ pugi::xml_node ReportBody(const pugi::xml_node &root)
 // elements are <element kind="...">.
 bool UsesNewestForm(const pugi::xml_node &body)
 {
-    for (pugi::xml_node node = body.first_child(); node;) {
-        if (node.type() == pugi::node_element && QLatin1StringView(node.name()) == QLatin1StringView("element") &&
-            node.attribute("kind"))
-            return true;
-        // Depth first, without deepening the calls.
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node != body && !node.next_sibling())
-            node = node.parent();
-        node = node == body ? pugi::xml_node() : node.next_sibling();
-    }
-    return false;
+    return body.find_node([](const pugi::xml_node &node) {
+        return node.type() == pugi::node_element && QLatin1StringView(node.name()) == QLatin1StringView("element") &&
+               node.attribute("kind");
+    });
 }
 
 class TReportBodyReader
