@@ -167,15 +167,21 @@ void TfrmAlternateDSN::btnOKClick()
 }
 
 bool ShowAlternateDatasourceDialog(QString &serverName, QString &dataSourceName,
-                                   std::shared_ptr<TServerRecord> &profile)
+                                   std::shared_ptr<TServerRecord> &profile, const QString &note)
 {
     const std::unique_ptr<TfrmAlternateDSN> form = CreateForm<TfrmAlternateDSN>(MainWindow());
     form->lblNote->setText(
-        FormatText(TranslateText(QStringLiteral("The Datasource that was originally used with this report (%s) "
-                                                "cannot be found.  Please select a different datasource to use in "
-                                                "its place.")),
-                   {dataSourceName}));
+        !note.isEmpty()
+            ? note
+            : FormatText(TranslateText(QStringLiteral("The Datasource that was originally used with this report (%s) "
+                                                      "cannot be found.  Please select a different datasource to use "
+                                                      "in its place.")),
+                         {dataSourceName}));
     form->dxDBServerCombo->SetCurrentServer(serverName);
+    // The named data source stays chosen when the profile lists it.
+    form->cbSelectedDataSource->clear();
+    form->cbSelectedDataSource->addItem(dataSourceName);
+    form->cbSelectedDataSource->setCurrentIndex(0);
     form->dxDBServerComboChange();
     if (ExecModal(*form, form->lblNote->text()) != mrOk)
         return false;

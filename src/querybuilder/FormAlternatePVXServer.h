@@ -66,11 +66,12 @@ protected:
     void FormCreate() override;
 };
 
-// Asks for a profile and a data source in place of the named ones. True on
-// OK, with the names chosen and the profile of that name (none when there is
-// no such profile).
+// Asks for a profile and a data source, the named ones selected where the
+// profile lists them; the note says why (without one: in place of the named
+// data source, which cannot be found). True on OK, with the names chosen and
+// the profile of that name (none when there is no such profile).
 bool ShowAlternateDatasourceDialog(QString &serverName, QString &dataSourceName,
-                                   std::shared_ptr<TServerRecord> &profile);
+                                   std::shared_ptr<TServerRecord> &profile, const QString &note = QString());
 
 // Installs the server dialog as the model's server-choice dialog.
 void InitialiseAlternateServerDialog();

@@ -903,10 +903,19 @@ bool TfrmQueryBuilder::Execute(TQueryBuilderRequest &request)
         }
     }
 
+    // SQL without the visual query it came from (typed by the author) cannot
+    // be shown in the work area: it opens as the advanced text made from it,
+    // and counts as a change, so that Save asks the server for its columns.
+    const bool sqlOnly = !advanced && values.QueryDefinition.isEmpty() && !values.Sql.trimmed().isEmpty();
+    if (sqlOnly) {
+        form->Model().SetSqlText(values.Sql);
+        form->SetModeIndex(1);
+    }
+
     form->DataSourcePassword = form->Tree->GetDataSourcePassword(form->DataSourceName);
     form->DataSourceUserName = form->Tree->GetDataSourceUser(form->DataSourceName);
     form->Panel->SqlEditor()->setModified(false);
-    form->Modified = false;
+    form->Modified = sqlOnly;
     form->FieldList = request.FieldList;
 
     const int result = ExecModal(*form, form->windowTitle());

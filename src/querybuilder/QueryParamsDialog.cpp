@@ -6,6 +6,7 @@
 #include "u_Localization.h"
 #include "u_Modal.h"
 #include "u_Numeric.h"
+#include "OKDialog.h"
 
 #include <QLabel>
 
@@ -83,8 +84,18 @@ void TfrmQueryParamsDialog::FormShow()
 
 void TfrmQueryParamsDialog::btnRunClick()
 {
-    if (Grid->CommitCurrentCell())
-        done(mrOk);
+    if (!Grid->CommitCurrentCell())
+        return;
+    // A value that reads as no date or time is never sent: its cell says why.
+    for (int row = 1; row < Grid->RowCount(); ++row) {
+        const TCell *cell = Grid->Cell(1, row);
+        if (!cell || cell->Message.isEmpty())
+            continue;
+        Grid->setCurrentIndex(Grid->model()->index(row, 1));
+        MessageDlg(cell->Message, mtError, {mbOK});
+        return;
+    }
+    done(mrOk);
 }
 
 bool AskQueryParameterValues(std::vector<TQueryParamValue> &names)

@@ -1,6 +1,8 @@
 #include "spread.h"
 
 #include "u_ExceptionLog.h"
+#include "u_Localization.h"
+#include "u_Text.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -78,17 +80,17 @@ bool IsLocaleTime(const QString &text, const QLocale &locale)
     return QTime(parts->at(0), parts->at(1), parts->size() == 3 ? parts->at(2) : 0).isValid();
 }
 
-// A formula's three arguments joined by the separator; empty unless that
-// reads as a date or time.
-QString FormulaText(const QString &input, const QLocale &locale, QLatin1StringView function, QChar separator,
-                    bool (*valid)(const QString &, const QLocale &))
+// A formula's three arguments, split at `split`, joined by the separator;
+// empty unless that reads as a date or time.
+QString FormulaText(const QString &input, const QLocale &locale, QLatin1StringView function, QChar split,
+                    QChar separator, bool (*valid)(const QString &, const QLocale &))
 {
     const QString lower = input.toLower();
     if (!input.startsWith(function))
         return valid(lower, locale) ? lower : QString();
     const QString arguments = lower.mid(function.size(), lower.size() - function.size() - 1);
-    const qsizetype first = arguments.indexOf(u',');
-    const qsizetype second = first < 0 ? -1 : arguments.indexOf(u',', first + 1);
+    const qsizetype first = arguments.indexOf(split);
+    const qsizetype second = first < 0 ? -1 : arguments.indexOf(split, first + 1);
     if (second < 0 || second + 1 >= arguments.size())
         return QString();
     const QString joined = arguments.left(first) + separator + arguments.mid(first + 1, second - first - 1) +
@@ -208,13 +210,13 @@ void MoveLine(std::vector<T> &items, size_t from, size_t to, size_t step, size_t
 
 QString DateFormulaText(const QString &input, const QLocale &locale)
 {
-    return FormulaText(input, locale, QLatin1StringView("@date("), LocaleDateTimeSeparators(locale).Date,
+    return FormulaText(input, locale, QLatin1StringView("@date("), u',', LocaleDateTimeSeparators(locale).Date,
                        &IsLocaleDate);
 }
 
 QString TimeFormulaText(const QString &input, const QLocale &locale)
 {
-    return FormulaText(input, locale, QLatin1StringView("@time("), LocaleDateTimeSeparators(locale).Time,
+    return FormulaText(input, locale, QLatin1StringView("@time("), u':', LocaleDateTimeSeparators(locale).Time,
                        &IsLocaleTime);
 }
 
@@ -241,6 +243,10 @@ QVariant TSpreadModel::data(const QModelIndex &index, int role) const
         return m_texts[size_t(index.column() + index.row() * m_columns)];
     case Qt::BackgroundRole:
         return isFixed ? QVariant(QApplication::palette().button()) : QVariant();
+    case Qt::ToolTipRole: {
+        const TCell *cell = m_grid.Cell(index.column(), index.row());
+        return cell && !cell->Message.isEmpty() ? QVariant(cell->Message) : QVariant();
+    }
     case Qt::TextAlignmentRole: {
         const TCell *cell = m_grid.Cell(index.column(), index.row());
         const TCellAlignment alignment = cell ? cell->Alignment : m_grid.DefaultCellAlignment;
@@ -476,7 +482,9 @@ bool TSpread::ClassifyCell(int column, int row)
     if (text.isEmpty()) {
         cell->Formula.clear();
         cell->Display.clear();
+        cell->Message.clear();
     } else if (cell->Display != text || CurrentCell() != m_model->index(row, column)) {
+        cell->Message.clear();
         const QLocale locale;
         // A full recalculation reads what was typed, not what shows.
         const QString input = m_recalculating ? cell->Formula : text;
@@ -506,8 +514,21 @@ bool TSpread::ClassifyCell(int column, int row)
             cell->Type = detected;
         }
         if (cell->Type == xctdate || cell->Type == xcttime) {
-            cell->Display = cell->Type == xctdate ? DateFormulaText(input, locale) : TimeFormulaText(input, locale);
+            const bool date = cell->Type == xctdate;
+            cell->Display = date ? DateFormulaText(input, locale) : TimeFormulaText(input, locale);
             cell->Formula = input;
+            if (cell->Display.isEmpty()) {
+                // Kept as typed for the author to mend, with the reason.
+                cell->Display = input;
+                cell->Message = FormatText(
+                    TranslateText(date ? QStringLiteral("\"%s\" is no date: write @date( with the day, month and "
+                                                        "year in this computer's order of dates, separated by "
+                                                        "commas, and a closing parenthesis.")
+                                       : QStringLiteral("\"%s\" is no time: write @time( with the hours, minutes "
+                                                        "and seconds separated by colons, and a closing "
+                                                        "parenthesis, as @time(13:05:00).")),
+                    {input});
+            }
             SetGridText(column, row, cell->Display);
         } else if (cell->Type == xcttext) {
             cell->Display = text;

@@ -2,8 +2,11 @@
 // A small spreadsheet grid: every cell is a TCell with a type, the formula
 // as typed and the text it shows, and its own brush, font, alignment,
 // indent and borders, by which it is drawn. A cell's input is classified
-// when the cell is left: text, or the formulas "@date(" and "@time(", which
-// become a date or time written with the user's separators; with
+// when the cell is left: text, or the formulas "@date(" (day, month and year
+// between commas) and "@time(" (hours, minutes and seconds between colons),
+// which become a date or time written with the user's separators; an input
+// that reads as neither stays as typed, with the reason as the cell's
+// message (its tool tip); with
 // CalcOnChange every cell is classified again from its formula. The first
 // row and the first column are fixed headers; where the grid allows it,
 // dragging a header cell moves its row or column with its cells.
@@ -40,6 +43,7 @@ struct TCell
     bool Modified = false; // edited and not yet classified
     QString Formula;       // the input as typed
     QString Display;       // the text the cell shows once classified
+    QString Message;       // why the input reads as no date or time; empty when it reads
     quint8 BorderFlags = cbNone;
     TColor BorderColor = clBlack;
     int Indent = 0; // text indent in pixels; also the border's width (1 or 2)

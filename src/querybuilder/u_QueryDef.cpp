@@ -9,6 +9,7 @@
 #include "u_Tag.h"
 #include "u_TagParseException.h"
 #include "u_TagParser.h"
+#include "u_TextUtils.h"
 
 #include <QRegularExpression>
 #include <optional>
@@ -351,35 +352,24 @@ std::unique_ptr<TTag> GridLineTag(const TQueryGridRow &row, const QString &query
     return tag;
 }
 
-// The query options of a document; none when a number is not an integer.
-std::optional<TQueryOptions> ReadQueryOptions(const TTag &tag)
+// The query options of a document; a number that is not an integer raises
+// EConvertError.
+TQueryOptions ReadQueryOptions(const TTag &tag)
 {
     TQueryOptions options;
     options.UserName = ReadText(tag, "UserName");
     options.Password = ReadText(tag, "Password");
     options.CachedAfter = ReadText(tag, "CachedAfter");
-    const auto number = [&tag](const char *name, int defaultValue) -> std::optional<int> {
-        const QString text = tag.GetAttributes().GetValueDef(QLatin1String(name), QString::number(defaultValue));
-        bool ok = false;
-        const int value = text.trimmed().toInt(&ok);
-        return ok ? std::optional<int>(value) : std::nullopt;
+    const auto number = [&tag](const char *name, int defaultValue) {
+        return StrToInt(tag.GetAttributes().GetValueDef(QLatin1String(name), QString::number(defaultValue)));
     };
-    const std::optional<int> maxRows = number("MaxRows", -1);
-    const std::optional<int> blockFactor = number("BlockFactor", 1);
-    const std::optional<int> timeout = number("Timeout", -1);
-    const std::optional<int> days = number("Days", 0);
-    const std::optional<int> hours = number("Hours", 0);
-    const std::optional<int> minutes = number("Minutes", 0);
-    const std::optional<int> seconds = number("Seconds", 0);
-    if (!maxRows || !blockFactor || !timeout || !days || !hours || !minutes || !seconds)
-        return std::nullopt;
-    options.MaxRows = *maxRows;
-    options.BlockFactor = std::uint8_t(*blockFactor);
-    options.Timeout = *timeout;
-    options.Days = *days;
-    options.Hours = *hours;
-    options.Minutes = *minutes;
-    options.Seconds = *seconds;
+    options.MaxRows = number("MaxRows", -1);
+    options.BlockFactor = std::uint8_t(number("BlockFactor", 1));
+    options.Timeout = number("Timeout", -1);
+    options.Days = number("Days", 0);
+    options.Hours = number("Hours", 0);
+    options.Minutes = number("Minutes", 0);
+    options.Seconds = number("Seconds", 0);
     return options;
 }
 
@@ -595,10 +585,7 @@ bool TQueryModel::LoadQueryDef(const QString &text, QString &userName, const QSt
     }
 
     if (const TTag *options = root->FindChild(QStringLiteral("queryoptions"))) {
-        const std::optional<TQueryOptions> read = ReadQueryOptions(*options);
-        if (!read)
-            return false;
-        QueryOptions() = *read;
+        QueryOptions() = ReadQueryOptions(*options);
     } else {
         ResetQueryOptions();
     }
@@ -653,9 +640,10 @@ bool TQueryModel::LoadQueryDef(const QString &text, QString &userName, const QSt
     std::vector<TQueryGridRow> rows;
     if (const TTag *grid = root->FindChild(QStringLiteral("querygrid"))) {
         for (const TTag *line : grid->GetChildTags(QStringLiteral("gridline"))) {
+            // A row without a column reads as an empty row and keeps its place.
             TQueryGridRow row;
-            if (ReadGridLine(*line, row, type))
-                rows.push_back(row);
+            ReadGridLine(*line, row, type);
+            rows.push_back(row);
         }
     }
     m_grid.LoadRows(std::move(rows));

@@ -2,6 +2,7 @@
 // from a report file or from the query builder.
 
 #include "DazurButton.h"
+#include "FormAlternatePVXServer.h"
 #include "FormWizardTemplate.h"
 #include "FrameDualList.h"
 #include "OKDialog.h"
@@ -10,10 +11,12 @@
 #include "u_DTDParser.h"
 #include "u_FileAccess.h"
 #include "u_Localization.h"
+#include "u_Modal.h"
 #include "u_PVX_DBFuncs.h"
 #include "u_PVX_Types.h"
 #include "u_QVReport.h"
 #include "u_QueryFunction.h"
+#include "u_QueryOptions.h"
 #include "u_ReportItemUtils.h"
 #include "u_ReportReader.h"
 #include "u_Settings.h"
@@ -107,7 +110,136 @@ void ReplaceQueryFields(TfrmWizardTemplate &wizard, TfrmDualList *fields, const 
     }
 }
 
+// Where the SQL typed into a query editor runs, kept with the editor as
+// two of its properties; a query function names its own.
+constexpr char kQueryServer[] = "QueryServer";
+constexpr char kQueryDataSource[] = "QueryDataSource";
+
+struct TQuerySource
+{
+    QString Server;
+    QString DataSource;
+};
+
+bool IsQueryFunction(const QString &text)
+{
+    return text.trimmed().startsWith(u'<');
+}
+
+void KeepQuerySource(QWidget *editor, const TQuerySource &source)
+{
+    editor->setProperty(kQueryServer, source.Server);
+    editor->setProperty(kQueryDataSource, source.DataSource);
+}
+
+// Where typed SQL runs: at first the preferred server with its data source
+// when it lists only one, then what the author chose.
+TQuerySource TypedSqlSource(QWidget *editor)
+{
+    if (editor->property(kQueryServer).isValid())
+        return {editor->property(kQueryServer).toString(), editor->property(kQueryDataSource).toString()};
+    TQuerySource source{GetSetting(siDefaultPVXServer).toString(), QString()};
+    std::shared_ptr<TServerRecord> profile;
+    if (FindServerByName(source.Server, profile)) {
+        QStringList names;
+        QString error;
+        try {
+            if (GetDataSourceNames(*profile, nullptr, names, error) && names.size() == 1)
+                source.DataSource = names.first();
+        } catch (const EPVXLogonCancelled &) {
+        }
+    }
+    KeepQuerySource(editor, source);
+    return source;
+}
+
+// The values of the editor's query: a query function as read, typed SQL as
+// a visual query's SQL on its source. Raises for a function that cannot be
+// read.
+TQueryFunctionValues EditorQueryValues(QWidget *editor)
+{
+    const QString text = TControlAdapter::Of(editor)->Text().trimmed();
+    TQueryFunctionValues values;
+    if (IsQueryFunction(text)) {
+        ReadQueryFunction(text, values);
+    } else if (!text.isEmpty()) {
+        const TQuerySource source = TypedSqlSource(editor);
+        values.QueryName = QStringLiteral("ReportQuery");
+        values.ServerName = source.Server;
+        values.DataSource = source.DataSource;
+        values.Sql = text;
+    }
+    return values;
+}
+
+// Typed SQL runs from now on where the query function the program put into
+// the editor runs.
+void FollowQueryFunction(QWidget *editor)
+{
+    TQueryFunctionValues values;
+    try {
+        ReadQueryFunction(TControlAdapter::Of(editor)->Text(), values);
+    } catch (const std::exception &) {
+        return;
+    }
+    KeepQuerySource(editor, {values.ServerName, values.DataSource});
+}
+
 } // namespace
+
+QStringList WizardQueryFunction(QWidget *editor)
+{
+    const QString text = TControlAdapter::Of(editor)->Text();
+    if (IsQueryFunction(text) || text.trimmed().isEmpty())
+        return SplitLines(text);
+    // Typed SQL has no options of its own.
+    ResetQueryOptions();
+    return WriteQueryFunction(EditorQueryValues(editor));
+}
+
+QString QuerySourceText(QWidget *editor)
+{
+    TQuerySource source;
+    const QString text = TControlAdapter::Of(editor)->Text();
+    if (IsQueryFunction(text)) {
+        TQueryFunctionValues values;
+        try {
+            ReadQueryFunction(text, values);
+        } catch (const std::exception &) {
+            return TranslateText(QStringLiteral("The query's text cannot be read."));
+        }
+        source = {values.ServerName.isEmpty() ? GetSetting(siDefaultPVXServer).toString() : values.ServerName,
+                  values.DataSource};
+    } else {
+        source = TypedSqlSource(editor);
+    }
+    if (source.Server.isEmpty())
+        return TranslateText(QStringLiteral("No server is chosen for the query."));
+    if (source.DataSource.isEmpty())
+        return FormatText(TranslateText(QStringLiteral("The query runs on the server \"%s\"; no data source is "
+                                                       "chosen.")),
+                          {source.Server});
+    return FormatText(TranslateText(QStringLiteral("The query runs on the data source \"%s\" of the server \"%s\".")),
+                      {source.DataSource, source.Server});
+}
+
+bool ChooseQuerySource(QWidget *editor)
+{
+    if (IsQueryFunction(TControlAdapter::Of(editor)->Text())) {
+        MessageDlg(TranslateText(QStringLiteral("This query names its own server and data source: change them in the "
+                                                "Query Builder.")),
+                   mtInformation, {mbOK});
+        return false;
+    }
+    TQuerySource source = TypedSqlSource(editor);
+    std::shared_ptr<TServerRecord> profile;
+    if (!ShowAlternateDatasourceDialog(
+            source.Server, source.DataSource, profile,
+            TranslateText(QStringLiteral("Choose the server and the data source the SQL you type runs on."))))
+        return false;
+    KeepQuerySource(editor, source);
+    return true;
+}
 
 void ImportFieldDefs(TfrmWizardTemplate &wizard, TfrmDualList *fields, QWidget *editor, QListWidget *parameters)
 {
@@ -150,9 +282,19 @@ void ImportFieldDefs(TfrmWizardTemplate &wizard, TfrmDualList *fields, QWidget *
             }
         }
         // The editor changes only once the file was read, and only to the
-        // query the file holds: without one the author's text stays.
-        if (!query.isEmpty())
-            TControlAdapter::Of(editor)->SetText(query);
+        // query the file holds: without one the author's text stays, and a
+        // query of the author's own is replaced only when the author agrees.
+        TControlAdapter *const queryEditor = TControlAdapter::Of(editor);
+        const QString typed = queryEditor->Text().trimmed();
+        if (!query.isEmpty() && typed != query.trimmed() &&
+            (typed.isEmpty() ||
+             MessageDlg(TranslateText(QStringLiteral("The report you import has a query of its own.\r\rDo you "
+                                                     "want its query in place of the one on this page?\r\r(Yes "
+                                                     "takes the imported report's query, No keeps yours.)")),
+                        mtConfirmation, {mbYes, mbNo}) == mrYes)) {
+            queryEditor->SetText(query);
+            FollowQueryFunction(editor);
+        }
     } catch (const std::exception &error) {
         ShowErrorBox(FormatText(TranslateText(QStringLiteral("The following error occurred while trying to import "
                                                              "the field definitions:\r\r%s")),
@@ -190,11 +332,14 @@ void ExecuteQueryBuilder(TfrmWizardTemplate &wizard, QWidget *editor, TfrmDualLi
     request.Parameters = &elements;
     request.FieldList = &columns;
     request.Report = report;
-    const QStringList before = SplitLines(TControlAdapter::Of(editor)->Text());
+    // Typed SQL goes to the builder as the query function it stands for.
+    const QStringList before = WizardQueryFunction(editor);
     QStringList lines = before;
     const bool visual = EditReportQuery(lines, request);
-    if (lines != before)
+    if (lines != before) {
         TControlAdapter::Of(editor)->SetText(lines.join(u'\n'));
+        FollowQueryFunction(editor);
+    }
     if (!visual)
         return;
     ClearElementItems(parameters);
@@ -211,19 +356,18 @@ namespace {
 
 // Why the editor's query gives no fields; empty once the server gave them
 // to the Selected list.
-QString QueryFieldsFailure(TfrmWizardTemplate &wizard, const QString &text, TfrmDualList *fields)
+QString QueryFieldsFailure(TfrmWizardTemplate &wizard, QWidget *editor, TfrmDualList *fields)
 {
-    QString statement = text;
     TQueryFunctionValues values;
-    if (text.startsWith(QLatin1Char('<'))) {
-        try {
-            ReadQueryFunction(text, values);
-        } catch (const std::exception &error) {
-            return ExceptionMessage(error);
-        }
-        statement = values.Advanced                   ? QString()
-                    : !values.Sql.trimmed().isEmpty() ? values.Sql
-                                                      : ReadGeneratedSql(values.QueryDefinition);
+    QString statement;
+    try {
+        values = EditorQueryValues(editor);
+        statement = values.Advanced                                 ? QString()
+                    : !values.Sql.trimmed().isEmpty()               ? values.Sql
+                    : values.QueryDefinition.trimmed().isEmpty() ? QString()
+                                                                 : ReadGeneratedSql(values.QueryDefinition);
+    } catch (const std::exception &error) {
+        return FormatText(TranslateText(QStringLiteral("its text cannot be read: %s")), {ExceptionMessage(error)});
     }
     if (statement.trimmed().isEmpty())
         return TranslateText(QStringLiteral("the query holds no SQL statement"));
@@ -233,6 +377,9 @@ QString QueryFieldsFailure(TfrmWizardTemplate &wizard, const QString &text, Tfrm
     std::shared_ptr<TServerRecord> profile;
     if (!FindServerByName(server, profile))
         return FormatText(TranslateText(QStringLiteral("there is no server profile \"%s\"")), {server});
+    if (values.DataSource.isEmpty())
+        return FormatText(TranslateText(QStringLiteral("no data source of the server \"%s\" is chosen for it")),
+                          {server});
     QStringList columns;
     QString error;
     try {
@@ -252,7 +399,7 @@ QString QueryFieldsFailure(TfrmWizardTemplate &wizard, const QString &text, Tfrm
 
 QString ReadQueryFields(TfrmWizardTemplate &wizard, QWidget *editor, TfrmDualList *fields)
 {
-    QString reason = QueryFieldsFailure(wizard, TControlAdapter::Of(editor)->Text().trimmed(), fields);
+    QString reason = QueryFieldsFailure(wizard, editor, fields);
     if (reason.isEmpty())
         return reason;
     while (reason.endsWith(QLatin1Char('.')))
@@ -281,6 +428,14 @@ void AddFieldFunctions(TScriptLibrary &library)
              return QVariant(
                  ReadQueryFields(CallingWizard(call), call.Object<QWidget>(0), call.Object<TfrmDualList>(1)));
          }});
+    library.AddFunction({QStringLiteral("QuerySourceText"),
+                         {A::Required(TScriptArgKind::Control)},
+                         TScriptResultKind::Text,
+                         [](const TScriptCall &call) { return QVariant(QuerySourceText(call.Object<QWidget>(0))); }});
+    library.AddFunction({QStringLiteral("ChooseQuerySource"),
+                         {A::Required(TScriptArgKind::Control)},
+                         TScriptResultKind::Boolean,
+                         [](const TScriptCall &call) { return QVariant(ChooseQuerySource(call.Object<QWidget>(0))); }});
     library.AddFunction(
         {QStringLiteral("ExecuteQueryBuilder"),
          {A::Required(TScriptArgKind::Control), A::Required(TScriptArgKind::Control, &TfrmDualList::staticMetaObject),

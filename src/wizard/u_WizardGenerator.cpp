@@ -554,8 +554,12 @@ void AddGroupOrderBy(TQVReport *report, const QStringList &groupFields)
     model.setServerRecord(profile);
     QString userName = values.UserName;
     QString password = values.Password;
-    if (!model.LoadQueryDef(values.QueryDefinition, userName, values.DataSource, true, password))
+    try {
+        if (!model.LoadQueryDef(values.QueryDefinition, userName, values.DataSource, true, password))
+            return;
+    } catch (const std::exception &) {
         return;
+    }
 
     // The grid: the group fields sort first, in order; the other sorted rows
     // follow them in their old order, each at a rank of its own.

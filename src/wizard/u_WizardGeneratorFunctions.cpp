@@ -175,7 +175,7 @@ void AddGeneratorFunctions(TScriptLibrary &library)
              answers.PageHeader = call.Text(11);
              answers.PageFooter = call.Text(12);
              if (auto *editor = call.Object<QWidget>(13))
-                 answers.QueryText = TControlAdapter::Of(editor)->Text();
+                 answers.QueryText = WizardQueryFunction(editor).join(QStringLiteral("\r\n"));
              answers.ForSubreport = call.Boolean(14);
              answers.TitleOnOwnPage = call.Boolean(15);
              answers.Parameters = ListElements(call.Object<QListWidget>(16));

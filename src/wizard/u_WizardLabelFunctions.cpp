@@ -11,6 +11,7 @@
 #include "u_PropertyEditors.h"
 #include "u_WizardAdapters.h"
 #include "u_WizardGenerator.h"
+#include "u_WizardScriptApi.h"
 #include "u_WizardScriptHost.h"
 
 #include <QComboBox>
@@ -270,7 +271,9 @@ bool CreateLabelReport(const TScriptCall &call, const std::optional<TLabelInfo> 
         QWidget *control = call.Object<QWidget>(index);
         return control ? TControlAdapter::Of(control)->Text() : QString();
     };
-    GenerateLabelReport(ListElements(fields->lbSelected), ListElements(fields->lbAvailable), text(1), *stock, text(2));
+    QWidget *editor = call.Object<QWidget>(1);
+    const QString query = editor ? WizardQueryFunction(editor).join(QStringLiteral("\r\n")) : QString();
+    GenerateLabelReport(ListElements(fields->lbSelected), ListElements(fields->lbAvailable), query, *stock, text(2));
     return true;
 }
 

@@ -38,21 +38,43 @@ void AddFileFunctions(TScriptLibrary &library);
 // DeleteElement, GetXMLElementFromListBox, DeleteXMLElementFromListBox.
 void AddElementFunctions(TScriptLibrary &library);
 
-// Fields from a report file, the server or the query builder:
-// ImportFieldDefs, ReadQueryFields, ExecuteQueryBuilder.
+// Fields from a report file, the server or the query builder, and where
+// the query runs: ImportFieldDefs, ReadQueryFields, ExecuteQueryBuilder,
+// QuerySourceText, ChooseQuerySource.
 void AddFieldFunctions(TScriptLibrary &library);
+// A query editor holds a query function or SQL as the author typed it. Typed
+// SQL runs on the server profile and data source kept with the editor: at
+// first the preferred server and, when that lists one data source only,
+// that one; then the author's choice, or the source of the last query
+// function the program put into the editor.
+//
+// The editor's query as the query function it stands for: a function as it
+// stands, typed SQL as the function of a query on its source (without query
+// options), nothing for an empty editor.
+QStringList WizardQueryFunction(QWidget *editor);
+// The sentence that names the server profile and data source the editor's
+// query runs on, or says which is missing.
+QString QuerySourceText(QWidget *editor);
+// Asks for the server profile and data source typed SQL runs on, the
+// present ones chosen; true on OK. A query function names its own: the
+// author is told to change them in the query builder, and the result is
+// false.
+bool ChooseQuerySource(QWidget *editor);
 // Asks for a report file and appends its fields to the dual list's Selected
 // list and its parameters to the list (when given), skipping names listed
 // already; a component-form file's query function becomes the editor's
-// text, which changes only once the file was read. An error is shown.
+// text when the editor is empty or the author agrees to replace the query
+// on the page, and only once the file was read. An error is shown.
 void ImportFieldDefs(TfrmWizardTemplate &wizard, TfrmDualList *fields, QWidget *editor, QListWidget *parameters);
 // Asks the server for the result columns of the editor's query (a query
-// function, or SQL as typed, run on the preferred server's profile): they
-// take the Selected list as the query builder's do, and the result is
-// empty. Otherwise the result is the translated sentence that says why the
-// query could not be run: the missing profile, the server's own error.
+// function on its own source, typed SQL on the editor's): they take the
+// Selected list as the query builder's do, and the result is empty.
+// Otherwise the result is the translated sentence that says why the query
+// could not be run: a text that cannot be read, the missing profile or data
+// source, the server's own error.
 QString ReadQueryFields(TfrmWizardTemplate &wizard, QWidget *editor, TfrmDualList *fields);
-// Opens the query builder on the editor's query function with copies of the
+// Opens the query builder on the editor's query function (typed SQL as the
+// function it stands for) with copies of the
 // list's parameters (of the active report's when the list is empty), Cancel,
 // Finish, Next and Previous disabled meanwhile. A confirmed change of the
 // function becomes the editor's text. A confirmed visual query also gives the

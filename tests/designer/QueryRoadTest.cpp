@@ -3,11 +3,17 @@
 // the window, tables double-clicked out of the data source tree, fields
 // picked, a parameter added, the query tested and saved; a second start
 // finds the same query and leaves the report alone. Judged from the files.
+// Then stored queries the builder opens: test values typed for a query's
+// expressions, an option that is no number, a grid row without a column.
 
 #include "CorbentServerCombo.h"
+#include "DazurButton.h"
 #include "FormConfigureXJPVX.h"
 #include "LoopbackRunTest.h"
 #include "PleaseWaitDialog.h"
+#include "QueryParamsDialog.h"
+#include "spread.h"
+#include "u_QueryGrid.h"
 #include "RecordsetBrowser.h"
 #include "ReportEditingTest.h"
 #include "u_CorePVX.h"
@@ -94,6 +100,49 @@ protected:
             if (request.Fields.value(1) == QLatin1String("SQLSTMNT"))
                 sent.push_back(request.Fields);
         return sent;
+    }
+
+    // A report file whose query holds the visual query of that document
+    // (on the road's data source) and its SQL.
+    QString WriteStoredQueryReport(const QString &definition, const QString &sql)
+    {
+        TQueryFunctionValues values;
+        values.QueryName = QStringLiteral("ReportQuery");
+        values.ServerName = QStringLiteral("Loop");
+        values.DataSource = kRoadDataSource;
+        values.QueryDefinition = definition;
+        values.Sql = sql;
+        const QString text = QStringLiteral("<qvcomponent>\r\n<qvfunction name=\"GetReportXML\" output=\"no\">\r\n"
+                                            "<qvsavecontent variable=\"XMLDocument\">\r\n<jasperReport name=\"Stored\">"
+                                            "\r\n<detail><band height=\"20\"/></detail>\r\n</jasperReport>\r\n"
+                                            "</qvsavecontent>\r\n</qvfunction>\r\n") +
+                             WriteQueryFunction(values).join(QStringLiteral("\r\n")) +
+                             QStringLiteral("\r\n</qvcomponent>\r\n");
+        const QString plain = Folder + QStringLiteral("/stored.txt");
+        QFile file(plain);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        file.close();
+        const QString report = Folder + QStringLiteral("/stored.qvr");
+        CopyAsReportFile(plain, report);
+        return report;
+    }
+
+    // A stored select query on the road's data source: the grid's rows and
+    // the options as the document holds them, and the SQL.
+    static QString Definition(const QString &gridLines, const QString &options, const QString &sql)
+    {
+        return QStringLiteral("<querydef type=\"Select Query\" table=\"\" datasource=\"%1\" pvxserver=\"Loop\" "
+                              "isadvanced=\"0\" variable=\"ReportQuery\">\r\n<tablemap>\r\n</tablemap>\r\n"
+                              "<querygrid rows=\"1\">%2</querygrid>\r\n<generatedsql>%3</generatedsql>\r\n"
+                              "<queryoptions %4></queryoptions>\r\n</querydef>")
+            .arg(kRoadDataSource, gridLines, sql, options);
+    }
+
+    static void OpenQuery(TfrmQVReportBuilder &w)
+    {
+        ClickMenuItem(w.menuBar()->findChild<QMenu *>(QStringLiteral("miReport")),
+                      w.Action(QStringLiteral("acReportQuery")));
     }
 
     // The rows the recordset browser shows, cells joined by "|".
@@ -377,6 +426,117 @@ TEST_F(QueryRoadTest, AnOlderStoredQueryShowsInTheBuilderAndStaysUntilTheAuthorC
     EXPECT_EQ(values.OptionAttributes, older.OptionAttributes);
     EXPECT_TRUE(values.Sql.contains(QLatin1String("CustomerID"))) << values.Sql.toStdString();
     EXPECT_EQ(ElementNames(*saved, rkField), (QStringList{QStringLiteral("Name"), QStringLiteral("CustomerID")}));
+}
+
+TEST_F(QueryRoadTest, ATestValueIsTestedAsTheDateOrTimeItsFormulaNamesAndAnUnreadableOneIsNeverSent)
+{
+    const QString file = WriteStoredQueryReport(
+        Definition(QString(), QString(), QStringLiteral("SELECT '#At#' AS At")), QStringLiteral("SELECT '#At#' AS At"));
+    QStringList refusals;
+    QStringList typed;
+    QStringList shownRows;
+    QString sentStatement;
+    TRun run;
+    run.Answer = [&](const TModalRequest &request) {
+        if (auto *browser = dynamic_cast<TfrmRecordsetBrowser *>(request.Dialog)) {
+            shownRows = BrowserRows(*browser);
+            sentStatement = request.Title;
+            return int(mrOk);
+        }
+        if (auto *values = dynamic_cast<TfrmQueryParamsDialog *>(request.Dialog)) {
+            values->show();
+            TSpread &grid = *values->Grid;
+            // The comma form is no time: Run says so and sends nothing; the
+            // colon form is one.
+            for (const QString &value : {QStringLiteral("@time(13,05,00)"), QStringLiteral("@time(13:05:00)")}) {
+                grid.setCurrentIndex(grid.model()->index(1, 1));
+                grid.model()->setData(grid.currentIndex(), value);
+                Click(values->btnRun);
+                typed << grid.Cells(1, 1) + QLatin1Char('|') +
+                             grid.model()->data(grid.model()->index(1, 1), Qt::ToolTipRole).toString();
+                if (values->result() == mrOk)
+                    break;
+            }
+            return values->result() == mrOk ? int(mrOk) : int(mrCancel);
+        }
+        if (auto *form = dynamic_cast<TfrmQueryBuilder *>(request.Dialog)) {
+            form->show();
+            Click(form->btnTestQuery);
+            Click(form->btnCancel);
+            return form->result();
+        }
+        if (request.Text.contains(QLatin1String("is no time")))
+            refusals << request.Text;
+        return int(mrOk);
+    };
+    run.Steps = {OpenQuery, Exit};
+    EXPECT_EQ(Start({file}, run), 0);
+
+    const QString reason = QStringLiteral("\"@time(13,05,00)\" is no time: write @time( with the hours, minutes and "
+                                          "seconds separated by colons, and a closing parenthesis, as @time(13:05:00).");
+    EXPECT_EQ(refusals, QStringList{reason});
+    EXPECT_EQ(typed, (QStringList{QStringLiteral("@time(13,05,00)|") + reason, QStringLiteral("13:05:00|")}));
+    EXPECT_EQ(sentStatement, QStringLiteral("SELECT '13:05:00' AS At"));
+    EXPECT_EQ(shownRows, QStringList{QStringLiteral("13:05:00")});
+}
+
+TEST_F(QueryRoadTest, AStoredOptionThatIsNoNumberStopsTheOpeningWithTheReason)
+{
+    const QString file = WriteStoredQueryReport(
+        Definition(QString(), QStringLiteral("MaxRows=\"many\""), QStringLiteral("SELECT Name FROM Customers")),
+        QStringLiteral("SELECT Name FROM Customers"));
+    bool builderShown = false;
+    QString before, after;
+    TRun run;
+    run.Answer = [&](const TModalRequest &request) {
+        if (auto *form = dynamic_cast<TfrmQueryBuilder *>(request.Dialog)) {
+            builderShown = true;
+            Click(form->btnCancel);
+            return form->result();
+        }
+        return int(mrOk);
+    };
+    run.Steps = {[&before](TfrmQVReportBuilder &w) {
+                     before = ActiveReport()->QueryXml();
+                     OpenQuery(w);
+                 },
+                 [&after](TfrmQVReportBuilder &) { after = ActiveReport()->QueryXml(); }, Exit};
+    EXPECT_EQ(Start({file}, run), 0);
+
+    EXPECT_FALSE(builderShown);
+    const QStringList shown = WithoutWaits(run.Shown);
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                            [](const QString &text) { return text.contains(QLatin1String("'many' is not a valid integer value")); }))
+        << shown.join(u'|').toStdString();
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(QueryRoadTest, AStoredGridRowWithoutAColumnKeepsItsPlaceInTheGrid)
+{
+    const QString file = WriteStoredQueryReport(
+        Definition(QStringLiteral("<gridline col3=\"Customers\" col2=\"Who\"/>"
+                                  "<gridline col1=\"Name\" col3=\"Customers\" col4=\"YES\"/>"),
+                   QString(), QStringLiteral("SELECT Name FROM Customers")),
+        QStringLiteral("SELECT Name FROM Customers"));
+    QStringList columns;
+    TRun run;
+    run.Answer = [&](const TModalRequest &request) {
+        if (auto *form = dynamic_cast<TfrmQueryBuilder *>(request.Dialog)) {
+            form->show();
+            const TQueryGridModel &grid = form->Model().Grid();
+            for (int row = 0; row < grid.RowCount(); ++row)
+                columns << grid.Row(row).Column;
+            Click(form->btnCancel);
+            return form->result();
+        }
+        return int(mrOk);
+    };
+    run.Steps = {OpenQuery, Exit};
+    EXPECT_EQ(Start({file}, run), 0);
+
+    // The row without a column stays an empty row before Name; the grid's
+    // own empty row follows.
+    EXPECT_EQ(columns, (QStringList{QString(), QStringLiteral("Name"), QString()}));
 }
 
 } // namespace

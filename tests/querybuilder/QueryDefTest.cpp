@@ -13,6 +13,7 @@
 #include "u_ReportReader.h"
 #include "u_ReportSave.h"
 #include "u_Tag.h"
+#include "u_TextUtils.h"
 #include "u_XMLDocument.h"
 
 #include <QFile>
@@ -281,27 +282,23 @@ TEST_F(QueryDefTest, ReaderAcceptsOldAndDamagedDocumentsAsFarAsTheyGo)
              ASSERT_EQ(s.Grid().RowCount(), 1);
              EXPECT_TRUE(s.Grid().Row(0).IsEmpty());
          }},
-        {"a row without a column is skipped, missing values are absent",
+        {"a row without a column is an empty row in its place, missing values are absent",
          head + "<tablepanel name=\"Orders\"/><querygrid><gridline col3=\"Orders\" col2=\"x\"/>"
                 "<gridline col1=\"Total\" col3=\"Orders\" col2=\"Attribute not found\" col8=\"&gt; 1\"/>"
                 "</querygrid></querydef>",
          true, 0,
          [](TQueryScene &s) {
-             ASSERT_EQ(s.Grid().RowCount(), 2);
-             EXPECT_EQ(s.Grid().Row(0).Column, "Total");
+             ASSERT_EQ(s.Grid().RowCount(), 3);
+             EXPECT_TRUE(s.Grid().Row(0).IsEmpty());
              EXPECT_EQ(s.Grid().Row(0).Alias, "");
-             EXPECT_EQ(s.Grid().Row(0).Criteria, "> 1");
+             EXPECT_EQ(s.Grid().Row(1).Column, "Total");
+             EXPECT_EQ(s.Grid().Row(1).Alias, "");
+             EXPECT_EQ(s.Grid().Row(1).Criteria, "> 1");
          }},
         {"text before the root is skipped", "junk <b>bold</b>" + head + "<tablepanel name=\"Orders\"/></querydef>",
          true, 0, [](TQueryScene &s) { EXPECT_NE(s.Map().FindTableBox("Orders"), nullptr); }},
         {"an empty text", QString(), false, 1, {}},
         {"no root tag", QStringLiteral("<tablepanel name=\"Orders\"/>"), false, 1, {}},
-        {"an option that is no number",
-         head + "<tablepanel name=\"Orders\"/><queryoptions MaxRows=\"many\"></queryoptions></querydef>", false, 0,
-         [](TQueryScene &s) {
-             EXPECT_FALSE(s.model.IsLoading());
-             EXPECT_EQ(QueryOptions().MaxRows, -1);
-         }},
         {"a table the data source does not list goes with its joins",
          head + "<tablepanel name=\"Gone\"/><tablepanel name=\"Orders\"/><tablepanel name=\"Customers\"/>"
                 "<joinpanel table1=\"Gone\" field1=\"ID\" table2=\"Orders\" field2=\"OrderID\"/>"
@@ -327,6 +324,24 @@ TEST_F(QueryDefTest, ReaderAcceptsOldAndDamagedDocumentsAsFarAsTheyGo)
         if (c.check)
             c.check(scene);
     }
+}
+
+TEST_F(QueryDefTest, AnOptionThatIsNoNumberRaisesOutOfTheReader)
+{
+    const QString head = QStringLiteral("<querydef type=\"Select Query\" table=\"\" datasource=\"\">");
+    for (const char *options : {"MaxRows=\"many\"", "Timeout=\"1.5\"", "Seconds=\"\""}) {
+        SCOPED_TRACE(options);
+        QueryOptions().MaxRows = 7;
+        TQueryScene scene;
+        QString user;
+        QString password;
+        EXPECT_THROW(scene.model.LoadQueryDef(head + "<queryoptions " + options + "></queryoptions></querydef>", user,
+                                              QString(), false, password),
+                     EConvertError);
+        EXPECT_FALSE(scene.model.IsLoading());
+        EXPECT_EQ(QueryOptions().MaxRows, 7) << "the options are kept as they were";
+    }
+    ResetQueryOptions();
 }
 
 TEST_F(QueryDefTest, EachQueryTypeNumbersItsCellsApart)

@@ -47,9 +47,10 @@ TEST_F(UsLocaleTest, FormulasBecomeDatesAndTimesInTheLocalesOrder)
         {"@date(3,24)", "", ""},
         {"@date(3,24,)", "", ""},
         {"3/24/2004", "3/24/2004", ""},
-        {"@time(13,5,0)", "", "13:5:0"},
-        {"@time(25,0,0)", "", ""},
-        {"@time(13,5)", "", ""},
+        {"@time(13:5:0)", "", "13:5:0"},
+        {"@time(13,5,0)", "", ""},
+        {"@time(25:0:0)", "", ""},
+        {"@time(13:5)", "", ""},
         {"10:30", "", "10:30"},
     };
     const QLocale locale;
@@ -113,6 +114,35 @@ TEST_F(SpreadTest, ADateFormulaShowsTheDateAndGivesTheFormulaBackForEditing)
     EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("@date(3,24,2004)"));
     Move(1, 2);
     EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("3/24/2004"));
+}
+
+TEST_F(SpreadTest, AFormulaThatNamesNoDateOrTimeStaysAsTypedWithTheReasonAsItsMessage)
+{
+    const struct
+    {
+        const char *Input;
+        const char *Reason;
+    } cases[] = {
+        {"@time(13,05,00)", "is no time"},
+        {"@time(25:00:00)", "is no time"},
+        {"@date(2,30,2004)", "is no date"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Input);
+        Move(1, 1);
+        TypeAndLeave(QLatin1String(c.Input));
+        EXPECT_EQ(grid.Cells(1, 1), QLatin1String(c.Input));
+        const QString message = grid.model()->data(grid.model()->index(1, 1), Qt::ToolTipRole).toString();
+        EXPECT_TRUE(message.startsWith(u'"' + QLatin1String(c.Input) + QStringLiteral("\" ") + QLatin1String(c.Reason)))
+            << message.toStdString();
+        // Mended, the cell shows its value and says nothing more.
+        Move(1, 1);
+        TypeAndLeave(QStringLiteral("@time(13:05:00)"));
+        EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("13:05:00"));
+        EXPECT_EQ(grid.model()->data(grid.model()->index(1, 1), Qt::ToolTipRole), QVariant());
+        Move(1, 1);
+        TypeAndLeave(QString());
+    }
 }
 
 TEST_F(SpreadTest, AnUnknownFormulaHasNoTypeAndTheOldTextComesBackWhileASumIsText)
@@ -218,7 +248,7 @@ TEST_F(SpreadTest, DraggingAHeaderMovesTheRowOrColumnWithItsCells)
     grid.SetCellText(1, 1, QStringLiteral("@date(3,24,2004)"));
     grid.Cell(1, 1)->BorderFlags = cbAll;
     grid.SetCellText(1, 2, QStringLiteral("plain"));
-    grid.SetCellText(1, 3, QStringLiteral("@time(13,5,0)"));
+    grid.SetCellText(1, 3, QStringLiteral("@time(13:5:0)"));
     Move(2, 2);
     const auto drag = [this](QPoint fromCell, QPoint toCell) {
         const auto centre = [this](QPoint cell) {
@@ -240,7 +270,7 @@ TEST_F(SpreadTest, DraggingAHeaderMovesTheRowOrColumnWithItsCells)
     EXPECT_EQ(grid.Cell(1, 1)->Type, xcttext);
     EXPECT_EQ(grid.Cells(1, 2), QStringLiteral("13:5:0"));
     EXPECT_EQ(grid.Cell(1, 2)->Type, xcttime);
-    EXPECT_EQ(grid.Cell(1, 2)->Formula, QStringLiteral("@time(13,5,0)"));
+    EXPECT_EQ(grid.Cell(1, 2)->Formula, QStringLiteral("@time(13:5:0)"));
     EXPECT_EQ(grid.Cells(0, 3), QStringLiteral("first"));
     EXPECT_EQ(grid.Cells(1, 3), QStringLiteral("3/24/2004"));
     EXPECT_EQ(grid.Cell(1, 3)->Type, xctdate);

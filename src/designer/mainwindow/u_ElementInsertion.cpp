@@ -40,6 +40,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -420,7 +421,7 @@ bool TElementInsertion::ChooseFieldExpression(TQVReport *report, QString &expres
     items.prepend(TranslateText(QStringLiteral("Manually entered Expression")));
     const std::unique_ptr<TfrmAddField> form = CreateForm<TfrmAddField>(Core().Window());
     form->lbItems->addItems(items);
-    form->lbItems->setCurrentRow(0);
+    form->lbItems->setCurrentRow(DraggedExpression.isEmpty() ? 0 : std::max(0, int(items.indexOf(DraggedExpression))));
     if (ExecModal(*form, form->lblPrompt->text()) != mrOk)
         return false;
     const int row = form->lbItems->currentRow();
@@ -617,8 +618,12 @@ bool TElementInsertion::FieldsTreeMouseEvent(QEvent *event)
         if (std::abs(point.x() - FieldDragStart.x()) < 3 && std::abs(point.y() - FieldDragStart.y()) < 3)
             return false;
         FieldDragArmed = false;
-        Controls().vstAllFields->viewport()->update();
-        Controls().vstAllFields->StartDrag();
+        TVirtualVCLDragTree *tree = Controls().vstAllFields;
+        tree->viewport()->update();
+        const std::unique_ptr<QMimeData> dragged = tree->DragMimeData();
+        const QScopedValueRollback<QString> proposed(DraggedExpression,
+                                                     ReportItemExpression(ReadReportItemMimeData(dragged.get())));
+        tree->StartDrag();
         return true;
     }
     default:

@@ -87,8 +87,10 @@ public:
     TEnhancedImage *ToolboxItem(int kind) const;
 
     void DoInsertItem(QAction *sender);
-    // The field chooser: false when cancelled; the expression is empty for
-    // the manually entered one and when no chooser was shown.
+    // The field chooser, proposing the dragged item during a drag and the
+    // manually entered expression otherwise: false when cancelled; the
+    // expression is empty for the manually entered one and when no chooser
+    // was shown.
     bool ChooseFieldExpression(TQVReport *report, QString &expression, bool &byDoubleClick);
     void acQuickCurrentDateExecute();
     void acQuickPageXofYExecute();
@@ -110,6 +112,9 @@ public:
     void CheckGrabberCursor(QPoint point);
     bool FieldDragArmed = false;
     QPoint FieldDragStart;
+    // While a field is dragged out of the tree: the expression of the
+    // dragged item, which the field chooser of its drop proposes.
+    QString DraggedExpression;
     // The fields tree's viewport events that drive its drags; true when one
     // started.
     bool FieldsTreeMouseEvent(QEvent *event);

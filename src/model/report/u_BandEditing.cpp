@@ -115,10 +115,7 @@ void TReportBand::DropReportItem(const QMimeData *data, int x, int y)
         return;
     TQVReport *report = Report();
     TSharedRegistry &registry = SharedRegistry();
-    const QString form = drag.Kind == rkField      ? QStringLiteral("query.%1")
-                         : drag.Kind == rkVariable ? QStringLiteral("calc.%1")
-                                                   : QStringLiteral("param.%1");
-    const QString expression = form.arg(drag.Info.Name);
+    const QString expression = ReportItemExpression(drag);
     const int mode = registry.FieldDragMode;
     const bool isImage = drag.Info.ClassName == QLatin1String("java.io.InputStream");
     auto create = [&](TEnhancedImage *item, int left) {
@@ -142,8 +139,12 @@ void TReportBand::DropReportItem(const QMimeData *data, int x, int y)
         return node;
     };
     if (auto *textField = dynamic_cast<TReportTextField *>(field)) {
-        setChildText(textField, "textFieldExpression", expression);
-        textField->SetCaption(expression);
+        // An expression the author chose while the field was made stands.
+        const TXMLElement *chosen = FindElementByName(QStringLiteral("textFieldExpression"), textField->Element());
+        if (!chosen || chosen->Text.isEmpty()) {
+            setChildText(textField, "textFieldExpression", expression);
+            textField->SetCaption(expression);
+        }
     } else if (auto *image = dynamic_cast<TReportImage *>(field)) {
         SetElementAttribute(setChildText(image, "imageExpression", expression), QStringLiteral("class"),
                             QStringLiteral("java.io.InputStream"));

@@ -278,6 +278,16 @@ TReportItemDrag ReadReportItemMimeData(const QMimeData *data)
     return drag;
 }
 
+QString ReportItemExpression(const TReportItemDrag &drag)
+{
+    if (drag.Kind < 0)
+        return QString();
+    const QLatin1StringView prefix = drag.Kind == rkField      ? QLatin1StringView("query.")
+                                     : drag.Kind == rkVariable ? QLatin1StringView("calc.")
+                                                               : QLatin1StringView("param.");
+    return prefix + drag.Info.Name;
+}
+
 QSize PageSizeByName(const QString &name)
 {
     struct TPageSize

@@ -97,6 +97,9 @@ struct TReportItemDrag
 void SetReportItemMimeData(QMimeData &data, int kind, const TXMLElement *element);
 // The item the drag data carries; Kind -1 when it carries none.
 TReportItemDrag ReadReportItemMimeData(const QMimeData *data);
+// The expression that names the dragged item: "query." and a field's name,
+// "calc." and a variable's, "param." and a parameter's; empty without one.
+QString ReportItemExpression(const TReportItemDrag &drag);
 
 // Width and height in points of a page type ("A4", "A5", "B4", "B5",
 // "Letter", compared exactly); any other name gives 612 by 1008.
