@@ -17,6 +17,7 @@
 #include "u_ReportWriter.h"
 #include "u_UndoJournal.h"
 #include "u_WizardChoices.h"
+#include "u_XmlText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
+
+#include <pugixml.hpp>
 
 using namespace qv;
 using namespace qv::test;
@@ -355,6 +358,20 @@ TEST_F(BasicReportRunTest, BuildsAReportFromTheQueryAndRebuildsItOnARerun)
     for (const char *style : {"Title", "Heading", "ColumnHeader", "SubTitle"})
         EXPECT_TRUE(styles.contains(QLatin1String(style))) << style << ": " << styles.join(u',').toStdString();
     EXPECT_NE(BandXml(*saved, sbTitle).find("Sales"), std::string::npos) << BandXml(*saved, sbTitle);
+    // The title as the style's template sets it, on its coloured band; the
+    // theme's styles of the two give only their colours.
+    pugi::xml_document title;
+    const std::string titleXml = BandXml(*saved, sbTitle);
+    ASSERT_TRUE(title.load_string(titleXml.c_str())) << titleXml;
+    const pugi::xml_node text = title.select_node("/title/band/staticText").node();
+    EXPECT_EQ(NodeAttribute(text.child("textElement"), "verticalAlignment"), QStringLiteral("Middle")) << titleXml;
+    const pugi::xml_node font = text.child("textElement").child("font");
+    EXPECT_EQ(NodeAttribute(font, "fontName"), QStringLiteral("SansSerif")) << titleXml;
+    EXPECT_EQ(NodeAttribute(font, "size"), QStringLiteral("18")) << titleXml;
+    EXPECT_EQ(NodeAttribute(font, "isBold"), QStringLiteral("true")) << titleXml;
+    EXPECT_EQ(NodeAttribute(title.select_node("/title/band/rectangle/graphicElement").node(), "pen"),
+              QStringLiteral("None"))
+        << titleXml;
 
     // Its query, run on the database, gives the rows by name.
     TQueryFunctionValues values;
