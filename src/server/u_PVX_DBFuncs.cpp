@@ -8,6 +8,9 @@ namespace qv {
 
 namespace {
 
+// What follows the data source's name in the argument that names it.
+constexpr QLatin1StringView kDataSourceEnd(";;;");
+
 // Sends one "DBFUNCS" question and gives the reply's entries; the list is
 // only written when the request succeeded.
 bool AskDBFuncs(TServerRecord &profile, const TPVXHTTP *http, const QStringList &arguments, QStringList &entries,
@@ -17,8 +20,14 @@ bool AskDBFuncs(TServerRecord &profile, const TPVXHTTP *http, const QStringList 
     QByteArray reply;
     SendPVXRequest(QString(), QString(), BuildPVXUrl(profile, QStringLiteral("DBFUNCS")), http, profile, arguments,
                    reply, errorText, false);
-    if (!errorText.isEmpty())
+    if (!errorText.isEmpty()) {
+        // A server that names the data source in its error repeats the
+        // argument as sent; the author reads the name.
+        const QString sent = arguments.value(0);
+        if (sent.endsWith(kDataSourceEnd) && sent.size() > kDataSourceEnd.size())
+            errorText.replace(sent, QLatin1Char('"') + sent.chopped(kDataSourceEnd.size()) + QLatin1Char('"'));
         return false;
+    }
     // A negative count came back as the error text above.
     ParsePVXReply(reply, entries);
     for (const QString &entry : std::as_const(entries)) {
@@ -35,7 +44,7 @@ bool AskDBFuncs(TServerRecord &profile, const TPVXHTTP *http, const QStringList 
 
 QString DataSourceArgument(const QString &dataSource)
 {
-    return dataSource + QStringLiteral(";;;");
+    return dataSource + kDataSourceEnd;
 }
 
 bool AskAboutStatement(TServerRecord &profile, const TPVXHTTP *http, const QString &dataSource, const QString &command,

@@ -18,6 +18,7 @@
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
 #include "u_ReportHelpers.h"
+#include "u_ReportItemUtils.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_SurfaceEditing.h"
@@ -28,7 +29,10 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QListWidget>
+#include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -320,6 +324,54 @@ TEST_F(ElementInsertionTest, TheFieldChooserListsTheReportsNamesAndItsCancelMake
     ASSERT_EQ(Band(sbDetail)->Elements().size(), before + 1);
     EXPECT_EQ(ChildText(Band(sbDetail)->Elements().back(), "textFieldExpression"), QStringLiteral("query.Amount"));
     EXPECT_EQ(chooser.Others, 0);
+}
+
+TEST_F(ElementInsertionTest, AFieldDroppedFromThePanelIsProposedByTheChooserAndLandsWhereItWasDropped)
+{
+    Open();
+    TReportBand *detail = Band(sbDetail);
+    QMimeData dragged;
+    SetReportItemMimeData(dragged, rkField, Report->GetReportElement(rkField, 0));
+    // The author confirms what the chooser proposes, then picks another name.
+    struct TCase
+    {
+        QPoint At;
+        QString Picked;
+        QString Expression;
+    };
+    const TCase cases[] = {{{320, 140}, QString(), QStringLiteral("query.Amount")},
+                           {{120, 60}, QStringLiteral("param.Region"), QStringLiteral("param.Region")}};
+    for (const TCase &drop : cases) {
+        SCOPED_TRACE(drop.Expression.toStdString());
+        QString proposed;
+        int others = 0;
+        const test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+            auto *chooser = qobject_cast<TfrmQVItemChooser *>(request.Dialog);
+            if (!chooser) {
+                ++others;
+                return mrCancel;
+            }
+            proposed = chooser->lbItems->currentItem() ? chooser->lbItems->currentItem()->text() : QString();
+            if (!drop.Picked.isEmpty())
+                chooser->lbItems->setCurrentItem(chooser->lbItems->findItems(drop.Picked, Qt::MatchExactly).value(0));
+            return mrOk;
+        });
+        const std::vector<TReportComponent *> before = detail->Elements();
+        QDragEnterEvent enter(drop.At, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(detail, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent release(QPointF(drop.At), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(detail, &release);
+
+        EXPECT_EQ(proposed, QStringLiteral("query.Amount"));
+        EXPECT_EQ(others, 0) << "no expression editor";
+        ASSERT_EQ(detail->Elements().size(), before.size() + 1);
+        const TReportComponent *made = detail->Elements().back();
+        EXPECT_EQ(made->pos(), drop.At);
+        EXPECT_EQ(ChildText(made, "textFieldExpression"), drop.Expression);
+        for (const TReportComponent *other : before)
+            EXPECT_FALSE(other->geometry().intersects(made->geometry())) << other->Name().toStdString();
+    }
 }
 
 TEST_F(ElementInsertionTest, WithoutNamesAFieldOpensTheExpressionEditorAndNoChooser)

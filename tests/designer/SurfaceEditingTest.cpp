@@ -671,7 +671,7 @@ TEST_F(SurfaceEditingTest, AFieldDroppedOnTheSelectionLandsOnTheBandOfItsPrimary
     Select({"B"});
     TReportBand *target = nullptr;
     QPoint at;
-    Report->OnElementDrop = [&](TQVReport *, TReportBand *band, TEnhancedImage *, int x, int y) {
+    Report->OnElementDrop = [&](TQVReport *, TReportBand *band, TEnhancedImage *, int x, int y, const QString &) {
         target = band;
         at = {x, y};
         return nullptr;

@@ -38,7 +38,8 @@ protected:
             item->ElementKind = QLatin1String(kind);
             SharedRegistry().*slot = item;
         }
-        Report->OnElementDrop = [this](TQVReport *report, TReportBand *band, TEnhancedImage *item, int x, int y) {
+        Report->OnElementDrop = [this](TQVReport *report, TReportBand *band, TEnhancedImage *item, int x, int y,
+                                       const QString &) {
             Drops << QStringLiteral("%1 %2 %3,%4").arg(item->ElementKind, band->Name()).arg(x).arg(y);
             TReportComponent *element = CreateReportElementForTag(item->ElementKind, report, band);
             element->SetLeft(x);

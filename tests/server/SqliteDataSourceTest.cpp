@@ -186,7 +186,7 @@ TEST_F(SqliteDataSourceTest, FailuresLeaveTheListUntouched)
         const char *Error;
     } cases[] = {
         {"Sample", "SELECT * FROM Missing", "no such table: Missing"},
-        {"Nowhere", "SELECT * FROM Customers", "Data source not found: Nowhere;;;"},
+        {"Nowhere", "SELECT * FROM Customers", "Data source not found: \"Nowhere\""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Statement);

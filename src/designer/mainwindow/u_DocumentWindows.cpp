@@ -247,8 +247,9 @@ TQVReport *TDocumentWindows::CreateReportWindow(TXMLDocument *document, const QS
     };
     report->OnBandSelectAll = [this](TControl *sender) { Areas().Surface->DoBandSelectAll(sender); };
     report->OnZoomChanged = [this](TQVReport *sender) { Areas().ZoomAndUndo->ApplyZoomToHandle(sender); };
-    report->OnElementDrop = [this](TQVReport *target, TReportBand *band, TEnhancedImage *item, int x, int y) {
-        return Areas().Insertion->CreateElementAt(target, band, item, x, y);
+    report->OnElementDrop = [this](TQVReport *target, TReportBand *band, TEnhancedImage *item, int x, int y,
+                                   const QString &expression) {
+        return Areas().Insertion->CreateElementAt(target, band, item, x, y, expression);
     };
     report->OnDragSelect = [this](TDragSelect *sender, const TRect &rect) {
         Areas().Insertion->RubberBandDone(sender, rect);

@@ -40,7 +40,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -165,7 +164,7 @@ void TElementInsertion::Connect()
 }
 
 TReportComponent *TElementInsertion::CreateElementAt(TQVReport *report, TReportBand *band, TEnhancedImage *item, int x,
-                                                     int y)
+                                                     int y, const QString &proposed)
 {
     TSharedRegistry &registry = SharedRegistry();
     TStretchHandle *handle = Controls().shReport;
@@ -180,7 +179,7 @@ TReportComponent *TElementInsertion::CreateElementAt(TQVReport *report, TReportB
         Areas().Surface->IgnoreNextBandRelease = true;
         if (!QuickInserting) {
             handle->DetachAll();
-            if (!ChooseFieldExpression(report, expression, byDoubleClick)) {
+            if (!ChooseFieldExpression(report, expression, byDoubleClick, proposed)) {
                 SelectToolboxItem(ToolboxItem(tkSelection), mbLeft);
                 return nullptr;
             }
@@ -411,7 +410,8 @@ void TElementInsertion::DoInsertItem(QAction *sender)
         Areas().Surface->shReportDblClick(handle->GetChild(0));
 }
 
-bool TElementInsertion::ChooseFieldExpression(TQVReport *report, QString &expression, bool &byDoubleClick)
+bool TElementInsertion::ChooseFieldExpression(TQVReport *report, QString &expression, bool &byDoubleClick,
+                                              const QString &proposed)
 {
     expression.clear();
     byDoubleClick = false;
@@ -421,7 +421,7 @@ bool TElementInsertion::ChooseFieldExpression(TQVReport *report, QString &expres
     items.prepend(TranslateText(QStringLiteral("Manually entered Expression")));
     const std::unique_ptr<TfrmAddField> form = CreateForm<TfrmAddField>(Core().Window());
     form->lbItems->addItems(items);
-    form->lbItems->setCurrentRow(DraggedExpression.isEmpty() ? 0 : std::max(0, int(items.indexOf(DraggedExpression))));
+    form->lbItems->setCurrentRow(proposed.isEmpty() ? 0 : std::max(0, int(items.indexOf(proposed))));
     if (ExecModal(*form, form->lblPrompt->text()) != mrOk)
         return false;
     const int row = form->lbItems->currentRow();
@@ -618,12 +618,8 @@ bool TElementInsertion::FieldsTreeMouseEvent(QEvent *event)
         if (std::abs(point.x() - FieldDragStart.x()) < 3 && std::abs(point.y() - FieldDragStart.y()) < 3)
             return false;
         FieldDragArmed = false;
-        TVirtualVCLDragTree *tree = Controls().vstAllFields;
-        tree->viewport()->update();
-        const std::unique_ptr<QMimeData> dragged = tree->DragMimeData();
-        const QScopedValueRollback<QString> proposed(DraggedExpression,
-                                                     ReportItemExpression(ReadReportItemMimeData(dragged.get())));
-        tree->StartDrag();
+        Controls().vstAllFields->viewport()->update();
+        Controls().vstAllFields->StartDrag();
         return true;
     }
     default:

@@ -55,8 +55,10 @@ public:
     void Connect();
 
     // The report's element creation (a toolbox item or field dropped on a
-    // band) and the end of its rubber band.
-    TReportComponent *CreateElementAt(TQVReport *report, TReportBand *band, TEnhancedImage *item, int x, int y);
+    // band; the field chooser proposes the expression of a dropped field)
+    // and the end of its rubber band.
+    TReportComponent *CreateElementAt(TQVReport *report, TReportBand *band, TEnhancedImage *item, int x, int y,
+                                      const QString &proposed = QString());
     void RubberBandDone(TDragSelect *sender, const TRect &rect);
 
     // The toolbox entries in their order, each's Tag its element kind.
@@ -87,11 +89,12 @@ public:
     TEnhancedImage *ToolboxItem(int kind) const;
 
     void DoInsertItem(QAction *sender);
-    // The field chooser, proposing the dragged item during a drag and the
-    // manually entered expression otherwise: false when cancelled; the
+    // The field chooser, proposing the given expression when it lists it
+    // and the manually entered one otherwise: false when cancelled; the
     // expression is empty for the manually entered one and when no chooser
     // was shown.
-    bool ChooseFieldExpression(TQVReport *report, QString &expression, bool &byDoubleClick);
+    bool ChooseFieldExpression(TQVReport *report, QString &expression, bool &byDoubleClick,
+                               const QString &proposed = QString());
     void acQuickCurrentDateExecute();
     void acQuickPageXofYExecute();
     void acQuickPageXExecute();
@@ -112,9 +115,6 @@ public:
     void CheckGrabberCursor(QPoint point);
     bool FieldDragArmed = false;
     QPoint FieldDragStart;
-    // While a field is dragged out of the tree: the expression of the
-    // dragged item, which the field chooser of its drop proposes.
-    QString DraggedExpression;
     // The fields tree's viewport events that drive its drags; true when one
     // started.
     bool FieldsTreeMouseEvent(QEvent *event);

@@ -101,7 +101,7 @@ void TReportBand::BandDragDrop(QObject *source, const QMimeData *data, int x, in
         return;
     if (auto *item = qobject_cast<TEnhancedImage *>(source)) {
         if (report->OnElementDrop)
-            report->OnElementDrop(report, this, item, x, y);
+            report->OnElementDrop(report, this, item, x, y, QString());
         return;
     }
     if (report->OnElementDrop)
@@ -121,7 +121,7 @@ void TReportBand::DropReportItem(const QMimeData *data, int x, int y)
     auto create = [&](TEnhancedImage *item, int left) {
         report->IncUndoDepth();
         registry.BandSelectedByEscape = false;
-        TReportComponent *element = report->OnElementDrop(report, this, item, left, y);
+        TReportComponent *element = report->OnElementDrop(report, this, item, left, y, expression);
         report->DecUndoDepth();
         return element;
     };

@@ -127,9 +127,12 @@ using TReportElementMouseHandler = std::function<void(TReportComponent *sender, 
                                                       TShiftState shift, int x, int y, bool &defaultHandling)>;
 // Asked for the cursor over an element or band (kind 0) and may change it.
 using TReportCursorHandler = std::function<void(TControl *control, int kind, int &cursor)>;
-// Makes an element from a toolbox item at a band position and gives it back.
-using TElementDropHandler =
-    std::function<TReportComponent *(TQVReport *report, TReportBand *band, TEnhancedImage *item, int x, int y)>;
+// Makes an element from a toolbox item at a band position and gives it back;
+// for a field dropped out of the fields palette, the expression that names it
+// (empty for a toolbox item).
+using TElementDropHandler = std::function<TReportComponent *(TQVReport *report, TReportBand *band,
+                                                             TEnhancedImage *item, int x, int y,
+                                                             const QString &expression)>;
 using TBandMouseHandler = std::function<void(TControl *sender, TMouseButton button, TShiftState shift, int x, int y)>;
 
 class TQVReport : public TGradientPanel, public TUndoJournal
