@@ -1,12 +1,12 @@
 #include "QueryParamsDialog.h"
 
 #include "DazurButton.h"
+#include "OKDialog.h"
 #include "spread.h"
 #include "u_Application.h"
 #include "u_Localization.h"
 #include "u_Modal.h"
 #include "u_Numeric.h"
-#include "OKDialog.h"
 
 #include <QLabel>
 

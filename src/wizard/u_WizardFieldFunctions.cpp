@@ -362,8 +362,8 @@ QString QueryFieldsFailure(TfrmWizardTemplate &wizard, QWidget *editor, TfrmDual
     QString statement;
     try {
         values = EditorQueryValues(editor);
-        statement = values.Advanced                                 ? QString()
-                    : !values.Sql.trimmed().isEmpty()               ? values.Sql
+        statement = values.Advanced                              ? QString()
+                    : !values.Sql.trimmed().isEmpty()            ? values.Sql
                     : values.QueryDefinition.trimmed().isEmpty() ? QString()
                                                                  : ReadGeneratedSql(values.QueryDefinition);
     } catch (const std::exception &error) {

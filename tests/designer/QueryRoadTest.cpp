@@ -12,10 +12,9 @@
 #include "LoopbackRunTest.h"
 #include "PleaseWaitDialog.h"
 #include "QueryParamsDialog.h"
-#include "spread.h"
-#include "u_QueryGrid.h"
 #include "RecordsetBrowser.h"
 #include "ReportEditingTest.h"
+#include "spread.h"
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
 #include "u_ParametersPanel.h"
@@ -23,6 +22,7 @@
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_QueryFunction.h"
+#include "u_QueryGrid.h"
 #include "u_QueryModel.h"
 #include "u_ReportControls.h"
 #include "u_ReportReader.h"
@@ -430,8 +430,8 @@ TEST_F(QueryRoadTest, AnOlderStoredQueryShowsInTheBuilderAndStaysUntilTheAuthorC
 
 TEST_F(QueryRoadTest, ATestValueIsTestedAsTheDateOrTimeItsFormulaNamesAndAnUnreadableOneIsNeverSent)
 {
-    const QString file = WriteStoredQueryReport(
-        Definition(QString(), QString(), QStringLiteral("SELECT '#At#' AS At")), QStringLiteral("SELECT '#At#' AS At"));
+    const QString file = WriteStoredQueryReport(Definition(QString(), QString(), QStringLiteral("SELECT '#At#' AS At")),
+                                                QStringLiteral("SELECT '#At#' AS At"));
     QStringList refusals;
     QStringList typed;
     QStringList shownRows;
@@ -472,8 +472,9 @@ TEST_F(QueryRoadTest, ATestValueIsTestedAsTheDateOrTimeItsFormulaNamesAndAnUnrea
     run.Steps = {OpenQuery, Exit};
     EXPECT_EQ(Start({file}, run), 0);
 
-    const QString reason = QStringLiteral("\"@time(13,05,00)\" is no time: write @time( with the hours, minutes and "
-                                          "seconds separated by colons, and a closing parenthesis, as @time(13:05:00).");
+    const QString reason =
+        QStringLiteral("\"@time(13,05,00)\" is no time: write @time( with the hours, minutes and "
+                       "seconds separated by colons, and a closing parenthesis, as @time(13:05:00).");
     EXPECT_EQ(refusals, QStringList{reason});
     EXPECT_EQ(typed, (QStringList{QStringLiteral("@time(13,05,00)|") + reason, QStringLiteral("13:05:00|")}));
     EXPECT_EQ(sentStatement, QStringLiteral("SELECT '13:05:00' AS At"));
@@ -505,19 +506,19 @@ TEST_F(QueryRoadTest, AStoredOptionThatIsNoNumberStopsTheOpeningWithTheReason)
 
     EXPECT_FALSE(builderShown);
     const QStringList shown = WithoutWaits(run.Shown);
-    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
-                            [](const QString &text) { return text.contains(QLatin1String("'many' is not a valid integer value")); }))
-        << shown.join(u'|').toStdString();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString &text) {
+        return text.contains(QLatin1String("'many' is not a valid integer value"));
+    })) << shown.join(u'|').toStdString();
     EXPECT_EQ(after, before);
 }
 
 TEST_F(QueryRoadTest, AStoredGridRowWithoutAColumnKeepsItsPlaceInTheGrid)
 {
-    const QString file = WriteStoredQueryReport(
-        Definition(QStringLiteral("<gridline col3=\"Customers\" col2=\"Who\"/>"
-                                  "<gridline col1=\"Name\" col3=\"Customers\" col4=\"YES\"/>"),
-                   QString(), QStringLiteral("SELECT Name FROM Customers")),
-        QStringLiteral("SELECT Name FROM Customers"));
+    const QString file =
+        WriteStoredQueryReport(Definition(QStringLiteral("<gridline col3=\"Customers\" col2=\"Who\"/>"
+                                                         "<gridline col1=\"Name\" col3=\"Customers\" col4=\"YES\"/>"),
+                                          QString(), QStringLiteral("SELECT Name FROM Customers")),
+                               QStringLiteral("SELECT Name FROM Customers"));
     QStringList columns;
     TRun run;
     run.Answer = [&](const TModalRequest &request) {

@@ -194,15 +194,16 @@ QString QueryFunctionText(const QString &sql, const QString &dataSource)
 // two fields and a parameter.
 QString WriteQueryReport(const QString &folder)
 {
-    const QString text = QStringLiteral("<qvcomponent>\r\n<qvfunction name=\"GetReportXML\" output=\"no\">\r\n"
-                                        "<qvsavecontent variable=\"XMLDocument\">\r\n<jasperReport name=\"Archive\">\r\n"
-                                        "<parameter name=\"Year\" class=\"java.lang.Integer\"/>\r\n"
-                                        "<field name=\"Name\" class=\"java.lang.String\"/>\r\n"
-                                        "<field name=\"Amount\" class=\"java.math.BigDecimal\"/>\r\n"
-                                        "<detail><band height=\"20\"/></detail>\r\n</jasperReport>\r\n"
-                                        "</qvsavecontent>\r\n</qvfunction>\r\n") +
-                         QueryFunctionText(QStringLiteral("SELECT Name, Amount FROM Orders"), kArchive) +
-                         QStringLiteral("\r\n</qvcomponent>\r\n");
+    const QString text =
+        QStringLiteral("<qvcomponent>\r\n<qvfunction name=\"GetReportXML\" output=\"no\">\r\n"
+                       "<qvsavecontent variable=\"XMLDocument\">\r\n<jasperReport name=\"Archive\">\r\n"
+                       "<parameter name=\"Year\" class=\"java.lang.Integer\"/>\r\n"
+                       "<field name=\"Name\" class=\"java.lang.String\"/>\r\n"
+                       "<field name=\"Amount\" class=\"java.math.BigDecimal\"/>\r\n"
+                       "<detail><band height=\"20\"/></detail>\r\n</jasperReport>\r\n"
+                       "</qvsavecontent>\r\n</qvfunction>\r\n") +
+        QueryFunctionText(QStringLiteral("SELECT Name, Amount FROM Orders"), kArchive) +
+        QStringLiteral("\r\n</qvcomponent>\r\n");
     const QString plain = folder + QStringLiteral("/archive.txt");
     QFile file(plain);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -417,8 +418,7 @@ TEST_F(ReportWizardServerTest, AnImportedReportsQueryComesWhenNoneIsTypedAndOthe
     EXPECT_EQ(queries[1], typed);
     EXPECT_EQ(queries[2], queries[0]);
     EXPECT_EQ(questions.size(), 2) << questions.join(u'|').toStdString();
-    const QString onArchive =
-        QStringLiteral("The query runs on the data source \"Archive\" of the server \"Loop\".");
+    const QString onArchive = QStringLiteral("The query runs on the data source \"Archive\" of the server \"Loop\".");
     EXPECT_EQ(sources, (QStringList{onArchive, onArchive, onArchive}));
     EXPECT_EQ(ReadFunction(reportQuery).Sql, first.Sql);
 }

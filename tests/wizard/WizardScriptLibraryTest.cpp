@@ -854,13 +854,25 @@ TEST_F(ScriptElements, FieldDefinitionsComeFromAReportFile)
     // A report without a query leaves the author's query as it was.
     EXPECT_EQ(query->toPlainText(), QLatin1String("old query"));
 
+    // The report's query takes the place of the author's once the author
+    // agrees.
     Typed = component;
+    const auto answer = Answer;
+    Answer = [&answer](const TModalRequest &request) -> int {
+        return request.Text.startsWith(QLatin1String("The report you import has a query of its own."))
+                   ? int(mrYes)
+                   : answer(request);
+    };
     Eval(QStringLiteral("ImportFieldDefs(FIELDS, QUERY)"));
+    Answer = answer;
     EXPECT_EQ(selected(), QLatin1String("kept,amount,city"));
     EXPECT_TRUE(query->toPlainText().contains(QLatin1String("<sql>select 1</sql>")))
         << query->toPlainText().toStdString();
     Shown.removeAll(QStringLiteral("Open File"));
-    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    ASSERT_EQ(Shown.size(), 1) << Shown.join('|').toStdString();
+    EXPECT_TRUE(Shown[0].startsWith(QLatin1String("The report you import has a query of its own.")))
+        << Shown[0].toStdString();
+    Shown.clear();
     EXPECT_FALSE(Form->WizardXML.Active());
 
     // A file too short to be a report is refused, not read as the file

@@ -130,9 +130,8 @@ using TReportCursorHandler = std::function<void(TControl *control, int kind, int
 // Makes an element from a toolbox item at a band position and gives it back;
 // for a field dropped out of the fields palette, the expression that names it
 // (empty for a toolbox item).
-using TElementDropHandler = std::function<TReportComponent *(TQVReport *report, TReportBand *band,
-                                                             TEnhancedImage *item, int x, int y,
-                                                             const QString &expression)>;
+using TElementDropHandler = std::function<TReportComponent *(TQVReport *report, TReportBand *band, TEnhancedImage *item,
+                                                             int x, int y, const QString &expression)>;
 using TBandMouseHandler = std::function<void(TControl *sender, TMouseButton button, TShiftState shift, int x, int y)>;
 
 class TQVReport : public TGradientPanel, public TUndoJournal
