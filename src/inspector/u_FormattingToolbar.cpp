@@ -458,7 +458,9 @@ void SyncFormattingControl(TReportComponent *component, int index, TXMLAttribute
         ShowFontNameInToolbar(value, attribute, owner);
         break;
     case FormatFontSize:
-        ShowFontSizeInToolbar(value, attribute, owner);
+        // Without a size of its own the element shows the one it is drawn at.
+        ShowFontSizeInToolbar(value.isEmpty() && component ? GetElementProperty(component, FormatFontSize) : value,
+                              attribute, owner);
         break;
     case FormatForeColor:
         SetColorActionImage(registry.ForeColorAction, registry.ForeColorPicker, value, clBlack, attribute, owner);

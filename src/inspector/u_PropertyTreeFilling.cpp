@@ -446,6 +446,18 @@ PVirtualNode GetPropertyParentNode(const QString &attributeName, PVirtualNode pa
     return group;
 }
 
+namespace {
+
+// An image's or a chart's outline is its box's pen: the pen of its graphic
+// element would list the same rows a second time.
+bool IsOutlineKeptInBox(const TXMLElement *owner, const TXMLElement *parent, const TXMLElement *child)
+{
+    return owner && (owner->Name == ElementTagImage || owner->Name == ElementTagChart) &&
+           parent->Name == QLatin1String("graphicElement") && child->Name == QLatin1String("pen");
+}
+
+} // namespace
+
 void AddElementRows(TReportComponent *component, PVirtualNode parentRow, TXMLElement *element,
                     TPropertyFillContext &context)
 {
@@ -465,7 +477,7 @@ void AddElementRows(TReportComponent *component, PVirtualNode parentRow, TXMLEle
     }
     for (const TXMLChild &child : element->Children) {
         TXMLElement *childElement = child.Element.get();
-        if (!childElement)
+        if (!childElement || IsOutlineKeptInBox(owner, element, childElement))
             continue;
         const bool known = child.Code == OccursOnce || child.Code == OccursOptional;
         const bool ownRow = !known || child.Code == OccursAny ||

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QStyleOption>
 #include <QTimer>
 
@@ -44,6 +45,10 @@ QWidget *TQueryGridDelegate::createEditor(QWidget *parent, const QStyleOptionVie
     combo->setMaxVisibleItems(9);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->addItems(m_model.FillCellChoices(index.row(), column.Column));
+    // The list drops down as wide as its entries, however narrow the cell.
+    QAbstractItemView *list = combo->view();
+    const int bar = combo->count() > combo->maxVisibleItems() ? list->verticalScrollBar()->sizeHint().width() : 0;
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + bar);
     if (m_dropDown) {
         m_dropDown = false;
         QTimer::singleShot(0, combo, &QComboBox::showPopup);

@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -358,6 +359,71 @@ TEST_F(DocumentWindowsTest, AnOpenedReportPutsTheStoredExpansionBackOnTheFieldsG
     EXPECT_TRUE(recordedWhileRestoring);
     EXPECT_FALSE(Window->Areas().Documents->RestoringFieldsExpansion);
     tree->OnCollapsed = collapsed;
+}
+
+// A style "Warm" and the labels W, which uses it, and P.
+const char *const kStyledReport = R"(<jasperReport name="Warm">
+<style name="Warm" fontSize="12"/>
+<detail><band height="100">
+<staticText><reportElement key="W" style="Warm" x="10" y="10" width="100" height="20"/><text><![CDATA[Welcome]]></text></staticText>
+<staticText><reportElement key="P" x="10" y="40" width="100" height="20"/><text><![CDATA[Plain]]></text></staticText>
+</band></detail>
+</jasperReport>)";
+
+TEST_F(DocumentWindowsTest, AnOpenedChosenOrClosedReportLeavesNoTraceOfTheReportShownBefore)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    TXMLDocument document;
+    document.SetText(QString::fromUtf8(kStyledReport));
+    document.Activate();
+    TQVReport *styled = SharedRegistry().OnCreateReportWindow(&document, QStringLiteral("/t/warm.qvr"), nullptr);
+    ASSERT_NE(styled, nullptr);
+    SharedRegistry().OnAttachReportToDesigner(styled);
+    QStatusBar *status = Window->statusBar();
+    // The author clicks W and rests the pointer on P.
+    const auto pointAtW = [&] {
+        auto *label = dynamic_cast<TReportComponent *>(styled->FindComponent(QStringLiteral("W")));
+        auto *plain = dynamic_cast<TReportComponent *>(styled->FindComponent(QStringLiteral("P")));
+        ASSERT_TRUE(label && plain);
+        QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
+        Window->Areas().Surface->timerDoubleClickTimer();
+        const QPoint over = plain->rect().center();
+        QMouseEvent move(QEvent::MouseMove, QPointF(over), plain->mapToGlobal(QPointF(over)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(plain, &move);
+        ASSERT_EQ(status->currentMessage(), QStringLiteral("Plain"));
+        ASSERT_EQ(Window->cbReportFont->currentText(), QStringLiteral("Warm"));
+    };
+    const auto expectNoTrace = [&](const char *when) {
+        EXPECT_EQ(status->currentMessage(), QString()) << when;
+        EXPECT_EQ(Window->cbReportFont->currentText(), QString()) << when;
+    };
+    ASSERT_NO_FATAL_FAILURE(pointAtW());
+    TQVReport *blank = OpenBlank(QStringLiteral("/t/blank.qvr"));
+    ASSERT_NE(blank, nullptr);
+    SharedRegistry().OnAttachReportToDesigner(blank);
+    expectNoTrace("another report opened");
+
+    Window->tsMDITabs->setCurrentIndex(0);
+    ASSERT_NO_FATAL_FAILURE(pointAtW());
+    Window->tsMDITabs->setCurrentIndex(1);
+    expectNoTrace("the other tab chosen");
+
+    Window->tsMDITabs->setCurrentIndex(0);
+    ASSERT_NO_FATAL_FAILURE(pointAtW());
+    const test::TScopedResponder no([](const TModalRequest &) -> std::optional<int> { return mrNo; });
+    Window->Areas().Documents->CloseAllDocumentWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(Window->tsMDITabs->count(), 0);
+    expectNoTrace("every report closed");
+    EXPECT_EQ(Window->cbPropertyItems->count(), 0);
+    EXPECT_EQ(Window->cbPropertyItems->currentText(), QString());
+    for (const char *name :
+         {"acLockUnlock", "acAlignToStage", "acSelectAll", "acCut", "acCopy", "acDeleteObject", "acDuplicate",
+          "acBringToFront", "acGroup", "acUngroup", "acZoomIn", "acUndo", "acRedo", "acSave", "acFontBold"})
+        EXPECT_FALSE(Window->Action(QLatin1String(name))->isEnabled()) << name;
+    for (const char *name : {"lblControls", "palToolbox", "lblAlignToBand", "lblPosition", "lblAlignment"})
+        EXPECT_FALSE(Window->findChild<QWidget *>(QLatin1String(name))->isEnabled()) << name;
 }
 
 } // namespace

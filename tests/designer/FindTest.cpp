@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -226,6 +227,17 @@ TEST_F(FindTest, AReportsHitsStandByCategoryItemAndPlace)
                                        "  Report Functions",
                                        "    Total [10, 2] | <qvset y=amount + 1>",
                                    }));
+}
+
+TEST_F(FindTest, TheLocationColumnIsAsWideAsTheLocationsItShows)
+{
+    Open(kAmountReport, "/t/a-folder-with-a-rather-long-name/and-one-inside-it-as-long/amounts-of-the-year.qvr");
+    EXPECT_TRUE(Find(QStringLiteral("amount"), 0).isEmpty());
+    QApplication::processEvents();
+    ASSERT_TRUE(Tree().isVisible());
+    const QAbstractItemView &view = Tree();
+    ASSERT_GT(view.sizeHintForColumn(0), 250) << "the file's row is wider than the column at first";
+    EXPECT_GE(Tree().header()->sectionSize(0), view.sizeHintForColumn(0));
 }
 
 TEST_F(FindTest, TheRowsThatAreNoHitsTellWhatTheElementIs)

@@ -125,6 +125,50 @@ TEST_F(FormattingToolbarTest, FontSizeIsStoredAsAWholeNumberFromOne)
     EXPECT_EQ(Report->UndoCount(), 1);
 }
 
+TEST_F(FormattingToolbarTest, ANewLabelTakesTheSizeTypedWithReturnAndTheBoxShowsEachSelectedSize)
+{
+    // The author makes a label with the tool: it is selected.
+    Act("acToolStaticText")->trigger();
+    TReportBand *detail = Band(sbDetail);
+    {
+        // The text it is offered keeps its own.
+        const test::TScopedResponder keep([](const TModalRequest &) -> std::optional<int> { return mrCancel; });
+        QTest::mouseClick(detail, Qt::LeftButton, Qt::NoModifier, {300, 150});
+    }
+    Window->Areas().Surface->timerDoubleClickTimer();
+    auto *label = qobject_cast<TReportStaticText *>(detail->Elements().back());
+    ASSERT_NE(label, nullptr);
+    const auto click = [this](QWidget *element) {
+        QTest::mouseClick(element, Qt::LeftButton, Qt::NoModifier, element->rect().center());
+        Window->Areas().Surface->timerDoubleClickTimer();
+    };
+    ASSERT_EQ(Selection(), QStringList{label->Name()});
+    QComboBox *box = Window->cbFontSize;
+    EXPECT_EQ(box->currentText(), QStringLiteral("10"));
+
+    // Into the size box, 20 and Return.
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("20"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    const TXMLAttribute *size = FindAttributeIn(QStringLiteral("size"), label->Element());
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->Value, QStringLiteral("20"));
+    EXPECT_EQ(label->font().pixelSize(), 20) << "the label is drawn at the size it holds";
+    EXPECT_EQ(Undos().first(), QStringLiteral("Change Font"));
+
+    // Elsewhere and back: the box reads each element's own size.
+    const struct
+    {
+        QWidget *Element;
+        const char *Shown;
+    } visits[] = {{Element("G"), "14"}, {Element("L2"), "10"}, {label, "20"}, {Element("L3"), "10"}};
+    for (const auto &visit : visits) {
+        click(visit.Element);
+        EXPECT_EQ(box->currentText(), QLatin1String(visit.Shown)) << visit.Element->objectName().toStdString();
+    }
+}
+
 TEST_F(FormattingToolbarTest, FontNameComboTakesOnlyAListedName)
 {
     Select({QStringLiteral("L1")});

@@ -306,6 +306,42 @@ TEST_F(PropertyInspectorTest, RowsOfOneNameInAGroupSayWhichElementTheyBelongTo)
     Action("acPropertiesGrouped")->trigger();
 }
 
+// A chart and an image hold a box and a graphic element, each with a pen:
+// their outline is the box's, listed once.
+TEST_F(PropertyInspectorTest, AChartAndAnImageListEachPenRowOnce)
+{
+    Open(R"(<jasperReport name="Pens">
+<detail><band height="200">
+<chart><reportElement key="C" x="10" y="10" width="150" height="80"/><chartExpression><![CDATA[Report.GetChartData_0(query, calc, param)]]></chartExpression></chart>
+<image><reportElement key="I" x="200" y="10" width="50" height="50"/><imageExpression class="java.lang.String"><![CDATA["a.png"]]></imageExpression></image>
+</band></detail>
+</jasperReport>)",
+         "/t/pens.qvr");
+    TVTPropertyTree *tree = Window->vstProperties;
+    for (const char *sort : {"acPropertiesGrouped", "acPropertiesAlphabetical"}) {
+        Action(sort)->trigger();
+        for (const char *element : {"C", "I"}) {
+            SCOPED_TRACE(std::string(sort) + " " + element);
+            Select({QLatin1String(element)});
+            QStringList names;
+            for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node))
+                if (tree->GetNodeData<TPropertyRowData>(node)->Attribute)
+                    names << tree->GetText(node, 0);
+            for (const char *pen : {"pen lineStyle", "pen lineWidth", "pen lineColor"})
+                EXPECT_EQ(names.count(QLatin1String(pen)), 1) << pen;
+            // No two rows under one parent read alike.
+            for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node)) {
+                QStringList siblings;
+                for (PVirtualNode child = tree->GetFirstChild(node); child; child = tree->GetNextSibling(child))
+                    siblings << tree->GetText(child, 0);
+                for (const QString &name : siblings)
+                    EXPECT_EQ(siblings.count(name), 1) << name.toStdString();
+            }
+        }
+    }
+    Action("acPropertiesGrouped")->trigger();
+}
+
 TEST_F(PropertyInspectorTest, ComboListsOfTheOpenReport)
 {
     Select({QStringLiteral("F")});

@@ -458,4 +458,27 @@ TEST_F(ReportClipboardTest, PasteAndDuplicateFillTheInspectorOnceForTheNewSelect
     }
 }
 
+TEST_F(ReportClipboardTest, ThePastedElementsAreTheSelectionForTheCommandsAndTheDeleteKey)
+{
+    // A click on B and Ctrl+C, then Ctrl+V: the handle had the focus.
+    QTest::mouseClick(Element("B"), Qt::LeftButton, Qt::NoModifier, Element("B")->rect().center());
+    Window->Areas().Surface->timerDoubleClickTimer();
+    Action("acCopy")->trigger();
+    Action("acPaste")->trigger();
+    ASSERT_EQ(Selected().size(), 1u);
+    const QString name = Selected()[0]->Name();
+    EXPECT_NE(name, QStringLiteral("B"));
+    for (const char *command :
+         {"acCut", "acCopy", "acDeleteObject", "acDuplicate", "acBringToFront", "acSendToBack", "acLockUnlock"})
+        EXPECT_TRUE(Action(command)->isEnabled()) << command;
+    EXPECT_TRUE(Window->findChild<QWidget *>(QStringLiteral("lblPosition"))->isEnabled());
+
+    // The author's next key reaches the pasted selection.
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_Delete);
+    EXPECT_EQ(Report->FindComponent(name), nullptr);
+    EXPECT_NE(Element("B"), nullptr);
+}
+
 } // namespace

@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -45,9 +46,11 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -310,6 +313,45 @@ TEST_F(ReportFilesTest, TheOpenDialogsCompletionListClosesWithTheDialog)
     EXPECT_EQ(TabFiles(), QStringList(file));
     QTest::qWait(200);
     EXPECT_EQ(visibleLists(), 0);
+}
+
+TEST_F(ReportFilesTest, TheSaveAsDialogsColumnsAreAsWideAsWhatTheyShow)
+{
+    const QString file = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("elements.qvr"));
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(file, false, true));
+    QList<int> cut;
+    bool measured = false;
+    const test::TScopedResponder answer([&](const TModalRequest &request) -> std::optional<int> {
+        auto *dialog = qobject_cast<QFileDialog *>(request.Dialog);
+        if (!dialog)
+            return mrOk;
+        // The dialog runs for real and is looked at once it has read the folder.
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            const auto done = qScopeGuard([dialog] { dialog->reject(); });
+            auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            auto *model = dialog->findChild<QFileSystemModel *>();
+            ASSERT_TRUE(view && model);
+            ASSERT_TRUE(view->isVisible());
+            const QString folder = QFileInfo(file).absolutePath();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(model->index(folder)) > 0; }, 5000));
+            const auto cutColumns = [&] {
+                QList<int> columns;
+                for (int column = 0; column < model->columnCount(); ++column)
+                    if (!view->header()->isSectionHidden(column) &&
+                        view->header()->sectionSize(column) <
+                            static_cast<QAbstractItemView *>(view)->sizeHintForColumn(column))
+                        columns << column;
+                return columns;
+            };
+            static_cast<void>(QTest::qWaitFor([&] { return cutColumns().isEmpty(); }, 1000));
+            cut = cutColumns();
+            measured = true;
+        });
+        return std::nullopt;
+    });
+    Window->Action(QStringLiteral("acSaveAs"))->trigger();
+    EXPECT_TRUE(measured);
+    EXPECT_EQ(cut, QList<int>());
 }
 
 TEST_F(ReportFilesTest, AFileOpensOnceUnderItsCanonicalNameAndAMissingRecentEntryMayGo)

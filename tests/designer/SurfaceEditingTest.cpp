@@ -7,6 +7,7 @@
 #include "PaintCounter.h"
 #include "QvTestMain.h"
 #include "ReportEditingTest.h"
+#include "Ruler.h"
 #include "SurfaceInput.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
@@ -32,6 +33,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -732,6 +735,144 @@ TEST_F(SurfaceEditingTest, UndoingAMoveLeavesTheViewWhereTheMoveLeftIt)
     Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Value("D", "x"), QStringLiteral("10"));
     EXPECT_EQ(Report->VerticalPosition(), shown);
+}
+
+TEST_F(SurfaceEditingTest, TheRulerMarksFollowADragWhileItRunsAndAfterTheDropAndAGripResize)
+{
+    Open();
+    Select({"B"});
+    const TRuler *across = Report->HorizontalRuler();
+    const TRuler *down = BandOf("B")->Ruler();
+    // The marks span the selection, in the band's pixels: they follow the
+    // selection's place and size from where they stood at first.
+    const QRect before = Element("B")->geometry();
+    const QRect marked(across->SelectionStart(), down->SelectionStart(), across->SelectionLength(),
+                       down->SelectionLength());
+    ASSERT_EQ(marked.topLeft(), before.topLeft());
+    const auto expectMarks = [&](QRect shown, const char *when) {
+        EXPECT_EQ(across->SelectionStart(), shown.left()) << when;
+        EXPECT_EQ(across->SelectionLength(), marked.width() + shown.width() - before.width()) << when;
+        EXPECT_EQ(down->SelectionStart(), shown.top()) << when;
+        EXPECT_EQ(down->SelectionLength(), marked.height() + shown.height() - before.height()) << when;
+    };
+
+    // A drag, the button still held, then released.
+    QWidget *element = Element("B");
+    const QPoint start = element->rect().center();
+    QTest::mousePress(element, Qt::LeftButton, Qt::NoModifier, start);
+    for (const QPoint at : {start, start + QPoint(15, 5), start + QPoint(30, 10)}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), element->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(element, &move);
+    }
+    expectMarks(before.translated(30, 10), "while dragging");
+    QTest::mouseRelease(element, Qt::LeftButton, Qt::NoModifier, start + QPoint(30, 10));
+    ASSERT_EQ(Element("B")->geometry(), before.translated(30, 10));
+    expectMarks(Element("B")->geometry(), "after the drop");
+
+    // The right grip pulled 40 pixels further.
+    const QRect moved = Element("B")->geometry();
+    const QPoint grip(Handle()->width() - 1 - Handle()->HalfHandleSize() / 2, Handle()->height() / 2);
+    QTest::mouseMove(Handle(), grip);
+    QTest::mousePress(Handle(), Qt::LeftButton, Qt::NoModifier, grip);
+    for (const QPoint at : {grip, grip + QPoint(20, 0), grip + QPoint(40, 0)}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), Handle()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Handle(), &move);
+    }
+    const QRect sizing(across->SelectionStart(), down->SelectionStart(), across->SelectionLength(),
+                       down->SelectionLength());
+    QTest::mouseRelease(Handle(), Qt::LeftButton, Qt::NoModifier, grip + QPoint(40, 0));
+    const QRect sized = Element("B")->geometry();
+    ASSERT_EQ(sized.topLeft(), moved.topLeft());
+    ASSERT_GE(sized.width(), moved.width() + 40);
+    expectMarks(sized, "after the resize");
+    EXPECT_EQ(sizing, QRect(across->SelectionStart(), down->SelectionStart(), across->SelectionLength(),
+                            down->SelectionLength()))
+        << "while sizing the marks stood where the release left them";
+}
+
+// A detail band taller than the window: label T taller than the view, label
+// S small, far below it.
+const char *const kTallSelectionReport = R"(<jasperReport name="Tall">
+<detail><band height="3000">
+<staticText><reportElement key="T" x="10" y="100" width="100" height="1500"/><text><![CDATA[Tall]]></text></staticText>
+<staticText><reportElement key="S" x="10" y="2500" width="100" height="20"/><text><![CDATA[Small]]></text></staticText>
+</band></detail>
+</jasperReport>)";
+
+TEST_F(SurfaceEditingTest, ArrowKeysScrollOnlyAsFarAsTheLeadingEdgeOfTheMovedSelectionNeeds)
+{
+    Open(kTallSelectionReport);
+    auto *scroller = Report->findChild<QScrollArea *>();
+    ASSERT_NE(scroller, nullptr);
+    QScrollBar *bar = scroller->verticalScrollBar();
+    const int view = scroller->viewport()->height();
+    ASSERT_LT(view, 1500) << "the label is taller than the view";
+    // The selection's top and bottom in the scrolled surface's pixels.
+    const auto edges = [&] {
+        const QPoint top = Element("T")->mapTo(scroller->widget(), QPoint(0, 0));
+        return std::pair{top.y(), top.y() + Element("T")->height() - 1};
+    };
+    QTest::mouseClick(Element("T"), Qt::LeftButton, Qt::NoModifier, {5, 5});
+    Window->Areas().Surface->timerDoubleClickTimer();
+    ASSERT_EQ(Selection(), QStringList{QStringLiteral("T")});
+
+    // In sight at the top with its foot below the view: the view stays.
+    bar->setValue(0);
+    for (int key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left}) {
+        Key(key);
+        EXPECT_EQ(bar->value(), 0) << key;
+    }
+    // The view over its middle, neither edge in sight: the view stays.
+    bar->setValue(edges().first + 400);
+    const int middle = bar->value();
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(bar->value(), middle);
+
+    // Its foot just in sight at the bottom of the view: Down keeps the foot
+    // in sight by scrolling as far as it moved.
+    bar->setValue(edges().second - view + 1);
+    const int footShown = bar->value();
+    const int footBefore = edges().second;
+    Key(Qt::Key_Down);
+    const int stepped = edges().second - footBefore;
+    ASSERT_GT(stepped, 0);
+    EXPECT_EQ(bar->value(), footShown + stepped);
+    // Its top just in sight: Up scrolls as far as the top moved.
+    bar->setValue(edges().first);
+    const int topShown = bar->value();
+    const int topBefore = edges().first;
+    Key(Qt::Key_Up);
+    EXPECT_EQ(bar->value(), topShown - (topBefore - edges().first));
+
+    // A selection out of sight comes just into sight by its leading edge.
+    bar->setValue(0);
+    Handle()->DetachAll();
+    Handle()->Attach(Element("S"));
+    Handle()->setFocus();
+    Key(Qt::Key_Down);
+    const int foot = Element("S")->mapTo(scroller->widget(), QPoint(0, Element("S")->height() - 1)).y();
+    EXPECT_EQ(bar->value(), foot - view + 1);
+}
+
+TEST_F(SurfaceEditingTest, AChartWhosePictureHasNotComeShowsWhatItIs)
+{
+    Open();
+    auto *chart = qobject_cast<TReportGraph *>(Element("G"));
+    ASSERT_NE(chart, nullptr);
+    // No chart server answers this run.
+    chart->RefreshPicture();
+    EXPECT_TRUE(chart->DrawCaption());
+    EXPECT_FALSE(chart->Caption().isEmpty());
+    // Its face holds dark strokes, not only the white ground.
+    const QImage face = chart->grab().toImage();
+    int dark = 0;
+    for (int y = 2; y < face.height() - 2; ++y)
+        for (int x = 2; x < face.width() - 2; ++x)
+            dark += qGray(face.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 20);
 }
 
 } // namespace

@@ -22,7 +22,9 @@
 #include "u_Scintilla.h"
 #include "u_Settings.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -465,6 +467,43 @@ TEST_F(QueryBuilderWindowTest, ShownTheWindowFocusesTheGridOrTheAdvancedEditor)
         EXPECT_EQ(labelFonts, QStringList(2, QStringLiteral("MS Sans Serif 8")));
         EXPECT_EQ(glyphButtons, 3);
     }
+}
+
+TEST_F(QueryBuilderWindowTest, TheSortListsOfTheGridShowTheirEntriesWhole)
+{
+    request.Values.DataSource = QStringLiteral("DS");
+    QStringList cut;
+    EXPECT_FALSE(Open([&](TfrmQueryBuilder &form) -> std::optional<int> {
+        AddFromTree(form, QStringLiteral("Customers"));
+        form.Model().AddGridRow(QStringLiteral("Name"), QStringLiteral("Customers"));
+        form.Model().Grid().SetCellText(0, TGridColumn::SortType, QStringLiteral("Ascending"));
+        form.show();
+        TQueryGrid *grid = form.Panel->Grid();
+        const std::vector<TGridColumnDef> &columns = form.Model().Grid().Columns();
+        for (size_t column = 0; column < columns.size(); ++column) {
+            if (columns[column].Column != TGridColumn::SortType && columns[column].Column != TGridColumn::SortOrder)
+                continue;
+            const QModelIndex cell = grid->model()->index(0, int(column));
+            grid->setCurrentIndex(cell);
+            grid->edit(cell);
+            auto *combo = qobject_cast<QComboBox *>(grid->indexWidget(cell));
+            if (!combo)
+                combo = grid->viewport()->findChild<QComboBox *>();
+            EXPECT_NE(combo, nullptr) << columns[column].Caption;
+            if (!combo)
+                continue;
+            combo->showPopup();
+            QAbstractItemView *list = combo->view();
+            if (list->viewport()->width() < list->sizeHintForColumn(0))
+                cut << QLatin1String(columns[column].Caption);
+            combo->hidePopup();
+            grid->closePersistentEditor(cell);
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+        }
+        form.hide();
+        return mrCancel;
+    }));
+    EXPECT_EQ(cut, QStringList());
 }
 
 TEST_F(QueryBuilderWindowTest, TheExpressionBuilderActionLeavesRefreshFirst)

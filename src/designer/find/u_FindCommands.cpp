@@ -172,6 +172,8 @@ void TFindCommands::acFindExecute()
         tree.scrollTo(tree.IndexOf(first));
     }
     Areas().Panels->ShowToolWindow(Controls().dpFind, &tree);
+    // The locations are read whole.
+    tree.resizeColumnToContents(0);
 }
 
 void TFindCommands::OpenSearchResult()

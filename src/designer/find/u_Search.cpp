@@ -86,33 +86,11 @@ public:
         if (!data)
             return;
 
-        // Runs of text, each with its own font.
-        QFont normal = opt.font;
-        QFont bold = normal;
-        bold.setBold(true);
-        QFont italic = normal;
-        italic.setItalic(true);
-        std::vector<std::pair<QString, QFont>> runs;
-        if (column == 0) {
-            runs.emplace_back(m_tree->CellText(node, 0), top ? bold : normal);
-            if (data->IsElement && !data->ElementText.isEmpty())
-                runs.emplace_back(QStringLiteral("  ") + data->ElementText, italic);
-        } else if (data->IsHit) {
-            const QString line = MatchedLineOf(*data);
-            const qsizetype start = std::clamp<qsizetype>(data->Match.Column - 1, 0, line.size());
-            const qsizetype length = std::clamp<qsizetype>(data->Match.Length, 0, line.size() - start);
-            runs.emplace_back(line.left(start), normal);
-            runs.emplace_back(line.mid(start, length), bold);
-            runs.emplace_back(line.mid(start + length), normal);
-        }
-
         painter->save();
         painter->setClipRect(opt.rect);
         painter->setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
-        QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
-        area.adjust(TStringTree::TextMargin / 2, 0, 0, 0);
-        for (const auto &[text, font] : runs) {
+        QRect area = TextArea(opt);
+        for (const auto &[text, font] : Runs(node, *data, column, opt.font)) {
             if (text.isEmpty())
                 continue;
             painter->setFont(font);
@@ -122,7 +100,58 @@ public:
         painter->restore();
     }
 
+    // As wide as the runs drawn, with their margin after them as before.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const PVirtualNode node = m_tree->NodeOf(index);
+        const TSearchNode *data = m_tree->Node(node);
+        if (!data)
+            return size;
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        opt.rect = QRect(0, 0, QWIDGETSIZE_MAX, std::max(size.height(), 1));
+        int width = TextArea(opt).left() + TStringTree::TextMargin;
+        for (const auto &[text, font] : Runs(node, *data, index.column(), opt.font))
+            width += QFontMetrics(font).horizontalAdvance(text);
+        size.setWidth(width);
+        return size;
+    }
+
 private:
+    // Where the cell's text starts.
+    static QRect TextArea(const QStyleOptionViewItem &opt)
+    {
+        const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+        return style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget)
+            .adjusted(TStringTree::TextMargin / 2, 0, 0, 0);
+    }
+
+    // The cell's runs of text, each with its own font.
+    std::vector<std::pair<QString, QFont>> Runs(PVirtualNode node, const TSearchNode &data, int column,
+                                                const QFont &normal) const
+    {
+        QFont bold = normal;
+        bold.setBold(true);
+        QFont italic = normal;
+        italic.setItalic(true);
+        std::vector<std::pair<QString, QFont>> runs;
+        if (column == 0) {
+            runs.emplace_back(m_tree->CellText(node, 0), m_tree->GetNodeLevel(node) == 0 ? bold : normal);
+            if (data.IsElement && !data.ElementText.isEmpty())
+                runs.emplace_back(QStringLiteral("  ") + data.ElementText, italic);
+        } else if (data.IsHit) {
+            const QString line = MatchedLineOf(data);
+            const qsizetype start = std::clamp<qsizetype>(data.Match.Column - 1, 0, line.size());
+            const qsizetype length = std::clamp<qsizetype>(data.Match.Length, 0, line.size() - start);
+            runs.emplace_back(line.left(start), normal);
+            runs.emplace_back(line.mid(start, length), bold);
+            runs.emplace_back(line.mid(start + length), normal);
+        }
+        return runs;
+    }
+
     TVTSearchTree *m_tree;
 };
 

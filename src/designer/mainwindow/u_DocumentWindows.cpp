@@ -45,6 +45,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTabBar>
 
 namespace qv {
@@ -287,10 +288,23 @@ TQVReport *TDocumentWindows::CreateReportWindow(TXMLDocument *document, const QS
     return report;
 }
 
+void TDocumentWindows::ForgetShownReport(bool noneLeft)
+{
+    if (QStatusBar *status = Core().Window()->statusBar())
+        status->clearMessage();
+    if (!noneLeft)
+        return;
+    Areas().Inspector->FillElementList(false, true, nullptr);
+    Areas().Surface->UpdateActionStates(false, true, nullptr);
+    Areas().Surface->UpdateZOrderActions();
+    Areas().Surface->UpdateGroupActions();
+}
+
 void TDocumentWindows::AttachReportToDesigner(TQVReport *report)
 {
     if (!report)
         return;
+    ForgetShownReport(false);
     report->SetGridX(RulerMinorUnit());
     report->SetGridY(RulerMinorUnit());
     report->SetShowGrid(GetSetting(siShowGrid).toBool());
@@ -409,6 +423,7 @@ void TDocumentWindows::RemoveDocumentTab(QObject *window)
         FillPropertyTree(nullptr, nullptr, nullptr);
         Controls().vstFonts->Clear();
         ResetFormattingToolbar();
+        ForgetShownReport(true);
     }
     UpdateDocumentActions();
 }
@@ -529,6 +544,7 @@ void TDocumentWindows::ChildActivate(QMdiSubWindow *window)
     // designer here; a chosen tab has done so already.
     const bool switching = index != Controls().tsMDITabs->currentIndex();
     if (switching) {
+        ForgetShownReport(false);
         Calls().RefreshReportPanels(true);
         Calls().UpdateReportActions(false, report);
         const QSignalBlocker blocker(Controls().tsMDITabs);
@@ -564,6 +580,7 @@ void TDocumentWindows::tsMDITabsChange(int index)
     });
     if (Controls().shReport)
         Controls().shReport->DetachAll();
+    ForgetShownReport(false);
     window->show();
     Controls().mdiArea->setActiveSubWindow(window);
     Calls().RefreshReportPanels(true);

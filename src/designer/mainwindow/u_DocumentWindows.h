@@ -103,6 +103,10 @@ public:
 
 private:
     void UpdateDocumentActions();
+    // Another report takes the designer, or none is left: nothing the
+    // designer showed of the one before stays (its hover text; with none,
+    // its element list and the commands of a report).
+    void ForgetShownReport(bool noneLeft);
 };
 
 } // namespace qv

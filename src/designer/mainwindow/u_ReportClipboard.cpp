@@ -318,6 +318,7 @@ void TReportClipboard::PasteIntoBand(QPoint point, TReportBand *band)
             WriteAddRecord(element);
         target->GrowToFitElements(false);
     }
+    Areas().Surface->RefreshAfterAttach();
     // The hold fills the inspector for the pasted elements.
     Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, handle->HasChildren(), report,
                                        Areas().Surface->CurrentBand);
@@ -493,6 +494,8 @@ void TReportClipboard::acDuplicateExecute(bool keepOriginals)
     }
     if (keepOriginals)
         Calls().RefillElementList();
+    else
+        Areas().Surface->RefreshAfterAttach();
     Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, handle->HasChildren(), report, bands.front());
 }
 

@@ -42,6 +42,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -49,6 +50,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTabBar>
+#include <QTreeView>
 
 #include <optional>
 
@@ -124,6 +126,10 @@ QFileDialog &ReportFileDialog(QFileDialog *&dialog, QWidget *owner, bool save)
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
         dialog->setNameFilter(TranslateText(QStringLiteral("Quavindrel Report Files (*.qvr);;All Files (*)")));
         dialog->setWindowTitle(TranslateText(save ? QStringLiteral("Save As") : QStringLiteral("Open")));
+        // The detail view's columns follow what they show: names, sizes,
+        // kinds and dates of any length.
+        if (auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView")))
+            view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     }
     return *dialog;
 }

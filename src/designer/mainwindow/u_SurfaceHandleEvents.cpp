@@ -175,6 +175,17 @@ void TSurfaceEditing::shReportAttach(TControl *control)
     Controls().shReport->update();
 }
 
+void TSurfaceEditing::RefreshAfterAttach()
+{
+    TStretchHandle *handle = Controls().shReport;
+    UpdateGroupActions();
+    UpdateSelectionRulers();
+    UpdateActionStates(handle->HasChildren(), false, Core().ActiveDocumentReport());
+    UpdateZOrderActions();
+    if (handle->HasChildren() && handle->isVisible())
+        handle->setFocus();
+}
+
 void TSurfaceEditing::shReportDetach(TControl *)
 {
     if (!SharedRegistry().UpdatingElements)
@@ -671,6 +682,7 @@ void TSurfaceEditing::CommitMoveOrResize()
         }
         handle->ReAttachAll();
     }
+    UpdateSelectionRulers();
     Controls().vstProperties->RefreshEditorText();
     Controls().vstProperties->viewport()->update();
     RefreshUndoState(report);

@@ -155,6 +155,15 @@ QImage EmptyPicture(const TReportGraph *chart)
     return image;
 }
 
+// Until its picture comes a chart shows what it is: its caption, else its
+// kind.
+void ShowPictureMissing(TReportGraph *chart, bool missing)
+{
+    if (missing && chart->Caption().isEmpty())
+        chart->SetCaption(TranslateText(QStringLiteral("Chart")));
+    chart->SetDrawCaption(missing);
+}
+
 } // namespace
 
 TChartTypeList::TChartTypeList(QWidget *parent) : QListWidget(parent) {}
@@ -297,14 +306,18 @@ void RenderChartInto(TChartRenderer *renderer, const QString &attributes, const 
         if (!target)
             return;
         QImage image = EmptyPicture(target);
-        if (!picture.isNull() && !image.isNull()) {
+        const bool drawn = !picture.isNull() && !image.isNull();
+        if (drawn) {
             QPainter painter(&image);
             painter.drawImage(QRect(0, 0, image.width() - 1, image.height() - 1), picture);
         }
         target->SetImage(image);
+        ShowPictureMissing(target, !drawn);
     } catch (const std::exception &) {
-        if (target)
+        if (target) {
             target->SetImage(EmptyPicture(target));
+            ShowPictureMissing(target, true);
+        }
     }
 }
 

@@ -726,7 +726,10 @@ void TQVReport::ShowSelectionOnRulers(TReportBand *band, bool useStoredRect)
     if (!handle || !band || !handle->HasChildren() || !handle->parentWidget() ||
         !handle->parentWidget()->isAncestorOf(band))
         return;
-    const QRect frame = useStoredRect ? handle->SelectionFrame() : handle->geometry();
+    // A drag shows where the selection is going.
+    const QRect frame = useStoredRect                                            ? handle->SelectionFrame()
+                        : handle->Dragging() && handle->DragFeedback().isValid() ? handle->DragFeedback()
+                                                                                 : handle->geometry();
     const QRect bounds(band->mapFrom(handle->parentWidget(), frame.topLeft()), frame.size());
     const int half = handle->HalfHandleSize();
     band->Ruler()->SetSelectionStart(bounds.top() + half);

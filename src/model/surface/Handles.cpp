@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace qv {
@@ -464,10 +465,57 @@ void TStretchHandle::paintEvent(QPaintEvent *)
 
 // ---- keyboard ----
 
+namespace {
+
+QScrollArea *EnclosingScrollArea(QWidget *widget)
+{
+    for (QWidget *up = widget ? widget->parentWidget() : nullptr; up; up = up->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(up))
+            return area;
+    return nullptr;
+}
+
+// The controls' bounds in the scrolled widget of the area.
+QRect BoundsIn(const QScrollArea &area, const std::vector<TControl *> &controls)
+{
+    QRect bounds;
+    for (const TControl *control : controls)
+        bounds |= QRect(control->mapTo(area.widget(), QPoint(0, 0)), control->size());
+    return bounds;
+}
+
+// After an arrow key moved or sized the controls from `before` to `after`:
+// the edge that went ahead (the top or left moving back, else the bottom or
+// right) stays in sight, scrolled no further than it went. A selection in
+// sight whose leading edge was out of sight leaves the view alone.
+void KeepLeadingEdgeInSight(QScrollArea &area, const QRect &before, const QRect &after, int key, bool sizing)
+{
+    const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
+    const bool back = !sizing && (key == Qt::Key_Up || key == Qt::Key_Left);
+    const auto edgeOf = [&](const QRect &bounds) {
+        return vertical ? (back ? bounds.top() : bounds.bottom()) : (back ? bounds.left() : bounds.right());
+    };
+    const QRect shown(-area.widget()->pos(), area.viewport()->size());
+    const int from = vertical ? shown.top() : shown.left();
+    const int last = vertical ? shown.bottom() : shown.right();
+    const auto inSight = [&](int edge) { return edge >= from && edge <= last; };
+    const int edge = edgeOf(after);
+    if (inSight(edge) || (after.intersects(shown) && !inSight(edgeOf(before))))
+        return;
+    QScrollBar *bar = vertical ? area.verticalScrollBar() : area.horizontalScrollBar();
+    bar->setValue(bar->value() + (edge < from ? edge - from : edge - last));
+}
+
+} // namespace
+
 void TStretchHandle::KeyDown(int &key, TShiftState shift)
 {
     const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
     const bool moves = arrow && !m_dragging && HasChildren();
+    QScrollArea *area = moves ? EnclosingScrollArea(this) : nullptr;
+    if (area && !area->widget())
+        area = nullptr;
+    const QRect before = area ? BoundsIn(*area, m_children) : QRect();
     if (m_dragging) {
         // Ctrl and Shift change the drag outline at once.
         m_dragShift = (m_dragShift & ~(ssShift | ssCtrl | ssAlt)) | (shift & (ssShift | ssCtrl | ssAlt));
@@ -521,13 +569,9 @@ void TStretchHandle::KeyDown(int &key, TShiftState shift)
     }
     TControl::KeyDown(key, shift);
     if (moves) {
-        // The keys move the selection, never the view around it: the view
-        // scrolls only as far as the moved selection needs to stay in sight.
-        for (QWidget *up = parentWidget(); up; up = up->parentWidget())
-            if (auto *area = qobject_cast<QScrollArea *>(up)) {
-                area->ensureWidgetVisible(this, 0, 0);
-                break;
-            }
+        // The keys move the selection, never the view around it.
+        if (area)
+            KeepLeadingEdgeInSight(*area, before, BoundsIn(*area, m_children), key, bool(shift & ssShift));
         key = 0;
     }
 }
