@@ -318,7 +318,7 @@ void TReportClipboard::PasteIntoBand(QPoint point, TReportBand *band)
             WriteAddRecord(element);
         target->GrowToFitElements(false);
     }
-    Areas().Surface->RefreshAfterAttach();
+    Areas().Surface->RefreshAfterAttach(true);
     // The hold fills the inspector for the pasted elements.
     Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, handle->HasChildren(), report,
                                        Areas().Surface->CurrentBand);
@@ -495,7 +495,7 @@ void TReportClipboard::acDuplicateExecute(bool keepOriginals)
     if (keepOriginals)
         Calls().RefillElementList();
     else
-        Areas().Surface->RefreshAfterAttach();
+        Areas().Surface->RefreshAfterAttach(true);
     Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, handle->HasChildren(), report, bands.front());
 }
 

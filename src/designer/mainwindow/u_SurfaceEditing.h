@@ -98,9 +98,9 @@ public:
     // Detaches the whole selection; the commands follow once, not once per
     // element.
     void DetachSelection();
-    // After a command attached elements with the commands held: the rulers
-    // and commands follow the selection and the handle takes the keys.
-    void RefreshAfterAttach();
+    // The rulers and commands follow the selection once elements were
+    // attached; a command that made the selection gives the handle the keys.
+    void RefreshAfterAttach(bool takeKeys);
 
 private:
     void ChangeSelectionBand(TQVReport *report, QPoint corner, bool &pageBreakRefused);

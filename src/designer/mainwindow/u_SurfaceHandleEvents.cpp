@@ -166,23 +166,19 @@ void TSurfaceEditing::shReportAttach(TControl *control)
     }
     CurrentBand = element ? band : nullptr;
     // Commands that attach many elements refresh the commands once, after.
-    if (!registry.UpdatingElements) {
-        UpdateGroupActions();
-        UpdateSelectionRulers();
-        UpdateActionStates(true, false, Core().ActiveDocumentReport());
-        UpdateZOrderActions();
-    }
+    if (!registry.UpdatingElements)
+        RefreshAfterAttach(false);
     Controls().shReport->update();
 }
 
-void TSurfaceEditing::RefreshAfterAttach()
+void TSurfaceEditing::RefreshAfterAttach(bool takeKeys)
 {
     TStretchHandle *handle = Controls().shReport;
     UpdateGroupActions();
     UpdateSelectionRulers();
     UpdateActionStates(handle->HasChildren(), false, Core().ActiveDocumentReport());
     UpdateZOrderActions();
-    if (handle->HasChildren() && handle->isVisible())
+    if (takeKeys && handle->HasChildren() && handle->isVisible())
         handle->setFocus();
 }
 
