@@ -484,10 +484,21 @@ QRect BoundsIn(const QScrollArea &area, const std::vector<TControl *> &controls)
     return bounds;
 }
 
+// Scrolls the bar as little as brings the span from `start` to `end` into
+// the shown span from `from` to `last`: whole when it fits, else its start.
+void ScrollSpanIntoSight(QScrollBar &bar, int start, int end, int from, int last)
+{
+    if (start < from)
+        bar.setValue(bar.value() - (from - start));
+    else if (end > last)
+        bar.setValue(bar.value() + std::min(end - last, start - from));
+}
+
 // After an arrow key moved or sized the controls from `before` to `after`:
 // the edge that went ahead (the top or left moving back, else the bottom or
 // right) stays in sight, scrolled no further than it went. A selection in
-// sight whose leading edge was out of sight leaves the view alone.
+// sight whose leading edge was out of sight leaves the view alone; one out
+// of sight comes into sight across the move too.
 void KeepLeadingEdgeInSight(QScrollArea &area, const QRect &before, const QRect &after, int key, bool sizing)
 {
     const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
@@ -500,6 +511,10 @@ void KeepLeadingEdgeInSight(QScrollArea &area, const QRect &before, const QRect 
     const int last = vertical ? shown.bottom() : shown.right();
     const auto inSight = [&](int edge) { return edge >= from && edge <= last; };
     const int edge = edgeOf(after);
+    if (!after.intersects(shown) && vertical)
+        ScrollSpanIntoSight(*area.horizontalScrollBar(), after.left(), after.right(), shown.left(), shown.right());
+    else if (!after.intersects(shown))
+        ScrollSpanIntoSight(*area.verticalScrollBar(), after.top(), after.bottom(), shown.top(), shown.bottom());
     if (inSight(edge) || (after.intersects(shown) && !inSight(edgeOf(before))))
         return;
     QScrollBar *bar = vertical ? area.verticalScrollBar() : area.horizontalScrollBar();
