@@ -809,10 +809,11 @@ TEST_F(SurfaceEditingTest, ArrowKeysScrollOnlyAsFarAsTheLeadingEdgeOfTheMovedSel
     QScrollBar *bar = scroller->verticalScrollBar();
     const int view = scroller->viewport()->height();
     ASSERT_LT(view, 1500) << "the label is taller than the view";
-    // The selection's top and bottom in the scrolled surface's pixels.
+    // The selection's top and bottom with its grips, in the scrolled
+    // surface's pixels.
     const auto edges = [&] {
-        const QPoint top = Element("T")->mapTo(scroller->widget(), QPoint(0, 0));
-        return std::pair{top.y(), top.y() + Element("T")->height() - 1};
+        const QPoint top = Handle()->mapTo(scroller->widget(), QPoint(0, 0));
+        return std::pair{top.y(), top.y() + Handle()->height() - 1};
     };
     QTest::mouseClick(Element("T"), Qt::LeftButton, Qt::NoModifier, {5, 5});
     Window->Areas().Surface->timerDoubleClickTimer();
@@ -853,8 +854,7 @@ TEST_F(SurfaceEditingTest, ArrowKeysScrollOnlyAsFarAsTheLeadingEdgeOfTheMovedSel
     Handle()->Attach(Element("S"));
     Handle()->setFocus();
     Key(Qt::Key_Down);
-    const int foot = Element("S")->mapTo(scroller->widget(), QPoint(0, Element("S")->height() - 1)).y();
-    EXPECT_EQ(bar->value(), foot - view + 1);
+    EXPECT_EQ(bar->value(), edges().second - view + 1);
 }
 
 TEST_F(SurfaceEditingTest, AChartWhosePictureHasNotComeShowsWhatItIs)

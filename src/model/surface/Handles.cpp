@@ -475,13 +475,10 @@ QScrollArea *EnclosingScrollArea(QWidget *widget)
     return nullptr;
 }
 
-// The controls' bounds in the scrolled widget of the area.
-QRect BoundsIn(const QScrollArea &area, const std::vector<TControl *> &controls)
+// The widget's place in the scrolled widget of the area.
+QRect BoundsIn(const QScrollArea &area, const QWidget &widget)
 {
-    QRect bounds;
-    for (const TControl *control : controls)
-        bounds |= QRect(control->mapTo(area.widget(), QPoint(0, 0)), control->size());
-    return bounds;
+    return QRect(widget.mapTo(area.widget(), QPoint(0, 0)), widget.size());
 }
 
 // Scrolls the bar as little as brings the span from `start` to `end` into
@@ -530,7 +527,8 @@ void TStretchHandle::KeyDown(int &key, TShiftState shift)
     QScrollArea *area = moves ? EnclosingScrollArea(this) : nullptr;
     if (area && !area->widget())
         area = nullptr;
-    const QRect before = area ? BoundsIn(*area, m_children) : QRect();
+    // The selection is seen with its grips.
+    const QRect before = area ? BoundsIn(*area, *this) : QRect();
     if (m_dragging) {
         // Ctrl and Shift change the drag outline at once.
         m_dragShift = (m_dragShift & ~(ssShift | ssCtrl | ssAlt)) | (shift & (ssShift | ssCtrl | ssAlt));
@@ -586,7 +584,7 @@ void TStretchHandle::KeyDown(int &key, TShiftState shift)
     if (moves) {
         // The keys move the selection, never the view around it.
         if (area)
-            KeepLeadingEdgeInSight(*area, before, BoundsIn(*area, m_children), key, bool(shift & ssShift));
+            KeepLeadingEdgeInSight(*area, before, BoundsIn(*area, *this), key, bool(shift & ssShift));
         key = 0;
     }
 }
