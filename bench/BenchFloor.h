@@ -1,12 +1,15 @@
 #pragma once
 // How a benchmark gives its figure against its floor: the same work done the
 // plainest way (bare widgets, pugixml, a plain repaint), timed in the same
-// run. Every benchmark prints "floor_ms" and the ratio "x_floor".
+// run. Every benchmark prints "floor_ms", the ratio "x_floor" and the
+// machine's load average over the last minute, "load_avg", as the figures
+// of a loaded machine mean little.
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace qv::bench {
 
@@ -41,6 +44,9 @@ inline void SetFloorCounters(benchmark::State &state, double work, double floor)
 {
     state.counters["floor_ms"] = floor;
     state.counters["x_floor"] = work / floor;
+    double load = 0;
+    if (getloadavg(&load, 1) == 1)
+        state.counters["load_avg"] = load;
 }
 
 // The same from the milliseconds of all the iterations.

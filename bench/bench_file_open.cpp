@@ -1,24 +1,26 @@
 // File > Open in the designer's main window, from the command until the
 // opened report has painted, and File > Close of it, each against its floor
-// in the same run: the model's OpenReportFile of the same file, and the
-// deletion of the report that made. The files are bench_report_file's
-// generated reports of 2,000 and 32,000 elements of every kind (sub-reports
-// and charts among them) over ten bands; the time per element shows whether
-// the window stays linear, and the close is given against the open.
+// in the same run: deciphering the file, parsing it with pugixml and making
+// one bare widget per element, and deleting those widgets. The files are
+// bench_report_file's generated reports of 2,000, 32,000 and 100,000
+// elements of every kind (sub-reports and charts among them) over ten
+// bands; the time per element shows whether the window stays linear. The
+// open also gives the memory it adds per element, and, where it runs more
+// than once, its first time in this process against its last: a second open
+// of the same file is no slower than the first.
 
-#include "BenchFloor.h"
 #include "FormMain.h"
+#include "ReportFileFloor.h"
 #include "WindowPaint.h"
 #include "WizardBenchMain.h"
 #include "u_Modal.h"
-#include "u_QVReport.h"
-#include "u_ReportReader.h"
-#include "u_XMLDocument.h"
 
 #include <QAction>
+#include <QFile>
 #include <QTimer>
 
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -48,30 +50,30 @@ double CloseThroughTheWindow(qv::TfrmQVReportBuilder &window)
     });
 }
 
-// The milliseconds of an open and of the close after it.
+// The resident memory of the process in KiB.
+double ResidentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? pages.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / 1024 : 0;
+}
+
+// What an open and the close after it cost.
 struct TOpenClose
 {
-    double Open = 0;
-    double Close = 0;
+    double Open = 0;  // milliseconds
+    double Close = 0; // milliseconds
+    double AddedKiB = 0;
 };
-
-// The model's open of the file and the report's deletion.
-TOpenClose OpenAndCloseThroughTheModel(const QString &fileName)
-{
-    qv::TComponent owner(nullptr);
-    qv::TXMLDocument document;
-    TOpenClose times;
-    qv::TQVReport *report = nullptr;
-    times.Open = qv::bench::Milliseconds([&] { report = qv::OpenReportFile(document, fileName, &owner, nullptr); });
-    QCoreApplication::sendPostedEvents();
-    times.Close = qv::bench::Milliseconds([&] { delete report; });
-    return times;
-}
 
 TOpenClose OpenAndCloseThroughTheWindow(qv::TfrmQVReportBuilder &window, const QString &fileName)
 {
     TOpenClose times;
+    const double before = ResidentKiB();
     times.Open = qv::bench::OpenUntilPainted(window, fileName);
+    times.AddedKiB = ResidentKiB() - before;
     times.Close = CloseThroughTheWindow(window);
     return times;
 }
@@ -86,51 +88,56 @@ std::unique_ptr<qv::TfrmQVReportBuilder> ShownWindow()
     window->show();
     QCoreApplication::processEvents();
     window->FirstUpTimer->stop();
-    const QString small = BenchFile(500);
-    OpenAndCloseThroughTheWindow(*window, small);
-    OpenAndCloseThroughTheModel(small);
+    OpenAndCloseThroughTheWindow(*window, BenchFile(500));
     return window;
 }
 
-// Each iteration opens and closes the file in the window and through the
-// model; the iteration's time, and the counters, are the window's figure
-// that `figure` names, against the model's as its floor.
-void RunOpenAndClose(benchmark::State &state, double TOpenClose::*figure)
+// Each iteration opens and closes the file in the window; the iteration's
+// time is the figure that `figure` names, against its floor.
+void RunOpenAndClose(benchmark::State &state, double TOpenClose::*figure, double floor)
 {
     const int elements = int(state.range(0));
     const QString fileName = BenchFile(elements);
     const std::unique_ptr<qv::TfrmQVReportBuilder> window = ShownWindow();
-    TOpenClose designer;
-    TOpenClose model;
+    std::vector<TOpenClose> runs;
     for (auto _ : state) {
-        const TOpenClose inWindow = OpenAndCloseThroughTheWindow(*window, fileName);
-        state.SetIterationTime(inWindow.*figure / 1e3);
-        const TOpenClose inModel = OpenAndCloseThroughTheModel(fileName);
-        for (auto [total, run] : {std::pair{&designer, inWindow}, std::pair{&model, inModel}}) {
-            total->Open += run.Open;
-            total->Close += run.Close;
-        }
+        runs.push_back(OpenAndCloseThroughTheWindow(*window, fileName));
+        state.SetIterationTime(runs.back().*figure / 1e3);
     }
-    const double iterations = double(state.iterations());
-    qv::bench::SetFloorCounters(state, designer.*figure / iterations, model.*figure / iterations);
+    double total = 0;
+    double open = 0;
+    for (const TOpenClose &run : runs) {
+        total += run.*figure;
+        open += run.Open;
+    }
+    const double iterations = double(runs.size());
+    qv::bench::SetFloorCounters(state, total / iterations, floor);
     state.counters["elements"] = elements;
-    state.counters["us_per_element"] = designer.*figure / iterations * 1e3 / elements;
-    state.counters["open_ms"] = designer.Open / iterations;
-    state.counters["x_open"] = designer.*figure / designer.Open;
+    state.counters["us_per_element"] = total / iterations * 1e3 / elements;
+    state.counters["open_ms"] = open / iterations;
+    state.counters["x_open"] = total / open;
+    state.counters["first_open_ms"] = runs.front().Open;
+    state.counters["KiB_per_element"] = runs.front().AddedKiB / elements;
+    if (runs.size() > 1) {
+        state.counters["last_open_ms"] = runs.back().Open;
+        state.counters["x_last_open"] = runs.back().Open / runs.front().Open;
+    }
 }
 
 void BM_FileOpenUntilPainted(benchmark::State &state)
 {
-    RunOpenAndClose(state, &TOpenClose::Open);
+    const int elements = int(state.range(0));
+    RunOpenAndClose(state, &TOpenClose::Open, qv::bench::OpenFloor(BenchFile(elements), elements));
 }
 
 void BM_FileCloseInTheWindow(benchmark::State &state)
 {
-    RunOpenAndClose(state, &TOpenClose::Close);
+    RunOpenAndClose(state, &TOpenClose::Close, qv::bench::CloseFloor(int(state.range(0))));
 }
 
 BENCHMARK(BM_FileOpenUntilPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(2000);
 BENCHMARK(BM_FileOpenUntilPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(32000);
+BENCHMARK(BM_FileOpenUntilPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(100000);
 BENCHMARK(BM_FileCloseInTheWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(2000);
 BENCHMARK(BM_FileCloseInTheWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(32000);
 

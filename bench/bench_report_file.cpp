@@ -1,5 +1,5 @@
-// Time to open, save and close report files of 500 to 32,000 elements of
-// every kind over ten bands (the standard bands and one group's header and
+// Time to open, save and close report files of 500 to 32,000 elements (the
+// open up to 100,000) of every kind over ten bands (the standard bands and one group's header and
 // footer), each beside its floor measured in the same run:
 // - open: deciphering the file, pugixml parsing the same bytes and making as
 //   many bare widgets;
@@ -18,8 +18,8 @@
 // to the largest file a report may be, for their peak memory against the
 // file's size.
 
-#include "BenchFloor.h"
 #include "ModelBenchMain.h"
+#include "ReportFileFloor.h"
 #include "u_FileUtils.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
@@ -41,7 +41,9 @@
 
 namespace {
 
+using qv::bench::CloseFloor;
 using qv::bench::Milliseconds;
+using qv::bench::OpenFloor;
 using qv::bench::TimeIteration;
 
 template <class T> qv::TReportComponent *Make(qv::TQVReport *report, qv::TReportBand *band)
@@ -125,49 +127,6 @@ int ElementCount(qv::TQVReport *report)
     for (int i = 0; i < report->BandCount(); ++i)
         elements += int(report->GetBand(i)->Elements().size());
     return elements;
-}
-
-// As many bare widgets as the report has elements, spread over ten parents
-// as the elements are over the bands.
-std::vector<std::unique_ptr<QWidget>> MakeBareWidgets(int count)
-{
-    std::vector<std::unique_ptr<QWidget>> parents;
-    for (int i = 0; i < 10; ++i)
-        parents.push_back(std::make_unique<QWidget>());
-    for (int i = 0; i < count; ++i)
-        new QWidget(parents[size_t(i) % parents.size()].get());
-    return parents;
-}
-
-double OpenFloor(const QString &fileName, int elements)
-{
-    double best = 0;
-    for (int run = 0; run < 3; ++run) {
-        std::vector<std::unique_ptr<QWidget>> widgets;
-        const double time = Milliseconds([&] {
-            QFile file(fileName);
-            if (!file.open(QIODevice::ReadOnly))
-                return;
-            const qv::TDecodedReportContainer container = qv::DecodeReportContainer(file.readAll());
-            pugi::xml_document document;
-            document.load_buffer(container.Payload.constData(), size_t(container.Payload.size()));
-            widgets = MakeBareWidgets(elements);
-        });
-        best = run == 0 ? time : std::min(best, time);
-    }
-    return best;
-}
-
-double CloseFloor(int elements)
-{
-    double best = 0;
-    for (int run = 0; run < 3; ++run) {
-        std::vector<std::unique_ptr<QWidget>> widgets = MakeBareWidgets(elements);
-        QCoreApplication::sendPostedEvents();
-        const double time = Milliseconds([&] { widgets.clear(); });
-        best = run == 0 ? time : std::min(best, time);
-    }
-    return best;
 }
 
 struct TSaveFloor
@@ -347,6 +306,8 @@ void BM_OpenReportFile(benchmark::State &state)
     state.counters["bytes"] = double(QFileInfo(fileName).size());
 }
 BENCHMARK(BM_OpenReportFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Apply(ElementCounts);
+// The largest, for the time per element against the smaller ones'.
+BENCHMARK(BM_OpenReportFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(100000);
 
 void BM_CloseReport(benchmark::State &state)
 {
