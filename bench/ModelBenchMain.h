@@ -9,7 +9,6 @@
 // benchmarks and prints its figures on standard output.
 
 #include "u_AppUnits.h"
-#include "u_Application.h"
 #include "u_DTDParser.h"
 #include "u_ModelUnits.h"
 #include "u_Paths.h"
@@ -52,7 +51,6 @@ inline int RunModelBenchmarks(int argc, char *argv[], const TUnitList &higherUni
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir config;
     qputenv("QVRB_CONFIG_DIR", config.path().toUtf8());
-    RetainFreedMemory();
     QApplication application(argc, argv);
     TUnitList units = AppUnits();
     for (const TUnitList &more : {ModelUnits(), higherUnits})

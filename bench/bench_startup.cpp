@@ -1,8 +1,10 @@
-// Start-up time, from process start to the first paint of the main window:
-// the designer (a seeded store, nothing to restore) against a bare Qt program
-// with an empty main window, both built alike and run alternately. Reports
-// both medians in milliseconds (the bare one as the floor) and their ratio, and the median peak memory
-// of each at its first paint.
+// Start-up time of the designer (a seeded store, nothing to restore) against
+// a bare Qt program with an empty main window, both built alike and run
+// alternately: from process start to the first paint of the main window
+// (11 runs of each), with the median peak memory of each at its first paint,
+// and as whole processes, from process start to the exit that follows the
+// first paint (15 runs of each). Reports the medians in milliseconds (the
+// bare program's as the floor) and their ratio.
 
 #include "BenchFloor.h"
 
@@ -19,7 +21,8 @@
 
 namespace {
 
-constexpr int kRuns = 11;
+constexpr int kFirstPaintRuns = 11;
+constexpr int kWholeProcessRuns = 15;
 
 long long MonotonicNow()
 {
@@ -33,6 +36,7 @@ struct TFirstPaint
 {
     double Milliseconds = -1; // from its start; negative when it printed none
     double PeakMiB = 0;
+    double ExitMilliseconds = 0; // from its start to its exit
 };
 
 TFirstPaint StartToFirstPaint(const QString &program, const QProcessEnvironment &environment)
@@ -46,12 +50,13 @@ TFirstPaint StartToFirstPaint(const QString &program, const QProcessEnvironment 
         process.waitForFinished();
         return {};
     }
+    const long long exited = MonotonicNow();
     const QList<QByteArray> figures = process.readAllStandardOutput().simplified().split(' ');
     bool ok = figures.size() == 2;
     const long long painted = ok ? figures.at(0).toLongLong(&ok) : 0;
     if (!ok)
         return {};
-    return {double(painted - started) / 1e6, figures.at(1).toDouble() / 1024};
+    return {double(painted - started) / 1e6, figures.at(1).toDouble() / 1024, double(exited - started) / 1e6};
 }
 
 double Median(std::vector<double> values)
@@ -60,15 +65,15 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void BM_StartToFirstPaint(benchmark::State &state)
+// Runs the designer and the bare program alternately, `runs` times each;
+// false when a run did not paint.
+bool RunAlternately(int runs, std::vector<TFirstPaint> &designer, std::vector<TFirstPaint> &bare)
 {
     const QString folder = QCoreApplication::applicationDirPath();
     QTemporaryDir config;
     QFile store(config.path() + QStringLiteral("/user.reg"));
-    if (!store.open(QIODevice::WriteOnly)) {
-        state.SkipWithError("no store");
-        return;
-    }
+    if (!store.open(QIODevice::WriteOnly))
+        return false;
     store.write("Windows Registry Editor Version 5.00\r\n\r\n"
                 "[HKEY_CURRENT_USER\\Software\\Varnholt\\QVReportBuilder\\8]\r\n"
                 "\"DidFirstRunWizard\"=dword:00000001\r\n"
@@ -78,35 +83,60 @@ void BM_StartToFirstPaint(benchmark::State &state)
     environment.insert(QStringLiteral("QVRB_CONFIG_DIR"), config.path());
     if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-
-    std::vector<TFirstPaint> designer;
-    std::vector<TFirstPaint> bare;
-    for (auto _ : state) {
-        for (int run = 0; run < kRuns; ++run) {
-            designer.push_back(StartToFirstPaint(folder + QStringLiteral("/bench_startup_designer"), environment));
-            bare.push_back(StartToFirstPaint(folder + QStringLiteral("/bench_startup_bare"), environment));
-        }
+    for (int run = 0; run < runs; ++run) {
+        designer.push_back(StartToFirstPaint(folder + QStringLiteral("/bench_startup_designer"), environment));
+        bare.push_back(StartToFirstPaint(folder + QStringLiteral("/bench_startup_bare"), environment));
     }
     const auto unpainted = [](const TFirstPaint &run) { return run.Milliseconds < 0; };
-    if (std::any_of(designer.begin(), designer.end(), unpainted) || std::any_of(bare.begin(), bare.end(), unpainted)) {
-        state.SkipWithError("a program did not paint");
-        return;
-    }
-    const auto median = [](const std::vector<TFirstPaint> &runs, double TFirstPaint::*figure) {
-        std::vector<double> values;
-        for (const TFirstPaint &run : runs)
-            values.push_back(run.*figure);
-        return Median(values);
-    };
-    const double designerMedian = median(designer, &TFirstPaint::Milliseconds);
-    const double bareMedian = median(bare, &TFirstPaint::Milliseconds);
+    return std::none_of(designer.begin(), designer.end(), unpainted) &&
+           std::none_of(bare.begin(), bare.end(), unpainted);
+}
+
+double MedianOf(const std::vector<TFirstPaint> &runs, double TFirstPaint::*figure)
+{
+    std::vector<double> values;
+    for (const TFirstPaint &run : runs)
+        values.push_back(run.*figure);
+    return Median(values);
+}
+
+// To the first paint: times and peak memory.
+void BM_StartToFirstPaint(benchmark::State &state)
+{
+    std::vector<TFirstPaint> designer;
+    std::vector<TFirstPaint> bare;
+    for (auto _ : state)
+        if (!RunAlternately(kFirstPaintRuns, designer, bare)) {
+            state.SkipWithError("a program did not paint");
+            return;
+        }
+    const double designerMedian = MedianOf(designer, &TFirstPaint::Milliseconds);
     state.counters["designer_ms"] = designerMedian;
-    qv::bench::SetFloorCounters(state, designerMedian, bareMedian);
-    state.counters["designer_peak_MiB"] = median(designer, &TFirstPaint::PeakMiB);
-    state.counters["bare_peak_MiB"] = median(bare, &TFirstPaint::PeakMiB);
+    qv::bench::SetFloorCounters(state, designerMedian, MedianOf(bare, &TFirstPaint::Milliseconds));
+    const double designerPeak = MedianOf(designer, &TFirstPaint::PeakMiB);
+    const double barePeak = MedianOf(bare, &TFirstPaint::PeakMiB);
+    state.counters["designer_peak_MiB"] = designerPeak;
+    state.counters["bare_peak_MiB"] = barePeak;
+    state.counters["x_bare_peak"] = designerPeak / barePeak;
+}
+
+// Whole processes: from start to the exit after the first paint.
+void BM_StartToExit(benchmark::State &state)
+{
+    std::vector<TFirstPaint> designer;
+    std::vector<TFirstPaint> bare;
+    for (auto _ : state)
+        if (!RunAlternately(kWholeProcessRuns, designer, bare)) {
+            state.SkipWithError("a program did not paint");
+            return;
+        }
+    const double designerMedian = MedianOf(designer, &TFirstPaint::ExitMilliseconds);
+    state.counters["designer_ms"] = designerMedian;
+    qv::bench::SetFloorCounters(state, designerMedian, MedianOf(bare, &TFirstPaint::ExitMilliseconds));
 }
 
 BENCHMARK(BM_StartToFirstPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToExit)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -28,20 +28,6 @@ function(qv_target_flags target)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
 endfunction()
 
-# Orders a program's shared libraries for the dynamic loader: Qt's and the C++
-# runtime's first, the few others (fontconfig, pugixml, QScintilla) after them.
-# The loader looks each symbol up in the program's libraries in this order, and
-# nearly every symbol bound at start-up, Qt's own included, is Qt's or the
-# runtime's: placed first on the link line, they are found without a look into
-# the others first.
-function(qv_program_library_order target)
-  target_link_options(${target} PRIVATE
-    "LINKER:--push-state,--no-as-needed"
-    "$<TARGET_FILE:Qt6::Widgets>" "$<TARGET_FILE:Qt6::Gui>" "$<TARGET_FILE:Qt6::Core>"
-    -lstdc++ -lm -lgcc_s
-    "LINKER:--pop-state")
-endfunction()
-
 # qv_add_library(<name> LINKS <libs...> [WIDGETS] [EXCLUDE <files...>])
 # EXCLUDE names files of the folder that are not the library's (a program's
 # entry point).

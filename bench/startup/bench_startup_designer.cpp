@@ -8,7 +8,6 @@
 
 int main(int argc, char *argv[])
 {
-    const std::jthread heapWarming = qv::WarmStartHeap();
     qv::TApplication application(argc, argv);
     qv::InitialiseUnits(qv::ProgramUnits());
     const int result = qv::StartProgram([] {

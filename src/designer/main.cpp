@@ -17,7 +17,6 @@ int main(int argc, char *argv[])
         std::fputs(answer->Text.toLocal8Bit().constData(), answer->ExitStatus == 0 ? stdout : stderr);
         return answer->ExitStatus;
     }
-    const std::jthread heapWarming = qv::WarmStartHeap();
     qv::TApplication application(argc, argv);
     qv::InitialiseUnits(qv::ProgramUnits());
     const int result =

@@ -12,7 +12,6 @@
 #include <exception>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -85,44 +84,9 @@ template <class Context, class F> auto Guarded(Context *context, F handler)
 QStringList ProgramArguments();
 void SetProgramArguments(const std::optional<QStringList> &arguments);
 
-// Lets the allocator keep the memory freed by one report for the next
-// instead of giving it back to the system at once. Opening, saving and
-// closing a report allocate and free buffers of up to megabytes, and every
-// page the system hands out afresh costs a page fault; with this, a second
-// save or open reuses the pages of the first. What is kept is bounded, and
-// blocks above the bound still come from and go straight back to the system.
-// The application object calls it; benchmarks that construct their own call
-// it too, so they measure what the program does.
-void RetainFreedMemory();
-
-// Grows the heap's top by about `bytes` and returns a thread that faults its
-// pages in, lowest first, while the calling thread goes on: the calling
-// thread's next allocations come from that top, and on a virtual machine a
-// page's first write costs microseconds. The top's whole 2 MiB stretches are
-// asked for as huge pages, where the kernel offers them. The thread changes
-// no byte; it is joined when the returned one goes. It calls
-// RetainFreedMemory, so that the top is neither handed back to the system nor
-// placed in a mapping of its own; for a size the heap would not serve (32 MiB
-// or more), without an allocator it can rely on (a sanitized build), or
-// without the memory, there is no thread (the one returned is not joinable).
-std::jthread WarmHeapTop(std::size_t bytes);
-
-// Chooses Qt's own event loop for the application object made after it,
-// unless the environment already names one (QT_NO_GLIB present, even empty).
-// GLib's loop writes to its wake-up descriptor for every event posted to the
-// thread, Qt's once until the loop next runs, and a window being built posts
-// one for each of its hundreds of controls. Nothing of the program's runs on
-// GLib's loop: its file and colour dialogs are Qt's own, never the desktop's.
-class TEventLoopChoice
-{
-protected:
-    TEventLoopChoice();
-};
-
-// The event loop is chosen first, before any other thread reads the
-// environment; the font configuration loads while the application object
-// starts: the load is a base constructed before it.
-class TApplication : private TEventLoopChoice, private TFontConfigurationLoad, public QApplication
+// The font configuration loads while the application object starts: the
+// load is a base constructed before it.
+class TApplication : private TFontConfigurationLoad, public QApplication
 {
 public:
     TApplication(int &argc, char **argv);

@@ -26,17 +26,15 @@ TEST(AboutBox, ShowsTheBuildNumberOnlyWhenThereIsOne)
     EXPECT_FALSE(without->lblBuild->isVisibleTo(without.get()));
 }
 
-// The picture comes compressed from the build: decoded with the wrong size
-// or row length it would show noise or nothing.
-TEST(AboutBox, ShowsTheDrawnPicture)
+// The picture comes from the program's resources at 1x and 2x: each of its
+// size, of its ratio, and showing the same picture.
+TEST(AboutBox, ShowsTheDrawnPictureAtEitherRatio)
 {
-    const QImage picture = SplashPicture();
-    ASSERT_EQ(picture.size(), QSize(340, 340));
     const struct
     {
         QPoint Where;
         QRgb Colour;
-    } cases[] = {
+    } places[] = {
         {{0, 0}, qRgb(13, 59, 102)},      // the sky's top
         {{339, 161}, qRgb(230, 140, 40)}, // the rule under it
         {{5, 330}, qRgb(246, 247, 249)},  // the ground
@@ -46,9 +44,18 @@ TEST(AboutBox, ShowsTheDrawnPicture)
     const auto near = [](QRgb a, QRgb b) {
         return qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 && qAbs(qBlue(a) - qBlue(b)) <= 2;
     };
-    for (const auto &c : cases)
-        EXPECT_TRUE(near(picture.pixel(c.Where), c.Colour))
-            << c.Where.x() << "," << c.Where.y() << ": " << std::hex << picture.pixel(c.Where);
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+        const QPixmap picture = SplashPicture(ratio);
+        const int scale = ratio > 1 ? 2 : 1;
+        ASSERT_EQ(picture.size(), QSize(340, 340) * scale) << ratio;
+        EXPECT_EQ(picture.devicePixelRatio(), scale) << ratio;
+        const QImage pixels = picture.toImage();
+        for (const auto &place : places) {
+            const QPoint where = place.Where * scale;
+            EXPECT_TRUE(near(pixels.pixel(where), place.Colour))
+                << ratio << " at " << where.x() << "," << where.y() << ": " << std::hex << pixels.pixel(where);
+        }
+    }
 }
 
 TEST(VersionInfo, OnlyTheProgramFileHasIt)

@@ -2,12 +2,7 @@
 #include "u_DTDParser.h"
 #include "u_ModelLimits.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <thread>
 
 using namespace qv;
 using qv::test::DescribeChildren;
@@ -156,59 +151,6 @@ TEST(DTDParser, MissingFileLeavesTheRegistryAsItWas)
     }
     ASSERT_EQ(registry.size(), 1u);
     EXPECT_EQ(registry[0]->Name, QStringLiteral("old"));
-}
-
-TEST(DTDParser, AParseTakesWhatTheReadingAheadReadWhileTheFileStaysAsItWas)
-{
-    const QString path = qv::test::TempFolder() + QStringLiteral("/ahead.dtd");
-    const QByteArray name = QFile::encodeName(path);
-    const auto write = [&path](const QByteArray &text) { qv::test::WriteTextFile(path, text); };
-    const auto names = [](const TDTDElementList &registry) {
-        QStringList shown;
-        for (const auto &definition : registry)
-            shown << definition->Name;
-        return shown.join(QLatin1Char(' '));
-    };
-    TDTDElementList registry = Parse("<!ELEMENT old EMPTY>\n");
-
-    // Read ahead on a thread; the file is written again, to the same size
-    // and time of change: the parse gives what the reading read, once.
-    write("<!ELEMENT early EMPTY>\n");
-    struct stat before;
-    ASSERT_EQ(::stat(name.constData(), &before), 0);
-    std::thread(ReadDtdFileAhead(path)).join();
-    write("<!ELEMENT later EMPTY>\n");
-    const timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
-    ParseDtdFile(path, registry);
-    EXPECT_EQ(names(registry), QStringLiteral("early"));
-    ParseDtdFile(path, registry);
-    EXPECT_EQ(names(registry), QStringLiteral("later"));
-
-    // A file changed since, a reading that never ran and one that failed
-    // leave the parse to read the file.
-    struct Case
-    {
-        const char *name;
-        QByteArray readAhead; // empty: the reading's work never runs
-        QByteArray parsed;
-        const char *expected;
-    };
-    const Case cases[] = {
-        {"changed", "<!ELEMENT a EMPTY>\n", "<!ELEMENT changed EMPTY>\n", "changed"},
-        {"never ran", "", "<!ELEMENT unread EMPTY>\n", "unread"},
-        {"failed", "<!ELEMENT a EMPTY>\n<!ELEMENT b (a\n", "<!ELEMENT mended EMPTY>\n", "mended"},
-    };
-    for (const Case &c : cases) {
-        write(c.readAhead.isEmpty() ? QByteArray("<!ELEMENT a EMPTY>\n") : c.readAhead);
-        if (c.readAhead.isEmpty())
-            ReadDtdFileAhead(path);
-        else
-            std::thread(ReadDtdFileAhead(path)).join();
-        write(c.parsed);
-        ParseDtdFile(path, registry);
-        EXPECT_EQ(names(registry), QLatin1String(c.expected)) << c.name;
-    }
 }
 
 TEST(DTDParser, ReadsUtf8AndWindows1252)

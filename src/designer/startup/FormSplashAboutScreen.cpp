@@ -12,6 +12,12 @@
 
 #include <memory>
 
+// The picture's resource, which a static library's user registers.
+static void InitialiseSplashResource()
+{
+    Q_INIT_RESOURCE(splash);
+}
+
 namespace qv {
 
 namespace {
@@ -27,15 +33,12 @@ QPointer<TfrmSplashAbout> &SplashSlot()
 
 } // namespace
 
-const QImage &SplashPicture()
+QPixmap SplashPicture(qreal devicePixelRatio)
 {
-    // The pixels as drawn at build time, read in place: nothing to unpack or
-    // copy before the splash shows.
-    alignas(4) static constexpr unsigned char kPixels[] = {
-#include "SplashPicture.inc"
-    };
-    static_assert(sizeof kPixels == std::size_t(kSplashSize) * kSplashSize * 4);
-    static const QImage picture(kPixels, kSplashSize, kSplashSize, kSplashSize * 4, QImage::Format_RGB32);
+    InitialiseSplashResource();
+    QPixmap picture(devicePixelRatio > 1 ? QStringLiteral(":/splash/splash@2x.png")
+                                         : QStringLiteral(":/splash/splash.png"));
+    picture.setDevicePixelRatio(devicePixelRatio > 1 ? 2 : 1);
     return picture;
 }
 
@@ -49,7 +52,7 @@ TfrmSplashAbout::TfrmSplashAbout(QWidget *parent) : TQVForm<QDialog>(parent, Qt:
 
     imgSplash = Named(new QLabel(this), "imgSplash");
     imgSplash->setGeometry(0, 0, kSplashSize, kSplashSize);
-    imgSplash->setPixmap(QPixmap::fromImage(SplashPicture()));
+    imgSplash->setPixmap(SplashPicture(devicePixelRatio()));
 
     lblBuild = Named(new QLabel(QStringLiteral("Build: "), this), "lblBuild");
     lblBuild->move(22, 227);

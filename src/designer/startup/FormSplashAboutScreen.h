@@ -5,7 +5,7 @@
 #include "FormQVReportBase.h"
 
 #include <QDialog>
-#include <QImage>
+#include <QPixmap>
 
 class QLabel;
 
@@ -38,9 +38,10 @@ private:
     void CloseAboutBox();
 };
 
-// The product picture, 340 by 340 pixels, drawn at build time and kept in the
-// program's read-only data.
-const QImage &SplashPicture();
+// The product picture, 340 by 340 pixels, as tools/splash_picture.py draws
+// it: for a device pixel ratio above 1 the picture of twice the pixels, of
+// ratio 2, else the one of ratio 1.
+QPixmap SplashPicture(qreal devicePixelRatio);
 
 // Shows the About box modally with the program file's build number.
 void ShowAboutBox();

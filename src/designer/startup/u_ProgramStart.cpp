@@ -6,11 +6,9 @@
 #include "u_AppUnits.h"
 #include "u_Application.h"
 #include "u_BuildInfo.h"
-#include "u_DTDParser.h"
 #include "u_Exception.h"
 #include "u_ExceptionGrabber.h"
 #include "u_FileUtils.h"
-#include "u_FontUtils.h"
 #include "u_InspectorUnits.h"
 #include "u_LazyIcon.h"
 #include "u_Localization.h"
@@ -23,25 +21,20 @@
 #include "u_ServerUnits.h"
 #include "u_Settings.h"
 #include "u_SingleInstance.h"
-#include "u_SystemFonts.h"
+#include "u_StartWarming.h"
 #include "u_Text.h"
 #include "u_VersionInfo.h"
 #include "u_WizardUnits.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QIcon>
-#include <QImageReader>
 #include <QPointer>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <future>
 #include <iterator>
 #include <stdexcept>
 
@@ -181,63 +174,6 @@ std::optional<int> HandOverToRunningInstance()
     return 1;
 }
 
-// Work the first window waits for that needs no window, done on the font
-// configuration's thread once it has loaded, while the units start and the
-// window is built: the first text needs the font list and the families that
-// stand in for the interface font (fontconfig's slowest answer, which every
-// thread shares once it is found; each thread loads the font files themselves
-// again). The preferences are not read yet: the family is the one the Unicode
-// preference gives when it is off, as it is unless an author turns it on.
-// Once the window is built, the same thread loads the picture-format plug-ins
-// while the window shows: the first picture read (a standard picture of the
-// style, as the window's buttons first paint) loads every one of them, and
-// loading them earlier would hold up the window's making, which waits for the
-// plug-in loader's lock.
-std::future<void> &Warming()
-{
-    static std::future<void> warming;
-    return warming;
-}
-
-void EndWarming()
-{
-    if (Warming().valid()) {
-        Warming().wait();
-        Warming() = std::future<void>();
-    }
-}
-
-// Runs the work on the font configuration's thread once the work before it
-// is done.
-void Warm(std::function<void()> work)
-{
-    EndWarming();
-    Warming() = AfterFontConfiguration(std::move(work));
-}
-
-void StartWarming()
-{
-    // The schema the main window parses as it is made is read meanwhile,
-    // once fontconfig has loaded: read beside its load, it slows the load.
-    Warm([readSchema = ReadDtdFileAhead(ProgramDtdFileName())] {
-        QFontDatabase::families();
-        QFont interfaceFont = QGuiApplication::font();
-        interfaceFont.setFamily(UIFontFamily(false));
-        QFontMetrics(interfaceFont).horizontalAdvance(QLatin1Char('A'));
-        readSchema();
-    });
-}
-
-void WarmPictureFormats()
-{
-    Warm([] {
-        QByteArray nothing;
-        QBuffer device(&nothing);
-        device.open(QIODevice::ReadOnly);
-        QImageReader(&device, "png").canRead();
-    });
-}
-
 int RunDesigner(const TMainWindowFactory &createMainWindow)
 {
     const TExceptionGrabber grabber;
@@ -375,13 +311,6 @@ std::optional<TCommandLineAnswer> CommandLineAnswer(const QStringList &arguments
 TSingleInstanceServer *InstanceServer()
 {
     return InstanceServerSlot();
-}
-
-std::jthread WarmStartHeap()
-{
-    // About what the start allocates until the main window's first paint.
-    constexpr std::size_t startHeap = 14 << 20;
-    return WarmHeapTop(startHeap);
 }
 
 int StartProgram(const TMainWindowFactory &createMainWindow)

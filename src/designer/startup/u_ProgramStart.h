@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 
 namespace qv {
 
@@ -83,14 +82,5 @@ using TMainWindowFactory = std::function<std::unique_ptr<QWidget>()>;
 //   that cannot be made is reported through the handler and gives 1.
 // The switch "DoFooTranslation" turns every translated text into "foo".
 int StartProgram(const TMainWindowFactory &createMainWindow);
-
-// Makes ready, on a thread of its own, the heap the designer's start
-// allocates from until the main window's first paint; the thread is joined
-// when the returned one goes. Called before the application object is made:
-// while another thread of the program runs, each first touch of a page costs
-// the main thread more on a virtual machine, and the application object is
-// made beside the font configuration's load anyway; started after it, the
-// thread ran beside the units and the window's making.
-std::jthread WarmStartHeap();
 
 } // namespace qv

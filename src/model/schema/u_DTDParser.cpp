@@ -12,20 +12,10 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <cstddef>
-#include <cstdlib>
-#include <functional>
-#include <future>
-#include <initializer_list>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 namespace qv {
 
@@ -353,157 +343,6 @@ bool CopyValuesByPosition(const TXMLElement &source, TXMLElement &target)
 
 } // namespace
 
-// ---- Pools -------------------------------------------------------------------
-
-namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool PooledBlocks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool PooledBlocks = false;
-#else
-constexpr bool PooledBlocks = true;
-#endif
-#else
-constexpr bool PooledBlocks = true;
-#endif
-
-// Guards a few instructions at a time: taking it costs one atomic exchange,
-// where a mutex costs a call into the thread library on either side.
-class TPoolLock
-{
-public:
-    void lock() noexcept
-    {
-        while (m_held.test_and_set(std::memory_order_acquire))
-            std::this_thread::yield();
-    }
-    void unlock() noexcept { m_held.clear(std::memory_order_release); }
-
-private:
-    std::atomic_flag m_held;
-};
-
-// Blocks of one size, handed out from a free list and carved from chunks
-// that stay for the whole process (kept in m_chunks). Reading a report makes
-// a few dozen elements and attributes per report element; taking them from
-// here spares the general allocator most of its calls, and its per-block
-// overhead. Larger sizes (a derived class) and builds with the address
-// sanitizer use the general allocator, so that the sanitizer still sees
-// every block.
-//
-// A chunk is one huge page that the kernel may back as one: a large report's
-// trees then fault in their fresh memory a few times instead of once per
-// small page. The first chunk is small and of ordinary pages: the schema,
-// read as the program starts, takes a few dozen kilobytes, and the kernel
-// clears a huge page whole when it is first touched, which costs
-// milliseconds on a virtual machine. Blocks are carved from the chunk as they
-// are first taken, so that no page is touched before it is used.
-class TBlockPool
-{
-public:
-    TBlockPool(std::size_t blockSize, std::size_t alignment)
-        : m_blockSize((std::max(blockSize, sizeof(void *)) + alignment - 1) / alignment * alignment)
-    {
-    }
-
-    void *Take(std::size_t size)
-    {
-        if (!Serves(size))
-            return ::operator new(size);
-        const std::lock_guard lock(m_lock);
-        if (void *block = m_free) {
-            m_free = *static_cast<void **>(block);
-            return block;
-        }
-        if (m_end - m_next < std::ptrdiff_t(m_blockSize))
-            Grow();
-        void *block = m_next;
-        m_next += m_blockSize;
-        return block;
-    }
-
-    void Give(void *block, std::size_t size) noexcept
-    {
-        if (!block)
-            return;
-        if (!Serves(size)) {
-            ::operator delete(block);
-            return;
-        }
-        const std::lock_guard lock(m_lock);
-        *static_cast<void **>(block) = m_free;
-        m_free = block;
-    }
-
-private:
-    static constexpr std::size_t ChunkSize = std::size_t(2) << 20;
-    static constexpr std::size_t FirstChunkSize = std::size_t(128) << 10;
-
-    bool Serves(std::size_t size) const { return PooledBlocks && size <= m_blockSize; }
-
-    void Grow()
-    {
-        const bool first = m_chunks.empty();
-        const std::size_t size = first ? FirstChunkSize : ChunkSize;
-        auto *chunk = static_cast<std::byte *>(std::aligned_alloc(first ? alignof(std::max_align_t) : ChunkSize, size));
-        if (!chunk)
-            throw std::bad_alloc();
-        if (!first)
-            madvise(chunk, ChunkSize, MADV_HUGEPAGE);
-        m_chunks.push_back(chunk);
-        m_next = chunk;
-        m_end = chunk + size;
-    }
-
-    TPoolLock m_lock;
-    const std::size_t m_blockSize;
-    void *m_free = nullptr;
-    // The part of the newest chunk not yet carved.
-    std::byte *m_next = nullptr;
-    std::byte *m_end = nullptr;
-    std::vector<std::byte *> m_chunks;
-};
-
-// Never destroyed: trees held by statics are freed at exit, after any
-// static pool would be gone.
-TBlockPool &AttributePool()
-{
-    static TBlockPool *const pool =
-        new TBlockPool(sizeof(TXMLAttribute), std::max(alignof(TXMLAttribute), alignof(void *)));
-    return *pool;
-}
-
-TBlockPool &ElementPool()
-{
-    static TBlockPool *const pool =
-        new TBlockPool(sizeof(TXMLElement), std::max(alignof(TXMLElement), alignof(void *)));
-    return *pool;
-}
-
-} // namespace
-
-void *TXMLAttribute::operator new(std::size_t size)
-{
-    return AttributePool().Take(size);
-}
-
-void TXMLAttribute::operator delete(void *block, std::size_t size) noexcept
-{
-    AttributePool().Give(block, size);
-}
-
-void *TXMLElement::operator new(std::size_t size)
-{
-    return ElementPool().Take(size);
-}
-
-void TXMLElement::operator delete(void *block, std::size_t size) noexcept
-{
-    ElementPool().Give(block, size);
-}
-
 // ---- TXMLElement -------------------------------------------------------------
 
 namespace {
@@ -636,64 +475,14 @@ TDTDElementList ReadDtdDefinitions(const QString &fileName)
     return definitions;
 }
 
-// The definitions a reading ahead made, and the file as it stood before it.
-struct TDtdRead
-{
-    std::optional<TFileStamp> Stamp;
-    TDTDElementList Definitions;
-};
-
-// A reading of a schema file started ahead of its parse.
-struct TDtdReadAhead
-{
-    QString FileName;
-    std::future<TDtdRead> Read;
-};
-
-std::optional<TDtdReadAhead> &ReadAhead()
-{
-    static std::optional<TDtdReadAhead> ahead;
-    return ahead;
-}
-
-// What the reading ahead of the file read, waiting for it, when the file is
-// as it was then; none when there was no reading, or it failed or never ran.
-std::optional<TDTDElementList> TakeReadAhead(const QString &fileName)
-{
-    if (!ReadAhead() || ReadAhead()->FileName != fileName)
-        return std::nullopt;
-    std::future<TDtdRead> reading = std::move(ReadAhead()->Read);
-    ReadAhead().reset();
-    try {
-        TDtdRead read = reading.get();
-        if (const std::optional<TFileStamp> now = FileStamp(fileName);
-            read.Stamp && now && read.Stamp->SameContents(*now))
-            return std::move(read.Definitions);
-    } catch (const std::exception &) {
-        // The parse reads the file and meets what went wrong itself.
-    }
-    return std::nullopt;
-}
-
 } // namespace
-
-std::function<void()> ReadDtdFileAhead(const QString &fileName)
-{
-    auto reading = std::make_shared<std::packaged_task<TDtdRead()>>([fileName] {
-        const std::optional<TFileStamp> stamp = FileStamp(fileName);
-        return TDtdRead{stamp, ReadDtdDefinitions(fileName)};
-    });
-    ReadAhead() = TDtdReadAhead{fileName, reading->get_future()};
-    return [reading] { (*reading)(); };
-}
 
 void ParseDtdFile(const QString &fileName, TDTDElementList &registry)
 {
-    std::optional<TDTDElementList> readAhead = TakeReadAhead(fileName);
     if (!QFileInfo(fileName).isFile())
         throw EDTDException(FormatText(TranslateText(QStringLiteral("File not found: %s")), {fileName}));
     ClearElementRegistry(registry);
-    registry = readAhead ? std::move(*readAhead) : ReadDtdDefinitions(fileName);
+    registry = ReadDtdDefinitions(fileName);
 }
 
 // ---- Trees -------------------------------------------------------------------
@@ -857,7 +646,6 @@ void InitialiseDTDParser()
 
 void FinaliseDTDParser()
 {
-    ReadAhead().reset();
     State().reset();
 }
 

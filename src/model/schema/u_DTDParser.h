@@ -70,11 +70,6 @@ public:
     // even where the element's style gives the same.
     bool Given = false;
 
-    // From a pool of blocks of this size: a report's trees hold tens of
-    // thousands of attributes.
-    static void *operator new(std::size_t size);
-    static void operator delete(void *block, std::size_t size) noexcept;
-
 private:
     struct TDefinition : QSharedData
     {
@@ -133,10 +128,6 @@ public:
     TXMLElement(const TXMLElement &) = delete;
     TXMLElement &operator=(const TXMLElement &) = delete;
 
-    // From a pool of blocks of this size, as attributes are.
-    static void *operator new(std::size_t size);
-    static void operator delete(void *block, std::size_t size) noexcept;
-
     // None for a position outside the list (-1 included).
     TXMLAttribute *GetAttribute(int index) const;
     // Looked up without regard to case, as the platform's string lists do.
@@ -179,12 +170,6 @@ QString ProgramDtdFileName();
 // unreadable file or one that ends inside a declaration raises and leaves it
 // empty.
 void ParseDtdFile(const QString &fileName, TDTDElementList &registry);
-// Reads the file ahead of its parse: the work returned reads it, on the
-// thread the caller runs it on, and the next ParseDtdFile of that file takes
-// what it read (waiting for it) instead of reading the file itself, as long
-// as the file has not changed since. A reading that failed or never ran
-// leaves the parse to read the file.
-std::function<void()> ReadDtdFileAhead(const QString &fileName);
 void ClearElementRegistry(TDTDElementList &registry);
 
 // A new instance tree of the named definition of DTDElementList, without the
