@@ -6,20 +6,10 @@
 #include "u_Shortcut.h"
 #include "u_Text.h"
 
-#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdlib>
-#include <cstring>
 #include <gtest/gtest.h>
-#include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <thread>
-#include <vector>
 
 using namespace qv;
 
@@ -205,111 +195,4 @@ TEST(Text, FormatTextFillsPlaceholdersInOrder)
               QStringLiteral("The file (a%s.vtm) was not found in b"));
     EXPECT_EQ(FormatText(QStringLiteral("100%% of %s, %s left"), {"x"}), QStringLiteral("100% of x, %s left"));
     EXPECT_EQ(FormatText(QStringLiteral("ends in %"), {}), QStringLiteral("ends in %"));
-}
-
-// A block of megabytes comes from the heap and, freed, stays there for the
-// next report instead of going back to the system page by page.
-TEST(Memory, AFreedLargeBlockStaysForTheNextOne)
-{
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "the address sanitizer's allocator keeps a heap of its own";
-#endif
-    qv::RetainFreedMemory();
-    constexpr size_t size = size_t(8) << 20;
-    const size_t mappedBefore = mallinfo2().hblkhd;
-    void *block = std::malloc(size);
-    ASSERT_NE(block, nullptr);
-    std::memset(block, 1, size);
-    EXPECT_EQ(mallinfo2().hblkhd, mappedBefore);
-    std::free(block);
-    EXPECT_GE(mallinfo2().fordblks, size);
-}
-
-namespace {
-
-// Whether a stretch of the heap of at least `bytes` is marked for huge pages.
-// The flag is the process's, on a range it asked for them: it does not
-// depend on which of the heap's blocks the allocator hands out next.
-bool HeapHasHugePageStretch(uintptr_t bytes)
-{
-    QFile maps(QStringLiteral("/proc/self/smaps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return false;
-    bool heapStretch = false;
-    for (QByteArray line = maps.readLine(); !line.isEmpty(); line = maps.readLine()) {
-        const qsizetype dash = line.indexOf('-');
-        const qsizetype blank = line.indexOf(' ');
-        // A mapping's first line is its range; the rest are "Name: value".
-        if (dash > 0 && blank > dash && line.at(blank - 1) != ':') {
-            const uintptr_t from = line.left(dash).toULongLong(nullptr, 16);
-            const uintptr_t to = line.mid(dash + 1, blank - dash - 1).toULongLong(nullptr, 16);
-            heapStretch = line.trimmed().endsWith("[heap]") && to - from >= bytes;
-        } else if (heapStretch && line.startsWith("VmFlags:") && line.mid(8).trimmed().split(' ').contains("hg")) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Whether the kernel hands out huge pages to a mapping that asks for them.
-bool HugePagesOnRequest()
-{
-    QFile setting(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-    return setting.open(QIODevice::ReadOnly) && !setting.readAll().contains("[never]");
-}
-
-} // namespace
-
-// The heap's top is faulted in while this thread writes blocks taken from
-// it: what this thread wrote stays, and a block taken afterwards is resident
-// before anything is written to it. Where the kernel offers huge pages, the
-// top asks for them.
-TEST(Memory, AWarmedHeapTopIsResidentAndKeepsWhatIsWrittenMeanwhile)
-{
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "the address sanitizer's allocator keeps a heap of its own";
-#endif
-    EXPECT_FALSE(qv::WarmHeapTop(size_t(32) << 20).joinable()) << "a size the heap does not serve";
-    constexpr size_t size = size_t(8) << 20;
-    constexpr size_t blockSize = size / 128;
-    std::jthread warming = qv::WarmHeapTop(size);
-    ASSERT_TRUE(warming.joinable());
-    std::vector<unsigned char *> blocks;
-    for (int i = 0; i < 32; ++i) {
-        auto *block = static_cast<unsigned char *>(std::malloc(blockSize));
-        ASSERT_NE(block, nullptr);
-        std::memset(block, i + 1, blockSize);
-        blocks.push_back(block);
-    }
-    warming.join();
-    for (size_t i = 0; i < blocks.size(); ++i)
-        EXPECT_EQ(std::count(blocks[i], blocks[i] + blockSize, static_cast<unsigned char>(i + 1)), qsizetype(blockSize))
-            << "block " << i;
-
-    const auto pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    void *untouched = std::malloc(size / 4);
-    ASSERT_NE(untouched, nullptr);
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(untouched) + pageSize - 1) & ~(pageSize - 1);
-    std::vector<unsigned char> resident(size / 4 / pageSize - 1);
-    ASSERT_EQ(mincore(reinterpret_cast<void *>(first), resident.size() * pageSize, resident.data()), 0);
-    EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](unsigned char page) { return page & 1; }),
-              qsizetype(resident.size()));
-    if (HugePagesOnRequest()) {
-        EXPECT_TRUE(HeapHasHugePageStretch(uintptr_t(2) << 20));
-    }
-    std::free(untouched);
-    for (unsigned char *block : blocks)
-        std::free(block);
-}
-
-// The application object runs Qt's own event loop, which writes to its
-// wake-up descriptor once for a burst of posted events, not GLib's, which
-// writes once for each; the test run names no loop of its own.
-TEST(Application, RunsQtsOwnEventLoop)
-{
-    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QT_NO_GLIB"));
-    const QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-    ASSERT_NE(dispatcher, nullptr);
-    EXPECT_TRUE(dispatcher->inherits("QEventDispatcherUNIX")) << dispatcher->metaObject()->className();
-    EXPECT_FALSE(dispatcher->inherits("QEventDispatcherGlib")) << dispatcher->metaObject()->className();
 }

@@ -219,7 +219,7 @@ void ShowAsTheDesktopsProgram()
 
 TUnitList ProgramUnits()
 {
-    TUnitList units{{"Warming", StartWarming, EndWarming}};
+    TUnitList units{{"Warming", nullptr, EndWarming}};
     for (const TUnitList &list :
          {AppUnits(), ModelUnits(), InspectorUnits(), ServerUnits(), MarkupUnits(), QueryBuilderUnits(), WizardUnits()})
         units.insert(units.end(), list.begin(), list.end());
