@@ -12,6 +12,7 @@ export QV_BUILD_DIR=${QV_BUILD_DIR:-$root/build-asan}
 
 checks=(
   "qv_fuzz_replays ^fuzz_.*_seeds$" # every fuzz target over its seeds and corpus
+  "qv_designer_tests ^Walk"           # the author's walk over CI's seeds
 )
 
 # shellcheck source=setup.sh

@@ -4,6 +4,7 @@
 // Cancel leaves the report as it was.
 
 #include "ChartWizardSteps.h"
+#include "DazurButton.h"
 #include "FormSeriesEditor.h"
 #include "Handles.h"
 #include "PVXTestServer.h"
@@ -15,6 +16,7 @@
 #include "u_ReportComponentText.h"
 #include "u_ReportControls.h"
 #include "u_ReportWriter.h"
+#include "u_SharedRegistry.h"
 #include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 
