@@ -38,6 +38,7 @@
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QWindow>
@@ -52,7 +53,7 @@ using namespace qv;
 namespace {
 
 // The seeds CI walks, each for kCiSteps steps.
-constexpr unsigned kCiSeeds[] = {1, 6, 8, 11};
+constexpr unsigned kCiSeeds[] = {1, 3, 9, 12};
 constexpr int kCiSteps = 80;
 
 // The fixture reports a walk opens: styled, grouped, with element groups,
@@ -285,11 +286,23 @@ private:
     void DragInWindow(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers)
     {
         QWindow *window = Window->windowHandle();
-        QTest::mouseMove(window, from);
+        MoveTo(from);
         QTest::mousePress(window, Qt::LeftButton, modifiers, from);
         for (int step = 1; step <= 3; ++step)
             QTest::mouseMove(window, from + (to - from) * step / 3);
         QTest::mouseRelease(window, Qt::LeftButton, modifiers, to);
+        m_pointer = to;
+    }
+
+    // The pointer from where it is to the point as a hand moves it, over
+    // whatever lies between, every few pixels.
+    void MoveTo(QPoint to)
+    {
+        const QPoint way = to - m_pointer;
+        const int steps = std::clamp(way.manhattanLength() / 12, 1, 60);
+        for (int step = 1; step <= steps; ++step)
+            QTest::mouseMove(Window->windowHandle(), m_pointer + way * step / steps);
+        m_pointer = to;
     }
 
     QString Point(QPoint point) { return QStringLiteral("(%1,%2)").arg(point.x()).arg(point.y()); }
@@ -358,11 +371,15 @@ private:
                      for (QWidget *widget : walk.Window->findChildren<QWidget *>())
                          if (widget->isVisible() && widget->window() == walk.Window.get() && !widget->rect().isEmpty())
                              shown.push_back(widget);
+                     // Half the time the hand is over the report's view.
                      QWidget *widget = walk.PickOf(shown);
+                     if (auto *scroller = walk.Active() ? walk.Active()->findChild<QScrollArea *>() : nullptr;
+                         scroller && walk.Pick(2) == 0)
+                         widget = scroller->viewport();
                      const QPoint point = widget->mapTo(walk.Window.get(), walk.RandomPointIn(widget->rect()));
                      if (!walk.Window->rect().contains(point))
                          return QStringLiteral("(out of the window)");
-                     QTest::mouseMove(walk.Window->windowHandle(), point);
+                     walk.MoveTo(point);
                      return widget->metaObject()->className() + QStringLiteral(" ") + walk.Point(point);
                  }});
             steps.push_back({"click an element", 8, [](TAuthorWalk &walk) -> QString {
@@ -374,6 +391,7 @@ private:
                                  if (!point)
                                      return QStringLiteral("(out of sight)");
                                  const Qt::KeyboardModifiers modifiers = walk.RandomSelectionModifier();
+                                 walk.MoveTo(*point);
                                  QTest::mouseClick(walk.Window->windowHandle(), Qt::LeftButton, modifiers, *point);
                                  return Describe(modifiers) + element->Name() + QLatin1Char(' ') + walk.Point(*point);
                              }});
@@ -385,6 +403,7 @@ private:
                                  const auto point = walk.PointOf(element, element->rect().center());
                                  if (!point)
                                      return QStringLiteral("(out of sight)");
+                                 walk.MoveTo(*point);
                                  QTest::mouseDClick(walk.Window->windowHandle(), Qt::LeftButton, {}, *point);
                                  return element->Name();
                              }});
@@ -396,6 +415,7 @@ private:
                                  const auto point = walk.PointOf(band, walk.RandomPointIn(band->rect()));
                                  if (!point)
                                      return QStringLiteral("(out of sight)");
+                                 walk.MoveTo(*point);
                                  QTest::mouseClick(walk.Window->windowHandle(), Qt::LeftButton, {}, *point);
                                  return band->BandCaption() + QLatin1Char(' ') + walk.Point(*point);
                              }});
@@ -503,6 +523,20 @@ private:
                                  return item->objectName() + QLatin1Char(' ') + walk.Trigger(item);
                              }});
             steps.push_back(
+                {"scroll", 3, [](TAuthorWalk &walk) -> QString {
+                     auto *scroller = walk.Active() ? walk.Active()->findChild<QScrollArea *>() : nullptr;
+                     if (!scroller)
+                         return QStringLiteral("(no report)");
+                     const bool across = walk.Pick(2) == 0;
+                     QScrollBar *bar = across ? scroller->horizontalScrollBar() : scroller->verticalScrollBar();
+                     const int choice = walk.Pick(3);
+                     const int value = choice == 0   ? bar->minimum()
+                                       : choice == 1 ? bar->maximum()
+                                                     : bar->minimum() + walk.Pick(bar->maximum() - bar->minimum() + 1);
+                     bar->setValue(value);
+                     return QStringLiteral("%1 to %2").arg(QLatin1String(across ? "across" : "down")).arg(value);
+                 }});
+            steps.push_back(
                 {"inspector edit", 10, [](TAuthorWalk &walk) -> QString { return walk.EditInspectorRow(); }});
             steps.push_back({"open", 3, [](TAuthorWalk &walk) -> QString { return walk.TriggerNamed("acOpen"); }});
             steps.push_back({"save", 3, [](TAuthorWalk &walk) -> QString { return walk.TriggerNamed("acSave"); }});
@@ -516,6 +550,7 @@ private:
                                      return QStringLiteral("(no tabs)");
                                  const int index = walk.Pick(tabs->count());
                                  const QPoint point = tabs->mapTo(walk.Window.get(), tabs->tabRect(index).center());
+                                 walk.MoveTo(point);
                                  QTest::mouseClick(walk.Window->windowHandle(), Qt::LeftButton, {}, point);
                                  return tabs->tabText(index);
                              }});
@@ -775,6 +810,8 @@ private:
     QStringList m_steps;
     bool m_failed = false;
     std::vector<TTrackedReport> m_tracked;
+    // Where the pointer is, in the window's coordinates.
+    QPoint m_pointer;
 };
 
 class WalkTest : public TAuthorWalk, public testing::WithParamInterface<unsigned>
