@@ -13,6 +13,7 @@
 #include "u_QVReport.h"
 #include "u_ReportControls.h"
 #include "u_Scintilla.h"
+#include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
 
 #include <QFile>
