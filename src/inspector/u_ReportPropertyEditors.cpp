@@ -293,7 +293,10 @@ void TVTPropertyTree::PostEditorValue()
     } else if (Shown(m_color)) {
         TVTPropertyEdit *edit = m_color->Edit();
         QString text = edit->text();
-        if (!text.isEmpty() && !text.startsWith(QLatin1Char('#')))
+        // Only what the author typed is written with its '#': a stored
+        // value without one, shown again as the rows are refilled after a
+        // post, is no change to post once more.
+        if (text != edit->Link.StoredText && !text.isEmpty() && !text.startsWith(QLatin1Char('#')))
             text.prepend(QLatin1Char('#'));
         take(edit->Link, text);
         if (edit->text() != text)

@@ -788,3 +788,28 @@ TEST_F(PropertyInspectorTest, ElementPressesAndReleasesNeedTheSelectionToolAndMo
 }
 
 } // namespace
+
+// A text that is no colour, typed in a colour row, is posted once: the row
+// refilled after the post shows the stored value again, which is no second
+// change (it once posted itself without end).
+TEST_F(PropertyInspectorTest, AColourRowTakesATypedTextOnceAndSettles)
+{
+    const test::TScopedResponder responder([](const TModalRequest &) -> std::optional<int> { return mrOk; });
+    const struct
+    {
+        const char *Element, *Row, *Typed;
+    } cases[] = {{"L", "lineColor", "1.25"},
+                 {"L", "lineColor", "-5"},
+                 {"L", "lineColor", "99999999"},
+                 {"F", "forecolor", "-5"},
+                 {"F", "forecolor", "99999999"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Row) + " " + c.Typed);
+        const int undoCount = Report->UndoCount();
+        Select({QLatin1String(c.Element)});
+        TypeInRow(QLatin1String(c.Row), QLatin1String(c.Typed));
+        EXPECT_LE(Report->UndoCount(), undoCount + 1);
+        Window->vstProperties->CloseEditors();
+        EXPECT_LE(Report->UndoCount(), undoCount + 1);
+    }
+}
