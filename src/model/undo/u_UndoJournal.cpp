@@ -8,6 +8,7 @@
 #include "u_ReportWriter.h"
 #include "u_XmlText.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qv {
@@ -278,14 +279,16 @@ QString InstanceContent(TXMLElement *element)
 }
 
 // `frame`: the frame an element stands in, which it takes again when the
-// record brings it back.
+// record brings it back; `position`: its place in its band's stacking
+// order, which it takes again too (none when negative).
 QString ContentRecord(const QString &record, const QString &type, const QString &name, int band, const QString &content,
-                      const QString &frame = QString())
+                      const QString &frame = QString(), int position = -1)
 {
-    const QString frameAttribute =
-        frame.isEmpty() ? QString() : QStringLiteral(" frame=\"%1\"").arg(EscapeXmlAttribute(frame));
+    QString extra = frame.isEmpty() ? QString() : QStringLiteral(" frame=\"%1\"").arg(EscapeXmlAttribute(frame));
+    if (position >= 0)
+        extra += QStringLiteral(" position=\"%1\"").arg(position);
     return QStringLiteral("<%1 type=\"%2\" name=\"%3\" band=\"%4\"%6>%5</%1>")
-        .arg(record, type, EscapeXmlAttribute(name), QString::number(band), content, frameAttribute);
+        .arg(record, type, EscapeXmlAttribute(name), QString::number(band), content, extra);
 }
 
 // The add or delete record of an element or band, when its report records.
@@ -296,8 +299,11 @@ bool WriteTargetRecord(const QString &record, TControl *target)
         auto *band = dynamic_cast<TReportBand *>(element->parentWidget());
         if (!report || !band)
             return false;
+        const std::vector<TControl *> stacked = ControlsOf(band);
+        const auto at = std::find(stacked.begin(), stacked.end(), element);
         report->AppendUndoText(ContentRecord(record, QStringLiteral("Component"), element->Name(),
-                                             report->IndexOfBand(band), ElementContent(element), element->FrameName()));
+                                             report->IndexOfBand(band), ElementContent(element), element->FrameName(),
+                                             at == stacked.end() ? -1 : int(at - stacked.begin())));
         return true;
     }
     if (auto *band = dynamic_cast<TReportBand *>(target)) {

@@ -94,7 +94,8 @@ void WriteXmlChangeRecords(const std::vector<TXmlSnapshot> &snapshots, TQVReport
 bool RestoreXmlValues(const TXmlSnapshot &snapshot);
 // Add and delete records of an element or a band, appended to its report's
 // open group while it records; false when nothing was written:
-//   <add type="Component" name="{element}" band="{band position}">{content}</add>
+//   <add type="Component" name="{element}" band="{band position}"
+//   position="{stacking position}">{content}</add>
 //   <add type="Band" name="{band position}" band="0">{content}</add>
 // ("delete" in place of "add"). {content} is the target's report XML as
 // the writer gives it (an element with its control, a band's section
@@ -103,7 +104,9 @@ bool RestoreXmlValues(const TXmlSnapshot &snapshot);
 // taken out, so texts and attribute values keep their line breaks and tabs
 // (a CDATA text byte for byte, attributes as character references). A
 // chart's content goes on with its data function, GetChartData_0, in the
-// same form; its chartExpression calls that function.
+// same form; its chartExpression calls that function. An element's record
+// carries its place in the band's stacking order (ControlsOf), which it takes
+// again when the record brings it back.
 bool WriteAddRecord(TControl *target);
 bool WriteDeleteRecord(TControl *target);
 // The same for a report-level element of that kind and position (kind 5 the

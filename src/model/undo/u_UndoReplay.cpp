@@ -295,6 +295,11 @@ private:
                 return;
             element->SetName(NodeAttribute(record, "name"));
             element->SetFrameName(NodeAttribute(record, "frame"));
+            bool known = false;
+            const int position = NodeAttribute(record, "position").toInt(&known);
+            const std::vector<TControl *> controls = ControlsOf(band);
+            if (known && position >= 0 && position < int(controls.size()) && controls[size_t(position)] != element)
+                element->stackUnder(controls[size_t(position)]);
             m_created.emplace_back(element);
             if (auto *chart = dynamic_cast<TReportGraph *>(element))
                 ReadChartFunction(ChartFunctions(record), {chart}, true);
