@@ -288,6 +288,30 @@ TEST_F(UndoRoundTripTest, ZoomedElementsComeBackAtTheirSize)
     }
 }
 
+// Elements deleted from the back and the middle of their band's stacking
+// order come back each at its place in it, whichever order they went in;
+// redo takes them out again.
+TEST_F(UndoRoundTripTest, DeletedElementsComeBackAtTheirPlaceInTheStackingOrder)
+{
+    for (int i = 0; i < 4; ++i)
+        MakeElement<TReportStaticText>(Report.get(), Detail);
+    const QStringList order = ElementStackingOrder(Detail);
+    for (const std::vector<int> &deleted : std::vector<std::vector<int>>{{0}, {2}, {1, 2}, {2, 0}}) {
+        Recorded(QStringLiteral("Delete"), [&] {
+            for (int index : deleted) {
+                TReportComponent *element = Element(order[index]);
+                ASSERT_TRUE(WriteDeleteRecord(element));
+                delete element;
+            }
+        });
+        Report->Undo();
+        EXPECT_EQ(ElementStackingOrder(Detail), order) << "deleted " << ::testing::PrintToString(deleted);
+        Report->Redo();
+        EXPECT_EQ(ElementStackingOrder(Detail).size(), order.size() - deleted.size());
+        Report->Undo();
+    }
+}
+
 // Report-level items of each kind, deleted from the middle of their list:
 // undo puts them back in their place as they were, redo takes them out.
 TEST_F(UndoRoundTripTest, ReportItemsDeletedAndRestoredInTheirPlace)
