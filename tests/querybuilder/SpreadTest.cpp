@@ -390,6 +390,8 @@ TEST_F(SpreadDrawingTest, BordersAreDrawnInsideTheCellOnTheFlaggedSides)
         bool GridLines;
         std::vector<const char *> Pixels; // '#' border colour, '.' the brush
     };
+    // One case a row, its picture beside it.
+    // clang-format off
     const TCase cases[] = {
         {"left", cbLeft, 0, Qt::SolidLine, true,
          {"........", "#.......", "#.......", "#.......", "#.......", "........"}},
@@ -412,6 +414,7 @@ TEST_F(SpreadDrawingTest, BordersAreDrawnInsideTheCellOnTheFlaggedSides)
         {"clear pen", cbAll, 0, Qt::NoPen, true,
          {"........", "........", "........", "........", "........", "........"}},
     };
+    // clang-format on
     cell().BorderColor = clRed;
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -427,7 +430,9 @@ TEST_F(SpreadDrawingTest, BordersAreDrawnInsideTheCellOnTheFlaggedSides)
         for (int y = 0; y < image.height(); ++y) {
             std::string line;
             for (int x = 0; x < image.width(); ++x)
-                line += image.pixel(x, y) == qRgb(255, 0, 0) ? '#' : image.pixel(x, y) == qRgb(255, 255, 255) ? '.' : '?';
+                line += image.pixel(x, y) == qRgb(255, 0, 0)       ? '#'
+                        : image.pixel(x, y) == qRgb(255, 255, 255) ? '.'
+                                                                   : '?';
             drawn.push_back(line);
         }
         EXPECT_EQ(drawn, std::vector<std::string>(c.Pixels.begin(), c.Pixels.end()));
