@@ -226,6 +226,15 @@ TQueryFunctionValues ReadFunction(const QString &text)
     return values;
 }
 
+// The last step of a run: keeps the new report's query, then quits.
+std::function<void(TfrmQVReportBuilder &)> KeepQueryAndExit(QString &query)
+{
+    return [&query](TfrmQVReportBuilder &w) {
+        query = ActiveReport()->QueryXml();
+        Exit(w);
+    };
+}
+
 } // namespace
 
 TEST_F(ReportWizardInputTest, TypedSqlStaysThroughPreviousAndAnImportOfFieldsWithoutQuery)
@@ -246,10 +255,7 @@ TEST_F(ReportWizardInputTest, TypedSqlStaysThroughPreviousAndAnImportOfFieldsWit
         after = ReadFieldsPage(wizard);
     });
     QString reportQuery;
-    run.Steps = {[&reportQuery](TfrmQVReportBuilder &w) {
-        reportQuery = ActiveReport()->QueryXml();
-        Exit(w);
-    }};
+    run.Steps = {KeepQueryAndExit(reportQuery)};
     EXPECT_EQ(Start({}, run), 0);
 
     // Without a server the page said why it had no fields.
@@ -327,10 +333,7 @@ TEST_F(ReportWizardServerTest, TypedSqlRunsOnTheChosenDataSourceOpensInTheBuilde
         return wizard->result();
     };
     QString reportQuery;
-    run.Steps = {[&reportQuery](TfrmQVReportBuilder &w) {
-        reportQuery = ActiveReport()->QueryXml();
-        Exit(w);
-    }};
+    run.Steps = {KeepQueryAndExit(reportQuery)};
     EXPECT_EQ(Start({}, run), 0);
 
     // The page names where the SQL runs: the preferred server, whose two
@@ -404,10 +407,7 @@ TEST_F(ReportWizardServerTest, AnImportedReportsQueryComesWhenNoneIsTypedAndOthe
         return wizard->result();
     };
     QString reportQuery;
-    run.Steps = {[&reportQuery](TfrmQVReportBuilder &w) {
-        reportQuery = ActiveReport()->QueryXml();
-        Exit(w);
-    }};
+    run.Steps = {KeepQueryAndExit(reportQuery)};
     EXPECT_EQ(Start({}, run), 0);
 
     ASSERT_EQ(queries.size(), 3);
