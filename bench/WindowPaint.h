@@ -1,44 +1,17 @@
 #pragma once
-// Waiting for what a command of the main window puts on screen, for the
-// benchmarks that time a command until its result has painted.
+// File > Open in the main window, timed until the report has painted (the
+// waiting itself is PaintWait.h's).
 
 #include "FormMain.h"
+#include "PaintWait.h"
 #include "u_Modal.h"
 #include "u_QVReport.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QFileDialog>
-#include <QWidget>
 
 namespace qv::bench {
-
-// Tells when the watched widget has painted.
-class TPaintWatch : public QObject
-{
-public:
-    bool Painted = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            Painted = true;
-        return false;
-    }
-};
-
-// Delivers events until the widget has painted.
-inline void WaitUntilPainted(QWidget *widget)
-{
-    TPaintWatch watch;
-    widget->installEventFilter(&watch);
-    while (!watch.Painted)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    widget->removeEventFilter(&watch);
-}
 
 // File > Open of the file in the window, the Open dialog answered at once
 // with it, until the report's bands have painted; the milliseconds.

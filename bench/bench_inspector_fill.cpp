@@ -1,12 +1,15 @@
 // Time of one inspector fill on a large report: 2,000 elements and 50
 // styles, the inspector and the formatting toolbar published, filled in
 // turn for two text fields (so that every fill refocuses and re-mirrors).
-// Its floor: a plain two-column QTreeWidget of the same size filled with as
-// many rows of the same texts, in the same run.
+// The inspector is shown in a window of its own, and each fill is timed
+// until it has painted. Its floor: a plain two-column QTreeWidget, shown in
+// a window of the same size, filled with as many rows of the same texts
+// until it has painted, in the same run.
 
 #include "BenchFloor.h"
 #include "Handles.h"
 #include "ModelBenchMain.h"
+#include "PaintWait.h"
 #include "u_InspectorUnits.h"
 #include "u_PropertyTreeFilling.h"
 #include "u_QVReport.h"
@@ -15,6 +18,7 @@
 #include "u_ReportPropertyEditors.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTreeWidget>
@@ -73,6 +77,7 @@ void BM_FillInspectorForTextFields(benchmark::State &state)
     PublishToolbar(&bar);
     qv::TVTPropertyTree tree;
     tree.resize(300, 800);
+    tree.show();
     qv::TStretchHandle handle(nullptr);
     handle.SetParent(report.get());
     qv::TSharedRegistry &registry = qv::SharedRegistry();
@@ -91,6 +96,8 @@ void BM_FillInspectorForTextFields(benchmark::State &state)
     QTreeWidget plain;
     plain.setColumnCount(2);
     plain.resize(tree.size());
+    plain.show();
+    QApplication::processEvents();
 
     size_t turn = 0;
     double work = 0;
@@ -98,8 +105,11 @@ void BM_FillInspectorForTextFields(benchmark::State &state)
     for (auto _ : state) {
         handle.DetachAll();
         handle.Attach(fields[turn++ % 2 == 0 ? 0 : kElements - 1]);
-        work += qv::bench::TimeIteration(state, [&] { qv::FillPropertyTree(&handle, nullptr, nullptr); });
-        floor += qv::bench::Milliseconds([&] {
+        const double fill = qv::bench::MillisecondsUntilPainted(
+            tree.viewport(), [&] { qv::FillPropertyTree(&handle, nullptr, nullptr); });
+        state.SetIterationTime(fill / 1e3);
+        work += fill;
+        floor += qv::bench::MillisecondsUntilPainted(plain.viewport(), [&] {
             plain.clear();
             QList<QTreeWidgetItem *> rows;
             for (qsizetype row = 0; row < names.size(); ++row)

@@ -307,9 +307,10 @@ constexpr int MiddleLabel(int count)
     return count / 2;
 }
 
-// A click on an unselected label among that many selects it alone; the
-// floor marks the bare label as a selected one (a frame) and unmarks the
-// one before.
+// A click on an unselected label among that many selects it alone, and
+// what it changed repaints; the floor marks the bare label as a selected one
+// (a frame), unmarks the one before, and repaints what that changed. Each
+// delivers the repaints it asked for, no more.
 void BM_ClickOneLabelAmong(benchmark::State &state)
 {
     const int count = int(state.range(0));
@@ -325,14 +326,14 @@ void BM_ClickOneLabelAmong(benchmark::State &state)
         [&] {
             QWidget *label = labels[turn++ % 2];
             SendClick(label, label->rect().center());
-            surface.Paint();
+            QApplication::processEvents();
         },
         kNothing,
         [&] {
             bareLabels[bareTurn % 2]->setFrameShape(QFrame::Box);
             bareLabels[(bareTurn + 1) % 2]->setFrameShape(QFrame::NoFrame);
             ++bareTurn;
-            bare.Paint();
+            QApplication::processEvents();
         },
         kNothing);
     state.counters["labels"] = count;

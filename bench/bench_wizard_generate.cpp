@@ -1,8 +1,11 @@
 // CreateReport's generation of a report of 60 fields, two groups and totals
 // from a style and a layout into a new report (no query, so no sort), timed
-// against its floor, OpenReportFile of the same report saved, in one run.
+// against its floor in the same run: the report saved, then read plainly
+// (pugixml, one bare widget per element) as a file open's floor reads it.
+// The model's own open of that file is given beside, as "open_ms".
 
 #include "BenchFloor.h"
+#include "ReportFileFloor.h"
 #include "WizardBenchMain.h"
 #include "u_DTDParser.h"
 #include "u_FileUtils.h"
@@ -106,12 +109,13 @@ void BM_CreateReport(benchmark::State &state)
         opens.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::sort(opens.begin(), opens.end());
-    const double generate = generated / double(state.iterations());
-    state.counters["generate_ms"] = generate;
-    qv::bench::SetFloorCounters(state, generate, opens[2]);
     int elements = 0;
     for (int i = 0; i < made->BandCount(); ++i)
         elements += int(made->GetBand(i)->Elements().size());
+    const double generate = generated / double(state.iterations());
+    state.counters["generate_ms"] = generate;
+    state.counters["open_ms"] = opens[2];
+    qv::bench::SetFloorCounters(state, generate, qv::bench::OpenFloor(path, elements));
     state.counters["elements"] = elements;
     owner.reset();
     registry.OnCreateReportWindow = nullptr;

@@ -11,6 +11,7 @@
 #include "u_DocumentWindows.h"
 #include "u_FileUtils.h"
 #include "u_HandOverReceiver.h"
+#include "u_OpenProgress.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_Registry.h"
@@ -45,15 +46,22 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
+#include <QWindow>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -922,6 +930,23 @@ TEST_F(ReportFilesTest, TheFirstUpWorkGuardsEachFileAndOpensEachOnce)
 
 // A name on the command line that is no file is reported, not skipped;
 // switches are no names.
+TEST_F(ReportFilesTest, AWindowClosedBeforeItsFirstUpWorkOpensNothing)
+{
+    const QString named = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("named.qvr"));
+    for (const QStringList &arguments : {QStringList{named}, QStringList()}) {
+        SetProgramArguments(arguments);
+        Window.reset();
+        OpenMainWindow();
+        Window->FirstUpTimer->start();
+        TScript script;
+        const auto answering = script.Answer();
+        ASSERT_TRUE(Window->close());
+        Window->FirstUpTimerTimer();
+        EXPECT_EQ(script.Shown, QStringList()) << arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(Window->tsMDITabs->count(), 0);
+    }
+}
+
 TEST_F(ReportFilesTest, TheFirstUpWorkSaysWhichCommandLineNamesItCannotOpen)
 {
     const QString missing = Path(QStringLiteral("missing.qvr"));
@@ -1303,4 +1328,123 @@ TEST_F(ReportFilesTest, AStyledElementKeepsItsOwnFormattingHoweverTheReportOpens
         TScript close;
         Trigger("acCloseAll", close);
     }
+}
+
+namespace {
+
+// A plain report file of that many static texts on its detail band.
+QByteArray ManyElementsReport(int count)
+{
+    QByteArray text = "<jasperReport name=\"Many\"><detail><band height=\"800\">";
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("<staticText><reportElement x=\"%1\" y=\"%2\" width=\"40\" height=\"12\"/>"
+                               "<text>Label %3</text></staticText>")
+                    .arg(10 + i % 10 * 50)
+                    .arg(10 + i / 10 % 60 * 12)
+                    .arg(i)
+                    .toUtf8();
+    return text + "</band></detail></jasperReport>";
+}
+
+// What an open shows while it runs, seen from a timer that ticks whenever
+// the open lets events through: the progress box's texts, and how much of
+// the key and mouse input sent to the main window meanwhile reached it.
+class TOpenWatch : public QObject
+{
+public:
+    explicit TOpenWatch(TfrmQVReportBuilder *window) : m_window(window)
+    {
+        QApplication::instance()->installEventFilter(this);
+        connect(&m_tick, &QTimer::timeout, this, [this] { Tick(); });
+        m_tick.start(0);
+    }
+
+    void SendInput()
+    {
+        QWindow *handle = m_window->windowHandle();
+        QTest::keyClick(handle, Qt::Key_Delete);
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, QPoint(handle->width() / 2, handle->height() / 2));
+    }
+
+    QStringList Texts;
+    bool ModalWhileShown = true;
+    int InputSent = 0;
+    int InputReached = 0;
+
+protected:
+    bool eventFilter(QObject *target, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress)
+            if (auto *widget = qobject_cast<QWidget *>(target); widget && widget->window() == m_window.get())
+                ++InputReached;
+        return false;
+    }
+
+private:
+    void Tick()
+    {
+        auto *box = m_window->findChild<QProgressDialog *>(QStringLiteral("OpenProgress"));
+        if (!box || !box->isVisible())
+            return;
+        if (Texts.isEmpty() || Texts.last() != box->labelText())
+            Texts << box->labelText();
+        ModalWhileShown = ModalWhileShown && QApplication::activeModalWidget() == box;
+        SendInput();
+        ++InputSent;
+    }
+
+    QPointer<TfrmQVReportBuilder> m_window;
+    QTimer m_tick;
+};
+
+// The counts of elements read that the box's texts give, in turn.
+QList<int> CountsRead(const QStringList &texts)
+{
+    QList<int> counts;
+    static const QRegularExpression count(QStringLiteral("^Reading report...\\n(\\d+) elements read$"));
+    for (const QString &text : texts) {
+        const QRegularExpressionMatch match = count.match(text);
+        counts << (match.hasMatch() ? match.captured(1).toInt() : -1);
+    }
+    return counts;
+}
+
+} // namespace
+
+TEST_F(ReportFilesTest, ALongOpenShowsTheCountReadModallyAndAQuickOneShowsNothing)
+{
+    const QString small = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("small.qvr"));
+    const QString large = Path(QStringLiteral("large.qvr"));
+    constexpr int kElements = 4000;
+    WriteAll(large, ManyElementsReport(kElements));
+
+    {
+        TOpenWatch quick(Window.get());
+        ASSERT_TRUE(Window->Areas().Files->OpenReportFile(small, false, true));
+        EXPECT_EQ(quick.Texts, QStringList());
+    }
+
+    // Every open past the delay shows its progress: here from the start.
+    const auto delay = std::exchange(TOpenProgress::ShowAfter(), std::chrono::milliseconds(0));
+    const auto restore = qScopeGuard([delay] { TOpenProgress::ShowAfter() = delay; });
+    TOpenWatch slow(Window.get());
+    ASSERT_TRUE(Window->Areas().Files->OpenReportFile(large, false, true));
+    const QList<int> counts = CountsRead(slow.Texts);
+    ASSERT_GE(counts.size(), 2) << slow.Texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_GT(counts.first(), 0);
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()) && counts.first() < counts.last())
+        << slow.Texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_LE(counts.last(), kElements);
+    EXPECT_TRUE(slow.ModalWhileShown);
+    EXPECT_GT(slow.InputSent, 0);
+    EXPECT_EQ(slow.InputReached, 0);
+    // The box goes with the open, which took all of the file; the same
+    // input reaches the window again.
+    EXPECT_EQ(Window->findChild<QProgressDialog *>(QStringLiteral("OpenProgress")), nullptr);
+    ASSERT_NE(Window->ActiveDocumentReport(), nullptr);
+    EXPECT_EQ(Window->ActiveDocumentReport()->FileName(), large);
+    EXPECT_EQ(int(Window->ActiveDocumentReport()->GetStandardBand(sbDetail)->Elements().size()), kElements);
+    slow.SendInput();
+    EXPECT_GT(slow.InputReached, 0);
 }

@@ -691,7 +691,8 @@ void TfrmQVReportBuilder::changeEvent(QEvent *event)
 void TfrmQVReportBuilder::FirstUpTimerTimer()
 {
     FirstUpTimer->stop();
-    if (m_firstUpDone)
+    // A window whose close was accepted meanwhile opens nothing more.
+    if (m_firstUpDone || Closing)
         return;
     m_firstUpDone = true;
     ShowStoreProblems();

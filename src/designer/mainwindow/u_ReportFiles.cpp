@@ -19,6 +19,7 @@
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
 #include "u_Modal.h"
+#include "u_OpenProgress.h"
 #include "u_PropertyInspector.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
@@ -368,6 +369,7 @@ bool TReportFiles::SelectReportTab(const TQVReport *report)
 TQVReport *TReportFiles::BuildReportFromFile(const QString &fileName, QMdiSubWindow *window)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TOpenProgress progress(Core().Window());
     const auto done = qScopeGuard([this] {
         Controls().ReportXML->Deactivate();
         Controls().ReportXML->SetText(QString());

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace qv {
 
@@ -487,6 +488,14 @@ void BindElementEvents(TReportComponent *element)
 
 namespace {
 
+TElementReadProgress &ElementReadProgress()
+{
+    static TElementReadProgress progress;
+    return progress;
+}
+
+int ElementsRead = 0;
+
 // Creates the element of one node on the band; none when the token
 // replacement removes it.
 TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, const QString &tag, TReportBand *band,
@@ -559,6 +568,8 @@ TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, con
     BindElementEvents(element);
     if (!registry.OpenElementGroups.isEmpty())
         registry.OpenElementGroups.last() << element->Name() + QStringLiteral("=-1");
+    if (ElementReadProgress())
+        ElementReadProgress()(++ElementsRead);
     return element;
 }
 
@@ -986,6 +997,12 @@ void ReadBandNode(TQVReport *report, const pugi::xml_node &node, TReportBand *ba
             if (holder && holder->Kept)
                 for (const TKeptParts::TNode &kept : holder->Kept->Nodes)
                     report->KeptParts << KindOfName(kept.Name);
+}
+
+TElementReadProgress SetElementReadProgress(TElementReadProgress progress)
+{
+    ElementsRead = 0;
+    return std::exchange(ElementReadProgress(), std::move(progress));
 }
 
 TReportComponent *ReadElements(TQVReport *report, const pugi::xml_node &first, TReportBand *band,

@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 #include <pugixml.hpp>
+
+#include <functional>
 #include <vector>
 
 namespace qv {
@@ -169,6 +171,13 @@ TReportGroup *ReadGroupNode(TQVReport *report, const pugi::xml_node &node, int p
 // A text as the writer protected it, back in its own form: the blank
 // marker removed, lone line feeds or lone carriage returns made CR LF.
 QString CleanReadText(const QString &text);
+
+// Told the count of elements read so far, one call per element, while a
+// report's elements are read; whoever shows an open's progress sets it.
+using TElementReadProgress = std::function<void(int elementsRead)>;
+// Sets the callback (an empty one stops the calls) with its count at 0;
+// returns the one it replaces.
+TElementReadProgress SetElementReadProgress(TElementReadProgress progress);
 
 // Gives the element the designer's element mouse handlers (the shared
 // registry's slots, looked up at each event).
