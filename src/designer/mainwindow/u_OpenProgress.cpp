@@ -1,5 +1,6 @@
 #include "u_OpenProgress.h"
 
+#include "OKDialog.h"
 #include "u_Localization.h"
 #include "u_ReportReader.h"
 #include "u_Text.h"
@@ -7,6 +8,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QProgressDialog>
+
+#include <algorithm>
 
 namespace qv {
 
@@ -59,11 +62,16 @@ void TOpenProgress::ElementsRead(int count)
         m_box->setCancelButton(nullptr);
         m_box->setRange(0, 0);
         m_box->setWindowModality(Qt::ApplicationModal);
+        m_box->setWindowTitle(ApplicationTitle());
     }
     m_box->setLabelText(TranslateText(QStringLiteral("Reading report...")) + QLatin1Char('\n') +
                         FormatText(TranslateText(QStringLiteral("%s elements read")), {QString::number(count)}));
-    if (!m_box->isVisible())
+    if (!m_box->isVisible()) {
+        // Wide enough for its title, high enough for both lines and the bar.
+        const QSize size = m_box->sizeHint();
+        m_box->resize(std::max(size.width(), 360), size.height() + m_box->fontMetrics().height());
         m_box->show();
+    }
     // The window repaints; the box, modal, keeps every other input from it.
     QCoreApplication::processEvents();
 }
