@@ -4,8 +4,6 @@
 // in a handler a signal, a timer or a queued call runs, goes to the one
 // application-wide handler, and the event loop carries on.
 
-#include "u_SystemFonts.h"
-
 #include <QApplication>
 #include <QStringList>
 #include <cstddef>
@@ -84,9 +82,7 @@ template <class Context, class F> auto Guarded(Context *context, F handler)
 QStringList ProgramArguments();
 void SetProgramArguments(const std::optional<QStringList> &arguments);
 
-// The font configuration loads while the application object starts: the
-// load is a base constructed before it.
-class TApplication : private TFontConfigurationLoad, public QApplication
+class TApplication : public QApplication
 {
 public:
     TApplication(int &argc, char **argv);

@@ -84,9 +84,6 @@ int RunAllTests(int argc, char *argv[], const TUnitList &units)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     TApplication application(argc, argv);
-    // The font configuration reads the environment while it loads: the run's
-    // variables are set once it is done.
-    AwaitFontConfiguration();
 
     RunFolder() = std::make_unique<QTemporaryDir>();
     const QString root = RunFolder()->path();

@@ -21,7 +21,6 @@
 #include "u_ServerUnits.h"
 #include "u_Settings.h"
 #include "u_SingleInstance.h"
-#include "u_StartWarming.h"
 #include "u_Text.h"
 #include "u_VersionInfo.h"
 #include "u_WizardUnits.h"
@@ -189,7 +188,6 @@ int RunDesigner(const TMainWindowFactory &createMainWindow)
         HandleException(nullptr, error);
         return 1;
     }
-    WarmPictureFormats();
     window->show();
     // The main window's first show closes the splash; it never outlives the
     // start.
@@ -219,7 +217,7 @@ void ShowAsTheDesktopsProgram()
 
 TUnitList ProgramUnits()
 {
-    TUnitList units{{"Warming", nullptr, EndWarming}};
+    TUnitList units;
     for (const TUnitList &list :
          {AppUnits(), ModelUnits(), InspectorUnits(), ServerUnits(), MarkupUnits(), QueryBuilderUnits(), WizardUnits()})
         units.insert(units.end(), list.begin(), list.end());

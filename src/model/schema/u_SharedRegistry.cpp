@@ -82,8 +82,7 @@ std::optional<QString> MappedValue(const QStringList &lines, const QString &name
 }
 
 // Without the font "Arial Unicode MS" the Unicode-font preference is off.
-// Only a start with the preference on asks for it: the font configuration
-// may still be loading.
+// Only a start with the preference on asks for it.
 void TestUnicodeFont()
 {
     if (GetSetting(siUseUnicodeFonts).toBool() && !IsFontInstalled(QStringLiteral("Arial Unicode MS")))
@@ -191,7 +190,7 @@ void InitialiseSharedRegistry()
     const QString mappingsFile = ProgramFolder() + QStringLiteral("/QVDTDNameMappings.properties");
     if (QFileInfo(mappingsFile).isFile())
         registry.DTDNameMappings = ReadTextLines(mappingsFile);
-    // Asked when the preference is first used: fontconfig is still loading.
+    // Asked when the preference is first used.
     CheckSettingBeforeUse(siUseUnicodeFonts, TestUnicodeFont);
     registry.BuiltinVariables = Words("PAGE_NUMBER COLUMN_NUMBER REPORT_COUNT COLUMN_COUNT");
     registry.QueryVariables = Words("CurrentRow ColumnList RecordCount ExecutionTime");
