@@ -116,39 +116,39 @@ void ShowDisplayName(QComboBox *combo, const QString &value)
 int ElementPropertyNumber(const QString &name)
 {
     static const QMap<QString, int> numbers = {
-        {QStringLiteral("pdfFontName"), 12},
-        {QStringLiteral("size"), 13},
-        {QStringLiteral("isBold"), 8},
-        {QStringLiteral("isItalic"), 9},
-        {QStringLiteral("isUnderline"), 10},
-        {QStringLiteral("isStrikeThrough"), 11},
-        {QStringLiteral("forecolor"), 14},
-        {QStringLiteral("backcolor"), 15},
-        {QStringLiteral("mode"), 18},
-        {QStringLiteral("textAlignment"), 16},
-        {QStringLiteral("verticalAlignment"), 24},
-        {QStringLiteral("topBorderColor"), 30},
-        {QStringLiteral("bottomBorderColor"), 36},
-        {QStringLiteral("leftBorderColor"), 33},
-        {QStringLiteral("rightBorderColor"), 39},
-        {QStringLiteral("topBorder"), 29},
-        {QStringLiteral("bottomBorder"), 35},
-        {QStringLiteral("leftBorder"), 32},
-        {QStringLiteral("rightBorder"), 38},
-        {QStringLiteral("topPadding"), 31},
-        {QStringLiteral("bottomPadding"), 37},
-        {QStringLiteral("leftPadding"), 34},
-        {QStringLiteral("rightPadding"), 40},
-        {QStringLiteral("pen"), 19},
-        {QStringLiteral("radius"), 21},
-        {QStringLiteral("scaleImage"), 28},
+        {QStringLiteral("pdfFontName"), pnPdfFontName},
+        {QStringLiteral("size"), pnFontSize},
+        {QStringLiteral("isBold"), pnBold},
+        {QStringLiteral("isItalic"), pnItalic},
+        {QStringLiteral("isUnderline"), pnUnderline},
+        {QStringLiteral("isStrikeThrough"), pnStrikeThrough},
+        {QStringLiteral("forecolor"), pnForeColor},
+        {QStringLiteral("backcolor"), pnBackColor},
+        {QStringLiteral("mode"), pnMode},
+        {QStringLiteral("textAlignment"), pnHAlign},
+        {QStringLiteral("verticalAlignment"), pnVAlign},
+        {QStringLiteral("topBorderColor"), pnTopBorderColor},
+        {QStringLiteral("bottomBorderColor"), pnBottomBorderColor},
+        {QStringLiteral("leftBorderColor"), pnLeftBorderColor},
+        {QStringLiteral("rightBorderColor"), pnRightBorderColor},
+        {QStringLiteral("topBorder"), pnTopBorder},
+        {QStringLiteral("bottomBorder"), pnBottomBorder},
+        {QStringLiteral("leftBorder"), pnLeftBorder},
+        {QStringLiteral("rightBorder"), pnRightBorder},
+        {QStringLiteral("topPadding"), pnTopPadding},
+        {QStringLiteral("bottomPadding"), pnBottomPadding},
+        {QStringLiteral("leftPadding"), pnLeftPadding},
+        {QStringLiteral("rightPadding"), pnRightPadding},
+        {QStringLiteral("pen"), pnPen},
+        {QStringLiteral("radius"), pnRadius},
+        {QStringLiteral("scaleImage"), pnScaleImage},
     };
     return numbers.value(name, -1);
 }
 
 bool IsToolbarProperty(int number)
 {
-    return (number >= 8 && number <= 16) || number == 24;
+    return (number >= pnBold && number <= pnHAlign) || number == pnVAlign;
 }
 
 int SideOfAttribute(const QString &name, const QString &suffix)
@@ -251,7 +251,7 @@ void TfrmElementPropertiesDialog::LoadAttributeIntoDialog(const QString &name, c
     } else if (name == QLatin1String("fontSize") || name == QLatin1String("size")) {
         tsFont->edFontSize->setCurrentText(!value.isEmpty()   ? value
                                            : m_task.StyleMode ? defaultValue
-                                           : control          ? GetElementProperty(control, 13)
+                                           : control          ? GetElementProperty(control, pnFontSize)
                                                               : QString());
     } else if (name == QLatin1String("isBold")) {
         check(tsFont->cbBold);

@@ -12,6 +12,7 @@
 // none.
 
 #include "u_Color.h"
+#include "u_PropertyNumbers.h"
 
 #include <QString>
 
@@ -26,18 +27,18 @@ class TXMLAttribute;
 class TXMLElement;
 
 // The element property numbers the toolbar mirrors.
-inline constexpr int FormatReportFont = 1;
-inline constexpr int FormatStyle = 2;
-inline constexpr int FormatBold = 8;
-inline constexpr int FormatItalic = 9;
-inline constexpr int FormatUnderline = 10;
-inline constexpr int FormatStrikethrough = 11;
-inline constexpr int FormatFontName = 12;
-inline constexpr int FormatFontSize = 13;
-inline constexpr int FormatForeColor = 14;
-inline constexpr int FormatBackColor = 15;
-inline constexpr int FormatAlignment = 16;
-inline constexpr int FormatMode = 18;
+inline constexpr int FormatReportFont = pnReportFont;
+inline constexpr int FormatStyle = pnStyleName;
+inline constexpr int FormatBold = pnBold;
+inline constexpr int FormatItalic = pnItalic;
+inline constexpr int FormatUnderline = pnUnderline;
+inline constexpr int FormatStrikethrough = pnStrikeThrough;
+inline constexpr int FormatFontName = pnPdfFontName;
+inline constexpr int FormatFontSize = pnFontSize;
+inline constexpr int FormatForeColor = pnForeColor;
+inline constexpr int FormatBackColor = pnBackColor;
+inline constexpr int FormatAlignment = pnHAlign;
+inline constexpr int FormatMode = pnMode;
 
 // The picture numbers of the text and of the line or border colour command.
 inline constexpr int FontColorImageIndex = 18;

@@ -43,7 +43,7 @@ TReportComponent *AddRowLine(TQVReport *report, TReportBand *band, int left, int
     line->SetBounds(left, top, width, 1);
     // The written width is that of the line without its pen.
     bool objectRecord = false;
-    SetElementProperty(line, 5, QString::number(width), -1, objectRecord, false, false);
+    SetElementProperty(line, pnWidth, QString::number(width), -1, objectRecord, false, false);
     StoreLaidOutElement(line);
     return line;
 }

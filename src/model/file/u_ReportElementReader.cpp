@@ -383,7 +383,7 @@ void KeepFileKey(TQVReport *report, TReportComponent *element, const pugi::xml_n
     target->Value = holder && holder != element ? element->Name() : value;
 }
 
-// Gives the element the style its file names (property 2, or 1 for a
+// Gives the element the style its file names (pnStyleName, or pnReportFont for a
 // report font). In a file with entities that are not read, a reference to a
 // style the report does not define (one such an entity would have brought)
 // is dropped instead, so that a save never refers to it, and noted for the
@@ -523,13 +523,13 @@ TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, con
     // are read again, as they are for an element that names its style.
     bool styled = false;
     if (const QString style = MoveLegacyFontReference(element); !style.isEmpty())
-        styled = SetFileStyle(report, element, 2, style, "style");
+        styled = SetFileStyle(report, element, pnStyleName, style, "style");
     else if (reportElement.attribute("style"))
-        styled = SetFileStyle(report, element, 2, NodeAttribute(reportElement, "style"), "style");
+        styled = SetFileStyle(report, element, pnStyleName, NodeAttribute(reportElement, "style"), "style");
     else if (reportElement.attribute("reportFont"))
-        styled = SetFileStyle(report, element, 1, NodeAttribute(reportElement, "reportFont"), "reportFont");
+        styled = SetFileStyle(report, element, pnReportFont, NodeAttribute(reportElement, "reportFont"), "reportFont");
     if (const pugi::xml_node graphic = node.child("graphicElement"); graphic.attribute("pen"))
-        SetElementPropertyQuietly(element, 19, NodeAttribute(graphic, "pen"), "pen");
+        SetElementPropertyQuietly(element, pnPen, NodeAttribute(graphic, "pen"), "pen");
     // Only a style writes into the XML: without one, the values read stand
     // as they are.
     if (styled) {

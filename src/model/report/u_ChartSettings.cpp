@@ -238,7 +238,7 @@ bool ApplyChartWizard(QTabWidget *pages, TChartTypeList *chartTypes, const TGrap
     chart->ChartAttributes = attributes;
     if (!key.isEmpty() && key != chart->Name()) {
         bool objectRecord = false;
-        SetElementProperty(chart, 41, key, MappingIndexOf(QStringLiteral("key")), objectRecord, false, false);
+        SetElementProperty(chart, pnName, key, MappingIndexOf(QStringLiteral("key")), objectRecord, false, false);
         StoreElementProperties(chart, true, true);
     }
     if (renderer)

@@ -26,16 +26,17 @@ namespace {
 // already means, so that the attribute stays empty.
 bool RepeatsDefault(const TReportComponent *element, int number, const QString &value)
 {
-    if (number >= 8 && number <= 13 && value == QLatin1String("false")) {
+    if (number >= pnBold && number <= pnFontSize && value == QLatin1String("false")) {
         const TStyleChain chain = TStyleChain::OfElement(FindOwnerReport(element), element->GetStyleName());
         if (chain.IsEmpty())
-            return number <= 11;
+            return number <= pnStrikeThrough;
         static const char *const styleNames[] = {"isBold",          "isItalic",    "isUnderline",
                                                  "isStrikeThrough", "pdfFontName", "fontSize"};
-        return chain.Value(QString::fromLatin1(styleNames[number - 8])).isEmpty();
+        return chain.Value(QString::fromLatin1(styleNames[number - pnBold])).isEmpty();
     }
-    return (number == 14 && value == QLatin1String("#000000")) || (number == 15 && value == QLatin1String("#FFFFFF")) ||
-           (number == 16 && value == QLatin1String("Left"));
+    return (number == pnForeColor && value == QLatin1String("#000000")) ||
+           (number == pnBackColor && value == QLatin1String("#FFFFFF")) ||
+           (number == pnHAlign && value == QLatin1String("Left"));
 }
 
 // Values the control cannot show keep their own: it draws justified text
@@ -184,12 +185,12 @@ void StoreComponent(TReportComponent *element, bool recordUndo, bool refresh)
             objectRecord = true;
     };
     const auto &mappings = SharedRegistry().ComponentPropertyMappings;
-    const std::vector<TMappedNode> nodes = MappedNodes(xml, [](int number) { return number == 7; });
+    const std::vector<TMappedNode> nodes = MappedNodes(xml, [](int number) { return number == pnText; });
     for (size_t index = 0; index < mappings.size(); ++index) {
         const TPropertyMapping &mapping = mappings[index];
         const int number = mapping.Number - 1;
         const QString value = GetElementProperty(element, number);
-        if (number == 7) {
+        if (number == pnText) {
             if (TXMLElement *child = nodes[index].Element) {
                 record(mapping.Name, child->Text, value);
                 child->Text = value;
@@ -217,9 +218,9 @@ void StoreComponent(TReportComponent *element, bool recordUndo, bool refresh)
 void SyncFormattingToolbar(TReportComponent *element)
 {
     const auto &mappings = SharedRegistry().ComponentPropertyMappings;
-    const std::vector<TMappedNode> nodes = MappedNodes(element->Element(), [](int number) { return number == 7; });
+    const std::vector<TMappedNode> nodes = MappedNodes(element->Element(), [](int number) { return number == pnText; });
     for (size_t index = 0; index < mappings.size(); ++index)
-        if (TXMLAttribute *attribute = nodes[index].Attribute; attribute && mappings[index].Number - 1 != 7)
+        if (TXMLAttribute *attribute = nodes[index].Attribute; attribute && mappings[index].Number - 1 != pnText)
             PropertyEditing().SyncFormattingControl(element, mappings[index].Number - 1, attribute, false);
 }
 
@@ -320,7 +321,7 @@ void StoreElementProperties(TControl *control, bool recordUndo, bool refresh)
     if (element)
         StoreComponent(element, recordUndo, refresh);
     else if (auto *band = dynamic_cast<TReportBand *>(control))
-        StoreControl(band, band->Element(), band->Report(), GetBandProperty(band, 6), 6, recordUndo);
+        StoreControl(band, band->Element(), band->Report(), GetBandProperty(band, pnHeight), pnHeight, recordUndo);
     else if (auto *report = dynamic_cast<TQVReport *>(control))
         StoreReport(report, recordUndo);
     else
@@ -352,11 +353,12 @@ void ReadElementProperties(TControl *control, bool refresh, bool includeStyle, b
             ownValues = ValuesDifferingFromStyle(element, FindReportStyle(owner, style ? style->Value : QString()));
         }
         const auto &mappings = SharedRegistry().ComponentPropertyMappings;
-        const std::vector<TMappedNode> nodes =
-            MappedNodes(xml, [](int number) { return number == 7 || number == 23 || number == 27; });
+        const std::vector<TMappedNode> nodes = MappedNodes(xml, [](int number) {
+            return number == pnText || number == pnImageFile || number == pnSubReportExpression;
+        });
         for (size_t index = 0; index < mappings.size(); ++index) {
             const int number = mappings[index].Number - 1;
-            if ((number == 1 || number == 2) && !includeStyle)
+            if ((number == pnReportFont || number == pnStyleName) && !includeStyle)
                 continue;
             // Read as each property is set: setting one may change another's value.
             const TMappedNode &node = nodes[index];
@@ -405,7 +407,7 @@ TInspectorFillHold::~TInspectorFillHold() noexcept(false)
 
 bool SetBandPropertyByIndex(TReportBand *band, int number, const QString &text, int mappingIndex)
 {
-    if (number != 6)
+    if (number != pnHeight)
         return false;
     const int old = band->HeightBeforeDrag() >= 0 ? band->HeightBeforeDrag() : band->BandHeight();
     WriteModifyRecord(band, MappingName(mappingIndex), QString::number(old), text, false, true, true, band->Report());
@@ -419,14 +421,14 @@ bool SetBandPropertyByIndex(TReportBand *band, int number, const QString &text, 
 
 QString GetBandProperty(const TReportBand *band, int number)
 {
-    return number == 6 ? QString::number(band->BandHeight()) : QString();
+    return number == pnHeight ? QString::number(band->BandHeight()) : QString();
 }
 
 bool SetReportPropertyByIndex(TQVReport *report, int number, const QString &text, int mappingIndex)
 {
     bool isNumber = false;
     switch (number) {
-    case 5: {
+    case pnWidth: {
         WriteModifyRecord(report, MappingName(mappingIndex), QString::number(report->GetPageWidth()), text, false, true,
                           true, report);
         const int pageWidth = text.toInt(&isNumber);
@@ -435,7 +437,7 @@ bool SetReportPropertyByIndex(TQVReport *report, int number, const QString &text
         report->ApplyPageWidth(pageWidth);
         return true;
     }
-    case 17: {
+    case pnColumnCount: {
         WriteModifyRecord(report, MappingName(mappingIndex), QString::number(report->ColumnCount()), text, false, true,
                           true, report);
         const int count = text.toInt(&isNumber);
@@ -445,10 +447,10 @@ bool SetReportPropertyByIndex(TQVReport *report, int number, const QString &text
         report->RecalcColumnWidth();
         return true;
     }
-    case 25:
-    case 26: {
+    case pnLeftMargin:
+    case pnRightMargin: {
         auto [left, right] = report->GetSideMargins();
-        (number == 25 ? left : right) = text.toInt();
+        (number == pnLeftMargin ? left : right) = text.toInt();
         report->ApplySideMargins(left, right);
         return true;
     }
@@ -460,9 +462,9 @@ bool SetReportPropertyByIndex(TQVReport *report, int number, const QString &text
 QString GetReportProperty(const TQVReport *report, int number)
 {
     switch (number) {
-    case 5:
+    case pnWidth:
         return QString::number(report->GetPageWidth());
-    case 17:
+    case pnColumnCount:
         return QString::number(report->ColumnCount());
     default:
         return QString();

@@ -16,6 +16,7 @@
 #include "Gpshape.h"
 #include "u_DTDParser.h"
 #include "u_GraphSeries.h"
+#include "u_PropertyNumbers.h"
 
 #include <QPointer>
 #include <QString>
@@ -331,7 +332,7 @@ TQVReport *FindOwnerReport(const TControl *control);
 // stands. The first of them that is a regular file; empty when none is.
 QString FindFileNamedByReport(const TQVReport *report, const QString &name);
 
-// ---- the numbered property contract ----
+// ---- the numbered property contract (u_PropertyNumbers.h) ----
 
 // The property number "Component Property Mappings" gives the attribute
 // name; 0 for an unknown name.

@@ -33,32 +33,32 @@ struct TStyleProperty
 };
 
 constexpr std::array<TStyleProperty, 26> kStyleProperties = {{
-    {12, "pdfFontName", "pdfFontName"},
-    {13, "fontSize", "size"},
-    {8, "isBold", "isBold"},
-    {9, "isItalic", "isItalic"},
-    {10, "isUnderline", "isUnderline"},
-    {11, "isStrikeThrough", "isStrikeThrough"},
-    {14, "forecolor", "forecolor"},
-    {15, "backcolor", "backcolor"},
-    {19, "pen", "pen"},
-    {18, "mode", "mode"},
-    {21, "radius", "radius"},
-    {28, "scaleImage", "scaleImage"},
-    {16, "hAlign", "textAlignment"},
-    {24, "vAlign", "verticalAlignment"},
-    {29, "topBorder", "topBorder"},
-    {32, "leftBorder", "leftBorder"},
-    {35, "bottomBorder", "bottomBorder"},
-    {38, "rightBorder", "rightBorder"},
-    {30, "topBorderColor", "topBorderColor"},
-    {33, "leftBorderColor", "leftBorderColor"},
-    {36, "bottomBorderColor", "bottomBorderColor"},
-    {39, "rightBorderColor", "rightBorderColor"},
-    {31, "topPadding", "topPadding"},
-    {34, "leftPadding", "leftPadding"},
-    {37, "bottomPadding", "bottomPadding"},
-    {40, "rightPadding", "rightPadding"},
+    {pnPdfFontName, "pdfFontName", "pdfFontName"},
+    {pnFontSize, "fontSize", "size"},
+    {pnBold, "isBold", "isBold"},
+    {pnItalic, "isItalic", "isItalic"},
+    {pnUnderline, "isUnderline", "isUnderline"},
+    {pnStrikeThrough, "isStrikeThrough", "isStrikeThrough"},
+    {pnForeColor, "forecolor", "forecolor"},
+    {pnBackColor, "backcolor", "backcolor"},
+    {pnPen, "pen", "pen"},
+    {pnMode, "mode", "mode"},
+    {pnRadius, "radius", "radius"},
+    {pnScaleImage, "scaleImage", "scaleImage"},
+    {pnHAlign, "hAlign", "textAlignment"},
+    {pnVAlign, "vAlign", "verticalAlignment"},
+    {pnTopBorder, "topBorder", "topBorder"},
+    {pnLeftBorder, "leftBorder", "leftBorder"},
+    {pnBottomBorder, "bottomBorder", "bottomBorder"},
+    {pnRightBorder, "rightBorder", "rightBorder"},
+    {pnTopBorderColor, "topBorderColor", "topBorderColor"},
+    {pnLeftBorderColor, "leftBorderColor", "leftBorderColor"},
+    {pnBottomBorderColor, "bottomBorderColor", "bottomBorderColor"},
+    {pnRightBorderColor, "rightBorderColor", "rightBorderColor"},
+    {pnTopPadding, "topPadding", "topPadding"},
+    {pnLeftPadding, "leftPadding", "leftPadding"},
+    {pnBottomPadding, "bottomPadding", "bottomPadding"},
+    {pnRightPadding, "rightPadding", "rightPadding"},
 }};
 
 // The attributes a style hands on to the element's XML as they are.
@@ -76,7 +76,7 @@ const char *StyleAttributeOf(int number)
 
 bool IsBorderNumber(int number)
 {
-    return number >= 29 && number <= 40 && (number - 29) % 3 == 0;
+    return number >= pnTopBorder && number <= pnRightPadding && (number - pnTopBorder) % 3 == 0;
 }
 
 // Whether the text asks for the style's value.
@@ -84,15 +84,16 @@ bool TakesStyleValue(int number, const QString &text)
 {
     if (!StyleAttributeOf(number))
         return false;
-    return text.isEmpty() || (number == 13 && text == QLatin1String("10")) ||
-           (number == 21 && text == QLatin1String("0")) || (IsBorderNumber(number) && text == QLatin1String("None"));
+    return text.isEmpty() || (number == pnFontSize && text == QLatin1String("10")) ||
+           (number == pnRadius && text == QLatin1String("0")) ||
+           (IsBorderNumber(number) && text == QLatin1String("None"));
 }
 
 // The side of a border number: top 29-31, left 32-34, bottom 35-37, right 38-40.
 int BorderSide(int number)
 {
     static constexpr std::array<int, 4> sides = {lsTop, lsLeft, lsBottom, lsRight};
-    return sides[size_t((number - 29) / 3)];
+    return sides[size_t((number - pnTopBorder) / 3)];
 }
 
 bool IsLineShape(const TManyShape *shape)
@@ -265,23 +266,23 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
     // The value before goes only into undo records and spares setting a size
     // it already has.
     const QString old =
-        write.RecordUndo || number == 5 || number == 6 ? GetElementProperty(element, number) : QString();
+        write.RecordUndo || number == pnWidth || number == pnHeight ? GetElementProperty(element, number) : QString();
     QString text = givenText;
-    if (number != 14 && number != 15 && TakesStyleValue(number, text))
+    if (number != pnForeColor && number != pnBackColor && TakesStyleValue(number, text))
         text = GetStyleValue(element, QLatin1StringView(StyleAttributeOf(number)));
 
-    if (number >= 8 && number <= 11) {
+    if (number >= pnBold && number <= pnStrikeThrough) {
         const bool on = text == QLatin1String("true");
         write.Record(old, BoolText(on));
         QFont shown = element->font();
         switch (number) {
-        case 8:
+        case pnBold:
             shown.setBold(on);
             break;
-        case 9:
+        case pnItalic:
             shown.setItalic(on);
             break;
-        case 10:
+        case pnUnderline:
             shown.setUnderline(on);
             break;
         default:
@@ -291,7 +292,7 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
         ShowFont(element, shown);
         return true;
     }
-    if (number >= 29 && number <= 40) {
+    if (number >= pnTopBorder && number <= pnRightPadding) {
         if (!element->UseLineSettings())
             return true;
         const int side = BorderSide(number);
@@ -321,29 +322,29 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
         }
     }
     switch (number) {
-    case 1:
-    case 2:
-        if (number == 1 && text.isEmpty())
+    case pnReportFont:
+    case pnStyleName:
+        if (number == pnReportFont && text.isEmpty())
             return true;
         write.Record(old, text);
         // Applying the style records what it changes in records of its own.
         write.CloseObject();
         element->SetStyleName(text);
         return true;
-    case 3:
-    case 4: {
+    case pnLeft:
+    case pnTop: {
         const std::optional<int> value = TryStrToInt(text);
         if (!value)
             return false;
         write.Record(old, text);
-        if (number == 3)
+        if (number == pnLeft)
             element->SetLeft(zoom() * *value);
         else
             element->SetTop(zoom() * *value);
         return true;
     }
-    case 5:
-    case 6: {
+    case pnWidth:
+    case pnHeight: {
         const std::optional<int> given = TryStrToInt(text);
         if (!given)
             return false;
@@ -352,21 +353,21 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
             return true;
         write.Record(old, text);
         const int pixels = zoom() * value + (qobject_cast<TReportLine *>(element) ? element->OutlineWidth() : 0);
-        if (number == 5)
+        if (number == pnWidth)
             element->SetWidth(pixels);
         else
             element->SetHeight(pixels);
         return true;
     }
-    case 7:
+    case pnText:
         write.Record(old, text);
         element->SetCaption(text);
         return true;
-    case 12:
+    case pnPdfFontName:
         write.Record(old, text);
         element->SetPdfFontName(text);
         return true;
-    case 13: {
+    case pnFontSize: {
         const std::optional<int> value = TryStrToInt(text);
         if (!value || *value <= 0)
             return false;
@@ -376,15 +377,15 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
         ShowFont(element, shown);
         return true;
     }
-    case 14:
-    case 15: {
+    case pnForeColor:
+    case pnBackColor: {
         // GetStyleValue gives the style's colour in the platform's byte order already.
         const TColor color =
             ColorFromHex(text.isEmpty() ? GetStyleValue(element, QLatin1StringView(StyleAttributeOf(number)))
                                         : ColorNameToHex(text, true));
         // The record holds the colour as written, with exactly one leading "#".
         write.Record(old, text.isEmpty() || text.startsWith(QLatin1Char('#')) ? text : QLatin1Char('#') + text);
-        if (number == 14) {
+        if (number == pnForeColor) {
             element->SetFontColor(color);
             if (!IsCaptionElement(element))
                 element->SetOutlineColor(color);
@@ -394,7 +395,7 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
         }
         return true;
     }
-    case 16:
+    case pnHAlign:
         write.Record(old, text);
         if (text == QLatin1String("Center"))
             element->SetAlignment(tCenter);
@@ -405,14 +406,14 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
         else
             element->SetAlignment(tLeft);
         return true;
-    case 18:
+    case pnMode:
         SetModeFromText(write, text);
         return true;
-    case 19:
+    case pnPen:
         if (!IsCaptionElement(element))
             SetPen(write, text, old);
         return true;
-    case 21: {
+    case pnRadius: {
         const std::optional<int> given = TryStrToInt(text);
         if (!given)
             return false;
@@ -423,20 +424,20 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
             element->SetShape(value < 1 ? gstRectangle : gstRoundRect);
         return true;
     }
-    case 22:
+    case pnLineDirection:
         if (!IsLineShape(element))
             return false;
         write.Record(old, text);
         element->SetShape(text == QLatin1String("BottomUp") ? gstLineBottomUp : gstLineTopDown);
         return true;
-    case 23:
+    case pnImageFile:
         if (auto *image = qobject_cast<TReportImage *>(element)) {
             write.Record(old, text);
             image->SetImageFile(text);
             image->SetCaption(text);
         }
         return true;
-    case 24:
+    case pnVAlign:
         write.Record(old, text);
         if (text == QLatin1String("Top"))
             element->SetVerticalAlignment(vaTop);
@@ -445,11 +446,11 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
         else
             element->SetVerticalAlignment(vaBottom);
         return true;
-    case 27:
+    case pnSubReportExpression:
         if (auto *subReport = qobject_cast<TReportSubReport *>(element))
             subReport->LoadSubReport(RemoveQuoteChars(text), false);
         return true;
-    case 28:
+    case pnScaleImage:
         if (auto *image = qobject_cast<TReportImage *>(element)) {
             write.Record(old, text);
             if (text == QLatin1String("Clip"))
@@ -460,7 +461,7 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
                 image->SetImageStyle(isRetainShape);
         }
         return true;
-    case 41: {
+    case pnName: {
         const QString oldName = element->Name();
         const QString trimmed = Trim(text);
         const bool accepted =
@@ -473,7 +474,7 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
             report->RenameElementGroupMember(oldName, element->Name());
         return accepted;
     }
-    case 42:
+    case pnLocked:
         write.Record(old, text);
         element->SetLockedFlag(text == QLatin1String("true"));
         return true;
@@ -508,7 +509,7 @@ QString GetElementProperty(const TReportComponent *element, int number)
     const auto zoom = [element] { return element->Zoom(); };
     const auto linePen = [element] { return qobject_cast<const TReportLine *>(element) ? element->OutlineWidth() : 0; };
     const auto image = [element] { return qobject_cast<const TReportImage *>(element); };
-    if (number >= 29 && number <= 40) {
+    if (number >= pnTopBorder && number <= pnRightPadding) {
         if (!element->UseLineSettings())
             return QString();
         const int side = BorderSide(number);
@@ -522,35 +523,35 @@ QString GetElementProperty(const TReportComponent *element, int number)
         }
     }
     switch (number) {
-    case 2:
+    case pnStyleName:
         return element->GetStyleName();
-    case 3:
+    case pnLeft:
         return QString::number(element->Left() / zoom());
-    case 4:
+    case pnTop:
         return QString::number(element->Top() / zoom());
-    case 5:
+    case pnWidth:
         return QString::number((element->Width() - linePen()) / zoom());
-    case 6:
+    case pnHeight:
         return QString::number((element->Height() - linePen()) / zoom());
-    case 7:
+    case pnText:
         return element->Caption();
-    case 8:
+    case pnBold:
         return BoolText(element->font().bold());
-    case 9:
+    case pnItalic:
         return BoolText(element->font().italic());
-    case 10:
+    case pnUnderline:
         return BoolText(element->font().underline());
-    case 11:
+    case pnStrikeThrough:
         return BoolText(element->font().strikeOut());
-    case 12:
+    case pnPdfFontName:
         return element->PdfFontName();
-    case 13:
+    case pnFontSize:
         return QString::number(element->font().pixelSize() / zoom());
-    case 14:
+    case pnForeColor:
         return ColorToHex(element->FontColor(), false, true);
-    case 15:
+    case pnBackColor:
         return ColorToHex(element->BackColor(), false, true);
-    case 16:
+    case pnHAlign:
         switch (element->Alignment()) {
         case tRight:
             return QStringLiteral("Right");
@@ -561,19 +562,19 @@ QString GetElementProperty(const TReportComponent *element, int number)
         default:
             return QStringLiteral("Left");
         }
-    case 18:
+    case pnMode:
         return ModeText(element);
-    case 19:
+    case pnPen:
         return PenText(element);
-    case 21:
+    case pnRadius:
         return QString::number(element->RoundPerc());
-    case 22:
+    case pnLineDirection:
         return element->Shape() == gstLineTopDown ? QStringLiteral("TopDown") : QStringLiteral("BottomUp");
-    case 23: {
+    case pnImageFile: {
         const TReportImage *picture = image();
         return picture ? picture->ImageFile() : QString();
     }
-    case 24:
+    case pnVAlign:
         switch (element->VerticalAlignment()) {
         case vaTop:
             return QStringLiteral("Top");
@@ -582,7 +583,7 @@ QString GetElementProperty(const TReportComponent *element, int number)
         default:
             return QStringLiteral("Bottom");
         }
-    case 28: {
+    case pnScaleImage: {
         const TReportImage *picture = image();
         if (!picture)
             return QString();
@@ -590,9 +591,9 @@ QString GetElementProperty(const TReportComponent *element, int number)
             return QStringLiteral("Clip");
         return picture->ImageStyle() == isStretched ? QStringLiteral("FillFrame") : QStringLiteral("RetainShape");
     }
-    case 41:
+    case pnName:
         return element->Name();
-    case 42:
+    case pnLocked:
         return BoolText(element->Locked());
     default:
         return QString();
@@ -606,7 +607,7 @@ bool SetElementProperty(TReportComponent *element, int number, const QString &te
         return false;
     TPropertyWrite write{element, mappingIndex, objectRecord, recordUndo};
     try {
-        if (number == 15 && !text.isEmpty() && !keepMode) {
+        if (number == pnBackColor && !text.isEmpty() && !keepMode) {
             if (!ApplyProperty(write, number, text))
                 return false;
             SetModeFromText(write, QStringLiteral("Opaque"));
