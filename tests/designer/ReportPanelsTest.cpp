@@ -209,7 +209,7 @@ TEST_F(ReportPanelsTest, AnAddedItemIsNamedNewAndOneUndoStepOnlyWhenConfirmed)
     EXPECT_EQ(Texts(2).size(), 1);
     EXPECT_EQ(Report->UndoCount(), 0);
 
-    const int counter = GetElementNameCounter(1);
+    const int counter = Report->NameCounter(TQVReport::TNameKind::ReportItem);
     {
         const test::TScopedResponder confirm = ConfirmItem();
         Act("acParameterAdd")->trigger();

@@ -130,6 +130,31 @@ TEST_F(ReportElementsTest, PropertiesAreShownAtTheZoomAndReadBack)
     }
 }
 
+TEST_F(ReportElementsTest, EachReportNumbersTheNamesItGives)
+{
+    using Kind = TQVReport::TNameKind;
+    EXPECT_EQ(Make<TReportStaticText>()->Name(), QLatin1String("TReportStaticText0"));
+    TReportComponent *line = Make<TReportLine>();
+    EXPECT_EQ(line->Name(), QLatin1String("TReportLine1"));
+
+    // Another report open at the same time counts on its own.
+    TQVReport other(nullptr);
+    auto *otherBand = new TReportBand(&other);
+    otherBand->SetParent(&other);
+    EXPECT_EQ(CreateReportElement<TReportStaticText>(&other, otherBand)->Name(), QLatin1String("TReportStaticText0"));
+    EXPECT_EQ(Report->NameCounter(Kind::Element), 2);
+
+    // A number whose name a component already goes by is passed over.
+    ASSERT_TRUE(Set(line, pnName, QStringLiteral("TReportRectangle2")));
+    EXPECT_EQ(Make<TReportRectangle>()->Name(), QLatin1String("TReportRectangle3"));
+
+    // Report items count apart from elements; a blank text is "Component".
+    EXPECT_EQ(Report->NextName(QStringLiteral(" parameter\t"), Kind::ReportItem), QLatin1String("parameter0"));
+    EXPECT_EQ(Report->NextName(QStringLiteral(" "), Kind::ReportItem), QLatin1String("Component1"));
+    EXPECT_EQ(Report->NameCounter(Kind::ReportItem), 2);
+    EXPECT_EQ(Report->NameCounter(Kind::Element), 4);
+}
+
 TEST_F(ReportElementsTest, RefusedTextsAndNumbers)
 {
     auto *text = Make<TReportStaticText>();

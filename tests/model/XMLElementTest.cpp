@@ -212,22 +212,6 @@ TEST_F(XMLElementTest, SkipNamesOfAShallowCloneActOnTheFirstLevelOnly)
     EXPECT_TRUE(sheet->Children.empty());
 }
 
-TEST(ElementNames, CountersAdvanceOnEveryCall)
-{
-    const int first = GetElementNameCounter(0);
-    EXPECT_EQ(MakeElementName(QStringLiteral(" "), 0), QStringLiteral("Component%1").arg(first));
-    EXPECT_EQ(MakeElementName(QStringLiteral(" "), 0), QStringLiteral("Component%1").arg(first + 1));
-    EXPECT_EQ(MakeElementName(QStringLiteral(" TReportStaticText\t"), 0),
-              QStringLiteral("TReportStaticText%1").arg(first + 2));
-
-    // Kind 1 counts on its own; other kinds read 0 and count nothing.
-    const int fields = GetElementNameCounter(1);
-    EXPECT_EQ(MakeElementName(QStringLiteral("Field"), 1), QStringLiteral("Field%1").arg(fields));
-    EXPECT_EQ(MakeElementName(QStringLiteral("X"), 7), QStringLiteral("X0"));
-    EXPECT_EQ(GetElementNameCounter(7), 0);
-    EXPECT_EQ(GetElementNameCounter(0), first + 3);
-}
-
 TEST(JavaClasses, NumericClassPositions)
 {
     EXPECT_EQ(IsNumericJavaClass(QStringLiteral("java.lang.Integer")), 1);

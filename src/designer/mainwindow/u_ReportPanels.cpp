@@ -426,7 +426,7 @@ void TReportPanels::AddReportListItem(TStringTree *tree, PVirtualNode groupRow, 
         return;
     TXMLElement *element = report->GetReportElement(kind, report->AddReportElement(kind));
     if (TXMLAttribute *name = OwnAttribute(element, QStringLiteral("name")))
-        name->Value = QStringLiteral("New") + MakeElementName(baseName, 1);
+        name->Value = QStringLiteral("New") + report->NextName(baseName, TQVReport::TNameKind::ReportItem);
     // A cancelled or failed edit leaves no element behind.
     auto dropNew = qScopeGuard(
         [report, kind, element] { report->DeleteReportElement(kind, report->IndexOfReportElement(kind, element)); });

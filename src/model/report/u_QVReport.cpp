@@ -1,8 +1,10 @@
 #include "u_QVReport.h"
 
 #include "DragSelect.h"
+#include "u_Localization.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_Text.h"
 
 #include <QAction>
 #include <QRandomGenerator>
@@ -68,6 +70,14 @@ bool SelectionToolChecked()
 {
     const QAction *selectionTool = SharedRegistry().ToolSelectionAction;
     return selectionTool && selectionTool->isChecked();
+}
+
+QString TQVReport::NextName(const QString &text, TNameKind kind)
+{
+    QString base = Trim(UntranslateText(text));
+    if (base.isEmpty())
+        base = QStringLiteral("Component");
+    return base + QString::number(m_nameCounters[size_t(kind)]++);
 }
 
 void TQVReport::TargetSelector(TControl *band)

@@ -156,6 +156,18 @@ public:
     std::optional<TFileStamp> FileVersion;
     TXMLElement *Element() const { return m_element.get(); }
 
+    // ---- names for what the author adds ----
+
+    // The text (trimmed and untranslated; "Component" when empty) followed by
+    // the number of this report's counter of that kind, which then advances:
+    // elements are named after their class, report items (fields,
+    // parameters, variables...) after their list. Each report counts from 0
+    // on its own.
+    enum class TNameKind { Element, ReportItem };
+    QString NextName(const QString &text, TNameKind kind);
+    // The number the next name of that kind takes.
+    int NameCounter(TNameKind kind) const { return m_nameCounters[size_t(kind)]; }
+
     // ---- report-level elements ----
 
     // The list of a kind; none for a kind without list.
@@ -402,6 +414,7 @@ private:
     int FrameBevelWidths() const;
 
     bool m_loaded = false;
+    std::array<int, 2> m_nameCounters{};
     std::unique_ptr<TXMLElement> m_element;
     QString m_fileName = QString(UntitledReportName);
     std::array<TReportElementList, 6> m_lists;

@@ -67,17 +67,30 @@ TReportComponent::~TReportComponent() = default;
 
 void TReportComponent::Initialise()
 {
-    for (;;) {
-        try {
-            SetName(MakeElementName(ClassName(), 0));
-            break;
-        } catch (const EComponentError &) {
-        }
-    }
+    TakeNewName();
     BindElement(ElementTag());
     ElementBound();
     if (TakesDefaultStyle())
         ApplyDefaultStyle();
+}
+
+void TReportComponent::TakeNewName()
+{
+    // Outside every report an element counts from 0 among its owner's.
+    TQVReport *report = FindOwnerReport(this);
+    int unreported = 0;
+    const auto next = [&] {
+        return report ? report->NextName(ClassName(), TQVReport::TNameKind::Element)
+                      : ClassName() + QString::number(unreported++);
+    };
+    const auto taken = [this](const QString &name) {
+        const TComponent *holder = Owner() ? Owner()->FindComponent(name) : nullptr;
+        return holder && holder != this;
+    };
+    QString name = next();
+    while (taken(name))
+        name = next();
+    SetName(name);
 }
 
 QString TReportComponent::ClassName() const

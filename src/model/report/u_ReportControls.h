@@ -43,6 +43,9 @@ public:
     // Names the element, binds its XML element and applies the default
     // style; CreateReportElement runs it once the object is complete.
     void Initialise();
+    // Takes the next name of its report's element counter that no other
+    // component of its owner goes by: the class name and the number.
+    void TakeNewName();
 
     TXMLElement *Element() const { return m_element.get(); }
     // A fresh instance of the tag replaces the XML element; its reportElement

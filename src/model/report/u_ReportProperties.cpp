@@ -467,8 +467,7 @@ bool ApplyProperty(TPropertyWrite &write, int number, const QString &givenText)
         const bool accepted =
             RenameElement(element, trimmed.isEmpty() ? QStringLiteral("!#$%@NotAValidName") : trimmed);
         if (!accepted && !RenameElement(element, Trim(oldName)))
-            while (!RenameElement(element, MakeElementName(element->ClassName(), 0))) {
-            }
+            element->TakeNewName();
         write.Record(oldName, element->Name());
         if (TQVReport *report = FindOwnerReport(element))
             report->RenameElementGroupMember(oldName, element->Name());

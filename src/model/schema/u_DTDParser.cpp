@@ -24,7 +24,6 @@ namespace {
 struct TDTDParserState
 {
     TDTDElementList Definitions;
-    std::array<int, 2> NameCounters{};
     // Expanded instance trees of Definitions by element name and skipped
     // names; each new instance is a copy of one. Emptied whenever the
     // definitions are read or cleared.
@@ -607,23 +606,6 @@ void ClearElementChildren(TXMLElement *element)
 {
     if (element)
         element->Children.clear();
-}
-
-QString MakeElementName(const QString &text, int kind)
-{
-    QString base = Trim(UntranslateText(text));
-    if (base.isEmpty())
-        base = QStringLiteral("Component");
-    std::array<int, 2> &counters = RequireState().NameCounters;
-    if (kind < 0 || size_t(kind) >= counters.size())
-        return base + QLatin1Char('0');
-    return base + QString::number(counters[size_t(kind)]++);
-}
-
-int GetElementNameCounter(int kind)
-{
-    const std::array<int, 2> &counters = RequireState().NameCounters;
-    return kind >= 0 && size_t(kind) < counters.size() ? counters[size_t(kind)] : 0;
 }
 
 int IsNumericJavaClass(const QString &className)

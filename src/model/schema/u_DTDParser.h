@@ -215,12 +215,6 @@ void CopyElementValues(const TXMLElement *source, TXMLElement *target);
 
 void ClearElementChildren(TXMLElement *element);
 
-// The English text (trimmed; "Component" when empty) followed by the counter
-// of that kind, which then advances. Kinds 0 (report elements) and 1 (fields
-// panel) have counters; others read 0.
-QString MakeElementName(const QString &text, int kind);
-int GetElementNameCounter(int kind);
-
 // Position in java.lang.Byte, Integer, Long, Short, Double, Float and
 // java.math.BigDecimal (without regard to case), or -1.
 int IsNumericJavaClass(const QString &className);
