@@ -45,9 +45,6 @@ void WriteBandElementXml(QStringList &lines, TReportBand *band, int depth);
 // report-level lists, the groups with their bands and the standard bands.
 void WriteReportBody(QStringList &lines, TQVReport *report);
 
-// The group's element with its header and footer bands, as one text.
-QString GetGroupXml(TReportGroup *group);
-
 // Writer lines as one text: each line loses its indentation and the lines
 // follow one another without a break; texts inside keep every character.
 QString JoinWriterLines(const QStringList &lines);

@@ -41,4 +41,8 @@ private:
 // filled with the group's name.
 QString GroupBandCaption(bool header, const QString &groupName);
 
+// The group's element with its header and footer bands, as one text, as
+// the report's writer writes it (u_ReportWriter, which holds its body).
+QString GetGroupXml(TReportGroup *group);
+
 } // namespace qv

@@ -19,7 +19,6 @@
 #include "u_ReportControls.h"
 #include "u_ReportGroup.h"
 #include "u_ReportHelpers.h"
-#include "u_ReportWriter.h"
 #include "u_RulerUnits.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"

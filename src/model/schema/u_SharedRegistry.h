@@ -11,8 +11,6 @@
 // FinaliseSharedRegistry; code that runs before the main window exists must
 // not rely on the publications.
 
-#include "u_ChartRenderer.h"
-
 #include <QLatin1StringView>
 #include <QList>
 #include <QPointer>
@@ -37,6 +35,7 @@ class QsciLexer;
 
 namespace qv {
 
+class TChartRenderer;
 class TEnhancedImage;
 class TImageList;
 class TQVReport;
@@ -161,9 +160,11 @@ struct TSharedRegistry
     QPointer<TReportSubReport> WizardSubreport;
     QPointer<TQVReport> WizardRerunReport;
     QPointer<TQVReport> LastUndoStateReport;
-    // The chart renderer, made on first use by the server connection's factory.
+    // The chart renderer (u_ChartRenderer), made on first use by the server
+    // connection's factory. Shared, so that the registry, below the report
+    // that declares the renderer, deletes one without knowing its class.
     std::function<std::unique_ptr<TChartRenderer>()> ChartRendererFactory;
-    std::unique_ptr<TChartRenderer> SharedChartRenderer;
+    std::shared_ptr<TChartRenderer> SharedChartRenderer;
 
     // Published by the main window.
     QPointer<TStretchHandle> DesignerStretchHandle;
