@@ -33,8 +33,9 @@ QV_PACKAGES=(cmake ninja-build ccache pkg-config g++ qt6-base-dev qt6-declarativ
 QV_PACKAGE_TOOLS=(dpkg-dev)
 QV_PACKAGE_TEST_TOOLS=(dpkg-dev lintian)
 # What the tree's own checks need (ctest label "checks"): clang-format, whose
-# version CI takes from Debian, for `tools/format.sh --check`.
-QV_CHECK_TOOLS=(clang-format)
+# version CI takes from Debian, for `tools/format.sh --check`, and python3 for
+# `tools/check_map_names.py`.
+QV_CHECK_TOOLS=(clang-format python3)
 
 # The browser's own sandbox refuses to start for root (CI runs as root).
 if [ "$(id -u)" -eq 0 ]; then
