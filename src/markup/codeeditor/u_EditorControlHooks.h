@@ -18,6 +18,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QToolBar;
 class QsciMacro;
