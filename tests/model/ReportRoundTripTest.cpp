@@ -1006,6 +1006,32 @@ TEST_F(ReportRoundTripTest, EntitiesAreExpandedOrNamedAndNeverLeftDangling)
     EXPECT_TRUE(Warnings.isEmpty());
 }
 
+// A report made in a fresh program and read into a fresh report gives its
+// elements the names they were saved under: the name an element is given as
+// it is made, the same as its key, never counts as another element's key.
+TEST_F(ReportRoundTripTest, KeysLikeTheNamesOfNewElementsStand)
+{
+    const QString path = Folder + QStringLiteral("/new-names.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<jasperReport name=\"NewNames\"><detail><band height=\"50\">"
+               "<staticText><reportElement key=\"TReportStaticText0\" x=\"0\" y=\"0\" width=\"90\" height=\"20\"/>"
+               "<text><![CDATA[first]]></text></staticText>"
+               "<staticText><reportElement key=\"TReportStaticText1\" x=\"0\" y=\"20\" width=\"90\" height=\"20\"/>"
+               "<text><![CDATA[second]]></text></staticText>"
+               "</band></detail></jasperReport>");
+    file.close();
+    TQVReport *report = Open(path);
+    EXPECT_TRUE(Warnings.isEmpty()) << Warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(report->RenamedKeys.isEmpty());
+    const std::vector<TReportComponent *> elements = report->GetStandardBand(sbDetail)->Elements();
+    ASSERT_EQ(elements.size(), size_t(2));
+    for (size_t i = 0; i < elements.size(); ++i) {
+        EXPECT_EQ(elements[i]->Name(), QStringLiteral("TReportStaticText%1").arg(i));
+        EXPECT_EQ(XmlValue(elements[i], "key"), elements[i]->Name());
+    }
+}
+
 // A key that stands on more than one element is renamed to the first free
 // name, whether or not it could be an element's name, and the author is
 // told once which keys were renamed; a save keeps the new keys.

@@ -338,14 +338,17 @@ QString MoveLegacyFontReference(TReportComponent *element)
 }
 
 // A key of the file being read that an element read before already has
-// (or goes by as its name) is renamed to the first free one of the key
-// followed by "_" and a number, free of the keys the file holds too, and the
-// renaming is noted for the author. The key the element is to keep.
-QString FreeFileKey(TQVReport *report, const QString &key)
+// (or another component goes by as its name) is renamed to the first free one
+// of the key followed by "_" and a number, free of the keys the file holds
+// too, and the renaming is noted for the author. The name the element itself
+// was given when it was made never stands in its way. The key the element is
+// to keep.
+QString FreeFileKey(TQVReport *report, const TReportComponent *element, const QString &key)
 {
     TSharedRegistry::TFileRead &read = SharedRegistry().FileRead;
     const auto given = [&](const QString &candidate) {
-        return read.KeysGiven.contains(candidate.toCaseFolded()) || report->FindComponent(candidate);
+        const TComponent *holder = report->FindComponent(candidate);
+        return read.KeysGiven.contains(candidate.toCaseFolded()) || (holder && holder != element);
     };
     QString free = key;
     for (int number = 1; given(free) || (free != key && read.KeysInFile.contains(free.toCaseFolded())); ++number)
@@ -515,7 +518,7 @@ TReportComponent *ReadElement(TQVReport *report, const pugi::xml_node &node, con
     const pugi::xml_node reportElement = node.child("reportElement");
     std::optional<QString> fileKey;
     if (registry.ReportReadInProgress && reportElement.attribute("key")) {
-        fileKey = FreeFileKey(report, NodeAttribute(reportElement, "key"));
+        fileKey = FreeFileKey(report, element, NodeAttribute(reportElement, "key"));
         SetElementAttribute(FindElementByName(QStringLiteral("reportElement"), element->Element()),
                             QStringLiteral("key"), *fileKey);
     }
