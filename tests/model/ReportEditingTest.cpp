@@ -404,6 +404,42 @@ TEST_F(EditingTest, ReadingPropertiesAppliesTheXmlWithinTheOpenGroup)
     EXPECT_TRUE(Report->UndoGroupClosed());
 }
 
+// A shown report reads every element's properties again once it is in its
+// window: values that stay as they are repaint nothing, so that a report of
+// many elements is not painted element by element.
+TEST_F(EditingTest, ReadingUnchangedPropertiesAgainRepaintsNothing)
+{
+    auto *text = Make<TReportStaticText>(Band(sbDetail));
+    SetElementAttribute(FindElementByName(QStringLiteral("box"), text->Element()), QStringLiteral("topBorder"),
+                        QStringLiteral("2Point"));
+    SetElementAttribute(FindElementByName(QStringLiteral("box"), text->Element()), QStringLiteral("leftBorderColor"),
+                        QStringLiteral("#FF0000"));
+    auto *rectangle = Make<TReportRectangle>(Band(sbDetail));
+    auto *subReport = Make<TReportSubReport>(Band(sbDetail));
+    const std::vector<TReportComponent *> elements{text, rectangle, subReport};
+    for (TReportComponent *element : elements)
+        ReadElementProperties(element, false, true, true, false);
+    QApplication::processEvents();
+
+    std::vector<std::unique_ptr<TPaintCounter>> paints;
+    for (TReportComponent *element : elements) {
+        paints.push_back(std::make_unique<TPaintCounter>());
+        element->installEventFilter(paints.back().get());
+    }
+    for (TReportComponent *element : elements)
+        ReadElementProperties(element, false, true, true, false);
+    QApplication::processEvents();
+    for (size_t i = 0; i < elements.size(); ++i)
+        EXPECT_EQ(paints[i]->Paints, 0) << elements[i]->ClassName().toStdString();
+
+    // A value that changes still shows.
+    SetElementAttribute(FindElementByName(QStringLiteral("box"), text->Element()), QStringLiteral("topBorder"),
+                        QStringLiteral("4Point"));
+    ReadElementProperties(text, false, true, true, false);
+    QApplication::processEvents();
+    EXPECT_GT(paints[0]->Paints, 0);
+}
+
 TEST_F(EditingTest, ElementPressGoesToTheDesignerThenTheBand)
 {
     TReportBand *band = Band(sbDetail);

@@ -13,6 +13,7 @@
 #include "u_ReportReader.h"
 #include "u_ReportSave.h"
 #include "u_ReportWriter.h"
+#include "u_StyleChain.h"
 #include "u_XMLDocument.h"
 
 #include <QDir>
@@ -280,6 +281,31 @@ TEST_F(ReportReaderTest, StylesAndLegacyFonts)
         EXPECT_EQ(XmlValue(old, "style"), QStringLiteral("Legacy"));
         EXPECT_EQ(XmlValue(old, "reportFont"), QString());
     });
+}
+
+// The read finds its styles once each; once it is done, styles renamed,
+// made the default or changed are found and shown as they are.
+TEST_F(ReportReaderTest, StylesEditedAfterTheReadShowOnTheirElements)
+{
+    OpenFixture("styles.qvr");
+    EXPECT_EQ(TStyleLookup::Of(Report.get()), nullptr);
+    TXMLElement *heading = FindReportStyle(Report.get(), QStringLiteral("Heading"));
+    TXMLElement *normal = FindReportStyle(Report.get(), QString());
+    ASSERT_NE(heading, nullptr);
+    ASSERT_NE(normal, nullptr);
+    TReportComponent *styled = Element(QStringLiteral("Styled"));
+    EXPECT_EQ(GetStyleValue(styled, QLatin1StringView("fontSize")), QStringLiteral("16"));
+
+    SetElementAttribute(heading, QStringLiteral("fontSize"), QStringLiteral("22"));
+    EXPECT_EQ(GetStyleValue(styled, QLatin1StringView("fontSize")), QStringLiteral("22"));
+    SetElementAttribute(normal, QStringLiteral("isDefault"), QStringLiteral("false"));
+    SetElementAttribute(heading, QStringLiteral("isDefault"), QStringLiteral("true"));
+    EXPECT_EQ(FindReportStyle(Report.get(), QString()), heading);
+    SetElementAttribute(heading, QStringLiteral("name"), QStringLiteral("Title"));
+    EXPECT_EQ(FindReportStyle(Report.get(), QStringLiteral("Heading")), nullptr);
+    EXPECT_EQ(FindReportStyle(Report.get(), QStringLiteral("Title")), heading);
+    // The element that names the old name takes nothing from it any more.
+    EXPECT_EQ(GetStyleValue(styled, QLatin1StringView("fontSize")), QStringLiteral("10"));
 }
 
 TEST_F(ReportReaderTest, DynamicAreasKeepTheirSettings)

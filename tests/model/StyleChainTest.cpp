@@ -61,6 +61,63 @@ TEST_F(StyleChainTest, ElementsInheritThroughTheChainThenTheVocabulary)
     EXPECT_TRUE(TStyleChain::OfElement(Report.get(), QStringLiteral("Missing")).IsEmpty());
 }
 
+TEST_F(StyleChainTest, EachSideFallsBackOnItsAllSidesAttribute)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"topBorder", "border"},
+        {"leftBorder", "border"},
+        {"bottomBorder", "border"},
+        {"rightBorder", "border"},
+        {"topBorderColor", "borderColor"},
+        {"leftBorderColor", "borderColor"},
+        {"bottomBorderColor", "borderColor"},
+        {"rightBorderColor", "borderColor"},
+        {"topPadding", "padding"},
+        {"leftPadding", "padding"},
+        {"bottomPadding", "padding"},
+        {"rightPadding", "padding"},
+        {"border", ""},
+        {"padding", ""},
+        {"top", ""},
+        {"TopBorder", ""},
+        {"topborder", ""},
+        {"topBorderWidth", ""},
+        {"forecolor", ""},
+        {"", ""},
+    };
+    for (const auto &[attribute, expected] : cases)
+        EXPECT_EQ(AllSidesAttribute(QLatin1String(attribute)), QLatin1String(expected)) << attribute;
+}
+
+// A look-up finds each style once while it lives, and sees styles that enter
+// or leave the report's list; inner look-ups serve until they go.
+TEST_F(StyleChainTest, ALookupSeesStylesEnterAndLeave)
+{
+    TXMLElement *base = AddStyle({"name=Base", "isDefault=true"});
+    TStyleLookup lookup(Report.get());
+    EXPECT_EQ(TStyleLookup::Of(Report.get()), &lookup);
+    EXPECT_EQ(FindReportStyle(Report.get(), QStringLiteral("Base")), base);
+    EXPECT_EQ(FindReportStyle(Report.get(), QString()), base);
+    EXPECT_EQ(FindReportStyle(Report.get(), QStringLiteral("Late")), nullptr);
+
+    TXMLElement *late = AddStyle({"name=Late", "style=Base", "fontSize=12"});
+    EXPECT_EQ(FindReportStyle(Report.get(), QStringLiteral("Late")), late);
+    const TStyleChain chain = TStyleChain::OfElement(Report.get(), QStringLiteral("Late"));
+    EXPECT_EQ(chain.First(), late);
+    EXPECT_EQ(chain.Parents().First(), base);
+    {
+        TStyleLookup inner(Report.get());
+        EXPECT_EQ(TStyleLookup::Of(Report.get()), &inner);
+        EXPECT_EQ(FindReportStyle(Report.get(), QStringLiteral("Late")), late);
+    }
+    EXPECT_EQ(TStyleLookup::Of(Report.get()), &lookup);
+
+    Report->DeleteReportElement(rkStyle, Report->IndexOfReportElement(rkStyle, base));
+    EXPECT_EQ(FindReportStyle(Report.get(), QStringLiteral("Base")), nullptr);
+    EXPECT_EQ(FindReportStyle(Report.get(), QString()), nullptr);
+    EXPECT_EQ(TStyleChain::OfElement(Report.get(), QStringLiteral("Late")).Parents().First(), nullptr);
+}
+
 TEST_F(StyleChainTest, StyleAttributesOfAnElementsXml)
 {
     TXMLElement *style = AddStyle({"name=Any"});

@@ -9,6 +9,7 @@
 #include "u_ReportControls.h"
 #include "u_ReportGroup.h"
 #include "u_SharedRegistry.h"
+#include "u_StyleChain.h"
 #include "u_Text.h"
 #include "u_XMLDocument.h"
 #include "u_XmlText.h"
@@ -174,6 +175,8 @@ public:
                 ReadElementAttributes(child, m_report->GetReportElement(rkStyle, m_report->AddReportElement(rkStyle)),
                                       nullptr, TForeignParts::Kept);
         KeepStyleParents();
+        // The styles stay as they are while the elements that name them are read.
+        TStyleLookup styles(m_report);
         for (const pugi::xml_node &child : root.children()) {
             if (child.type() != pugi::node_element)
                 continue;

@@ -78,9 +78,12 @@ void TReportSubReport::LoadSubReport(const QString &name, bool force)
     const bool read = (force || (exists && changed)) && master && master->LoadSubReports();
     if (read || changed || !exists)
         m_loadedFileName = fileName;
-    // A report not made yet is empty already: only reading needs it.
+    // A report not made yet is empty already: only reading needs it. The
+    // picture of the same file stays, so that reading an element's
+    // properties again repaints nothing.
     if (!read && !m_nested) {
-        PictureChanged();
+        if (changed)
+            PictureChanged();
         return;
     }
     TQVReport *nested = NestedReport();

@@ -5,12 +5,14 @@
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_Text.h"
+#include "u_StyleChain.h"
 
 #include <QAction>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace qv {
 
@@ -168,10 +170,10 @@ void TQVReport::ClearReportLists()
     ++m_listsVersion;
 }
 
-TXMLElement *FindReportStyle(const TQVReport *report, const QString &name)
+namespace {
+
+TXMLElement *SeekReportStyle(const TQVReport *report, const QString &name)
 {
-    if (!report)
-        return nullptr;
     for (const auto &style : *report->GetElementList(rkStyle)) {
         const TXMLAttribute *attribute = style->GetAttribute(
             style->IndexOfAttribute(name.isEmpty() ? QStringLiteral("isDefault") : QStringLiteral("name")));
@@ -179,6 +181,56 @@ TXMLElement *FindReportStyle(const TQVReport *report, const QString &name)
             return style.get();
     }
     return nullptr;
+}
+
+} // namespace
+
+TXMLElement *FindReportStyle(const TQVReport *report, const QString &name)
+{
+    if (!report)
+        return nullptr;
+    if (TStyleLookup *lookup = TStyleLookup::Of(report))
+        return lookup->Find(name);
+    return SeekReportStyle(report, name);
+}
+
+namespace {
+
+TStyleLookup *g_innermostStyleLookup = nullptr;
+
+} // namespace
+
+TStyleLookup::TStyleLookup(const TQVReport *report)
+    : m_report(report), m_outer(std::exchange(g_innermostStyleLookup, this)),
+      m_listsVersion(report->ReportListsVersion())
+{
+}
+
+TStyleLookup::~TStyleLookup()
+{
+    g_innermostStyleLookup = m_outer;
+}
+
+TStyleLookup *TStyleLookup::Of(const TQVReport *report)
+{
+    for (TStyleLookup *lookup = g_innermostStyleLookup; lookup; lookup = lookup->m_outer)
+        if (lookup->m_report == report)
+            return lookup;
+    return nullptr;
+}
+
+TXMLElement *TStyleLookup::Find(const QString &name)
+{
+    if (m_listsVersion != m_report->ReportListsVersion()) {
+        m_found.clear();
+        m_listsVersion = m_report->ReportListsVersion();
+    }
+    const auto found = m_found.constFind(name);
+    if (found != m_found.constEnd())
+        return *found;
+    TXMLElement *style = SeekReportStyle(m_report, name);
+    m_found.insert(name, style);
+    return style;
 }
 
 TReportElementRef::TReportElementRef(TQVReport *report, int kind, TXMLElement *element)

@@ -76,14 +76,28 @@ QString StyleAttributeFor(const TXMLElement *style, const QString &elementAttrib
 
 QString AllSidesAttribute(const QString &styleAttribute)
 {
-    for (const QLatin1StringView side : {QLatin1StringView("top"), QLatin1StringView("left"),
-                                         QLatin1StringView("bottom"), QLatin1StringView("right")}) {
-        if (!styleAttribute.startsWith(side) || styleAttribute.size() <= side.size())
-            continue;
-        const QString rest = styleAttribute.mid(side.size());
-        if (rest == QLatin1String("Border") || rest == QLatin1String("BorderColor") || rest == QLatin1String("Padding"))
-            return rest.front().toLower() + rest.mid(1);
-    }
+    // Asked for every property of every element read: found without making
+    // a string.
+    static const QString border = QStringLiteral("border");
+    static const QString borderColor = QStringLiteral("borderColor");
+    static const QString padding = QStringLiteral("padding");
+    static const std::array<std::pair<QLatin1StringView, const QString *>, 12> sides = {{
+        {QLatin1StringView("topBorder"), &border},
+        {QLatin1StringView("leftBorder"), &border},
+        {QLatin1StringView("bottomBorder"), &border},
+        {QLatin1StringView("rightBorder"), &border},
+        {QLatin1StringView("topBorderColor"), &borderColor},
+        {QLatin1StringView("leftBorderColor"), &borderColor},
+        {QLatin1StringView("bottomBorderColor"), &borderColor},
+        {QLatin1StringView("rightBorderColor"), &borderColor},
+        {QLatin1StringView("topPadding"), &padding},
+        {QLatin1StringView("leftPadding"), &padding},
+        {QLatin1StringView("bottomPadding"), &padding},
+        {QLatin1StringView("rightPadding"), &padding},
+    }};
+    for (const auto &[side, allSides] : sides)
+        if (styleAttribute == side)
+            return *allSides;
     return QString();
 }
 

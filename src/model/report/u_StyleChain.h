@@ -8,6 +8,7 @@
 // out what an element inherits this way, and applying a style on the design
 // surface shows it: both ask here.
 
+#include <QHash>
 #include <QString>
 #include <QVarLengthArray>
 
@@ -40,6 +41,31 @@ private:
     // Nearest first; a parent that names a style of the chain again ends
     // it. Chains are short and made for every value looked up.
     QVarLengthArray<const TXMLElement *, 4> m_styles;
+};
+
+// While it lives, FindReportStyle finds each style of the report by its
+// name once, not once for every property of every element that names it, as
+// a read of many elements would. Styles that enter or leave the report's
+// list are seen; the names, defaults and parents of its styles must stay as
+// they are meanwhile. Look-ups nest: the inner one serves until it goes.
+// Made and found beside FindReportStyle, which it serves.
+class TStyleLookup
+{
+public:
+    explicit TStyleLookup(const TQVReport *report);
+    ~TStyleLookup();
+    TStyleLookup(const TStyleLookup &) = delete;
+    TStyleLookup &operator=(const TStyleLookup &) = delete;
+
+    // The innermost look-up of the report; none while none lives.
+    static TStyleLookup *Of(const TQVReport *report);
+    TXMLElement *Find(const QString &name);
+
+private:
+    const TQVReport *m_report;
+    TStyleLookup *m_outer;
+    quint64 m_listsVersion;
+    QHash<QString, TXMLElement *> m_found;
 };
 
 // The style attribute that gives an attribute of an element's XML its

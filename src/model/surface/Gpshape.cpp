@@ -273,26 +273,22 @@ void TManyShape::SetShape(TGPShapeType value)
 
 void TManyShape::SetLineColor(int side, TColor value)
 {
-    m_lineColor.at(std::size_t(side)) = value;
-    update();
+    ChangeProperty(m_lineColor.at(std::size_t(side)), value);
 }
 
 void TManyShape::SetLineWidth(int side, int value)
 {
-    m_lineWidth.at(std::size_t(side)) = std::uint8_t(std::clamp(value, 0, 255));
-    update();
+    ChangeProperty(m_lineWidth.at(std::size_t(side)), std::uint8_t(std::clamp(value, 0, 255)));
 }
 
 void TManyShape::SetLineBuffer(int side, int value)
 {
-    m_lineBuffer.at(std::size_t(side)) = value;
-    update();
+    ChangeProperty(m_lineBuffer.at(std::size_t(side)), value);
 }
 
 void TManyShape::SetLineStyle(int side, Qt::PenStyle value)
 {
-    m_lineStyle.at(std::size_t(side)) = value;
-    update();
+    ChangeProperty(m_lineStyle.at(std::size_t(side)), value);
 }
 
 void TManyShape::NormaliseSquareFigure()

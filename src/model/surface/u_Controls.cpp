@@ -500,7 +500,10 @@ void TControl::BringToFront()
 {
     if (!parentWidget())
         return;
-    raise();
+    // Qt finds the widget among all its siblings to raise it; a control
+    // that just entered its parent is on top already.
+    if (parentWidget()->children().constLast() != this)
+        raise();
     if (!m_windowed)
         if (QWidget *windowed = LowestWindowedSibling(this))
             stackUnder(windowed);

@@ -56,6 +56,12 @@ void TRemoteGraphingProvider::SetServer(const std::shared_ptr<TServerRecord> &pr
     m_server = profile;
 }
 
+bool TRemoteGraphingProvider::HasServer() const
+{
+    const std::shared_ptr<TServerRecord> profile = m_server.lock();
+    return profile && !profile->Host.isEmpty();
+}
+
 void TRemoteGraphingProvider::RenderChart(QLabel *control, const QString &attributes, const TGraphSeriesList &series)
 {
     // Events run during the wait and the request: the control may go.
@@ -97,6 +103,11 @@ void TServerChartRenderer::SetServerName(const QString &profileName)
 
 QImage TServerChartRenderer::RenderChart(QSize size, const QString &attributes, const TGraphSeriesList &series)
 {
+    // Without a server no label is made: the deletion of a widget seeks the
+    // events its making posted among all pending ones, and a report being
+    // read has one pending for each of its elements.
+    if (!m_provider.HasServer())
+        return QImage();
     QLabel picture;
     picture.resize(size);
     m_provider.RenderChart(&picture, attributes, series);

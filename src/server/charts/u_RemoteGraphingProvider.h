@@ -41,6 +41,8 @@ public:
     // The profile of the next renders; none renders nothing. A profile
     // deleted meanwhile counts as none.
     void SetServer(const std::shared_ptr<TServerRecord> &profile);
+    // Whether a render has a server to ask: a profile with a host.
+    bool HasServer() const;
 
     // Has the server render the chart and shows the picture in the control,
     // rendered at the control's size (";CHARTHEIGHT=" and ";CHARTWIDTH="
