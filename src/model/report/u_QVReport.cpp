@@ -187,7 +187,7 @@ TXMLElement *SeekReportStyle(const TQVReport *report, const QString &name)
 
 TXMLElement *FindReportStyle(const TQVReport *report, const QString &name)
 {
-    if (!report)
+    if (!report || report->GetElementList(rkStyle)->empty())
         return nullptr;
     if (TStyleLookup *lookup = TStyleLookup::Of(report))
         return lookup->Find(name);
