@@ -415,8 +415,8 @@ TEST_F(EditingTest, ReadingUnchangedPropertiesAgainRepaintsNothing)
     SetElementAttribute(FindElementByName(QStringLiteral("box"), text->Element()), QStringLiteral("leftBorderColor"),
                         QStringLiteral("#FF0000"));
     auto *rectangle = Make<TReportRectangle>(Band(sbDetail));
-    auto *subReport = Make<TReportSubReport>(Band(sbDetail));
-    const std::vector<TReportComponent *> elements{text, rectangle, subReport};
+    auto *line = Make<TReportLine>(Band(sbDetail));
+    const std::vector<TReportComponent *> elements{text, rectangle, line};
     for (TReportComponent *element : elements)
         ReadElementProperties(element, false, true, true, false);
     QApplication::processEvents();

@@ -78,12 +78,9 @@ void TReportSubReport::LoadSubReport(const QString &name, bool force)
     const bool read = (force || (exists && changed)) && master && master->LoadSubReports();
     if (read || changed || !exists)
         m_loadedFileName = fileName;
-    // A report not made yet is empty already: only reading needs it. The
-    // picture of the same file stays, so that reading an element's
-    // properties again repaints nothing.
+    // A report not made yet is empty already: only reading needs it.
     if (!read && !m_nested) {
-        if (changed)
-            PictureChanged();
+        PictureChanged();
         return;
     }
     TQVReport *nested = NestedReport();
