@@ -260,6 +260,7 @@ std::vector<TFidelityRow> FidelityRows()
          Typed("size", "12"),
          "Update Property"},
         {"colour by name", {QStringLiteral("R")}, Typed("forecolor", "red"), "Update Property"},
+        {"line width of a side of a label's box", {QStringLiteral("B")}, Typed("lineWidth", "0"), "Update Property"},
         {"combo value", {QStringLiteral("B")}, Picked("textAlignment", "Center"), "Update Property"},
         {"style over local overrides",
          {QStringLiteral("G")},

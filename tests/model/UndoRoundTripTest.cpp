@@ -603,5 +603,70 @@ TEST_F(UndoRoundTripTest, ChoosingAStyleIsUndoneToTheExactXml)
     }
 }
 
+// A change recorded from captured values comes back on the value it was
+// made to, also where other values of the element's XML have the same name:
+// the pens of a box, each with lineWidth, lineStyle and lineColor, each value
+// changed alone.
+TEST_F(UndoRoundTripTest, ACapturedValueComesBackWhereItLivesAmongValuesOfItsName)
+{
+    TReportComponent *element = MakeElement<TReportStaticText>(Report.get(), Detail);
+    element->SetName(QStringLiteral("Boxed"));
+    StoreElementProperties(element, false, false);
+    const auto values = [element] {
+        QStringList texts;
+        for (const TXmlValue &value : CaptureXmlValues(element).Values)
+            texts << value.Element->Name + u'.' + value.Name + u'=' + value.Current();
+        return texts.join(u' ').toStdString();
+    };
+    const TXmlSnapshot captured = CaptureXmlValues(element);
+    const QStringList pens = {QStringLiteral("pen"), QStringLiteral("topPen"), QStringLiteral("leftPen"),
+                              QStringLiteral("bottomPen"), QStringLiteral("rightPen")};
+    const QHash<QString, QString> changed = {{QStringLiteral("lineWidth"), QStringLiteral("0")},
+                                             {QStringLiteral("lineStyle"), QStringLiteral("Dotted")},
+                                             {QStringLiteral("lineColor"), QStringLiteral("#FF0000")}};
+    const std::string before = values();
+    int shared = 0;
+    for (const TXmlValue &value : captured.Values) {
+        if (!pens.contains(value.Element->Name))
+            continue;
+        ++shared;
+        SCOPED_TRACE(value.Element->Name.toStdString() + " " + value.Name.toStdString());
+        const TXmlSnapshot kept = CaptureXmlValues(element);
+        value.Attribute->Value = changed.value(value.Name);
+        const std::string after = values();
+        Recorded(QStringLiteral("Update Property"), [&] { WriteXmlChangeRecords({kept}, Report.get()); });
+        Report->Undo();
+        EXPECT_EQ(values(), before);
+        Report->Redo();
+        EXPECT_EQ(values(), after);
+        Report->Undo();
+        Report->ClearUndoList(TUndoJournal::ulRedo);
+    }
+    EXPECT_EQ(shared, 15) << "three values of five pens";
+}
+
+// Every value of an element's XML is found again by the attribute its
+// modify record names it by: the first of its name by that name, another
+// by its path, a second property element of the same name too.
+TEST_F(UndoRoundTripTest, EveryCapturedValueIsFoundByItsRecordName)
+{
+    TReportComponent *element = MakeElement<TReportStaticText>(Report.get(), Detail);
+    TXMLElement *reportElement = FindElementByName(QStringLiteral("reportElement"), element->Element());
+    ASSERT_NE(reportElement, nullptr);
+    reportElement->Children.push_back(
+        {QStringLiteral("property"), OccursAny, CreateElementInstance(QStringLiteral("property"))});
+    QStringList paths;
+    for (const TXmlValue &value : CaptureXmlValues(element).Values) {
+        const QString name = RecordValueName(element->Element(), value);
+        const TXmlValue found = FindRecordValue(element->Element(), name);
+        EXPECT_TRUE(found.Element == value.Element && found.Attribute == value.Attribute) << name.toStdString();
+        if (name != value.Name)
+            paths << name;
+    }
+    EXPECT_TRUE(paths.contains(QStringLiteral("box/bottomPen/lineWidth"))) << paths.join(u' ').toStdString();
+    EXPECT_TRUE(paths.contains(QStringLiteral("reportElement/property[1]/value"))) << paths.join(u' ').toStdString();
+    EXPECT_EQ(FindRecordValue(element->Element(), QStringLiteral("box/nothing/lineWidth")).Element, nullptr);
+}
+
 } // namespace
 } // namespace qv::test

@@ -85,6 +85,19 @@ struct TXmlSnapshot
 // The XML values of the control (an element, band or the report), kept to
 // record what a change does to them, or to give them back.
 TXmlSnapshot CaptureXmlValues(TControl *control);
+// The value a modify record's attribute names in the target's XML element
+// (Element none when none matches). A plain name: the element's text when
+// the element has that name and may hold text, else its attribute of that
+// name, else the first match among its children, depth first. A path
+// "{step}/.../{name}": each step a child of the element reached so far, as
+// "{element name}" for the first child of that name or "{element name}[n]"
+// for the n-th after it; then the text or attribute of that name of the
+// element the steps lead to, found as above without the children.
+TXmlValue FindRecordValue(TXMLElement *target, const QString &attribute);
+// The attribute a modify record gives a captured value of the target's XML
+// element: its name when FindRecordValue finds the value by it, else its
+// path (a pen's lineWidth in a box holding several pens).
+QString RecordValueName(TXMLElement *target, const TXmlValue &value);
 // A modify record, old and new value as the XML holds them, for every kept
 // value that changed; one object record per control. An orientation that
 // changed leaves the page sizes to its own replay, which swaps them.

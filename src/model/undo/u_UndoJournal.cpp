@@ -8,6 +8,9 @@
 #include "u_ReportWriter.h"
 #include "u_XmlText.h"
 
+#include <QHash>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <array>
 
@@ -229,12 +232,96 @@ void WriteXmlChangeRecords(const std::vector<TXmlSnapshot> &snapshots, TQVReport
                 continue;
             if (swapped && (value.Name == QLatin1String("pageWidth") || value.Name == QLatin1String("pageHeight")))
                 continue;
-            if (WriteModifyRecord(control, value.Name, value.Value, now, false, !open, false, report))
+            if (WriteModifyRecord(control, RecordValueName(ControlXmlElement(control), value), value.Value, now, false,
+                                  !open, false, report))
                 open = true;
         }
         if (open)
             EndObjectRecord(control, report);
     }
+}
+
+namespace {
+
+// The value of that name the element itself holds: its text, else its
+// attribute.
+TXmlValue OwnRecordValue(TXMLElement *element, const QString &name)
+{
+    if (element->Name == name && element->HasText)
+        return {element, nullptr, name, QString()};
+    for (const auto &attribute : element->Attributes)
+        if (attribute->Name == name)
+            return {element, attribute.get(), name, QString()};
+    return {};
+}
+
+TXmlValue FirstRecordValue(TXMLElement *element, const QString &name)
+{
+    if (TXmlValue own = OwnRecordValue(element, name); own.Element)
+        return own;
+    for (const TXMLChild &child : element->Children)
+        if (child.Element)
+            if (TXmlValue found = FirstRecordValue(child.Element.get(), name); found.Element)
+                return found;
+    return {};
+}
+
+// The steps from `at` down to `wanted`, as FindRecordValue reads them.
+bool StepsTo(const TXMLElement *at, const TXMLElement *wanted, QStringList &steps)
+{
+    if (at == wanted)
+        return true;
+    QHash<QString, int> seen;
+    for (const TXMLChild &child : at->Children) {
+        if (!child.Element)
+            continue;
+        const int n = seen[child.Element->Name]++;
+        steps << (n == 0 ? child.Element->Name : child.Element->Name + QStringLiteral("[%1]").arg(n));
+        if (StepsTo(child.Element.get(), wanted, steps))
+            return true;
+        steps.removeLast();
+    }
+    return false;
+}
+
+} // namespace
+
+TXmlValue FindRecordValue(TXMLElement *target, const QString &attribute)
+{
+    if (!target)
+        return {};
+    if (!attribute.contains(QLatin1Char('/')))
+        return FirstRecordValue(target, attribute);
+    QStringList steps = attribute.split(QLatin1Char('/'));
+    const QString name = steps.takeLast();
+    static const QRegularExpression stepPattern(QStringLiteral("^([^\\[]+)(?:\\[(\\d+)\\])?$"));
+    TXMLElement *at = target;
+    for (const QString &step : steps) {
+        const QRegularExpressionMatch match = stepPattern.match(step);
+        if (!match.hasMatch())
+            return {};
+        int n = match.captured(2).toInt();
+        TXMLElement *next = nullptr;
+        for (const TXMLChild &child : at->Children)
+            if (child.Element && child.Element->Name == match.captured(1) && n-- == 0) {
+                next = child.Element.get();
+                break;
+            }
+        if (!(at = next))
+            return {};
+    }
+    return OwnRecordValue(at, name);
+}
+
+QString RecordValueName(TXMLElement *target, const TXmlValue &value)
+{
+    const TXmlValue first = FirstRecordValue(target, value.Name);
+    QStringList steps;
+    if ((first.Element == value.Element && first.Attribute == value.Attribute) ||
+        !StepsTo(target, value.Element, steps))
+        return value.Name;
+    steps << value.Name;
+    return steps.join(QLatin1Char('/'));
 }
 
 bool RestoreXmlValues(const TXmlSnapshot &snapshot)

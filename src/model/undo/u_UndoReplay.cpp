@@ -33,26 +33,6 @@ TReportBand *BandOf(const TQVReport *report, const QString &text)
     return number && index >= 0 && index < report->BandCount() ? report->GetBand(index) : nullptr;
 }
 
-// Sets the value where a modify record's attribute lives: the element's
-// text when the element has that name and may hold text, else its attribute
-// of that name, else the first match among its children, depth first.
-bool SetRecordValue(TXMLElement *element, const QString &name, const QString &value)
-{
-    if (element->Name == name && element->HasText) {
-        element->Text = value;
-        return true;
-    }
-    for (const auto &attribute : element->Attributes)
-        if (attribute->Name == name) {
-            attribute->Value = value;
-            return true;
-        }
-    for (const TXMLChild &child : element->Children)
-        if (child.Element && SetRecordValue(child.Element.get(), name, value))
-            return true;
-    return false;
-}
-
 class TUndoReplay
 {
 public:
@@ -171,7 +151,10 @@ private:
             const QString attribute = NodeAttribute(modify, "attrib");
             const QString oldValue = UnescapeUndoValue(NodeAttribute(modify, m_backwards ? "newvalue" : "oldvalue"));
             const QString value = UnescapeUndoValue(NodeAttribute(modify, m_backwards ? "oldvalue" : "newvalue"));
-            SetRecordValue(target, attribute, value);
+            if (const TXmlValue place = FindRecordValue(target, attribute); place.Attribute)
+                place.Attribute->Value = value;
+            else if (place.Element)
+                place.Element->Text = value;
             style = style || attribute == QLatin1String("style");
             wasDefault = wasDefault || (attribute == QLatin1String("isDefault") && oldValue == QLatin1String("true"));
             if (attribute == QLatin1String("orientation") && target == m_report->Element() && oldValue != value)
