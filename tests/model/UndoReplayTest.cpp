@@ -320,6 +320,32 @@ TEST_F(UndoReplayTest, BandSizeGroupsOfTheSplitter)
     EXPECT_EQ(Value(title->Element(), "height"), QStringLiteral("50"));
 }
 
+// A splitter dragged above the lowest element: the band grows back to hold
+// it as the drag ends, and undo gives the band the height it had before the
+// drag, in the XML and on the surface.
+TEST_F(UndoReplayTest, ASplitterDraggedAboveAnElementIsUndoneToTheHeightBeforeTheDrag)
+{
+    StoreElementProperties(Detail, false, false);
+    ASSERT_EQ(Detail->BandHeight(), 50);
+    TReportStaticText *text = AddText(QStringLiteral("Low"));
+    text->SetBounds(0, 20, 100, 20);
+    StoreElementProperties(text, false, false);
+    Report->SplitterMouseDown(Detail->Splitter(), 2);
+    Report->SplitterMouseMove(Detail->Splitter(), -28);
+    Report->SplitterMouseUp(Detail->Splitter(), mbLeft, {}, 0, -28);
+    EXPECT_EQ(Detail->BandHeight(), 40);
+    EXPECT_EQ(Value(Detail->Element(), "height"), QStringLiteral("40"));
+    ASSERT_EQ(Report->UndoCount(), 1);
+    EXPECT_EQ(UndoGroupMessage(Report->UndoList().first()), QStringLiteral("Band Size Changed"));
+
+    Report->Undo();
+    EXPECT_EQ(Detail->BandHeight(), 50);
+    EXPECT_EQ(Value(Detail->Element(), "height"), QStringLiteral("50"));
+    Report->Redo();
+    EXPECT_EQ(Detail->BandHeight(), 40);
+    EXPECT_EQ(Value(Detail->Element(), "height"), QStringLiteral("40"));
+}
+
 TEST_F(UndoReplayTest, ReadingPropertiesOpensItsOwnGroupOnlyWhenNoneIsOpen)
 {
     TReportStaticText *text = AddText(QStringLiteral("Read"));

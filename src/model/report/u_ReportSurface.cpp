@@ -772,6 +772,8 @@ void TQVReport::BandMouseMoved(TReportBand *band, int x)
 
 void TQVReport::CancelSplitterDrag()
 {
+    if (m_draggedSplitter)
+        m_draggedSplitter->Band()->SetHeightBeforeDrag(-1);
     m_draggedSplitter = nullptr;
     m_pressedSplitter = nullptr;
     m_ignoreSplitterDown = true;
@@ -786,6 +788,8 @@ void TQVReport::SplitterMouseDown(TSplitterPanel *splitter, int y)
     m_draggedSplitter = splitter;
     m_pressedSplitter = splitter;
     m_pressY = y;
+    // What undo gives back: the drag moves the band alone until it ends.
+    splitter->Band()->SetHeightBeforeDrag(splitter->Band()->BandHeight());
 }
 
 void TQVReport::SplitterMouseMove(TSplitterPanel *splitter, int y)
@@ -819,10 +823,13 @@ void TQVReport::SplitterMouseUp(TSplitterPanel *splitter, TMouseButton button, T
         return;
     TReportBand *band = splitter->Band();
     band->Ruler()->SetSelectionLength(0);
-    band->GrowToFitElements(false);
+    // Growing back over the elements is recorded in the drag's group, from
+    // the height before the drag; the band's XML then already holds it.
     BeginUndoGroup(QStringLiteral("Band Size Changed"));
+    band->GrowToFitElements(false);
     StoreElementProperties(band, true, true);
     EndUndoGroup();
+    band->SetHeightBeforeDrag(-1);
     RefreshUndoState(this);
     PropertyEditing().RefreshEditorText();
     if (SharedRegistry().PropertyTree)
