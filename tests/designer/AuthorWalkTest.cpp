@@ -663,11 +663,10 @@ private:
         };
         TDeferredListCombo *list = Window->cbPropertyItems;
         if (!active) {
-            for (int i = 0; i < list->count(); ++i)
-                if (list->itemData(i).value<QObject *>())
-                    return Fail(QStringLiteral("entry %1 of the element list, \"%2\", shows without a report")
-                                    .arg(i)
-                                    .arg(list->itemText(i)));
+            if (list->count() != 0)
+                return Fail(QStringLiteral("the element list shows %1 entries, the first \"%2\", without a report")
+                                .arg(list->count())
+                                .arg(list->itemText(0)));
         } else {
             if (list->count() == 0 || list->itemData(0).value<QObject *>() != active)
                 return Fail(QStringLiteral("the element list does not start with the active report %1")

@@ -813,3 +813,45 @@ TEST_F(PropertyInspectorTest, AColourRowTakesATypedTextOnceAndSettles)
         EXPECT_LE(Report->UndoCount(), undoCount + 1);
     }
 }
+
+// A colour row takes a "#" and up to six hexadecimal digits, a colour name,
+// or nothing; any other text is refused as other invalid values are: the
+// message names it, and the value and the undo list stay as they were.
+TEST_F(PropertyInspectorTest, AColourRowRefusesATextThatIsNoColour)
+{
+    QStringList messages;
+    const test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
+        messages << request.Text;
+        return mrOk;
+    });
+    const struct
+    {
+        const char *Element, *Row, *Typed, *Stored;
+    } cases[] = {
+        {"L", "lineColor", "1.25", nullptr},      {"L", "lineColor", "-5", nullptr},
+        {"L", "lineColor", "99999999", nullptr},  {"F", "forecolor", "#12345G", nullptr},
+        {"F", "forecolor", "walk", nullptr},      {"L", "lineColor", "#336699", "#336699"},
+        {"F", "forecolor", "#00ff00", "#00FF00"}, {"R", "forecolor", "red", "#FF0000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Row) + " " + c.Typed);
+        messages.clear();
+        Select({QLatin1String(c.Element)});
+        const QString before = Value(c.Element, c.Row);
+        const int undoCount = Report->UndoCount();
+        TypeInRow(QLatin1String(c.Row), QLatin1String(c.Typed));
+        Window->vstProperties->CloseEditors();
+        if (c.Stored) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+            EXPECT_EQ(Value(c.Element, c.Row), QLatin1String(c.Stored));
+            EXPECT_EQ(Report->UndoCount(), undoCount + 1);
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages.front().startsWith(QStringLiteral("Invalid property value \"")))
+                << messages.front().toStdString();
+            EXPECT_TRUE(messages.front().contains(QLatin1String(c.Typed))) << messages.front().toStdString();
+            EXPECT_EQ(Value(c.Element, c.Row), before);
+            EXPECT_EQ(Report->UndoCount(), undoCount);
+        }
+    }
+}

@@ -410,13 +410,17 @@ void TPropertyInspector::vstPropertiesPostData(PVirtualNode node, const QString 
     }
     // A name is checked once, at the commit; a taken or invalid one leaves
     // every target as it was and nothing to undo. So is a length that holds
-    // no number, which the length editor would hand on as 0.
+    // no number, which the length editor would hand on as 0, and a text that
+    // is no colour in a colour row.
     QString refusal;
     const TVTPropertyMeasurement *lengthEditor = Controls().vstProperties->MeasurementEdit();
     const QString lengthText = lengthEditor->text();
     if (row->Attribute && lengthEditor->isVisible() && lengthEditor->Link.Node == node &&
         !std::any_of(lengthText.begin(), lengthText.end(), [](QChar c) { return c.isDigit(); }))
         refusal = FormatText(TranslateText(QStringLiteral("Invalid property value \"%s\"")), {lengthText});
+    else if (row->Attribute && InspectorValueDataType(row->Element, row->Attribute) == vtColor &&
+             !IsColourText(newText))
+        refusal = FormatText(TranslateText(QStringLiteral("Invalid property value \"%s\"")), {newText});
     else if (row->Attribute && name == QLatin1String("name") && !IsValidItemName(newText.trimmed()))
         refusal = FormatText(
             TranslateText(QStringLiteral("\"%s\" is an invalid value for the \"%s\" property.  It may only contain A "

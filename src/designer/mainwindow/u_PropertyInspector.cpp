@@ -100,6 +100,26 @@ bool EndsWithExpression(const QString &name)
     return name.toUpper().endsWith(QLatin1String("EXPRESSION"));
 }
 
+namespace {
+
+// A colour name's blue, green and red pairs; none for a text that names no
+// colour.
+QString ColourNameHex(const QString &name)
+{
+    const QString bgr = name.isEmpty() ? QString() : ColorNameToHex(name, true);
+    return bgr.size() == 6 && IsHexText(bgr) && bgr.compare(name, Qt::CaseInsensitive) != 0 ? bgr : QString();
+}
+
+} // namespace
+
+bool IsColourText(const QString &text)
+{
+    QString value = text.trimmed();
+    if (value.startsWith(QLatin1Char('#')))
+        value.remove(0, 1);
+    return text.isEmpty() || (IsHexText(value) && value.size() <= 6) || !ColourNameHex(value).isEmpty();
+}
+
 QString NormaliseColourText(const QString &text, bool foreColour)
 {
     QString value = text.trimmed();
@@ -107,12 +127,9 @@ QString NormaliseColourText(const QString &text, bool foreColour)
         value.remove(0, 1);
     if (IsHexText(value))
         return QLatin1Char('#') + value.leftJustified(6, QLatin1Char('0'), true).toUpper();
-    if (!value.isEmpty()) {
-        // A colour name comes back as blue, green and red pairs.
-        const QString bgr = ColorNameToHex(value, true);
-        if (bgr.size() == 6 && IsHexText(bgr) && bgr.compare(value, Qt::CaseInsensitive) != 0)
-            return QLatin1Char('#') + (bgr.mid(4, 2) + bgr.mid(2, 2) + bgr.left(2)).toUpper();
-    }
+    // A colour name comes back as blue, green and red pairs.
+    if (const QString bgr = ColourNameHex(value); !bgr.isEmpty())
+        return QLatin1Char('#') + (bgr.mid(4, 2) + bgr.mid(2, 2) + bgr.left(2)).toUpper();
     return foreColour ? QStringLiteral("#000000") : QStringLiteral("#FFFFFF");
 }
 

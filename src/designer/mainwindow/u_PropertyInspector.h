@@ -50,6 +50,9 @@ struct TInspectorEdit
 // red, green, blue digits; anything else, and an empty text, black for the
 // fore colour and white otherwise.
 QString NormaliseColourText(const QString &text, bool foreColour);
+// Whether a colour row takes the text: empty, or trimmed and without one
+// leading "#" up to six hexadecimal digits or a colour name.
+bool IsColourText(const QString &text);
 
 // Whether the text can name a report item: not empty, and every character
 // an ASCII letter, digit or "_", or a letter or decimal digit of any script.
