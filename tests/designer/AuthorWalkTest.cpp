@@ -53,7 +53,7 @@ using namespace qv;
 namespace {
 
 // The seeds CI walks, each for kCiSteps steps.
-constexpr unsigned kCiSeeds[] = {1, 3, 9, 12};
+constexpr unsigned kCiSeeds[] = {1, 3, 7, 9, 11, 12};
 constexpr int kCiSteps = 80;
 
 // The fixture reports a walk opens: styled, grouped, with element groups,
