@@ -5,8 +5,8 @@
 #include "DazurButton.h"
 #include "ProgramRunTest.h"
 #include "u_Paths.h"
-#include "u_ReportBand.h"
 #include "u_Registry.h"
+#include "u_ReportBand.h"
 #include "u_SharedRegistry.h"
 
 #include <QDeadlineTimer>

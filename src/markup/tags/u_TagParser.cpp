@@ -507,8 +507,7 @@ TTagList TTagParser::ParseFile(const QString &fileName) const
     return ParseText(text);
 }
 
-void TTagParser::ExpandIncludes(QString &text, const QString &fileName, TStringStack &includeStack,
-                                int &includes) const
+void TTagParser::ExpandIncludes(QString &text, const QString &fileName, TStringStack &includeStack, int &includes) const
 {
     QStringList includeTags;
     if (!FindTagsInText(QString::fromLatin1(kIncludeTagName), text, includeTags))

@@ -85,8 +85,8 @@ bool TextToInteger(const QString &text, int &value)
     }
     double number = 0;
     if (!text.contains(QLatin1Char('E'), Qt::CaseInsensitive) || !TextToNumber(text, number) ||
-        number != std::floor(number) ||
-        number < double(std::numeric_limits<int>::min()) || number > double(std::numeric_limits<int>::max()))
+        number != std::floor(number) || number < double(std::numeric_limits<int>::min()) ||
+        number > double(std::numeric_limits<int>::max()))
         return false;
     value = int(number);
     return true;

@@ -4,8 +4,8 @@
 #include "u_Localization.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
-#include "u_Text.h"
 #include "u_StyleChain.h"
+#include "u_Text.h"
 
 #include <QAction>
 #include <QRandomGenerator>
