@@ -14,6 +14,7 @@
 #include "u_ReportSave.h"
 #include "u_ReportWriter.h"
 #include "u_StyleChain.h"
+#include "u_UndoJournal.h"
 #include "u_XMLDocument.h"
 
 #include <QDir>
@@ -306,6 +307,34 @@ TEST_F(ReportReaderTest, StylesEditedAfterTheReadShowOnTheirElements)
     EXPECT_EQ(FindReportStyle(Report.get(), QStringLiteral("Title")), heading);
     // The element that names the old name takes nothing from it any more.
     EXPECT_EQ(GetStyleValue(styled, QLatin1StringView("fontSize")), QStringLiteral("10"));
+}
+
+// Reading a styled element's properties again (as the inspector does when it
+// refreshes) applies its style and puts its own values back: nothing changes,
+// so nothing is recorded, and a later undo and redo keep its own values.
+TEST_F(ReportReaderTest, ReadingAStyledElementAgainRecordsNothing)
+{
+    OpenFixture("styled-title.xml");
+    TReportComponent *heading = Element(QStringLiteral("Heading"));
+    ASSERT_NE(heading, nullptr);
+    const QStringList before = WriteReportComponent(Report.get());
+    const int groups = Report->UndoCount();
+    for (const bool keepMode : {true, false}) {
+        SCOPED_TRACE(keepMode);
+        ReadElementProperties(heading, false, true, keepMode, false);
+        EXPECT_EQ(Report->UndoCount(), groups);
+        EXPECT_EQ(WriteReportComponent(Report.get()), before);
+    }
+    // Inside an edit's group the read adds nothing to it either.
+    Report->BeginUndoGroup(QStringLiteral("Move"));
+    WriteModifyRecord(heading, QStringLiteral("y"), QStringLiteral("4"), QStringLiteral("4"), true, true, true,
+                      Report.get());
+    ReadElementProperties(heading, false, true, true, false);
+    Report->EndUndoGroup();
+    ASSERT_EQ(Report->UndoCount(), groups + 1);
+    Report->Undo();
+    Report->Redo();
+    EXPECT_EQ(WriteReportComponent(Report.get()), before);
 }
 
 TEST_F(ReportReaderTest, DynamicAreasKeepTheirSettings)

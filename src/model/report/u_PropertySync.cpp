@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <exception>
@@ -339,6 +340,16 @@ void ReadElementProperties(TControl *control, bool refresh, bool includeStyle, b
     if (!xml)
         return;
     TQVReport *owner = element ? FindOwnerReport(element) : band ? band->Report() : report;
+    // A read that is not recorded records nothing: applying the style records
+    // the values it replaces, while the element's own values come back after
+    // it unrecorded, so a redo of that record would leave the style's values.
+    const bool quiet = owner && includeStyle && !recordUndo;
+    if (quiet)
+        owner->SuspendUndo(true);
+    const auto resume = qScopeGuard([owner, quiet] {
+        if (quiet)
+            owner->SuspendUndo(false);
+    });
     const bool openGroup = owner && owner->UndoGroupClosed();
     if (openGroup)
         owner->BeginUndoGroup(QStringLiteral("Update Properties"));
