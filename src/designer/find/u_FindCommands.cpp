@@ -7,6 +7,7 @@
 #include "FormSearch.h"
 #include "OKDialog.h"
 #include "u_Application.h"
+#include "u_CommandNames.h"
 #include "u_DesignerCore.h"
 #include "u_DocumentWindows.h"
 #include "u_Localization.h"
@@ -87,7 +88,7 @@ QString HitNodeName(const TSearchNode &hit)
 
 void TFindCommands::Connect()
 {
-    Core().ConnectCommand("acFind", [this] { acFindExecute(); })->setEnabled(true);
+    Core().ConnectCommand(CommandName::acFind, [this] { acFindExecute(); })->setEnabled(true);
     // A panel the saved layout or the panels menu shows has its tree.
     connect(Controls().dpFind, &QDockWidget::visibilityChanged, this, Guarded(this, [this](bool visible) {
                 if (visible)

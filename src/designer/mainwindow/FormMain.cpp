@@ -15,6 +15,7 @@
 #include "u_AlignmentCommands.h"
 #include "u_CodeSnippet.h"
 #include "u_CommandCustomizing.h"
+#include "u_CommandNames.h"
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
 #include "u_DocumentWindows.h"
@@ -357,7 +358,7 @@ void TfrmQVReportBuilder::FormCreate()
     // Nothing is shown until a selection gives the combo boxes a value.
     cbFontName->setCurrentIndex(-1);
     cbFontSize->setCurrentIndex(-1);
-    ApplySkin(Action(QStringLiteral("acSkinTessmark")));
+    ApplySkin(Action(CommandName::acSkinTessmark));
 
     m_areas.Customizing->SetupCommandCustomizer();
     LoadDesignerSettings();
@@ -386,7 +387,7 @@ void TfrmQVReportBuilder::PublishControls()
     };
     registry.DesignerStretchHandle = shReport;
     shReport->OnBeforeMoved = [this](TStretchHandle *sender) { m_areas.Surface->StretchHandleBeforeMoved(sender); };
-    shReport->SetDefaultCursor(Action(QStringLiteral("acToolSelection"))->isChecked() ? crCross : crDefault);
+    shReport->SetDefaultCursor(Action(CommandName::acToolSelection)->isChecked() ? crCross : crDefault);
     registry.QVMLHighlighter = [](QObject *parent) -> QsciLexer * { return new TQVMLHighlighter(parent); };
     registry.JavaScriptHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerJavaScript(parent); };
     registry.SQLHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerSQL(parent); };
@@ -401,20 +402,20 @@ void TfrmQVReportBuilder::PublishControls()
     registry.FontNameCombo = cbFontName;
     registry.FontSizeCombo = cbFontSize;
     auto action = [this](const char *name) { return QPointer<QAction>(Action(QLatin1String(name))); };
-    registry.FontBoldAction = action("acFontBold");
-    registry.FontItalicAction = action("acFontItalic");
-    registry.FontUnderlineAction = action("acFontUnderline");
-    registry.FontStrikethroughAction = action("acFontStrikethrough");
-    registry.JustifyLeftAction = action("acJustifyLeft");
-    registry.JustifyCenterAction = action("acJustifyCenter");
-    registry.JustifyRightAction = action("acJustifyRight");
-    registry.JustifyFullAction = action("acJustifyFull");
-    registry.ForeColorAction = action("acForeColor");
-    registry.BackColorAction = action("acBackColor");
-    registry.TransparentAction = action("acTransparent");
-    registry.UndoAction = action("acUndo");
-    registry.SaveAction = action("acSave");
-    registry.RedoAction = action("acRedo");
+    registry.FontBoldAction = action(CommandName::acFontBold);
+    registry.FontItalicAction = action(CommandName::acFontItalic);
+    registry.FontUnderlineAction = action(CommandName::acFontUnderline);
+    registry.FontStrikethroughAction = action(CommandName::acFontStrikethrough);
+    registry.JustifyLeftAction = action(CommandName::acJustifyLeft);
+    registry.JustifyCenterAction = action(CommandName::acJustifyCenter);
+    registry.JustifyRightAction = action(CommandName::acJustifyRight);
+    registry.JustifyFullAction = action(CommandName::acJustifyFull);
+    registry.ForeColorAction = action(CommandName::acForeColor);
+    registry.BackColorAction = action(CommandName::acBackColor);
+    registry.TransparentAction = action(CommandName::acTransparent);
+    registry.UndoAction = action(CommandName::acUndo);
+    registry.SaveAction = action(CommandName::acSave);
+    registry.RedoAction = action(CommandName::acRedo);
     registry.MDITabSet = tsMDITabs;
     registry.UndoListStrings = ulUndo;
     registry.RedoListStrings = ulRedo;
@@ -426,17 +427,17 @@ void TfrmQVReportBuilder::PublishControls()
     registry.ElementMouseMoveHandler = [this](QObject *sender, Qt::KeyboardModifiers shift, int x, int y) {
         m_areas.Surface->TrackRulersMouseMove(sender, shift, x, y);
     };
-    registry.ToolSelectionAction = action("acToolSelection");
-    registry.ToolRectangleAction = action("acToolRectangle");
-    registry.ToolLineAction = action("acToolLine");
-    registry.ToolEllipseAction = action("acToolElipse");
-    registry.ToolTextAction = action("acToolText");
-    registry.ToolStaticTextAction = action("acToolStaticText");
-    registry.ToolImageAction = action("acToolImage");
-    registry.ToolSubReportAction = action("acToolSubReport");
-    registry.ToolGraphAction = action("acToolGraph");
-    registry.ToolPageBreakAction = action("acToolPageBreak");
-    registry.ToolDynamicAreaAction = action("acToolDynamicArea");
+    registry.ToolSelectionAction = action(CommandName::acToolSelection);
+    registry.ToolRectangleAction = action(CommandName::acToolRectangle);
+    registry.ToolLineAction = action(CommandName::acToolLine);
+    registry.ToolEllipseAction = action(CommandName::acToolElipse);
+    registry.ToolTextAction = action(CommandName::acToolText);
+    registry.ToolStaticTextAction = action(CommandName::acToolStaticText);
+    registry.ToolImageAction = action(CommandName::acToolImage);
+    registry.ToolSubReportAction = action(CommandName::acToolSubReport);
+    registry.ToolGraphAction = action(CommandName::acToolGraph);
+    registry.ToolPageBreakAction = action(CommandName::acToolPageBreak);
+    registry.ToolDynamicAreaAction = action(CommandName::acToolDynamicArea);
     registry.OnAttachReportToDesigner = [this](TQVReport *report) {
         m_areas.Documents->AttachReportToDesigner(report);
     };
@@ -449,7 +450,7 @@ void TfrmQVReportBuilder::PublishControls()
     registry.MenuImagesSmall = ilMenuSmall;
     registry.ShowPreferences = ShowPreferences;
 
-    qv::UndoAction = action("acUndo");
+    qv::UndoAction = action(CommandName::acUndo);
     SetMainWindowSlot([this]() -> QWidget * { return this; });
     SetHasDocumentWindowsSlot([this] { return HasDocumentWindows(); });
 }
@@ -507,8 +508,8 @@ void TfrmQVReportBuilder::LoadDesignerSettings()
                           [&] { CurrentNumberFormat = registry.ReadString(QStringLiteral("CurrentNumberFormat")); });
             ReadIfPresent(registry, QStringLiteral("GroupedProperties"), [&] {
                 PropertiesAlphabetical = registry.ReadBool(QStringLiteral("GroupedProperties"));
-                Action(PropertiesAlphabetical ? QStringLiteral("acPropertiesAlphabetical")
-                                              : QStringLiteral("acPropertiesGrouped"))
+                Action(PropertiesAlphabetical ? CommandName::acPropertiesAlphabetical
+                                              : CommandName::acPropertiesGrouped)
                     ->setChecked(true);
             });
             ReadIfPresent(registry, QStringLiteral("ShowSystemTables"),
@@ -579,7 +580,7 @@ void TfrmQVReportBuilder::acPublishExecute()
 void TfrmQVReportBuilder::acPreferencesExecute()
 {
     QList<int> images;
-    for (const char *name : {"acPreferences", "acPublish", "acReportQuery"})
+    for (const char *name : {CommandName::acPreferences, CommandName::acPublish, CommandName::acReportQuery})
         images << Action(QLatin1String(name))->property("imageIndex").toInt();
     const TPreferencesResult result = ShowPreferences(ilMenuSmall, images);
     if (!result.Ok)
@@ -650,7 +651,7 @@ void TfrmQVReportBuilder::TogglePanel(QDockWidget *panel)
 void TfrmQVReportBuilder::ApplySkin(QAction *skin)
 {
     skin->setChecked(true);
-    const bool tessmark = skin->objectName() == QLatin1String("acSkinTessmark");
+    const bool tessmark = skin->objectName() == CommandName::acSkinTessmark;
     mdiArea->setBackground(tessmark ? QBrush(QColor(kTessmarkWorkspace))
                                     : QApplication::palette().brush(QPalette::Dark));
     SetDockColour(pnlTabs, kTessmarkTabStrip, tessmark);

@@ -14,6 +14,7 @@
 #include "RSSettingUtils.h"
 #include "TBCommandCustomizer.h"
 #include "u_Application.h"
+#include "u_CommandNames.h"
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
 #include "u_ExceptionGrabber.h"
@@ -116,160 +117,172 @@ void TfrmQVReportBuilder::CreateActions()
         QKeySequence::StandardKey Standard = QKeySequence::UnknownKey;
     };
     const TRow rows[] = {
-        {"acNew", "File", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), miNew, QKeySequence::New},
-        {"acOpen", "File", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), miOpen, QKeySequence::Open},
-        {"acReloadReport", "File", "Re&load Active Report from Disk", {}, miReload},
-        {"acSave", "File", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), miSave, QKeySequence::Save},
-        {"acSaveAs", "File", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), miSaveAs,
+        {CommandName::acNew, "File", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), miNew, QKeySequence::New},
+        {CommandName::acOpen, "File", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), miOpen, QKeySequence::Open},
+        {CommandName::acReloadReport, "File", "Re&load Active Report from Disk", {}, miReload},
+        {CommandName::acSave, "File", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), miSave, QKeySequence::Save},
+        {CommandName::acSaveAs, "File", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), miSaveAs,
          QKeySequence::SaveAs},
-        {"acClose", "File", "&Close Active Report", QKeySequence(Qt::CTRL | Qt::Key_W), miClose, QKeySequence::Close},
-        {"acHiddenClose", "File", "Hidden Close", QKeySequence(Qt::CTRL | Qt::Key_F4), miNone},
-        {"acCloseAll", "File", "Close A&ll", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), miCloseAll},
-        {"acPreview", "File", "&Preview", QKeySequence(Qt::Key_F12), miPreview},
-        {"acPublish", "File", "Co&de Snippet", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12), miCodeSnippet},
-        {"acClearRecent", "File", "Clear Recent Files", {}, miNone},
-        {"acExit", "File", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), miExit, QKeySequence::Quit},
-        {"acFileTabCloseFile", "FileTabs", "File Tab Close File", {}, miNone},
-        {"acCloseAllExcept", "FileTabs", "Close All Files except %s", {}, miNone},
-        {"acRevertToSaved", "FileTabs", "&Reload %s from disk", {}, miNone},
-        {"acCut", "Edit", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), miCut, QKeySequence::Cut},
-        {"acCopy", "Edit", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), miCopy, QKeySequence::Copy},
-        {"acPaste", "Edit", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), miPaste, QKeySequence::Paste},
-        {"acPasteOnBand", "Edit", "&Paste", {}, miPaste},
-        {"acDuplicate", "Edit", "&Duplicate", QKeySequence(Qt::CTRL | Qt::Key_D), miDuplicate},
-        {"acDeleteObject", "Edit", "Delete Object", {}, miDelete},
-        {"acUndo", "Edit", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), miUndo, QKeySequence::Undo},
-        {"acRedo", "Edit", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), miRedo, QKeySequence::Redo},
-        {"acSelectAll", "Edit", "Select All on Current Band", QKeySequence(Qt::CTRL | Qt::Key_A), miSelectAll,
-         QKeySequence::SelectAll},
-        {"acFind", "Search", "&Find ...", QKeySequence(Qt::CTRL | Qt::Key_F), miFind, QKeySequence::Find},
-        {"acPVXServer", "Edit", "Confi&gure PVX Servers...", {}, miServers},
-        {"acPreferences", "Edit", "P&references...", {}, miPreferences, QKeySequence::Preferences},
-        {"acCustomize", "Edit", "Customi&ze...", {}, miCustomize},
-        {"acInsertImage", "Insert", "&Image", {}, miNone},
-        {"acInsertRectangle", "Insert", "&Rectangle", {}, miNone},
-        {"acInsertLabel", "Insert", "&Label", {}, miNone},
-        {"acInsertElipse", "Insert", "&Ellipse", {}, miNone},
-        {"acInsertField", "Insert", "&Field", {}, miNone},
-        {"acInsertLine", "Insert", "Li&ne", {}, miNone},
-        {"acInsertSubReport", "Insert", "&Subreport", {}, miNone},
-        {"acInsertGraph", "Insert", "&Chart", {}, miNone},
-        {"acInsertPageBreak", "Insert", "Page &Break", {}, miNone},
-        {"acInsertDynamicArea", "Insert", "Dynamic Area", {}, miNone},
-        {"acInsertContainer", "Insert", "Container", {}, miNone},
-        {"acInsertCrossTab", "Insert", "Crosstab", {}, miNone},
-        {"acQuickCurrentDate", "Insert", "&Current Date", {}, miNone},
-        {"acQuickPageXofY", "Insert", "&Page X of Y", QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_H), miNone},
-        {"acQuickPageX", "Insert", "Page &X", {}, miNone},
+        {CommandName::acClose, "File", "&Close Active Report", QKeySequence(Qt::CTRL | Qt::Key_W), miClose,
+         QKeySequence::Close},
+        {CommandName::acHiddenClose, "File", "Hidden Close", QKeySequence(Qt::CTRL | Qt::Key_F4), miNone},
+        {CommandName::acCloseAll, "File", "Close A&ll", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), miCloseAll},
+        {CommandName::acPreview, "File", "&Preview", QKeySequence(Qt::Key_F12), miPreview},
+        {CommandName::acPublish, "File", "Co&de Snippet", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12),
+         miCodeSnippet},
+        {CommandName::acClearRecent, "File", "Clear Recent Files", {}, miNone},
+        {CommandName::acExit, "File", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), miExit, QKeySequence::Quit},
+        {CommandName::acFileTabCloseFile, "FileTabs", "File Tab Close File", {}, miNone},
+        {CommandName::acCloseAllExcept, "FileTabs", "Close All Files except %s", {}, miNone},
+        {CommandName::acRevertToSaved, "FileTabs", "&Reload %s from disk", {}, miNone},
+        {CommandName::acCut, "Edit", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), miCut, QKeySequence::Cut},
+        {CommandName::acCopy, "Edit", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), miCopy, QKeySequence::Copy},
+        {CommandName::acPaste, "Edit", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), miPaste, QKeySequence::Paste},
+        {CommandName::acPasteOnBand, "Edit", "&Paste", {}, miPaste},
+        {CommandName::acDuplicate, "Edit", "&Duplicate", QKeySequence(Qt::CTRL | Qt::Key_D), miDuplicate},
+        {CommandName::acDeleteObject, "Edit", "Delete Object", {}, miDelete},
+        {CommandName::acUndo, "Edit", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), miUndo, QKeySequence::Undo},
+        {CommandName::acRedo, "Edit", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), miRedo,
+         QKeySequence::Redo},
+        {CommandName::acSelectAll, "Edit", "Select All on Current Band", QKeySequence(Qt::CTRL | Qt::Key_A),
+         miSelectAll, QKeySequence::SelectAll},
+        {CommandName::acFind, "Search", "&Find ...", QKeySequence(Qt::CTRL | Qt::Key_F), miFind, QKeySequence::Find},
+        {CommandName::acPVXServer, "Edit", "Confi&gure PVX Servers...", {}, miServers},
+        {CommandName::acPreferences, "Edit", "P&references...", {}, miPreferences, QKeySequence::Preferences},
+        {CommandName::acCustomize, "Edit", "Customi&ze...", {}, miCustomize},
+        {CommandName::acInsertImage, "Insert", "&Image", {}, miNone},
+        {CommandName::acInsertRectangle, "Insert", "&Rectangle", {}, miNone},
+        {CommandName::acInsertLabel, "Insert", "&Label", {}, miNone},
+        {CommandName::acInsertElipse, "Insert", "&Ellipse", {}, miNone},
+        {CommandName::acInsertField, "Insert", "&Field", {}, miNone},
+        {CommandName::acInsertLine, "Insert", "Li&ne", {}, miNone},
+        {CommandName::acInsertSubReport, "Insert", "&Subreport", {}, miNone},
+        {CommandName::acInsertGraph, "Insert", "&Chart", {}, miNone},
+        {CommandName::acInsertPageBreak, "Insert", "Page &Break", {}, miNone},
+        {CommandName::acInsertDynamicArea, "Insert", "Dynamic Area", {}, miNone},
+        {CommandName::acInsertContainer, "Insert", "Container", {}, miNone},
+        {CommandName::acInsertCrossTab, "Insert", "Crosstab", {}, miNone},
+        {CommandName::acQuickCurrentDate, "Insert", "&Current Date", {}, miNone},
+        {CommandName::acQuickPageXofY, "Insert", "&Page X of Y",
+         QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_H), miNone},
+        {CommandName::acQuickPageX, "Insert", "Page &X", {}, miNone},
         // The platform's stored zoom keys: Ctrl with "-" and with "=" (the
         // key that gives "+" with Shift).
-        {"acZoomOut", "View", "Zoom &Out", ShortcutToKeySequence(scCtrl | 0xBD), miZoomOut},
-        {"acZoomIn", "View", "Zoom &In", ShortcutToKeySequence(scCtrl | 0xBB), miZoomIn},
-        {"acZoom1", "View", "100%", QKeySequence(Qt::CTRL | Qt::Key_1), miZoom1},
-        {"acZoom2", "View", "200%", QKeySequence(Qt::CTRL | Qt::Key_2), miZoom2},
-        {"acZoom4", "View", "400%", QKeySequence(Qt::CTRL | Qt::Key_4), miZoom4},
-        {"acPageUp", "Hidden", "Page Up", QKeySequence(Qt::Key_PageUp), miNone},
-        {"acPageDown", "Hidden", "Page Down", QKeySequence(Qt::Key_PageDown), miNone},
-        {"acSkinDotNET", "View", "Microsoft .NET", {}, miNone},
-        {"acSkinOffice11", "View", "Microsoft Office 11", {}, miNone},
-        {"acSkinTessmark", "View", "Tessmark", {}, miNone},
-        {"acSkinOfficeXP", "View", "Microsoft Office XP", {}, miNone},
-        {"acAlignment", "Alignment", "Alignment", {}, miNone},
-        {"acAlignToStage", "Alignment", "&Align to Band", {}, miAlignToBand},
-        {"acBringToFront", "Modify", "Bring to &Front", {}, miBringToFront},
-        {"acSendToBack", "Modify", "Send to &Back", {}, miSendToBack},
-        {"acBringForward1", "Modify", "Bring For&ward", {}, miBringForward},
-        {"acSendBack1", "Modify", "Send Bac&kward", {}, miSendBackward},
-        {"acZOrder", "Modify", "Adjust &Z-Order...", {}, miZOrder},
-        {"acGroup", "Modify", "&Group", QKeySequence(Qt::CTRL | Qt::Key_G), miGroup},
-        {"acUngroup", "Modify", "&Ungroup", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), miUngroup},
-        {"acLockUnlock", "Modify", "&Lock", {}, miLock},
-        {"acElementProperties", "Modify", "Pr&operties", QKeySequence(Qt::ALT | Qt::Key_Return), miElementProperties},
-        {"acBandProperties", "Modify", "B&and Properties", {}, miBandProperties},
-        {"acGroupManagement", "Report", "&Group Management...", {}, miGroupManagement},
-        {"acReportProperties", "Report", "&Report Properties...", {}, miReportProperties},
-        {"acReportQuery", "Report", "Report &Query...", {}, miQuery},
-        {"acReportFunctions", "Report", "Report &Functions...", {}, miReportFunctions},
-        {"acRerunReportWizard", "Report", "Report &Wizard for this report", {}, miWizard},
-        {"acPageBreakHeader", "Report", "Page Break after Report Header", {}, miNone},
-        {"acPageBreakFooter", "Report", "Page Break before Report Footer", {}, miNone},
-        {"acFieldAdd", "Fields", "Add &Query Field", {}, miAdd},
-        {"acFieldEdit", "Fields", "&Edit Query Field", {}, miEdit},
-        {"acFieldDelete", "Fields", "&Delete Query Field", {}, miRemove},
-        {"acVariableAdd", "Variables", "Add &Calculated Field", {}, miAdd},
-        {"acVariableEdit", "Variables", "&Edit Calculated Field", {}, miEdit},
-        {"acVariableDelete", "Variables", "&Delete Calculated Field", {}, miRemove},
-        {"acParameterAdd", "Parameters", "Add &Parameter", {}, miAdd},
-        {"acParameterEdit", "Parameters", "&Edit Parameter", {}, miEdit},
-        {"acParameterDelete", "Parameters", "&Delete Parameter", {}, miRemove},
-        {"acGroupOnThisField", "Fields", "&Group on this field", {}, miGroupManagement},
-        {"acDragLabel", "Fields", "Label", {}, miOptionOff},
-        {"acDragField", "Fields", "Field", {}, miOptionOn},
-        {"acDragBoth", "Fields", "Label && Field", {}, miOptionOff},
-        {"acFontsAdd", "Styles", "&Add Report Style", {}, miAdd},
-        {"acFontsEdit", "Styles", "&Edit Report Style", {}, miEdit},
-        {"acFontsDelete", "Styles", "&Delete Report Style", {}, miRemove},
-        {"acImportStyle", "Styles", "Import Styles", {}, miImport},
-        {"acExportStyle", "Styles", "Export Styles", {}, miExport},
-        {"acSelectPropertiesInspector", "Window", "&Properties Inspector", {}, miInspector},
-        {"acSelectFieldsAndParams", "Window", "&Fields and Parameters", {}, miFieldsPanel},
-        {"acSelectTextStyles", "Window", "&Report Styles", {}, miStyles},
-        {"acSelectElements", "Window", "Select Elements", QKeySequence(Qt::ALT | Qt::Key_L), miSelectElements},
-        {"acCascade", "Window", "&Cascade", {}, miCascade},
-        {"acTileHorizontal", "Window", "Tile &Horizontally", {}, miTileHorizontal},
-        {"acTileVertical", "Window", "Tile &Vertically", {}, miTileVertical},
-        {"acPropertiesAlphabetical", "Inspector", "Sort Properties Inspector Alphabetically", {}, miSortAlphabetical},
-        {"acPropertiesGrouped", "Inspector", "Sort Properties Inspector into Groups", {}, miSortGrouped},
-        {"acFontBold", "Format", "&Bold", QKeySequence(Qt::CTRL | Qt::Key_B), miBold, QKeySequence::Bold},
-        {"acFontItalic", "Format", "&Italic", QKeySequence(Qt::CTRL | Qt::Key_I), miItalic, QKeySequence::Italic},
-        {"acFontUnderline", "Format", "&Underline", QKeySequence(Qt::CTRL | Qt::Key_U), miUnderline,
+        {CommandName::acZoomOut, "View", "Zoom &Out", ShortcutToKeySequence(scCtrl | 0xBD), miZoomOut},
+        {CommandName::acZoomIn, "View", "Zoom &In", ShortcutToKeySequence(scCtrl | 0xBB), miZoomIn},
+        {CommandName::acZoom1, "View", "100%", QKeySequence(Qt::CTRL | Qt::Key_1), miZoom1},
+        {CommandName::acZoom2, "View", "200%", QKeySequence(Qt::CTRL | Qt::Key_2), miZoom2},
+        {CommandName::acZoom4, "View", "400%", QKeySequence(Qt::CTRL | Qt::Key_4), miZoom4},
+        {CommandName::acPageUp, "Hidden", "Page Up", QKeySequence(Qt::Key_PageUp), miNone},
+        {CommandName::acPageDown, "Hidden", "Page Down", QKeySequence(Qt::Key_PageDown), miNone},
+        {CommandName::acSkinDotNET, "View", "Microsoft .NET", {}, miNone},
+        {CommandName::acSkinOffice11, "View", "Microsoft Office 11", {}, miNone},
+        {CommandName::acSkinTessmark, "View", "Tessmark", {}, miNone},
+        {CommandName::acSkinOfficeXP, "View", "Microsoft Office XP", {}, miNone},
+        {CommandName::acAlignment, "Alignment", "Alignment", {}, miNone},
+        {CommandName::acAlignToStage, "Alignment", "&Align to Band", {}, miAlignToBand},
+        {CommandName::acBringToFront, "Modify", "Bring to &Front", {}, miBringToFront},
+        {CommandName::acSendToBack, "Modify", "Send to &Back", {}, miSendToBack},
+        {CommandName::acBringForward1, "Modify", "Bring For&ward", {}, miBringForward},
+        {CommandName::acSendBack1, "Modify", "Send Bac&kward", {}, miSendBackward},
+        {CommandName::acZOrder, "Modify", "Adjust &Z-Order...", {}, miZOrder},
+        {CommandName::acGroup, "Modify", "&Group", QKeySequence(Qt::CTRL | Qt::Key_G), miGroup},
+        {CommandName::acUngroup, "Modify", "&Ungroup", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), miUngroup},
+        {CommandName::acLockUnlock, "Modify", "&Lock", {}, miLock},
+        {CommandName::acElementProperties, "Modify", "Pr&operties", QKeySequence(Qt::ALT | Qt::Key_Return),
+         miElementProperties},
+        {CommandName::acBandProperties, "Modify", "B&and Properties", {}, miBandProperties},
+        {CommandName::acGroupManagement, "Report", "&Group Management...", {}, miGroupManagement},
+        {CommandName::acReportProperties, "Report", "&Report Properties...", {}, miReportProperties},
+        {CommandName::acReportQuery, "Report", "Report &Query...", {}, miQuery},
+        {CommandName::acReportFunctions, "Report", "Report &Functions...", {}, miReportFunctions},
+        {CommandName::acRerunReportWizard, "Report", "Report &Wizard for this report", {}, miWizard},
+        {CommandName::acPageBreakHeader, "Report", "Page Break after Report Header", {}, miNone},
+        {CommandName::acPageBreakFooter, "Report", "Page Break before Report Footer", {}, miNone},
+        {CommandName::acFieldAdd, "Fields", "Add &Query Field", {}, miAdd},
+        {CommandName::acFieldEdit, "Fields", "&Edit Query Field", {}, miEdit},
+        {CommandName::acFieldDelete, "Fields", "&Delete Query Field", {}, miRemove},
+        {CommandName::acVariableAdd, "Variables", "Add &Calculated Field", {}, miAdd},
+        {CommandName::acVariableEdit, "Variables", "&Edit Calculated Field", {}, miEdit},
+        {CommandName::acVariableDelete, "Variables", "&Delete Calculated Field", {}, miRemove},
+        {CommandName::acParameterAdd, "Parameters", "Add &Parameter", {}, miAdd},
+        {CommandName::acParameterEdit, "Parameters", "&Edit Parameter", {}, miEdit},
+        {CommandName::acParameterDelete, "Parameters", "&Delete Parameter", {}, miRemove},
+        {CommandName::acGroupOnThisField, "Fields", "&Group on this field", {}, miGroupManagement},
+        {CommandName::acDragLabel, "Fields", "Label", {}, miOptionOff},
+        {CommandName::acDragField, "Fields", "Field", {}, miOptionOn},
+        {CommandName::acDragBoth, "Fields", "Label && Field", {}, miOptionOff},
+        {CommandName::acFontsAdd, "Styles", "&Add Report Style", {}, miAdd},
+        {CommandName::acFontsEdit, "Styles", "&Edit Report Style", {}, miEdit},
+        {CommandName::acFontsDelete, "Styles", "&Delete Report Style", {}, miRemove},
+        {CommandName::acImportStyle, "Styles", "Import Styles", {}, miImport},
+        {CommandName::acExportStyle, "Styles", "Export Styles", {}, miExport},
+        {CommandName::acSelectPropertiesInspector, "Window", "&Properties Inspector", {}, miInspector},
+        {CommandName::acSelectFieldsAndParams, "Window", "&Fields and Parameters", {}, miFieldsPanel},
+        {CommandName::acSelectTextStyles, "Window", "&Report Styles", {}, miStyles},
+        {CommandName::acSelectElements, "Window", "Select Elements", QKeySequence(Qt::ALT | Qt::Key_L),
+         miSelectElements},
+        {CommandName::acCascade, "Window", "&Cascade", {}, miCascade},
+        {CommandName::acTileHorizontal, "Window", "Tile &Horizontally", {}, miTileHorizontal},
+        {CommandName::acTileVertical, "Window", "Tile &Vertically", {}, miTileVertical},
+        {CommandName::acPropertiesAlphabetical,
+         "Inspector",
+         "Sort Properties Inspector Alphabetically",
+         {},
+         miSortAlphabetical},
+        {CommandName::acPropertiesGrouped, "Inspector", "Sort Properties Inspector into Groups", {}, miSortGrouped},
+        {CommandName::acFontBold, "Format", "&Bold", QKeySequence(Qt::CTRL | Qt::Key_B), miBold, QKeySequence::Bold},
+        {CommandName::acFontItalic, "Format", "&Italic", QKeySequence(Qt::CTRL | Qt::Key_I), miItalic,
+         QKeySequence::Italic},
+        {CommandName::acFontUnderline, "Format", "&Underline", QKeySequence(Qt::CTRL | Qt::Key_U), miUnderline,
          QKeySequence::Underline},
-        {"acFontStrikethrough", "Format", "&Strikethrough", {}, miStrikethrough},
-        {"acJustifyLeft", "Format", "&Left Justify", QKeySequence(Qt::CTRL | Qt::Key_L), miJustifyLeft},
-        {"acJustifyCenter", "Format", "&Center", QKeySequence(Qt::CTRL | Qt::Key_E), miJustifyCenter},
-        {"acJustifyRight", "Format", "&Right Justify", QKeySequence(Qt::CTRL | Qt::Key_R), miJustifyRight},
-        {"acJustifyFull", "Format", "&Justify", QKeySequence(Qt::CTRL | Qt::Key_J), miJustifyFull},
-        {"acForeColor", "Tools", "&Font Color", {}, miFontColor},
-        {"acBackColor", "Tools", "&Background Color", {}, miBackColor},
-        {"acTransparent", "Format", "Transparent", {}, miTransparent},
-        {"acToolSelection", "Toolbox", "Select Pointer", {}, miNone},
-        {"acToolImage", "Toolbox", "Image", {}, miNone},
-        {"acToolRectangle", "Toolbox", "Rectangle", {}, miNone},
-        {"acToolStaticText", "Toolbox", "Label", {}, miNone},
-        {"acToolElipse", "Toolbox", "Ellipse", {}, miNone},
-        {"acToolText", "Toolbox", "Field", {}, miNone},
-        {"acToolLine", "Toolbox", "Line", {}, miNone},
-        {"acToolSubReport", "Toolbox", "Subreport", {}, miNone},
-        {"acToolGraph", "Toolbox", "Chart", {}, miNone},
-        {"acToolPageBreak", "Toolbox", "Page Break", {}, miNone},
-        {"acToolDynamicArea", "Toolbox", "Dynamic Area", {}, miNone},
-        {"acToolContainer", "Toolbox", "Container", {}, miNone},
-        {"acToolCrossTab", "Toolbox", "Crosstab", {}, miNone},
-        {"acPopupChartWizard", "Popup", "C&hart Wizard...", {}, miChartWizard},
-        {"acPopupSubReport", "Popup", "&Edit Subreport", {}, miEditSubreport},
-        {"acPopupExpressionBuilder", "Popup", "&Expression Builder...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
-         miExpressionBuilder},
-        {"acPopupEditText", "Popup", "&Edit Text...", QKeySequence(Qt::Key_F2), miEditText},
-        {"acHelp", "Help", "&Help", QKeySequence(Qt::Key_F1), miHelp, QKeySequence::HelpContents},
-        {"acHelpQuickStart", "Help", "&Quick Start", {}, miNone},
-        {"acHelpFirstReport", "Help", "&Creating Your First Report", {}, miNone},
-        {"acHelpAbout", "Help", "&About", {}, miAbout},
-        {"acThrowError", "", "Throw Error", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_BracketRight), miNone},
+        {CommandName::acFontStrikethrough, "Format", "&Strikethrough", {}, miStrikethrough},
+        {CommandName::acJustifyLeft, "Format", "&Left Justify", QKeySequence(Qt::CTRL | Qt::Key_L), miJustifyLeft},
+        {CommandName::acJustifyCenter, "Format", "&Center", QKeySequence(Qt::CTRL | Qt::Key_E), miJustifyCenter},
+        {CommandName::acJustifyRight, "Format", "&Right Justify", QKeySequence(Qt::CTRL | Qt::Key_R), miJustifyRight},
+        {CommandName::acJustifyFull, "Format", "&Justify", QKeySequence(Qt::CTRL | Qt::Key_J), miJustifyFull},
+        {CommandName::acForeColor, "Tools", "&Font Color", {}, miFontColor},
+        {CommandName::acBackColor, "Tools", "&Background Color", {}, miBackColor},
+        {CommandName::acTransparent, "Format", "Transparent", {}, miTransparent},
+        {CommandName::acToolSelection, "Toolbox", "Select Pointer", {}, miNone},
+        {CommandName::acToolImage, "Toolbox", "Image", {}, miNone},
+        {CommandName::acToolRectangle, "Toolbox", "Rectangle", {}, miNone},
+        {CommandName::acToolStaticText, "Toolbox", "Label", {}, miNone},
+        {CommandName::acToolElipse, "Toolbox", "Ellipse", {}, miNone},
+        {CommandName::acToolText, "Toolbox", "Field", {}, miNone},
+        {CommandName::acToolLine, "Toolbox", "Line", {}, miNone},
+        {CommandName::acToolSubReport, "Toolbox", "Subreport", {}, miNone},
+        {CommandName::acToolGraph, "Toolbox", "Chart", {}, miNone},
+        {CommandName::acToolPageBreak, "Toolbox", "Page Break", {}, miNone},
+        {CommandName::acToolDynamicArea, "Toolbox", "Dynamic Area", {}, miNone},
+        {CommandName::acToolContainer, "Toolbox", "Container", {}, miNone},
+        {CommandName::acToolCrossTab, "Toolbox", "Crosstab", {}, miNone},
+        {CommandName::acPopupChartWizard, "Popup", "C&hart Wizard...", {}, miChartWizard},
+        {CommandName::acPopupSubReport, "Popup", "&Edit Subreport", {}, miEditSubreport},
+        {CommandName::acPopupExpressionBuilder, "Popup", "&Expression Builder...",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), miExpressionBuilder},
+        {CommandName::acPopupEditText, "Popup", "&Edit Text...", QKeySequence(Qt::Key_F2), miEditText},
+        {CommandName::acHelp, "Help", "&Help", QKeySequence(Qt::Key_F1), miHelp, QKeySequence::HelpContents},
+        {CommandName::acHelpQuickStart, "Help", "&Quick Start", {}, miNone},
+        {CommandName::acHelpFirstReport, "Help", "&Creating Your First Report", {}, miNone},
+        {CommandName::acHelpAbout, "Help", "&About", {}, miAbout},
+        {CommandName::acThrowError, "", "Throw Error", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_BracketRight), miNone},
     };
     for (const TRow &row : rows)
         AddAction(row.Name, row.Category, row.Caption, row.Shortcut, row.Image, row.Standard);
 
     // The page commands stay visible, in no menu or toolbar: a hidden action
     // takes no shortcut.
-    for (const char *hidden : {"acHiddenClose", "acSkinOfficeXP", "acPopupChartWizard", "acInsertDynamicArea",
-                               "acInsertContainer", "acInsertCrossTab", "acAlignment"})
+    for (const char *hidden : {CommandName::acHiddenClose, CommandName::acSkinOfficeXP, CommandName::acPopupChartWizard,
+                               CommandName::acInsertDynamicArea, CommandName::acInsertContainer,
+                               CommandName::acInsertCrossTab, CommandName::acAlignment})
         Action(QLatin1String(hidden))->setVisible(false);
-    Action(QStringLiteral("acPasteOnBand"))->setStatusTip(QStringLiteral("Paste (Ctrl+V)"));
-    Action(QStringLiteral("acRerunReportWizard"))->setStatusTip(QStringLiteral("(Re)-Run Report Wizard..."));
-    Action(QStringLiteral("acImportStyle"))->setStatusTip(QStringLiteral("Import Report Styles"));
-    Action(QStringLiteral("acExportStyle"))->setStatusTip(QStringLiteral("Export Report Styles"));
-    Action(QStringLiteral("acPropertiesAlphabetical"))->setStatusTip(QStringLiteral("Sort Alphabetically"));
-    Action(QStringLiteral("acPropertiesGrouped"))->setStatusTip(QStringLiteral("Sort into Groups"));
+    Action(CommandName::acPasteOnBand)->setStatusTip(QStringLiteral("Paste (Ctrl+V)"));
+    Action(CommandName::acRerunReportWizard)->setStatusTip(QStringLiteral("(Re)-Run Report Wizard..."));
+    Action(CommandName::acImportStyle)->setStatusTip(QStringLiteral("Import Report Styles"));
+    Action(CommandName::acExportStyle)->setStatusTip(QStringLiteral("Export Report Styles"));
+    Action(CommandName::acPropertiesAlphabetical)->setStatusTip(QStringLiteral("Sort Alphabetically"));
+    Action(CommandName::acPropertiesGrouped)->setStatusTip(QStringLiteral("Sort into Groups"));
 
     auto exclusive = [this](std::initializer_list<const char *> names) {
         auto *group = new QActionGroup(this);
@@ -280,42 +293,45 @@ void TfrmQVReportBuilder::CreateActions()
         }
         return group;
     };
-    exclusive({"acPropertiesAlphabetical", "acPropertiesGrouped"});
-    Action(QStringLiteral("acPropertiesGrouped"))->setChecked(true);
-    exclusive({"acDragLabel", "acDragField", "acDragBoth"});
-    Action(QStringLiteral("acDragField"))->setChecked(true);
-    exclusive({"acJustifyLeft", "acJustifyCenter", "acJustifyRight", "acJustifyFull"})
+    exclusive({CommandName::acPropertiesAlphabetical, CommandName::acPropertiesGrouped});
+    Action(CommandName::acPropertiesGrouped)->setChecked(true);
+    exclusive({CommandName::acDragLabel, CommandName::acDragField, CommandName::acDragBoth});
+    Action(CommandName::acDragField)->setChecked(true);
+    exclusive({CommandName::acJustifyLeft, CommandName::acJustifyCenter, CommandName::acJustifyRight,
+               CommandName::acJustifyFull})
         ->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    m_skins = exclusive({"acSkinDotNET", "acSkinOffice11", "acSkinTessmark", "acSkinOfficeXP"});
-    Action(QStringLiteral("acSkinOffice11"))->setChecked(true);
-    for (const char *name : {"acFontBold", "acFontItalic", "acFontUnderline", "acFontStrikethrough", "acTransparent",
-                             "acAlignToStage", "acPageBreakHeader", "acPageBreakFooter", "acLockUnlock"})
+    m_skins = exclusive({CommandName::acSkinDotNET, CommandName::acSkinOffice11, CommandName::acSkinTessmark,
+                         CommandName::acSkinOfficeXP});
+    Action(CommandName::acSkinOffice11)->setChecked(true);
+    for (const char *name : {CommandName::acFontBold, CommandName::acFontItalic, CommandName::acFontUnderline,
+                             CommandName::acFontStrikethrough, CommandName::acTransparent, CommandName::acAlignToStage,
+                             CommandName::acPageBreakHeader, CommandName::acPageBreakFooter, CommandName::acLockUnlock})
         Action(QLatin1String(name))->setCheckable(true);
 
     // The commands this window carries out itself.
     auto enable = [this](const char *name, std::function<void()> handler) {
         ConnectCommand(name, std::move(handler))->setEnabled(true);
     };
-    enable("acExit", [this] { close(); });
-    enable("acHelp", [] { TApplication::HelpContext(1); });
-    enable("acHelpQuickStart", [] { TApplication::HelpContext(2); });
-    enable("acHelpFirstReport", [] { TApplication::HelpContext(15); });
-    enable("acHelpAbout", [] { ShowAboutBox(); });
-    enable("acPreferences", [this] { acPreferencesExecute(); });
-    ConnectCommand("acPreview", [this] { acPreviewExecute(*this); });
+    enable(CommandName::acExit, [this] { close(); });
+    enable(CommandName::acHelp, [] { TApplication::HelpContext(1); });
+    enable(CommandName::acHelpQuickStart, [] { TApplication::HelpContext(2); });
+    enable(CommandName::acHelpFirstReport, [] { TApplication::HelpContext(15); });
+    enable(CommandName::acHelpAbout, [] { ShowAboutBox(); });
+    enable(CommandName::acPreferences, [this] { acPreferencesExecute(); });
+    ConnectCommand(CommandName::acPreview, [this] { acPreviewExecute(*this); });
     // Enabled while a report is open.
-    ConnectCommand("acPublish", [this] { acPublishExecute(); });
+    ConnectCommand(CommandName::acPublish, [this] { acPublishExecute(); });
     for (QAction *skin : m_skins->actions()) {
         skin->setEnabled(true);
         connect(skin, &QAction::triggered, this, Guarded(this, [this, skin] { ApplySkin(skin); }));
     }
-    enable("acThrowError", [] {
+    enable(CommandName::acThrowError, [] {
         const QStringList arguments = ProgramArguments();
         if (!arguments.isEmpty() && arguments.first() == QLatin1String("-allowThrowError"))
             throw std::runtime_error("Throw Error here");
     });
     // The colour pickers carry out the colour commands.
-    for (const char *name : {"acForeColor", "acBackColor"})
+    for (const char *name : {CommandName::acForeColor, CommandName::acBackColor})
         connect(Action(QLatin1String(name)), &QAction::triggered, this, [] {});
 }
 
@@ -368,16 +384,18 @@ void TfrmQVReportBuilder::CreateToolbars()
     };
 
     tbFile = makeToolbar("tbFile", "File");
-    add(tbFile, {"acNew", "acOpen", "acSave", nullptr, "acPreview", "acPublish"});
+    add(tbFile, {CommandName::acNew, CommandName::acOpen, CommandName::acSave, nullptr, CommandName::acPreview,
+                 CommandName::acPublish});
     tbEdit = makeToolbar("tbEdit", "Edit");
-    add(tbEdit, {"acCut", "acCopy", "acPaste", "acDuplicate", "acDeleteObject", nullptr, "acUndo", "acRedo", nullptr,
-                 "acFind"});
+    add(tbEdit,
+        {CommandName::acCut, CommandName::acCopy, CommandName::acPaste, CommandName::acDuplicate,
+         CommandName::acDeleteObject, nullptr, CommandName::acUndo, CommandName::acRedo, nullptr, CommandName::acFind});
 
     // Element insertion fills the toolbox toolbar with its palette.
     tbToolBoxPalette = makeToolbar("tbToolBoxPalette", "Toolbox");
     tbPosition = makeToolbar("tbPosition", "Position");
     label(tbPosition, "lblPosition", "Position");
-    add(tbPosition, {"acLockUnlock"});
+    add(tbPosition, {CommandName::acLockUnlock});
     addToolBarBreak(Qt::TopToolBarArea);
     tbFormatting = makeToolbar("tbFormatting", "Formatting");
     lblReportFont = label(tbFormatting, "lblReportFont", "Style:");
@@ -402,13 +420,14 @@ void TfrmQVReportBuilder::CreateToolbars()
     cbFontSize = combo("cbFontSize", "Font Size", 40);
     cbFontSize->addItems(
         {"6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"});
-    add(tbFormatting, {"acFontBold", "acFontItalic", "acFontUnderline", "acFontStrikethrough", nullptr, "acJustifyLeft",
-                       "acJustifyCenter", "acJustifyRight", "acJustifyFull", nullptr});
+    add(tbFormatting, {CommandName::acFontBold, CommandName::acFontItalic, CommandName::acFontUnderline,
+                       CommandName::acFontStrikethrough, nullptr, CommandName::acJustifyLeft,
+                       CommandName::acJustifyCenter, CommandName::acJustifyRight, CommandName::acJustifyFull, nullptr});
 
     tbAlignment = makeToolbar("tbAlignment", "Align Palette");
     label(tbAlignment, "lblAlignment", "Alignment");
     label(tbAlignment, "lblAlignToBand", "Align to Band");
-    add(tbAlignment, {"acAlignToStage"});
+    add(tbAlignment, {CommandName::acAlignToStage});
 }
 
 void TfrmQVReportBuilder::CreatePanels()
@@ -431,8 +450,8 @@ void TfrmQVReportBuilder::CreatePanels()
 
     dpProperties = makePanel("dpProperties", "Properties", Qt::RightDockWidgetArea);
     tbPropertiesInspector = panelToolbar(dpProperties, "tbPropertiesInspector", "Properties Inspector");
-    tbPropertiesInspector->addAction(Action(QStringLiteral("acPropertiesAlphabetical")));
-    tbPropertiesInspector->addAction(Action(QStringLiteral("acPropertiesGrouped")));
+    tbPropertiesInspector->addAction(Action(CommandName::acPropertiesAlphabetical));
+    tbPropertiesInspector->addAction(Action(CommandName::acPropertiesGrouped));
     // The element list with its label on one row.
     auto *elementRow = new QWidget(dpProperties);
     auto *elementLayout = new QHBoxLayout(elementRow);
@@ -451,19 +470,20 @@ void TfrmQVReportBuilder::CreatePanels()
 
     dpAllFields = makePanel("dpAllFields", "Fields and Parameters", Qt::RightDockWidgetArea);
     tbFieldsAndParams = panelToolbar(dpAllFields, "tbFieldsAndParams", "Fields and Parameters");
-    for (const char *name : {"acFieldAdd", "acFieldEdit", "acFieldDelete"})
+    for (const char *name : {CommandName::acFieldAdd, CommandName::acFieldEdit, CommandName::acFieldDelete})
         tbFieldsAndParams->addAction(Action(QLatin1String(name)));
     tbFieldsAndParams->addSeparator();
     tbFieldsAndParams->addWidget(
         Named(new QLabel(QStringLiteral("Drag and Drop:"), tbFieldsAndParams), "lblDragAndDrop"));
-    for (const char *name : {"acDragLabel", "acDragField", "acDragBoth"})
+    for (const char *name : {CommandName::acDragLabel, CommandName::acDragField, CommandName::acDragBoth})
         tbFieldsAndParams->addAction(Action(QLatin1String(name)));
     vstAllFields = Named(new TVirtualVCLDragTree(dpAllFields), "vstAllFields");
     TReportPanels::SetPanelContent(dpAllFields, {tbFieldsAndParams, vstAllFields});
 
     dpReportFonts = makePanel("dpReportFonts", "Report Styles", Qt::RightDockWidgetArea);
     tbFonts = panelToolbar(dpReportFonts, "tbFonts", "Report Fonts");
-    for (const char *name : {"acFontsAdd", "acFontsEdit", "acFontsDelete", "", "acImportStyle", "acExportStyle"}) {
+    for (const char *name : {CommandName::acFontsAdd, CommandName::acFontsEdit, CommandName::acFontsDelete, "",
+                             CommandName::acImportStyle, CommandName::acExportStyle}) {
         if (!*name)
             tbFonts->addSeparator();
         else
@@ -507,48 +527,58 @@ void TfrmQVReportBuilder::CreateMenus()
     };
 
     QMenu *file = menu(bar, "miFile", "&File");
-    add(file, {"acOpen"});
+    add(file, {CommandName::acOpen});
     groupRecentFiles = menu(file, "groupRecentFiles", "Recent Files");
-    add(file, {"acReloadReport", nullptr, "acNew", "acSave", "acSaveAs", nullptr, "acClose", "acCloseAll", nullptr,
-               "acPreview", "acPublish", nullptr, "acExit"});
+    add(file, {CommandName::acReloadReport, nullptr, CommandName::acNew, CommandName::acSave, CommandName::acSaveAs,
+               nullptr, CommandName::acClose, CommandName::acCloseAll, nullptr, CommandName::acPreview,
+               CommandName::acPublish, nullptr, CommandName::acExit});
 
     QMenu *edit = menu(bar, "miEdit", "&Edit");
-    add(edit, {"acCut", "acCopy", "acPaste", "acDuplicate", "acDeleteObject", nullptr, "acUndo", "acRedo", nullptr,
-               "acSelectAll", "acFind", nullptr, "acPVXServer", "acPreferences", "acCustomize"});
+    add(edit, {CommandName::acCut, CommandName::acCopy, CommandName::acPaste, CommandName::acDuplicate,
+               CommandName::acDeleteObject, nullptr, CommandName::acUndo, CommandName::acRedo, nullptr,
+               CommandName::acSelectAll, CommandName::acFind, nullptr, CommandName::acPVXServer,
+               CommandName::acPreferences, CommandName::acCustomize});
 
     QMenu *insert = menu(bar, "miInsert", "&Insert");
-    add(insert, {"acInsertImage", "acInsertRectangle", "acInsertLabel", "acInsertElipse", "acInsertField",
-                 "acInsertLine", "acInsertSubReport", "acInsertGraph", "acInsertPageBreak", "acInsertDynamicArea",
-                 "acInsertContainer", "acInsertCrossTab", nullptr});
+    add(insert,
+        {CommandName::acInsertImage, CommandName::acInsertRectangle, CommandName::acInsertLabel,
+         CommandName::acInsertElipse, CommandName::acInsertField, CommandName::acInsertLine,
+         CommandName::acInsertSubReport, CommandName::acInsertGraph, CommandName::acInsertPageBreak,
+         CommandName::acInsertDynamicArea, CommandName::acInsertContainer, CommandName::acInsertCrossTab, nullptr});
     QMenu *quick = menu(insert, "miInsertQuickField", "Insert Quick Field");
-    add(quick, {"acQuickCurrentDate", "acQuickPageXofY", "acQuickPageX"});
+    add(quick, {CommandName::acQuickCurrentDate, CommandName::acQuickPageXofY, CommandName::acQuickPageX});
 
     QMenu *view = menu(bar, "miView", "&View");
-    add(view, {"acZoomOut", "acZoomIn"});
+    add(view, {CommandName::acZoomOut, CommandName::acZoomIn});
     QMenu *magnification = menu(view, "miMagnification", "Magnification");
-    add(magnification, {"acZoom1", "acZoom2", "acZoom4"});
+    add(magnification, {CommandName::acZoom1, CommandName::acZoom2, CommandName::acZoom4});
     view->addSeparator();
     groupToolbars = menu(view, "groupToolbars", "Toolbars");
     groupToolWindows = menu(view, "groupToolWindows", "Panels");
 
     QMenu *modify = menu(bar, "miModify", "&Modify");
     groupAlignment = menu(modify, "groupAlignment", "&Alignment");
-    add(modify, {nullptr, "acBringToFront", "acSendToBack", "acBringForward1", "acSendBack1", "acZOrder", nullptr,
-                 "acGroup", "acUngroup", nullptr, "acElementProperties"});
+    add(modify, {nullptr, CommandName::acBringToFront, CommandName::acSendToBack, CommandName::acBringForward1,
+                 CommandName::acSendBack1, CommandName::acZOrder, nullptr, CommandName::acGroup, CommandName::acUngroup,
+                 nullptr, CommandName::acElementProperties});
 
     QMenu *report = menu(bar, "miReport", "&Report");
-    add(report, {"acGroupManagement", "acReportProperties", "acReportQuery", "acReportFunctions", nullptr,
-                 "acRerunReportWizard", nullptr, "acPageBreakHeader", "acPageBreakFooter", nullptr});
+    add(report, {CommandName::acGroupManagement, CommandName::acReportProperties, CommandName::acReportQuery,
+                 CommandName::acReportFunctions, nullptr, CommandName::acRerunReportWizard, nullptr,
+                 CommandName::acPageBreakHeader, CommandName::acPageBreakFooter, nullptr});
     QMenu *fields = menu(report, "miFieldsAndParameters", "Fields and Parameters");
-    add(fields, {"acFieldAdd", "acFieldEdit", "acFieldDelete", nullptr, "acVariableAdd", "acVariableEdit",
-                 "acVariableDelete", nullptr, "acParameterAdd", "acParameterEdit", "acParameterDelete"});
+    add(fields, {CommandName::acFieldAdd, CommandName::acFieldEdit, CommandName::acFieldDelete, nullptr,
+                 CommandName::acVariableAdd, CommandName::acVariableEdit, CommandName::acVariableDelete, nullptr,
+                 CommandName::acParameterAdd, CommandName::acParameterEdit, CommandName::acParameterDelete});
 
     QMenu *window = menu(bar, "miWindow", "&Window");
-    add(window, {"acSelectPropertiesInspector", "acSelectFieldsAndParams", "acSelectTextStyles", nullptr, "acCascade",
-                 "acTileHorizontal", "acTileVertical"});
+    add(window, {CommandName::acSelectPropertiesInspector, CommandName::acSelectFieldsAndParams,
+                 CommandName::acSelectTextStyles, nullptr, CommandName::acCascade, CommandName::acTileHorizontal,
+                 CommandName::acTileVertical});
 
     QMenu *help = menu(bar, "miHelp", "&Help");
-    add(help, {"acHelp", "acHelpQuickStart", "acHelpFirstReport", nullptr, "acHelpAbout"});
+    add(help, {CommandName::acHelp, CommandName::acHelpQuickStart, CommandName::acHelpFirstReport, nullptr,
+               CommandName::acHelpAbout});
 }
 
 void TfrmQVReportBuilder::CreateColourPickers()
@@ -575,9 +605,9 @@ void TfrmQVReportBuilder::CreateColourPickers()
         tbFormatting->addWidget(picker);
         return picker;
     };
-    ForeColorPicker = makePicker("ForeColorPicker", "acForeColor", clBlack);
+    ForeColorPicker = makePicker("ForeColorPicker", CommandName::acForeColor, clBlack);
     tbFormatting->addSeparator();
-    BackColorPicker = makePicker("BackColorPicker", "acBackColor", clWhite);
+    BackColorPicker = makePicker("BackColorPicker", CommandName::acBackColor, clWhite);
     SharedRegistry().ForeColorPicker = ForeColorPicker;
     SharedRegistry().BackColorPicker = BackColorPicker;
 }

@@ -5,6 +5,7 @@
 
 #include "u_AlignmentCommands.h"
 
+#include "u_CommandNames.h"
 #include "u_MainWindowControls.h"
 #include "u_SurfaceEditing.h"
 
@@ -169,11 +170,11 @@ void TAlignmentCommands::Connect()
         Controls().tbAlignment->insertWidget(before, palette);
     }
 
-    QAction *alignment = Core().Action(QStringLiteral("acAlignment"));
+    QAction *alignment = Core().Action(CommandName::acAlignment);
     alignment->setData(0);
     alignment->setEnabled(true);
     Core().ConnectCommand(alignment, [this] { acAlignmentExecute(); });
-    Core().ConnectCommand(Core().Action(QStringLiteral("acAlignToStage")), [this] { acAlignToStageExecute(); });
+    Core().ConnectCommand(Core().Action(CommandName::acAlignToStage), [this] { acAlignToStageExecute(); });
 }
 
 void TAlignmentCommands::FillAlignmentMenu()
@@ -188,12 +189,12 @@ void TAlignmentCommands::FillAlignmentMenu()
         Core().ConnectCommand(item, [this, index] { RunAlignment(index); });
     }
     Controls().groupAlignment->addSeparator();
-    Controls().groupAlignment->addAction(Core().Action(QStringLiteral("acAlignToStage")));
+    Controls().groupAlignment->addAction(Core().Action(CommandName::acAlignToStage));
     // The selection's context menu offers it beside the stacking commands.
     auto *submenu = Named(new QAction(TranslateText(QStringLiteral("Alig&nment")), Areas().Surface->pmStretchHandle),
                           "pmiAlignment");
     submenu->setMenu(Controls().groupAlignment);
-    Areas().Surface->pmStretchHandle->insertAction(Core().Action(QStringLiteral("acBringToFront")), submenu);
+    Areas().Surface->pmStretchHandle->insertAction(Core().Action(CommandName::acBringToFront), submenu);
     // The palettes' hints in the display language.
     for (auto *palette : Controls().tbAlignment->findChildren<TToolPalette *>())
         palette->RefreshCells();
@@ -213,7 +214,7 @@ QString TAlignmentCommands::AlignPaletteCellHint(const TToolPalette *palette, in
 
 void TAlignmentCommands::RunAlignment(int index)
 {
-    QAction *alignment = Core().Action(QStringLiteral("acAlignment"));
+    QAction *alignment = Core().Action(CommandName::acAlignment);
     alignment->setData(index);
     alignment->setText(AlignmentCaption(index));
     alignment->setStatusTip(alignment->text());
@@ -235,10 +236,10 @@ void TAlignmentCommands::acAlignmentExecute()
     TQVReport *report = elements.empty() ? nullptr : FindOwnerReport(elements.front());
     if (!report)
         return;
-    const auto kind = TAlignmentKind(Core().Action(QStringLiteral("acAlignment"))->data().toInt());
+    const auto kind = TAlignmentKind(Core().Action(CommandName::acAlignment)->data().toInt());
     const std::vector<TAlignItem> items = AlignItemsOf(elements, report->Zoom());
     const std::vector<QRect> placed =
-        ApplyAlignment(kind, items, Core().Action(QStringLiteral("acAlignToStage"))->isChecked());
+        ApplyAlignment(kind, items, Core().Action(CommandName::acAlignToStage)->isChecked());
 
     report->BeginUndoGroup(TranslateText(QStringLiteral("Apply Alignment")));
     {

@@ -4,6 +4,7 @@
 #include "u_CommandCustomizing.h"
 
 #include "u_Application.h"
+#include "u_CommandNames.h"
 #include "u_DesignerCore.h"
 #include "u_MainWindowControls.h"
 #include "u_ZoomAndUndo.h"
@@ -33,16 +34,16 @@ void TCommandCustomizing::SetupCommandCustomizer()
         QStringLiteral("tbAlignment"), QStringLiteral("tbToolBoxPalette"),      QStringLiteral("tbFieldsAndParams"),
         QStringLiteral("tbFonts"),     QStringLiteral("tbPropertiesInspector"), QStringLiteral("tbTabs"),
         QStringLiteral("tbPosition"),  QStringLiteral("tbFormatting")};
-    ccReport->LinkedActions.Add(Core().Action(QStringLiteral("acOpen")), Controls().groupRecentFiles);
-    ccReport->LinkedActions.Add(Core().Action(QStringLiteral("acUndo")), Areas().ZoomAndUndo->groupUndo);
-    ccReport->LinkedActions.Add(Core().Action(QStringLiteral("acRedo")), Areas().ZoomAndUndo->groupRedo);
+    ccReport->LinkedActions.Add(Core().Action(CommandName::acOpen), Controls().groupRecentFiles);
+    ccReport->LinkedActions.Add(Core().Action(CommandName::acUndo), Areas().ZoomAndUndo->groupUndo);
+    ccReport->LinkedActions.Add(Core().Action(CommandName::acRedo), Areas().ZoomAndUndo->groupRedo);
     ccReport->OnTranslate = [](QWidget *dialog) { TranslateControlTree(dialog, true, false); };
     ccReport->OnAddToolbar = [this](const QString &caption) { return CreatePersonalToolbar(caption); };
     ccReport->OnRemoveToolbar = [this](QToolBar *toolbar) { ccReportRemoveToolbar(toolbar); };
     ccReport->HelpID = 148;
     for (QToolBar *toolbar : ccReport->Toolbars())
         ccReport->ShowLinkedButtons(toolbar);
-    Core().ConnectCommand("acCustomize", [this] { ccReport->Execute(); })->setEnabled(true);
+    Core().ConnectCommand(CommandName::acCustomize, [this] { ccReport->Execute(); })->setEnabled(true);
 }
 
 void TCommandCustomizing::BuildToolbarsMenu()

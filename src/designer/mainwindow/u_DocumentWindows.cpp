@@ -4,6 +4,7 @@
 #include "u_DocumentWindows.h"
 
 #include "u_Application.h"
+#include "u_CommandNames.h"
 #include "u_DocumentWindows.h"
 
 #include "DragSelect.h"
@@ -140,19 +141,20 @@ void TDocumentWindows::Connect()
     auto handle = [this](const char *name, auto handler) {
         connect(Core().Action(QLatin1String(name)), &QAction::triggered, this, Guarded(this, handler));
     };
-    handle("acClose", [this] { CloseDocumentWindow(Controls().mdiArea->activeSubWindow()); });
-    handle("acHiddenClose", [this] { CloseDocumentWindow(Controls().mdiArea->activeSubWindow()); });
-    handle("acCloseAll", [this] { CloseAllDocumentWindows(); });
-    handle("acCascade", [this] { ArrangeDocumentWindows(0); });
-    handle("acTileHorizontal", [this] { ArrangeDocumentWindows(1); });
-    handle("acTileVertical", [this] { ArrangeDocumentWindows(2); });
-    handle("acFileTabCloseFile", [this] { CloseDocumentWindow(DocumentWindow(TabContextIndex)); });
-    handle("acCloseAllExcept", [this] { CloseAllDocumentWindows(DocumentWindow(TabContextIndex)); });
+    handle(CommandName::acClose, [this] { CloseDocumentWindow(Controls().mdiArea->activeSubWindow()); });
+    handle(CommandName::acHiddenClose, [this] { CloseDocumentWindow(Controls().mdiArea->activeSubWindow()); });
+    handle(CommandName::acCloseAll, [this] { CloseAllDocumentWindows(); });
+    handle(CommandName::acCascade, [this] { ArrangeDocumentWindows(0); });
+    handle(CommandName::acTileHorizontal, [this] { ArrangeDocumentWindows(1); });
+    handle(CommandName::acTileVertical, [this] { ArrangeDocumentWindows(2); });
+    handle(CommandName::acFileTabCloseFile, [this] { CloseDocumentWindow(DocumentWindow(TabContextIndex)); });
+    handle(CommandName::acCloseAllExcept, [this] { CloseAllDocumentWindows(DocumentWindow(TabContextIndex)); });
 
     pmTabs = new QMenu(Core().Window());
     pmTabs->setObjectName(QStringLiteral("pmTabs"));
     for (const char *name :
-         {"acFileTabCloseFile", "", "acCloseAll", "acCloseAllExcept", "", "acRevertToSaved", "", "acSave"}) {
+         {CommandName::acFileTabCloseFile, "", CommandName::acCloseAll, CommandName::acCloseAllExcept, "",
+          CommandName::acRevertToSaved, "", CommandName::acSave}) {
         if (*name)
             pmTabs->addAction(Core().Action(QLatin1String(name)));
         else
@@ -174,27 +176,27 @@ void TDocumentWindows::Connect()
 void TDocumentWindows::UpdateDocumentActions()
 {
     const bool any = Controls().tsMDITabs->count() > 0;
-    for (const char *name : {"acClose",
-                             "acHiddenClose",
-                             "acCloseAll",
-                             "acCascade",
-                             "acTileHorizontal",
-                             "acTileVertical",
-                             "acFileTabCloseFile",
-                             "acCloseAllExcept",
-                             "acRevertToSaved",
-                             "acSave",
-                             "acSaveAs",
-                             "acReloadReport",
-                             "acRerunReportWizard",
-                             "acPreview",
-                             "acPublish",
-                             "acReportProperties",
-                             "acGroupManagement",
-                             "acReportQuery",
-                             "acReportFunctions",
-                             "acPageBreakHeader",
-                             "acPageBreakFooter"})
+    for (const char *name : {CommandName::acClose,
+                             CommandName::acHiddenClose,
+                             CommandName::acCloseAll,
+                             CommandName::acCascade,
+                             CommandName::acTileHorizontal,
+                             CommandName::acTileVertical,
+                             CommandName::acFileTabCloseFile,
+                             CommandName::acCloseAllExcept,
+                             CommandName::acRevertToSaved,
+                             CommandName::acSave,
+                             CommandName::acSaveAs,
+                             CommandName::acReloadReport,
+                             CommandName::acRerunReportWizard,
+                             CommandName::acPreview,
+                             CommandName::acPublish,
+                             CommandName::acReportProperties,
+                             CommandName::acGroupManagement,
+                             CommandName::acReportQuery,
+                             CommandName::acReportFunctions,
+                             CommandName::acPageBreakHeader,
+                             CommandName::acPageBreakFooter})
         Core().Action(QLatin1String(name))->setEnabled(any);
 }
 
@@ -325,7 +327,7 @@ void TDocumentWindows::AttachReportToDesigner(TQVReport *report)
     Calls().RefillElementList();
     report->LayoutBands(true);
     NormaliseReportReferences(report);
-    Core().Action(QStringLiteral("acToolSelection"))->setChecked(true);
+    Core().Action(CommandName::acToolSelection)->setChecked(true);
     // The commands of an open report are on before anything is clicked.
     Areas().Surface->UpdateActionStates(false, false, report);
     Calls().UpdateReportActions(false, report);
@@ -492,10 +494,10 @@ void TDocumentWindows::pmTabsPopup()
         target->setToolTip(hint);
         target->setStatusTip(hint);
     };
-    caption("Close \"%s\"", Core().Action(QStringLiteral("acFileTabCloseFile")));
-    caption("Reload \"%s\" from disk", Core().Action(QStringLiteral("acRevertToSaved")));
-    caption("Close All Files except for \"%s\"", Core().Action(QStringLiteral("acCloseAllExcept")));
-    Core().Action(QStringLiteral("acCloseAllExcept"))->setEnabled(Controls().tsMDITabs->count() > 1);
+    caption("Close \"%s\"", Core().Action(CommandName::acFileTabCloseFile));
+    caption("Reload \"%s\" from disk", Core().Action(CommandName::acRevertToSaved));
+    caption("Close All Files except for \"%s\"", Core().Action(CommandName::acCloseAllExcept));
+    Core().Action(CommandName::acCloseAllExcept)->setEnabled(Controls().tsMDITabs->count() > 1);
 }
 
 void TDocumentWindows::RestoreFieldsTreeExpansion()

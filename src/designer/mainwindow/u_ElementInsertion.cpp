@@ -6,6 +6,7 @@
 
 #include "u_ElementInsertion.h"
 
+#include "u_CommandNames.h"
 #include "u_DesignerCore.h"
 #include <QMainWindow>
 
@@ -152,12 +153,12 @@ void TElementInsertion::Connect()
         Core().ConnectCommand(name, std::move(handler))->setEnabled(true);
     };
     Calls().UpdateReportActions = [this](bool clear, TQVReport *report) { RefreshReportActions(clear, report); };
-    command("acQuickCurrentDate", [this] { acQuickCurrentDateExecute(); });
-    command("acQuickPageXofY", [this] { acQuickPageXofYExecute(); });
-    command("acQuickPageX", [this] { acQuickPageXExecute(); });
-    command("acDragLabel", [this] { SetFieldDragMode(0); });
-    command("acDragField", [this] { SetFieldDragMode(1); });
-    command("acDragBoth", [this] { SetFieldDragMode(2); });
+    command(CommandName::acQuickCurrentDate, [this] { acQuickCurrentDateExecute(); });
+    command(CommandName::acQuickPageXofY, [this] { acQuickPageXofYExecute(); });
+    command(CommandName::acQuickPageX, [this] { acQuickPageXExecute(); });
+    command(CommandName::acDragLabel, [this] { SetFieldDragMode(0); });
+    command(CommandName::acDragField, [this] { SetFieldDragMode(1); });
+    command(CommandName::acDragBoth, [this] { SetFieldDragMode(2); });
     SetFieldDragMode(SharedRegistry().FieldDragMode);
     // The tree's drags start here, where a press on a field's text becomes one.
     Controls().vstAllFields->setDragEnabled(false);
@@ -275,7 +276,7 @@ void TElementInsertion::RubberBandDone(TDragSelect *sender, const TRect &rect)
     if (!report)
         return;
     TStretchHandle *handle = Controls().shReport;
-    if (Core().Action(QStringLiteral("acToolSelection"))->isChecked()) {
+    if (Core().Action(CommandName::acToolSelection)->isChecked()) {
         {
             const TUpdatingElements updating;
             const Qt::KeyboardModifiers modifiers = QApplication::keyboardModifiers();
@@ -450,7 +451,7 @@ void TElementInsertion::RunQuickInsert(const QString &groupName, const std::func
 
 TReportTextField *TElementInsertion::InsertQuickField()
 {
-    DoInsertItem(Core().Action(QStringLiteral("acInsertField")));
+    DoInsertItem(Core().Action(CommandName::acInsertField));
     return qobject_cast<TReportTextField *>(Controls().shReport->GetChild(0));
 }
 
@@ -526,8 +527,8 @@ void TElementInsertion::RefreshReportActions(bool clear, TQVReport *report)
         report = Core().ActiveDocumentReport();
     if (clear)
         report = nullptr;
-    const std::pair<const char *, const char *> toggles[] = {{"acPageBreakHeader", "isTitleNewPage"},
-                                                             {"acPageBreakFooter", "isSummaryNewPage"}};
+    const std::pair<const char *, const char *> toggles[] = {{CommandName::acPageBreakHeader, "isTitleNewPage"},
+                                                             {CommandName::acPageBreakFooter, "isSummaryNewPage"}};
     for (const auto &[name, attributeName] : toggles) {
         QAction *action = Core().Action(QLatin1String(name));
         const TXMLAttribute *attribute =
@@ -535,11 +536,11 @@ void TElementInsertion::RefreshReportActions(bool clear, TQVReport *report)
         action->setChecked(attribute && attribute->Value == QLatin1String("true"));
         action->setEnabled(attribute != nullptr);
     }
-    const bool reportCommands = Core().Action(QStringLiteral("acPageBreakHeader"))->isEnabled();
-    for (const char *name :
-         {"acReportProperties", "acGroupManagement", "acPublish", "acPreview", "acReportQuery", "acReportFunctions"})
+    const bool reportCommands = Core().Action(CommandName::acPageBreakHeader)->isEnabled();
+    for (const char *name : {CommandName::acReportProperties, CommandName::acGroupManagement, CommandName::acPublish,
+                             CommandName::acPreview, CommandName::acReportQuery, CommandName::acReportFunctions})
         Core().Action(QLatin1String(name))->setEnabled(reportCommands);
-    for (const char *name : {"acSave", "acSaveAs", "acClose", "acCloseAll"})
+    for (const char *name : {CommandName::acSave, CommandName::acSaveAs, CommandName::acClose, CommandName::acCloseAll})
         Core().Action(QLatin1String(name))->setEnabled(report != nullptr);
 }
 
@@ -548,7 +549,7 @@ void TElementInsertion::RefreshReportActions(bool clear, TQVReport *report)
 
 void TElementInsertion::SetFieldDragMode(int mode)
 {
-    const char *const names[] = {"acDragLabel", "acDragField", "acDragBoth"};
+    const char *const names[] = {CommandName::acDragLabel, CommandName::acDragField, CommandName::acDragBoth};
     if (mode < 0 || mode > 2)
         return;
     SharedRegistry().FieldDragMode = mode;

@@ -12,6 +12,7 @@
 #include "u_FormattingCommands.h"
 
 #include "u_Application.h"
+#include "u_CommandNames.h"
 #include "u_DesignerCore.h"
 #include "u_MainWindowControls.h"
 #include <QMainWindow>
@@ -80,11 +81,11 @@ constexpr int kFontListWidth = 200;
 // The property number of each text-style action's attribute.
 int TextStyleNumber(const QString &actionName)
 {
-    if (actionName == QLatin1String("acFontBold"))
+    if (actionName == CommandName::acFontBold)
         return FormatBold;
-    if (actionName == QLatin1String("acFontItalic"))
+    if (actionName == CommandName::acFontItalic)
         return FormatItalic;
-    if (actionName == QLatin1String("acFontUnderline"))
+    if (actionName == CommandName::acFontUnderline)
         return FormatUnderline;
     return FormatStrikethrough;
 }
@@ -92,11 +93,11 @@ int TextStyleNumber(const QString &actionName)
 // The alignment value each justify action writes.
 QString AlignmentValue(const QString &actionName)
 {
-    if (actionName == QLatin1String("acJustifyCenter"))
+    if (actionName == CommandName::acJustifyCenter)
         return QStringLiteral("Center");
-    if (actionName == QLatin1String("acJustifyRight"))
+    if (actionName == CommandName::acJustifyRight)
         return QStringLiteral("Right");
-    if (actionName == QLatin1String("acJustifyFull"))
+    if (actionName == CommandName::acJustifyFull)
         return QStringLiteral("Justified");
     return QStringLiteral("Left");
 }
@@ -120,12 +121,14 @@ void ShowComboText(QComboBox *combo, const QString &text)
 
 void TFormattingCommands::Connect()
 {
-    for (const char *name : {"acFontBold", "acFontItalic", "acFontUnderline", "acFontStrikethrough"}) {
+    for (const char *name : {CommandName::acFontBold, CommandName::acFontItalic, CommandName::acFontUnderline,
+                             CommandName::acFontStrikethrough}) {
         QAction *action = Core().Action(QLatin1String(name));
         Core().ConnectCommand(action, [this, action] { ChangeStyleState(action); });
     }
-    Core().ConnectCommand("acTransparent", [this] { acTransparentExecute(); });
-    for (const char *name : {"acJustifyLeft", "acJustifyCenter", "acJustifyRight", "acJustifyFull"}) {
+    Core().ConnectCommand(CommandName::acTransparent, [this] { acTransparentExecute(); });
+    for (const char *name : {CommandName::acJustifyLeft, CommandName::acJustifyCenter, CommandName::acJustifyRight,
+                             CommandName::acJustifyFull}) {
         QAction *action = Core().Action(QLatin1String(name));
         Core().ConnectCommand(action, [this, action] { ChangeAlignment(action); });
     }
@@ -160,7 +163,7 @@ void TFormattingCommands::Connect()
     colourButton("btnBackColor", "ciBackgroundDefault", "ciBackMore", Controls().BackColorPicker,
                  [this] { ciBackgroundDefaultClick(); });
     auto *transparent = Named(new QToolButton(Controls().tbFormatting), "btnTransparent");
-    transparent->setDefaultAction(Core().Action(QStringLiteral("acTransparent")));
+    transparent->setDefaultAction(Core().Action(CommandName::acTransparent));
     Controls().tbFormatting->addWidget(transparent)->setVisible(false);
 
     Controls().cbFontName->SetListSetup([](QComboBox &list) {
@@ -302,7 +305,7 @@ void TFormattingCommands::ChangeStyleState(QAction *action)
 
 void TFormattingCommands::acTransparentExecute()
 {
-    ToggleFormatting(Core().Action(QStringLiteral("acTransparent")), FormatMode, QStringLiteral("Transparent"),
+    ToggleFormatting(Core().Action(CommandName::acTransparent), FormatMode, QStringLiteral("Transparent"),
                      QStringLiteral("Opaque"));
 }
 
@@ -317,12 +320,12 @@ void TFormattingCommands::ColorChange(TZQColorPicker *picker)
 {
     const bool fore = picker == Controls().ForeColorPicker;
     const TXMLAttribute *attribute =
-        ControlAttribute(Core().Action(QLatin1String(fore ? "acForeColor" : "acBackColor")));
+        ControlAttribute(Core().Action(QLatin1String(fore ? CommandName::acForeColor : CommandName::acBackColor)));
     const std::vector<TReportComponent *> selected = SelectedElements(*Controls().shReport);
     if (!attribute || selected.empty())
         return;
     const QString name = attribute->Name;
-    QAction *transparent = Core().Action(QStringLiteral("acTransparent"));
+    QAction *transparent = Core().Action(CommandName::acTransparent);
     if (!fore && transparent->isChecked())
         transparent->trigger();
     const int number = fore ? FormatForeColor : FormatBackColor;
@@ -346,7 +349,7 @@ void TFormattingCommands::MoreColorsClick(TZQColorPicker *picker)
 {
     const bool fore = picker == Controls().ForeColorPicker;
     const TXMLAttribute *attribute =
-        ControlAttribute(Core().Action(QLatin1String(fore ? "acForeColor" : "acBackColor")));
+        ControlAttribute(Core().Action(QLatin1String(fore ? CommandName::acForeColor : CommandName::acBackColor)));
     // An empty or unreadable colour starts at black for the text, white for
     // the background.
     QColor color = ToQColor(HexToColor(NormaliseColourText(attribute ? attribute->Value : QString(), fore).mid(1)));

@@ -6,6 +6,7 @@
 #include "u_PropertyInspector.h"
 
 #include "u_Application.h"
+#include "u_CommandNames.h"
 #include "u_DesignerCore.h"
 #include "u_MainWindowControls.h"
 #include <QMainWindow>
@@ -392,7 +393,7 @@ void TPropertyInspector::Connect()
                                      TReportBand *band) { ShowInInspector(element, handle, skipFill, report, band); };
     Calls().SelectElementListEntry = [this](const QObject *item) { SelectElementListEntry(item); };
     AllowElementMouseEvent = [this](int phase, bool &allowed) {
-        allowed = phase == 1 || Core().Action(QStringLiteral("acToolSelection"))->isChecked();
+        allowed = phase == 1 || Core().Action(CommandName::acToolSelection)->isChecked();
     };
     Calls().EditLabelText = [](QString &text) { return EditTextDialog(text); };
     EditHyperlink = [](TReportComponent *element) {
@@ -410,18 +411,18 @@ void TPropertyInspector::Connect()
         [](QComboBox &list) { list.setItemDelegate(NewElementListDelegate(&list)); });
     Controls().cbPropertyItems->installEventFilter(this);
     connect(Controls().cbPropertyItems, &QComboBox::activated, this, Guarded(this, [this] { ElementListClick(); }));
-    connect(Core().Action(QStringLiteral("acPropertiesAlphabetical")), &QAction::triggered, this,
+    connect(Core().Action(CommandName::acPropertiesAlphabetical), &QAction::triggered, this,
             Guarded(this, [this] { SortPropertiesExecute(true); }));
-    connect(Core().Action(QStringLiteral("acPropertiesGrouped")), &QAction::triggered, this,
+    connect(Core().Action(CommandName::acPropertiesGrouped), &QAction::triggered, this,
             Guarded(this, [this] { SortPropertiesExecute(false); }));
-    connect(Core().Action(QStringLiteral("acElementProperties")), &QAction::triggered, this,
+    connect(Core().Action(CommandName::acElementProperties), &QAction::triggered, this,
             Guarded(this, [this] { ElementPropertiesExecute(true); }));
-    connect(Core().Action(QStringLiteral("acBandProperties")), &QAction::triggered, this,
+    connect(Core().Action(CommandName::acBandProperties), &QAction::triggered, this,
             Guarded(this, [this] { ElementPropertiesExecute(false); }));
-    connect(Core().Action(QStringLiteral("acReportProperties")), &QAction::triggered, this,
+    connect(Core().Action(CommandName::acReportProperties), &QAction::triggered, this,
             Guarded(this, [this] { EditReportProperties(); }));
-    for (const auto &[name, attribute] :
-         {std::pair{"acPageBreakHeader", "isTitleNewPage"}, std::pair{"acPageBreakFooter", "isSummaryNewPage"}}) {
+    for (const auto &[name, attribute] : {std::pair{CommandName::acPageBreakHeader, "isTitleNewPage"},
+                                          std::pair{CommandName::acPageBreakFooter, "isSummaryNewPage"}}) {
         QAction *action = Core().Action(QLatin1String(name));
         action->setProperty(kReportFlagProperty, QLatin1String(attribute));
         Core().ConnectCommand(action, [this, action] { ToggleReportFlagAction(action); })->setEnabled(true);
@@ -671,8 +672,8 @@ void TPropertyInspector::ShowInInspector(TControl *element, TStretchHandle *hand
 
 void TPropertyInspector::SortPropertiesExecute(bool alphabetical)
 {
-    Core().Action(QStringLiteral("acPropertiesAlphabetical"))->setChecked(alphabetical);
-    Core().Action(QStringLiteral("acPropertiesGrouped"))->setChecked(!alphabetical);
+    Core().Action(CommandName::acPropertiesAlphabetical)->setChecked(alphabetical);
+    Core().Action(CommandName::acPropertiesGrouped)->setChecked(!alphabetical);
     PropertiesAlphabetical = alphabetical;
     Controls().vstProperties->Clear();
     TQVReport *report = Core().ActiveDocumentReport();
@@ -731,7 +732,7 @@ void TPropertyInspector::EditReportProperties(const void *focusItem)
         if (ShowXMLElementEditor(rkReportElement, -1, report->Element(), focusItem, QString(), nullptr, nullptr, false,
                                  report, 0)) {
             ReadElementProperties(report, true, false, false, true);
-            for (const char *name : {"acPageBreakHeader", "acPageBreakFooter"}) {
+            for (const char *name : {CommandName::acPageBreakHeader, CommandName::acPageBreakFooter}) {
                 QAction *action = Core().Action(QLatin1String(name));
                 const TXMLAttribute *flag =
                     FindElementAttribute(action->property(kReportFlagProperty).toString(), report->Element());
@@ -779,7 +780,7 @@ bool TPropertyInspector::KeepInspectorEditorKey(QObject *watched, QKeyEvent *eve
     if (!widget || !Controls().vstProperties || widget == Controls().vstProperties ||
         !Controls().vstProperties->isAncestorOf(widget))
         return false;
-    const QKeySequence editText = Core().Action(QStringLiteral("acPopupEditText"))->shortcut();
+    const QKeySequence editText = Core().Action(CommandName::acPopupEditText)->shortcut();
     if (editText.isEmpty() || QKeySequence(event->keyCombination()) != editText)
         return false;
     event->accept();

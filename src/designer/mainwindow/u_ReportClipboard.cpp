@@ -6,6 +6,7 @@
 #include "u_ReportClipboard.h"
 
 #include "u_Application.h"
+#include "u_CommandNames.h"
 #include "u_DesignerCore.h"
 #include "u_MainWindowControls.h"
 #include "u_SurfaceEditing.h"
@@ -141,16 +142,16 @@ void TReportClipboard::Connect()
 {
     Calls().UpdatePasteActions = [this] { UpdatePasteActions(); };
     Calls().DuplicateSelection = [this](bool keepOriginals) { acDuplicateExecute(keepOriginals); };
-    Core().ConnectCommand("acCut", [this] { acCutExecute(); });
-    Core().ConnectCommand("acCopy", [this] { acCopyExecute(); });
-    Core().ConnectCommand("acPaste", [this] {
+    Core().ConnectCommand(CommandName::acCut, [this] { acCutExecute(); });
+    Core().ConnectCommand(CommandName::acCopy, [this] { acCopyExecute(); });
+    Core().ConnectCommand(CommandName::acPaste, [this] {
         PasteIntoBand({-1, -1}, nullptr);
         Controls().vstProperties->PostEditorValue();
     });
-    Core().ConnectCommand("acPasteOnBand",
+    Core().ConnectCommand(CommandName::acPasteOnBand,
                           [this] { PasteIntoBand(Areas().Surface->ContextPoint, Areas().Surface->CurrentBand); });
-    Core().ConnectCommand("acDuplicate", [this] { acDuplicateExecute(); });
-    Core().Action(QStringLiteral("acPasteOnBand"))->setText(QStringLiteral("&Paste\tCtrl+V"));
+    Core().ConnectCommand(CommandName::acDuplicate, [this] { acDuplicateExecute(); });
+    Core().Action(CommandName::acPasteOnBand)->setText(QStringLiteral("&Paste\tCtrl+V"));
     // Paste follows what the clipboard holds, whoever put it there; the
     // window's activation checks it again.
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, Guarded(this, [this] { UpdatePasteActions(); }));
@@ -159,8 +160,8 @@ void TReportClipboard::Connect()
 void TReportClipboard::UpdatePasteActions()
 {
     const bool enabled = Core().ActiveDocumentReport() && ClipboardHoldsReportFormat();
-    Core().Action(QStringLiteral("acPaste"))->setEnabled(enabled);
-    Core().Action(QStringLiteral("acPasteOnBand"))->setEnabled(enabled);
+    Core().Action(CommandName::acPaste)->setEnabled(enabled);
+    Core().Action(CommandName::acPasteOnBand)->setEnabled(enabled);
 }
 
 bool TReportClipboard::RefuseTextShortcut(QObject *watched, QKeyEvent *event)
@@ -171,7 +172,7 @@ bool TReportClipboard::RefuseTextShortcut(QObject *watched, QKeyEvent *event)
     if (!qobject_cast<QLineEdit *>(widget) && !qobject_cast<QsciScintilla *>(widget))
         return false;
     const QKeySequence pressed(event->keyCombination());
-    for (const char *name : {"acCut", "acCopy", "acPaste"}) {
+    for (const char *name : {CommandName::acCut, CommandName::acCopy, CommandName::acPaste}) {
         const QAction *action = Core().Action(QLatin1String(name));
         // A command that is off leaves the key to the control itself.
         if (action->isEnabled() && action->shortcut() == pressed)

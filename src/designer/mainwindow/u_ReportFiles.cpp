@@ -11,6 +11,7 @@
 #include "u_Application.h"
 #include "u_CSSReader.h"
 #include "u_CommaText.h"
+#include "u_CommandNames.h"
 #include "u_DTDParser.h"
 #include "u_DesignerCore.h"
 #include "u_DocumentWindows.h"
@@ -267,22 +268,22 @@ void TReportFiles::Connect()
         connect(action, &QAction::triggered, this, Guarded(this, handler));
         return action;
     };
-    handle("acOpen", [this] {
+    handle(CommandName::acOpen, [this] {
         QFileDialog &dialog = ReportFileDialog(odMainOpen, Core().Window(), false);
         if (ExecModal(dialog, dialog.windowTitle()) == mrOk && !dialog.selectedFiles().isEmpty())
             OpenReportFile(dialog.selectedFiles().constFirst(), false, true);
     })->setEnabled(true);
-    handle("acSave", [this] { SaveActiveReport(); });
-    handle("acSaveAs", [this] { SaveReportAs(Core().ActiveDocumentReport()); });
-    handle("acReloadReport", [this] { ReloadReportWindow(Controls().mdiArea->currentSubWindow()); });
-    handle("acRevertToSaved",
+    handle(CommandName::acSave, [this] { SaveActiveReport(); });
+    handle(CommandName::acSaveAs, [this] { SaveReportAs(Core().ActiveDocumentReport()); });
+    handle(CommandName::acReloadReport, [this] { ReloadReportWindow(Controls().mdiArea->currentSubWindow()); });
+    handle(CommandName::acRevertToSaved,
            [this] { ReloadReportWindow(Areas().Documents->DocumentWindow(Areas().Documents->TabContextIndex)); });
-    handle("acClearRecent", [this] {
+    handle(CommandName::acClearRecent, [this] {
         mruRecentFiles.Clear();
         RefreshRecentFilesMenu();
     });
     // Shown on a subreport's menu only; it acts on the primary selection.
-    handle("acPopupSubReport", [this] {
+    handle(CommandName::acPopupSubReport, [this] {
         if (Controls().shReport && Controls().shReport->HasChildren())
             OpenSubreport(dynamic_cast<TReportSubReport *>(Controls().shReport->GetChild(0)));
     })->setEnabled(true);
@@ -304,7 +305,7 @@ void TReportFiles::RefreshRecentFilesMenu()
                 Guarded(this, [this, fileName] { OpenReportFile(fileName, false, true); }));
     }
     Controls().groupRecentFiles->addSeparator();
-    QAction *clear = Core().Action(QStringLiteral("acClearRecent"));
+    QAction *clear = Core().Action(CommandName::acClearRecent);
     clear->setEnabled(!mruRecentFiles.Items().isEmpty());
     Controls().groupRecentFiles->addAction(clear);
 }

@@ -9,6 +9,7 @@
 #include "FormXMLElementEditor.h"
 #include "OKDialog.h"
 #include "u_Application.h"
+#include "u_CommandNames.h"
 #include "u_DesignerCore.h"
 #include "u_DocumentWindows.h"
 #include "u_ElementInsertion.h"
@@ -71,14 +72,16 @@ struct TReportListKind
 };
 
 constexpr TReportListKind kReportLists[] = {
-    {rkField, "Query Fields", "field", "query.", 3, 11, "acFieldAdd", "acFieldEdit", "acFieldDelete", "Add Data Field",
-     "Delete Data Field", "this field"},
-    {rkVariable, "Calculated Fields", "variable", "calc.", 5, 12, "acVariableAdd", "acVariableEdit", "acVariableDelete",
-     "Add Calculated Field", "Delete Calculated Field", "this variable"},
-    {rkParameter, "Input Parameters", "parameter", "param.", 1, 13, "acParameterAdd", "acParameterEdit",
-     "acParameterDelete", "Add Input Parameter", "Delete Input Parameter", "this parameter"},
-    {rkStyle, "Report Styles", "style", "", -1, -1, "acFontsAdd", "acFontsEdit", "acFontsDelete", "Add Report Style",
-     "Delete Report Style", "this report style"},
+    {rkField, "Query Fields", "field", "query.", 3, 11, CommandName::acFieldAdd, CommandName::acFieldEdit,
+     CommandName::acFieldDelete, "Add Data Field", "Delete Data Field", "this field"},
+    {rkVariable, "Calculated Fields", "variable", "calc.", 5, 12, CommandName::acVariableAdd,
+     CommandName::acVariableEdit, CommandName::acVariableDelete, "Add Calculated Field", "Delete Calculated Field",
+     "this variable"},
+    {rkParameter, "Input Parameters", "parameter", "param.", 1, 13, CommandName::acParameterAdd,
+     CommandName::acParameterEdit, CommandName::acParameterDelete, "Add Input Parameter", "Delete Input Parameter",
+     "this parameter"},
+    {rkStyle, "Report Styles", "style", "", -1, -1, CommandName::acFontsAdd, CommandName::acFontsEdit,
+     CommandName::acFontsDelete, "Add Report Style", "Delete Report Style", "this report style"},
 };
 constexpr int kFieldsGroupCount = 3;
 
@@ -246,7 +249,8 @@ void TReportPanels::Connect()
     pmFieldParams = Named(new QMenu(Core().Window()), "pmFieldParams");
     connect(pmFieldParams, &QMenu::aboutToShow, this, Guarded(this, [this] { pmFieldParamsPopup(); }));
     pmTextStyles = Named(new QMenu(Core().Window()), "pmTextStyles");
-    for (const char *name : {"acFontsAdd", "acFontsEdit", "acFontsDelete", "", "acImportStyle", "acExportStyle"}) {
+    for (const char *name : {CommandName::acFontsAdd, CommandName::acFontsEdit, CommandName::acFontsDelete, "",
+                             CommandName::acImportStyle, CommandName::acExportStyle}) {
         if (*name)
             pmTextStyles->addAction(Core().Action(QLatin1String(name)));
         else
@@ -275,20 +279,24 @@ void TReportPanels::Connect()
         Core().ConnectCommand(edit, [this, edit] { FieldParamEdit(edit); });
         Core().ConnectCommand(remove, [this, remove] { FieldParamDelete(remove); });
     }
-    Core().ConnectCommand("acGroupOnThisField", [this] { acGroupOnThisFieldExecute(); });
-    Core().ConnectCommand("acFontsAdd", [this] { acFontsAddExecute(); });
-    Core().ConnectCommand("acFontsEdit", [this] { acFontsEditExecute(); });
-    Core().ConnectCommand("acFontsDelete", [this] { acFontsDeleteExecute(); });
-    for (const auto &[name, tag] : {std::pair{"acImportStyle", 0}, std::pair{"acExportStyle", 1}}) {
+    Core().ConnectCommand(CommandName::acGroupOnThisField, [this] { acGroupOnThisFieldExecute(); });
+    Core().ConnectCommand(CommandName::acFontsAdd, [this] { acFontsAddExecute(); });
+    Core().ConnectCommand(CommandName::acFontsEdit, [this] { acFontsEditExecute(); });
+    Core().ConnectCommand(CommandName::acFontsDelete, [this] { acFontsDeleteExecute(); });
+    for (const auto &[name, tag] :
+         {std::pair{CommandName::acImportStyle, 0}, std::pair{CommandName::acExportStyle, 1}}) {
         QAction *action = Core().Action(QLatin1String(name));
         action->setData(tag);
         Core().ConnectCommand(action, [this, action] { ExportImportStyles(action); });
     }
     const std::pair<const char *, std::function<void()>> windows[] = {
-        {"acSelectPropertiesInspector", [this] { ShowToolWindow(Controls().dpProperties, Controls().vstProperties); }},
-        {"acSelectFieldsAndParams", [this] { ShowToolWindow(Controls().dpAllFields, Controls().vstAllFields); }},
-        {"acSelectTextStyles", [this] { ShowToolWindow(Controls().dpReportFonts, Controls().vstFonts); }},
-        {"acSelectElements", [this] { ShowToolWindow(Controls().dpProperties, Controls().cbPropertyItems); }},
+        {CommandName::acSelectPropertiesInspector,
+         [this] { ShowToolWindow(Controls().dpProperties, Controls().vstProperties); }},
+        {CommandName::acSelectFieldsAndParams,
+         [this] { ShowToolWindow(Controls().dpAllFields, Controls().vstAllFields); }},
+        {CommandName::acSelectTextStyles, [this] { ShowToolWindow(Controls().dpReportFonts, Controls().vstFonts); }},
+        {CommandName::acSelectElements,
+         [this] { ShowToolWindow(Controls().dpProperties, Controls().cbPropertyItems); }},
     };
     for (const auto &[name, show] : windows)
         Core().ConnectCommand(name, show)->setEnabled(true);
@@ -591,8 +599,9 @@ void TReportPanels::vstAllFieldsChange()
     }
     const bool styles = report && report->ReportElementCount(rkStyle) > 0;
     for (const auto &[name, enabled] :
-         {std::pair{"acFontsAdd", report != nullptr}, std::pair{"acImportStyle", report != nullptr},
-          std::pair{"acFontsEdit", styles}, std::pair{"acFontsDelete", styles}, std::pair{"acExportStyle", styles}})
+         {std::pair{CommandName::acFontsAdd, report != nullptr},
+          std::pair{CommandName::acImportStyle, report != nullptr}, std::pair{CommandName::acFontsEdit, styles},
+          std::pair{CommandName::acFontsDelete, styles}, std::pair{CommandName::acExportStyle, styles}})
         Core().Action(QLatin1String(name))->setEnabled(enabled);
 }
 
@@ -603,10 +612,10 @@ void TReportPanels::pmFieldParamsPopup()
         if (button->defaultAction())
             pmFieldParams->addAction(button->defaultAction());
     pmFieldParams->addSeparator();
-    for (const char *name : {"acDragLabel", "acDragField", "acDragBoth"})
+    for (const char *name : {CommandName::acDragLabel, CommandName::acDragField, CommandName::acDragBoth})
         pmFieldParams->addAction(Core().Action(QLatin1String(name)));
     pmFieldParams->addSeparator();
-    QAction *group = Core().Action(QStringLiteral("acGroupOnThisField"));
+    QAction *group = Core().Action(CommandName::acGroupOnThisField);
     pmFieldParams->addAction(group);
     group->setEnabled(ItemRow(Controls().vstAllFields, Controls().vstAllFields->FocusedNode()) != nullptr);
 }

@@ -10,6 +10,7 @@
 #include "Handles.h"
 #include "u_Application.h"
 #include "u_ChartSettings.h"
+#include "u_CommandNames.h"
 #include "u_CorePVX.h"
 #include "u_DesignerCore.h"
 #include "u_DocumentWindows.h"
@@ -34,15 +35,15 @@ namespace qv {
 
 void TReportQueryCommands::Connect()
 {
-    Core().ConnectCommand("acReportQuery", [this] { acReportQueryExecute(); });
-    Core().ConnectCommand("acReportFunctions", [this] { EditReportFunctionsAt(QString(), -1, -1, -1); });
-    Core().ConnectCommand("acPVXServer", [this] { acPVXServerExecute(); })->setEnabled(true);
-    Core().ConnectCommand("acGroupManagement", [this] { ShowGroupManagementAt(-1, QString()); });
+    Core().ConnectCommand(CommandName::acReportQuery, [this] { acReportQueryExecute(); });
+    Core().ConnectCommand(CommandName::acReportFunctions, [this] { EditReportFunctionsAt(QString(), -1, -1, -1); });
+    Core().ConnectCommand(CommandName::acPVXServer, [this] { acPVXServerExecute(); })->setEnabled(true);
+    Core().ConnectCommand(CommandName::acGroupManagement, [this] { ShowGroupManagementAt(-1, QString()); });
     // Both open the editor that fits the primary selection. Their keys also
     // reach them from inside an inspector editor: what was typed there is
     // taken first, so the editor starts from it and nothing posts over its
     // result afterwards.
-    for (const char *name : {"acPopupExpressionBuilder", "acPopupEditText"})
+    for (const char *name : {CommandName::acPopupExpressionBuilder, CommandName::acPopupEditText})
         Core()
             .ConnectCommand(name,
                             [this] {

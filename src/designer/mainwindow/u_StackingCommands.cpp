@@ -7,6 +7,7 @@
 
 #include "FormAdjustZOrder.h"
 #include "Handles.h"
+#include "u_CommandNames.h"
 #include "u_DesignerCore.h"
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
@@ -28,21 +29,23 @@ namespace qv {
 
 void TStackingCommands::Connect()
 {
-    Core().ConnectCommand("acBringToFront", [this] {
+    Core().ConnectCommand(CommandName::acBringToFront, [this] {
         RestackSelection("Bring To Front", [](TStretchHandle *handle) { handle->BringChildrenToFront(); });
     });
-    Core().ConnectCommand("acSendToBack", [this] {
+    Core().ConnectCommand(CommandName::acSendToBack, [this] {
         RestackSelection("Send To Back", [](TStretchHandle *handle) { handle->SendChildrenToBack(); });
     });
-    Core().ConnectCommand("acBringForward1", [this] { RestackSelection("Bring Forward", &BringSelectionForward); });
-    Core().ConnectCommand("acSendBack1", [this] { RestackSelection("Send Backward", &SendSelectionBackward); });
-    Core().ConnectCommand("acZOrder", [this] { acZOrderExecute(); });
-    Core().ConnectCommand("acGroup", [this] { acGroupExecute(); });
-    Core().ConnectCommand("acUngroup", [this] { acUngroupExecute(); });
+    Core().ConnectCommand(CommandName::acBringForward1,
+                          [this] { RestackSelection("Bring Forward", &BringSelectionForward); });
+    Core().ConnectCommand(CommandName::acSendBack1,
+                          [this] { RestackSelection("Send Backward", &SendSelectionBackward); });
+    Core().ConnectCommand(CommandName::acZOrder, [this] { acZOrderExecute(); });
+    Core().ConnectCommand(CommandName::acGroup, [this] { acGroupExecute(); });
+    Core().ConnectCommand(CommandName::acUngroup, [this] { acUngroupExecute(); });
 
     // The Position toolbar's palette: column 0 brings to the front, column 1
     // sends to the back.
-    static const char *const paletteActions[] = {"acBringToFront", "acSendToBack"};
+    static const char *const paletteActions[] = {CommandName::acBringToFront, CommandName::acSendToBack};
     tpBringToFront = Named(new TToolPalette(Controls().tbPosition), "tpBringToFront");
     tpBringToFront->SetImages({Core().Action(QLatin1String(paletteActions[0]))->icon(),
                                Core().Action(QLatin1String(paletteActions[1]))->icon()});

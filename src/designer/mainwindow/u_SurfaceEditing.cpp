@@ -7,6 +7,7 @@
 #include "u_SurfaceEditing.h"
 
 #include "u_Application.h"
+#include "u_CommandNames.h"
 #include "u_DesignerCore.h"
 #include "u_MainWindowControls.h"
 #include <QMainWindow>
@@ -72,24 +73,24 @@ QString LayerCaption(int position, const TReportComponent *element)
 const char *ToolActionName(const TReportComponent *element)
 {
     if (qobject_cast<const TReportGraph *>(element))
-        return "acToolGraph";
+        return CommandName::acToolGraph;
     if (qobject_cast<const TReportImage *>(element))
-        return "acToolImage";
+        return CommandName::acToolImage;
     if (qobject_cast<const TReportStaticText *>(element))
-        return "acToolStaticText";
+        return CommandName::acToolStaticText;
     if (qobject_cast<const TReportTextField *>(element))
-        return "acToolText";
+        return CommandName::acToolText;
     if (qobject_cast<const TReportRectangle *>(element))
-        return "acToolRectangle";
+        return CommandName::acToolRectangle;
     if (qobject_cast<const TReportLine *>(element))
-        return "acToolLine";
+        return CommandName::acToolLine;
     if (qobject_cast<const TReportEllipse *>(element))
-        return "acToolElipse";
+        return CommandName::acToolElipse;
     if (qobject_cast<const TReportSubReport *>(element))
-        return "acToolSubReport";
+        return CommandName::acToolSubReport;
     if (qobject_cast<const TReportPageBreak *>(element))
-        return "acToolPageBreak";
-    return "acToolDynamicArea";
+        return CommandName::acToolPageBreak;
+    return CommandName::acToolDynamicArea;
 }
 
 // The group table after the elements are gone: their names leave the entries.
@@ -122,14 +123,16 @@ void TSurfaceEditing::BindStretchHandle()
     pmStretchHandle->setObjectName(QStringLiteral("pmStretchHandle"));
     pmiLayering = new QMenu(TranslateText(QStringLiteral("Layered Controls")), pmStretchHandle);
     pmiLayering->setObjectName(QStringLiteral("pmiLayering"));
-    for (const char *name : {"acPopupEditText", "acPopupExpressionBuilder", "acPopupChartWizard", "acPopupSubReport"})
+    for (const char *name : {CommandName::acPopupEditText, CommandName::acPopupExpressionBuilder,
+                             CommandName::acPopupChartWizard, CommandName::acPopupSubReport})
         pmStretchHandle->addAction(Core().Action(QLatin1String(name)));
     pmStretchHandle->addSeparator();
-    for (const char *name : {"acCut", "acCopy", "acDeleteObject"})
+    for (const char *name : {CommandName::acCut, CommandName::acCopy, CommandName::acDeleteObject})
         pmStretchHandle->addAction(Core().Action(QLatin1String(name)));
     pmStretchHandle->addSeparator();
     for (const char *name :
-         {"acBringToFront", "acSendToBack", "acBringForward1", "acSendBack1", "acGroup", "acUngroup", "acLockUnlock"})
+         {CommandName::acBringToFront, CommandName::acSendToBack, CommandName::acBringForward1,
+          CommandName::acSendBack1, CommandName::acGroup, CommandName::acUngroup, CommandName::acLockUnlock})
         pmStretchHandle->addAction(Core().Action(QLatin1String(name)));
     pmStretchHandle->addMenu(pmiLayering);
     connect(pmStretchHandle, &QMenu::aboutToShow, this, Guarded(this, [this] {
@@ -140,7 +143,7 @@ void TSurfaceEditing::BindStretchHandle()
     // A hidden or disabled command takes no shortcut: once the menu closes,
     // F2 and Ctrl+Shift+E reach the pop-up editors whatever it showed.
     connect(pmStretchHandle, &QMenu::aboutToHide, this, Guarded(this, [this] {
-                for (const char *name : {"acPopupEditText", "acPopupExpressionBuilder"}) {
+                for (const char *name : {CommandName::acPopupEditText, CommandName::acPopupExpressionBuilder}) {
                     Core().Action(QLatin1String(name))->setVisible(true);
                     Core().Action(QLatin1String(name))->setEnabled(true);
                 }
@@ -149,7 +152,7 @@ void TSurfaceEditing::BindStretchHandle()
 
     pmBandPopup = new QMenu(Core().Window());
     pmBandPopup->setObjectName(QStringLiteral("pmBandPopup"));
-    for (const char *name : {"acPaste", "acSelectAll", "acBandProperties"})
+    for (const char *name : {CommandName::acPaste, CommandName::acSelectAll, CommandName::acBandProperties})
         pmBandPopup->addAction(Core().Action(QLatin1String(name)));
     connect(pmBandPopup, &QMenu::aboutToShow, this, Guarded(this, [this] {
                 const QPoint pointer = QCursor::pos();
@@ -204,15 +207,15 @@ void TSurfaceEditing::BindStretchHandle()
         event->acceptProposedAction();
     };
     // The selection tool is the tool the window starts with.
-    QAction *selectionTool = Core().Action(QStringLiteral("acToolSelection"));
+    QAction *selectionTool = Core().Action(CommandName::acToolSelection);
     selectionTool->setCheckable(true);
     selectionTool->setChecked(true);
     connect(Controls().timerDoubleClick, &QTimer::timeout, this, Guarded(this, [this] { timerDoubleClickTimer(); }));
-    connect(Core().Action(QStringLiteral("acLockUnlock")), &QAction::triggered, this,
+    connect(Core().Action(CommandName::acLockUnlock), &QAction::triggered, this,
             Guarded(this, [this] { acLockUnlockExecute(); }));
-    connect(Core().Action(QStringLiteral("acSelectAll")), &QAction::triggered, this,
+    connect(Core().Action(CommandName::acSelectAll), &QAction::triggered, this,
             Guarded(this, [this] { acSelectAllExecute(); }));
-    connect(Core().Action(QStringLiteral("acDeleteObject")), &QAction::triggered, this,
+    connect(Core().Action(CommandName::acDeleteObject), &QAction::triggered, this,
             Guarded(this, [this] { acDeleteObjectExecute(); }));
 }
 
@@ -227,7 +230,7 @@ void TSurfaceEditing::BandMouseUp(TControl *band, TMouseButton button, TShiftSta
     if (std::exchange(IgnoreNextBandRelease, false))
         return;
     auto *reportBand = dynamic_cast<TReportBand *>(band);
-    if (Core().Action(QStringLiteral("acToolSelection"))->isChecked()) {
+    if (Core().Action(CommandName::acToolSelection)->isChecked()) {
         if (!KeepSelectionOnBandRelease) {
             Controls().shReport->DetachAll();
             // A band's caption shape stands for its band.
@@ -333,7 +336,7 @@ void TSurfaceEditing::TabToElement(bool backwards)
 
 void TSurfaceEditing::acLockUnlockExecute()
 {
-    QAction *lock = Core().Action(QStringLiteral("acLockUnlock"));
+    QAction *lock = Core().Action(CommandName::acLockUnlock);
     const bool locking = lock->isChecked();
     const std::vector<TReportComponent *> elements = SelectedElements(*Controls().shReport);
     TQVReport *report = elements.empty() ? nullptr : FindOwnerReport(elements.front());
@@ -438,12 +441,12 @@ void TSurfaceEditing::pmStretchHandlePopup(std::optional<QPoint> globalPoint)
     TStretchHandle *handle = Controls().shReport;
     const bool selected = handle->HasChildren();
     const bool single = handle->GetChildCount() == 1;
-    Core().Action(QStringLiteral("acPopupExpressionBuilder"))->setEnabled(selected);
-    for (const char *name : {"acBringForward1", "acSendBack1"}) {
+    Core().Action(CommandName::acPopupExpressionBuilder)->setEnabled(selected);
+    for (const char *name : {CommandName::acBringForward1, CommandName::acSendBack1}) {
         Core().Action(QLatin1String(name))->setEnabled(single);
         Core().Action(QLatin1String(name))->setVisible(single);
     }
-    for (const char *name : {"acGroup", "acUngroup"})
+    for (const char *name : {CommandName::acGroup, CommandName::acUngroup})
         Core().Action(QLatin1String(name))->setVisible(selected);
 
     TReportBand *band = SurfaceBandOf(handle->GetChild(0));
@@ -477,11 +480,11 @@ void TSurfaceEditing::pmStretchHandlePopup(std::optional<QPoint> globalPoint)
     CurrentBand = band;
 
     TControl *first = handle->GetChild(0);
-    Core().Action(QStringLiteral("acPopupEditText"))->setVisible(qobject_cast<TReportStaticText *>(first) != nullptr);
-    Core().Action(QStringLiteral("acPopupChartWizard"))->setVisible(qobject_cast<TReportGraph *>(first) != nullptr);
-    Core().Action(QStringLiteral("acPopupSubReport"))->setVisible(qobject_cast<TReportSubReport *>(first) != nullptr);
+    Core().Action(CommandName::acPopupEditText)->setVisible(qobject_cast<TReportStaticText *>(first) != nullptr);
+    Core().Action(CommandName::acPopupChartWizard)->setVisible(qobject_cast<TReportGraph *>(first) != nullptr);
+    Core().Action(CommandName::acPopupSubReport)->setVisible(qobject_cast<TReportSubReport *>(first) != nullptr);
     Core()
-        .Action(QStringLiteral("acPopupExpressionBuilder"))
+        .Action(CommandName::acPopupExpressionBuilder)
         ->setVisible((qobject_cast<TReportImage *>(first) && !qobject_cast<TReportGraph *>(first)) ||
                      qobject_cast<TReportTextField *>(first));
 }
@@ -521,41 +524,42 @@ void TSurfaceEditing::UpdateActionStates(bool hasSelection, bool blocked, TQVRep
         report = Core().ActiveDocumentReport();
     const bool open = report && !blocked;
     auto enable = [this](const char *name, bool enabled) { EnableNamedCommand(Core(), name, enabled); };
-    for (const char *name : {"acSave",
-                             "acReloadReport",
-                             "acSaveAs",
-                             "acClose",
-                             "acCloseAll",
-                             "acInsertPageBreak",
-                             "acQuickCurrentDate",
-                             "acQuickPageX",
-                             "acQuickPageXofY",
-                             "acZoom1",
-                             "acZoom2",
-                             "acZoom4",
-                             "acZoomIn",
-                             "acZoomOut",
-                             "acZOrder",
-                             "acRerunReportWizard",
-                             "acCascade",
-                             "acTileHorizontal",
-                             "acTileVertical",
-                             "acSelectAll",
-                             "acToolPageBreak",
+    for (const char *name : {CommandName::acSave,
+                             CommandName::acReloadReport,
+                             CommandName::acSaveAs,
+                             CommandName::acClose,
+                             CommandName::acCloseAll,
+                             CommandName::acInsertPageBreak,
+                             CommandName::acQuickCurrentDate,
+                             CommandName::acQuickPageX,
+                             CommandName::acQuickPageXofY,
+                             CommandName::acZoom1,
+                             CommandName::acZoom2,
+                             CommandName::acZoom4,
+                             CommandName::acZoomIn,
+                             CommandName::acZoomOut,
+                             CommandName::acZOrder,
+                             CommandName::acRerunReportWizard,
+                             CommandName::acCascade,
+                             CommandName::acTileHorizontal,
+                             CommandName::acTileVertical,
+                             CommandName::acSelectAll,
+                             CommandName::acToolPageBreak,
                              "palToolbox",
                              "lblSelect",
                              "lblControls",
                              "lblAlignToBand",
-                             "acAlignToStage"})
+                             CommandName::acAlignToStage})
         enable(name, open);
     if (open)
         RefreshUndoState(report);
-    for (const char *name : {"acCut", "acCopy", "acDeleteObject", "acDuplicate"})
+    for (const char *name :
+         {CommandName::acCut, CommandName::acCopy, CommandName::acDeleteObject, CommandName::acDuplicate})
         enable(name, open && hasSelection);
     Calls().UpdatePasteActions();
 
     const int children = Controls().shReport ? Controls().shReport->GetChildCount() : 0;
-    const bool toStage = Core().Action(QStringLiteral("acAlignToStage"))->isChecked();
+    const bool toStage = Core().Action(CommandName::acAlignToStage)->isChecked();
     // Alignment moves and sizes only unlocked elements: a selection of locked
     // ones leaves it nothing to do.
     const std::vector<TReportComponent *> selected =
@@ -581,9 +585,11 @@ void TSurfaceEditing::UpdateActionStates(bool hasSelection, bool blocked, TQVRep
     }
     if (!open)
         for (const char *name :
-             {"acFieldAdd", "acFieldEdit", "acFieldDelete", "acVariableAdd", "acVariableEdit", "acVariableDelete",
-              "acParameterAdd", "acParameterEdit", "acParameterDelete", "acGroupOnThisField", "acFontsAdd",
-              "acFontsEdit", "acFontsDelete", "acImportStyle", "acExportStyle"})
+             {CommandName::acFieldAdd, CommandName::acFieldEdit, CommandName::acFieldDelete, CommandName::acVariableAdd,
+              CommandName::acVariableEdit, CommandName::acVariableDelete, CommandName::acParameterAdd,
+              CommandName::acParameterEdit, CommandName::acParameterDelete, CommandName::acGroupOnThisField,
+              CommandName::acFontsAdd, CommandName::acFontsEdit, CommandName::acFontsDelete, CommandName::acImportStyle,
+              CommandName::acExportStyle})
             enable(name, false);
     UpdateZOrderActions();
 }
@@ -591,7 +597,8 @@ void TSurfaceEditing::UpdateActionStates(bool hasSelection, bool blocked, TQVRep
 void TSurfaceEditing::UpdateZOrderActions()
 {
     const bool selected = Controls().shReport && Controls().shReport->HasChildren();
-    for (const char *name : {"acSendToBack", "acBringToFront", "acSendBack1", "acBringForward1"})
+    for (const char *name : {CommandName::acSendToBack, CommandName::acBringToFront, CommandName::acSendBack1,
+                             CommandName::acBringForward1})
         Core().Action(QLatin1String(name))->setEnabled(selected);
     UpdateLockAction();
 }
@@ -606,15 +613,15 @@ void TSurfaceEditing::UpdateGroupActions()
     const bool sameGroup = std::all_of(elements.begin(), elements.end(),
                                        [&](const TReportComponent *e) { return e->ElementGroupId() == firstGroup; });
     const bool shareOneGroup = sameGroup && firstGroup >= 0;
-    Core().Action(QStringLiteral("acGroup"))->setEnabled(children >= 2 && oneBand && !shareOneGroup);
-    Core().Action(QStringLiteral("acUngroup"))->setEnabled(children >= 2 && oneBand && shareOneGroup);
-    Core().Action(QStringLiteral("acZOrder"))->setEnabled(!CurrentBand.isNull());
-    Core().Action(QStringLiteral("acElementProperties"))->setEnabled(children >= 1);
+    Core().Action(CommandName::acGroup)->setEnabled(children >= 2 && oneBand && !shareOneGroup);
+    Core().Action(CommandName::acUngroup)->setEnabled(children >= 2 && oneBand && shareOneGroup);
+    Core().Action(CommandName::acZOrder)->setEnabled(!CurrentBand.isNull());
+    Core().Action(CommandName::acElementProperties)->setEnabled(children >= 1);
 }
 
 void TSurfaceEditing::UpdateLockAction()
 {
-    QAction *lock = Core().Action(QStringLiteral("acLockUnlock"));
+    QAction *lock = Core().Action(CommandName::acLockUnlock);
     const std::vector<TReportComponent *> elements =
         Controls().shReport ? SelectedElements(*Controls().shReport) : std::vector<TReportComponent *>();
     lock->setEnabled(!elements.empty());

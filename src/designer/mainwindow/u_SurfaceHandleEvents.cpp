@@ -4,6 +4,7 @@
 
 #include "u_SurfaceEditing.h"
 
+#include "u_CommandNames.h"
 #include "u_DesignerCore.h"
 #include "u_MainWindowControls.h"
 #include <QMainWindow>
@@ -76,7 +77,7 @@ void TSurfaceEditing::AttachStretchHandleMouseDown(QObject *sender, Qt::MouseBut
     }
     Controls().vstProperties->PostEditorValue();
     TStretchHandle *handle = Controls().shReport;
-    const bool selectionTool = Core().Action(QStringLiteral("acToolSelection"))->isChecked();
+    const bool selectionTool = Core().Action(CommandName::acToolSelection)->isChecked();
     if (handle->IndexOfChild(element) >= 0 && !selectionTool)
         return;
     const bool adding = button == Qt::LeftButton && (shift == Qt::ShiftModifier || shift == Qt::ControlModifier);
@@ -99,7 +100,7 @@ void TSurfaceEditing::AttachStretchHandleMouseDown(QObject *sender, Qt::MouseBut
     }
     handle->Attach(element);
     Calls().ShowInInspector(handle->GetChild(0), handle, false, FindOwnerReport(element), CurrentBand);
-    Core().Action(QStringLiteral("acToolSelection"))->setChecked(true);
+    Core().Action(CommandName::acToolSelection)->setChecked(true);
     for (TQVReport *report : OpenReports())
         report->SetDrawingTool(dsSolidRect);
     Controls().timerDoubleClick->setProperty("tag", 0);
@@ -190,12 +191,12 @@ void TSurfaceEditing::shReportDetach(TControl *)
 
 void TSurfaceEditing::AllowMouseEventToOccur(TStretchHandleMouseEvent, TMouseButton, TShiftState, int, int, bool &allow)
 {
-    allow = Core().Action(QStringLiteral("acToolSelection"))->isChecked();
+    allow = Core().Action(CommandName::acToolSelection)->isChecked();
 }
 
 void TSurfaceEditing::CheckCursor(TControl *sender, TControl *hoverControl, TCursor &cursor)
 {
-    const bool selectionTool = Core().Action(QStringLiteral("acToolSelection"))->isChecked();
+    const bool selectionTool = Core().Action(CommandName::acToolSelection)->isChecked();
     if (!selectionTool) {
         cursor = crCross;
     } else if (hoverControl) {
@@ -267,7 +268,7 @@ bool TSurfaceEditing::PointerOnRightGrabEdge() const
 void TSurfaceEditing::shReportDblClick(TControl *sender)
 {
     TStretchHandle *handle = Controls().shReport;
-    if (!handle->HasChildren() || !Core().Action(QStringLiteral("acToolSelection"))->isChecked())
+    if (!handle->HasChildren() || !Core().Action(CommandName::acToolSelection)->isChecked())
         return;
     Controls().timerDoubleClick->stop();
     const auto focusAtEnd = qScopeGuard([handle] {

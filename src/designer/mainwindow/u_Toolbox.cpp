@@ -9,6 +9,7 @@
 #include "Handles.h"
 #include "TBCommandCustomizer.h"
 #include "u_Application.h"
+#include "u_CommandNames.h"
 #include "u_ImageList.h"
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
@@ -44,19 +45,19 @@ struct TToolRow
 
 // By kind.
 constexpr TToolRow kToolRows[tkKindCount] = {
-    {"acToolSelection", nullptr},
-    {"acToolImage", "acInsertImage"},
-    {"acToolRectangle", "acInsertRectangle"},
-    {"acToolStaticText", "acInsertLabel"},
-    {"acToolElipse", "acInsertElipse"},
-    {"acToolText", "acInsertField"},
-    {"acToolLine", "acInsertLine"},
-    {"acToolSubReport", "acInsertSubReport"},
-    {"acToolGraph", "acInsertGraph"},
-    {"acToolPageBreak", "acInsertPageBreak"},
-    {"acToolDynamicArea", "acInsertDynamicArea"},
-    {"acToolContainer", "acInsertContainer"},
-    {"acToolCrossTab", "acInsertCrossTab"},
+    {CommandName::acToolSelection, nullptr},
+    {CommandName::acToolImage, CommandName::acInsertImage},
+    {CommandName::acToolRectangle, CommandName::acInsertRectangle},
+    {CommandName::acToolStaticText, CommandName::acInsertLabel},
+    {CommandName::acToolElipse, CommandName::acInsertElipse},
+    {CommandName::acToolText, CommandName::acInsertField},
+    {CommandName::acToolLine, CommandName::acInsertLine},
+    {CommandName::acToolSubReport, CommandName::acInsertSubReport},
+    {CommandName::acToolGraph, CommandName::acInsertGraph},
+    {CommandName::acToolPageBreak, CommandName::acInsertPageBreak},
+    {CommandName::acToolDynamicArea, CommandName::acInsertDynamicArea},
+    {CommandName::acToolContainer, CommandName::acInsertContainer},
+    {CommandName::acToolCrossTab, CommandName::acInsertCrossTab},
 };
 
 // The toolbox's entries, top to bottom.
@@ -204,7 +205,7 @@ void TElementInsertion::ConnectToolbox()
         toolbar->addWidget(shown);
     };
     label("lblSelect", "Select");
-    toolbar->addAction(Core().Action(QStringLiteral("acToolSelection")));
+    toolbar->addAction(Core().Action(CommandName::acToolSelection));
     label("lblControls", "Controls");
     palToolbox = Named(new TToolPalette(toolbar), "palToolbox");
     palToolbox->SetImageOffset(1);
@@ -221,7 +222,7 @@ void TElementInsertion::ConnectToolbox()
     };
     palToolbox->SetGrid(2, 4);
     toolbar->addWidget(palToolbox);
-    toolbar->addAction(Core().Action(QStringLiteral("acToolPageBreak")));
+    toolbar->addAction(Core().Action(CommandName::acToolPageBreak));
     connect(toolbar, &QToolBar::topLevelChanged, this, Guarded(this, [this] { tbToolBoxPaletteDockChanging(); }));
     connect(toolbar, &QToolBar::orientationChanged, this, Guarded(this, [this] { tbToolBoxPaletteDockChanging(); }));
     // The palette takes the shape of the dock it starts in; later docks change
@@ -408,9 +409,9 @@ void TElementInsertion::SelectToolboxItem(TEnhancedImage *entry, TMouseButton bu
     PlaceToolboxMark(imgSelected, entry);
     if (entry->Tag == tkSelection && palToolbox)
         palToolbox->SetSelectedCell(-1);
-    const int shape = Core().Action(QStringLiteral("acToolLine"))->isChecked()     ? dsLine
-                      : Core().Action(QStringLiteral("acToolElipse"))->isChecked() ? dsOval
-                                                                                   : dsSolidRect;
+    const int shape = Core().Action(CommandName::acToolLine)->isChecked()     ? dsLine
+                      : Core().Action(CommandName::acToolElipse)->isChecked() ? dsOval
+                                                                              : dsSolidRect;
     for (TQVReport *report : OpenReports())
         report->SetDrawingTool(shape);
     if (entry->Tag == tkSelection)
@@ -439,7 +440,7 @@ void TElementInsertion::ToolboxItemExecute(QAction *action)
     if (TEnhancedImage *entry = ToolboxItem(action->property(kKindProperty).toInt()))
         SelectToolboxItem(entry, mbLeft);
     if (TStretchHandle *handle = Controls().shReport)
-        handle->SetDefaultCursor(Core().Action(QStringLiteral("acToolSelection"))->isChecked() ? crCross : crDefault);
+        handle->SetDefaultCursor(Core().Action(CommandName::acToolSelection)->isChecked() ? crCross : crDefault);
     SharedRegistry().BandSelectedByEscape = false;
 }
 

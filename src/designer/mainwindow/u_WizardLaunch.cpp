@@ -11,6 +11,7 @@
 #include "OKDialog.h"
 #include "RSSettingUtils.h"
 #include "u_ChartSettings.h"
+#include "u_CommandNames.h"
 #include "u_DesignerCore.h"
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
@@ -49,10 +50,10 @@ void TWizardLaunch::Connect()
 {
     Calls().RunChartWizard = [this] { RunChartWizard(); };
     Calls().RunSubreportWizard = [this] { RunSubreportWizard(); };
-    Core().ConnectCommand("acNew", [this] { NewReportFromGallery(false); })->setEnabled(true);
+    Core().ConnectCommand(CommandName::acNew, [this] { NewReportFromGallery(false); })->setEnabled(true);
     // Shown on a chart's menu only; it acts on the selected chart.
-    Core().ConnectCommand("acPopupChartWizard", [this] { RunChartWizard(); })->setEnabled(true);
-    Core().ConnectCommand("acRerunReportWizard", [this] { RerunReportWizard(); });
+    Core().ConnectCommand(CommandName::acPopupChartWizard, [this] { RunChartWizard(); })->setEnabled(true);
+    Core().ConnectCommand(CommandName::acRerunReportWizard, [this] { RerunReportWizard(); });
 }
 
 void TWizardLaunch::NewReportFromGallery(bool withRecentFiles)
@@ -64,7 +65,7 @@ void TWizardLaunch::NewReportFromGallery(bool withRecentFiles)
             if (!choice.isEmpty())
                 Areas().Files->OpenReportFile(choice, false, true);
             else
-                Core().Action(QStringLiteral("acOpen"))->trigger();
+                Core().Action(CommandName::acOpen)->trigger();
         } else if (!choice.isEmpty()) {
             // The report a wizard made shows as an opened one does.
             if (WizardRunner(choice))

@@ -5,6 +5,7 @@
 #include "u_ZoomAndUndo.h"
 
 #include "u_Application.h"
+#include "u_CommandNames.h"
 #include "u_MainWindowControls.h"
 #include "u_SurfaceEditing.h"
 
@@ -58,20 +59,21 @@ void TZoomAndUndo::Connect()
     for (const int image : {miZoom1, miZoom2, miZoom4})
         Controls().ilZoom->Add(Controls().ilMenuSmall->Icon(image));
 
-    QAction *zoomIn = Core().ConnectCommand("acZoomIn", [this] { acZoomInExecute(); });
-    QAction *zoomOut = Core().ConnectCommand("acZoomOut", [this] { acZoomOutExecute(); });
+    QAction *zoomIn = Core().ConnectCommand(CommandName::acZoomIn, [this] { acZoomInExecute(); });
+    QAction *zoomOut = Core().ConnectCommand(CommandName::acZoomOut, [this] { acZoomOutExecute(); });
     zoomIn->setShortcuts({zoomIn->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(kKeypadZoomIn)});
     zoomOut->setShortcuts({zoomOut->shortcut(), QKeySequence(kKeypadZoomOut)});
-    for (const auto &[name, factor] : {std::pair{"acZoom1", 1}, std::pair{"acZoom2", 2}, std::pair{"acZoom4", 4}}) {
+    for (const auto &[name, factor] :
+         {std::pair{CommandName::acZoom1, 1}, std::pair{CommandName::acZoom2, 2}, std::pair{CommandName::acZoom4, 4}}) {
         QAction *magnify = Core().Action(QLatin1String(name));
         magnify->setData(factor);
         Core().ConnectCommand(name, [this, magnify] { MagnifyReport(magnify); });
     }
     // Each page command is always on: it finds its report when it runs.
-    Core().ConnectCommand("acPageUp", [this] { acPageUpExecute(); })->setEnabled(true);
-    Core().ConnectCommand("acPageDown", [this] { acPageDownExecute(); })->setEnabled(true);
-    Core().ConnectCommand("acUndo", [this] { Areas().Surface->PerformUndoRedo(true); });
-    Core().ConnectCommand("acRedo", [this] { Areas().Surface->PerformUndoRedo(false); });
+    Core().ConnectCommand(CommandName::acPageUp, [this] { acPageUpExecute(); })->setEnabled(true);
+    Core().ConnectCommand(CommandName::acPageDown, [this] { acPageDownExecute(); })->setEnabled(true);
+    Core().ConnectCommand(CommandName::acUndo, [this] { Areas().Surface->PerformUndoRedo(true); });
+    Core().ConnectCommand(CommandName::acRedo, [this] { Areas().Surface->PerformUndoRedo(false); });
     // The customizer links them to the commands' toolbar buttons.
     groupUndo =
         MakeUndoListMenu(Core().Window(), Controls().ulUndo, "groupUndo", [this](int index) { ulUndoClick(index); });
@@ -136,8 +138,8 @@ bool TZoomAndUndo::KeepSurfaceKeyForFocus(QKeyEvent *event) const
 {
     const QKeyCombination pressed = event->keyCombination();
     if (pressed != kKeypadZoomIn && pressed != kKeypadZoomOut &&
-        QKeySequence(pressed) != Core().Action(QStringLiteral("acPageUp"))->shortcut() &&
-        QKeySequence(pressed) != Core().Action(QStringLiteral("acPageDown"))->shortcut())
+        QKeySequence(pressed) != Core().Action(CommandName::acPageUp)->shortcut() &&
+        QKeySequence(pressed) != Core().Action(CommandName::acPageDown)->shortcut())
         return false;
     const QWidget *focus = QApplication::focusWidget();
     if (!focus || focus->window() != Core().Window() || PageKeysScrollReport())
