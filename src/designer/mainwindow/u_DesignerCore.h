@@ -3,6 +3,15 @@
 // name, the active report, the window itself (the parent of dialogs and the
 // holder of the status bar), the controls the areas share, and the other
 // areas. The main window is the only core; an area never includes it.
+//
+// The areas include one another's headers one way only: surface editing at
+// the bottom, then the property inspector, element insertion, the editing
+// commands (clipboard, alignment, stacking, formatting, zoom and undo), the
+// document windows, the report files, the report panels, the wizard launch,
+// and the query commands and command customizing on top. An area calls the
+// ones below it directly; what the areas above it should follow it tells by
+// its own signals, to which they connect. The few calls left in
+// TMainWindowCalls are filled by the answering area when it connects.
 
 #include <QObject>
 #include <QString>
@@ -11,15 +20,10 @@
 
 class QAction;
 class QMainWindow;
-class QMdiSubWindow;
 
 namespace qv {
 
-class TControl;
 class TQVReport;
-class TReportBand;
-class TReportSubReport;
-class TStretchHandle;
 struct TMainWindowControls;
 
 class TAlignmentCommands;
@@ -73,43 +77,19 @@ struct TMainWindowState
     bool ElementListHeld = false;
 };
 
-// The calls an area answers for the areas that stand below it. The areas
-// include one another's headers one way only: surface editing at the
-// bottom, then the property inspector, element insertion, the editing
-// commands (clipboard, alignment, stacking, formatting, zoom and undo), the
-// document windows, the report files, the report panels, the wizard launch,
-// and the query commands and command customizing on top. An area calls the
-// ones below it directly and the ones above through these, which the
-// answering area fills when it connects; until then they do nothing.
+// The calls an area answers for the areas below it that still go through
+// the window: until the answering area connects they do nothing.
 struct TMainWindowCalls
 {
     // The property inspector's.
-    std::function<void(TControl *element, TStretchHandle *handle, bool skipFill, TQVReport *report, TReportBand *band)>
-        ShowInInspector = [](TControl *, TStretchHandle *, bool, TQVReport *, TReportBand *) {};
-    std::function<void(const QObject *item)> SelectElementListEntry = [](const QObject *) {};
     std::function<void()> RefillElementList = [] {};
-    std::function<void(bool select, bool clearOnly, QObject *item)> FillElementList = [](bool, bool, QObject *) {};
-    std::function<void()> EndInspectorEdit = [] {};
     // The label text dialog; cancelled until set.
     std::function<bool(QString &text)> EditLabelText = [](QString &) { return false; };
     // Element insertion's: the report commands follow the report (none:
     // no report).
     std::function<void(bool clear, TQVReport *report)> UpdateReportActions = [](bool, TQVReport *) {};
-    // The clipboard's.
-    std::function<void()> UpdatePasteActions = [] {};
-    std::function<void(bool keepOriginals)> DuplicateSelection = [](bool) {};
-    // The document windows'.
-    std::function<void(QMdiSubWindow *window)> ChildActivate = [](QMdiSubWindow *) {};
-    std::function<void()> RestoreFieldsTreeExpansion = [] {};
-    // The report files'.
-    std::function<bool(TQVReport *report)> SaveReport = [](TQVReport *) { return false; };
-    std::function<void(const QString &fileName)> AddRecentFile = [](const QString &) {};
-    std::function<void(TReportSubReport *subreport)> OpenSubreport = [](TReportSubReport *) {};
     // The report panels' (clearOnly: the panels are left empty).
     std::function<void(bool clearOnly)> RefreshReportPanels = [](bool) {};
-    // The wizard launch's.
-    std::function<void()> RunChartWizard = [] {};
-    std::function<void()> RunSubreportWizard = [] {};
 };
 
 class TDesignerCore

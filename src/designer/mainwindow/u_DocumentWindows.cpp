@@ -136,8 +136,9 @@ bool ReportHoldsDesignReference(TQVReport *report)
 
 void TDocumentWindows::Connect()
 {
-    Calls().ChildActivate = [this](QMdiSubWindow *window) { ChildActivate(window); };
-    Calls().RestoreFieldsTreeExpansion = [this] { RestoreFieldsTreeExpansion(); };
+    connect(Areas().Inspector, &TPropertyInspector::documentActivationRequested, this,
+            [this](QMdiSubWindow *window) { ChildActivate(window); });
+    connect(Areas().Surface, &TSurfaceEditing::panelsReplayed, this, [this] { RestoreFieldsTreeExpansion(); });
     auto handle = [this](const char *name, auto handler) {
         connect(Core().Action(QLatin1String(name)), &QAction::triggered, this, Guarded(this, handler));
     };
@@ -636,7 +637,9 @@ bool TDocumentWindows::MDIChildCloseQuery(TReportWindow *window)
     if (answer != mrYes)
         return false;
     // The closing report is saved, whichever window is active.
-    return Calls().SaveReport(report);
+    bool saved = false;
+    Q_EMIT saveRequested(report, saved);
+    return saved;
 }
 
 void TDocumentWindows::MDIChildClose(TReportWindow *window)
@@ -645,7 +648,7 @@ void TDocumentWindows::MDIChildClose(TReportWindow *window)
         Controls().shReport->DetachAll();
     const TQVReport *report = WindowReport(window);
     if (report && report->FileName() != UntitledReportName && QFileInfo(report->FileName()).isFile())
-        Calls().AddRecentFile(report->FileName());
+        Q_EMIT reportFileClosed(report->FileName());
     RemoveDocumentTab(window);
     ResetFormattingToolbar();
 }

@@ -36,6 +36,8 @@ protected:
 // The document windows and their tab strip.
 class TDocumentWindows : public TWindowArea
 {
+    Q_OBJECT
+
 public:
     using TWindowArea::TWindowArea;
 
@@ -100,6 +102,13 @@ public:
     bool TabChangeGuard = false;
     bool CreatingWindow = false;
     bool SuppressTabsOnResize = false;
+
+Q_SIGNALS:
+    // A modified report is saved before its window closes; saved tells
+    // whether it was (unanswered: not saved, and the window stays).
+    void saveRequested(TQVReport *report, bool &saved);
+    // The report of that saved file closed: it becomes a recent file.
+    void reportFileClosed(const QString &fileName);
 
 private:
     void UpdateDocumentActions();

@@ -485,7 +485,7 @@ void TPropertyInspector::vstPropertiesExtendedButtonClick(PVirtualNode node, QSt
     } else if (row->Element && !row->Attribute && name == QLatin1String("chartExpression")) {
         if (auto *chart = qobject_cast<TReportGraph *>(primary)) {
             SharedRegistry().WizardChart = chart;
-            Calls().RunChartWizard();
+            Q_EMIT chartWizardRequested();
         }
     } else if (row->Element && !row->Attribute && name == QLatin1String("subreportParameter")) {
         auto *subreport = qobject_cast<TReportSubReport *>(primary);

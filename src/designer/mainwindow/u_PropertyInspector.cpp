@@ -384,18 +384,21 @@ void TPropertyInspector::Connect()
         Controls().vstProperties->PostEditorValue();
     };
 
-    Calls().EndInspectorEdit = [this] { Controls().vstProperties->PostEditorValue(); };
+    TSurfaceEditing *surface = Areas().Surface;
+    connect(surface, &TSurfaceEditing::editStarting, this, [this] { Controls().vstProperties->PostEditorValue(); });
     Calls().RefillElementList = [this] { FillElementList(true, false, nullptr); };
-    Calls().FillElementList = [this](bool select, bool clearOnly, QObject *item) {
-        FillElementList(select, clearOnly, item);
-    };
-    Calls().ShowInInspector = [this](TControl *element, TStretchHandle *handle, bool skipFill, TQVReport *report,
-                                     TReportBand *band) { ShowInInspector(element, handle, skipFill, report, band); };
-    Calls().SelectElementListEntry = [this](const QObject *item) { SelectElementListEntry(item); };
+    connect(surface, &TSurfaceEditing::selectionChanged, this,
+            [this](TControl *shown, TStretchHandle *handle, TQVReport *report, TReportBand *band) {
+                ShowInInspector(shown, handle, false, report, band);
+            });
+    connect(surface, &TSurfaceEditing::elementListReplayed, this, [this](QObject *item, const QObject *listed) {
+        FillElementList(true, false, item);
+        SelectElementListEntry(listed);
+    });
+    Calls().EditLabelText = [](QString &text) { return EditTextDialog(text); };
     AllowElementMouseEvent = [this](int phase, bool &allowed) {
         allowed = phase == 1 || Core().Action(CommandName::acToolSelection)->isChecked();
     };
-    Calls().EditLabelText = [](QString &text) { return EditTextDialog(text); };
     EditHyperlink = [](TReportComponent *element) {
         TXMLElement *xml = element->Element();
         const auto text = [xml](const char *name) { return FindElementByName(QLatin1String(name), xml); };
@@ -623,7 +626,7 @@ void TPropertyInspector::ElementListEnter()
         if (Areas().Surface->CurrentBand)
             Areas().Surface->BandMouseUp(Areas().Surface->CurrentBand, mbLeft, {}, 0, 8);
     } else {
-        Calls().ChildActivate(Controls().mdiArea->activeSubWindow());
+        Q_EMIT documentActivationRequested(Controls().mdiArea->activeSubWindow());
     }
 }
 

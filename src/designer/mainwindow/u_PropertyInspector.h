@@ -17,6 +17,7 @@
 
 class QAction;
 class QKeyEvent;
+class QMdiSubWindow;
 
 namespace qv {
 
@@ -92,11 +93,13 @@ QString ComboValueOfText(const TXMLAttribute *attribute, const QString &text, co
 // the report flag toggles.
 class TPropertyInspector : public TWindowArea
 {
+    Q_OBJECT
+
 public:
     using TWindowArea::TWindowArea;
 
     // Binds the inspector tree's events and the properties commands, and
-    // fills the forward calls the inspector answers.
+    // follows the surface's selection.
     void Connect();
 
     // The inspector row's name (column 0) or value text; empty on failure.
@@ -154,12 +157,19 @@ public:
     // shortcut override is accepted and true returned).
     bool KeepInspectorEditorKey(QObject *watched, QKeyEvent *event) const;
 
-    // The dialogs of an element's hyperlink, a subreport's parameters and a
-    // label's text; until set they count as cancelled.
+    // The dialogs of an element's hyperlink and a subreport's parameters;
+    // until set they count as cancelled.
     std::function<bool(TReportComponent *element)> EditHyperlink;
     std::function<bool(TReportSubReport *subreport)> EditSubreportParameters;
     // Asked by an element's press (phase 0), move (1) and release (2).
     std::function<void(int phase, bool &allowed)> AllowElementMouseEvent;
+
+Q_SIGNALS:
+    // Return or Enter on the report's entry: its document window is
+    // activated again.
+    void documentActivationRequested(QMdiSubWindow *window);
+    // The chart wizard runs for the selected chart.
+    void chartWizardRequested();
 
 protected:
     // Return or Enter in the element list goes to the listed item.

@@ -140,8 +140,9 @@ QString GetClipboardText(QLatin1StringView format)
 
 void TReportClipboard::Connect()
 {
-    Calls().UpdatePasteActions = [this] { UpdatePasteActions(); };
-    Calls().DuplicateSelection = [this](bool keepOriginals) { acDuplicateExecute(keepOriginals); };
+    connect(Areas().Surface, &TSurfaceEditing::selectionCommandsUpdated, this, [this] { UpdatePasteActions(); });
+    connect(Areas().Surface, &TSurfaceEditing::duplicateRequested, this,
+            [this](bool keepOriginals) { acDuplicateExecute(keepOriginals); });
     Core().ConnectCommand(CommandName::acCut, [this] { acCutExecute(); });
     Core().ConnectCommand(CommandName::acCopy, [this] { acCopyExecute(); });
     Core().ConnectCommand(CommandName::acPaste, [this] {

@@ -260,9 +260,12 @@ void TRecentFiles::Save() const
 
 void TReportFiles::Connect()
 {
-    Calls().SaveReport = [this](TQVReport *report) { return SaveReport(report); };
-    Calls().AddRecentFile = [this](const QString &fileName) { mruRecentFiles.Add(fileName); };
-    Calls().OpenSubreport = [this](TReportSubReport *subreport) { OpenSubreport(subreport); };
+    connect(Areas().Documents, &TDocumentWindows::saveRequested, this,
+            [this](TQVReport *report, bool &saved) { saved = SaveReport(report); });
+    connect(Areas().Documents, &TDocumentWindows::reportFileClosed, this,
+            [this](const QString &fileName) { mruRecentFiles.Add(fileName); });
+    connect(Areas().Surface, &TSurfaceEditing::subreportOpenRequested, this,
+            [this](TReportSubReport *subreport) { OpenSubreport(subreport); });
     auto handle = [this](const char *name, auto handler) {
         QAction *action = Core().Action(QLatin1String(name));
         connect(action, &QAction::triggered, this, Guarded(this, handler));
@@ -610,7 +613,7 @@ void TReportFiles::OpenSubreport(TReportSubReport *subreport)
         return;
     const QString name = RemoveQuoteChars(expression->Text);
     if (name.isEmpty()) {
-        Calls().RunSubreportWizard();
+        Q_EMIT subreportWizardRequested();
         return;
     }
     TQVReport *master = FindOwnerReport(subreport);

@@ -39,6 +39,8 @@ private:
 
 class TReportFiles : public TWindowArea
 {
+    Q_OBJECT
+
 public:
     using TWindowArea::TWindowArea;
 
@@ -92,6 +94,10 @@ public:
     // The Open and Save As dialogs, made at their first use and kept.
     QFileDialog *odMainOpen = nullptr;
     QFileDialog *sdMainSave = nullptr;
+
+Q_SIGNALS:
+    // A subreport element without a file: the subreport wizard makes one.
+    void subreportWizardRequested();
 };
 
 } // namespace qv

@@ -238,7 +238,7 @@ void TSurfaceEditing::BandMouseUp(TControl *band, TMouseButton button, TShiftSta
                 reportBand = dynamic_cast<TReportBand *>(band->Owner());
             CurrentBand = reportBand;
             TQVReport *report = reportBand ? reportBand->Report() : Core().ActiveDocumentReport();
-            Calls().ShowInInspector(reportBand, Controls().shReport, false, report, CurrentBand);
+            Q_EMIT selectionChanged(reportBand, Controls().shReport, report, CurrentBand);
         }
         KeepSelectionOnBandRelease = false;
     } else if (reportBand) {
@@ -255,7 +255,7 @@ void TSurfaceEditing::ReportMouseUp()
     CurrentBand = nullptr;
     ContextPoint = {-1, -1};
     TQVReport *report = Core().ActiveDocumentReport();
-    Calls().ShowInInspector(report, Controls().shReport, false, report, nullptr);
+    Q_EMIT selectionChanged(report, Controls().shReport, report, nullptr);
     if (report)
         report->setFocus();
     UpdateZOrderActions();
@@ -294,7 +294,7 @@ void TSurfaceEditing::MakePrimarySelection(TControl *control)
         for (size_t i = 0; i < children.size(); ++i)
             handle->Attach(children[(size_t(index) + i) % children.size()], true);
     }
-    Calls().ShowInInspector(control, handle, false, FindOwnerReport(control), SurfaceBandOf(control));
+    Q_EMIT selectionChanged(control, handle, FindOwnerReport(control), SurfaceBandOf(control));
 }
 
 void TSurfaceEditing::TabToElement(bool backwards)
@@ -331,7 +331,7 @@ void TSurfaceEditing::TabToElement(bool backwards)
         handle->Attach(found);
     }
     UpdateGroupActions();
-    Calls().ShowInInspector(found, handle, false, report, SurfaceBandOf(found));
+    Q_EMIT selectionChanged(found, handle, report, SurfaceBandOf(found));
 }
 
 void TSurfaceEditing::acLockUnlockExecute()
@@ -374,7 +374,7 @@ void TSurfaceEditing::acSelectAllExecute()
         UpdateSelectionRulers();
         UpdateActionStates(Controls().shReport->HasChildren(), false, band->Report());
         Calls().RefillElementList();
-        Calls().ShowInInspector(Controls().shReport->GetChild(0), Controls().shReport, false, band->Report(), band);
+        Q_EMIT selectionChanged(Controls().shReport->GetChild(0), Controls().shReport, band->Report(), band);
         Controls().shReport->setFocus();
     } catch (const Exception &) {
         // Select all is a convenience; the selection stays as far as it got.
@@ -469,7 +469,7 @@ void TSurfaceEditing::pmStretchHandlePopup(std::optional<QPoint> globalPoint)
                         return;
                     Controls().shReport->DetachAll();
                     Controls().shReport->Attach(element);
-                    Calls().ShowInInspector(element, Controls().shReport, false, FindOwnerReport(element),
+                    Q_EMIT selectionChanged(element, Controls().shReport, FindOwnerReport(element),
                                             SurfaceBandOf(element));
                 }));
     }
@@ -556,7 +556,7 @@ void TSurfaceEditing::UpdateActionStates(bool hasSelection, bool blocked, TQVRep
     for (const char *name :
          {CommandName::acCut, CommandName::acCopy, CommandName::acDeleteObject, CommandName::acDuplicate})
         enable(name, open && hasSelection);
-    Calls().UpdatePasteActions();
+    Q_EMIT selectionCommandsUpdated();
 
     const int children = Controls().shReport ? Controls().shReport->GetChildCount() : 0;
     const bool toStage = Core().Action(CommandName::acAlignToStage)->isChecked();
@@ -674,12 +674,11 @@ void TSurfaceEditing::PerformUndoRedo(bool undo)
     Controls().vstProperties->viewport()->update();
     Controls().vstProperties->RefreshEditorText();
     Calls().RefreshReportPanels(false);
-    Calls().RestoreFieldsTreeExpansion();
+    Q_EMIT panelsReplayed();
     listHeld.reset();
     // Without a selection the report's entry is chosen, as the panels'
     // refill would have left it, unless the entry shown before is still there.
-    Calls().FillElementList(true, false, Controls().shReport->HasChildren() ? nullptr : report);
-    Calls().SelectElementListEntry(listed);
+    Q_EMIT elementListReplayed(Controls().shReport->HasChildren() ? nullptr : report, listed);
     Calls().UpdateReportActions(false, report);
     // A replay that leaves nothing selected tells nobody: the commands follow here.
     if (!Controls().shReport->HasChildren())

@@ -18,6 +18,7 @@ namespace qv {
 class TQVReport;
 class TReportBand;
 class TReportComponent;
+class TReportSubReport;
 
 // The width in points a text element is fitted to, from its text's measured
 // width in points: 4 more for each whole hundred, and 4.
@@ -25,6 +26,8 @@ int FittedTextWidth(int measuredWidth);
 
 class TSurfaceEditing : public TWindowArea
 {
+    Q_OBJECT
+
 public:
     using TWindowArea::TWindowArea;
 
@@ -101,6 +104,26 @@ public:
     // The rulers and commands follow the selection once elements were
     // attached; a command that made the selection gives the handle the keys.
     void RefreshAfterAttach(bool takeKeys);
+
+Q_SIGNALS:
+    // The selection changed: the inspector shows that element (or band, or
+    // report) of the handle.
+    void selectionChanged(TControl *shown, TStretchHandle *handle, TQVReport *report, TReportBand *band);
+    // The surface is about to change the selection's elements: the edit in
+    // progress in the inspector is recorded first.
+    void editStarting();
+    // The selection's commands were updated; the paste commands follow.
+    void selectionCommandsUpdated();
+    // A copy of the selection is dragged: the selection is duplicated, the
+    // originals kept where they were.
+    void duplicateRequested(bool keepOriginals);
+    void chartWizardRequested();
+    void subreportOpenRequested(TReportSubReport *subreport);
+    // An undo or redo was replayed on the report: the panels were refilled
+    // and the fields tree opens its rows again; then the element list is
+    // filled (choosing `listed` again).
+    void panelsReplayed();
+    void elementListReplayed(QObject *item, const QObject *listed);
 
 private:
     void ChangeSelectionBand(TQVReport *report, QPoint corner, bool &pageBreakRefused);

@@ -99,7 +99,7 @@ void TSurfaceEditing::AttachStretchHandleMouseDown(QObject *sender, Qt::MouseBut
         }
     }
     handle->Attach(element);
-    Calls().ShowInInspector(handle->GetChild(0), handle, false, FindOwnerReport(element), CurrentBand);
+    Q_EMIT selectionChanged(handle->GetChild(0), handle, FindOwnerReport(element), CurrentBand);
     Core().Action(CommandName::acToolSelection)->setChecked(true);
     for (TQVReport *report : OpenReports())
         report->SetDrawingTool(dsSolidRect);
@@ -249,7 +249,7 @@ void TSurfaceEditing::GetDragLocations(TControl *child, TDragLocations &location
 
 void TSurfaceEditing::shReportClick(TControl *)
 {
-    Calls().EndInspectorEdit();
+    Q_EMIT editStarting();
     Controls().shReport->setFocus();
     const TShiftState shift = Controls().shReport->DragShift();
     if (shift & (ssShift | ssCtrl))
@@ -297,11 +297,11 @@ void TSurfaceEditing::shReportDblClick(TControl *sender)
     };
     if (auto *chart = qobject_cast<TReportGraph *>(element)) {
         SharedRegistry().WizardChart = chart;
-        Calls().RunChartWizard();
+        Q_EMIT chartWizardRequested();
         return;
     }
     if (auto *subreport = qobject_cast<TReportSubReport *>(element)) {
-        Calls().OpenSubreport(subreport);
+        Q_EMIT subreportOpenRequested(subreport);
         return;
     }
     if (qobject_cast<TReportTextField *>(element)) {
@@ -357,7 +357,7 @@ void TSurfaceEditing::shReportMouseDown(TControl *, TMouseButton button, TShiftS
     HandlePointer = {x, y};
     HandleMoved = false;
     HandleSized = false;
-    Calls().EndInspectorEdit();
+    Q_EMIT editStarting();
     TStretchHandle *handle = Controls().shReport;
     TControl *under = handle->ChildAtPos(handle->Left() + x, handle->Top() + y);
     if (!under)
@@ -637,7 +637,7 @@ void TSurfaceEditing::StretchHandleBeforeMoved(TStretchHandle *sender)
         return;
     {
         const TUpdatingElements updating;
-        Calls().DuplicateSelection(true);
+        Q_EMIT duplicateRequested(true);
     }
     SharedRegistry().BandSelectedByEscape = false;
 }

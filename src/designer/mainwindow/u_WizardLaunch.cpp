@@ -17,12 +17,14 @@
 #include "u_MainWindowControls.h"
 #include "u_Modal.h"
 #include "u_Paths.h"
+#include "u_PropertyInspector.h"
 #include "u_QVReport.h"
 #include "u_ReportControls.h"
 #include "u_ReportFiles.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 #include <QMainWindow>
 
@@ -48,8 +50,9 @@ template <class TElement> TElement *FirstSelected(const TStretchHandle *handle)
 
 void TWizardLaunch::Connect()
 {
-    Calls().RunChartWizard = [this] { RunChartWizard(); };
-    Calls().RunSubreportWizard = [this] { RunSubreportWizard(); };
+    connect(Areas().Surface, &TSurfaceEditing::chartWizardRequested, this, [this] { RunChartWizard(); });
+    connect(Areas().Inspector, &TPropertyInspector::chartWizardRequested, this, [this] { RunChartWizard(); });
+    connect(Areas().Files, &TReportFiles::subreportWizardRequested, this, [this] { RunSubreportWizard(); });
     Core().ConnectCommand(CommandName::acNew, [this] { NewReportFromGallery(false); })->setEnabled(true);
     // Shown on a chart's menu only; it acts on the selected chart.
     Core().ConnectCommand(CommandName::acPopupChartWizard, [this] { RunChartWizard(); })->setEnabled(true);
