@@ -329,7 +329,7 @@ TEST_F(ReportPanelsTest, ARowWhoseElementAnUndoFreedWaitsForTheRefill)
     Report->Undo();
     EXPECT_EQ(Report->ReportElementCount(rkField), 2);
     EXPECT_EQ(Texts(0).value(2), QStringLiteral("refresh in progress..."));
-    EXPECT_TRUE(Window->timerFieldRefresh->isActive());
+    EXPECT_TRUE(Window->Areas().Panels->timerFieldRefresh->isActive());
     // Nothing of the row's element is dragged any more.
     Focus(Item(0, 2));
     QMimeData data;
@@ -338,7 +338,7 @@ TEST_F(ReportPanelsTest, ARowWhoseElementAnUndoFreedWaitsForTheRefill)
 
     // The timer refills the lists.
     QTest::qWait(200);
-    EXPECT_FALSE(Window->timerFieldRefresh->isActive());
+    EXPECT_FALSE(Window->Areas().Panels->timerFieldRefresh->isActive());
     EXPECT_EQ(Texts(0), (QStringList{QStringLiteral("name(String)"), QStringLiteral("amount(Big Decimal)")}));
 }
 

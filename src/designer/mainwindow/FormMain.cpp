@@ -202,7 +202,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     FirstUpTimer->setSingleShot(true);
     connect(FirstUpTimer, &QTimer::timeout, this, Guarded(this, &TfrmQVReportBuilder::FirstUpTimerTimer));
     timerDoubleClick = makeTimer("timerDoubleClick", 500);
-    timerFieldRefresh = makeTimer("timerFieldRefresh", 50);
+    m_areas.Panels->timerFieldRefresh = makeTimer("timerFieldRefresh", 50);
     timerGraphQueue = makeTimer("timerGraphQueue", 50);
 
     CreateActions();

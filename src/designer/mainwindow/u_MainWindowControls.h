@@ -97,7 +97,6 @@ struct TMainWindowControls
     QStringListModel *ulRedo = nullptr;
     QTimer *FirstUpTimer = nullptr;
     QTimer *timerDoubleClick = nullptr;
-    QTimer *timerFieldRefresh = nullptr;
     QTimer *timerGraphQueue = nullptr;
     QPointer<TStretchHandle> shReport;
     std::unique_ptr<TXMLDocument> ReportXML;

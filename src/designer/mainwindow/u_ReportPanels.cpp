@@ -300,7 +300,7 @@ void TReportPanels::Connect()
     };
     for (const auto &[name, show] : windows)
         Core().ConnectCommand(name, show)->setEnabled(true);
-    connect(Controls().timerFieldRefresh, &QTimer::timeout, this, Guarded(this, [this] { timerFieldRefreshTimer(); }));
+    connect(timerFieldRefresh, &QTimer::timeout, this, Guarded(this, [this] { timerFieldRefreshTimer(); }));
 
     Calls().RefreshReportPanels = [this](bool clearOnly) { RefreshReportPanels(clearOnly); };
     BuildFieldsTree();
@@ -396,8 +396,8 @@ QString TReportPanels::FieldsRowText(PVirtualNode node)
     } catch (const std::exception &) {
     }
     // The lists are being replaced: they are refilled in a moment.
-    if (!Controls().timerFieldRefresh->isActive())
-        Controls().timerFieldRefresh->start();
+    if (!timerFieldRefresh->isActive())
+        timerFieldRefresh->start();
     return TranslateText(QStringLiteral("refresh in progress..."));
 }
 
@@ -418,7 +418,7 @@ QString TReportPanels::StylesRowText(PVirtualNode node, int column) const
 
 void TReportPanels::timerFieldRefreshTimer()
 {
-    Controls().timerFieldRefresh->stop();
+    timerFieldRefresh->stop();
     for (int i = 0; i < kFieldsGroupCount; ++i)
         RefillReportList(Controls().vstAllFields, kReportLists[i].Kind, false);
 }

@@ -10,6 +10,7 @@
 
 class QDockWidget;
 class QMenu;
+class QTimer;
 class QToolButton;
 class QWidget;
 
@@ -29,6 +30,9 @@ public:
     // are left empty).
     void RefreshReportPanels(bool clearOnly);
 
+    // Refills the fields panel once a row found its element gone; the
+    // window makes it with the other timers.
+    QTimer *timerFieldRefresh = nullptr;
     // The fields toolbar's buttons take the actions of the focused group;
     // btnAdd's "tag" property is that group's kind.
     QToolButton *btnAdd = nullptr;
