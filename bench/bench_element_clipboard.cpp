@@ -18,6 +18,7 @@
 #include "u_ReportControls.h"
 #include "u_ReportReader.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 #include "u_XMLDocument.h"
 
@@ -96,7 +97,7 @@ void BM_RubberBandPicks500(benchmark::State &state)
     double work = 0;
     double floor = 0;
     for (auto _ : state) {
-        surface.Window->shReport->DetachAll();
+        surface.Window->Areas().Surface->shReport->DetachAll();
         surface.Paint();
         work += TimeIteration(state, [&] {
             surface.PickAll();
@@ -112,7 +113,7 @@ void BM_RubberBandPicks500(benchmark::State &state)
         });
     }
     qv::bench::SetFloorTotals(state, work, floor);
-    state.counters["selected"] = surface.Window->shReport->GetChildCount();
+    state.counters["selected"] = surface.Window->Areas().Surface->shReport->GetChildCount();
 }
 BENCHMARK(BM_RubberBandPicks500)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -147,7 +148,7 @@ void BM_Paste500(benchmark::State &state)
             surface.Window->Areas().Clipboard->PasteIntoBand({-1, -1}, surface.Detail);
             surface.Paint();
         });
-        state.counters["pasted"] = surface.Window->shReport->GetChildCount();
+        state.counters["pasted"] = surface.Window->Areas().Surface->shReport->GetChildCount();
         floor += PasteFloor(copied);
     }
     qv::bench::SetFloorTotals(state, work, floor);
@@ -165,7 +166,7 @@ void BM_Duplicate500(benchmark::State &state)
             surface.Window->Areas().Clipboard->acDuplicateExecute();
             surface.Paint();
         });
-        state.counters["copies"] = surface.Window->shReport->GetChildCount();
+        state.counters["copies"] = surface.Window->Areas().Surface->shReport->GetChildCount();
         floor += PasteFloor(copied);
     }
     qv::bench::SetFloorTotals(state, work, floor);

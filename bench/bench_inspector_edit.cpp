@@ -13,6 +13,7 @@
 #include "u_ReportBand.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_XMLDocument.h"
 
 #include <QAction>
@@ -93,7 +94,7 @@ void BM_LiveSizeChangeOf200TextFields(benchmark::State &state)
         floor += bare.SetSize(size);
     }
     qv::bench::SetFloorTotals(state, work, floor);
-    state.counters["selected"] = inspector.Window->shReport->GetChildCount();
+    state.counters["selected"] = inspector.Window->Areas().Surface->shReport->GetChildCount();
 }
 BENCHMARK(BM_LiveSizeChangeOf200TextFields)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -116,7 +117,7 @@ void BM_SizeCommitOf200TextFields(benchmark::State &state)
         floor += bare.SetSize(size);
     }
     qv::bench::SetFloorTotals(state, work, floor);
-    state.counters["selected"] = inspector.Window->shReport->GetChildCount();
+    state.counters["selected"] = inspector.Window->Areas().Surface->shReport->GetChildCount();
     state.counters["undo"] = inspector.Report->UndoCount();
 }
 BENCHMARK(BM_SizeCommitOf200TextFields)->UseManualTime()->Unit(benchmark::kMillisecond);

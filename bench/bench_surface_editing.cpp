@@ -51,7 +51,7 @@ struct TSurface : qv::bench::TMainWindowWithReport
     explicit TSurface(int count = kLabels)
         : TMainWindowWithReport(LabelsReport(count), QStringLiteral("/bench/labels.qvr"))
     {
-        Window->shReport->SetSnapToGrid(false);
+        Window->Areas().Surface->shReport->SetSnapToGrid(false);
     }
 };
 
@@ -120,7 +120,7 @@ void BM_ArrowKeyStepOf1000Labels(benchmark::State &state)
     RunAgainstFloor(
         state,
         [&] {
-            SendKey(surface.Window->shReport, direction++ % 2 ? Qt::Key_Left : Qt::Key_Right);
+            SendKey(surface.Window->Areas().Surface->shReport, direction++ % 2 ? Qt::Key_Left : Qt::Key_Right);
             surface.Paint();
         },
         kNothing,
@@ -129,7 +129,7 @@ void BM_ArrowKeyStepOf1000Labels(benchmark::State &state)
             bare.Paint();
         },
         kNothing);
-    state.counters["selected"] = surface.Window->shReport->GetChildCount();
+    state.counters["selected"] = surface.Window->Areas().Surface->shReport->GetChildCount();
 }
 BENCHMARK(BM_ArrowKeyStepOf1000Labels)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -137,7 +137,7 @@ void BM_HandleDragStepOf1000Labels(benchmark::State &state)
 {
     TSelectedSurface surface;
     TBareLabels bare;
-    qv::TStretchHandle *handle = surface.Window->shReport;
+    qv::TStretchHandle *handle = surface.Window->Areas().Surface->shReport;
     // A point inside the first label, in the handle's coordinates.
     const QPoint start = handle->mapFromGlobal(handle->GetChild(0)->mapToGlobal(QPoint(5, 5)));
     int direction = 0;
@@ -186,7 +186,7 @@ void BM_ZoomInWith1000SelectedLabels(benchmark::State &state)
             surface.Paint();
         },
         [&] { scale(2, 1); }, [&] { scale(1, 2); });
-    state.counters["selected"] = surface.Window->shReport->GetChildCount();
+    state.counters["selected"] = surface.Window->Areas().Surface->shReport->GetChildCount();
 }
 BENCHMARK(BM_ZoomInWith1000SelectedLabels)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -243,7 +243,7 @@ template <int Operation> void BM_AlignmentOf1000Labels(benchmark::State &state)
             surface.Paint();
         },
         [&] { floor.Align(); }, [&] { floor.PutBack(); });
-    state.counters["selected"] = surface.Window->shReport->GetChildCount();
+    state.counters["selected"] = surface.Window->Areas().Surface->shReport->GetChildCount();
 }
 BENCHMARK(BM_AlignmentOf1000Labels<0>)
     ->Name("BM_AlignLeftEdgesOf1000Labels")
@@ -272,7 +272,7 @@ void BM_UndoSpaceEquallyOf1000Labels(benchmark::State &state)
             surface.Paint();
         },
         [&] { floor.PutBack(); }, [&] { floor.Align(); });
-    state.counters["selected"] = surface.Window->shReport->GetChildCount();
+    state.counters["selected"] = surface.Window->Areas().Surface->shReport->GetChildCount();
 }
 BENCHMARK(BM_UndoSpaceEquallyOf1000Labels)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -285,7 +285,7 @@ void BM_Delete1000Labels(benchmark::State &state)
         {
             TSelectedSurface surface;
             work += TimeIteration(state, [&] {
-                SendKey(surface.Window->shReport, Qt::Key_Delete);
+                SendKey(surface.Window->Areas().Surface->shReport, Qt::Key_Delete);
                 surface.Paint();
             });
         }
@@ -337,7 +337,7 @@ void BM_ClickOneLabelAmong(benchmark::State &state)
         },
         kNothing);
     state.counters["labels"] = count;
-    state.counters["selected"] = surface.Window->shReport->GetChildCount();
+    state.counters["selected"] = surface.Window->Areas().Surface->shReport->GetChildCount();
 }
 BENCHMARK(BM_ClickOneLabelAmong)->UseManualTime()->Unit(benchmark::kMillisecond)->Arg(200)->Arg(2000);
 
@@ -352,7 +352,7 @@ void BM_UndoMoveOfOneLabelAmong(benchmark::State &state)
     SendClick(label, label->rect().center());
     QLabel *bareLabel = bare.Labels[size_t(MiddleLabel(count))];
     const auto moveLabel = [&] {
-        SendKey(surface.Window->shReport, Qt::Key_Right);
+        SendKey(surface.Window->Areas().Surface->shReport, Qt::Key_Right);
         surface.Paint();
     };
     moveLabel();

@@ -26,6 +26,7 @@
 #include "u_QueryBuilderServices.h"
 #include "u_ReportContainer.h"
 #include "u_ReportFiles.h"
+#include "u_SurfaceEditing.h"
 #include "u_WizardLaunch.h"
 
 #include <QAbstractButton>
@@ -326,8 +327,8 @@ private:
         QWidget *focus = QApplication::focusWidget();
         if (focus && focus->window() == Window.get() && focus->isVisible())
             return focus;
-        if (Window->shReport && Window->shReport->isVisible())
-            return Window->shReport;
+        if (Window->Areas().Surface->shReport && Window->Areas().Surface->shReport->isVisible())
+            return Window->Areas().Surface->shReport;
         return Window.get();
     }
 
@@ -679,8 +680,8 @@ private:
         }
         if (TControl *held = HeldPropertyComponent(); held && !ofActive(held))
             return Fail(QStringLiteral("the inspector shows %1, not of the active report").arg(held->Name()));
-        if (Window->shReport)
-            for (TControl *child : Window->shReport->Children())
+        if (Window->Areas().Surface->shReport)
+            for (TControl *child : Window->Areas().Surface->shReport->Children())
                 if (!ofActive(child))
                     return Fail(QStringLiteral("the selection holds %1, not of the active report").arg(child->Name()));
     }

@@ -49,7 +49,7 @@ void DoubleClickChart(TfrmQVReportBuilder &window)
     // However slow the machine, the second click comes in time.
     window.timerDoubleClick->setInterval(std::chrono::minutes(10));
     QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, chart->rect().center());
-    TStretchHandle *handle = window.shReport;
+    TStretchHandle *handle = window.Areas().Surface->shReport;
     const QPoint at = handle->mapFromGlobal(chart->mapToGlobal(chart->rect().center()));
     QTest::mouseMove(handle, at);
     QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, at);

@@ -119,7 +119,7 @@ TEST_F(DocumentWindowsTest, AReportOfManyBandsLaysOutItsRulersCaptionsAndElement
         SCOPED_TRACE(zoom);
         // The report's own zoom item, as the author clicks it.
         report->ZoomItemClick(report->ZoomItem(zoom - 1));
-        EXPECT_EQ(Window->shReport->Zoom(), zoom) << "the sizing handle follows the zoom";
+        EXPECT_EQ(Window->Areas().Surface->shReport->Zoom(), zoom) << "the sizing handle follows the zoom";
         QApplication::processEvents();
         // The picture to look at, in the test's working folder (build/tests/designer under ctest).
         const QString artifact = QDir::currentPath() + QStringLiteral("/document-layout-zoom%1.png").arg(zoom);
@@ -571,14 +571,14 @@ TEST_F(DocumentWindowsTest, ChoosingAReportShowsItInTheInspectorWithTheCommandsO
             modifiers = Qt::ShiftModifier;
         }
         Window->Areas().Surface->timerDoubleClickTimer();
-        ASSERT_EQ(Window->shReport->GetChildCount(), 2);
+        ASSERT_EQ(Window->Areas().Surface->shReport->GetChildCount(), 2);
         for (const char *name : {"acGroup", "acElementProperties", "acCut", "acCopy", "acDeleteObject"})
             EXPECT_TRUE(enabled(name)) << name;
 
         c.Choose(*Window, 1);
         EXPECT_EQ(Window->tsMDITabs->currentIndex(), 1);
         EXPECT_EQ(Window->ActiveFileName, QStringLiteral("/t/blank.qvr"));
-        EXPECT_EQ(Window->shReport->GetChildCount(), 0);
+        EXPECT_EQ(Window->Areas().Surface->shReport->GetChildCount(), 0);
         EXPECT_EQ(HeldPropertyComponent(), blank);
         EXPECT_GT(Window->vstProperties->TotalCount(), 0);
         EXPECT_TRUE(Window->Areas().Surface->CurrentBand.isNull());
@@ -589,7 +589,7 @@ TEST_F(DocumentWindowsTest, ChoosingAReportShowsItInTheInspectorWithTheCommandsO
 
         c.Choose(*Window, 0);
         EXPECT_EQ(HeldPropertyComponent(), layout);
-        EXPECT_EQ(Window->shReport->GetChildCount(), 0);
+        EXPECT_EQ(Window->Areas().Surface->shReport->GetChildCount(), 0);
         EXPECT_TRUE(enabled("acUndo"));
         EXPECT_FALSE(enabled("acGroup"));
 

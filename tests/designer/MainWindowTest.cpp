@@ -23,6 +23,7 @@
 #include "u_Scintilla.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_ToolPalette.h"
 #include "u_UndoJournal.h"
 #include "u_XMLDocument.h"
@@ -363,8 +364,8 @@ TEST_F(MainWindowTest, StoredPreferencesTakeEffectAndAWrongTypedValueIsIgnored)
     EXPECT_TRUE(Shown.isEmpty()) << qPrintable(Shown.join(QLatin1Char('\n')));
     EXPECT_EQ(window->menuBar()->actions().first()->text(), QStringLiteral("&Datei"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quavindrel Report Builder"));
-    ASSERT_NE(window->shReport, nullptr);
-    EXPECT_EQ(window->shReport->GridX(), 1.0);
+    ASSERT_NE(window->Areas().Surface->shReport, nullptr);
+    EXPECT_EQ(window->Areas().Surface->shReport->GridX(), 1.0);
     EXPECT_EQ(GlobalMeasurementUnit, muInches);
     EXPECT_TRUE(PropertiesAlphabetical);
     EXPECT_TRUE(window->Action(QStringLiteral("acPropertiesAlphabetical"))->isChecked());

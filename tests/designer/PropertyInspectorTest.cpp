@@ -379,16 +379,16 @@ TEST_F(PropertyInspectorTest, TheElementListHoldsTheReportItsBandsAndTheirElemen
     // an element entry gives the handle the keyboard.
     list->setCurrentIndex(detail);
     Window->Areas().Inspector->ElementListClick();
-    EXPECT_FALSE(Window->shReport->HasChildren());
+    EXPECT_FALSE(Window->Areas().Surface->shReport->HasChildren());
     EXPECT_EQ(Window->Areas().Surface->CurrentBand, Detail());
     EXPECT_NE(Row(QStringLiteral("height")), nullptr);
     list->setCurrentIndex(detail + 1);
     Window->Areas().Inspector->ElementListClick();
-    ASSERT_TRUE(Window->shReport->HasChildren());
-    EXPECT_EQ(Window->shReport->GetChild(0), Element("F"));
+    ASSERT_TRUE(Window->Areas().Surface->shReport->HasChildren());
+    EXPECT_EQ(Window->Areas().Surface->shReport->GetChild(0), Element("F"));
     list->setCurrentIndex(0);
     Window->Areas().Inspector->ElementListClick();
-    EXPECT_FALSE(Window->shReport->HasChildren());
+    EXPECT_FALSE(Window->Areas().Surface->shReport->HasChildren());
     EXPECT_EQ(Window->Areas().Surface->CurrentBand, nullptr);
     EXPECT_EQ(Row(QStringLiteral("height")), nullptr);
     EXPECT_NE(Row(QStringLiteral("orientation")), nullptr);
@@ -535,7 +535,7 @@ TEST_F(PropertyInspectorTest, EnterOnTheElementListsBandAndReportEntries)
     EXPECT_EQ(Report->UndoCount(), 0);
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(Report->UndoCount(), 1);
-    EXPECT_FALSE(Window->shReport->HasChildren());
+    EXPECT_FALSE(Window->Areas().Surface->shReport->HasChildren());
     EXPECT_EQ(Window->Areas().Surface->CurrentBand, Detail());
     EXPECT_NE(Row(QStringLiteral("height")), nullptr);
     EXPECT_EQ(Row(QStringLiteral("key")), nullptr) << "the band is shown, not the element";

@@ -136,7 +136,7 @@ protected:
         ASSERT_NE(Report, nullptr);
         SharedRegistry().OnAttachReportToDesigner(Report);
         Report->SetZoom(zoom);
-        Window->shReport->SetZoom(zoom);
+        Window->Areas().Surface->shReport->SetZoom(zoom);
         QApplication::processEvents();
     }
 
@@ -148,7 +148,7 @@ public:
     {
         return dynamic_cast<TReportComponent *>(Report->FindComponent(QLatin1String(name)));
     }
-    TStretchHandle *Handle() const { return Window->shReport; }
+    TStretchHandle *Handle() const { return Window->Areas().Surface->shReport; }
     TReportBand *Band(TStandardBand number) const { return Report->GetStandardBand(number); }
     QAction *Action(const char *name) const { return Window->Action(QLatin1String(name)); }
     // The names of the selected elements, the primary first.
@@ -163,11 +163,11 @@ public:
     // the report.
     void Select(const QStringList &names)
     {
-        Window->shReport->DetachAll();
+        Window->Areas().Surface->shReport->DetachAll();
         Window->Areas().Surface->CurrentBand = nullptr;
         for (const QString &name : names)
-            Window->shReport->Attach(Element(name.toUtf8().constData()));
-        Window->Areas().Inspector->ShowInInspector(nullptr, Window->shReport, false, Report, nullptr);
+            Window->Areas().Surface->shReport->Attach(Element(name.toUtf8().constData()));
+        Window->Areas().Inspector->ShowInInspector(nullptr, Window->Areas().Surface->shReport, false, Report, nullptr);
     }
     // The value of the first attribute of that name in the element's XML.
     QString Value(const char *element, const char *attribute) const

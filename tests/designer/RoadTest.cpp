@@ -227,7 +227,7 @@ TEST_F(RoadTest, ALabelDraggedAndAnElementDeletedAreWhatTheSavedFileHolds)
                  [&element](TfrmQVReportBuilder &w) {
                      ASSERT_NE(element("Field1"), nullptr);
                      QTest::mouseClick(element("Field1"), Qt::LeftButton);
-                     QTest::keyClick(w.shReport, Qt::Key_Delete);
+                     QTest::keyClick(w.Areas().Surface->shReport, Qt::Key_Delete);
                  },
                  [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_S, Qt::ControlModifier); }, Exit};
     EXPECT_EQ(Start({file}, run), 0);
@@ -271,7 +271,7 @@ TEST_F(RoadTest, ASizeTypedForTwoElementsIsWhatTheSavedFileHolds)
         },
         [&element](TfrmQVReportBuilder &) { QTest::mouseClick(element("Label1"), Qt::LeftButton, Qt::ShiftModifier); },
         [](TfrmQVReportBuilder &w) {
-            ASSERT_EQ(w.shReport->GetChildCount(), 2);
+            ASSERT_EQ(w.Areas().Surface->shReport->GetChildCount(), 2);
             test::TypeInPropertyRow(w, QStringLiteral("size"), QStringLiteral("12"));
         },
         [](TfrmQVReportBuilder &w) { w.Areas().Surface->PerformUndoRedo(true); },
@@ -326,7 +326,7 @@ TEST_F(RoadTest, ABandsElementsAlignedGroupedAndMadeBoldAreWhatTheSavedFileHolds
                  },
                  [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_A, Qt::ControlModifier); },
                  [](TfrmQVReportBuilder &w) {
-                     ASSERT_EQ(w.shReport->GetChildCount(), 9);
+                     ASSERT_EQ(w.Areas().Surface->shReport->GetChildCount(), 9);
                      // The Modify menu's own Alignment item (the selection's
                      // context menu opens the same submenu from another).
                      QMenu *modify = w.menuBar()->findChild<QMenu *>(QStringLiteral("miModify"));
@@ -395,7 +395,7 @@ TEST_F(RoadTest, UnitsAndSnappingChosenInThePreferencesHoldInTheNextStart)
     ASSERT_TRUE(GetSetting(siSnapToGrid).toBool());
     // Rulers in pixels per unit and the handle's grid, as the open report shows them.
     const auto surface = [](TfrmQVReportBuilder &w) {
-        return std::pair{ActiveReport()->HorizontalRuler()->UnitSize(), w.shReport->GridX()};
+        return std::pair{ActiveReport()->HorizontalRuler()->UnitSize(), w.Areas().Surface->shReport->GridX()};
     };
     std::pair<double, double> before, after, next;
 

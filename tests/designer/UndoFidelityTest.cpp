@@ -287,7 +287,8 @@ std::vector<TFidelityRow> FidelityRows()
          [](UndoFidelityTest &test) {
              TReportBand *band = test.Report->GetStandardBand(sbSummary);
              test.Window->Areas().Surface->CurrentBand = band;
-             test.Window->Areas().Inspector->ShowInInspector(nullptr, test.Window->shReport, false, test.Report, band);
+             test.Window->Areas().Inspector->ShowInInspector(nullptr, test.Window->Areas().Surface->shReport, false,
+                                                             test.Report, band);
              test.TypeInRow(QStringLiteral("height"), QStringLiteral("2"));
          },
          "Update Property"},

@@ -276,7 +276,7 @@ void TFindCommands::OpenElementHit(TQVReport *report, PVirtualNode hit)
     }
     element->update();
     if (Areas().Inspector->PrimaryElement() == element)
-        Areas().Inspector->ShowInInspector(element, Controls().shReport, false, report, nullptr);
+        Areas().Inspector->ShowInInspector(element, Areas().Surface->shReport, false, report, nullptr);
     RefreshUndoState(report);
 }
 

@@ -251,7 +251,7 @@ TfrmQVReportBuilder::~TfrmQVReportBuilder()
     TApplication::SetHelpContextHandler(std::move(m_previousHelpHandler));
     if (m_exceptionHandlerInstalled)
         SetExceptionHandler(std::move(m_previousExceptionHandler));
-    delete shReport.data();
+    delete m_areas.Surface->shReport.data();
 }
 
 void TfrmQVReportBuilder::CreateAreas()
@@ -322,9 +322,9 @@ void TfrmQVReportBuilder::FormCreate()
     CurrentDateFormat.clear();
     CurrentNumberFormat.clear();
 
-    shReport = Named(new TStretchHandle(nullptr), "shReport");
-    shReport->SetParkingParent(this);
-    SetHandleGrid(*shReport, 1);
+    m_areas.Surface->shReport = Named(new TStretchHandle(nullptr), "shReport");
+    m_areas.Surface->shReport->SetParkingParent(this);
+    SetHandleGrid(*m_areas.Surface->shReport, 1);
     m_areas.Surface->BindStretchHandle();
     m_areas.Inspector->Connect();
     ActiveFileName = QString(UntitledReportName);
@@ -352,7 +352,7 @@ void TfrmQVReportBuilder::FormCreate()
 
     ParseDtdFile(ProgramDtdFileName(), DTDElementList());
 
-    shReport->SetRestrictToParent(true);
+    m_areas.Surface->shReport->SetRestrictToParent(true);
     dpToolbox->hide();
     cbFontName->addItems(ListFontNames(false, false) + SharedRegistry().ExtraFontNames);
     // Nothing is shown until a selection gives the combo boxes a value.
@@ -372,8 +372,12 @@ void TfrmQVReportBuilder::FormCreate()
     CreateColourPickers();
     m_areas.Formatting->Connect();
     m_areas.Surface->UpdateActionStates(false, false);
-    shReport->OnBeforeAttach = [this](TStretchHandle *sender) { m_areas.Surface->StretchHandleBeforeAttach(sender); };
-    shReport->OnAfterAttach = [this](TStretchHandle *sender) { m_areas.Surface->StretchHandleAfterAttach(sender); };
+    m_areas.Surface->shReport->OnBeforeAttach = [this](TStretchHandle *sender) {
+        m_areas.Surface->StretchHandleBeforeAttach(sender);
+    };
+    m_areas.Surface->shReport->OnAfterAttach = [this](TStretchHandle *sender) {
+        m_areas.Surface->StretchHandleAfterAttach(sender);
+    };
     m_made = true;
     Localize();
 }
@@ -385,9 +389,12 @@ void TfrmQVReportBuilder::PublishControls()
                                               int x, int y) {
         m_areas.Surface->AttachStretchHandleMouseDown(sender, button, shift, x, y);
     };
-    registry.DesignerStretchHandle = shReport;
-    shReport->OnBeforeMoved = [this](TStretchHandle *sender) { m_areas.Surface->StretchHandleBeforeMoved(sender); };
-    shReport->SetDefaultCursor(Action(CommandName::acToolSelection)->isChecked() ? crCross : crDefault);
+    registry.DesignerStretchHandle = m_areas.Surface->shReport;
+    m_areas.Surface->shReport->OnBeforeMoved = [this](TStretchHandle *sender) {
+        m_areas.Surface->StretchHandleBeforeMoved(sender);
+    };
+    m_areas.Surface->shReport->SetDefaultCursor(Action(CommandName::acToolSelection)->isChecked() ? crCross
+                                                                                                  : crDefault);
     registry.QVMLHighlighter = [](QObject *parent) -> QsciLexer * { return new TQVMLHighlighter(parent); };
     registry.JavaScriptHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerJavaScript(parent); };
     registry.SQLHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerSQL(parent); };
@@ -590,7 +597,7 @@ void TfrmQVReportBuilder::acPreferencesExecute()
     ApplyRulerUnits();
     // The handle's grid is the ruler's minor unit, which follows the unit.
     const TQVReport *active = ActiveDocumentReport();
-    SetHandleGrid(*shReport, active ? active->Zoom() : 1);
+    SetHandleGrid(*m_areas.Surface->shReport, active ? active->Zoom() : 1);
     vstProperties->viewport()->update();
     vstProperties->RefreshEditorText();
 }

@@ -223,13 +223,13 @@ void TAlignmentCommands::RunAlignment(int index)
 
 void TAlignmentCommands::acAlignToStageExecute()
 {
-    Areas().Surface->UpdateActionStates(Controls().shReport && Controls().shReport->HasChildren(), false,
+    Areas().Surface->UpdateActionStates(Areas().Surface->shReport && Areas().Surface->shReport->HasChildren(), false,
                                         Core().ActiveDocumentReport());
 }
 
 void TAlignmentCommands::acAlignmentExecute()
 {
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = Areas().Surface->shReport;
     if (!handle)
         return;
     const std::vector<TReportComponent *> elements = SelectedElements(*handle);

@@ -209,8 +209,8 @@ TQVReport *TDocumentWindows::CreateReportWindow(TXMLDocument *document, const QS
         CreatingWindow = false;
         LayoutReportMargins(false);
     });
-    if (Controls().shReport)
-        Controls().shReport->DetachAll();
+    if (Areas().Surface->shReport)
+        Areas().Surface->shReport->DetachAll();
     ResetFormattingToolbar();
 
     // A report that cannot be built leaves a rebuilt window as it was.
@@ -242,7 +242,7 @@ TQVReport *TDocumentWindows::CreateReportWindow(TXMLDocument *document, const QS
 
     TQVReport *report = built.release();
     report->SetFileName(name);
-    report->StretchHandle = Controls().shReport;
+    report->StretchHandle = Areas().Surface->shReport;
     report->OnReportMouseUp = [this](TControl *, TMouseButton, TShiftState, int, int) {
         Areas().Surface->ReportMouseUp();
     };
@@ -320,8 +320,8 @@ void TDocumentWindows::AttachReportToDesigner(TQVReport *report)
         Areas().Surface->CheckCursor(control, nullptr, cursor);
     };
     LayoutReportMargins(true);
-    if (Controls().shReport)
-        Controls().shReport->SetMinTop(0);
+    if (Areas().Surface->shReport)
+        Areas().Surface->shReport->SetMinTop(0);
     report->UpdateSurfaceSize();
     Calls().RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
@@ -581,8 +581,8 @@ void TDocumentWindows::tsMDITabsChange(int index)
         TabChangeGuard = false;
         Core().Window()->setUpdatesEnabled(updates);
     });
-    if (Controls().shReport)
-        Controls().shReport->DetachAll();
+    if (Areas().Surface->shReport)
+        Areas().Surface->shReport->DetachAll();
     ForgetShownReport(false);
     window->show();
     Controls().mdiArea->setActiveSubWindow(window);
@@ -590,7 +590,7 @@ void TDocumentWindows::tsMDITabsChange(int index)
     RefreshSubreports();
     State().ActiveFileName = report->FileName();
     Calls().RefillElementList();
-    Areas().Inspector->ShowInInspector(report, Controls().shReport, false, report, nullptr);
+    Areas().Inspector->ShowInInspector(report, Areas().Surface->shReport, false, report, nullptr);
     Calls().RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
     Areas().ZoomAndUndo->ApplyZoomToHandle(report);
@@ -644,8 +644,8 @@ bool TDocumentWindows::MDIChildCloseQuery(TReportWindow *window)
 
 void TDocumentWindows::MDIChildClose(TReportWindow *window)
 {
-    if (Controls().shReport)
-        Controls().shReport->DetachAll();
+    if (Areas().Surface->shReport)
+        Areas().Surface->shReport->DetachAll();
     const TQVReport *report = WindowReport(window);
     if (report && report->FileName() != UntitledReportName && QFileInfo(report->FileName()).isFile())
         Q_EMIT reportFileClosed(report->FileName());

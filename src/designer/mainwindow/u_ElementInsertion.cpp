@@ -168,7 +168,7 @@ TReportComponent *TElementInsertion::CreateElementAt(TQVReport *report, TReportB
                                                      int y, const QString &proposed)
 {
     TSharedRegistry &registry = SharedRegistry();
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = Areas().Surface->shReport;
     if (std::exchange(registry.BandSelectedByEscape, false))
         return nullptr;
     InsertingField = false;
@@ -275,7 +275,7 @@ void TElementInsertion::RubberBandDone(TDragSelect *sender, const TRect &rect)
     auto *report = dynamic_cast<TQVReport *>(sender->Owner());
     if (!report)
         return;
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = Areas().Surface->shReport;
     if (Core().Action(CommandName::acToolSelection)->isChecked()) {
         {
             const TUpdatingElements updating;
@@ -406,7 +406,7 @@ void TElementInsertion::DoInsertItem(QAction *sender)
         band->GrowToFitElements(false);
     }
     SharedRegistry().BandSelectedByEscape = false;
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = Areas().Surface->shReport;
     if (handle->HasChildren() && !qobject_cast<TReportTextField *>(handle->GetChild(0)))
         Areas().Surface->shReportDblClick(handle->GetChild(0));
 }
@@ -452,7 +452,7 @@ void TElementInsertion::RunQuickInsert(const QString &groupName, const std::func
 TReportTextField *TElementInsertion::InsertQuickField()
 {
     DoInsertItem(Core().Action(CommandName::acInsertField));
-    return qobject_cast<TReportTextField *>(Controls().shReport->GetChild(0));
+    return qobject_cast<TReportTextField *>(Areas().Surface->shReport->GetChild(0));
 }
 
 TReportTextField *TElementInsertion::InsertPageNumberField(bool showInInspector)
@@ -501,7 +501,7 @@ void TElementInsertion::acQuickPageXofYExecute()
                           report);
         of->SetBounds(page->Left() + page->Width() + report->Zoom(), page->Top(), of->Width(), of->Height());
         StoreElementProperties(of, true, false);
-        TStretchHandle *handle = Controls().shReport;
+        TStretchHandle *handle = Areas().Surface->shReport;
         {
             const TUpdatingElements updating;
             handle->DetachAll(true);

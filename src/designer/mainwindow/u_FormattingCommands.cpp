@@ -27,6 +27,7 @@
 #include "u_ReportControls.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_SelectionHelpers.h"
+#include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 #include "u_ZQColorPicker.h"
 #include "u_ZQColorPickerForm.h"
@@ -225,7 +226,7 @@ void TFormattingCommands::ApplyFormattingValue(const QString &groupName, const Q
                                                const QString &value)
 {
     TQVReport *report = Core().ActiveDocumentReport();
-    const std::vector<TReportComponent *> selected = SelectedElements(*Controls().shReport);
+    const std::vector<TReportComponent *> selected = SelectedElements(*Areas().Surface->shReport);
     if (!report || selected.empty())
         return;
     report->BeginUndoGroup(TranslateText(groupName));
@@ -282,7 +283,7 @@ void TFormattingCommands::FinishFormattingCommand(TQVReport *report)
 {
     Controls().vstProperties->RefreshEditorText();
     Controls().vstProperties->viewport()->update();
-    Controls().shReport->update();
+    Areas().Surface->shReport->update();
     RefreshUndoState(report);
 }
 
@@ -292,7 +293,7 @@ void TFormattingCommands::ToggleFormatting(QAction *action, int number, const QS
     if (!action->isEnabled() || !attribute)
         return;
     const QString value = action->isChecked() ? on : off;
-    if (SelectedElements(*Controls().shReport).empty())
+    if (SelectedElements(*Areas().Surface->shReport).empty())
         ApplyFormattingToStyle(attribute, value);
     else
         ApplyFormattingValue(QStringLiteral("Change Formatting"), attribute->Name, number, value);
@@ -321,7 +322,7 @@ void TFormattingCommands::ColorChange(TZQColorPicker *picker)
     const bool fore = picker == Controls().ForeColorPicker;
     const TXMLAttribute *attribute =
         ControlAttribute(Core().Action(QLatin1String(fore ? CommandName::acForeColor : CommandName::acBackColor)));
-    const std::vector<TReportComponent *> selected = SelectedElements(*Controls().shReport);
+    const std::vector<TReportComponent *> selected = SelectedElements(*Areas().Surface->shReport);
     if (!attribute || selected.empty())
         return;
     const QString name = attribute->Name;
@@ -330,7 +331,7 @@ void TFormattingCommands::ColorChange(TZQColorPicker *picker)
         transparent->trigger();
     const int number = fore ? FormatForeColor : FormatBackColor;
     ApplyFormattingValue(QStringLiteral("Change Color"), name, number, ColorToHex(picker->Color(), false, true));
-    TReportComponent *primary = SelectedElements(*Controls().shReport).front();
+    TReportComponent *primary = SelectedElements(*Areas().Surface->shReport).front();
     SyncFormattingControl(primary, number, FindElementAttribute(name, primary->Element()), false);
     EnableFormattingActions(primary);
 }
@@ -367,7 +368,7 @@ void TFormattingCommands::cbReportFontChange(const QString &styleName)
     if (!Controls().cbReportFont->isEnabled() || !ControlAttribute(Controls().cbReportFont) || State().Closing ||
         !report || report->UndoSuspended() || m_changingReportStyle)
         return;
-    const std::vector<TReportComponent *> selected = SelectedElements(*Controls().shReport);
+    const std::vector<TReportComponent *> selected = SelectedElements(*Areas().Surface->shReport);
     if (selected.empty())
         return;
     const QScopedValueRollback running(m_changingReportStyle, true);

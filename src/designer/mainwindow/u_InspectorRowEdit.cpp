@@ -80,7 +80,7 @@ TPropertyRowData *TPropertyInspector::EditableInspectorRow(PVirtualNode node, TQ
     TPropertyRowData *row = InspectorRow(node);
     if (!row || !report || (!row->Element && !row->Attribute))
         return nullptr;
-    const std::vector<TReportComponent *> selected = SelectedElements(*Controls().shReport);
+    const std::vector<TReportComponent *> selected = SelectedElements(*Areas().Surface->shReport);
     if (std::any_of(selected.begin(), selected.end(),
                     [report](const TReportComponent *element) { return FindOwnerReport(element) != report; }))
         return nullptr;
@@ -107,7 +107,7 @@ void TPropertyInspector::BeginInspectorEdit(PVirtualNode node, TQVReport *report
         if (control && std::find(watched.begin(), watched.end(), control) == watched.end())
             watched.push_back(control);
     };
-    const std::vector<TReportComponent *> selected = SelectedElements(*Controls().shReport);
+    const std::vector<TReportComponent *> selected = SelectedElements(*Areas().Surface->shReport);
     for (TReportComponent *element : selected) {
         watch(element);
         watch(SurfaceBandOf(element));
@@ -146,8 +146,8 @@ void TPropertyInspector::RestoreInspectorEdit()
     report->SuspendUndo(true);
     const auto resume = qScopeGuard([report] { report->SuspendUndo(false); });
     const TUpdatingElements updating;
-    const std::vector<TControl *> children = Controls().shReport->Children();
-    Controls().shReport->DetachAll(true);
+    const std::vector<TControl *> children = Areas().Surface->shReport->Children();
+    Areas().Surface->shReport->DetachAll(true);
     bool orientationChanged = false;
     for (const TXmlSnapshot &snapshot : m_inspectorEdit.Snapshots) {
         orientationChanged =
@@ -162,8 +162,8 @@ void TPropertyInspector::RestoreInspectorEdit()
         report->SwapPageOrientation();
     ReadElementProperties(report, true, false, true, false);
     for (TControl *child : children)
-        Controls().shReport->Attach(child, true);
-    Controls().shReport->update();
+        Areas().Surface->shReport->Attach(child, true);
+    Areas().Surface->shReport->update();
 }
 
 void TPropertyInspector::vstPropertiesSetValue(PVirtualNode node, const QString &value)
@@ -180,7 +180,7 @@ void TPropertyInspector::vstPropertiesSetValue(PVirtualNode node, const QString 
     }
     ApplyInspectorValue(node, value, false);
     if (PrimaryElement() && row->Attribute && PropertyIndexOf(row->Attribute->Name) == 2)
-        PropertyEditing().FillPropertyTree(Controls().shReport, Areas().Surface->CurrentBand, report);
+        PropertyEditing().FillPropertyTree(Areas().Surface->shReport, Areas().Surface->CurrentBand, report);
 }
 
 void TPropertyInspector::ApplyInspectorValue(PVirtualNode node, const QString &value, bool includeGeometry)
@@ -198,7 +198,7 @@ void TPropertyInspector::ApplyInspectorValue(PVirtualNode node, const QString &v
     report->SuspendUndo(true);
     const TUpdatingElements updating;
     std::vector<TControl *> targets;
-    const std::vector<TReportComponent *> selected = SelectedElements(*Controls().shReport);
+    const std::vector<TReportComponent *> selected = SelectedElements(*Areas().Surface->shReport);
     for (TReportComponent *element : selected)
         targets.push_back(element);
     if (targets.empty())
@@ -206,7 +206,7 @@ void TPropertyInspector::ApplyInspectorValue(PVirtualNode node, const QString &v
                                                        : report);
     const bool elements = !selected.empty();
     if (elements)
-        Controls().shReport->DetachAll(true);
+        Areas().Surface->shReport->DetachAll(true);
     const auto done = qScopeGuard([&] {
         if (elements) {
             if (kGeometryAttributes.contains(rowName))
@@ -214,9 +214,9 @@ void TPropertyInspector::ApplyInspectorValue(PVirtualNode node, const QString &v
                     StoreElementProperties(band, false, false);
             for (TReportComponent *element : selected) {
                 element->update();
-                Controls().shReport->Attach(element, true);
+                Areas().Surface->shReport->Attach(element, true);
             }
-            Controls().shReport->update();
+            Areas().Surface->shReport->update();
             FillElementList(true, false, nullptr);
         }
         report->SuspendUndo(false);
@@ -326,14 +326,14 @@ bool TPropertyInspector::ApplyPropertyByIndex(int index, const QString &value, T
     if (component)
         targets.push_back(component);
     else
-        targets = SelectedElements(*Controls().shReport);
+        targets = SelectedElements(*Areas().Surface->shReport);
     if (!targets.empty()) {
         TQVReport *owner = FindOwnerReport(targets.front());
         const bool openGroup = owner && owner->UndoGroupClosed();
         if (openGroup)
             owner->BeginUndoGroup(TranslateText(QStringLiteral("Update Properties")));
         if (!component)
-            Controls().shReport->DetachAll(true);
+            Areas().Surface->shReport->DetachAll(true);
         bool success = true;
         bool objectRecord = false;
         for (TReportComponent *target : targets) {
@@ -347,7 +347,7 @@ bool TPropertyInspector::ApplyPropertyByIndex(int index, const QString &value, T
                     Areas().Surface->FitTextWidth(target);
             }
             if (!component)
-                Controls().shReport->Attach(target, true);
+                Areas().Surface->shReport->Attach(target, true);
         }
         if (objectRecord && owner)
             EndObjectRecord(targets.front(), owner);
@@ -404,9 +404,9 @@ void TPropertyInspector::vstPropertiesPostData(PVirtualNode node, const QString 
 
     if (row->Attribute && kGeometryAttributes.contains(name)) {
         ApplyInspectorValue(node, newText, true);
-        for (TReportComponent *element : SelectedElements(*Controls().shReport))
+        for (TReportComponent *element : SelectedElements(*Areas().Surface->shReport))
             element->update();
-        Controls().shReport->update();
+        Areas().Surface->shReport->update();
     }
     // A name is checked once, at the commit; a taken or invalid one leaves
     // every target as it was and nothing to undo. So is a length that holds
@@ -435,7 +435,7 @@ void TPropertyInspector::vstPropertiesPostData(PVirtualNode node, const QString 
             if (const TXMLAttribute *key = FindElementAttribute(QStringLiteral("key"), primary->Element()))
                 primary->SetName(key->Value);
         ShowErrorBox(refusal);
-        PropertyEditing().FillPropertyTree(Controls().shReport, Areas().Surface->CurrentBand, report);
+        PropertyEditing().FillPropertyTree(Areas().Surface->shReport, Areas().Surface->CurrentBand, report);
         return;
     }
     if (row->Attribute && name == QLatin1String("orientation"))
@@ -453,7 +453,7 @@ void TPropertyInspector::vstPropertiesPostData(PVirtualNode node, const QString 
     report->SuspendUndo(true);
     {
         const auto resume = qScopeGuard([report] { report->SuspendUndo(false); });
-        ShowInInspector(primary, Controls().shReport, false, report,
+        ShowInInspector(primary, Areas().Surface->shReport, false, report,
                         primary ? nullptr : Areas().Surface->CurrentBand.data());
     }
     RefreshUndoState(report);

@@ -1,9 +1,9 @@
 #pragma once
 // The main window's controls that its areas share: the command list, the
 // image lists, the menus, toolbars and panels, the document area, the
-// inspector's trees and the formatting toolbar's boxes, the timers, the
-// sizing handle and the XML document of the report being edited. The window
-// makes them; each area reaches them through its core.
+// inspector's trees and the formatting toolbar's boxes, the timers and the
+// XML document of the report being edited. The window makes them; each area
+// reaches them through its core.
 
 #include "u_DeferredListCombo.h"
 
@@ -29,7 +29,6 @@ namespace qv {
 
 class TImageList;
 class TReportGraph;
-class TStretchHandle;
 class TVTPropertyTree;
 class TVirtualVCLDragTree;
 class TXMLDocument;
@@ -98,7 +97,6 @@ struct TMainWindowControls
     QTimer *FirstUpTimer = nullptr;
     QTimer *timerDoubleClick = nullptr;
     QTimer *timerGraphQueue = nullptr;
-    QPointer<TStretchHandle> shReport;
     std::unique_ptr<TXMLDocument> ReportXML;
     QList<QPointer<TReportGraph>> GraphQueue;
 };

@@ -337,8 +337,8 @@ void TPropertyInspector::Connect()
         vstPropertiesExtendedButtonClick(node, value, accept);
     };
     tree->OnEnterKeypress = [this](TVTPropertyTree &) {
-        if (Controls().shReport->HasChildren())
-            Controls().shReport->setFocus();
+        if (Areas().Surface->shReport->HasChildren())
+            Areas().Surface->shReport->setFocus();
     };
     tree->OnIsNodeModified = [this](TVTPropertyTree &, PVirtualNode node, bool &modified) {
         const TPropertyRowData *row = InspectorRow(node);
@@ -450,8 +450,8 @@ TPropertyRowData *TPropertyInspector::InspectorRow(PVirtualNode node) const
 
 TReportComponent *TPropertyInspector::PrimaryElement() const
 {
-    return Controls().shReport && Controls().shReport->HasChildren()
-               ? dynamic_cast<TReportComponent *>(Controls().shReport->GetChild(0))
+    return Areas().Surface->shReport && Areas().Surface->shReport->HasChildren()
+               ? dynamic_cast<TReportComponent *>(Areas().Surface->shReport->GetChild(0))
                : nullptr;
 }
 
@@ -599,18 +599,18 @@ void TPropertyInspector::ElementListClick()
     if (!item || !report)
         return;
     if (auto *element = dynamic_cast<TReportComponent *>(item)) {
-        Controls().shReport->DetachAll();
-        Controls().shReport->Attach(element);
-        PropertyEditing().FillPropertyTree(Controls().shReport, nullptr, report);
+        Areas().Surface->shReport->DetachAll();
+        Areas().Surface->shReport->Attach(element);
+        PropertyEditing().FillPropertyTree(Areas().Surface->shReport, nullptr, report);
     } else if (auto *band = dynamic_cast<TReportBand *>(item)) {
-        Controls().shReport->DetachAll();
+        Areas().Surface->shReport->DetachAll();
         Areas().Surface->CurrentBand = nullptr;
-        PropertyEditing().FillPropertyTree(Controls().shReport, band, report);
+        PropertyEditing().FillPropertyTree(Areas().Surface->shReport, band, report);
         Areas().Surface->CurrentBand = band;
     } else {
-        Controls().shReport->DetachAll();
+        Areas().Surface->shReport->DetachAll();
         Areas().Surface->CurrentBand = nullptr;
-        PropertyEditing().FillPropertyTree(Controls().shReport, nullptr, report);
+        PropertyEditing().FillPropertyTree(Areas().Surface->shReport, nullptr, report);
     }
 }
 
@@ -620,8 +620,8 @@ void TPropertyInspector::ElementListEnter()
     if (!item)
         return;
     if (dynamic_cast<TReportComponent *>(item)) {
-        if (Controls().shReport->HasChildren())
-            Controls().shReport->setFocus();
+        if (Areas().Surface->shReport->HasChildren())
+            Areas().Surface->shReport->setFocus();
     } else if (dynamic_cast<TReportBand *>(item)) {
         if (Areas().Surface->CurrentBand)
             Areas().Surface->BandMouseUp(Areas().Surface->CurrentBand, mbLeft, {}, 0, 8);
@@ -680,8 +680,8 @@ void TPropertyInspector::SortPropertiesExecute(bool alphabetical)
     PropertiesAlphabetical = alphabetical;
     Controls().vstProperties->Clear();
     TQVReport *report = Core().ActiveDocumentReport();
-    if (Controls().shReport->HasChildren())
-        PropertyEditing().FillPropertyTree(Controls().shReport, nullptr, report);
+    if (Areas().Surface->shReport->HasChildren())
+        PropertyEditing().FillPropertyTree(Areas().Surface->shReport, nullptr, report);
     else if (Controls().cbPropertyItems->currentData().value<QObject *>() == report)
         PropertyEditing().FillPropertyTree(nullptr, nullptr, report);
     else
@@ -694,7 +694,7 @@ void TPropertyInspector::ElementPropertiesExecute(bool fromSender)
     if (!report)
         return;
     if (fromSender || !Areas().Surface->CurrentBand) {
-        if (Controls().shReport->HasChildren())
+        if (Areas().Surface->shReport->HasChildren())
             EditSelectedElements();
     } else {
         ShowXMLElementEditor(-1, -1, Areas().Surface->CurrentBand->Element(), nullptr,
@@ -702,7 +702,7 @@ void TPropertyInspector::ElementPropertiesExecute(bool fromSender)
                              false, report, 0);
     }
     RefreshUndoState(report);
-    Controls().shReport->ReAttachAll();
+    Areas().Surface->shReport->ReAttachAll();
     Controls().vstProperties->viewport()->update();
     if (TReportComponent *primary = PrimaryElement()) {
         const TXMLAttribute *style = FindElementAttribute(
@@ -713,7 +713,7 @@ void TPropertyInspector::ElementPropertiesExecute(bool fromSender)
             if (name && name->Value == style->Value)
                 ApplyStyleToFormattingToolbar(candidate);
         }
-        PropertyEditing().FillPropertyTree(Controls().shReport, nullptr, report);
+        PropertyEditing().FillPropertyTree(Areas().Surface->shReport, nullptr, report);
         EnableFormattingActions(primary);
     }
     report->update();

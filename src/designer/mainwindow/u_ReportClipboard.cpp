@@ -235,16 +235,17 @@ void TReportClipboard::acCopyExecute()
         const QMimeData *after = QApplication::clipboard()->mimeData();
         textPut = after && after->hasText() && (after != before || after->text() != textBefore);
     }
-    if (Controls().shReport->HasChildren())
-        PutClipboardText(ReportClipboardFormat, ReportComponentsText(SelectedElements(*Controls().shReport)), !textPut);
+    if (Areas().Surface->shReport->HasChildren())
+        PutClipboardText(ReportClipboardFormat, ReportComponentsText(SelectedElements(*Areas().Surface->shReport)),
+                         !textPut);
     UpdatePasteActions();
 }
 
 void TReportClipboard::acCutExecute()
 {
-    if (Controls().shReport->hasFocus()) {
+    if (Areas().Surface->shReport->hasFocus()) {
         acCopyExecute();
-        TQVReport *report = FindOwnerReport(Controls().shReport->GetChild(0));
+        TQVReport *report = FindOwnerReport(Areas().Surface->shReport->GetChild(0));
         if (report) {
             report->BeginUndoGroup(TranslateText(QStringLiteral("Cut")));
             const auto endGroup = qScopeGuard([report] {
@@ -268,7 +269,7 @@ void TReportClipboard::PasteIntoBand(QPoint point, TReportBand *band)
         MessageBeep();
         return;
     }
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = Areas().Surface->shReport;
     TReportBand *target = band ? band : SurfaceBandOf(handle->GetChild(0));
     if (!target)
         target = ListedBand(Controls().cbPropertyItems);
@@ -331,7 +332,7 @@ bool TReportClipboard::PasteReportComponents(const QString &text, TReportBand *b
     const std::optional<std::vector<TReportComponent *>> built = BuildReportComponents(text, band);
     if (!built)
         return false;
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = Areas().Surface->shReport;
     {
         const TUpdatingElements updating;
         handle->DetachAll();
@@ -404,7 +405,7 @@ std::optional<std::vector<TReportComponent *>> TReportClipboard::BuildReportComp
 
 void TReportClipboard::OffsetPastedSelection(TReportBand *band)
 {
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = Areas().Surface->shReport;
     auto *first = dynamic_cast<TReportComponent *>(handle->GetChild(0));
     if (!first)
         return;
@@ -436,7 +437,7 @@ void TReportClipboard::OffsetPastedSelection(TReportBand *band)
 
 void TReportClipboard::acDuplicateExecute(bool keepOriginals)
 {
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = Areas().Surface->shReport;
     if (!handle->HasChildren())
         return;
     Controls().vstProperties->PostEditorValue();

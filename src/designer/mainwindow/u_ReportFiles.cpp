@@ -287,8 +287,8 @@ void TReportFiles::Connect()
     });
     // Shown on a subreport's menu only; it acts on the primary selection.
     handle(CommandName::acPopupSubReport, [this] {
-        if (Controls().shReport && Controls().shReport->HasChildren())
-            OpenSubreport(dynamic_cast<TReportSubReport *>(Controls().shReport->GetChild(0)));
+        if (Areas().Surface->shReport && Areas().Surface->shReport->HasChildren())
+            OpenSubreport(dynamic_cast<TReportSubReport *>(Areas().Surface->shReport->GetChild(0)));
     })->setEnabled(true);
 
     connect(Controls().groupRecentFiles, &QMenu::aboutToShow, this,
@@ -355,8 +355,8 @@ void TReportFiles::ShowOpenedReport()
     Areas().Surface->ReportMouseUp();
     Areas().Documents->RestoreFieldsTreeExpansion();
     Areas().Surface->UpdateGroupActions();
-    if (Controls().shReport)
-        SetHandleGrid(*Controls().shReport, report->Zoom());
+    if (Areas().Surface->shReport)
+        SetHandleGrid(*Areas().Surface->shReport, report->Zoom());
 }
 
 bool TReportFiles::SelectReportTab(const TQVReport *report)
@@ -419,8 +419,8 @@ bool TReportFiles::ReloadReportWindow(QMdiSubWindow *window)
     if (!old)
         return false;
     const QString fileName = old->FileName();
-    if (Controls().shReport)
-        Controls().shReport->DetachAll();
+    if (Areas().Surface->shReport)
+        Areas().Surface->shReport->DetachAll();
     Controls().vstProperties->Clear();
     // The window keeps its old report unless the new one could be built.
     TQVReport *report = BuildReportFromFile(fileName, window);

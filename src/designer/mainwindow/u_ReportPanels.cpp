@@ -633,7 +633,7 @@ void TReportPanels::acGroupOnThisFieldExecute()
         QLatin1String(list->ExpressionPrefix) + OwnAttributeValue(element, QStringLiteral("name"));
     PropertyEditing().ShowGroupManagement(report, expression, true, QString(), -1);
     Areas().Inspector->FillElementList(true, false, nullptr);
-    Areas().Inspector->ShowInInspector(report, Controls().shReport, false, report, nullptr);
+    Areas().Inspector->ShowInInspector(report, Areas().Surface->shReport, false, report, nullptr);
     RefreshUndoState(report);
 }
 
@@ -645,8 +645,8 @@ void TReportPanels::acFontsAddExecute()
     AddReportListItem(Controls().vstFonts, nullptr, rkStyle, QStringLiteral("style"));
     RefillReportList(Controls().vstFonts, rkStyle, false);
     vstAllFieldsChange();
-    if (Controls().shReport->HasChildren())
-        PropertyEditing().FillPropertyTree(Controls().shReport, nullptr, Core().ActiveDocumentReport());
+    if (Areas().Surface->shReport->HasChildren())
+        PropertyEditing().FillPropertyTree(Areas().Surface->shReport, nullptr, Core().ActiveDocumentReport());
 }
 
 void TReportPanels::acFontsEditExecute()
@@ -655,8 +655,8 @@ void TReportPanels::acFontsEditExecute()
         return;
     Controls().vstFonts->RefreshEditorText();
     Controls().vstFonts->viewport()->update();
-    if (Controls().shReport->HasChildren())
-        PropertyEditing().FillPropertyTree(Controls().shReport, nullptr, Core().ActiveDocumentReport());
+    if (Areas().Surface->shReport->HasChildren())
+        PropertyEditing().FillPropertyTree(Areas().Surface->shReport, nullptr, Core().ActiveDocumentReport());
 }
 
 void TReportPanels::acFontsDeleteExecute()
@@ -664,8 +664,8 @@ void TReportPanels::acFontsDeleteExecute()
     DeleteReportListItem(Controls().vstFonts, rkStyle);
     RefillReportList(Controls().vstFonts, rkStyle, false);
     vstAllFieldsChange();
-    if (Controls().shReport->HasChildren())
-        PropertyEditing().FillPropertyTree(Controls().shReport, nullptr, Core().ActiveDocumentReport());
+    if (Areas().Surface->shReport->HasChildren())
+        PropertyEditing().FillPropertyTree(Areas().Surface->shReport, nullptr, Core().ActiveDocumentReport());
 }
 
 void TReportPanels::ExportImportStyles(QAction *action)

@@ -47,10 +47,10 @@ void TReportQueryCommands::Connect()
         Core()
             .ConnectCommand(name,
                             [this] {
-                                if (!Controls().shReport || !Controls().shReport->HasChildren())
+                                if (!Areas().Surface->shReport || !Areas().Surface->shReport->HasChildren())
                                     return;
                                 Controls().vstProperties->CloseEditors();
-                                Areas().Surface->shReportDblClick(Controls().shReport->GetChild(0));
+                                Areas().Surface->shReportDblClick(Areas().Surface->shReport->GetChild(0));
                             })
             ->setEnabled(true);
     connect(Controls().timerGraphQueue, &QTimer::timeout, this,
@@ -137,7 +137,7 @@ void TReportQueryCommands::ShowGroupManagementAt(int groupIndex, const QString &
         return;
     ShowGroupManagement(report, QString(), false, focusField, groupIndex);
     Calls().RefillElementList();
-    Areas().Inspector->ShowInInspector(nullptr, Controls().shReport, false, report, nullptr);
+    Areas().Inspector->ShowInInspector(nullptr, Areas().Surface->shReport, false, report, nullptr);
     RefreshUndoState(report);
 }
 

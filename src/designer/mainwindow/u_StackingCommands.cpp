@@ -65,14 +65,14 @@ void TStackingCommands::Connect()
 void TStackingCommands::RestackSelection(const char *groupName, void (*step)(TStretchHandle *handle))
 {
     const std::vector<TReportComponent *> elements =
-        Controls().shReport ? SelectedElements(*Controls().shReport) : std::vector<TReportComponent *>();
+        Areas().Surface->shReport ? SelectedElements(*Areas().Surface->shReport) : std::vector<TReportComponent *>();
     TQVReport *report = elements.empty() ? nullptr : FindOwnerReport(elements.front());
     if (!report)
         return;
     // Every band of the selection with its order before the step.
     std::vector<std::pair<TReportBand *, QStringList>> bands;
-    for (int i = 0; i < Controls().shReport->GetParentCount(); ++i)
-        if (auto *band = dynamic_cast<TReportBand *>(Controls().shReport->GetParentControl(i)))
+    for (int i = 0; i < Areas().Surface->shReport->GetParentCount(); ++i)
+        if (auto *band = dynamic_cast<TReportBand *>(Areas().Surface->shReport->GetParentControl(i)))
             bands.emplace_back(band, ElementStackingOrder(band));
     report->BeginUndoGroup(TranslateText(QString::fromUtf8(groupName)));
     {
@@ -80,11 +80,11 @@ void TStackingCommands::RestackSelection(const char *groupName, void (*step)(TSt
             report->EndUndoGroup();
             RefreshUndoState(report);
         });
-        step(Controls().shReport);
+        step(Areas().Surface->shReport);
         for (const auto &[band, before] : bands)
             WriteZOrderRecord(report, band, before, ElementStackingOrder(band));
     }
-    Controls().shReport->update();
+    Areas().Surface->shReport->update();
     Calls().RefillElementList();
 }
 
@@ -93,7 +93,7 @@ void TStackingCommands::acZOrderExecute()
     TReportBand *band = Areas().Surface->CurrentBand;
     if (!band || band->Elements().size() < 2)
         return;
-    Controls().shReport->DetachAll();
+    Areas().Surface->shReport->DetachAll();
     ShowAdjustZOrder(band);
     RefreshUndoState(band->Report());
 }
@@ -144,26 +144,28 @@ void TStackingCommands::ChangeElementGroups(TReportBand *band, const char *group
     }
     band->update();
     // The handle draws a group's frame from the numbers it asks for on attach.
-    Controls().shReport->ReAttachAll();
+    Areas().Surface->shReport->ReAttachAll();
     Areas().Surface->UpdateGroupActions();
 }
 
 void TStackingCommands::acGroupExecute()
 {
     const std::vector<TReportComponent *> elements =
-        Controls().shReport ? SelectedElements(*Controls().shReport) : std::vector<TReportComponent *>();
+        Areas().Surface->shReport ? SelectedElements(*Areas().Surface->shReport) : std::vector<TReportComponent *>();
     if (TReportBand *band = elements.empty() ? nullptr : SurfaceBandOf(elements.front()))
-        ChangeElementGroups(band, "Group", elements,
-                            [this](TQVReport *report) { report->GroupElements(Controls().shReport->Children()); });
+        ChangeElementGroups(band, "Group", elements, [this](TQVReport *report) {
+            report->GroupElements(Areas().Surface->shReport->Children());
+        });
 }
 
 void TStackingCommands::acUngroupExecute()
 {
-    auto *band = Controls().shReport && Controls().shReport->HasChildren()
-                     ? dynamic_cast<TReportBand *>(Controls().shReport->GetParentControl(0))
+    auto *band = Areas().Surface->shReport && Areas().Surface->shReport->HasChildren()
+                     ? dynamic_cast<TReportBand *>(Areas().Surface->shReport->GetParentControl(0))
                      : nullptr;
-    const auto *first =
-        Controls().shReport ? dynamic_cast<const TReportComponent *>(Controls().shReport->GetChild(0)) : nullptr;
+    const auto *first = Areas().Surface->shReport
+                            ? dynamic_cast<const TReportComponent *>(Areas().Surface->shReport->GetChild(0))
+                            : nullptr;
     if (!band || !first || first->ElementGroupId() < 0)
         return;
     const int id = first->ElementGroupId();

@@ -111,7 +111,7 @@ QStringList EntriesWithout(QStringList entries, const QSet<QString> &names)
 
 void TSurfaceEditing::BindStretchHandle()
 {
-    TStretchHandle &handle = *Controls().shReport;
+    TStretchHandle &handle = *shReport;
     handle.SetDragPixelThreshhold(2);
     handle.SetSnapToGrid(true);
     handle.SetStretchStates(AllStretchStates);
@@ -136,9 +136,8 @@ void TSurfaceEditing::BindStretchHandle()
         pmStretchHandle->addAction(Core().Action(QLatin1String(name)));
     pmStretchHandle->addMenu(pmiLayering);
     connect(pmStretchHandle, &QMenu::aboutToShow, this, Guarded(this, [this] {
-                pmStretchHandlePopup(Controls().shReport && Controls().shReport->underMouse()
-                                         ? std::optional<QPoint>(QCursor::pos())
-                                         : std::nullopt);
+                pmStretchHandlePopup(shReport && shReport->underMouse() ? std::optional<QPoint>(QCursor::pos())
+                                                                        : std::nullopt);
             }));
     // A hidden or disabled command takes no shortcut: once the menu closes,
     // F2 and Ctrl+Shift+E reach the pop-up editors whatever it showed.
@@ -232,13 +231,13 @@ void TSurfaceEditing::BandMouseUp(TControl *band, TMouseButton button, TShiftSta
     auto *reportBand = dynamic_cast<TReportBand *>(band);
     if (Core().Action(CommandName::acToolSelection)->isChecked()) {
         if (!KeepSelectionOnBandRelease) {
-            Controls().shReport->DetachAll();
+            shReport->DetachAll();
             // A band's caption shape stands for its band.
             if (!reportBand && band)
                 reportBand = dynamic_cast<TReportBand *>(band->Owner());
             CurrentBand = reportBand;
             TQVReport *report = reportBand ? reportBand->Report() : Core().ActiveDocumentReport();
-            Q_EMIT selectionChanged(reportBand, Controls().shReport, report, CurrentBand);
+            Q_EMIT selectionChanged(reportBand, shReport, report, CurrentBand);
         }
         KeepSelectionOnBandRelease = false;
     } else if (reportBand) {
@@ -251,11 +250,11 @@ void TSurfaceEditing::BandMouseUp(TControl *band, TMouseButton button, TShiftSta
 void TSurfaceEditing::ReportMouseUp()
 {
     Controls().vstProperties->CloseEditors();
-    Controls().shReport->DetachAll();
+    shReport->DetachAll();
     CurrentBand = nullptr;
     ContextPoint = {-1, -1};
     TQVReport *report = Core().ActiveDocumentReport();
-    Q_EMIT selectionChanged(report, Controls().shReport, report, nullptr);
+    Q_EMIT selectionChanged(report, shReport, report, nullptr);
     if (report)
         report->setFocus();
     UpdateZOrderActions();
@@ -283,7 +282,7 @@ void TSurfaceEditing::DoBandSelectAll(TControl *) {}
 
 void TSurfaceEditing::MakePrimarySelection(TControl *control)
 {
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = shReport;
     const int index = handle->IndexOfChild(control);
     if (index < 0)
         return;
@@ -299,7 +298,7 @@ void TSurfaceEditing::MakePrimarySelection(TControl *control)
 
 void TSurfaceEditing::TabToElement(bool backwards)
 {
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = shReport;
     if (handle->GetChildCount() > 1) {
         MakePrimarySelection(backwards ? handle->Children().back() : handle->GetChild(1));
         return;
@@ -338,7 +337,7 @@ void TSurfaceEditing::acLockUnlockExecute()
 {
     QAction *lock = Core().Action(CommandName::acLockUnlock);
     const bool locking = lock->isChecked();
-    const std::vector<TReportComponent *> elements = SelectedElements(*Controls().shReport);
+    const std::vector<TReportComponent *> elements = SelectedElements(*shReport);
     TQVReport *report = elements.empty() ? nullptr : FindOwnerReport(elements.front());
     if (!report)
         return UpdateLockAction();
@@ -351,7 +350,7 @@ void TSurfaceEditing::acLockUnlockExecute()
         });
         for (TReportComponent *element : elements)
             element->SetLocked(locking);
-        Controls().shReport->ReAttachAll();
+        shReport->ReAttachAll();
     }
     UpdateLockAction();
 }
@@ -359,23 +358,23 @@ void TSurfaceEditing::acLockUnlockExecute()
 void TSurfaceEditing::acSelectAllExecute()
 {
     try {
-        TReportBand *band = SurfaceBandOf(Controls().shReport->GetChild(0));
+        TReportBand *band = SurfaceBandOf(shReport->GetChild(0));
         if (!band)
             band = CurrentBand;
         if (!band)
             return;
-        Controls().shReport->DetachAll();
+        shReport->DetachAll();
         {
             const TUpdatingElements updating;
             for (TReportComponent *element : band->Elements())
-                Controls().shReport->Attach(element, true);
+                shReport->Attach(element, true);
         }
         UpdateGroupActions();
         UpdateSelectionRulers();
-        UpdateActionStates(Controls().shReport->HasChildren(), false, band->Report());
+        UpdateActionStates(shReport->HasChildren(), false, band->Report());
         Calls().RefillElementList();
-        Q_EMIT selectionChanged(Controls().shReport->GetChild(0), Controls().shReport, band->Report(), band);
-        Controls().shReport->setFocus();
+        Q_EMIT selectionChanged(shReport->GetChild(0), shReport, band->Report(), band);
+        shReport->setFocus();
     } catch (const Exception &) {
         // Select all is a convenience; the selection stays as far as it got.
     }
@@ -388,7 +387,7 @@ void TSurfaceEditing::acDeleteObjectExecute()
 
 void TSurfaceEditing::DeleteSelection()
 {
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = shReport;
     TReportBand *firstBand = SurfaceBandOf(handle->GetChild(0));
     TQVReport *report = firstBand ? firstBand->Report() : Core().ActiveDocumentReport();
     if (!report)
@@ -438,7 +437,7 @@ void TSurfaceEditing::DeleteSelection()
 
 void TSurfaceEditing::pmStretchHandlePopup(std::optional<QPoint> globalPoint)
 {
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = shReport;
     const bool selected = handle->HasChildren();
     const bool single = handle->GetChildCount() == 1;
     Core().Action(CommandName::acPopupExpressionBuilder)->setEnabled(selected);
@@ -467,10 +466,9 @@ void TSurfaceEditing::pmStretchHandlePopup(std::optional<QPoint> globalPoint)
         connect(item, &QAction::triggered, this, Guarded(this, [this, element] {
                     if (!element)
                         return;
-                    Controls().shReport->DetachAll();
-                    Controls().shReport->Attach(element);
-                    Q_EMIT selectionChanged(element, Controls().shReport, FindOwnerReport(element),
-                                            SurfaceBandOf(element));
+                    shReport->DetachAll();
+                    shReport->Attach(element);
+                    Q_EMIT selectionChanged(element, shReport, FindOwnerReport(element), SurfaceBandOf(element));
                 }));
     }
     pmiLayering->menuAction()->setVisible(layered.size() >= 2);
@@ -494,7 +492,7 @@ void TSurfaceEditing::pmStretchHandlePopup(std::optional<QPoint> globalPoint)
 
 void TSurfaceEditing::RefreshAfterDetach()
 {
-    for (TQVReport *report : {Core().ActiveDocumentReport(), FindOwnerReport(Controls().shReport)}) {
+    for (TQVReport *report : {Core().ActiveDocumentReport(), FindOwnerReport(shReport)}) {
         if (!report)
             continue;
         for (int i = 0; i < report->BandCount(); ++i)
@@ -508,7 +506,7 @@ void TSurfaceEditing::RefreshAfterDetach()
 
 void TSurfaceEditing::DetachSelection()
 {
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = shReport;
     const bool selected = handle->HasChildren();
     {
         const TUpdatingElements updating;
@@ -558,17 +556,16 @@ void TSurfaceEditing::UpdateActionStates(bool hasSelection, bool blocked, TQVRep
         enable(name, open && hasSelection);
     Q_EMIT selectionCommandsUpdated();
 
-    const int children = Controls().shReport ? Controls().shReport->GetChildCount() : 0;
+    const int children = shReport ? shReport->GetChildCount() : 0;
     const bool toStage = Core().Action(CommandName::acAlignToStage)->isChecked();
     // Alignment moves and sizes only unlocked elements: a selection of locked
     // ones leaves it nothing to do.
     const std::vector<TReportComponent *> selected =
-        Controls().shReport ? SelectedElements(*Controls().shReport) : std::vector<TReportComponent *>();
+        shReport ? SelectedElements(*shReport) : std::vector<TReportComponent *>();
     const bool movable = hasSelection && std::any_of(selected.begin(), selected.end(),
                                                      [](const TReportComponent *e) { return !e->Locked(); });
     const bool horizontal = movable && (children > 1 || (children == 1 && toStage));
-    const bool vertical =
-        horizontal && ((Controls().shReport && Controls().shReport->GetParentCount() == 1) || toStage);
+    const bool vertical = horizontal && ((shReport && shReport->GetParentCount() == 1) || toStage);
     const bool resize = movable && children > 1;
     enable("palAlignHorizontal", horizontal);
     enable("palAlignVertical", vertical);
@@ -596,7 +593,7 @@ void TSurfaceEditing::UpdateActionStates(bool hasSelection, bool blocked, TQVRep
 
 void TSurfaceEditing::UpdateZOrderActions()
 {
-    const bool selected = Controls().shReport && Controls().shReport->HasChildren();
+    const bool selected = shReport && shReport->HasChildren();
     for (const char *name : {CommandName::acSendToBack, CommandName::acBringToFront, CommandName::acSendBack1,
                              CommandName::acBringForward1})
         Core().Action(QLatin1String(name))->setEnabled(selected);
@@ -606,9 +603,9 @@ void TSurfaceEditing::UpdateZOrderActions()
 void TSurfaceEditing::UpdateGroupActions()
 {
     const std::vector<TReportComponent *> elements =
-        Controls().shReport ? SelectedElements(*Controls().shReport) : std::vector<TReportComponent *>();
-    const int children = Controls().shReport ? Controls().shReport->GetChildCount() : 0;
-    const bool oneBand = Controls().shReport && Controls().shReport->GetParentCount() == 1;
+        shReport ? SelectedElements(*shReport) : std::vector<TReportComponent *>();
+    const int children = shReport ? shReport->GetChildCount() : 0;
+    const bool oneBand = shReport && shReport->GetParentCount() == 1;
     const int firstGroup = elements.empty() ? -1 : elements.front()->ElementGroupId();
     const bool sameGroup = std::all_of(elements.begin(), elements.end(),
                                        [&](const TReportComponent *e) { return e->ElementGroupId() == firstGroup; });
@@ -623,10 +620,10 @@ void TSurfaceEditing::UpdateLockAction()
 {
     QAction *lock = Core().Action(CommandName::acLockUnlock);
     const std::vector<TReportComponent *> elements =
-        Controls().shReport ? SelectedElements(*Controls().shReport) : std::vector<TReportComponent *>();
+        shReport ? SelectedElements(*shReport) : std::vector<TReportComponent *>();
     lock->setEnabled(!elements.empty());
     const bool locked = !elements.empty() && elements.front()->Locked();
-    const bool several = Controls().shReport && Controls().shReport->GetChildCount() > 1;
+    const bool several = shReport && shReport->GetChildCount() > 1;
     lock->setChecked(locked);
     lock->setText(TranslateText(locked ? QStringLiteral("Un&lock") : QStringLiteral("&Lock")));
     const QString hint = locked ? (several ? QStringLiteral("Unlock Controls") : QStringLiteral("Unlock Control"))
@@ -637,10 +634,10 @@ void TSurfaceEditing::UpdateLockAction()
 
 void TSurfaceEditing::UpdateSelectionRulers()
 {
-    if (!Controls().shReport)
+    if (!shReport)
         return;
-    for (int i = 0; i < Controls().shReport->GetParentCount(); ++i)
-        if (auto *band = dynamic_cast<TReportBand *>(Controls().shReport->GetParentControl(i)))
+    for (int i = 0; i < shReport->GetParentCount(); ++i)
+        if (auto *band = dynamic_cast<TReportBand *>(shReport->GetParentControl(i)))
             if (TQVReport *report = band->Report())
                 report->ShowSelectionOnRulers(band);
 }
@@ -678,14 +675,14 @@ void TSurfaceEditing::PerformUndoRedo(bool undo)
     listHeld.reset();
     // Without a selection the report's entry is chosen, as the panels'
     // refill would have left it, unless the entry shown before is still there.
-    Q_EMIT elementListReplayed(Controls().shReport->HasChildren() ? nullptr : report, listed);
+    Q_EMIT elementListReplayed(shReport->HasChildren() ? nullptr : report, listed);
     Calls().UpdateReportActions(false, report);
     // A replay that leaves nothing selected tells nobody: the commands follow here.
-    if (!Controls().shReport->HasChildren())
+    if (!shReport->HasChildren())
         RefreshAfterDetach();
     else
         UpdateGroupActions();
-    PropertyEditing().FillPropertyTree(Controls().shReport, CurrentBand, report);
+    PropertyEditing().FillPropertyTree(shReport, CurrentBand, report);
 }
 
 } // namespace qv

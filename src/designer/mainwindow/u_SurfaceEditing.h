@@ -34,6 +34,9 @@ public:
     // Configures the sizing handle and binds its events to the handlers below.
     void BindStretchHandle();
 
+    // The sizing handle over the selected elements of the active report;
+    // the window makes it as it starts and deletes it as it closes.
+    QPointer<TStretchHandle> shReport;
     // The editing state.
     QPointer<TReportBand> CurrentBand;
     QPoint ContextPoint{-1, -1};

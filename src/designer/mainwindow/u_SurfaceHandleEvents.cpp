@@ -76,7 +76,7 @@ void TSurfaceEditing::AttachStretchHandleMouseDown(QObject *sender, Qt::MouseBut
         return;
     }
     Controls().vstProperties->PostEditorValue();
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = shReport;
     const bool selectionTool = Core().Action(CommandName::acToolSelection)->isChecked();
     if (handle->IndexOfChild(element) >= 0 && !selectionTool)
         return;
@@ -163,18 +163,18 @@ void TSurfaceEditing::shReportAttach(TControl *control)
         const QScopedValueRollback<bool> members(AttachingGroupMembers, true);
         for (TReportComponent *member : band->Elements())
             if (member != element && member->ElementGroupId() == element->ElementGroupId())
-                Controls().shReport->Attach(member, true);
+                shReport->Attach(member, true);
     }
     CurrentBand = element ? band : nullptr;
     // Commands that attach many elements refresh the commands once, after.
     if (!registry.UpdatingElements)
         RefreshAfterAttach(false);
-    Controls().shReport->update();
+    shReport->update();
 }
 
 void TSurfaceEditing::RefreshAfterAttach(bool takeKeys)
 {
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = shReport;
     UpdateGroupActions();
     UpdateSelectionRulers();
     UpdateActionStates(handle->HasChildren(), false, Core().ActiveDocumentReport());
@@ -203,11 +203,10 @@ void TSurfaceEditing::CheckCursor(TControl *sender, TControl *hoverControl, TCur
         cursor = hoverControl->Cursor();
     } else if (auto *element = dynamic_cast<TReportComponent *>(sender)) {
         const TLineMode mode = LineModeOf(element);
-        const QPoint point =
-            element->pos() + QPoint(Controls().shReport->CursorSwitchX(), Controls().shReport->CursorSwitchY());
-        cursor = mode == lmNone || Controls().shReport->PointOnLine(element, mode, true, point) ? crArrow : crCross;
-    } else if (sender == Controls().shReport.data()) {
-        TReportBand *band = SurfaceBandOf(Controls().shReport->GetChild(0));
+        const QPoint point = element->pos() + QPoint(shReport->CursorSwitchX(), shReport->CursorSwitchY());
+        cursor = mode == lmNone || shReport->PointOnLine(element, mode, true, point) ? crArrow : crCross;
+    } else if (sender == shReport.data()) {
+        TReportBand *band = SurfaceBandOf(shReport->GetChild(0));
         cursor = band ? band->Cursor() : sender->Cursor();
     } else if (dynamic_cast<TReportBand *>(sender)) {
         cursor = crCross;
@@ -222,27 +221,27 @@ void TSurfaceEditing::GetDragLocations(TControl *child, TDragLocations &location
 {
     // The handle asks for every child in turn, the primary one first: the
     // locked state of the selection is looked up once per round.
-    if (child == Controls().shReport->GetChild(0)) {
-        const std::vector<TReportComponent *> selected = SelectedElements(*Controls().shReport);
+    if (child == shReport->GetChild(0)) {
+        const std::vector<TReportComponent *> selected = SelectedElements(*shReport);
         SelectionLocked =
             std::any_of(selected.begin(), selected.end(), [](const TReportComponent *e) { return e->Locked(); });
     }
     static constexpr TDragLocations corners = dlTopLeft | dlTopRight | dlBottomRight | dlBottomLeft;
-    Controls().shReport->SetStretchStates(AllStretchStates);
+    shReport->SetStretchStates(AllStretchStates);
     auto *element = dynamic_cast<TReportComponent *>(child);
     TReportBand *band = SurfaceBandOf(element);
     if (element && band && band->Report() && element->ElementGroupId() >= 0) {
         const TRect bounds = band->Report()->GetElementGroupBounds(band, element->ElementGroupId());
         rect = QRect(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
         locations = corners;
-        const auto *first = dynamic_cast<const TReportComponent *>(Controls().shReport->GetChild(0));
+        const auto *first = dynamic_cast<const TReportComponent *>(shReport->GetChild(0));
         primary = first && first->ElementGroupId() == element->ElementGroupId();
     } else if (qobject_cast<TReportPageBreak *>(element)) {
-        Controls().shReport->SetStretchStates(ssCanMoveY);
+        shReport->SetStretchStates(ssCanMoveY);
         locations = dlTopLeft | dlTopRight | dlNoSizeMiddleTop;
     }
     if (SelectionLocked) {
-        Controls().shReport->SetStretchStates({});
+        shReport->SetStretchStates({});
         locations = corners;
     }
 }
@@ -250,24 +249,23 @@ void TSurfaceEditing::GetDragLocations(TControl *child, TDragLocations &location
 void TSurfaceEditing::shReportClick(TControl *)
 {
     Q_EMIT editStarting();
-    Controls().shReport->setFocus();
-    const TShiftState shift = Controls().shReport->DragShift();
+    shReport->setFocus();
+    const TShiftState shift = shReport->DragShift();
     if (shift & (ssShift | ssCtrl))
         return;
-    TControl *under = Controls().shReport->ChildAtPos(Controls().shReport->Left() + HandlePointer.x(),
-                                                      Controls().shReport->Top() + HandlePointer.y());
-    if (under && Controls().shReport->IndexOfChild(under) > 0)
+    TControl *under = shReport->ChildAtPos(shReport->Left() + HandlePointer.x(), shReport->Top() + HandlePointer.y());
+    if (under && shReport->IndexOfChild(under) > 0)
         MakePrimarySelection(under);
 }
 
 bool TSurfaceEditing::PointerOnRightGrabEdge() const
 {
-    return Controls().shReport->Cursor() == crSizeWE && Controls().shReport->Width() - HandlePointer.x() <= 7;
+    return shReport->Cursor() == crSizeWE && shReport->Width() - HandlePointer.x() <= 7;
 }
 
 void TSurfaceEditing::shReportDblClick(TControl *sender)
 {
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = shReport;
     if (!handle->HasChildren() || !Core().Action(CommandName::acToolSelection)->isChecked())
         return;
     Controls().timerDoubleClick->stop();
@@ -358,7 +356,7 @@ void TSurfaceEditing::shReportMouseDown(TControl *, TMouseButton button, TShiftS
     HandleMoved = false;
     HandleSized = false;
     Q_EMIT editStarting();
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = shReport;
     TControl *under = handle->ChildAtPos(handle->Left() + x, handle->Top() + y);
     if (!under)
         return;
@@ -376,7 +374,7 @@ void TSurfaceEditing::shReportMouseDown(TControl *, TMouseButton button, TShiftS
 void TSurfaceEditing::shReportMouseMove(TControl *, TShiftState, int x, int y)
 {
     HandlePointer = {x, y};
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = shReport;
     TReportBand *firstBand = SurfaceBandOf(handle->GetChild(0));
     if (!firstBand)
         return;
@@ -417,10 +415,10 @@ void TSurfaceEditing::shReportMouseUp(TControl *, TMouseButton button, TShiftSta
         return;
     if (Controls().timerDoubleClick->isActive()) {
         Controls().timerDoubleClick->stop();
-        shReportDblClick(Controls().shReport);
+        shReportDblClick(shReport);
         return;
     }
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = shReport;
     const QScopedValueRollback<bool> inRelease(InHandleMouseUp, true);
     Controls().vstProperties->CloseEditors();
     TReportBand *firstBand = SurfaceBandOf(handle->GetChild(0));
@@ -481,7 +479,7 @@ void TSurfaceEditing::shReportMouseUp(TControl *, TMouseButton button, TShiftSta
 
 void TSurfaceEditing::ChangeSelectionBand(TQVReport *report, QPoint corner, bool &pageBreakRefused)
 {
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = shReport;
     QWidget *surface = handle->parentWidget();
     TReportBand *target = nullptr;
     for (int i = 0; i < report->BandCount(); ++i) {
@@ -542,7 +540,7 @@ void TSurfaceEditing::ChangeSelectionBand(TQVReport *report, QPoint corner, bool
 
 void TSurfaceEditing::shReportKeyUp(TControl *, int &key, TShiftState shift)
 {
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = shReport;
     const TShiftState modifiers = shift & (ssShift | ssCtrl | ssAlt);
     switch (key) {
     case Qt::Key_Tab:
@@ -647,7 +645,7 @@ void TSurfaceEditing::StretchHandleBeforeMoved(TStretchHandle *sender)
 
 void TSurfaceEditing::CommitMoveOrResize()
 {
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = shReport;
     TQVReport *report = FindOwnerReport(handle->GetChild(0));
     if (!report)
         return;
@@ -687,7 +685,7 @@ void TSurfaceEditing::CommitMoveOrResize()
 
 void TSurfaceEditing::ClampSelectionToBandTop()
 {
-    TStretchHandle *handle = Controls().shReport;
+    TStretchHandle *handle = shReport;
     if (handle->GetParentCount() != 1)
         return;
     int smallest = handle->MinTop();
@@ -734,8 +732,8 @@ void TSurfaceEditing::AutoFitTextWidth(TReportComponent *element)
         });
         FitTextWidth(element);
     }
-    Controls().shReport->ReAttachAll();
-    Controls().shReport->setFocus();
+    shReport->ReAttachAll();
+    shReport->setFocus();
     if (report->Selector()->Selecting())
         report->Selector()->CancelSelection();
 }

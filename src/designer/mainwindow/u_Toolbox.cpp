@@ -18,6 +18,7 @@
 #include "u_ReportHelpers.h"
 #include "u_ReportItemUtils.h"
 #include "u_SharedRegistry.h"
+#include "u_SurfaceEditing.h"
 #include "u_ToolPalette.h"
 
 #include <QAction>
@@ -439,7 +440,7 @@ void TElementInsertion::ToolboxItemExecute(QAction *action)
 {
     if (TEnhancedImage *entry = ToolboxItem(action->property(kKindProperty).toInt()))
         SelectToolboxItem(entry, mbLeft);
-    if (TStretchHandle *handle = Controls().shReport)
+    if (TStretchHandle *handle = Areas().Surface->shReport)
         handle->SetDefaultCursor(Core().Action(CommandName::acToolSelection)->isChecked() ? crCross : crDefault);
     SharedRegistry().BandSelectedByEscape = false;
 }

@@ -77,8 +77,8 @@ void TWizardLaunch::NewReportFromGallery(bool withRecentFiles)
             State().ActiveFileName = active ? active->FileName() : QString();
         }
     }
-    if (const TQVReport *active = Core().ActiveDocumentReport(); active && Controls().shReport)
-        SetHandleGrid(*Controls().shReport, active->Zoom());
+    if (const TQVReport *active = Core().ActiveDocumentReport(); active && Areas().Surface->shReport)
+        SetHandleGrid(*Areas().Surface->shReport, active->Zoom());
 }
 
 void TWizardLaunch::RunChartWizard()
@@ -89,7 +89,7 @@ void TWizardLaunch::RunChartWizard()
     if (!report)
         return;
     if (!registry.WizardChart)
-        registry.WizardChart = FirstSelected<TReportGraph>(Controls().shReport);
+        registry.WizardChart = FirstSelected<TReportGraph>(Areas().Surface->shReport);
     const QPointer<TReportGraph> chart = registry.WizardChart;
     if (!chart)
         return;
@@ -112,8 +112,8 @@ void TWizardLaunch::RunChartWizard()
     RefreshUndoState(report);
     if (chart)
         chart->update();
-    if (Controls().shReport)
-        Controls().shReport->update();
+    if (Areas().Surface->shReport)
+        Areas().Surface->shReport->update();
 }
 
 void TWizardLaunch::RunSubreportWizard()
@@ -128,7 +128,7 @@ void TWizardLaunch::RunSubreportWizard()
     if (!report)
         return;
     if (!registry.WizardSubreport)
-        registry.WizardSubreport = FirstSelected<TReportSubReport>(Controls().shReport);
+        registry.WizardSubreport = FirstSelected<TReportSubReport>(Areas().Surface->shReport);
     const QPointer<TReportSubReport> subreport = registry.WizardSubreport;
     if (!subreport)
         return;
@@ -169,8 +169,8 @@ void TWizardLaunch::RerunReportWizard()
     TSharedRegistry &registry = SharedRegistry();
     registry.WizardRerunReport = report;
     const auto done = qScopeGuard([&registry] { registry.WizardRerunReport = nullptr; });
-    if (Controls().shReport)
-        Controls().shReport->DetachAll();
+    if (Areas().Surface->shReport)
+        Areas().Surface->shReport->DetachAll();
     Controls().vstProperties->Clear();
     WizardRunner(WizardFile("BasicReport.crw"));
     // Rebuilt or not, the report shows again as after an open.

@@ -83,14 +83,14 @@ void TZoomAndUndo::Connect()
 
 void TZoomAndUndo::ApplyZoomToHandle(TQVReport *report)
 {
-    if (!Controls().shReport || !report)
+    if (!Areas().Surface->shReport || !report)
         return;
-    SetHandleGrid(*Controls().shReport, report->Zoom());
-    Controls().shReport->SetZoom(report->Zoom());
+    SetHandleGrid(*Areas().Surface->shReport, report->Zoom());
+    Areas().Surface->shReport->SetZoom(report->Zoom());
     {
         // The selection stays as it is: nothing follows each re-attached child.
         const TUpdatingElements updating;
-        Controls().shReport->ReAttachAll();
+        Areas().Surface->shReport->ReAttachAll();
     }
     Areas().Surface->UpdateSelectionRulers();
 }
