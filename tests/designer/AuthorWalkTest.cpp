@@ -691,7 +691,9 @@ private:
     void CheckReportText(TQVReport *report)
     {
         TTrackedReport &tracked = Tracked(report);
-        if (m_failed)
+        // An inspector edit under way changes the report live; its commit
+        // makes the undo step.
+        if (m_failed || report == Window->Areas().Inspector->EditedReport())
             return;
         const QByteArray text = ReportText(report);
         const quint64 serial = report->NewestUndoSerial();

@@ -92,6 +92,11 @@ TPropertyRowData *TPropertyInspector::EditableInspectorRow(PVirtualNode node, TQ
     return XmlHolds(ControlXmlElement(shown), row->Element, row->Attribute) ? row : nullptr;
 }
 
+TQVReport *TPropertyInspector::EditedReport() const
+{
+    return m_inspectorEdit.Report;
+}
+
 void TPropertyInspector::BeginInspectorEdit(PVirtualNode node, TQVReport *report)
 {
     TInspectorEdit &edit = m_inspectorEdit;

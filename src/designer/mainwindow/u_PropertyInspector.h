@@ -109,6 +109,9 @@ public:
     QString GroupRowSummary(PVirtualNode node);
     // The inspector's live change: applied at once, without undo.
     void vstPropertiesSetValue(PVirtualNode node, const QString &value);
+    // The report of the edit under way, whose live changes its commit
+    // records or its cancel takes back; none between edits.
+    TQVReport *EditedReport() const;
     // The inspector's commit: one "Update Property" group with every change
     // the edit made.
     void vstPropertiesPostData(PVirtualNode node, const QString &oldText, const QString &newText);

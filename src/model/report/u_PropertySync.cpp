@@ -340,10 +340,11 @@ void ReadElementProperties(TControl *control, bool refresh, bool includeStyle, b
     if (!xml)
         return;
     TQVReport *owner = element ? FindOwnerReport(element) : band ? band->Report() : report;
-    // A read that is not recorded records nothing: applying the style records
-    // the values it replaces, while the element's own values come back after
-    // it unrecorded, so a redo of that record would leave the style's values.
-    const bool quiet = owner && includeStyle && !recordUndo;
+    // An element's read that is not recorded records nothing: applying the
+    // style records the values it replaces, while the element's own values
+    // come back after it unrecorded, so a redo of that record would leave the
+    // style's values.
+    const bool quiet = element && owner && includeStyle && !recordUndo;
     if (quiet)
         owner->SuspendUndo(true);
     const auto resume = qScopeGuard([owner, quiet] {
