@@ -859,6 +859,26 @@ TEST_F(ReportFilesTest, AnUndefinedStyleIsClearedOnYesAndCancelWritesNothing)
     TScript again;
     Trigger("acSave", again);
     EXPECT_TRUE(again.Shown.isEmpty());
+
+    // Dropping them is a step of its own: undo brings them back, redo drops
+    // them again.
+    TQVReport *report = Window->ActiveDocumentReport();
+    const auto references = [report] {
+        QStringList styles;
+        for (const QString &key : {QStringLiteral("A"), QStringLiteral("B")}) {
+            const auto *element = static_cast<TReportComponent *>(report->FindComponent(key));
+            const TXMLAttribute *style = FindElementAttribute(
+                QStringLiteral("style"), FindElementByName(QStringLiteral("reportElement"), element->Element()));
+            styles << (style ? style->Value : QStringLiteral("-"));
+        }
+        return styles;
+    };
+    EXPECT_EQ(references(), (QStringList{QString(), QString()}));
+    report->Undo();
+    EXPECT_EQ(references(), (QStringList{QStringLiteral("Ghost"), QStringLiteral("Ghost")}));
+    report->Redo();
+    EXPECT_EQ(references(), (QStringList{QString(), QString()}));
+    EXPECT_FALSE(report->IsModified());
 }
 
 TEST_F(ReportFilesTest, ClosingAnUntitledReportSavesThatReportNotTheActiveOne)

@@ -462,11 +462,21 @@ bool TReportFiles::CheckUndefinedReportFonts(TQVReport *report)
                                   mtInformation, {mbYes, mbNo, mbCancel});
     if (answer == mrYes) {
         // The reference is the element's first "style" attribute, the one
-        // the element's properties are read from.
-        for (TReportComponent *element : users) {
-            if (TXMLAttribute *style = FindElementAttribute(QStringLiteral("style"), element->Element()))
-                style->Value.clear();
-            ReadElementProperties(element, true, true, true, false);
+        // the element's properties are read from; dropping them is an undo
+        // step of its own.
+        report->BeginUndoGroup(TranslateText(QStringLiteral("Change Report Style")));
+        {
+            const auto endGroup = qScopeGuard([report] {
+                report->EndUndoGroup();
+                RefreshUndoState(report);
+            });
+            Areas().Inspector->RecordedXmlChange(report, users, [&users] {
+                for (TReportComponent *element : users) {
+                    if (TXMLAttribute *style = FindElementAttribute(QStringLiteral("style"), element->Element()))
+                        style->Value.clear();
+                    ReadElementProperties(element, true, true, true, false);
+                }
+            });
         }
         Controls().vstProperties->update();
         return true;
