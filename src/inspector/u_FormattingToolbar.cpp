@@ -169,13 +169,13 @@ QAction *TextStyleAction(int index)
 {
     const TSharedRegistry &registry = SharedRegistry();
     switch (index) {
-    case FormatBold:
+    case pnBold:
         return registry.FontBoldAction;
-    case FormatItalic:
+    case pnItalic:
         return registry.FontItalicAction;
-    case FormatUnderline:
+    case pnUnderline:
         return registry.FontUnderlineAction;
-    case FormatStrikethrough:
+    case pnStrikeThrough:
         return registry.FontStrikethroughAction;
     default:
         return nullptr;
@@ -188,25 +188,25 @@ QObject *ControlOf(int index)
 {
     const TSharedRegistry &registry = SharedRegistry();
     switch (index) {
-    case FormatReportFont:
-    case FormatStyle:
+    case pnReportFont:
+    case pnStyleName:
         return registry.ReportFontCombo;
-    case FormatFontName:
+    case pnPdfFontName:
         return registry.FontNameCombo;
-    case FormatFontSize:
+    case pnFontSize:
         return registry.FontSizeCombo;
-    case FormatForeColor:
+    case pnForeColor:
         return registry.ForeColorAction;
-    case FormatBackColor:
+    case pnBackColor:
         return registry.BackColorAction;
-    case FormatAlignment: {
+    case pnHAlign: {
         const std::array<QAction *, 4> actions = AlignmentActions();
         for (size_t i = 0; i + 1 < actions.size(); ++i)
             if (actions[i] && actions[i]->isChecked())
                 return actions[i];
         return actions.back();
     }
-    case FormatMode:
+    case pnMode:
         return registry.TransparentAction;
     default:
         return TextStyleAction(index);
@@ -438,8 +438,8 @@ void SyncFormattingControl(TReportComponent *component, int index, TXMLAttribute
     const TDisabledWhileWritten guarded(ControlOf(index), guard);
     const QString &value = attribute->Value;
     switch (index) {
-    case FormatReportFont:
-    case FormatStyle:
+    case pnReportFont:
+    case pnStyleName:
         if (ActiveReport()) {
             {
                 const TDisabledWhileWritten disabled(registry.ReportFontCombo);
@@ -448,30 +448,30 @@ void SyncFormattingControl(TReportComponent *component, int index, TXMLAttribute
             SetControlAttribute(registry.ReportFontCombo, attribute, owner);
         }
         break;
-    case FormatBold:
-    case FormatItalic:
-    case FormatUnderline:
-    case FormatStrikethrough:
+    case pnBold:
+    case pnItalic:
+    case pnUnderline:
+    case pnStrikeThrough:
         SetFormattingActionState(TextStyleAction(index), value == QLatin1String("true"), attribute, owner, false, true);
         break;
-    case FormatFontName:
+    case pnPdfFontName:
         ShowFontNameInToolbar(value, attribute, owner);
         break;
-    case FormatFontSize:
+    case pnFontSize:
         // Without a size of its own the element shows the one it is drawn at.
-        ShowFontSizeInToolbar(value.isEmpty() && component ? GetElementProperty(component, FormatFontSize) : value,
+        ShowFontSizeInToolbar(value.isEmpty() && component ? GetElementProperty(component, pnFontSize) : value,
                               attribute, owner);
         break;
-    case FormatForeColor:
+    case pnForeColor:
         SetColorActionImage(registry.ForeColorAction, registry.ForeColorPicker, value, clBlack, attribute, owner);
         break;
-    case FormatBackColor:
+    case pnBackColor:
         SetColorActionImage(registry.BackColorAction, registry.BackColorPicker, value, clWhite, attribute, owner);
         break;
-    case FormatAlignment:
+    case pnHAlign:
         ShowAlignment(attribute, owner);
         break;
-    case FormatMode:
+    case pnMode:
         SetFormattingActionState(
             registry.TransparentAction, value.isEmpty() || value == QLatin1String("Transparent"), attribute, owner,
             qobject_cast<TReportStaticText *>(component) || qobject_cast<TReportTextField *>(component), true);

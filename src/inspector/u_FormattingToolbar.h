@@ -26,20 +26,6 @@ class TReportComponent;
 class TXMLAttribute;
 class TXMLElement;
 
-// The element property numbers the toolbar mirrors.
-inline constexpr int FormatReportFont = pnReportFont;
-inline constexpr int FormatStyle = pnStyleName;
-inline constexpr int FormatBold = pnBold;
-inline constexpr int FormatItalic = pnItalic;
-inline constexpr int FormatUnderline = pnUnderline;
-inline constexpr int FormatStrikethrough = pnStrikeThrough;
-inline constexpr int FormatFontName = pnPdfFontName;
-inline constexpr int FormatFontSize = pnFontSize;
-inline constexpr int FormatForeColor = pnForeColor;
-inline constexpr int FormatBackColor = pnBackColor;
-inline constexpr int FormatAlignment = pnHAlign;
-inline constexpr int FormatMode = pnMode;
-
 // The picture numbers of the text and of the line or border colour command.
 inline constexpr int FontColorImageIndex = 18;
 inline constexpr int LineColorImageIndex = 19;

@@ -134,11 +134,11 @@ TEST_F(FormattingToolbar, AColourIsDrawnAsABarAndShownInThePicker)
         QColor bar;
     };
     const Case cases[] = {
-        {FormatForeColor, "#FF0000", Qt::red},   {FormatForeColor, "", Qt::black}, {FormatForeColor, "blue", Qt::blue},
-        {FormatBackColor, "#00FF00", Qt::green}, {FormatBackColor, "", Qt::white},
+        {pnForeColor, "#FF0000", Qt::red},   {pnForeColor, "", Qt::black}, {pnForeColor, "blue", Qt::blue},
+        {pnBackColor, "#00FF00", Qt::green}, {pnBackColor, "", Qt::white},
     };
     for (const Case &c : cases) {
-        const bool fore = c.index == FormatForeColor;
+        const bool fore = c.index == pnForeColor;
         TXMLAttribute *attribute = Attribute(element, fore ? "forecolor" : "backcolor", c.value);
         SyncFormattingControl(element, c.index, attribute, false);
         QAction *action = fore ? registry.ForeColorAction : registry.BackColorAction;
@@ -165,7 +165,7 @@ TEST_F(FormattingToolbar, TheColourPictureComesFromTheMenuImagesAndKeepsItsBar)
     TReportComponent *text = Make<TReportStaticText>();
     TReportComponent *line = Make<TReportLine>();
     QAction *action = SharedRegistry().ForeColorAction;
-    SyncFormattingControl(text, FormatForeColor, Attribute(text, "forecolor", "#FF0000"), false);
+    SyncFormattingControl(text, pnForeColor, Attribute(text, "forecolor", "#FF0000"), false);
     EnableFormattingActions(line);
     EXPECT_EQ(action->property("imageIndex").toInt(), LineColorImageIndex);
     EXPECT_EQ(action->icon().pixmap(16, 16).toImage().pixelColor(7, 4), QColor(Qt::yellow));
@@ -192,7 +192,7 @@ TEST_F(FormattingToolbar, ModeChecksTransparencyAndAnEmptyModeOnlyOnTexts)
         TReportComponent *element =
             c.text ? static_cast<TReportComponent *>(Make<TReportStaticText>()) : Make<TReportRectangle>();
         transparent->setChecked(c.before);
-        SyncFormattingControl(element, FormatMode, Attribute(element, "mode", c.value), false);
+        SyncFormattingControl(element, pnMode, Attribute(element, "mode", c.value), false);
         EXPECT_EQ(transparent->isChecked(), c.checked) << c.text << " '" << c.value << "' " << c.before;
         EXPECT_TRUE(transparent->isEnabled());
     }
@@ -211,14 +211,14 @@ TEST_F(FormattingToolbar, AGuardedMirrorKeepsTheControlsEnabledState)
         std::function<bool()> shown;
     };
     const Case cases[] = {
-        {FormatBold, "isBold", "true", registry.FontBoldAction, [&] { return registry.FontBoldAction->isChecked(); }},
-        {FormatFontSize, "size", "12", registry.FontSizeCombo,
+        {pnBold, "isBold", "true", registry.FontBoldAction, [&] { return registry.FontBoldAction->isChecked(); }},
+        {pnFontSize, "size", "12", registry.FontSizeCombo,
          [&] { return registry.FontSizeCombo->currentText() == QLatin1String("12"); }},
-        {FormatFontName, "pdfFontName", "Arial", registry.FontNameCombo,
+        {pnPdfFontName, "pdfFontName", "Arial", registry.FontNameCombo,
          [&] { return registry.FontNameCombo->currentText() == QLatin1String("Arial"); }},
-        {FormatAlignment, "textAlignment", "Right", registry.JustifyFullAction,
+        {pnHAlign, "textAlignment", "Right", registry.JustifyFullAction,
          [&] { return registry.JustifyRightAction->isChecked(); }},
-        {FormatForeColor, "forecolor", "#FF0000", registry.ForeColorAction,
+        {pnForeColor, "forecolor", "#FF0000", registry.ForeColorAction,
          [&] { return BarColor(registry.ForeColorAction) == QColor(Qt::red); }},
     };
     for (const Case &c : cases) {
@@ -235,7 +235,7 @@ TEST_F(FormattingToolbar, AGuardedMirrorKeepsTheControlsEnabledState)
     }
     // Unguarded, a text style with an attribute is enabled.
     ResetFormattingToolbar();
-    SyncFormattingControl(element, FormatBold, Attribute(element, "isBold", "true"), false);
+    SyncFormattingControl(element, pnBold, Attribute(element, "isBold", "true"), false);
     EXPECT_TRUE(registry.FontBoldAction->isEnabled());
 }
 

@@ -83,12 +83,12 @@ constexpr int kFontListWidth = 200;
 int TextStyleNumber(const QString &actionName)
 {
     if (actionName == CommandName::acFontBold)
-        return FormatBold;
+        return pnBold;
     if (actionName == CommandName::acFontItalic)
-        return FormatItalic;
+        return pnItalic;
     if (actionName == CommandName::acFontUnderline)
-        return FormatUnderline;
-    return FormatStrikethrough;
+        return pnUnderline;
+    return pnStrikeThrough;
 }
 
 // The alignment value each justify action writes.
@@ -306,14 +306,14 @@ void TFormattingCommands::ChangeStyleState(QAction *action)
 
 void TFormattingCommands::acTransparentExecute()
 {
-    ToggleFormatting(Core().Action(CommandName::acTransparent), FormatMode, QStringLiteral("Transparent"),
+    ToggleFormatting(Core().Action(CommandName::acTransparent), pnMode, QStringLiteral("Transparent"),
                      QStringLiteral("Opaque"));
 }
 
 void TFormattingCommands::ChangeAlignment(QAction *action)
 {
     if (const TXMLAttribute *attribute = ControlAttribute(action))
-        ApplyFormattingValue(QStringLiteral("Change Text Alignment"), attribute->Name, FormatAlignment,
+        ApplyFormattingValue(QStringLiteral("Change Text Alignment"), attribute->Name, pnHAlign,
                              AlignmentValue(action->objectName()));
 }
 
@@ -329,7 +329,7 @@ void TFormattingCommands::ColorChange(TZQColorPicker *picker)
     QAction *transparent = Core().Action(CommandName::acTransparent);
     if (!fore && transparent->isChecked())
         transparent->trigger();
-    const int number = fore ? FormatForeColor : FormatBackColor;
+    const int number = fore ? pnForeColor : pnBackColor;
     ApplyFormattingValue(QStringLiteral("Change Color"), name, number, ColorToHex(picker->Color(), false, true));
     TReportComponent *primary = SelectedElements(*Areas().Surface->shReport).front();
     SyncFormattingControl(primary, number, FindElementAttribute(name, primary->Element()), false);
@@ -388,7 +388,7 @@ void TFormattingCommands::ComboUpdate(QComboBox *combo, const QString &text)
         return;
     const bool size = combo == Controls().cbFontSize;
     const QString value = size ? StoredFontSize(text) : text;
-    ApplyFormattingValue(QStringLiteral("Change Font"), attribute->Name, size ? FormatFontSize : FormatFontName, value);
+    ApplyFormattingValue(QStringLiteral("Change Font"), attribute->Name, size ? pnFontSize : pnPdfFontName, value);
     if (value != text)
         ShowComboText(combo, value);
 }
