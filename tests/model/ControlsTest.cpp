@@ -1,3 +1,4 @@
+#include "PaintCounter.h"
 #include "SendEvents.h"
 #include "SurfaceTestSupport.h"
 #include "u_Controls.h"
@@ -5,6 +6,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -268,6 +270,74 @@ TEST(ControlVisibility, SurvivesReparenting)
     EXPECT_FALSE(shown->isVisible()) << "a control without parent never becomes a window";
     EXPECT_TRUE(shown->Visible());
     delete shown;
+}
+
+// However a control comes to be shown, its picture reaches the window: alone,
+// with the parent it stands on, or as a grandchild of a control shown.
+TEST(ControlVisibility, EveryWayOfBeingShownPaints)
+{
+    using qv::test::TPaintCounter;
+    struct Case
+    {
+        const char *name;
+        std::function<void(TSurfaceHost &host, TControl &panel, TControl &inner, TControl &shape)> show;
+    };
+    const Case cases[] = {
+        {"panel shown with its controls",
+         [](TSurfaceHost &host, TControl &panel, TControl &, TControl &) { panel.SetParent(&host); }},
+        {"control joins a shown panel",
+         [](TSurfaceHost &host, TControl &panel, TControl &, TControl &shape) {
+             shape.SetParent(nullptr);
+             panel.SetParent(&host);
+             QCoreApplication::processEvents();
+             shape.SetParent(&panel);
+         }},
+        {"hidden control made visible",
+         [](TSurfaceHost &host, TControl &panel, TControl &, TControl &shape) {
+             shape.SetVisible(false);
+             panel.SetParent(&host);
+             QCoreApplication::processEvents();
+             shape.SetVisible(true);
+         }},
+        {"panel hidden and shown again",
+         [](TSurfaceHost &host, TControl &panel, TControl &, TControl &) {
+             panel.SetParent(&host);
+             QCoreApplication::processEvents();
+             panel.SetVisible(false);
+             QCoreApplication::processEvents();
+             panel.SetVisible(true);
+         }},
+        {"control stands on an inner panel shown alone",
+         [](TSurfaceHost &host, TControl &panel, TControl &inner, TControl &shape) {
+             inner.SetVisible(false);
+             panel.SetParent(&host);
+             QCoreApplication::processEvents();
+             shape.SetParent(&inner);
+             inner.SetVisible(true);
+         }},
+    };
+    for (const Case &c : cases) {
+        TSurfaceHost host;
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        auto *panel = new TControl(nullptr, true);
+        panel->SetBounds(10, 10, 150, 80);
+        auto *inner = new TControl(panel, false);
+        inner->SetParent(panel);
+        inner->SetBounds(5, 5, 60, 60);
+        auto *shape = new TControl(panel, false);
+        shape->SetParent(panel);
+        shape->SetBounds(80, 20, 30, 30);
+        QCoreApplication::processEvents();
+
+        c.show(host, *panel, *inner, *shape);
+        TPaintCounter paints;
+        shape->installEventFilter(&paints);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints.Paints > 0; }, 2000)) << c.name;
+        EXPECT_EQ(paints.Area, QRegion(shape->rect())) << c.name;
+        shape->removeEventFilter(&paints);
+        delete panel;
+    }
 }
 
 TEST(ControlCursor, LogicalIdsMapToCursors)

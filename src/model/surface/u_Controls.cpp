@@ -10,11 +10,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace qv {
 
@@ -681,6 +683,35 @@ void TControl::focusOutEvent(QFocusEvent *event)
     QWidget::focusOutEvent(event);
     if (OnExit)
         OnExit(this);
+}
+
+void TControl::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Qt shows a parent's children before the parent hears of its own
+    // show, and then asks for the parent's repaint, which paints them too.
+    const auto *parent = dynamic_cast<const TControl *>(parentWidget());
+    m_paintsWithParent = parent && !parent->m_shown;
+    m_shown = true;
+}
+
+void TControl::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    m_shown = false;
+    m_paintsWithParent = false;
+}
+
+bool TControl::event(QEvent *event)
+{
+    // The repaint Qt asks for once the control is shown.
+    if (event->type() == QEvent::UpdateLater && std::exchange(m_paintsWithParent, false))
+        return true;
+    return QWidget::event(event);
 }
 
 } // namespace qv

@@ -20,6 +20,11 @@
 // - The z-order of a parent's controls is the order of its child widgets,
 //   bottom first (ControlsOf).
 //
+// A control shown along with its parent control leaves its first repaint to
+// the parent's. Qt would list each such control as a widget of its own to
+// repaint, and compares each one it lists with every sibling above it: the
+// first paint of a band of n elements would cost n * n.
+//
 // Mouse and key handling goes through the virtual MouseDown, MouseMove,
 // MouseUp, KeyDown, KeyUp and KeyPress: their base implementations are the
 // platform's handling (click detection and the On... events); an override
@@ -281,11 +286,19 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     bool m_windowed;
     bool m_visible = true;
     bool m_clicked = false;
+    // Shown (not counting the window system's hiding and showing again).
+    bool m_shown = false;
+    // Shown along with its parent control: the parent's first repaint
+    // covers the control's own.
+    bool m_paintsWithParent = false;
     TAlign m_align = alNone;
     TCursor m_cursor = crDefault;
     QPointer<QMenu> m_popupMenu;
