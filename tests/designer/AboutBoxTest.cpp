@@ -5,11 +5,14 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 using namespace qv;
@@ -56,6 +59,40 @@ TEST(AboutBox, ShowsTheDrawnPictureAtEitherRatio)
                 << ratio << " at " << where.x() << "," << where.y() << ": " << std::hex << pixels.pixel(where);
         }
     }
+}
+
+namespace {
+
+// Whether a picture-format plug-in is loaded in this process.
+bool PictureFormatPluginLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
+} // namespace
+
+// The splash is the first picture a start reads: reading it must not load
+// every picture-format plug-in and the picture libraries behind them. In a
+// fresh process of the tests, where nothing has read a picture yet.
+TEST(AboutBox, TheSplashPictureLoadsNoPictureFormatPlugin)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (PictureFormatPluginLoaded()) {
+                std::fputs("a plug-in was loaded before the picture was read\n", stderr);
+                std::_Exit(2);
+            }
+            for (const qreal ratio : {1.0, 2.0})
+                if (SplashPicture(ratio).isNull()) {
+                    std::fputs("no picture\n", stderr);
+                    std::_Exit(3);
+                }
+            std::fputs(PictureFormatPluginLoaded() ? "plug-ins loaded\n" : "none loaded\n", stderr);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "none loaded");
 }
 
 TEST(VersionInfo, OnlyTheProgramFileHasIt)

@@ -206,3 +206,61 @@ TEST(DTDParser, ExpansionIsBoundedByInstancesAndDepth)
     }
     EXPECT_EQ(leaf->Name, QStringLiteral("e25"));
 }
+
+// The program's schema named for its first use: read then, once, in place of
+// what the definitions held.
+class DTDFileAtFirstUse : public ::testing::Test
+{
+protected:
+    void SetUp() override { ParseDtdFile(WriteDtd("<!ELEMENT old EMPTY>\n"), DTDElementList()); }
+    void TearDown() override { DropDtdDefinitions(); }
+
+    static QString Names()
+    {
+        QStringList names;
+        for (const auto &definition : DTDElementList())
+            names << definition->Name;
+        return names.join(QLatin1Char(','));
+    }
+};
+
+TEST_F(DTDFileAtFirstUse, IsReadAtTheFirstAskAndOnlyThen)
+{
+    const QString path = WriteDtd("<!ELEMENT sheet (row*)>\n<!ELEMENT row EMPTY>\n<!ATTLIST row height CDATA \"3\">\n");
+    ReadDtdFileAtFirstUse(path);
+    // A report made first is the first ask: its templates come from the file.
+    const std::unique_ptr<TXMLElement> row = CreateElementInstance(QStringLiteral("row"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetAttribute(0)->DefaultValue(), QStringLiteral("3"));
+    EXPECT_EQ(Names(), QStringLiteral("sheet,row"));
+    // Read once: what the file says later is not read again.
+    qv::test::WriteTextFile(path, "<!ELEMENT other EMPTY>\n");
+    EXPECT_EQ(Names(), QStringLiteral("sheet,row"));
+}
+
+TEST_F(DTDFileAtFirstUse, AMissingFileRaisesAtOnceAndNamesNothing)
+{
+    const QString path = qv::test::TempFolder() + QStringLiteral("/none.dtd");
+    try {
+        ReadDtdFileAtFirstUse(path);
+        FAIL() << "no exception";
+    } catch (const EDTDException &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("File not found: ") + path);
+    }
+    EXPECT_EQ(Names(), QStringLiteral("old"));
+}
+
+TEST_F(DTDFileAtFirstUse, AFileThatFailsRaisesAtEveryAsk)
+{
+    ReadDtdFileAtFirstUse(WriteDtd("<!ELEMENT a EMPTY>\n<!ELEMENT b (a\n"));
+    for (int ask = 0; ask < 2; ++ask)
+        EXPECT_THROW(DTDElementList(), EDTDException) << ask;
+}
+
+TEST_F(DTDFileAtFirstUse, DroppedBeforeItsFirstAskItIsNeverRead)
+{
+    ReadDtdFileAtFirstUse(WriteDtd("<!ELEMENT sheet EMPTY>\n"));
+    DropDtdDefinitions();
+    EXPECT_EQ(Names(), QString());
+    EXPECT_EQ(CreateElementInstance(QStringLiteral("sheet")), nullptr);
+}

@@ -350,7 +350,7 @@ void TfrmQVReportBuilder::FormCreate()
         return probe.sizeHint().height() - 1;
     });
 
-    ParseDtdFile(ProgramDtdFileName(), DTDElementList());
+    ReadDtdFileAtFirstUse(ProgramDtdFileName());
 
     m_areas.Surface->shReport->SetRestrictToParent(true);
     dpToolbox->hide();
@@ -806,7 +806,7 @@ void TfrmQVReportBuilder::StoreOpenFileList()
 
 void TfrmQVReportBuilder::FormDestroy()
 {
-    ClearElementRegistry(DTDElementList());
+    DropDtdDefinitions();
     if (HasSharedRegistry())
         SharedRegistry().LastUndoStateReport = nullptr;
     RefreshPropertyTree(false, false);

@@ -5,6 +5,7 @@
 #include "u_VersionInfo.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -36,8 +37,13 @@ QPointer<TfrmSplashAbout> &SplashSlot()
 QPixmap SplashPicture(qreal devicePixelRatio)
 {
     InitialiseSplashResource();
-    QPixmap picture(devicePixelRatio > 1 ? QStringLiteral(":/splash/splash@2x.png")
-                                         : QStringLiteral(":/splash/splash.png"));
+    // Read by Qt's own PNG reader, named: a reader left to find its format
+    // first loads every picture-format plug-in and the libraries behind
+    // them, which the start would wait for and keep in memory.
+    QImageReader reader(
+        devicePixelRatio > 1 ? QStringLiteral(":/splash/splash@2x.png") : QStringLiteral(":/splash/splash.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    QPixmap picture = QPixmap::fromImage(reader.read());
     picture.setDevicePixelRatio(devicePixelRatio > 1 ? 2 : 1);
     return picture;
 }
