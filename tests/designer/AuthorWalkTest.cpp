@@ -238,7 +238,7 @@ private:
     std::vector<TQVReport *> OpenReports() const
     {
         std::vector<TQVReport *> reports;
-        for (QMdiSubWindow *sub : Window->mdiArea->subWindowList())
+        for (QMdiSubWindow *sub : Window->Areas().Documents->mdiArea->subWindowList())
             if (auto *report = sub->findChild<TQVReport *>())
                 reports.push_back(report);
         return reports;
@@ -546,7 +546,7 @@ private:
             steps.push_back(
                 {"reload", 1, [](TAuthorWalk &walk) -> QString { return walk.TriggerNamed("acReloadReport"); }});
             steps.push_back({"switch", 3, [](TAuthorWalk &walk) -> QString {
-                                 QTabBar *tabs = walk.Window->tsMDITabs;
+                                 QTabBar *tabs = walk.Window->Areas().Documents->tsMDITabs;
                                  if (tabs->count() == 0 || !tabs->isVisible())
                                      return QStringLiteral("(no tabs)");
                                  const int index = walk.Pick(tabs->count());

@@ -115,7 +115,7 @@ TEST_F(AuthorWorkRoadTest, APreviewWhoseBrowserCannotStartSaysWhyAndTheReportSta
                  },
                  [&](TfrmQVReportBuilder &w) {
                      modified = ActiveReport() == previewed && previewed->IsModified();
-                     tabs = w.tsMDITabs->count();
+                     tabs = w.Areas().Documents->tsMDITabs->count();
                  },
                  Exit};
     EXPECT_EQ(Start({file}, run), 0);
@@ -156,7 +156,7 @@ TEST_F(AuthorWorkRoadTest, EverySaveOfAPlainXmlReportOffersAReportFileBesideItAn
         };
         bool open = false;
         run.Steps = {ChangeReport, way.Save, [&](TfrmQVReportBuilder &w) {
-                         open = w.tsMDITabs->count() == 1 && ActiveReport()->IsModified();
+                         open = w.Areas().Documents->tsMDITabs->count() == 1 && ActiveReport()->IsModified();
                          leaving = true;
                          Exit(w);
                      }};
@@ -243,8 +243,8 @@ TEST_F(AuthorWorkRoadTest, TheInspectorEditsOnlyTheReportItShowsAfterAnotherIsOp
          }},
         {"Recent Files", false,
          [](TfrmQVReportBuilder &w, TRun &) {
-             w.groupRecentFiles->popup(QPoint(0, 0));
-             ClickMenuItem(w.groupRecentFiles, w.groupRecentFiles->actions().value(0));
+             w.Areas().Files->groupRecentFiles->popup(QPoint(0, 0));
+             ClickMenuItem(w.Areas().Files->groupRecentFiles, w.Areas().Files->groupRecentFiles->actions().value(0));
          }},
         {"a dropped file", false,
          [&second](TfrmQVReportBuilder &w, TRun &) {
@@ -264,7 +264,8 @@ TEST_F(AuthorWorkRoadTest, TheInspectorEditsOnlyTheReportItShowsAfterAnotherIsOp
          }},
         {"the tab menu's Reload", true,
          [](TfrmQVReportBuilder &w, TRun &) {
-             Q_EMIT w.tsMDITabs->customContextMenuRequested(w.tsMDITabs->tabRect(w.tsMDITabs->currentIndex()).center());
+             Q_EMIT w.Areas().Documents->tsMDITabs->customContextMenuRequested(
+                 w.Areas().Documents->tsMDITabs->tabRect(w.Areas().Documents->tsMDITabs->currentIndex()).center());
              ClickMenuItem(w.Areas().Documents->pmTabs, w.Action(QStringLiteral("acRevertToSaved")));
          }},
     };

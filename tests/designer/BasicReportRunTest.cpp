@@ -276,7 +276,7 @@ TEST_F(BasicReportRunTest, BuildsAReportFromTheQueryAndRebuildsItOnARerun)
                      builtStyle = built->WizardSettings.StyleFile;
                      builtModified = built->IsModified();
                      builtUndo = undoTexts(*built);
-                     tabs = w.tsMDITabs->count();
+                     tabs = w.Areas().Documents->tsMDITabs->count();
                      Keys(w, Qt::Key_S, Qt::ControlModifier);
                  },
                  [&](TfrmQVReportBuilder &w) {
@@ -289,7 +289,7 @@ TEST_F(BasicReportRunTest, BuildsAReportFromTheQueryAndRebuildsItOnARerun)
                      rebuiltName = rebuilt->FileName();
                      rebuiltUndo = undoTexts(*rebuilt);
                      rebuiltSettings = rebuilt->WizardSettings;
-                     tabs += w.tsMDITabs->count();
+                     tabs += w.Areas().Documents->tsMDITabs->count();
                      Keys(w, Qt::Key_S, Qt::ControlModifier);
                  },
                  Exit};

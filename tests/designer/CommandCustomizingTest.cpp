@@ -101,7 +101,7 @@ TEST_F(CommandCustomizingTest, ShortcutsOwnToolbarsAndDropDownsComeBackAfterARes
     // The links hold from the start.
     ASSERT_NE(Button(Window->tbEdit, "acUndo"), nullptr);
     EXPECT_EQ(Button(Window->tbEdit, "acUndo")->menu(), Window->Areas().ZoomAndUndo->groupUndo);
-    EXPECT_EQ(Button(Window->tbFile, "acOpen")->menu(), Window->groupRecentFiles);
+    EXPECT_EQ(Button(Window->tbFile, "acOpen")->menu(), Window->Areas().Files->groupRecentFiles);
 
     Customize(
         [](TfrmCommandEditor &form) {
@@ -133,7 +133,7 @@ TEST_F(CommandCustomizingTest, ShortcutsOwnToolbarsAndDropDownsComeBackAfterARes
         EXPECT_EQ(undo->menu(), Window->Areas().ZoomAndUndo->groupUndo) << when;
         EXPECT_EQ(undo->popupMode(), QToolButton::MenuButtonPopup) << when;
         EXPECT_EQ(Button(Window->tbEdit, "acRedo")->menu(), Window->Areas().ZoomAndUndo->groupRedo) << when;
-        EXPECT_EQ(Button(Window->tbFile, "acOpen")->menu(), Window->groupRecentFiles) << when;
+        EXPECT_EQ(Button(Window->tbFile, "acOpen")->menu(), Window->Areas().Files->groupRecentFiles) << when;
         // Keys a command has beside its shortcut survive the customizer.
         EXPECT_EQ(Window->Action(QStringLiteral("acZoomIn"))->shortcuts().size(), 3) << when;
     };

@@ -68,7 +68,7 @@ TEST_F(DesktopProgramRunTest, EveryWindowShowsTheProgramsIconAndCtrlQQuits)
         [&](TfrmQVReportBuilder &window) {
             desktopEntry = QGuiApplication::desktopFileName();
             mainIcon = window.windowIcon().pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32);
-            QMdiSubWindow *document = window.mdiArea->activeSubWindow();
+            QMdiSubWindow *document = window.Areas().Documents->mdiArea->activeSubWindow();
             ASSERT_NE(document, nullptr);
             documentIcon =
                 document->windowIcon().pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32);

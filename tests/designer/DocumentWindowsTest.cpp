@@ -182,7 +182,7 @@ TEST_F(DocumentWindowsTest, TheTabMenuNamesTheFileOfItsTabAndClosesByIt)
     TQVReport *marked = OpenBlank(QStringLiteral("/t/a *.qvr"));
     ASSERT_NE(OpenBlank(QStringLiteral("/t/b&c.qvr")), nullptr);
     Edit(marked);
-    ASSERT_EQ(Window->tsMDITabs->tabText(0), QStringLiteral(" a * *  "));
+    ASSERT_EQ(Window->Areas().Documents->tsMDITabs->tabText(0), QStringLiteral(" a * *  "));
 
     // Over no tab nothing opens.
     Window->Areas().Documents->tsMDITabsContextPopup(QPoint(-5, -5));
@@ -202,7 +202,7 @@ TEST_F(DocumentWindowsTest, TheTabMenuNamesTheFileOfItsTabAndClosesByIt)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tab);
-        Window->Areas().Documents->tsMDITabsContextPopup(Window->tsMDITabs->tabRect(c.tab).center());
+        Window->Areas().Documents->tsMDITabsContextPopup(Window->Areas().Documents->tsMDITabs->tabRect(c.tab).center());
         EXPECT_TRUE(Window->Areas().Documents->pmTabs->isVisible());
         Window->Areas().Documents->pmTabs->hide();
         EXPECT_EQ(Window->Areas().Documents->TabContextIndex, c.tab);
@@ -224,17 +224,17 @@ TEST_F(DocumentWindowsTest, TheTabMenuNamesTheFileOfItsTabAndClosesByIt)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_EQ(asked.size(), 1);
-    ASSERT_EQ(Window->tsMDITabs->count(), 1);
+    ASSERT_EQ(Window->Areas().Documents->tsMDITabs->count(), 1);
     EXPECT_EQ(Window->ActiveFileName, QStringLiteral("/t/b&c.qvr"));
-    Window->Areas().Documents->tsMDITabsContextPopup(Window->tsMDITabs->tabRect(0).center());
+    Window->Areas().Documents->tsMDITabsContextPopup(Window->Areas().Documents->tsMDITabs->tabRect(0).center());
     Window->Areas().Documents->pmTabs->hide();
     EXPECT_FALSE(Window->Action(QStringLiteral("acCloseAllExcept"))->isEnabled());
 
     // Closing the last window leaves the report commands off and the inspector empty.
     Window->Action(QStringLiteral("acFileTabCloseFile"))->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(Window->tsMDITabs->count(), 0);
-    EXPECT_FALSE(Window->pnlTabs->isVisible());
+    EXPECT_EQ(Window->Areas().Documents->tsMDITabs->count(), 0);
+    EXPECT_FALSE(Window->Areas().Documents->pnlTabs->isVisible());
     for (const char *name : {"acSave", "acSaveAs", "acClose", "acCloseAll", "acPreview", "acReportQuery",
                              "acReportProperties", "acPageBreakHeader"}) {
         SCOPED_TRACE(name);
@@ -247,32 +247,32 @@ TEST_F(DocumentWindowsTest, TheRestoreButtonHidesTheTabsUntilAWindowIsMaximisedA
 {
     ASSERT_NE(OpenBlank(QStringLiteral("/t/a.qvr")), nullptr);
     ASSERT_NE(OpenBlank(QStringLiteral("/t/b.qvr")), nullptr);
-    QMdiSubWindow *second = Window->mdiArea->activeSubWindow();
+    QMdiSubWindow *second = Window->Areas().Documents->mdiArea->activeSubWindow();
     ASSERT_TRUE(second->isMaximized());
 
     // Choosing tabs keeps the windows maximised under the tab strip.
-    Window->tsMDITabs->setCurrentIndex(0);
-    Window->tsMDITabs->setCurrentIndex(1);
-    EXPECT_TRUE(Window->pnlTabs->isVisible());
+    Window->Areas().Documents->tsMDITabs->setCurrentIndex(0);
+    Window->Areas().Documents->tsMDITabs->setCurrentIndex(1);
+    EXPECT_TRUE(Window->Areas().Documents->pnlTabs->isVisible());
     EXPECT_EQ(Window->Areas().Documents->TabsMode, 2);
 
     second->showNormal();
-    EXPECT_FALSE(Window->pnlTabs->isVisible());
+    EXPECT_FALSE(Window->Areas().Documents->pnlTabs->isVisible());
     EXPECT_EQ(Window->Areas().Documents->TabsMode, 0);
     ASSERT_NE(OpenBlank(QStringLiteral("/t/c.qvr")), nullptr);
-    QMdiSubWindow *third = Window->mdiArea->activeSubWindow();
+    QMdiSubWindow *third = Window->Areas().Documents->mdiArea->activeSubWindow();
     EXPECT_FALSE(third->isMaximized());
-    EXPECT_FALSE(Window->pnlTabs->isVisible());
+    EXPECT_FALSE(Window->Areas().Documents->pnlTabs->isVisible());
 
     third->showMaximized();
-    EXPECT_TRUE(Window->pnlTabs->isVisible());
+    EXPECT_TRUE(Window->Areas().Documents->pnlTabs->isVisible());
     EXPECT_EQ(Window->Areas().Documents->TabsMode, 2);
     ASSERT_NE(OpenBlank(QStringLiteral("/t/d.qvr")), nullptr);
-    QMdiSubWindow *fourth = Window->mdiArea->activeSubWindow();
+    QMdiSubWindow *fourth = Window->Areas().Documents->mdiArea->activeSubWindow();
     EXPECT_TRUE(fourth->isMaximized());
 
     fourth->showMinimized();
-    EXPECT_FALSE(Window->pnlTabs->isVisible());
+    EXPECT_FALSE(Window->Areas().Documents->pnlTabs->isVisible());
     EXPECT_EQ(Window->Areas().Documents->TabsMode, 0);
 }
 
@@ -404,17 +404,17 @@ TEST_F(DocumentWindowsTest, AnOpenedChosenOrClosedReportLeavesNoTraceOfTheReport
     SharedRegistry().OnAttachReportToDesigner(blank);
     expectNoTrace("another report opened");
 
-    Window->tsMDITabs->setCurrentIndex(0);
+    Window->Areas().Documents->tsMDITabs->setCurrentIndex(0);
     ASSERT_NO_FATAL_FAILURE(pointAtW());
-    Window->tsMDITabs->setCurrentIndex(1);
+    Window->Areas().Documents->tsMDITabs->setCurrentIndex(1);
     expectNoTrace("the other tab chosen");
 
-    Window->tsMDITabs->setCurrentIndex(0);
+    Window->Areas().Documents->tsMDITabs->setCurrentIndex(0);
     ASSERT_NO_FATAL_FAILURE(pointAtW());
     const test::TScopedResponder no([](const TModalRequest &) -> std::optional<int> { return mrNo; });
     Window->Areas().Documents->CloseAllDocumentWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(Window->tsMDITabs->count(), 0);
+    ASSERT_EQ(Window->Areas().Documents->tsMDITabs->count(), 0);
     expectNoTrace("every report closed");
     EXPECT_EQ(Window->cbPropertyItems->count(), 0);
     EXPECT_EQ(Window->cbPropertyItems->currentText(), QString());
@@ -517,7 +517,7 @@ TEST_F(DocumentWindowsTest, ChoosingATabEmptiesTheReportPanelsAndFillsThemForIts
             filledFor = Window->ActiveDocumentReport();
     };
 
-    Window->tsMDITabs->setCurrentIndex(0);
+    Window->Areas().Documents->tsMDITabs->setCurrentIndex(0);
     EXPECT_EQ(calls, (QList<bool>{true, false}));
     EXPECT_EQ(filledFor, first);
     // Activating the window whose tab is already chosen leaves the panels alone.
@@ -538,11 +538,12 @@ TEST_F(DocumentWindowsTest, ChoosingAReportShowsItInTheInspectorWithTheCommandsO
         std::function<void(TfrmQVReportBuilder &window, int tab)> Choose;
     };
     const TCase cases[] = {
-        {"its tab", [](TfrmQVReportBuilder &window, int tab) { window.tsMDITabs->setCurrentIndex(tab); }},
+        {"its tab",
+         [](TfrmQVReportBuilder &window, int tab) { window.Areas().Documents->tsMDITabs->setCurrentIndex(tab); }},
         {"its window, cascaded",
          [](TfrmQVReportBuilder &window, int tab) {
              window.Areas().Documents->ArrangeDocumentWindows(0);
-             window.mdiArea->setActiveSubWindow(window.Areas().Documents->DocumentWindow(tab));
+             window.Areas().Documents->mdiArea->setActiveSubWindow(window.Areas().Documents->DocumentWindow(tab));
          }},
     };
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
@@ -555,10 +556,10 @@ TEST_F(DocumentWindowsTest, ChoosingAReportShowsItInTheInspectorWithTheCommandsO
         TQVReport *blank = OpenBlank(QStringLiteral("/t/blank.qvr"));
         ASSERT_NE(blank, nullptr);
         SharedRegistry().OnAttachReportToDesigner(blank);
-        ASSERT_EQ(Window->tsMDITabs->currentIndex(), 1);
+        ASSERT_EQ(Window->Areas().Documents->tsMDITabs->currentIndex(), 1);
 
         c.Choose(*Window, 0);
-        EXPECT_EQ(Window->tsMDITabs->currentIndex(), 0);
+        EXPECT_EQ(Window->Areas().Documents->tsMDITabs->currentIndex(), 0);
         EXPECT_EQ(Window->ActiveFileName, layout->FileName());
         EXPECT_EQ(HeldPropertyComponent(), layout);
         EXPECT_TRUE(enabled("acUndo"));
@@ -576,7 +577,7 @@ TEST_F(DocumentWindowsTest, ChoosingAReportShowsItInTheInspectorWithTheCommandsO
             EXPECT_TRUE(enabled(name)) << name;
 
         c.Choose(*Window, 1);
-        EXPECT_EQ(Window->tsMDITabs->currentIndex(), 1);
+        EXPECT_EQ(Window->Areas().Documents->tsMDITabs->currentIndex(), 1);
         EXPECT_EQ(Window->ActiveFileName, QStringLiteral("/t/blank.qvr"));
         EXPECT_EQ(Window->Areas().Surface->shReport->GetChildCount(), 0);
         EXPECT_EQ(HeldPropertyComponent(), blank);
@@ -596,7 +597,7 @@ TEST_F(DocumentWindowsTest, ChoosingAReportShowsItInTheInspectorWithTheCommandsO
         const test::TScopedResponder no([](const TModalRequest &) -> std::optional<int> { return mrNo; });
         Window->Areas().Documents->CloseAllDocumentWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_EQ(Window->tsMDITabs->count(), 0);
+        ASSERT_EQ(Window->Areas().Documents->tsMDITabs->count(), 0);
     }
 }
 
@@ -613,7 +614,7 @@ TEST_F(DocumentWindowsTest, TheReportCommandsFollowTheChosenReportAndGoOffWithTh
     };
     QList<TCall> calls;
     Window->Calls().UpdateReportActions = [this, &calls](bool clear, TQVReport *report) {
-        calls << TCall{clear, report, Window->tsMDITabs->currentIndex()};
+        calls << TCall{clear, report, Window->Areas().Documents->tsMDITabs->currentIndex()};
     };
     TQVReport *first = OpenBlank(QStringLiteral("/t/a.qvr"));
     ASSERT_NE(first, nullptr);
@@ -624,9 +625,9 @@ TEST_F(DocumentWindowsTest, TheReportCommandsFollowTheChosenReportAndGoOffWithTh
     EXPECT_EQ(calls, (QList<TCall>{{false, first, 0}, {false, second, 1}}));
 
     calls.clear();
-    Window->mdiArea->setActiveSubWindow(Window->Areas().Documents->DocumentWindow(0));
+    Window->Areas().Documents->mdiArea->setActiveSubWindow(Window->Areas().Documents->DocumentWindow(0));
     EXPECT_EQ(calls, (QList<TCall>{{false, first, 1}}));
-    EXPECT_EQ(Window->tsMDITabs->currentIndex(), 0);
+    EXPECT_EQ(Window->Areas().Documents->tsMDITabs->currentIndex(), 0);
     // The window whose tab is chosen already changes nothing.
     calls.clear();
     Window->Areas().Documents->ChildActivate(Window->Areas().Documents->DocumentWindow(0));
@@ -644,7 +645,7 @@ TEST_F(DocumentWindowsTest, ATabChangeHoldsThePaintingUntilItEndsAlsoWhenAStepFa
     TQVReport *first = OpenBlank(QStringLiteral("/t/a.qvr"));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(OpenBlank(QStringLiteral("/t/b.qvr")), nullptr);
-    ASSERT_EQ(Window->tsMDITabs->currentIndex(), 1);
+    ASSERT_EQ(Window->Areas().Documents->tsMDITabs->currentIndex(), 1);
     QList<bool> painting;
     bool fail = true;
     Window->Calls().RefreshReportPanels = [this, &painting, &fail](bool) {
@@ -671,7 +672,7 @@ TEST_F(DocumentWindowsTest, ATabChangeHoldsThePaintingUntilItEndsAlsoWhenAStepFa
 
     fail = false;
     painting.clear();
-    Window->tsMDITabs->setCurrentIndex(0);
+    Window->Areas().Documents->tsMDITabs->setCurrentIndex(0);
     EXPECT_EQ(painting, (QList<bool>{false, false}));
     EXPECT_TRUE(Window->updatesEnabled());
     EXPECT_EQ(Window->ActiveDocumentReport(), first);

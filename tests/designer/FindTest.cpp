@@ -498,14 +498,14 @@ TEST_F(FindTest, AHitOfAnUntitledReportOpensThatReportAndNoNewOne)
     TQVReport *untitled = Report;
     Open(R"(<jasperReport name="Other"/>)", "/t/other.qvr");
     ASSERT_EQ(SearchLines(Find(QStringLiteral("amount"), 1)), "");
-    const qsizetype windows = Window->mdiArea->subWindowList().size();
+    const qsizetype windows = Window->Areas().Documents->mdiArea->subWindowList().size();
     Window->Calls().EditLabelText = [](QString &text) {
         text = QStringLiteral("Sum");
         return true;
     };
     DoubleClick(RowAt({QStringLiteral("NewQuavindrelReport"), QStringLiteral("Detail"),
                        QStringLiteral("Label [10, 20]"), QStringLiteral("Text [1, 1]")}));
-    EXPECT_EQ(Window->mdiArea->subWindowList().size(), windows);
+    EXPECT_EQ(Window->Areas().Documents->mdiArea->subWindowList().size(), windows);
     EXPECT_EQ(ActiveReport(), untitled);
     Report = untitled;
     EXPECT_EQ(FindElementByName(QStringLiteral("text"), Element("L1")->Element())->Text, QStringLiteral("Sum"));

@@ -113,7 +113,7 @@ struct TWindowState
 TWindowState StateOf(TfrmQVReportBuilder &window)
 {
     TWindowState state;
-    state.Windows = window.tsMDITabs->count();
+    state.Windows = window.Areas().Documents->tsMDITabs->count();
     state.Report = window.ActiveDocumentReport();
     if (QMdiSubWindow *document = window.Areas().Documents->DocumentWindow(0))
         state.Title = document->windowTitle();

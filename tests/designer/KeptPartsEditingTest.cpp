@@ -191,7 +191,7 @@ TEST_F(KeptPartsOpeningTest, KeptPartsAreNamedAndTheNewestFormIsRefused)
               QStringList{QStringLiteral("kept as written, not editable here: 1 sub-dataset, 2 barcodes, "
                                          "1 list component, 1 table component")});
     EXPECT_TRUE(opened);
-    EXPECT_EQ(Window->tsMDITabs->count(), 1);
+    EXPECT_EQ(Window->Areas().Documents->tsMDITabs->count(), 1);
 
     const QString newest = Folder + QStringLiteral("/newest.xml");
     QFile::copy(test::FixturesFolder() + QStringLiteral("/reports/refused/newest-form.xml"), newest);
@@ -201,7 +201,7 @@ TEST_F(KeptPartsOpeningTest, KeptPartsAreNamedAndTheNewestFormIsRefused)
     EXPECT_EQ(shown,
               QStringList{
                   QStringLiteral("The file \"%1\" is an invalid file format.\n\n%2").arg(newest, NewestFormMessage())});
-    EXPECT_EQ(Window->tsMDITabs->count(), 1);
+    EXPECT_EQ(Window->Areas().Documents->tsMDITabs->count(), 1);
     EXPECT_EQ(QDir(Folder).entryList(QDir::Files), before);
     EXPECT_EQ(FileBytes(newest),
               FileBytes(test::FixturesFolder() + QStringLiteral("/reports/refused/newest-form.xml")));

@@ -207,10 +207,10 @@ TEST_F(MainWindowTest, TheMenuBarHoldsTheDesignersMenus)
     EXPECT_FALSE(window->Action(QStringLiteral("acSave"))->isEnabled());
     EXPECT_TRUE(window->Action(QStringLiteral("acExit"))->isEnabled());
     EXPECT_TRUE(window->Action(QStringLiteral("acSkinTessmark"))->isChecked());
-    EXPECT_EQ(window->mdiArea->background().color(), QColor(96, 119, 140));
+    EXPECT_EQ(window->Areas().Documents->mdiArea->background().color(), QColor(96, 119, 140));
     window->Action(QStringLiteral("acSkinDotNET"))->trigger();
     EXPECT_FALSE(window->Action(QStringLiteral("acSkinTessmark"))->isChecked());
-    EXPECT_EQ(window->mdiArea->background().color(), QApplication::palette().color(QPalette::Dark));
+    EXPECT_EQ(window->Areas().Documents->mdiArea->background().color(), QApplication::palette().color(QPalette::Dark));
 }
 
 // The first-run dialog tells where its settings are changed later: the
@@ -304,7 +304,7 @@ TEST_F(MainWindowTest, PublicationsAreSetWhileTheWindowLivesAndGoneAfterwards)
     for (int i = 0; i < published.size(); ++i)
         EXPECT_NE(published[i], nullptr) << "publication " << i;
     EXPECT_EQ(registry.ToolEllipseAction, window->Action(QStringLiteral("acToolElipse")));
-    EXPECT_EQ(registry.MDITabSet, window->tsMDITabs);
+    EXPECT_EQ(registry.MDITabSet, window->Areas().Documents->tsMDITabs);
     EXPECT_NE(registry.ReportXMLDocument, nullptr);
     EXPECT_NE(registry.GraphQueue, nullptr);
     EXPECT_TRUE(registry.ElementMouseDownHandler && registry.ElementMouseUpHandler &&
@@ -708,10 +708,10 @@ TEST_F(MainWindowTest, AWheelNotchOverTheActiveReportScrollsItUnlessAModalIsUp)
     EXPECT_FALSE(hasDocuments());
     auto owner = std::make_unique<TComponent>(nullptr);
     auto *report = new TQVReport(owner.get());
-    QMdiSubWindow *document = window->mdiArea->addSubWindow(report);
+    QMdiSubWindow *document = window->Areas().Documents->mdiArea->addSubWindow(report);
     document->resize(700, 400);
     document->show();
-    window->mdiArea->setActiveSubWindow(document);
+    window->Areas().Documents->mdiArea->setActiveSubWindow(document);
     ASSERT_EQ(ActiveReport(), report);
     EXPECT_TRUE(hasDocuments());
     ASSERT_GT(report->ScrollBox()->verticalScrollBar()->maximum(), 240);
@@ -802,41 +802,41 @@ TEST_F(MainWindowTest, ADocumentWindowHasItsTabAndTheTabsFollowTheActiveWindow)
     ASSERT_NE(blank, nullptr);
     EXPECT_EQ(blank->FileName(), UntitledReportName);
     EXPECT_EQ(blank->BandCount(), 8);
-    QMdiSubWindow *first = window->mdiArea->currentSubWindow();
+    QMdiSubWindow *first = window->Areas().Documents->mdiArea->currentSubWindow();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->windowTitle(), UntitledReportName);
     EXPECT_TRUE(first->isMaximized());
-    EXPECT_TRUE(window->pnlTabs->isVisible());
+    EXPECT_TRUE(window->Areas().Documents->pnlTabs->isVisible());
     EXPECT_TRUE(close->isEnabled());
 
     // The tab strip shows one "&" for the doubled one of its caption.
     TQVReport *named = OpenDocument(QStringLiteral("/t/a&b.qvr"));
     ASSERT_NE(named, nullptr);
-    QMdiSubWindow *second = window->mdiArea->currentSubWindow();
+    QMdiSubWindow *second = window->Areas().Documents->mdiArea->currentSubWindow();
     EXPECT_EQ(second->windowTitle(), QStringLiteral("/t/a&b.qvr"));
-    ASSERT_EQ(window->tsMDITabs->count(), 2);
-    EXPECT_EQ(window->tsMDITabs->tabText(0), QStringLiteral(" NewQuavindrelReport  "));
-    EXPECT_EQ(window->tsMDITabs->tabText(1), QStringLiteral(" a&&b  "));
-    EXPECT_EQ(window->tsMDITabs->currentIndex(), 1);
+    ASSERT_EQ(window->Areas().Documents->tsMDITabs->count(), 2);
+    EXPECT_EQ(window->Areas().Documents->tsMDITabs->tabText(0), QStringLiteral(" NewQuavindrelReport  "));
+    EXPECT_EQ(window->Areas().Documents->tsMDITabs->tabText(1), QStringLiteral(" a&&b  "));
+    EXPECT_EQ(window->Areas().Documents->tsMDITabs->currentIndex(), 1);
     EXPECT_EQ(window->ActiveFileName, QStringLiteral("/t/a&b.qvr"));
 
     // An edit marks caption and tab; choosing a tab activates its window.
     MarkModified(named);
     EXPECT_EQ(second->windowTitle(), QStringLiteral("/t/a&b.qvr *"));
-    EXPECT_EQ(window->tsMDITabs->tabText(1), QStringLiteral(" a&&b *  "));
-    window->tsMDITabs->setCurrentIndex(0);
-    EXPECT_EQ(window->mdiArea->currentSubWindow(), first);
+    EXPECT_EQ(window->Areas().Documents->tsMDITabs->tabText(1), QStringLiteral(" a&&b *  "));
+    window->Areas().Documents->tsMDITabs->setCurrentIndex(0);
+    EXPECT_EQ(window->Areas().Documents->mdiArea->currentSubWindow(), first);
     EXPECT_EQ(window->ActiveFileName, UntitledReportName);
-    window->mdiArea->setActiveSubWindow(second);
-    EXPECT_EQ(window->tsMDITabs->currentIndex(), 1);
+    window->Areas().Documents->mdiArea->setActiveSubWindow(second);
+    EXPECT_EQ(window->Areas().Documents->tsMDITabs->currentIndex(), 1);
 
     // A tab goes with its window however the window ends.
     delete first;
-    ASSERT_EQ(window->tsMDITabs->count(), 1);
+    ASSERT_EQ(window->Areas().Documents->tsMDITabs->count(), 1);
     EXPECT_EQ(window->Areas().Documents->DocumentWindow(0), second);
     EXPECT_TRUE(close->isEnabled());
-    window->tsMDITabs->setCurrentIndex(0);
-    EXPECT_EQ(window->mdiArea->currentSubWindow(), second);
+    window->Areas().Documents->tsMDITabs->setCurrentIndex(0);
+    EXPECT_EQ(window->Areas().Documents->mdiArea->currentSubWindow(), second);
 }
 
 TEST_F(MainWindowTest, AReportThatCannotBeBuiltGivesTheFormatMessageAndLeavesARebuiltWindowAsItWas)
@@ -846,7 +846,7 @@ TEST_F(MainWindowTest, AReportThatCannotBeBuiltGivesTheFormatMessageAndLeavesARe
     window->show();
     TQVReport *kept = OpenDocument(QStringLiteral("/t/kept.qvr"));
     ASSERT_NE(kept, nullptr);
-    QMdiSubWindow *document = window->mdiArea->currentSubWindow();
+    QMdiSubWindow *document = window->Areas().Documents->mdiArea->currentSubWindow();
 
     TXMLDocument foreign;
     foreign.SetText(QStringLiteral("<html><body/></html>"));
@@ -862,7 +862,7 @@ TEST_F(MainWindowTest, AReportThatCannotBeBuiltGivesTheFormatMessageAndLeavesARe
         ASSERT_EQ(Shown.size(), 1);
         EXPECT_TRUE(Shown[0].startsWith(QStringLiteral("The file \"/t/page.qvr\" is an invalid file format.\n\n")))
             << Shown[0].toStdString();
-        ASSERT_EQ(window->tsMDITabs->count(), 1);
+        ASSERT_EQ(window->Areas().Documents->tsMDITabs->count(), 1);
         EXPECT_EQ(window->Areas().Documents->DocumentWindow(0), document);
         EXPECT_EQ(document->widget(), kept);
         EXPECT_EQ(document->windowTitle(), QStringLiteral("/t/kept.qvr"));
@@ -873,8 +873,8 @@ TEST_F(MainWindowTest, AReportThatCannotBeBuiltGivesTheFormatMessageAndLeavesARe
     TQVReport *rebuilt = SharedRegistry().OnCreateReportWindow(&empty, QStringLiteral("/t/new.qvr"), document);
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(document->widget(), rebuilt);
-    EXPECT_EQ(window->tsMDITabs->count(), 1);
-    EXPECT_EQ(window->tsMDITabs->tabText(0), QStringLiteral(" new  "));
+    EXPECT_EQ(window->Areas().Documents->tsMDITabs->count(), 1);
+    EXPECT_EQ(window->Areas().Documents->tsMDITabs->tabText(0), QStringLiteral(" new  "));
     EXPECT_EQ(window->ActiveFileName, QStringLiteral("/t/new.qvr"));
 }
 
@@ -929,9 +929,9 @@ TEST_F(MainWindowTest, ClosingAModifiedReportAsksAndOnlyTheAnswerDecides)
             EXPECT_EQ(asked.value(0), QStringLiteral("\"%1\" was modified.\n\nDo you want to save it?")
                                           .arg(c.fileName.isEmpty() ? QString(UntitledReportName) : c.fileName));
         }
-        EXPECT_EQ(window->tsMDITabs->count(), c.closes ? 0 : 1);
+        EXPECT_EQ(window->Areas().Documents->tsMDITabs->count(), c.closes ? 0 : 1);
         EXPECT_EQ(window->Action(QStringLiteral("acClose"))->isEnabled(), !c.closes);
-        EXPECT_EQ(window->pnlTabs->isVisible(), !c.closes);
+        EXPECT_EQ(window->Areas().Documents->pnlTabs->isVisible(), !c.closes);
         // The store of the next case starts empty.
         test::TScopedResponder no([](const TModalRequest &) -> std::optional<int> { return mrNo; });
         window.reset();
@@ -953,11 +953,11 @@ TEST_F(MainWindowTest, CloseAllClosesNewestFirstAndARefusalKeepsTheRestWorking)
         window->Action(QStringLiteral("acCloseAll"))->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    ASSERT_EQ(window->tsMDITabs->count(), 1);
+    ASSERT_EQ(window->Areas().Documents->tsMDITabs->count(), 1);
     EXPECT_EQ(window->Areas().Documents->DocumentWindow(0)->widget(), untitled);
     EXPECT_TRUE(window->Action(QStringLiteral("acClose"))->isEnabled());
-    EXPECT_TRUE(window->pnlTabs->isVisible());
-    window->tsMDITabs->setCurrentIndex(0);
+    EXPECT_TRUE(window->Areas().Documents->pnlTabs->isVisible());
+    window->Areas().Documents->tsMDITabs->setCurrentIndex(0);
     EXPECT_EQ(window->ActiveDocumentReport(), untitled);
     test::TScopedResponder no([](const TModalRequest &) -> std::optional<int> { return mrNo; });
     window.reset();
@@ -971,7 +971,7 @@ TEST_F(MainWindowTest, ArrangingHidesTheTabStripAndTheNextWindowOpensMaximisedAg
     window->resize(1000, 800);
     for (const QString &name : {QStringLiteral("/t/a.qvr"), QStringLiteral("/t/b.qvr")})
         ASSERT_NE(OpenDocument(name), nullptr);
-    const QRect area = window->mdiArea->viewport()->rect();
+    const QRect area = window->Areas().Documents->mdiArea->viewport()->rect();
     struct Case
     {
         const char *action;
@@ -980,7 +980,7 @@ TEST_F(MainWindowTest, ArrangingHidesTheTabStripAndTheNextWindowOpensMaximisedAg
     for (const Case &c : {Case{"acTileHorizontal", false}, Case{"acTileVertical", true}}) {
         SCOPED_TRACE(c.action);
         window->Action(QLatin1String(c.action))->trigger();
-        EXPECT_FALSE(window->pnlTabs->isVisible());
+        EXPECT_FALSE(window->Areas().Documents->pnlTabs->isVisible());
         const QRect a = window->Areas().Documents->DocumentWindow(0)->geometry();
         const QRect b = window->Areas().Documents->DocumentWindow(1)->geometry();
         EXPECT_FALSE(a.intersects(b));
@@ -989,9 +989,9 @@ TEST_F(MainWindowTest, ArrangingHidesTheTabStripAndTheNextWindowOpensMaximisedAg
                   c.sideBySide ? area.width() : area.height());
     }
     window->Action(QStringLiteral("acCascade"))->trigger();
-    EXPECT_FALSE(window->pnlTabs->isVisible());
+    EXPECT_FALSE(window->Areas().Documents->pnlTabs->isVisible());
     EXPECT_EQ(window->Areas().Documents->TabsMode, 2);
     ASSERT_NE(OpenDocument(QStringLiteral("/t/c.qvr")), nullptr);
-    EXPECT_TRUE(window->mdiArea->currentSubWindow()->isMaximized());
-    EXPECT_TRUE(window->pnlTabs->isVisible());
+    EXPECT_TRUE(window->Areas().Documents->mdiArea->currentSubWindow()->isMaximized());
+    EXPECT_TRUE(window->Areas().Documents->pnlTabs->isVisible());
 }

@@ -102,7 +102,7 @@ protected:
             // would: the program's work inside it is not done yet.
             if (!window || answering > 0 || QApplication::activeModalWidget())
                 return;
-            if (!StepsStarted && window->tsMDITabs->count() == 0)
+            if (!StepsStarted && window->Areas().Documents->tsMDITabs->count() == 0)
                 return;
             StepsStarted = true;
             if (run.Steps.empty()) {

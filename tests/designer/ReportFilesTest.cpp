@@ -209,7 +209,7 @@ protected:
     QStringList TabFiles() const
     {
         QStringList files;
-        for (int tab = 0; tab < Window->tsMDITabs->count(); ++tab)
+        for (int tab = 0; tab < Window->Areas().Documents->tsMDITabs->count(); ++tab)
             files << qobject_cast<TQVReport *>(Window->Areas().Documents->DocumentWindow(tab)->widget())->FileName();
         return files;
     }
@@ -245,8 +245,8 @@ TEST_F(ReportFilesTest, FilesThatAreNoReportsGiveTheFormatMessageWithItsReasonAn
         const QString head = QStringLiteral("The file \"%1\" is an invalid file format.\n\n").arg(file);
         EXPECT_TRUE(script.Shown[1].startsWith(head)) << script.Shown[1].toStdString();
         EXPECT_GT(script.Shown[1].size(), head.size());
-        EXPECT_EQ(Window->tsMDITabs->count(), 0);
-        EXPECT_EQ(Window->mdiArea->subWindowList().size(), 0);
+        EXPECT_EQ(Window->Areas().Documents->tsMDITabs->count(), 0);
+        EXPECT_EQ(Window->Areas().Documents->mdiArea->subWindowList().size(), 0);
     }
 }
 
@@ -275,7 +275,7 @@ TEST_F(ReportFilesTest, FilesThatCannotBeReadSayWhyAndNoWindowOpens)
         }
         EXPECT_EQ(script.Shown,
                   QStringList{QStringLiteral("The file \"%1\" cannot be opened.\n\n%2").arg(c.File, c.Reason)});
-        EXPECT_EQ(Window->tsMDITabs->count(), 0);
+        EXPECT_EQ(Window->Areas().Documents->tsMDITabs->count(), 0);
     }
 }
 
@@ -373,9 +373,9 @@ TEST_F(ReportFilesTest, AFileOpensOnceUnderItsCanonicalNameAndAMissingRecentEntr
     ASSERT_TRUE(Window->Areas().Files->OpenReportFile(Folder + QStringLiteral("/./sub/../elements.qvr"), false, true));
     EXPECT_EQ(TabFiles(), QStringList{file});
     ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
-    EXPECT_EQ(Window->tsMDITabs->currentIndex(), 1);
+    EXPECT_EQ(Window->Areas().Documents->tsMDITabs->currentIndex(), 1);
     ASSERT_TRUE(Window->Areas().Files->OpenReportFile(file, false, true));
-    EXPECT_EQ(Window->tsMDITabs->currentIndex(), 0);
+    EXPECT_EQ(Window->Areas().Documents->tsMDITabs->currentIndex(), 0);
     EXPECT_EQ(Window->ActiveDocumentReport(), first);
     EXPECT_EQ(Window->ActiveFileName, file);
 
@@ -384,7 +384,7 @@ TEST_F(ReportFilesTest, AFileOpensOnceUnderItsCanonicalNameAndAMissingRecentEntr
     for (const int answer : {int(mrNo), int(mrYes)}) {
         Window->Areas().Files->mruRecentFiles.Add(gone);
         Window->Areas().Files->RefreshRecentFilesMenu();
-        QAction *entry = Window->groupRecentFiles->actions().value(0);
+        QAction *entry = Window->Areas().Files->groupRecentFiles->actions().value(0);
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->text(), gone);
         TScript script;
@@ -397,7 +397,7 @@ TEST_F(ReportFilesTest, AFileOpensOnceUnderItsCanonicalNameAndAMissingRecentEntr
                                                            "\n\nDo you want to remove it from the recent files list?")
                                                 .arg(gone)});
         EXPECT_EQ(Window->Areas().Files->mruRecentFiles.Items().contains(gone), answer == mrNo);
-        EXPECT_EQ(Window->tsMDITabs->count(), 2);
+        EXPECT_EQ(Window->Areas().Documents->tsMDITabs->count(), 2);
     }
 }
 
@@ -406,7 +406,7 @@ TEST_F(ReportFilesTest, ReloadDiscardsEditsUnaskedAndAFailedOneLeavesTheWindowAs
     const QString file = CopyFixture(QStringLiteral("elements.qvr"), QStringLiteral("reload.qvr"));
     ASSERT_TRUE(Window->Areas().Files->OpenReportFile(file, false, true));
     ASSERT_TRUE(Window->Areas().Files->OpenReportFile(QString(UntitledReportName), false, true));
-    Window->tsMDITabs->setCurrentIndex(0);
+    Window->Areas().Documents->tsMDITabs->setCurrentIndex(0);
     QMdiSubWindow *window = Window->Areas().Documents->DocumentWindow(0);
     MarkEdited(Window->ActiveDocumentReport());
     Window->ActiveDocumentReport()->Undo();
@@ -434,10 +434,11 @@ TEST_F(ReportFilesTest, ReloadDiscardsEditsUnaskedAndAFailedOneLeavesTheWindowAs
     EXPECT_TRUE(failing.Shown[0].startsWith(QStringLiteral("The file \"%1\" is an invalid file format.").arg(file)));
     EXPECT_EQ(window->widget(), reloaded);
     EXPECT_TRUE(reloaded->IsModified());
-    EXPECT_EQ(Window->tsMDITabs->count(), 2);
+    EXPECT_EQ(Window->Areas().Documents->tsMDITabs->count(), 2);
     for (int tab : {1, 0}) {
-        Window->tsMDITabs->setCurrentIndex(tab);
-        EXPECT_EQ(Window->mdiArea->currentSubWindow(), Window->Areas().Documents->DocumentWindow(tab));
+        Window->Areas().Documents->tsMDITabs->setCurrentIndex(tab);
+        EXPECT_EQ(Window->Areas().Documents->mdiArea->currentSubWindow(),
+                  Window->Areas().Documents->DocumentWindow(tab));
     }
 }
 
@@ -452,10 +453,10 @@ TEST_F(ReportFilesTest, TheTabMenuReloadsTheReportOfItsOwnTab)
     };
     MarkEdited(report(0));
     MarkEdited(report(1));
-    ASSERT_EQ(Window->mdiArea->currentSubWindow(), Window->Areas().Documents->DocumentWindow(1));
+    ASSERT_EQ(Window->Areas().Documents->mdiArea->currentSubWindow(), Window->Areas().Documents->DocumentWindow(1));
 
     // The menu opens over the first tab while the second is active.
-    Window->Areas().Documents->tsMDITabsContextPopup(Window->tsMDITabs->tabRect(0).center());
+    Window->Areas().Documents->tsMDITabsContextPopup(Window->Areas().Documents->tsMDITabs->tabRect(0).center());
     Window->Areas().Documents->pmTabs->hide();
     TScript script;
     Trigger("acRevertToSaved", script);
@@ -488,7 +489,7 @@ TEST_F(ReportFilesTest, SaveAsGivesReportNamesAndAsksBeforeOverwriting)
         EXPECT_TRUE(QFileInfo(written).isFile());
         EXPECT_EQ(Window->ActiveDocumentReport()->FileName(), written);
         EXPECT_EQ(Window->ActiveFileName, written);
-        EXPECT_EQ(Window->mdiArea->currentSubWindow()->windowTitle(), written);
+        EXPECT_EQ(Window->Areas().Documents->mdiArea->currentSubWindow()->windowTitle(), written);
     }
 
     // Overwriting: No asks for another name, Yes writes.
@@ -548,7 +549,7 @@ TEST_F(ReportFilesTest, AReadOnlyOrFailingFileKeepsItsBytesAndTheReportStaysModi
     EXPECT_EQ(closing.Shown[1],
               QStringLiteral("Failed to save.\n\nCannot write \"%1\": Permission denied").arg(locked));
     EXPECT_EQ(ReadAll(locked), before);
-    EXPECT_EQ(Window->tsMDITabs->count(), 1);
+    EXPECT_EQ(Window->Areas().Documents->tsMDITabs->count(), 1);
     EXPECT_TRUE(Window->ActiveDocumentReport()->IsModified());
     ::chmod(QFile::encodeName(locked).constData(), 0644);
 
@@ -843,7 +844,7 @@ TEST_F(ReportFilesTest, AnUndefinedStyleIsClearedOnYesAndCancelWritesNothing)
     Trigger("acClose", closing);
     EXPECT_EQ(closing.Shown.size(), 2);
     EXPECT_EQ(closing.Shown.value(1), question);
-    ASSERT_EQ(Window->tsMDITabs->count(), 1);
+    ASSERT_EQ(Window->Areas().Documents->tsMDITabs->count(), 1);
     EXPECT_TRUE(Window->ActiveDocumentReport()->IsModified());
 
     // No keeps the references, Yes drops them all.
@@ -895,7 +896,7 @@ TEST_F(ReportFilesTest, ClosingAnUntitledReportSavesThatReportNotTheActiveOne)
     script.Answers = {mrYes};
     Trigger("acCloseAll", script);
     EXPECT_EQ(script.Shown.size(), 2) << script.Shown.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(Window->tsMDITabs->count(), 0);
+    EXPECT_EQ(Window->Areas().Documents->tsMDITabs->count(), 0);
     EXPECT_TRUE(SavedText(named).contains(QStringLiteral("name=\"Edited\"")));
 
     // Escape at Save As keeps the window.
@@ -905,7 +906,7 @@ TEST_F(ReportFilesTest, ClosingAnUntitledReportSavesThatReportNotTheActiveOne)
     escaped.Answers = {mrYes};
     Trigger("acClose", escaped);
     EXPECT_EQ(escaped.Shown.value(1), QStringLiteral("[save]"));
-    EXPECT_EQ(Window->tsMDITabs->count(), 1);
+    EXPECT_EQ(Window->Areas().Documents->tsMDITabs->count(), 1);
 }
 
 TEST_F(ReportFilesTest, TheFirstUpWorkGuardsEachFileAndOpensEachOnce)
@@ -940,7 +941,7 @@ TEST_F(ReportFilesTest, TheFirstUpWorkGuardsEachFileAndOpensEachOnce)
     // The file named twice kept its first window and became the active one;
     // the relative argument saves under its full name without a dialog.
     EXPECT_EQ(Window->ActiveFileName, good);
-    Window->tsMDITabs->setCurrentIndex(1);
+    Window->Areas().Documents->tsMDITabs->setCurrentIndex(1);
     MarkEdited(Window->ActiveDocumentReport());
     TScript save;
     Trigger("acSave", save);
@@ -963,7 +964,7 @@ TEST_F(ReportFilesTest, AWindowClosedBeforeItsFirstUpWorkOpensNothing)
         ASSERT_TRUE(Window->close());
         Window->FirstUpTimerTimer();
         EXPECT_EQ(script.Shown, QStringList()) << arguments.join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(Window->tsMDITabs->count(), 0);
+        EXPECT_EQ(Window->Areas().Documents->tsMDITabs->count(), 0);
     }
 }
 
@@ -1074,7 +1075,7 @@ TEST_F(ReportFilesTest, TheGalleryListsVisibleWizardsAndCarriesOutTheChoice)
         EXPECT_EQ(listed, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Delta")}));
         EXPECT_EQ(existingShown, c.WithRecent);
         EXPECT_EQ(script.Shown, c.Expected);
-        EXPECT_EQ(Window->tsMDITabs->count(), c.Tabs);
+        EXPECT_EQ(Window->Areas().Documents->tsMDITabs->count(), c.Tabs);
     }
     EXPECT_EQ(ran, QStringList{QStringLiteral("A.crw")});
     EXPECT_EQ(TabFiles(), QStringList{QString(UntitledReportName)});
@@ -1235,7 +1236,7 @@ TEST_F(ReportFilesTest, ASubreportOpensBesideItsMasterWhichMustHaveANameFirst)
     EXPECT_EQ(TabFiles(), (QStringList{Path(QStringLiteral("master.qvr")), sub}));
 
     // A second time only selects its tab; a file that is nowhere says so.
-    Window->tsMDITabs->setCurrentIndex(0);
+    Window->Areas().Documents->tsMDITabs->setCurrentIndex(0);
     Window->Areas().Files->OpenSubreport(subreport);
     EXPECT_EQ(Window->ActiveFileName, sub);
     expression->Text = QStringLiteral("'nowhere.qvr'");
@@ -1245,7 +1246,7 @@ TEST_F(ReportFilesTest, ASubreportOpensBesideItsMasterWhichMustHaveANameFirst)
         Window->Areas().Files->OpenSubreport(subreport);
     }
     EXPECT_EQ(missing.Shown, QStringList{QStringLiteral("Subreport definition not found.")});
-    EXPECT_EQ(Window->tsMDITabs->count(), 2);
+    EXPECT_EQ(Window->Areas().Documents->tsMDITabs->count(), 2);
 }
 
 // A label with the style "Title" (a colour and bold) and its own mode, fill,
@@ -1270,7 +1271,7 @@ TEST_F(ReportFilesTest, AStyledElementKeepsItsOwnFormattingHoweverTheReportOpens
          [this](const QString &file) {
              Window->Areas().Files->mruRecentFiles.Add(file);
              Window->Areas().Files->RefreshRecentFilesMenu();
-             QAction *entry = Window->groupRecentFiles->actions().value(0);
+             QAction *entry = Window->Areas().Files->groupRecentFiles->actions().value(0);
              ASSERT_NE(entry, nullptr);
              entry->trigger();
          }},

@@ -169,8 +169,9 @@ TEST_F(RoadTest, ABlankReportAndACopyOfAFixtureSurviveThreeStarts)
                         },
                         [](TfrmQVReportBuilder &w) {
                             // The menu lists the files as it opens.
-                            w.groupRecentFiles->popup(QPoint(0, 0));
-                            ClickMenuItem(w.groupRecentFiles, w.groupRecentFiles->actions().value(0));
+                            w.Areas().Files->groupRecentFiles->popup(QPoint(0, 0));
+                            ClickMenuItem(w.Areas().Files->groupRecentFiles,
+                                          w.Areas().Files->groupRecentFiles->actions().value(0));
                         },
                         [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_S, Qt::ControlModifier); }, Exit};
     EXPECT_EQ(Start({}, fixtureRun), 0);

@@ -38,11 +38,9 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QFileInfo>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QTabBar>
 
 namespace qv {
 
@@ -143,7 +141,7 @@ void TFindCommands::acFindExecute()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         tree.Clear();
-        FindInReportFiles(tree, *Controls().ReportXML, folder, dialog.cbSubDir->isChecked());
+        FindInReportFiles(tree, *Areas().Files->ReportXML, folder, dialog.cbSubDir->isChecked());
     } else if (dialog.rbOpenFiles->isChecked()) {
         if (!Core().HasDocumentWindows()) {
             MessageDlg(TranslateText(QStringLiteral("There are no files open.  You must have an file open before you "
@@ -152,7 +150,7 @@ void TFindCommands::acFindExecute()
             return;
         }
         tree.Clear();
-        for (int tab = 0; tab < Controls().tsMDITabs->count(); ++tab)
+        for (int tab = 0; tab < Areas().Documents->DocumentCount(); ++tab)
             if (QMdiSubWindow *window = Areas().Documents->DocumentWindow(tab))
                 tree.SearchReport(qobject_cast<TQVReport *>(window->widget()));
     } else {

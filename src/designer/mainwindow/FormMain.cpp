@@ -78,7 +78,6 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtEndian>
 
@@ -190,7 +189,6 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     ilZoom = Named(new TImageList(this), "ilZoom");
     ulUndo = Named(new QStringListModel(this), "ulUndo");
     ulRedo = Named(new QStringListModel(this), "ulRedo");
-    ReportXML = std::make_unique<TXMLDocument>();
     m_areas.Wizards->WizardRunner = [](const QString &fileName) { return RunWizard(fileName); };
 
     auto makeTimer = [this](const char *name, int interval) {
@@ -206,7 +204,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     timerGraphQueue = makeTimer("timerGraphQueue", 50);
 
     CreateActions();
-    CreateDocumentArea();
+    setCentralWidget(m_areas.Documents->CreateDocumentArea(this));
     m_areas.Documents->Connect();
     CreateToolbars();
     CreatePanels();
@@ -235,10 +233,10 @@ TfrmQVReportBuilder::~TfrmQVReportBuilder()
     // waiting for its deferred deletion has left the area's list but is
     // still its child, so the children are searched, not the list.
     for (QObject *receiver : {static_cast<QObject *>(this), static_cast<QObject *>(m_areas.Documents)}) {
-        for (QMdiSubWindow *window : mdiArea->findChildren<QMdiSubWindow *>())
+        for (QMdiSubWindow *window : m_areas.Documents->mdiArea->findChildren<QMdiSubWindow *>())
             disconnect(window, nullptr, receiver, nullptr);
-        disconnect(mdiArea, nullptr, receiver, nullptr);
-        disconnect(tsMDITabs, nullptr, receiver, nullptr);
+        disconnect(m_areas.Documents->mdiArea, nullptr, receiver, nullptr);
+        disconnect(m_areas.Documents->tsMDITabs, nullptr, receiver, nullptr);
     }
     try {
         FormDestroy();
@@ -423,10 +421,10 @@ void TfrmQVReportBuilder::PublishControls()
     registry.UndoAction = action(CommandName::acUndo);
     registry.SaveAction = action(CommandName::acSave);
     registry.RedoAction = action(CommandName::acRedo);
-    registry.MDITabSet = tsMDITabs;
+    m_areas.Documents->Publish(registry);
     registry.UndoListStrings = ulUndo;
     registry.RedoListStrings = ulRedo;
-    registry.ReportXMLDocument = ReportXML.get();
+    m_areas.Files->Publish(registry);
     registry.ElementMouseUpHandler = [this](QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                             int y) {
         m_areas.Surface->InternalDblClickSetupMouseUp(sender, button, shift, x, y);
@@ -477,7 +475,7 @@ void TfrmQVReportBuilder::WithdrawPublications()
         registry.QVMLHighlighter = nullptr;
         registry.JavaScriptHighlighter = nullptr;
         registry.SQLHighlighter = nullptr;
-        registry.ReportXMLDocument = nullptr;
+        m_areas.Files->Withdraw(registry);
         registry.GraphQueue = nullptr;
     }
     SetMainWindowSlot(nullptr);
@@ -659,10 +657,10 @@ void TfrmQVReportBuilder::ApplySkin(QAction *skin)
 {
     skin->setChecked(true);
     const bool tessmark = skin->objectName() == CommandName::acSkinTessmark;
-    mdiArea->setBackground(tessmark ? QBrush(QColor(kTessmarkWorkspace))
-                                    : QApplication::palette().brush(QPalette::Dark));
-    SetDockColour(pnlTabs, kTessmarkTabStrip, tessmark);
-    tsMDITabs->setDrawBase(!tessmark);
+    m_areas.Documents->mdiArea->setBackground(tessmark ? QBrush(QColor(kTessmarkWorkspace))
+                                                       : QApplication::palette().brush(QPalette::Dark));
+    SetDockColour(m_areas.Documents->pnlTabs, kTessmarkTabStrip, tessmark);
+    m_areas.Documents->tsMDITabs->setDrawBase(!tessmark);
 }
 
 // ---------------------------------------------------------------------------
@@ -729,7 +727,7 @@ void TfrmQVReportBuilder::FirstUpTimerTimer()
                     open(file);
         }
     }
-    if (tsMDITabs->count() > 0)
+    if (m_areas.Documents->DocumentCount() > 0)
         m_areas.Documents->tsMDITabsChange(0);
     for (const QString &name : CommandLineFileNames()) {
         if (const QString problem = CommandLineFileProblem(name); !problem.isEmpty())
@@ -787,7 +785,7 @@ void TfrmQVReportBuilder::StoreOpenFileList()
     if (!registry.OpenKey(key, true))
         return;
     // Index 0 is the active window, older activations follow.
-    QList<QMdiSubWindow *> windows = mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    QList<QMdiSubWindow *> windows = m_areas.Documents->mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
     std::reverse(windows.begin(), windows.end());
     for (int index = int(windows.size()) - 1; index >= 0; --index) {
         try {
@@ -818,13 +816,13 @@ void TfrmQVReportBuilder::FormDestroy()
 
 TQVReport *TfrmQVReportBuilder::ActiveDocumentReport() const
 {
-    const QMdiSubWindow *window = mdiArea->currentSubWindow();
+    const QMdiSubWindow *window = m_areas.Documents->CurrentDocumentWindow();
     return window ? window->findChild<TQVReport *>() : nullptr;
 }
 
 bool TfrmQVReportBuilder::HasDocumentWindows() const
 {
-    return !mdiArea->subWindowList().isEmpty();
+    return !m_areas.Documents->mdiArea->subWindowList().isEmpty();
 }
 
 bool TfrmQVReportBuilder::eventFilter(QObject *watched, QEvent *event)
@@ -884,7 +882,7 @@ void TfrmQVReportBuilder::Unlocalize()
 void TfrmQVReportBuilder::AdjustListBoxItemHeights()
 {
     TfrmQVReportBase::AdjustListBoxItemHeights();
-    tsMDITabs->setFixedHeight(qRound(0.22916667 * logicalDpiY()));
+    m_areas.Documents->tsMDITabs->setFixedHeight(qRound(0.22916667 * logicalDpiY()));
 }
 
 } // namespace qv

@@ -55,17 +55,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
 #include <QStringListModel>
 #include <QStyle>
-#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtEndian>
 #include <cmath>
@@ -335,30 +332,6 @@ void TfrmQVReportBuilder::CreateActions()
         connect(Action(QLatin1String(name)), &QAction::triggered, this, [] {});
 }
 
-void TfrmQVReportBuilder::CreateDocumentArea()
-{
-    auto *central = Named(new QWidget(this), "pnlDocuments");
-    auto *layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    pnlTabs = Named(new QWidget(central), "pnlTabs");
-    auto *tabsLayout = new QVBoxLayout(pnlTabs);
-    tabsLayout->setContentsMargins(2, 2, 2, 0);
-    tsMDITabs = Named(new QTabBar(pnlTabs), "tsMDITabs");
-    tsMDITabs->setExpanding(false);
-    tsMDITabs->setDocumentMode(true);
-    tsMDITabs->setAccessibleName(QStringLiteral("Open Reports"));
-    tabsLayout->addWidget(tsMDITabs);
-    pnlTabs->hide();
-
-    mdiArea = Named(new QMdiArea(central), "mdiArea");
-    mdiArea->setViewMode(QMdiArea::SubWindowView);
-    layout->addWidget(pnlTabs);
-    layout->addWidget(mdiArea, 1);
-    setCentralWidget(central);
-}
-
 void TfrmQVReportBuilder::CreateToolbars()
 {
     auto makeToolbar = [this](const char *name, const char *caption) {
@@ -528,7 +501,7 @@ void TfrmQVReportBuilder::CreateMenus()
 
     QMenu *file = menu(bar, "miFile", "&File");
     add(file, {CommandName::acOpen});
-    groupRecentFiles = menu(file, "groupRecentFiles", "Recent Files");
+    file->addMenu(m_areas.Files->CreateRecentFilesMenu(file));
     add(file, {CommandName::acReloadReport, nullptr, CommandName::acNew, CommandName::acSave, CommandName::acSaveAs,
                nullptr, CommandName::acClose, CommandName::acCloseAll, nullptr, CommandName::acPreview,
                CommandName::acPublish, nullptr, CommandName::acExit});

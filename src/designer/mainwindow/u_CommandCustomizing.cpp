@@ -7,6 +7,7 @@
 #include "u_CommandNames.h"
 #include "u_DesignerCore.h"
 #include "u_MainWindowControls.h"
+#include "u_ReportFiles.h"
 #include "u_ZoomAndUndo.h"
 #include <QMainWindow>
 
@@ -34,7 +35,7 @@ void TCommandCustomizing::SetupCommandCustomizer()
         QStringLiteral("tbAlignment"), QStringLiteral("tbToolBoxPalette"),      QStringLiteral("tbFieldsAndParams"),
         QStringLiteral("tbFonts"),     QStringLiteral("tbPropertiesInspector"), QStringLiteral("tbTabs"),
         QStringLiteral("tbPosition"),  QStringLiteral("tbFormatting")};
-    ccReport->LinkedActions.Add(Core().Action(CommandName::acOpen), Controls().groupRecentFiles);
+    ccReport->LinkedActions.Add(Core().Action(CommandName::acOpen), Areas().Files->groupRecentFiles);
     ccReport->LinkedActions.Add(Core().Action(CommandName::acUndo), Areas().ZoomAndUndo->groupUndo);
     ccReport->LinkedActions.Add(Core().Action(CommandName::acRedo), Areas().ZoomAndUndo->groupRedo);
     ccReport->OnTranslate = [](QWidget *dialog) { TranslateControlTree(dialog, true, false); };

@@ -5,9 +5,9 @@
 
 #include "u_Application.h"
 #include "u_CommandNames.h"
-#include "u_DocumentWindows.h"
 
 #include "DragSelect.h"
+#include "FormQVReportBase.h"
 #include "Handles.h"
 #include "OKDialog.h"
 #include "u_DesignerCore.h"
@@ -48,6 +48,7 @@
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 namespace qv {
 
@@ -134,16 +135,48 @@ bool ReportHoldsDesignReference(TQVReport *report)
 
 } // namespace
 
+QWidget *TDocumentWindows::CreateDocumentArea(QWidget *parent)
+{
+    auto *central = Named(new QWidget(parent), "pnlDocuments");
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // The tab strip is made first: as the window goes it goes before the
+    // document windows, and with it the tabs' connections to them.
+    pnlTabs = Named(new QWidget(central), "pnlTabs");
+    auto *tabsLayout = new QVBoxLayout(pnlTabs);
+    tabsLayout->setContentsMargins(2, 2, 2, 0);
+    tsMDITabs = Named(new QTabBar(pnlTabs), "tsMDITabs");
+    tsMDITabs->setExpanding(false);
+    tsMDITabs->setDocumentMode(true);
+    tsMDITabs->setAccessibleName(QStringLiteral("Open Reports"));
+    tabsLayout->addWidget(tsMDITabs);
+    pnlTabs->hide();
+
+    mdiArea = Named(new QMdiArea(central), "mdiArea");
+    mdiArea->setViewMode(QMdiArea::SubWindowView);
+    layout->addWidget(pnlTabs);
+    layout->addWidget(mdiArea, 1);
+    return central;
+}
+
+void TDocumentWindows::Publish(TSharedRegistry &registry) const
+{
+    registry.MDITabSet = tsMDITabs;
+}
+
 void TDocumentWindows::Connect()
 {
-    connect(Areas().Inspector, &TPropertyInspector::documentActivationRequested, this,
-            [this](QMdiSubWindow *window) { ChildActivate(window); });
+    connect(Areas().Inspector, &TPropertyInspector::reportEntryEntered, this,
+            [this] { ChildActivate(mdiArea->activeSubWindow()); });
+    Areas().ZoomAndUndo->DocumentArea = mdiArea;
     connect(Areas().Surface, &TSurfaceEditing::panelsReplayed, this, [this] { RestoreFieldsTreeExpansion(); });
     auto handle = [this](const char *name, auto handler) {
         connect(Core().Action(QLatin1String(name)), &QAction::triggered, this, Guarded(this, handler));
     };
-    handle(CommandName::acClose, [this] { CloseDocumentWindow(Controls().mdiArea->activeSubWindow()); });
-    handle(CommandName::acHiddenClose, [this] { CloseDocumentWindow(Controls().mdiArea->activeSubWindow()); });
+    handle(CommandName::acClose, [this] { CloseDocumentWindow(mdiArea->activeSubWindow()); });
+    handle(CommandName::acHiddenClose, [this] { CloseDocumentWindow(mdiArea->activeSubWindow()); });
     handle(CommandName::acCloseAll, [this] { CloseAllDocumentWindows(); });
     handle(CommandName::acCascade, [this] { ArrangeDocumentWindows(0); });
     handle(CommandName::acTileHorizontal, [this] { ArrangeDocumentWindows(1); });
@@ -161,22 +194,21 @@ void TDocumentWindows::Connect()
         else
             pmTabs->addSeparator();
     }
-    Controls().tsMDITabs->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Controls().tsMDITabs, &QWidget::customContextMenuRequested, this,
+    tsMDITabs->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tsMDITabs, &QWidget::customContextMenuRequested, this,
             Guarded(this, [this](const QPoint &position) { tsMDITabsContextPopup(position); }));
-    connect(Controls().tsMDITabs, &QTabBar::currentChanged, this,
-            Guarded(this, [this](int index) { tsMDITabsChange(index); }));
+    connect(tsMDITabs, &QTabBar::currentChanged, this, Guarded(this, [this](int index) { tsMDITabsChange(index); }));
     SharedRegistry().OpenReportComponentText = [this](const QString &fileName) {
         return OpenReportComponentText(fileName);
     };
-    connect(Controls().mdiArea, &QMdiArea::subWindowActivated, this,
+    connect(mdiArea, &QMdiArea::subWindowActivated, this,
             Guarded(this, [this](QMdiSubWindow *window) { ChildActivate(window); }));
     UpdateDocumentActions();
 }
 
 void TDocumentWindows::UpdateDocumentActions()
 {
-    const bool any = Controls().tsMDITabs->count() > 0;
+    const bool any = tsMDITabs->count() > 0;
     for (const char *name : {CommandName::acClose,
                              CommandName::acHiddenClose,
                              CommandName::acCloseAll,
@@ -265,7 +297,7 @@ TQVReport *TDocumentWindows::CreateReportWindow(TXMLDocument *document, const QS
                 Guarded(this, [this, window](Qt::WindowStates before, Qt::WindowStates now) {
                     MDIChildStateChanged(window, before, now);
                 }));
-        Controls().mdiArea->addSubWindow(made.release());
+        mdiArea->addSubWindow(made.release());
     } else if (QWidget *old = window->widget()) {
         window->setWidget(nullptr);
         delete old;
@@ -275,14 +307,14 @@ TQVReport *TDocumentWindows::CreateReportWindow(TXMLDocument *document, const QS
     window->setWindowTitle(name);
     if (isNew) {
         if (TabsMode == 2) {
-            Controls().pnlTabs->show();
+            pnlTabs->show();
             window->showMaximized();
         } else {
             window->show();
         }
         AddDocumentTab(window);
     } else if (const int tab = DocumentTabIndex(window); tab >= 0) {
-        Controls().tsMDITabs->setTabText(tab, DocumentTabCaption(name));
+        tsMDITabs->setTabText(tab, DocumentTabCaption(name));
     }
     LayoutReportMargins(true);
     CreatingWindow = false;
@@ -381,17 +413,38 @@ void TDocumentWindows::NormaliseReportReferences(TQVReport *report)
     ReadElementProperties(report, true, true, true, false);
 }
 
+int TDocumentWindows::DocumentCount() const
+{
+    return tsMDITabs->count();
+}
+
 QMdiSubWindow *TDocumentWindows::DocumentWindow(int tabIndex) const
 {
-    if (tabIndex < 0 || tabIndex >= Controls().tsMDITabs->count())
+    if (tabIndex < 0 || tabIndex >= tsMDITabs->count())
         return nullptr;
-    return qobject_cast<QMdiSubWindow *>(Controls().tsMDITabs->tabData(tabIndex).value<QObject *>());
+    return qobject_cast<QMdiSubWindow *>(tsMDITabs->tabData(tabIndex).value<QObject *>());
+}
+
+QMdiSubWindow *TDocumentWindows::CurrentDocumentWindow() const
+{
+    return mdiArea->currentSubWindow();
+}
+
+void TDocumentWindows::SelectDocumentWindow(int tabIndex)
+{
+    tsMDITabs->setCurrentIndex(tabIndex);
+    mdiArea->setActiveSubWindow(DocumentWindow(tabIndex));
+}
+
+void TDocumentWindows::HideTabsWithoutReport()
+{
+    pnlTabs->setVisible(pnlTabs->isVisible() && Core().ActiveDocumentReport());
 }
 
 int TDocumentWindows::DocumentTabIndex(const QObject *window) const
 {
-    for (int i = 0; i < Controls().tsMDITabs->count(); ++i)
-        if (Controls().tsMDITabs->tabData(i).value<QObject *>() == window)
+    for (int i = 0; i < tsMDITabs->count(); ++i)
+        if (tsMDITabs->tabData(i).value<QObject *>() == window)
             return i;
     return -1;
 }
@@ -399,14 +452,13 @@ int TDocumentWindows::DocumentTabIndex(const QObject *window) const
 void TDocumentWindows::AddDocumentTab(QMdiSubWindow *window)
 {
     const TQVReport *report = WindowReport(window);
-    const int index =
-        Controls().tsMDITabs->addTab(DocumentTabCaption(report ? report->FileName() : window->windowTitle()));
-    Controls().tsMDITabs->setTabData(index, QVariant::fromValue<QObject *>(window));
+    const int index = tsMDITabs->addTab(DocumentTabCaption(report ? report->FileName() : window->windowTitle()));
+    tsMDITabs->setTabData(index, QVariant::fromValue<QObject *>(window));
     // The tab goes with its window, however the window ends; while the main
     // window itself is torn down the tab strip may go first, and with it
     // this connection.
-    connect(window, &QObject::destroyed, Controls().tsMDITabs, [this](QObject *gone) { RemoveDocumentTab(gone); });
-    Controls().tsMDITabs->setCurrentIndex(index);
+    connect(window, &QObject::destroyed, tsMDITabs, [this](QObject *gone) { RemoveDocumentTab(gone); });
+    tsMDITabs->setCurrentIndex(index);
 }
 
 void TDocumentWindows::RemoveDocumentTab(QObject *window)
@@ -414,11 +466,11 @@ void TDocumentWindows::RemoveDocumentTab(QObject *window)
     const int index = DocumentTabIndex(window);
     if (index < 0)
         return;
-    const QSignalBlocker blocker(Controls().tsMDITabs);
-    Controls().tsMDITabs->removeTab(index);
-    Controls().pnlTabs->setVisible(!Controls().pnlTabs->isHidden() && Controls().tsMDITabs->count() > 0);
-    if (Controls().tsMDITabs->count() > 0) {
-        tsMDITabsChange(Controls().tsMDITabs->currentIndex());
+    const QSignalBlocker blocker(tsMDITabs);
+    tsMDITabs->removeTab(index);
+    pnlTabs->setVisible(!pnlTabs->isHidden() && tsMDITabs->count() > 0);
+    if (tsMDITabs->count() > 0) {
+        tsMDITabsChange(tsMDITabs->currentIndex());
     } else {
         // Nothing is left to show in the inspector and the report panels.
         State().ActiveFileName = QString(UntitledReportName);
@@ -435,9 +487,9 @@ void TDocumentWindows::LayoutReportMargins(bool record)
 {
     // The tab strip stands above the document area, not over it: a report
     // starts right at the top; with the tabs its sides line up with theirs.
-    const bool tabs = !Controls().pnlTabs->isHidden();
-    const int side = tabs ? Controls().pnlTabs->layout()->contentsMargins().left() : 1;
-    for (int i = 0; i < Controls().tsMDITabs->count(); ++i)
+    const bool tabs = !pnlTabs->isHidden();
+    const int side = tabs ? pnlTabs->layout()->contentsMargins().left() : 1;
+    for (int i = 0; i < tsMDITabs->count(); ++i)
         if (TQVReport *report = WindowReport(DocumentWindow(i)))
             report->SetFrameSpacers(1, side);
     if (record)
@@ -450,20 +502,20 @@ void TDocumentWindows::MDIChildStateChanged(QMdiSubWindow *window, Qt::WindowSta
     if (maximised == before.testFlag(Qt::WindowMaximized) && !now.testFlag(Qt::WindowMinimized))
         return;
     // Arranging, opening and switching windows change states on their own.
-    if (SuppressTabsOnResize || CreatingWindow || TabChangeGuard || window != Controls().mdiArea->activeSubWindow())
+    if (SuppressTabsOnResize || CreatingWindow || TabChangeGuard || window != mdiArea->activeSubWindow())
         return;
     if (maximised) {
-        if (Controls().tsMDITabs->count() == 0)
+        if (tsMDITabs->count() == 0)
             return;
-        Controls().pnlTabs->show();
+        pnlTabs->show();
     } else {
         // The restore or minimise button of a maximised window: the others
         // leave the maximised state too, so that none takes it back when it
         // is activated next.
-        Controls().pnlTabs->hide();
+        pnlTabs->hide();
         SuppressTabsOnResize = true;
         const auto done = qScopeGuard([this] { SuppressTabsOnResize = false; });
-        for (int i = 0; i < Controls().tsMDITabs->count(); ++i)
+        for (int i = 0; i < tsMDITabs->count(); ++i)
             if (QMdiSubWindow *other = DocumentWindow(i); other != window && other->isMaximized())
                 other->showNormal();
     }
@@ -472,17 +524,17 @@ void TDocumentWindows::MDIChildStateChanged(QMdiSubWindow *window, Qt::WindowSta
 
 void TDocumentWindows::tsMDITabsContextPopup(const QPoint &position)
 {
-    const int index = Controls().tsMDITabs->tabAt(position);
+    const int index = tsMDITabs->tabAt(position);
     if (index < 0)
         return;
     TabContextIndex = index;
     pmTabsPopup();
-    pmTabs->popup(Controls().tsMDITabs->mapToGlobal(position));
+    pmTabs->popup(tsMDITabs->mapToGlobal(position));
 }
 
 void TDocumentWindows::pmTabsPopup()
 {
-    TabContextIndex = std::min(TabContextIndex, Controls().tsMDITabs->count() - 1);
+    TabContextIndex = std::min(TabContextIndex, tsMDITabs->count() - 1);
     const TQVReport *report = WindowReport(DocumentWindow(TabContextIndex));
     if (!report)
         return;
@@ -498,7 +550,7 @@ void TDocumentWindows::pmTabsPopup()
     caption("Close \"%s\"", Core().Action(CommandName::acFileTabCloseFile));
     caption("Reload \"%s\" from disk", Core().Action(CommandName::acRevertToSaved));
     caption("Close All Files except for \"%s\"", Core().Action(CommandName::acCloseAllExcept));
-    Core().Action(CommandName::acCloseAllExcept)->setEnabled(Controls().tsMDITabs->count() > 1);
+    Core().Action(CommandName::acCloseAllExcept)->setEnabled(tsMDITabs->count() > 1);
 }
 
 void TDocumentWindows::RestoreFieldsTreeExpansion()
@@ -531,7 +583,7 @@ void TDocumentWindows::RefreshSubreports()
 
 std::optional<QString> TDocumentWindows::OpenReportComponentText(const QString &fileName) const
 {
-    for (int i = 0; i < Controls().tsMDITabs->count(); ++i)
+    for (int i = 0; i < tsMDITabs->count(); ++i)
         if (TQVReport *report = WindowReport(DocumentWindow(i)); report && report->FileName() == fileName)
             return WriteReportComponent(report).join(QLatin1StringView("\r\n"));
     return std::nullopt;
@@ -545,13 +597,13 @@ void TDocumentWindows::ChildActivate(QMdiSubWindow *window)
     TQVReport *report = WindowReport(window);
     // A window chosen by itself, not through its tab, takes over the
     // designer here; a chosen tab has done so already.
-    const bool switching = index != Controls().tsMDITabs->currentIndex();
+    const bool switching = index != tsMDITabs->currentIndex();
     if (switching) {
         ForgetShownReport(false);
         Calls().RefreshReportPanels(true);
         Calls().UpdateReportActions(false, report);
-        const QSignalBlocker blocker(Controls().tsMDITabs);
-        Controls().tsMDITabs->setCurrentIndex(index);
+        const QSignalBlocker blocker(tsMDITabs);
+        tsMDITabs->setCurrentIndex(index);
     }
     State().ActiveFileName = report->FileName();
     if (switching)
@@ -585,7 +637,7 @@ void TDocumentWindows::tsMDITabsChange(int index)
         Areas().Surface->shReport->DetachAll();
     ForgetShownReport(false);
     window->show();
-    Controls().mdiArea->setActiveSubWindow(window);
+    mdiArea->setActiveSubWindow(window);
     Calls().RefreshReportPanels(true);
     RefreshSubreports();
     State().ActiveFileName = report->FileName();
@@ -609,7 +661,7 @@ void TDocumentWindows::CloseDocumentWindow(QMdiSubWindow *window)
 
 void TDocumentWindows::CloseAllDocumentWindows(QMdiSubWindow *except)
 {
-    for (int i = Controls().tsMDITabs->count() - 1; i >= 0; --i) {
+    for (int i = tsMDITabs->count() - 1; i >= 0; --i) {
         QMdiSubWindow *window = DocumentWindow(i);
         if (window == except)
             continue;
@@ -618,8 +670,8 @@ void TDocumentWindows::CloseAllDocumentWindows(QMdiSubWindow *except)
     }
     SuppressTabsOnResize = false;
     // A refused close leaves the others' tabs and commands as they are.
-    if (Controls().tsMDITabs->count() == 0)
-        Controls().pnlTabs->hide();
+    if (tsMDITabs->count() == 0)
+        pnlTabs->hide();
     UpdateDocumentActions();
 }
 
@@ -655,7 +707,7 @@ void TDocumentWindows::MDIChildClose(TReportWindow *window)
 
 bool TDocumentWindows::DocumentWindowsCloseQuery()
 {
-    for (int i = Controls().tsMDITabs->count() - 1; i >= 0; --i)
+    for (int i = tsMDITabs->count() - 1; i >= 0; --i)
         if (auto *window = qobject_cast<TReportWindow *>(DocumentWindow(i)); window && !MDIChildCloseQuery(window))
             return false;
     return true;
@@ -663,21 +715,21 @@ bool TDocumentWindows::DocumentWindowsCloseQuery()
 
 void TDocumentWindows::ArrangeDocumentWindows(int kind)
 {
-    Controls().pnlTabs->hide();
+    pnlTabs->hide();
     LayoutReportMargins(false);
     SuppressTabsOnResize = true;
     const auto done = qScopeGuard([this] { SuppressTabsOnResize = false; });
     if (kind == 0) {
-        Controls().mdiArea->cascadeSubWindows();
+        mdiArea->cascadeSubWindows();
         return;
     }
     QList<QMdiSubWindow *> windows;
-    for (int i = 0; i < Controls().tsMDITabs->count(); ++i)
+    for (int i = 0; i < tsMDITabs->count(); ++i)
         if (QMdiSubWindow *window = DocumentWindow(i); window && !window->isMinimized())
             windows << window;
     if (windows.isEmpty())
         return;
-    const QRect area = Controls().mdiArea->viewport()->rect();
+    const QRect area = mdiArea->viewport()->rect();
     const int count = int(windows.size());
     for (int i = 0; i < count; ++i) {
         QMdiSubWindow *window = windows[i];

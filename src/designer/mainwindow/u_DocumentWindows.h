@@ -13,9 +13,13 @@
 #include <functional>
 #include <optional>
 
+class QMdiArea;
+class QTabBar;
+
 namespace qv {
 
 class TXMLDocument;
+struct TSharedRegistry;
 
 class TReportWindow : public QMdiSubWindow, public TComponent
 {
@@ -41,8 +45,18 @@ class TDocumentWindows : public TWindowArea
 public:
     using TWindowArea::TWindowArea;
 
+    // Makes the document area, the tab strip's panel over the area of the
+    // document windows, which the main window takes as its central widget.
+    QWidget *CreateDocumentArea(QWidget *parent);
     // Binds the document area, the tab strip and the window commands.
     void Connect();
+    // The tab strip goes into the shared registry.
+    void Publish(TSharedRegistry &registry) const;
+    // The panel of the tab strip, the tab strip (each tab's data is its
+    // document window) and the area of the document windows.
+    QWidget *pnlTabs = nullptr;
+    QTabBar *tsMDITabs = nullptr;
+    QMdiArea *mdiArea = nullptr;
     // Asks every document window, newest first, whether it may close; false
     // when one refuses.
     bool DocumentWindowsCloseQuery();
@@ -56,7 +70,14 @@ public:
     void AttachReportToDesigner(TQVReport *report);
 
     // Document windows and their tabs, one tab per window in creation order.
+    int DocumentCount() const;
     QMdiSubWindow *DocumentWindow(int tabIndex) const;
+    // The document window whose report the designer shows, or none.
+    QMdiSubWindow *CurrentDocumentWindow() const;
+    // Brings the document window of that tab to the front.
+    void SelectDocumentWindow(int tabIndex);
+    // A shown tab strip stays only while a report is active.
+    void HideTabsWithoutReport();
     int DocumentTabIndex(const QObject *window) const;
     void AddDocumentTab(QMdiSubWindow *window);
     void RemoveDocumentTab(QObject *window);

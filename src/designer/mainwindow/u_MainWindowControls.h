@@ -1,8 +1,7 @@
 #pragma once
 // The main window's controls that its areas share: the command list, the
-// image lists, the menus, toolbars and panels, the document area, the
-// inspector's trees and the formatting toolbar's boxes, the timers and the
-// XML document of the report being edited. The window makes them; each area
+// image lists, the menus, toolbars and panels, the inspector's trees and the
+// formatting toolbar's boxes and the timers. The window makes them; each area
 // reaches them through its core.
 
 #include "u_DeferredListCombo.h"
@@ -12,18 +11,13 @@
 #include <QPointer>
 #include <QString>
 
-#include <memory>
-
 class QAction;
 class QDockWidget;
 class QLabel;
-class QMdiArea;
 class QMenu;
 class QStringListModel;
-class QTabBar;
 class QTimer;
 class QToolBar;
-class QWidget;
 
 namespace qv {
 
@@ -31,7 +25,6 @@ class TImageList;
 class TReportGraph;
 class TVTPropertyTree;
 class TVirtualVCLDragTree;
-class TXMLDocument;
 class TZQColorPicker;
 
 // The window's actions in the order they were added, found by name as the
@@ -63,7 +56,6 @@ struct TMainWindowControls
     QMenu *groupToolbars = nullptr;
     QMenu *groupToolWindows = nullptr;
     QMenu *groupAlignment = nullptr;
-    QMenu *groupRecentFiles = nullptr;
     QToolBar *tbFile = nullptr;
     QToolBar *tbEdit = nullptr;
     QToolBar *tbFormatting = nullptr;
@@ -73,9 +65,6 @@ struct TMainWindowControls
     QToolBar *tbPropertiesInspector = nullptr;
     QToolBar *tbFieldsAndParams = nullptr;
     QToolBar *tbFonts = nullptr;
-    QWidget *pnlTabs = nullptr;
-    QTabBar *tsMDITabs = nullptr;
-    QMdiArea *mdiArea = nullptr;
     QDockWidget *dpProperties = nullptr;
     QDockWidget *dpToolbox = nullptr;
     QDockWidget *dpAllFields = nullptr;
@@ -97,7 +86,6 @@ struct TMainWindowControls
     QTimer *FirstUpTimer = nullptr;
     QTimer *timerDoubleClick = nullptr;
     QTimer *timerGraphQueue = nullptr;
-    std::unique_ptr<TXMLDocument> ReportXML;
     QList<QPointer<TReportGraph>> GraphQueue;
 };
 

@@ -43,7 +43,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QMdiArea>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
@@ -626,7 +625,7 @@ void TPropertyInspector::ElementListEnter()
         if (Areas().Surface->CurrentBand)
             Areas().Surface->BandMouseUp(Areas().Surface->CurrentBand, mbLeft, {}, 0, 8);
     } else {
-        Q_EMIT documentActivationRequested(Controls().mdiArea->activeSubWindow());
+        Q_EMIT reportEntryEntered();
     }
 }
 

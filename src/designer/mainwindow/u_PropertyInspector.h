@@ -17,7 +17,6 @@
 
 class QAction;
 class QKeyEvent;
-class QMdiSubWindow;
 
 namespace qv {
 
@@ -168,9 +167,9 @@ public:
     std::function<void(int phase, bool &allowed)> AllowElementMouseEvent;
 
 Q_SIGNALS:
-    // Return or Enter on the report's entry: its document window is
-    // activated again.
-    void documentActivationRequested(QMdiSubWindow *window);
+    // Return or Enter on the report's entry: its document window takes the
+    // designer again.
+    void reportEntryEntered();
     // The chart wizard runs for the selected chart.
     void chartWizardRequested();
 

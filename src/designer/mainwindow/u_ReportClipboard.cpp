@@ -348,7 +348,7 @@ std::optional<std::vector<TReportComponent *>> TReportClipboard::BuildReportComp
                                                                                        TReportBand *band)
 {
     TQVReport *report = band->Report();
-    TXMLDocument &document = *Controls().ReportXML;
+    TXMLDocument &document = *ReportDocument;
     document.Deactivate();
     const auto inactive = qScopeGuard([&document] { document.Deactivate(); });
     document.SetText(QStringLiteral("<reportComponents>") + text.trimmed() + QStringLiteral("</reportComponents>"));

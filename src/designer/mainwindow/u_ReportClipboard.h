@@ -18,6 +18,7 @@ namespace qv {
 
 class TReportBand;
 class TReportComponent;
+class TXMLDocument;
 
 // The private clipboard format of report elements: the elements' report
 // XML one after another, UTF-16LE text ending in a 16-bit NUL.
@@ -44,6 +45,9 @@ public:
 
     // Binds the commands.
     void Connect();
+    // The XML document a paste reads the elements through, handed over by
+    // the report files.
+    TXMLDocument *ReportDocument = nullptr;
 
     void acCutExecute();
     void acCopyExecute();

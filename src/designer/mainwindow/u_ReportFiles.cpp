@@ -5,6 +5,7 @@
 
 #include "u_ReportFiles.h"
 
+#include "FormQVReportBase.h"
 #include "Handles.h"
 #include "OKDialog.h"
 #include "RSSettingUtils.h"
@@ -26,6 +27,7 @@
 #include "u_QVReport.h"
 #include "u_Registry.h"
 #include "u_ReportBand.h"
+#include "u_ReportClipboard.h"
 #include "u_ReportControls.h"
 #include "u_ReportItemUtils.h"
 #include "u_ReportPropertyEditors.h"
@@ -33,6 +35,7 @@
 #include "u_ReportSave.h"
 #include "u_ReportTextUtils.h"
 #include "u_Settings.h"
+#include "u_SharedRegistry.h"
 #include "u_SurfaceEditing.h"
 #include "u_Text.h"
 #include "u_UndoJournal.h"
@@ -45,13 +48,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QSet>
-#include <QTabBar>
 #include <QTreeView>
 
 #include <optional>
@@ -258,8 +259,29 @@ void TRecentFiles::Save() const
     registry.CloseKey();
 }
 
+TReportFiles::TReportFiles(TDesignerCore &core) : TWindowArea(core), ReportXML(std::make_unique<TXMLDocument>()) {}
+
+TReportFiles::~TReportFiles() = default;
+
+QMenu *TReportFiles::CreateRecentFilesMenu(QWidget *parent)
+{
+    groupRecentFiles = Named(new QMenu(QStringLiteral("Recent Files"), parent), "groupRecentFiles");
+    return groupRecentFiles;
+}
+
+void TReportFiles::Publish(TSharedRegistry &registry) const
+{
+    registry.ReportXMLDocument = ReportXML.get();
+}
+
+void TReportFiles::Withdraw(TSharedRegistry &registry) const
+{
+    registry.ReportXMLDocument = nullptr;
+}
+
 void TReportFiles::Connect()
 {
+    Areas().Clipboard->ReportDocument = ReportXML.get();
     connect(Areas().Documents, &TDocumentWindows::saveRequested, this,
             [this](TQVReport *report, bool &saved) { saved = SaveReport(report); });
     connect(Areas().Documents, &TDocumentWindows::reportFileClosed, this,
@@ -278,7 +300,7 @@ void TReportFiles::Connect()
     })->setEnabled(true);
     handle(CommandName::acSave, [this] { SaveActiveReport(); });
     handle(CommandName::acSaveAs, [this] { SaveReportAs(Core().ActiveDocumentReport()); });
-    handle(CommandName::acReloadReport, [this] { ReloadReportWindow(Controls().mdiArea->currentSubWindow()); });
+    handle(CommandName::acReloadReport, [this] { ReloadReportWindow(Areas().Documents->CurrentDocumentWindow()); });
     handle(CommandName::acRevertToSaved,
            [this] { ReloadReportWindow(Areas().Documents->DocumentWindow(Areas().Documents->TabContextIndex)); });
     handle(CommandName::acClearRecent, [this] {
@@ -291,26 +313,25 @@ void TReportFiles::Connect()
             OpenSubreport(dynamic_cast<TReportSubReport *>(Areas().Surface->shReport->GetChild(0)));
     })->setEnabled(true);
 
-    connect(Controls().groupRecentFiles, &QMenu::aboutToShow, this,
-            Guarded(this, &TReportFiles::RefreshRecentFilesMenu));
+    connect(groupRecentFiles, &QMenu::aboutToShow, this, Guarded(this, &TReportFiles::RefreshRecentFilesMenu));
     Core().Window()->setAcceptDrops(true);
     Core().Window()->installEventFilter(new TFileDropFilter(this));
 }
 
 void TReportFiles::RefreshRecentFilesMenu()
 {
-    Controls().groupRecentFiles->clear();
+    groupRecentFiles->clear();
     int index = 0;
     for (const QString &fileName : mruRecentFiles.Items()) {
-        QAction *item = Controls().groupRecentFiles->addAction(DoubleAmpersands(fileName));
+        QAction *item = groupRecentFiles->addAction(DoubleAmpersands(fileName));
         item->setObjectName(QStringLiteral("MRU%1").arg(index++));
         connect(item, &QAction::triggered, this,
                 Guarded(this, [this, fileName] { OpenReportFile(fileName, false, true); }));
     }
-    Controls().groupRecentFiles->addSeparator();
+    groupRecentFiles->addSeparator();
     QAction *clear = Core().Action(CommandName::acClearRecent);
     clear->setEnabled(!mruRecentFiles.Items().isEmpty());
-    Controls().groupRecentFiles->addAction(clear);
+    groupRecentFiles->addAction(clear);
 }
 
 bool TReportFiles::OpenReportFile(const QString &fileName, bool defer, bool ask)
@@ -329,7 +350,7 @@ bool TReportFiles::OpenReportFile(const QString &fileName, bool defer, bool ask)
         return false;
     }
     if (!untitled)
-        for (int tab = 0; tab < Controls().tsMDITabs->count(); ++tab)
+        for (int tab = 0; tab < Areas().Documents->DocumentCount(); ++tab)
             if (const TQVReport *report = ReportOfWindow(Areas().Documents->DocumentWindow(tab));
                 report && report->FileName() == path)
                 return SelectReportTab(report);
@@ -340,7 +361,7 @@ bool TReportFiles::OpenReportFile(const QString &fileName, bool defer, bool ask)
     if (loaded && !defer)
         ShowOpenedReport();
     else
-        Controls().pnlTabs->setVisible(Controls().pnlTabs->isVisible() && Core().ActiveDocumentReport());
+        Areas().Documents->HideTabsWithoutReport();
     return loaded && !defer;
 }
 
@@ -361,10 +382,9 @@ void TReportFiles::ShowOpenedReport()
 
 bool TReportFiles::SelectReportTab(const TQVReport *report)
 {
-    for (int tab = 0; report && tab < Controls().tsMDITabs->count(); ++tab)
+    for (int tab = 0; report && tab < Areas().Documents->DocumentCount(); ++tab)
         if (ReportOfWindow(Areas().Documents->DocumentWindow(tab)) == report) {
-            Controls().tsMDITabs->setCurrentIndex(tab);
-            Controls().mdiArea->setActiveSubWindow(Areas().Documents->DocumentWindow(tab));
+            Areas().Documents->SelectDocumentWindow(tab);
             return true;
         }
     return false;
@@ -375,17 +395,17 @@ TQVReport *TReportFiles::BuildReportFromFile(const QString &fileName, QMdiSubWin
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TOpenProgress progress(Core().Window());
     const auto done = qScopeGuard([this] {
-        Controls().ReportXML->Deactivate();
-        Controls().ReportXML->SetText(QString());
+        ReportXML->Deactivate();
+        ReportXML->SetText(QString());
         QApplication::restoreOverrideCursor();
     });
     // The version read, or an older one when another program writes the file
     // meanwhile: a save then asks rather than replace what it never read.
     const std::optional<TFileStamp> version = fileName == UntitledReportName ? std::nullopt : FileStamp(fileName);
     TReportDocumentLoad load;
-    if (!LoadReportText(*Controls().ReportXML, fileName, load))
+    if (!LoadReportText(*ReportXML, fileName, load))
         return nullptr;
-    TQVReport *report = Areas().Documents->CreateReportWindow(Controls().ReportXML.get(), fileName, window);
+    TQVReport *report = Areas().Documents->CreateReportWindow(ReportXML.get(), fileName, window);
     if (!report)
         return nullptr;
     if (load.Container)
@@ -577,7 +597,7 @@ bool TReportFiles::SaveReportAs(TQVReport *report)
         }
         // Another window of that file goes first, after its own question.
         bool again = false;
-        for (int tab = Controls().tsMDITabs->count() - 1; tab >= 0 && !again; --tab) {
+        for (int tab = Areas().Documents->DocumentCount() - 1; tab >= 0 && !again; --tab) {
             QMdiSubWindow *window = Areas().Documents->DocumentWindow(tab);
             const TQVReport *other = ReportOfWindow(window);
             if (!other || other == target || other->FileName() != name)
@@ -588,10 +608,10 @@ bool TReportFiles::SaveReportAs(TQVReport *report)
                 again = true;
                 break;
             }
-            const int before = Controls().tsMDITabs->count();
+            const int before = Areas().Documents->DocumentCount();
             Areas().Documents->CloseDocumentWindow(window);
             QApplication::processEvents();
-            if (Controls().tsMDITabs->count() >= before)
+            if (Areas().Documents->DocumentCount() >= before)
                 return false;
         }
         if (again)

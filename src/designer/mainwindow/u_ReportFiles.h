@@ -6,12 +6,17 @@
 
 #include <QStringList>
 
+#include <memory>
+
 class QFileDialog;
 class QMdiSubWindow;
+class QMenu;
 
 namespace qv {
 
 class TReportSubReport;
+class TXMLDocument;
+struct TSharedRegistry;
 
 // The recent-files list: most recent first, at most MaxCount names, each
 // name once (compared exactly).
@@ -42,10 +47,21 @@ class TReportFiles : public TWindowArea
     Q_OBJECT
 
 public:
-    using TWindowArea::TWindowArea;
+    explicit TReportFiles(TDesignerCore &core);
+    ~TReportFiles() override;
 
+    // Makes the recent-files menu, a sub-menu of the parent.
+    QMenu *CreateRecentFilesMenu(QWidget *parent);
     // Binds the file commands and the recent-files menu.
     void Connect();
+    // The XML document of the report being read goes into the shared
+    // registry, and out of it again.
+    void Publish(TSharedRegistry &registry) const;
+    void Withdraw(TSharedRegistry &registry) const;
+    // The XML document a report is read through; the paste and the search
+    // in files read theirs through it too.
+    std::unique_ptr<TXMLDocument> ReportXML;
+    QMenu *groupRecentFiles = nullptr;
 
     // Opens the file (canonical name) in a window of its own, or selects its
     // tab when it is open already. With ask a missing file offers to leave

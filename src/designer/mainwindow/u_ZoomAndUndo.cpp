@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
-#include <QMdiArea>
 #include <QMenu>
 #include <QStringListModel>
 
@@ -131,7 +130,7 @@ void TZoomAndUndo::MagnifyReport(QObject *sender)
 bool TZoomAndUndo::PageKeysScrollReport() const
 {
     const QWidget *focus = QApplication::focusWidget();
-    return !focus || focus == Controls().mdiArea || Controls().mdiArea->isAncestorOf(focus);
+    return !focus || focus == DocumentArea || DocumentArea->isAncestorOf(focus);
 }
 
 bool TZoomAndUndo::KeepSurfaceKeyForFocus(QKeyEvent *event) const

@@ -5,6 +5,7 @@
 
 class QKeyEvent;
 class QMenu;
+class QWidget;
 
 namespace qv {
 
@@ -41,6 +42,8 @@ public:
     // control of this window has the focus, they stay that control's (the
     // shortcut override is accepted and true returned).
     bool KeepSurfaceKeyForFocus(QKeyEvent *event) const;
+    // The area of the document windows, handed over by the document windows.
+    const QWidget *DocumentArea = nullptr;
 
 private:
     bool PageKeysScrollReport() const;
