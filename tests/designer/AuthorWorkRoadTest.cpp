@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QUrl>
 
 #include <gtest/gtest.h>

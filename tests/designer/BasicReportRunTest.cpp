@@ -7,6 +7,7 @@
 #include "FrameDualList.h"
 #include "LoopbackRunTest.h"
 #include "u_DTDParser.h"
+#include "u_DocumentWindows.h"
 #include "u_Paths.h"
 #include "u_PropertySync.h"
 #include "u_QueryFunction.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
+#include <QTabBar>
 
 #include <pugixml.hpp>
 

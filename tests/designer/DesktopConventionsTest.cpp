@@ -6,6 +6,7 @@
 #include "ProgramRunTest.h"
 #include "ReportEditingTest.h"
 
+#include "u_DocumentWindows.h"
 #include "u_ImageList.h"
 #include "u_LazyIcon.h"
 #include "u_MenuImages.h"

@@ -3,6 +3,7 @@
 // opens the editor of a hit.
 
 #include "ReportEditingTest.h"
+#include "u_DocumentWindows.h"
 #include "u_FindCommands.h"
 #include "u_PropertyInspector.h"
 #include "u_ReportFiles.h"

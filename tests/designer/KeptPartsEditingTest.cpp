@@ -7,6 +7,7 @@
 #include "QvTestMain.h"
 #include "ReportEditingTest.h"
 #include "SurfaceInput.h"
+#include "u_DocumentWindows.h"
 #include "u_ReportFiles.h"
 #include "u_ReportReader.h"
 #include "u_ReportWriter.h"
@@ -16,6 +17,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QTabBar>
 #include <gtest/gtest.h>
 
 using namespace qv;

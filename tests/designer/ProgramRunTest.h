@@ -13,6 +13,7 @@
 #include "QvTestMain.h"
 #include "u_Application.h"
 #include "u_DTDParser.h"
+#include "u_DocumentWindows.h"
 #include "u_Modal.h"
 #include "u_QVReport.h"
 #include "u_Settings.h"
