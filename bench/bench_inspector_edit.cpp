@@ -43,7 +43,7 @@ struct TInspector : qv::bench::TMainWindowWithReport
     // The size row of the inspector as it is filled now.
     qv::PVirtualNode SizeRow() const
     {
-        qv::TVTPropertyTree *tree = Window->vstProperties;
+        qv::TVTPropertyTree *tree = Window->Areas().Inspector->PropertyTree();
         for (qv::PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node)) {
             const auto *row = tree->GetNodeData<qv::TPropertyRowData>(node);
             if (row && row->Attribute && row->Attribute->Name == QLatin1String("size"))
@@ -84,7 +84,7 @@ void BM_LiveSizeChangeOf200TextFields(benchmark::State &state)
     double floor = 0;
     for (auto _ : state) {
         const qv::PVirtualNode row = inspector.SizeRow();
-        const QString old = inspector.Window->vstProperties->GetText(row, 1);
+        const QString old = inspector.Window->Areas().Inspector->PropertyTree()->GetText(row, 1);
         const QString size = NextSize(turn);
         work += qv::bench::TimeIteration(state, [&] {
             inspector.Window->Areas().Inspector->vstPropertiesSetValue(row, size);
@@ -107,7 +107,7 @@ void BM_SizeCommitOf200TextFields(benchmark::State &state)
     double floor = 0;
     for (auto _ : state) {
         const qv::PVirtualNode row = inspector.SizeRow();
-        const QString old = inspector.Window->vstProperties->GetText(row, 1);
+        const QString old = inspector.Window->Areas().Inspector->PropertyTree()->GetText(row, 1);
         const QString size = NextSize(turn);
         inspector.Window->Areas().Inspector->vstPropertiesSetValue(row, size);
         work += qv::bench::TimeIteration(state, [&] {

@@ -564,7 +564,7 @@ private:
     // an entry of its list, and Enter.
     QString EditInspectorRow()
     {
-        TVTPropertyTree *tree = Window->vstProperties;
+        TVTPropertyTree *tree = Window->Areas().Inspector->PropertyTree();
         std::vector<PVirtualNode> rows;
         for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node)) {
             const auto *row = tree->GetNodeData<TPropertyRowData>(node);
@@ -662,7 +662,7 @@ private:
             const auto *control = qobject_cast<TControl *>(object);
             return control && FindOwnerReport(control) == active;
         };
-        TDeferredListCombo *list = Window->cbPropertyItems;
+        TDeferredListCombo *list = Window->Areas().Inspector->ElementList();
         if (!active) {
             if (list->count() != 0)
                 return Fail(QStringLiteral("the element list shows %1 entries, the first \"%2\", without a report")

@@ -298,7 +298,8 @@ TEST_F(AuthorWorkRoadTest, TheInspectorEditsOnlyTheReportItShowsAfterAnotherIsOp
                      [&](TfrmQVReportBuilder &w) {
                          shown = ActiveReport();
                          const PVirtualNode row = PropertyRow(w, kTextRow);
-                         const auto *data = row ? w.vstProperties->GetNodeData<TPropertyRowData>(row) : nullptr;
+                         const auto *data =
+                             row ? w.Areas().Inspector->PropertyTree()->GetNodeData<TPropertyRowData>(row) : nullptr;
                          reportRowShown = data && data->Attribute == FindElementAttribute(kTextRow, shown->Element());
                          if (row)
                              TypeInPropertyRow(w, kTextRow, QStringLiteral("Typed"));

@@ -240,7 +240,7 @@ TEST_F(DocumentWindowsTest, TheTabMenuNamesTheFileOfItsTabAndClosesByIt)
         SCOPED_TRACE(name);
         EXPECT_FALSE(Window->Action(QLatin1String(name))->isEnabled());
     }
-    EXPECT_EQ(Window->vstProperties->TotalCount(), 0);
+    EXPECT_EQ(Window->Areas().Inspector->PropertyTree()->TotalCount(), 0);
 }
 
 TEST_F(DocumentWindowsTest, TheRestoreButtonHidesTheTabsUntilAWindowIsMaximisedAgain)
@@ -416,8 +416,8 @@ TEST_F(DocumentWindowsTest, AnOpenedChosenOrClosedReportLeavesNoTraceOfTheReport
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(Window->Areas().Documents->tsMDITabs->count(), 0);
     expectNoTrace("every report closed");
-    EXPECT_EQ(Window->cbPropertyItems->count(), 0);
-    EXPECT_EQ(Window->cbPropertyItems->currentText(), QString());
+    EXPECT_EQ(Window->Areas().Inspector->ElementList()->count(), 0);
+    EXPECT_EQ(Window->Areas().Inspector->ElementList()->currentText(), QString());
     for (const char *name :
          {"acLockUnlock", "acAlignToStage", "acSelectAll", "acCut", "acCopy", "acDeleteObject", "acDuplicate",
           "acBringToFront", "acGroup", "acUngroup", "acZoomIn", "acUndo", "acRedo", "acSave", "acFontBold"})
@@ -467,13 +467,7 @@ TEST_F(DocumentWindowsTest, UndoAndRedoRefreshThePanelsWithoutRecordingAndKeepTh
     ASSERT_NE(report, nullptr);
     const QList<TReportComponent *> elements = report->findChildren<TReportComponent *>();
     ASSERT_GE(elements.size(), 2);
-    QComboBox *list = Window->cbPropertyItems;
-    Window->Calls().RefillElementList = [list, report, &elements] {
-        list->clear();
-        list->addItem(QStringLiteral("report"), QVariant::fromValue<QObject *>(report));
-        for (TReportComponent *element : elements)
-            list->addItem(element->objectName(), QVariant::fromValue<QObject *>(element));
-    };
+    QComboBox *list = Window->Areas().Inspector->ElementList();
     struct Seen
     {
         bool clearOnly, suspended, deeper;
@@ -482,8 +476,9 @@ TEST_F(DocumentWindowsTest, UndoAndRedoRefreshThePanelsWithoutRecordingAndKeepTh
     Window->Calls().RefreshReportPanels = [&seen, report](bool clearOnly) {
         seen << Seen{clearOnly, report->UndoSuspended(), report->UndoDepth() > 0};
     };
-    Window->Calls().RefillElementList();
-    list->setCurrentIndex(2);
+    Window->Areas().Inspector->RefillElementList();
+    list->setCurrentIndex(list->findData(QVariant::fromValue<QObject *>(elements[1])));
+    ASSERT_EQ(list->currentData().value<QObject *>(), elements[1]);
     Edit(report);
     ASSERT_EQ(report->UndoCount(), 1);
 
@@ -501,6 +496,7 @@ TEST_F(DocumentWindowsTest, UndoAndRedoRefreshThePanelsWithoutRecordingAndKeepTh
         // Everything held is given back.
         EXPECT_FALSE(report->UndoSuspended());
         EXPECT_EQ(report->UndoDepth(), 0);
+        EXPECT_EQ(Window->Areas().Inspector->PropertyTree()->UpdateCount(), 0);
     }
 }
 
@@ -581,7 +577,7 @@ TEST_F(DocumentWindowsTest, ChoosingAReportShowsItInTheInspectorWithTheCommandsO
         EXPECT_EQ(Window->ActiveFileName, QStringLiteral("/t/blank.qvr"));
         EXPECT_EQ(Window->Areas().Surface->shReport->GetChildCount(), 0);
         EXPECT_EQ(HeldPropertyComponent(), blank);
-        EXPECT_GT(Window->vstProperties->TotalCount(), 0);
+        EXPECT_GT(Window->Areas().Inspector->PropertyTree()->TotalCount(), 0);
         EXPECT_TRUE(Window->Areas().Surface->CurrentBand.isNull());
         for (const char *name :
              {"acGroup", "acUngroup", "acElementProperties", "acCut", "acCopy", "acDeleteObject", "acUndo"})

@@ -314,7 +314,7 @@ TEST_F(FormattingToolbarTest, MoreColorsStartsAtTheHeldColourAndSharesCustomColo
         SCOPED_TRACE(std::string(entry.Element) + (entry.Fore ? " text" : " background"));
         Open(kFormattingReport);
         Select({QLatin1String(entry.Element)});
-        Window->vstProperties->CustomColors = {QStringLiteral("ColorB=123456")};
+        Window->Areas().Inspector->PropertyTree()->CustomColors = {QStringLiteral("ColorB=123456")};
         QColor started;
         TColor customB = clNone;
         const test::TScopedResponder responder([&](const TModalRequest &request) -> std::optional<int> {
@@ -330,7 +330,7 @@ TEST_F(FormattingToolbarTest, MoreColorsStartsAtTheHeldColourAndSharesCustomColo
         Window->findChild<QAction *>(QLatin1String(entry.Fore ? "ciFontMore" : "ciBackMore"))->trigger();
         EXPECT_EQ(started, entry.Start);
         EXPECT_EQ(customB, TColor(0x123456));
-        EXPECT_TRUE(Window->vstProperties->CustomColors.contains(QStringLiteral("ColorC=030201")));
+        EXPECT_TRUE(Window->Areas().Inspector->PropertyTree()->CustomColors.contains(QStringLiteral("ColorC=030201")));
         EXPECT_EQ(Value(entry.Element, entry.Fore ? "forecolor" : "backcolor"), QStringLiteral("#123456"));
         EXPECT_EQ(Undos().first(), QStringLiteral("Change Color"));
     }

@@ -15,6 +15,7 @@
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
 #include "u_ProgramStart.h"
+#include "u_PropertyInspector.h"
 #include "u_QVReport.h"
 #include "u_Registry.h"
 #include "u_ReportFiles.h"
@@ -142,7 +143,7 @@ TEST_F(MainWindowTest, AFreshStartShowsTheMissingFirstRunWizardAndComesUpMaximis
     EXPECT_TRUE(window->windowState().testFlag(Qt::WindowMaximized));
     EXPECT_FALSE(DTDElementList().empty());
     EXPECT_FALSE(window->dpToolbox->isVisibleTo(window.get()));
-    EXPECT_TRUE(window->dpProperties->isVisibleTo(window.get()));
+    EXPECT_TRUE(window->Areas().Inspector->Panel()->isVisibleTo(window.get()));
 }
 
 TEST_F(MainWindowTest, TheMenuBarHoldsTheDesignersMenus)
@@ -305,6 +306,7 @@ TEST_F(MainWindowTest, PublicationsAreSetWhileTheWindowLivesAndGoneAfterwards)
         EXPECT_NE(published[i], nullptr) << "publication " << i;
     EXPECT_EQ(registry.ToolEllipseAction, window->Action(QStringLiteral("acToolElipse")));
     EXPECT_EQ(registry.MDITabSet, window->Areas().Documents->tsMDITabs);
+    EXPECT_EQ(registry.PropertyTree, window->Areas().Inspector->PropertyTree());
     EXPECT_NE(registry.ReportXMLDocument, nullptr);
     EXPECT_NE(registry.GraphQueue, nullptr);
     EXPECT_TRUE(registry.ElementMouseDownHandler && registry.ElementMouseUpHandler &&
@@ -470,7 +472,7 @@ TEST_F(MainWindowTest, AGarbageLayoutGivesTheDefaultOneAndTheInstallPathOfTheWeb
     auto window = Create();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_TRUE(window->dpProperties->isVisible());
+    EXPECT_TRUE(window->Areas().Inspector->Panel()->isVisible());
     EXPECT_TRUE(window->tbFile->isVisible());
     EXPECT_FALSE(window->dpToolbox->isVisible());
     EXPECT_EQ(window->dockWidgetArea(window->dpFind), Qt::BottomDockWidgetArea);

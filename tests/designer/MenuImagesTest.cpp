@@ -2,6 +2,7 @@
 #include "FormMain.h"
 #include "u_ImageList.h"
 #include "u_MenuImages.h"
+#include "u_PropertyInspector.h"
 #include "u_ZQColorPicker.h"
 
 #include <QAction>
@@ -55,10 +56,15 @@ TEST(MenuImages, EveryPictureIsDrawnAndDiffersFromEveryOther)
 
 TEST_F(MenuImagesTest, EveryToolbarCommandShowsItsOwnReadablePicture)
 {
-    const QList<QToolBar *> toolbars = {
-        Window->tbFile,       Window->tbEdit,      Window->tbToolBoxPalette,      Window->tbPosition,
-        Window->tbFormatting, Window->tbAlignment, Window->tbPropertiesInspector, Window->tbFieldsAndParams,
-        Window->tbFonts};
+    const QList<QToolBar *> toolbars = {Window->tbFile,
+                                        Window->tbEdit,
+                                        Window->tbToolBoxPalette,
+                                        Window->tbPosition,
+                                        Window->tbFormatting,
+                                        Window->tbAlignment,
+                                        Window->Areas().Inspector->Toolbar(),
+                                        Window->tbFieldsAndParams,
+                                        Window->tbFonts};
     for (const QToolBar *toolbar : toolbars) {
         int commands = 0;
         QList<QImage> seen;

@@ -187,7 +187,7 @@ protected:
     QString Shown(const QString &row, int column) const
     {
         const PVirtualNode node = Row(row);
-        return node ? Window->vstProperties->GetText(node, column) : QStringLiteral("<no row>");
+        return node ? Window->Areas().Inspector->PropertyTree()->GetText(node, column) : QStringLiteral("<no row>");
     }
     QString Newest() const { return Report->UndoCount() ? UndoGroupMessage(Report->UndoList().first()) : QString(); }
     TReportBand *Detail() const { return dynamic_cast<TReportBand *>(Element("F")->parentWidget()); }
@@ -227,7 +227,8 @@ TEST_F(PropertyInspectorTest, RenamedRowsSortUnderTheirShownNames)
 {
     const auto compare = [this](const char *first, const char *second) {
         int result = 0;
-        Window->vstProperties->OnCompareNodes(Row(QLatin1String(first)), Row(QLatin1String(second)), 0, result);
+        Window->Areas().Inspector->PropertyTree()->OnCompareNodes(Row(QLatin1String(first)), Row(QLatin1String(second)),
+                                                                  0, result);
         return result;
     };
     // "imageType" sorts after "height", where "class" would sort before it.
@@ -241,7 +242,7 @@ TEST_F(PropertyInspectorTest, RenamedRowsSortUnderTheirShownNames)
 // them.
 TEST_F(PropertyInspectorTest, ACommitAndADragKeepTheFocusedRowAndTheScrollPosition)
 {
-    TVTPropertyTree *tree = Window->vstProperties;
+    TVTPropertyTree *tree = Window->Areas().Inspector->PropertyTree();
     tree->setFixedHeight(160);
     QApplication::processEvents();
     Select({QStringLiteral("R")});
@@ -273,7 +274,7 @@ TEST_F(PropertyInspectorTest, ACommitAndADragKeepTheFocusedRowAndTheScrollPositi
 // focused one of them again.
 TEST_F(PropertyInspectorTest, RowsOfOneNameInAGroupSayWhichElementTheyBelongTo)
 {
-    TVTPropertyTree *tree = Window->vstProperties;
+    TVTPropertyTree *tree = Window->Areas().Inspector->PropertyTree();
     for (const char *sort : {"acPropertiesGrouped", "acPropertiesAlphabetical"}) {
         SCOPED_TRACE(sort);
         Action(sort)->trigger();
@@ -317,7 +318,7 @@ TEST_F(PropertyInspectorTest, AChartAndAnImageListEachPenRowOnce)
 </band></detail>
 </jasperReport>)",
          "/t/pens.qvr");
-    TVTPropertyTree *tree = Window->vstProperties;
+    TVTPropertyTree *tree = Window->Areas().Inspector->PropertyTree();
     for (const char *sort : {"acPropertiesGrouped", "acPropertiesAlphabetical"}) {
         Action(sort)->trigger();
         for (const char *element : {"C", "I"}) {
@@ -346,16 +347,16 @@ TEST_F(PropertyInspectorTest, ComboListsOfTheOpenReport)
 {
     Select({QStringLiteral("F")});
     QStringList expressions;
-    Window->vstProperties->OnGetComboValue(Row(QStringLiteral("textFieldExpression")), expressions);
+    Window->Areas().Inspector->PropertyTree()->OnGetComboValue(Row(QStringLiteral("textFieldExpression")), expressions);
     EXPECT_EQ(expressions,
               (QStringList{"query.name", "query.city", "query.CurrentRow", "query.ColumnList", "query.RecordCount",
                            "query.ExecutionTime", "calc.Total", "calc.PAGE_NUMBER", "calc.COLUMN_NUMBER",
                            "calc.REPORT_COUNT", "calc.COLUMN_COUNT", "param.Since"}));
     QStringList groups;
-    Window->vstProperties->OnGetComboValue(Row(QStringLiteral("evaluationGroup")), groups);
+    Window->Areas().Inspector->PropertyTree()->OnGetComboValue(Row(QStringLiteral("evaluationGroup")), groups);
     EXPECT_EQ(groups, (QStringList{QString(), "byCity"}));
     QStringList modes;
-    Window->vstProperties->OnGetComboValue(Row(QStringLiteral("mode")), modes);
+    Window->Areas().Inspector->PropertyTree()->OnGetComboValue(Row(QStringLiteral("mode")), modes);
     ASSERT_FALSE(modes.isEmpty());
     EXPECT_EQ(modes.first(), QString()) << "an attribute without default offers the empty value first";
 }
@@ -363,8 +364,8 @@ TEST_F(PropertyInspectorTest, ComboListsOfTheOpenReport)
 TEST_F(PropertyInspectorTest, TheElementListHoldsTheReportItsBandsAndTheirElements)
 {
     Select({QStringLiteral("G")});
-    Window->Calls().RefillElementList();
-    QComboBox *list = Window->cbPropertyItems;
+    Window->Areas().Inspector->RefillElementList();
+    QComboBox *list = Window->Areas().Inspector->ElementList();
     QStringList entries;
     for (int i = 0; i < list->count(); ++i)
         entries << list->itemText(i);
@@ -438,7 +439,7 @@ static std::vector<int> InkColumns(const QImage &image, const QRect &region, QRg
 
 TEST_F(PropertyInspectorTest, TheElementListIsLabelledAndDrawsItsEntriesInTwoColumns)
 {
-    QComboBox *list = Window->cbPropertyItems;
+    QComboBox *list = Window->Areas().Inspector->ElementList();
     const auto *label = Window->findChild<QLabel *>(QStringLiteral("lblPropertyItems"));
     ASSERT_NE(label, nullptr);
     // The window's translation shows it trimmed.
@@ -446,7 +447,7 @@ TEST_F(PropertyInspectorTest, TheElementListIsLabelledAndDrawsItsEntriesInTwoCol
     EXPECT_EQ(label->buddy(), list);
     EXPECT_EQ(list->toolTip(), QStringLiteral("Available Report Elements"));
 
-    Window->Calls().RefillElementList();
+    Window->Areas().Inspector->RefillElementList();
     const QString entry = Detail()->BandCaption() + QStringLiteral(": Report Band");
     const int index = list->findText(entry);
     ASSERT_GE(index, 0);
@@ -504,8 +505,8 @@ TEST_F(PropertyInspectorTest, TheElementListIsLabelledAndDrawsItsEntriesInTwoCol
 TEST_F(PropertyInspectorTest, ReleasesOnABandAndOnTheReportMarkTheirEntries)
 {
     Select({QStringLiteral("G")});
-    Window->Calls().RefillElementList();
-    QComboBox *list = Window->cbPropertyItems;
+    Window->Areas().Inspector->RefillElementList();
+    QComboBox *list = Window->Areas().Inspector->ElementList();
     ASSERT_EQ(list->currentData().value<QObject *>(), Element("G"));
     Window->Areas().Surface->BandMouseUp(Detail(), mbLeft, {}, 0, 8);
     EXPECT_EQ(list->currentData().value<QObject *>(), Detail());
@@ -517,8 +518,8 @@ TEST_F(PropertyInspectorTest, ReleasesOnABandAndOnTheReportMarkTheirEntries)
 
 TEST_F(PropertyInspectorTest, EnterOnTheElementListsBandAndReportEntries)
 {
-    Window->Calls().RefillElementList();
-    QComboBox *list = Window->cbPropertyItems;
+    Window->Areas().Inspector->RefillElementList();
+    QComboBox *list = Window->Areas().Inspector->ElementList();
     const int detail = list->findText(Detail()->BandCaption() + QStringLiteral(": Report Band"));
     ASSERT_GT(detail, 0);
     list->setCurrentIndex(detail);
@@ -554,7 +555,7 @@ TEST_F(PropertyInspectorTest, ACollapsedGroupListsItsChangedRows)
 {
     Window->Areas().Inspector->SortPropertiesExecute(false);
     Select({QStringLiteral("F")});
-    TVTPropertyTree *tree = Window->vstProperties;
+    TVTPropertyTree *tree = Window->Areas().Inspector->PropertyTree();
     PVirtualNode position = nullptr;
     for (PVirtualNode node = tree->GetFirstChild(nullptr); node; node = tree->GetNextSibling(node))
         if (tree->GetText(node, 0) == QStringLiteral("Position and Size"))
@@ -576,19 +577,70 @@ TEST_F(PropertyInspectorTest, CollapsingAGroupCommitsTheEditUnderIt)
     EXPECT_EQ(Report->UndoCount(), 0);
     PVirtualNode group = Row(QStringLiteral("size"));
     ASSERT_NE(group, nullptr);
-    while (group->Parent && Window->vstProperties->GetNodeLevel(group->Parent) >= 0)
+    while (group->Parent && Window->Areas().Inspector->PropertyTree()->GetNodeLevel(group->Parent) >= 0)
         group = group->Parent;
     ASSERT_NE(group, Row(QStringLiteral("size")));
-    Window->vstProperties->SetExpanded(group, false);
+    Window->Areas().Inspector->PropertyTree()->SetExpanded(group, false);
     ASSERT_EQ(Report->UndoCount(), 1);
     EXPECT_EQ(Newest(), QStringLiteral("Update Property"));
     Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Value("F", "size"), QStringLiteral("10"));
 }
 
+// A value typed but not yet entered is recorded once the surface takes
+// over: a press on an element, a release on a band or on the report, or an
+// undo, which then takes it back.
+TEST_F(PropertyInspectorTest, ASurfaceTakingOverRecordsTheValueTypedInTheInspector)
+{
+    TSurfaceEditing *surface = Window->Areas().Surface;
+    const struct
+    {
+        const char *Label;
+        std::function<void()> TakeOver;
+        const char *Size;
+        int UndoCount, RedoCount;
+    } cases[] = {
+        {"press on another element",
+         [this] { SharedRegistry().ElementMouseDownHandler(Element("F"), Qt::LeftButton, Qt::NoModifier, 1, 1); }, "12",
+         1, 0},
+        {"release on the band", [this, surface] { surface->BandMouseUp(Detail(), mbLeft, {}, 0, 0); }, "12", 1, 0},
+        {"release on the report", [surface] { surface->ReportMouseUp(); }, "12", 1, 0},
+        {"undo", [surface] { surface->PerformUndoRedo(true); }, "14", 0, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        Open(kInspectorReport, "/t/inspector.qvr");
+        Select({QStringLiteral("G")});
+        TypeInRow(QStringLiteral("size"), QStringLiteral("12"), Qt::Key_unknown);
+        ASSERT_EQ(Report->UndoCount(), 0);
+        c.TakeOver();
+        EXPECT_EQ(Value("G", "size"), QLatin1String(c.Size));
+        EXPECT_EQ(Report->UndoCount(), c.UndoCount);
+        EXPECT_EQ(Report->RedoCount(), c.RedoCount);
+    }
+}
+
+// The element list and the tree follow a deletion on the surface: the
+// deleted element's entry goes, and the tree shows its band.
+TEST_F(PropertyInspectorTest, DeletingTheSelectionTakesItsEntryOffTheListAndShowsItsBand)
+{
+    Select({QStringLiteral("G")});
+    Window->Areas().Inspector->RefillElementList();
+    QComboBox *list = Window->Areas().Inspector->ElementList();
+    const int listed = list->count();
+    const QString entry = QStringLiteral("   ") + GetElementDescription(Element("G"), true, -1);
+    ASSERT_GE(list->findText(entry), 0);
+    Window->Areas().Surface->acDeleteObjectExecute();
+    ASSERT_EQ(Element("G"), nullptr);
+    EXPECT_EQ(list->count(), listed - 1);
+    EXPECT_EQ(list->findText(entry), -1);
+    EXPECT_EQ(Row(QStringLiteral("size")), nullptr);
+    EXPECT_NE(Row(QStringLiteral("height")), nullptr);
+}
+
 TEST_F(PropertyInspectorTest, CellBackgroundsSetGroupsApart)
 {
-    TVTPropertyTree *tree = Window->vstProperties;
+    TVTPropertyTree *tree = Window->Areas().Inspector->PropertyTree();
     const QColor preset(1, 2, 3), face = ToQColor(clBtnFace), window = ToQColor(clWindow);
     const auto background = [&](PVirtualNode node, int column) {
         QColor colour = preset;
@@ -625,7 +677,7 @@ TEST_F(PropertyInspectorTest, TwoSizesTypedTogetherUndoToTheirOwnValues)
     EXPECT_EQ(Value("F", "size"), QStringLiteral("12"));
     EXPECT_EQ(Value("G", "size"), QStringLiteral("12"));
     EXPECT_EQ(Report->UndoCount(), 0) << "the live change records nothing";
-    QTest::keyClick(Window->vstProperties->MainEdit(), Qt::Key_Return);
+    QTest::keyClick(Window->Areas().Inspector->PropertyTree()->MainEdit(), Qt::Key_Return);
     ASSERT_EQ(Report->UndoCount(), 1);
     EXPECT_EQ(Newest(), QStringLiteral("Update Property"));
     Window->Areas().Surface->PerformUndoRedo(true);
@@ -637,7 +689,7 @@ TEST_F(PropertyInspectorTest, TwoSizesTypedTogetherUndoToTheirOwnValues)
     TypeInRow(QStringLiteral("size"), QStringLiteral("8"), Qt::Key_Escape);
     EXPECT_EQ(Value("F", "size"), QStringLiteral("10"));
     EXPECT_EQ(Value("G", "size"), QStringLiteral("14"));
-    QTest::keyClick(Window->vstProperties->MainEdit(), Qt::Key_Return);
+    QTest::keyClick(Window->Areas().Inspector->PropertyTree()->MainEdit(), Qt::Key_Return);
     EXPECT_EQ(Report->UndoCount(), 0);
 }
 
@@ -659,7 +711,7 @@ TEST_F(PropertyInspectorTest, GeometryMovesOnlyOnEnterAndAnInvalidOneNotAtAll)
     // 36 points, typed in inches.
     TypeInRow(QStringLiteral("x"), QStringLiteral("0.5"), Qt::Key_unknown);
     EXPECT_EQ(Value("F", "x"), QStringLiteral("10"));
-    QTest::keyClick(Window->vstProperties->MeasurementEdit(), Qt::Key_Return);
+    QTest::keyClick(Window->Areas().Inspector->PropertyTree()->MeasurementEdit(), Qt::Key_Return);
     EXPECT_EQ(Value("F", "x"), QStringLiteral("36"));
     EXPECT_GT(Element("F")->Left(), left);
     EXPECT_EQ(Report->UndoCount(), 1);
@@ -729,7 +781,7 @@ TEST_F(PropertyInspectorTest, F2TypedInARowsEditorStaysThereAndTheEditGoesOn)
     });
     Select({QStringLiteral("T")});
     TypeInRow(QStringLiteral("key"), QStringLiteral("X"), Qt::Key_F2);
-    TVTPropertyTree *tree = Window->vstProperties;
+    TVTPropertyTree *tree = Window->Areas().Inspector->PropertyTree();
     EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(tree->MainEdit()->isVisible());
     EXPECT_TRUE(tree->MainEdit()->hasFocus());
@@ -809,7 +861,7 @@ TEST_F(PropertyInspectorTest, AColourRowTakesATypedTextOnceAndSettles)
         Select({QLatin1String(c.Element)});
         TypeInRow(QLatin1String(c.Row), QLatin1String(c.Typed));
         EXPECT_LE(Report->UndoCount(), undoCount + 1);
-        Window->vstProperties->CloseEditors();
+        Window->Areas().Inspector->PropertyTree()->CloseEditors();
         EXPECT_LE(Report->UndoCount(), undoCount + 1);
     }
 }
@@ -840,7 +892,7 @@ TEST_F(PropertyInspectorTest, AColourRowRefusesATextThatIsNoColour)
         const QString before = Value(c.Element, c.Row);
         const int undoCount = Report->UndoCount();
         TypeInRow(QLatin1String(c.Row), QLatin1String(c.Typed));
-        Window->vstProperties->CloseEditors();
+        Window->Areas().Inspector->PropertyTree()->CloseEditors();
         if (c.Stored) {
             EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
             EXPECT_EQ(Value(c.Element, c.Row), QLatin1String(c.Stored));

@@ -287,7 +287,7 @@ TEST_F(ReportClipboardTest, PasteRefusesWithoutABandWithoutTheFormatAndBadText)
     Select({"B"});
     Action("acCopy")->trigger();
     Handle()->DetachAll();
-    Window->cbPropertyItems->clear();
+    Window->Areas().Inspector->ElementList()->clear();
     {
         const TModalLog modals;
         Window->Areas().Clipboard->PasteIntoBand({-1, -1}, nullptr);
@@ -369,8 +369,8 @@ TEST_F(ReportClipboardTest, PasteWithNothingSelectedGoesToTheBandChosenInTheElem
     Action("acCopy")->trigger();
     Handle()->DetachAll();
     // The band is chosen in the list, which keeps the focus.
-    QComboBox *list = Window->cbPropertyItems;
-    Window->Calls().RefillElementList();
+    QComboBox *list = Window->Areas().Inspector->ElementList();
+    Window->Areas().Inspector->RefillElementList();
     list->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), list);

@@ -34,7 +34,7 @@ namespace qv::test {
 // The inspector row of the attribute or element of that schema name.
 inline PVirtualNode PropertyRow(const TfrmQVReportBuilder &window, const QString &name)
 {
-    TVTPropertyTree *tree = window.vstProperties;
+    TVTPropertyTree *tree = window.Areas().Inspector->PropertyTree();
     for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node)) {
         const auto *row = tree->GetNodeData<TPropertyRowData>(node);
         if (row && ((row->Attribute && row->Attribute->Name == name) ||
@@ -48,7 +48,7 @@ inline PVirtualNode PropertyRow(const TfrmQVReportBuilder &window, const QString
 // editor.
 inline void OpenRowEditor(TfrmQVReportBuilder &window, const QString &name)
 {
-    TVTPropertyTree *tree = window.vstProperties;
+    TVTPropertyTree *tree = window.Areas().Inspector->PropertyTree();
     const PVirtualNode node = PropertyRow(window, name);
     ASSERT_NE(node, nullptr) << name.toStdString();
     tree->scrollTo(tree->IndexOf(node));
@@ -62,7 +62,7 @@ inline void OpenRowEditor(TfrmQVReportBuilder &window, const QString &name)
 inline void TypeInPropertyRow(TfrmQVReportBuilder &window, const QString &name, const QString &text,
                               Qt::Key key = Qt::Key_Return)
 {
-    TVTPropertyTree *tree = window.vstProperties;
+    TVTPropertyTree *tree = window.Areas().Inspector->PropertyTree();
     ASSERT_NO_FATAL_FAILURE(OpenRowEditor(window, name));
     tree->FocusEditor();
     QWidget *editor = nullptr;
@@ -197,7 +197,7 @@ public:
     // the value with Enter.
     void ClickRowButton(const QString &name)
     {
-        TVTPropertyTree *tree = Window->vstProperties;
+        TVTPropertyTree *tree = Window->Areas().Inspector->PropertyTree();
         ASSERT_NO_FATAL_FAILURE(OpenRowEditor(*Window, name));
         if (tree->ComboExtended()->isVisible()) {
             tree->ComboExtended()->ButtonClick();
@@ -211,7 +211,7 @@ public:
     // Focuses the combo row and picks the entry from its list with the mouse.
     void PickInRow(const QString &name, const QString &entry)
     {
-        TVTPropertyTree *tree = Window->vstProperties;
+        TVTPropertyTree *tree = Window->Areas().Inspector->PropertyTree();
         ASSERT_NO_FATAL_FAILURE(OpenRowEditor(*Window, name));
         tree->FocusEditor();
         TVTPropertyCombo *combo = tree->Combo()->isVisible() ? tree->Combo() : tree->ComboExtended()->Combo();

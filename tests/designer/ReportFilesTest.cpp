@@ -12,6 +12,7 @@
 #include "u_FileUtils.h"
 #include "u_HandOverReceiver.h"
 #include "u_OpenProgress.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertySync.h"
 #include "u_QVReport.h"
 #include "u_Registry.h"
@@ -1311,7 +1312,8 @@ TEST_F(ReportFilesTest, AStyledElementKeepsItsOwnFormattingHoweverTheReportOpens
         QStringList values;
         for (const QString &name : rows) {
             const PVirtualNode row = test::PropertyRow(*Window, name);
-            values << name + QLatin1Char('=') + (row ? Window->vstProperties->GetText(row, 1) : QStringLiteral("-"));
+            values << name + QLatin1Char('=') +
+                          (row ? Window->Areas().Inspector->PropertyTree()->GetText(row, 1) : QStringLiteral("-"));
         }
         return values.join(QStringLiteral(", "));
     };

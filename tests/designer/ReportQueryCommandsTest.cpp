@@ -375,7 +375,7 @@ TEST_F(ReportQueryCommandsTest, TheBuilderKeyTakesTheInspectorsUnfinishedEditFir
     // The key pressed while the inspector's editor still holds typed text.
     Select({QStringLiteral("F")});
     ASSERT_NO_FATAL_FAILURE(test::OpenRowEditor(*Window, QStringLiteral("textFieldExpression")));
-    Window->vstProperties->FocusEditor();
+    Window->Areas().Inspector->PropertyTree()->FocusEditor();
     QWidget *editor = QApplication::focusWidget();
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);

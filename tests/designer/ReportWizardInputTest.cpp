@@ -521,13 +521,13 @@ TEST_F(ReportWizardInputTest, ANewReportsPageOrientationSizeAndBandsAgreeWithWha
                 ASSERT_NE(orientation, nullptr);
                 ASSERT_NE(width, nullptr);
                 const auto attribute = [&w](PVirtualNode row) {
-                    return w.vstProperties->GetNodeData<TPropertyRowData>(row)->Attribute;
+                    return w.Areas().Inspector->PropertyTree()->GetNodeData<TPropertyRowData>(row)->Attribute;
                 };
                 shown.OwnRows =
                     attribute(orientation) == FindElementAttribute(QStringLiteral("orientation"), report->Element()) &&
                     attribute(width) == FindElementAttribute(QStringLiteral("pageWidth"), report->Element());
-                shown.Orientation = w.vstProperties->GetText(orientation, 1);
-                shown.PageWidth = w.vstProperties->GetText(width, 1);
+                shown.Orientation = w.Areas().Inspector->PropertyTree()->GetText(orientation, 1);
+                shown.PageWidth = w.Areas().Inspector->PropertyTree()->GetText(width, 1);
                 shown.PageWidthPoints = OwnAttributeValue(report->Element(), QStringLiteral("pageWidth")).toInt();
                 shown.Margins = OwnAttributeValue(report->Element(), QStringLiteral("leftMargin")).toInt() +
                                 OwnAttributeValue(report->Element(), QStringLiteral("rightMargin")).toInt();

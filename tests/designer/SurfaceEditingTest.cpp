@@ -338,7 +338,7 @@ TEST_F(SurfaceEditingTest, EnterFocusesTheInspectorEditorWithItsTextSelected)
     Open();
     QApplication::setActiveWindow(Window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-    TVTPropertyTree *inspector = Window->vstProperties;
+    TVTPropertyTree *inspector = Window->Areas().Inspector->PropertyTree();
     // Every row edits as a line: the rows' own types are not what is tested.
     inspector->OnGetDataType = [](PVirtualNode, TValueDataType &type) { type = vtString; };
     struct TCase

@@ -128,7 +128,7 @@ TEST_F(ZoomAndUndoTest, PageKeysScrollTheSurfaceButLeaveTheInspectorItsKeys)
     EXPECT_TRUE(Action("acPageDown")->isVisible()) << "a hidden action takes no shortcut";
 
     Select({"L"});
-    TVTPropertyTree *tree = Window->vstProperties;
+    TVTPropertyTree *tree = Window->Areas().Inspector->PropertyTree();
     const PVirtualNode row = Row(QStringLiteral("x"));
     TypeInRow(QStringLiteral("x"), QString(), Qt::Key_PageDown);
     EXPECT_EQ(Report->VerticalPosition(), 0);
@@ -234,7 +234,7 @@ TEST_F(ZoomAndUndoTest, AnUndoKeepsTheElementListsEntriesUnlessItTakesAnElementA
     Select({"L"});
     TypeInRow(QStringLiteral("x"), QStringLiteral("2"));
     ASSERT_EQ(Value("L", "x"), QLatin1String("144"));
-    QComboBox *list = Window->cbPropertyItems;
+    QComboBox *list = Window->Areas().Inspector->ElementList();
     int inserted = 0;
     const auto counting =
         QObject::connect(list->model(), &QAbstractItemModel::rowsInserted,

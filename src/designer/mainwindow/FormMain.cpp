@@ -328,7 +328,6 @@ void TfrmQVReportBuilder::FormCreate()
     ActiveFileName = QString(UntitledReportName);
     QueryBuilderOpen = false;
     FirstActivationDone = false;
-    vstProperties->UseHTMLColors = true;
 
     LoadComponentPropertyMappings();
     PublishControls();
@@ -399,7 +398,7 @@ void TfrmQVReportBuilder::PublishControls()
     registry.GraphQueue = &GraphQueue;
     registry.GraphQueueTimer = timerGraphQueue;
 
-    registry.PropertyTree = vstProperties;
+    m_areas.Inspector->Publish(registry);
     registry.FontPropertyTree = vstFonts;
     registry.ReportFontLabel = lblReportFont;
     registry.ReportFontCombo = cbReportFont;
@@ -596,8 +595,7 @@ void TfrmQVReportBuilder::acPreferencesExecute()
     // The handle's grid is the ruler's minor unit, which follows the unit.
     const TQVReport *active = ActiveDocumentReport();
     SetHandleGrid(*m_areas.Surface->shReport, active ? active->Zoom() : 1);
-    vstProperties->viewport()->update();
-    vstProperties->RefreshEditorText();
+    m_areas.Inspector->RefreshValues();
 }
 
 // ---------------------------------------------------------------------------
@@ -628,7 +626,7 @@ void TfrmQVReportBuilder::BuildPanelsMenu()
         alMain.Remove(action);
     qDeleteAll(m_panelActions);
     m_panelActions.clear();
-    for (QDockWidget *panel : {dpProperties, dpAllFields, dpReportFonts, dpFind}) {
+    for (QDockWidget *panel : {m_areas.Inspector->Panel(), dpAllFields, dpReportFonts, dpFind}) {
         QAction *action = BindPanelAction(panel);
         groupToolWindows->addAction(action);
         m_panelActions << action;
@@ -770,7 +768,7 @@ bool TfrmQVReportBuilder::FormCloseQuery()
     SaveWindowPlacement(QString());
     Closing = true;
     try {
-        vstProperties->Clear();
+        m_areas.Inspector->ClearProperties();
     } catch (const std::exception &) {
         // An inspector that cannot be cleared does not stop the close.
     }
@@ -868,8 +866,8 @@ void TfrmQVReportBuilder::Localize()
     // The window's own title is the program's name in every language.
     SetTranslateSelf(false);
     TfrmQVReportBase::Localize();
-    for (QWidget *tree : {static_cast<QWidget *>(vstAllFields), static_cast<QWidget *>(vstProperties),
-                          static_cast<QWidget *>(vstFonts)})
+    for (QWidget *tree : {static_cast<QWidget *>(vstAllFields),
+                          static_cast<QWidget *>(m_areas.Inspector->PropertyTree()), static_cast<QWidget *>(vstFonts)})
         tree->update();
 }
 

@@ -28,6 +28,7 @@
 #include "u_Paths.h"
 #include "u_ProgramStart.h"
 #include "u_PropertyEditing.h"
+#include "u_PropertyInspector.h"
 #include "u_PropertyTreeFilling.h"
 #include "u_QVMLHighlighter.h"
 #include "u_QVReport.h"
@@ -421,25 +422,11 @@ void TfrmQVReportBuilder::CreatePanels()
     };
     dpToolbox = makePanel("dpToolbox", "Toolbox", Qt::LeftDockWidgetArea);
 
-    dpProperties = makePanel("dpProperties", "Properties", Qt::RightDockWidgetArea);
-    tbPropertiesInspector = panelToolbar(dpProperties, "tbPropertiesInspector", "Properties Inspector");
-    tbPropertiesInspector->addAction(Action(CommandName::acPropertiesAlphabetical));
-    tbPropertiesInspector->addAction(Action(CommandName::acPropertiesGrouped));
-    // The element list with its label on one row.
-    auto *elementRow = new QWidget(dpProperties);
-    auto *elementLayout = new QHBoxLayout(elementRow);
-    elementLayout->setContentsMargins(0, 0, 0, 0);
-    elementLayout->setSpacing(0);
-    auto *elementLabel = Named(new QLabel(QStringLiteral(" Elements: "), elementRow), "lblPropertyItems");
-    cbPropertyItems = Named(new TDeferredListCombo(elementRow), "cbPropertyItems");
-    cbPropertyItems->setToolTip(QStringLiteral("Available Report Elements"));
-    cbPropertyItems->setAccessibleName(cbPropertyItems->toolTip());
-    cbPropertyItems->setEnabled(false);
-    elementLabel->setBuddy(cbPropertyItems);
-    elementLayout->addWidget(elementLabel);
-    elementLayout->addWidget(cbPropertyItems, 1);
-    vstProperties = Named(new TVTPropertyTree(dpProperties), "vstProperties");
-    TReportPanels::SetPanelContent(dpProperties, {tbPropertiesInspector, elementRow, vstProperties});
+    TPropertyInspector *inspector = m_areas.Inspector;
+    QDockWidget *dpProperties = inspector->CreatePanel(this);
+    addDockWidget(Qt::RightDockWidgetArea, dpProperties);
+    TReportPanels::SetPanelContent(dpProperties,
+                                   {inspector->Toolbar(), inspector->ElementRow(), inspector->PropertyTree()});
 
     dpAllFields = makePanel("dpAllFields", "Fields and Parameters", Qt::RightDockWidgetArea);
     tbFieldsAndParams = panelToolbar(dpAllFields, "tbFieldsAndParams", "Fields and Parameters");
@@ -465,9 +452,8 @@ void TfrmQVReportBuilder::CreatePanels()
     vstFonts = Named(new TVTPropertyTree(dpReportFonts), "vstFonts");
     TReportPanels::SetPanelContent(dpReportFonts, {tbFonts, vstFonts});
     // Each panel's view is named after its panel.
-    for (const auto &[view, panel] : {std::pair<QWidget *, QDockWidget *>{vstProperties, dpProperties},
-                                      {vstAllFields, dpAllFields},
-                                      {vstFonts, dpReportFonts}})
+    for (const auto &[view, panel] :
+         {std::pair<QWidget *, QDockWidget *>{vstAllFields, dpAllFields}, {vstFonts, dpReportFonts}})
         view->setAccessibleName(panel->windowTitle());
     splitDockWidget(dpProperties, dpAllFields, Qt::Vertical);
     tabifyDockWidget(dpAllFields, dpReportFonts);

@@ -7,6 +7,7 @@
 
 #include "u_CommandNames.h"
 #include "u_MainWindowControls.h"
+#include "u_PropertyInspector.h"
 #include "u_SurfaceEditing.h"
 
 #include "FormQVReportBase.h"
@@ -19,7 +20,6 @@
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
-#include "u_ReportPropertyEditors.h"
 #include "u_SelectionHelpers.h"
 #include "u_ToolPalette.h"
 #include "u_UndoJournal.h"
@@ -266,8 +266,7 @@ void TAlignmentCommands::acAlignmentExecute()
         for (TControl *child : children)
             handle->Attach(child, true);
     }
-    Controls().vstProperties->RefreshEditorText();
-    Controls().vstProperties->viewport()->update();
+    Areas().Inspector->RefreshValues();
     RefreshUndoState(report);
 }
 

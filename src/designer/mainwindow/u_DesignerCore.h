@@ -81,8 +81,6 @@ struct TMainWindowState
 // the window: until the answering area connects they do nothing.
 struct TMainWindowCalls
 {
-    // The property inspector's.
-    std::function<void()> RefillElementList = [] {};
     // The label text dialog; cancelled until set.
     std::function<bool(QString &text)> EditLabelText = [](QString &) { return false; };
     // Element insertion's: the report commands follow the report (none:

@@ -357,7 +357,7 @@ void TDocumentWindows::AttachReportToDesigner(TQVReport *report)
     report->UpdateSurfaceSize();
     Calls().RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
-    Calls().RefillElementList();
+    Areas().Inspector->RefillElementList();
     report->LayoutBands(true);
     NormaliseReportReferences(report);
     Core().Action(CommandName::acToolSelection)->setChecked(true);
@@ -641,13 +641,13 @@ void TDocumentWindows::tsMDITabsChange(int index)
     Calls().RefreshReportPanels(true);
     RefreshSubreports();
     State().ActiveFileName = report->FileName();
-    Calls().RefillElementList();
+    Areas().Inspector->RefillElementList();
     Areas().Inspector->ShowInInspector(report, Areas().Surface->shReport, false, report, nullptr);
     Calls().RefreshReportPanels(false);
     RestoreFieldsTreeExpansion();
     Areas().ZoomAndUndo->ApplyZoomToHandle(report);
     Areas().Surface->UpdateGroupActions();
-    Controls().vstProperties->Clear();
+    Areas().Inspector->ClearProperties();
     Areas().Surface->ReportMouseUp();
     // The report's press left nothing selected.
     Areas().Surface->UpdateActionStates(false, false, report);

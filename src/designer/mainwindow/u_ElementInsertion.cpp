@@ -238,7 +238,7 @@ TReportComponent *TElementInsertion::CreateElementAt(TQVReport *report, TReportB
     }
 
     StoreElementProperties(element, true, false);
-    Calls().RefillElementList();
+    Areas().Inspector->RefillElementList();
     Areas().Surface->AttachStretchHandleMouseDown(element, Qt::LeftButton, Qt::NoModifier, 0, 0);
 
     if (report && !report->UndoSuspended()) {
@@ -281,8 +281,8 @@ void TElementInsertion::RubberBandDone(TDragSelect *sender, const TRect &rect)
             const TUpdatingElements updating;
             const Qt::KeyboardModifiers modifiers = QApplication::keyboardModifiers();
             if (handle->HasChildren() && !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier))) {
-                Controls().vstProperties->CloseEditors();
-                const TPostOnExitPause pause(*Controls().vstProperties);
+                Areas().Inspector->CloseEditors();
+                const TPostOnExitPause pause = Areas().Inspector->PauseCommitOnExit();
                 handle->DetachAll();
             }
             TRect picked = rect;

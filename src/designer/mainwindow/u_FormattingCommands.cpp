@@ -138,10 +138,10 @@ void TFormattingCommands::Connect()
         picker->OnChange = Guarded(Core().Window(), [this, picker] { ColorChange(picker); });
         // The pop-up's system colour button shares the inspector's custom colours.
         picker->OnGetCustomColors = [this](QList<TColor> &colors) {
-            colors = CustomColorsFromEntries(Controls().vstProperties->CustomColors, colors);
+            colors = CustomColorsFromEntries(Areas().Inspector->CustomColors(), colors);
         };
         picker->OnSetCustomColors = [this](const QList<TColor> &colors) {
-            Controls().vstProperties->CustomColors = CustomColorEntries(colors);
+            Areas().Inspector->SetCustomColors(CustomColorEntries(colors));
         };
     }
     // The drop-down colour menus: "Default" and "More Colors..." for each
@@ -281,8 +281,7 @@ void TFormattingCommands::ApplyFormattingToStyle(TXMLAttribute *attribute, const
 
 void TFormattingCommands::FinishFormattingCommand(TQVReport *report)
 {
-    Controls().vstProperties->RefreshEditorText();
-    Controls().vstProperties->viewport()->update();
+    Areas().Inspector->RefreshValues();
     Areas().Surface->shReport->update();
     RefreshUndoState(report);
 }
@@ -354,10 +353,10 @@ void TFormattingCommands::MoreColorsClick(TZQColorPicker *picker)
     // An empty or unreadable colour starts at black for the text, white for
     // the background.
     QColor color = ToQColor(HexToColor(NormaliseColourText(attribute ? attribute->Value : QString(), fore).mid(1)));
-    QList<TColor> custom = CustomColorsFromEntries(Controls().vstProperties->CustomColors, ColorDialogCustomColors());
+    QList<TColor> custom = CustomColorsFromEntries(Areas().Inspector->CustomColors(), ColorDialogCustomColors());
     if (!ExecuteColorDialog(Core().Window(), color, custom))
         return;
-    Controls().vstProperties->CustomColors = CustomColorEntries(custom);
+    Areas().Inspector->SetCustomColors(CustomColorEntries(custom));
     picker->SetColor(FromQColor(color));
 }
 

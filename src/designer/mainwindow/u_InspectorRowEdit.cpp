@@ -418,7 +418,7 @@ void TPropertyInspector::vstPropertiesPostData(PVirtualNode node, const QString 
     // no number, which the length editor would hand on as 0, and a text that
     // is no colour in a colour row.
     QString refusal;
-    const TVTPropertyMeasurement *lengthEditor = Controls().vstProperties->MeasurementEdit();
+    const TVTPropertyMeasurement *lengthEditor = m_tree->MeasurementEdit();
     const QString lengthText = lengthEditor->text();
     if (row->Attribute && lengthEditor->isVisible() && lengthEditor->Link.Node == node &&
         !std::any_of(lengthText.begin(), lengthText.end(), [](QChar c) { return c.isDigit(); }))
@@ -481,7 +481,7 @@ void TPropertyInspector::vstPropertiesExtendedButtonClick(PVirtualNode node, QSt
     } else if (row->Attribute && name == QLatin1String("border")) {
         EditSelectedElementsOnPage(0);
         RefreshUndoState(report);
-        Controls().vstProperties->viewport()->update();
+        m_tree->viewport()->update();
     } else if (row->Element && !row->Attribute && name == QLatin1String("text")) {
         QString text = row->Element->Text;
         accept = Calls().EditLabelText(text) && text != row->Element->Text;
@@ -552,7 +552,7 @@ void TPropertyInspector::EditElementHyperlink(TReportComponent *element, TQVRepo
         if (open)
             EndObjectRecord(element, report);
     }
-    Controls().vstProperties->viewport()->update();
+    m_tree->viewport()->update();
 }
 
 } // namespace qv

@@ -62,16 +62,12 @@ struct TMainWindowControls
     QToolBar *tbToolBoxPalette = nullptr;
     QToolBar *tbAlignment = nullptr;
     QToolBar *tbPosition = nullptr;
-    QToolBar *tbPropertiesInspector = nullptr;
     QToolBar *tbFieldsAndParams = nullptr;
     QToolBar *tbFonts = nullptr;
-    QDockWidget *dpProperties = nullptr;
     QDockWidget *dpToolbox = nullptr;
     QDockWidget *dpAllFields = nullptr;
     QDockWidget *dpReportFonts = nullptr;
     QDockWidget *dpFind = nullptr;
-    TDeferredListCombo *cbPropertyItems = nullptr;
-    TVTPropertyTree *vstProperties = nullptr;
     TVTPropertyTree *vstFonts = nullptr;
     TVirtualVCLDragTree *vstAllFields = nullptr;
     QLabel *lblReportFont = nullptr;

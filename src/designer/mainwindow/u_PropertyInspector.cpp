@@ -1,5 +1,5 @@
-// The main window's property inspector: what it answers to the inspector
-// tree's events (the rows' texts, value types and combo lists), the element
+// The main window's property inspector: its panel, what it answers to the
+// inspector tree's events (the rows' texts, value types and combo lists), the element
 // list, the properties commands and the report flag toggles, and the rules
 // without widgets behind them. The edit of a row is in u_InspectorRowEdit.cpp.
 
@@ -20,6 +20,7 @@
 #include "u_ColorUtils.h"
 #include "u_DTDParser.h"
 #include "u_ElementList.h"
+#include "u_Exception.h"
 #include "u_FileUtils.h"
 #include "u_FontUtils.h"
 #include "u_FormattingToolbar.h"
@@ -37,15 +38,20 @@
 #include "u_SharedRegistry.h"
 #include "u_SurfaceEditing.h"
 #include "u_Text.h"
+#include "u_ToolbarNames.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
+#include <QToolBar>
 
 namespace qv {
 
@@ -293,11 +299,48 @@ QString ComboValueOfText(const TXMLAttribute *attribute, const QString &text, co
 }
 
 // ---------------------------------------------------------------------------
+// The panel
+
+QDockWidget *TPropertyInspector::CreatePanel(QWidget *parent)
+{
+    m_panel = Named(new QDockWidget(QStringLiteral("Properties"), parent), "dpProperties");
+    m_panel->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                         QDockWidget::DockWidgetFloatable);
+    m_toolbar = Named(new QToolBar(QStringLiteral("Properties Inspector"), m_panel), "tbPropertiesInspector");
+    m_toolbar->setIconSize(QSize(16, 16));
+    m_toolbar->setMovable(false);
+    NameToolbarExtension(*m_toolbar);
+    m_toolbar->addAction(Core().Action(CommandName::acPropertiesAlphabetical));
+    m_toolbar->addAction(Core().Action(CommandName::acPropertiesGrouped));
+    m_elementRow = new QWidget(m_panel);
+    auto *elementLayout = new QHBoxLayout(m_elementRow);
+    elementLayout->setContentsMargins(0, 0, 0, 0);
+    elementLayout->setSpacing(0);
+    auto *elementLabel = Named(new QLabel(QStringLiteral(" Elements: "), m_elementRow), "lblPropertyItems");
+    m_elementList = Named(new TDeferredListCombo(m_elementRow), "cbPropertyItems");
+    m_elementList->setToolTip(QStringLiteral("Available Report Elements"));
+    m_elementList->setAccessibleName(m_elementList->toolTip());
+    m_elementList->setEnabled(false);
+    elementLabel->setBuddy(m_elementList);
+    elementLayout->addWidget(elementLabel);
+    elementLayout->addWidget(m_elementList, 1);
+    m_tree = Named(new TVTPropertyTree(m_panel), "vstProperties");
+    m_tree->setAccessibleName(m_panel->windowTitle());
+    m_tree->UseHTMLColors = true;
+    return m_panel;
+}
+
+void TPropertyInspector::Publish(TSharedRegistry &registry) const
+{
+    registry.PropertyTree = m_tree;
+}
+
+// ---------------------------------------------------------------------------
 // Binding
 
 void TPropertyInspector::Connect()
 {
-    TVTPropertyTree *tree = Controls().vstProperties;
+    TVTPropertyTree *tree = m_tree;
     SetupPropertyTree(tree);
     SetupPropertyTree(Controls().vstFonts);
     SetupPropertyTree(Controls().vstAllFields);
@@ -363,7 +406,7 @@ void TPropertyInspector::Connect()
     // so that only the groups stand out.
     tree->OnBeforeCellPaint = [this](PVirtualNode node, int column, QColor &background) {
         const TPropertyRowData *row = InspectorRow(node);
-        const bool topGroup = row && row->GroupIndex != -1 && Controls().vstProperties->GetNodeLevel(node) == 0;
+        const bool topGroup = row && row->GroupIndex != -1 && m_tree->GetNodeLevel(node) == 0;
         if (topGroup && column == 1)
             background = ToQColor(clBtnFace);
         else if (!topGroup && column == 0 && !PropertiesAlphabetical)
@@ -372,7 +415,7 @@ void TPropertyInspector::Connect()
     const auto remember = [this](PVirtualNode node, bool expanded) {
         const TPropertyRowData *row = InspectorRow(node);
         if (!PropertyTreeFilling && row && row->GroupIndex >= 0)
-            SetTreeExpandedState(Controls().vstProperties, GroupLabel(row->GroupIndex), expanded);
+            SetTreeExpandedState(m_tree, GroupLabel(row->GroupIndex), expanded);
     };
     tree->OnExpanded = [remember](PVirtualNode node) { remember(node, true); };
     // A collapsing group ends the edit in progress, so that a value typed
@@ -380,19 +423,29 @@ void TPropertyInspector::Connect()
     // fill the tree again, which then keeps the group collapsed.
     tree->OnCollapsed = [this, remember](PVirtualNode node) {
         remember(node, false);
-        Controls().vstProperties->PostEditorValue();
+        m_tree->PostEditorValue();
     };
 
     TSurfaceEditing *surface = Areas().Surface;
-    connect(surface, &TSurfaceEditing::editStarting, this, [this] { Controls().vstProperties->PostEditorValue(); });
-    Calls().RefillElementList = [this] { FillElementList(true, false, nullptr); };
+    connect(surface, &TSurfaceEditing::editStarting, this, [this] { CommitEdit(); });
+    connect(surface, &TSurfaceEditing::editEnding, this, [this] { CloseEditors(); });
+    connect(surface, &TSurfaceEditing::valuesChanged, this, [this] { RefreshValues(); });
+    connect(surface, &TSurfaceEditing::elementListOutdated, this, [this] { RefillElementList(); });
+    connect(surface, &TSurfaceEditing::selectionDeleted, this, [this] { ClearProperties(); });
+    connect(surface, &TSurfaceEditing::enterPressed, this, [this] { FocusPropertyEditor(); });
     connect(surface, &TSurfaceEditing::selectionChanged, this,
             [this](TControl *shown, TStretchHandle *handle, TQVReport *report, TReportBand *band) {
                 ShowInInspector(shown, handle, false, report, band);
             });
-    connect(surface, &TSurfaceEditing::elementListReplayed, this, [this](QObject *item, const QObject *listed) {
+    // The tree is not redrawn while the replay changes its rows.
+    connect(surface, &TSurfaceEditing::replayStarting, this, [this] {
+        m_tree->BeginUpdate();
+        m_listedBeforeReplay = ListedEntry();
+    });
+    connect(surface, &TSurfaceEditing::replayFinished, this, [this] { m_tree->EndUpdate(); });
+    connect(surface, &TSurfaceEditing::elementListReplayed, this, [this](QObject *item) {
         FillElementList(true, false, item);
-        SelectElementListEntry(listed);
+        SelectElementListEntry(m_listedBeforeReplay);
     });
     Calls().EditLabelText = [](QString &text) { return EditTextDialog(text); };
     AllowElementMouseEvent = [this](int phase, bool &allowed) {
@@ -409,10 +462,9 @@ void TPropertyInspector::Connect()
         return qv::EditSubreportParameters(FindOwnerReport(subreport), &subreport->Parameters);
     };
 
-    Controls().cbPropertyItems->SetListSetup(
-        [](QComboBox &list) { list.setItemDelegate(NewElementListDelegate(&list)); });
-    Controls().cbPropertyItems->installEventFilter(this);
-    connect(Controls().cbPropertyItems, &QComboBox::activated, this, Guarded(this, [this] { ElementListClick(); }));
+    m_elementList->SetListSetup([](QComboBox &list) { list.setItemDelegate(NewElementListDelegate(&list)); });
+    m_elementList->installEventFilter(this);
+    connect(m_elementList, &QComboBox::activated, this, Guarded(this, [this] { ElementListClick(); }));
     connect(Core().Action(CommandName::acPropertiesAlphabetical), &QAction::triggered, this,
             Guarded(this, [this] { SortPropertiesExecute(true); }));
     connect(Core().Action(CommandName::acPropertiesGrouped), &QAction::triggered, this,
@@ -444,7 +496,56 @@ void TPropertyInspector::SetupPropertyTree(TStringTree *tree)
 
 TPropertyRowData *TPropertyInspector::InspectorRow(PVirtualNode node) const
 {
-    return Controls().vstProperties->GetNodeData<TPropertyRowData>(node);
+    return m_tree->GetNodeData<TPropertyRowData>(node);
+}
+
+// ---------------------------------------------------------------------------
+// What the other areas ask of the tree
+
+void TPropertyInspector::CommitEdit()
+{
+    m_tree->PostEditorValue();
+}
+
+void TPropertyInspector::CloseEditors()
+{
+    m_tree->CloseEditors();
+}
+
+TPostOnExitPause TPropertyInspector::PauseCommitOnExit()
+{
+    return TPostOnExitPause(*m_tree);
+}
+
+void TPropertyInspector::RefreshValues()
+{
+    m_tree->viewport()->update();
+    m_tree->RefreshEditorText();
+}
+
+void TPropertyInspector::ClearProperties()
+{
+    m_tree->Clear();
+}
+
+QStringList TPropertyInspector::CustomColors() const
+{
+    return m_tree->CustomColors;
+}
+
+void TPropertyInspector::SetCustomColors(const QStringList &entries)
+{
+    m_tree->CustomColors = entries;
+}
+
+void TPropertyInspector::FocusPropertyEditor()
+{
+    try {
+        m_tree->setFocus();
+        m_tree->FocusEditor();
+    } catch (const Exception &) {
+        // The inspector may have no row to edit.
+    }
 }
 
 TReportComponent *TPropertyInspector::PrimaryElement() const
@@ -512,14 +613,13 @@ QString TPropertyInspector::PropertyRowText(PVirtualNode node, int column, TVSTT
 QString TPropertyInspector::GroupRowSummary(PVirtualNode node)
 {
     bool expanded = true;
-    for (PVirtualNode up = node; up && Controls().vstProperties->GetNodeLevel(up) >= 0; up = up->Parent)
-        expanded = expanded && Controls().vstProperties->Expanded(up);
+    for (PVirtualNode up = node; up && m_tree->GetNodeLevel(up) >= 0; up = up->Parent)
+        expanded = expanded && m_tree->Expanded(up);
     if (expanded)
         return QString();
     QStringList parts;
     const QString trueName = DtdNameToDisplayName(QStringLiteral("true"));
-    for (PVirtualNode child = Controls().vstProperties->GetFirstChild(node); child;
-         child = Controls().vstProperties->GetNextSibling(child)) {
+    for (PVirtualNode child = m_tree->GetFirstChild(node); child; child = m_tree->GetNextSibling(child)) {
         const TPropertyRowData *row = InspectorRow(child);
         if (!row || (row->Attribute && row->Attribute->Value == row->Attribute->DefaultValue()))
             continue;
@@ -541,9 +641,24 @@ QString TPropertyInspector::GroupRowSummary(PVirtualNode node)
 // ---------------------------------------------------------------------------
 // The element list
 
+void TPropertyInspector::RefillElementList()
+{
+    FillElementList(true, false, nullptr);
+}
+
+QObject *TPropertyInspector::ListedEntry() const
+{
+    return m_elementList ? m_elementList->currentData().value<QObject *>() : nullptr;
+}
+
+bool TPropertyInspector::IsElementList(const QObject *object) const
+{
+    return object && object == m_elementList;
+}
+
 void TPropertyInspector::FillElementList(bool select, bool clearOnly, QObject *item)
 {
-    TDeferredListCombo *list = Controls().cbPropertyItems;
+    TDeferredListCombo *list = m_elementList;
     if (State().ElementListHeld || list->ListDroppedDown())
         return;
     QObject *selectItem = nullptr;
@@ -593,7 +708,7 @@ void TPropertyInspector::ElementListClick()
         return;
     m_elementListClicking = true;
     const auto done = qScopeGuard([this] { m_elementListClicking = false; });
-    QObject *item = Controls().cbPropertyItems->currentData().value<QObject *>();
+    QObject *item = ListedEntry();
     TQVReport *report = Core().ActiveDocumentReport();
     if (!item || !report)
         return;
@@ -615,7 +730,7 @@ void TPropertyInspector::ElementListClick()
 
 void TPropertyInspector::ElementListEnter()
 {
-    QObject *item = Controls().cbPropertyItems->currentData().value<QObject *>();
+    QObject *item = ListedEntry();
     if (!item)
         return;
     if (dynamic_cast<TReportComponent *>(item)) {
@@ -632,7 +747,7 @@ void TPropertyInspector::ElementListEnter()
 bool TPropertyInspector::ElementListKey(QKeyEvent &event)
 {
     if ((event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) || event.modifiers() != Qt::NoModifier ||
-        Controls().cbPropertyItems->currentIndex() < 0)
+        m_elementList->currentIndex() < 0)
         return false;
     ElementListEnter();
     return true;
@@ -640,10 +755,10 @@ bool TPropertyInspector::ElementListKey(QKeyEvent &event)
 
 bool TPropertyInspector::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != Controls().cbPropertyItems)
+    if (watched != m_elementList)
         return false;
     if (event->type() == QEvent::Paint) {
-        PaintElementListBox(*Controls().cbPropertyItems);
+        PaintElementListBox(*m_elementList);
         return true;
     }
     return event->type() == QEvent::KeyPress && ElementListKey(*static_cast<QKeyEvent *>(event));
@@ -651,10 +766,10 @@ bool TPropertyInspector::eventFilter(QObject *watched, QEvent *event)
 
 void TPropertyInspector::SelectElementListEntry(const QObject *item)
 {
-    const QSignalBlocker blocker(Controls().cbPropertyItems);
-    for (int i = 0; i < Controls().cbPropertyItems->count(); ++i)
-        if (Controls().cbPropertyItems->itemData(i).value<QObject *>() == item) {
-            Controls().cbPropertyItems->setCurrentIndex(i);
+    const QSignalBlocker blocker(m_elementList);
+    for (int i = 0; i < m_elementList->count(); ++i)
+        if (m_elementList->itemData(i).value<QObject *>() == item) {
+            m_elementList->setCurrentIndex(i);
             break;
         }
 }
@@ -677,11 +792,11 @@ void TPropertyInspector::SortPropertiesExecute(bool alphabetical)
     Core().Action(CommandName::acPropertiesAlphabetical)->setChecked(alphabetical);
     Core().Action(CommandName::acPropertiesGrouped)->setChecked(!alphabetical);
     PropertiesAlphabetical = alphabetical;
-    Controls().vstProperties->Clear();
+    m_tree->Clear();
     TQVReport *report = Core().ActiveDocumentReport();
     if (Areas().Surface->shReport->HasChildren())
         PropertyEditing().FillPropertyTree(Areas().Surface->shReport, nullptr, report);
-    else if (Controls().cbPropertyItems->currentData().value<QObject *>() == report)
+    else if (ListedEntry() == report)
         PropertyEditing().FillPropertyTree(nullptr, nullptr, report);
     else
         PropertyEditing().FillPropertyTree(nullptr, Areas().Surface->CurrentBand, report);
@@ -702,7 +817,7 @@ void TPropertyInspector::ElementPropertiesExecute(bool fromSender)
     }
     RefreshUndoState(report);
     Areas().Surface->shReport->ReAttachAll();
-    Controls().vstProperties->viewport()->update();
+    m_tree->viewport()->update();
     if (TReportComponent *primary = PrimaryElement()) {
         const TXMLAttribute *style = FindElementAttribute(
             QStringLiteral("style"), FindElementByName(QStringLiteral("reportElement"), primary->Element()));
@@ -748,7 +863,7 @@ void TPropertyInspector::EditReportProperties(const void *focusItem)
         }
     }
     PropertyEditing().RefreshEditorText();
-    Controls().vstProperties->viewport()->update();
+    m_tree->viewport()->update();
     RefreshUndoState(report);
 }
 
@@ -779,8 +894,7 @@ bool TPropertyInspector::KeepInspectorEditorKey(QObject *watched, QKeyEvent *eve
     // The editors are inside the tree; the tree itself leaves the key to
     // the command.
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || !Controls().vstProperties || widget == Controls().vstProperties ||
-        !Controls().vstProperties->isAncestorOf(widget))
+    if (!widget || !m_tree || widget == m_tree || !m_tree->isAncestorOf(widget))
         return false;
     const QKeySequence editText = Core().Action(CommandName::acPopupEditText)->shortcut();
     if (editText.isEmpty() || QKeySequence(event->keyCombination()) != editText)

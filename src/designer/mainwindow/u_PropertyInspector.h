@@ -16,16 +16,23 @@
 #include <vector>
 
 class QAction;
+class QDockWidget;
 class QKeyEvent;
+class QToolBar;
+class QWidget;
 
 namespace qv {
 
 class TControl;
+class TDeferredListCombo;
+class TPostOnExitPause;
 class TQVReport;
 class TReportBand;
 class TReportComponent;
 class TReportSubReport;
+class TSharedRegistry;
 class TStretchHandle;
+class TVTPropertyTree;
 class TXMLAttribute;
 class TXMLElement;
 struct TPropertyRowData;
@@ -87,9 +94,10 @@ QStringList InspectorComboItems(const TXMLElement *element, const TXMLAttribute 
 // else the text as typed.
 QString ComboValueOfText(const TXMLAttribute *attribute, const QString &text, const TReportComponent *primary);
 
-// The property inspector's answers: its rows, the live change and the one
-// undoable commit of an edit, the element list, the properties commands and
-// the report flag toggles.
+// The property inspector: its panel with the tree and the element list, its
+// answers to the tree (its rows, the live change and the one undoable commit
+// of an edit), the element list, the properties commands and the report
+// flag toggles.
 class TPropertyInspector : public TWindowArea
 {
     Q_OBJECT
@@ -97,9 +105,48 @@ class TPropertyInspector : public TWindowArea
 public:
     using TWindowArea::TWindowArea;
 
+    // Makes the "Properties" panel under the parent with what it holds: its
+    // toolbar, the element list with its label and the tree. The window
+    // docks the panel and lays the three out in it.
+    QDockWidget *CreatePanel(QWidget *parent);
+    QDockWidget *Panel() const { return m_panel; }
+    QToolBar *Toolbar() const { return m_toolbar; }
+    // The element list with its label, on one row.
+    QWidget *ElementRow() const { return m_elementRow; }
+    TVTPropertyTree *PropertyTree() const { return m_tree; }
+    TDeferredListCombo *ElementList() const { return m_elementList; }
+    // Puts the tree into the shared registry, where the inspector's filling
+    // finds it.
+    void Publish(TSharedRegistry &registry) const;
+
     // Binds the inspector tree's events and the properties commands, and
-    // follows the surface's selection.
+    // follows the surface's selection and edits.
     void Connect();
+
+    // What the other areas ask of the tree.
+    // The edit under way, if any, is committed.
+    void CommitEdit();
+    // The edit under way is committed and the editors close; the keyboard
+    // stays in the tree.
+    void CloseEditors();
+    // While it lives, an editor that loses the keyboard commits nothing.
+    TPostOnExitPause PauseCommitOnExit();
+    // The rows and the open editor show the values as they are now.
+    void RefreshValues();
+    // The tree is emptied.
+    void ClearProperties();
+    // The colour dialogs' custom colours, shared with the tree's colour rows
+    // ("ColorA=BBGGRR" entries).
+    QStringList CustomColors() const;
+    void SetCustomColors(const QStringList &entries);
+
+    // What the other areas ask of the element list.
+    // The element list anew, its entry chosen as by FillElementList.
+    void RefillElementList();
+    // The object of the entry the list shows (the report, a band or an
+    // element); none while it is empty.
+    QObject *ListedEntry() const;
+    bool IsElementList(const QObject *object) const;
 
     // The inspector row's name (column 0) or value text; empty on failure.
     QString PropertyRowText(PVirtualNode node, int column, TVSTTextType textType);
@@ -195,8 +242,19 @@ private:
     void EditElementHyperlink(TReportComponent *element, TQVReport *report);
     bool ElementListKey(QKeyEvent &event);
 
+    // Return on the selection: the keyboard goes to the focused row's
+    // editor, where there is one.
+    void FocusPropertyEditor();
+
+    QDockWidget *m_panel = nullptr;
+    QToolBar *m_toolbar = nullptr;
+    QWidget *m_elementRow = nullptr;
+    TDeferredListCombo *m_elementList = nullptr;
+    TVTPropertyTree *m_tree = nullptr;
     TInspectorEdit m_inspectorEdit;
     bool m_elementListClicking = false;
+    // The entry the element list showed as an undo or redo began.
+    QPointer<QObject> m_listedBeforeReplay;
     // The objects of the element list's rows, as last filled.
     std::vector<QPointer<QObject>> m_listedEntries;
 };

@@ -22,7 +22,6 @@
 #include "u_ReportBand.h"
 #include "u_ReportComponentText.h"
 #include "u_ReportControls.h"
-#include "u_ReportPropertyEditors.h"
 #include "u_ReportReader.h"
 #include "u_ReportWriter.h"
 #include "u_Scintilla.h"
@@ -69,12 +68,6 @@ QString ReportComponentsText(const std::vector<TReportComponent *> &elements)
     if (const std::vector<TReportGraph *> charts = NumberedCharts(); !charts.empty())
         WriteChartDataFunction(lines, charts);
     return JoinWriterLines(lines).trimmed();
-}
-
-// The element-list entry's band, when the inspector lists a band.
-TReportBand *ListedBand(const QComboBox *elementList)
-{
-    return elementList ? dynamic_cast<TReportBand *>(elementList->currentData().value<QObject *>()) : nullptr;
 }
 
 } // namespace
@@ -147,7 +140,7 @@ void TReportClipboard::Connect()
     Core().ConnectCommand(CommandName::acCopy, [this] { acCopyExecute(); });
     Core().ConnectCommand(CommandName::acPaste, [this] {
         PasteIntoBand({-1, -1}, nullptr);
-        Controls().vstProperties->PostEditorValue();
+        Areas().Inspector->CommitEdit();
     });
     Core().ConnectCommand(CommandName::acPasteOnBand,
                           [this] { PasteIntoBand(Areas().Surface->ContextPoint, Areas().Surface->CurrentBand); });
@@ -207,7 +200,7 @@ bool TReportClipboard::FocusedTextControlCommand(int command)
     }
     if (auto *combo = qobject_cast<QComboBox *>(focus)) {
         // The element list takes no text: it names the band a paste goes to.
-        if (combo == Controls().cbPropertyItems && command == kPasteCommand)
+        if (Areas().Inspector->IsElementList(combo) && command == kPasteCommand)
             return false;
         if (command == kPasteCommand) {
             const int index = combo->findText(GetClipboardText(PlainTextFormat), Qt::MatchExactly);
@@ -258,7 +251,7 @@ void TReportClipboard::acCutExecute()
         FocusedTextControlCommand(kCutCommand);
     }
     UpdatePasteActions();
-    Controls().vstProperties->PostEditorValue();
+    Areas().Inspector->CommitEdit();
 }
 
 void TReportClipboard::PasteIntoBand(QPoint point, TReportBand *band)
@@ -272,7 +265,7 @@ void TReportClipboard::PasteIntoBand(QPoint point, TReportBand *band)
     TStretchHandle *handle = Areas().Surface->shReport;
     TReportBand *target = band ? band : SurfaceBandOf(handle->GetChild(0));
     if (!target)
-        target = ListedBand(Controls().cbPropertyItems);
+        target = dynamic_cast<TReportBand *>(Areas().Inspector->ListedEntry());
     Areas().Surface->DetachSelection();
     TQVReport *report = target ? target->Report() : nullptr;
     if (!report) {
@@ -340,7 +333,7 @@ bool TReportClipboard::PasteReportComponents(const QString &text, TReportBand *b
             handle->Attach(element, true);
     }
     handle->update();
-    Calls().RefillElementList();
+    Areas().Inspector->RefillElementList();
     return true;
 }
 
@@ -440,7 +433,7 @@ void TReportClipboard::acDuplicateExecute(bool keepOriginals)
     TStretchHandle *handle = Areas().Surface->shReport;
     if (!handle->HasChildren())
         return;
-    Controls().vstProperties->PostEditorValue();
+    Areas().Inspector->CommitEdit();
     const std::vector<TReportComponent *> originals = SelectedElements(*handle);
     std::vector<TReportBand *> bands;
     for (int i = 0; i < handle->GetParentCount(); ++i)
@@ -496,7 +489,7 @@ void TReportClipboard::acDuplicateExecute(bool keepOriginals)
             band->GrowToFitElements(false);
     }
     if (keepOriginals)
-        Calls().RefillElementList();
+        Areas().Inspector->RefillElementList();
     else
         Areas().Surface->RefreshAfterAttach(true);
     Areas().Inspector->ShowInInspector(handle->GetChild(0), handle, handle->HasChildren(), report, bands.front());

@@ -30,7 +30,6 @@
 #include "u_ReportClipboard.h"
 #include "u_ReportControls.h"
 #include "u_ReportItemUtils.h"
-#include "u_ReportPropertyEditors.h"
 #include "u_ReportReader.h"
 #include "u_ReportSave.h"
 #include "u_ReportTextUtils.h"
@@ -372,7 +371,7 @@ void TReportFiles::ShowOpenedReport()
         return;
     State().ActiveFileName = report->FileName();
     Areas().Inspector->FillElementList(true, false, report);
-    Controls().vstProperties->Clear();
+    Areas().Inspector->ClearProperties();
     Areas().Surface->ReportMouseUp();
     Areas().Documents->RestoreFieldsTreeExpansion();
     Areas().Surface->UpdateGroupActions();
@@ -441,7 +440,7 @@ bool TReportFiles::ReloadReportWindow(QMdiSubWindow *window)
     const QString fileName = old->FileName();
     if (Areas().Surface->shReport)
         Areas().Surface->shReport->DetachAll();
-    Controls().vstProperties->Clear();
+    Areas().Inspector->ClearProperties();
     // The window keeps its old report unless the new one could be built.
     TQVReport *report = BuildReportFromFile(fileName, window);
     if (!report)
@@ -498,7 +497,7 @@ bool TReportFiles::CheckUndefinedReportFonts(TQVReport *report)
                 }
             });
         }
-        Controls().vstProperties->update();
+        Areas().Inspector->RefreshValues();
         return true;
     }
     // Only Yes and No let the save go on.
@@ -507,7 +506,7 @@ bool TReportFiles::CheckUndefinedReportFonts(TQVReport *report)
 
 bool TReportFiles::SaveReportToFile(const QString &fileName, TQVReport *report)
 {
-    Controls().vstProperties->PostEditorValue();
+    Areas().Inspector->CommitEdit();
     if (!report)
         report = Core().ActiveDocumentReport();
     TOwnerChange ownerChange = TOwnerChange::Refuse;
@@ -637,7 +636,7 @@ void TReportFiles::OpenSubreport(TReportSubReport *subreport)
 {
     if (!subreport)
         return;
-    Controls().vstProperties->PostEditorValue();
+    Areas().Inspector->CommitEdit();
     const TXMLElement *expression = FindElementByName(QStringLiteral("subreportExpression"), subreport->Element());
     if (!expression)
         return;

@@ -291,12 +291,12 @@ void TReportPanels::Connect()
     }
     const std::pair<const char *, std::function<void()>> windows[] = {
         {CommandName::acSelectPropertiesInspector,
-         [this] { ShowToolWindow(Controls().dpProperties, Controls().vstProperties); }},
+         [this] { ShowToolWindow(Areas().Inspector->Panel(), Areas().Inspector->PropertyTree()); }},
         {CommandName::acSelectFieldsAndParams,
          [this] { ShowToolWindow(Controls().dpAllFields, Controls().vstAllFields); }},
         {CommandName::acSelectTextStyles, [this] { ShowToolWindow(Controls().dpReportFonts, Controls().vstFonts); }},
         {CommandName::acSelectElements,
-         [this] { ShowToolWindow(Controls().dpProperties, Controls().cbPropertyItems); }},
+         [this] { ShowToolWindow(Areas().Inspector->Panel(), Areas().Inspector->ElementList()); }},
     };
     for (const auto &[name, show] : windows)
         Core().ConnectCommand(name, show)->setEnabled(true);

@@ -21,7 +21,6 @@
 #include "u_QueryFunction.h"
 #include "u_ReportControls.h"
 #include "u_ReportItemUtils.h"
-#include "u_ReportPropertyEditors.h"
 #include "u_Settings.h"
 #include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
@@ -49,7 +48,7 @@ void TReportQueryCommands::Connect()
                             [this] {
                                 if (!Areas().Surface->shReport || !Areas().Surface->shReport->HasChildren())
                                     return;
-                                Controls().vstProperties->CloseEditors();
+                                Areas().Inspector->CloseEditors();
                                 Areas().Surface->shReportDblClick(Areas().Surface->shReport->GetChild(0));
                             })
             ->setEnabled(true);
@@ -108,8 +107,7 @@ void TReportQueryCommands::EditReportFunctionsAt(const QString &functionName, in
     const auto refresh = qScopeGuard([this] {
         Core().SetupHelpFile();
         ApplyRulerUnits();
-        Controls().vstProperties->viewport()->update();
-        Controls().vstProperties->RefreshEditorText();
+        Areas().Inspector->RefreshValues();
     });
     const TReportFunctions before = CaptureReportFunctions(report);
     if (!EditReportFunctions(*report, functionName, column, line, selectionLength))
@@ -136,7 +134,7 @@ void TReportQueryCommands::ShowGroupManagementAt(int groupIndex, const QString &
     if (!report)
         return;
     ShowGroupManagement(report, QString(), false, focusField, groupIndex);
-    Calls().RefillElementList();
+    Areas().Inspector->RefillElementList();
     Areas().Inspector->ShowInInspector(nullptr, Areas().Surface->shReport, false, report, nullptr);
     RefreshUndoState(report);
 }

@@ -12,6 +12,7 @@
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
 #include "u_Modal.h"
+#include "u_PropertyInspector.h"
 #include "u_QVReport.h"
 #include "u_ReportBand.h"
 #include "u_ReportControls.h"
@@ -85,7 +86,7 @@ void TStackingCommands::RestackSelection(const char *groupName, void (*step)(TSt
             WriteZOrderRecord(report, band, before, ElementStackingOrder(band));
     }
     Areas().Surface->shReport->update();
-    Calls().RefillElementList();
+    Areas().Inspector->RefillElementList();
 }
 
 void TStackingCommands::acZOrderExecute()
@@ -122,7 +123,7 @@ void TStackingCommands::ShowAdjustZOrder(TReportBand *band)
             element->BringToFront();
         WriteZOrderRecord(report, band, before, ElementStackingOrder(band));
     }
-    Calls().RefillElementList();
+    Areas().Inspector->RefillElementList();
 }
 
 void TStackingCommands::ChangeElementGroups(TReportBand *band, const char *groupName,

@@ -22,7 +22,6 @@
 #include "u_ReportControls.h"
 #include "u_ReportHelpers.h"
 #include "u_ReportItemUtils.h"
-#include "u_ReportPropertyEditors.h"
 #include "u_SelectionHelpers.h"
 #include "u_SharedRegistry.h"
 #include "u_UndoJournal.h"
@@ -223,7 +222,7 @@ void TSurfaceEditing::BindStretchHandle()
 
 void TSurfaceEditing::BandMouseUp(TControl *band, TMouseButton button, TShiftState, int, int)
 {
-    Controls().vstProperties->CloseEditors();
+    Q_EMIT editEnding();
     if (button != mbRight)
         ContextPoint = {-1, -1};
     if (std::exchange(IgnoreNextBandRelease, false))
@@ -249,7 +248,7 @@ void TSurfaceEditing::BandMouseUp(TControl *band, TMouseButton button, TShiftSta
 
 void TSurfaceEditing::ReportMouseUp()
 {
-    Controls().vstProperties->CloseEditors();
+    Q_EMIT editEnding();
     shReport->DetachAll();
     CurrentBand = nullptr;
     ContextPoint = {-1, -1};
@@ -372,7 +371,7 @@ void TSurfaceEditing::acSelectAllExecute()
         UpdateGroupActions();
         UpdateSelectionRulers();
         UpdateActionStates(shReport->HasChildren(), false, band->Report());
-        Calls().RefillElementList();
+        Q_EMIT elementListOutdated();
         Q_EMIT selectionChanged(shReport->GetChild(0), shReport, band->Report(), band);
         shReport->setFocus();
     } catch (const Exception &) {
@@ -427,9 +426,9 @@ void TSurfaceEditing::DeleteSelection()
             delete element;
         }
     }
-    Calls().RefillElementList();
+    Q_EMIT elementListOutdated();
     SharedRegistry().BandSelectedByEscape = true;
-    Controls().vstProperties->Clear();
+    Q_EMIT selectionDeleted();
     if (band)
         BandMouseUp(band, mbLeft, {}, 0, 0);
     CurrentBand = band;
@@ -647,15 +646,14 @@ void TSurfaceEditing::PerformUndoRedo(bool undo)
     TQVReport *report = Core().ActiveDocumentReport();
     if (!report)
         return;
-    Controls().vstProperties->BeginUpdate();
-    const auto treeDone = qScopeGuard([this] { Controls().vstProperties->EndUpdate(); });
-    const QPointer<QObject> listed = Controls().cbPropertyItems->currentData().value<QObject *>();
+    Q_EMIT replayStarting();
+    const auto replayDone = qScopeGuard([this] { Q_EMIT replayFinished(); });
     // The replay's selection and the report panels each refill the element
     // list: it is refilled once, after them.
     std::optional<QScopedValueRollback<bool>> listHeld(std::in_place, State().ElementListHeld, true);
     if (undo) {
         // A pending edit becomes the newest entry and is taken back with it.
-        Controls().vstProperties->CloseEditors();
+        Q_EMIT editEnding();
         report->Undo();
     } else {
         report->Redo();
@@ -668,14 +666,13 @@ void TSurfaceEditing::PerformUndoRedo(bool undo)
         report->DecUndoDepth();
         report->SuspendUndo(false);
     });
-    Controls().vstProperties->viewport()->update();
-    Controls().vstProperties->RefreshEditorText();
+    Q_EMIT valuesChanged();
     Calls().RefreshReportPanels(false);
     Q_EMIT panelsReplayed();
     listHeld.reset();
     // Without a selection the report's entry is chosen, as the panels'
     // refill would have left it, unless the entry shown before is still there.
-    Q_EMIT elementListReplayed(shReport->HasChildren() ? nullptr : report, listed);
+    Q_EMIT elementListReplayed(shReport->HasChildren() ? nullptr : report);
     Calls().UpdateReportActions(false, report);
     // A replay that leaves nothing selected tells nobody: the commands follow here.
     if (!shReport->HasChildren())

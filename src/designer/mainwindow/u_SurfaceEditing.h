@@ -115,6 +115,21 @@ Q_SIGNALS:
     // The surface is about to change the selection's elements: the edit in
     // progress in the inspector is recorded first.
     void editStarting();
+    // The surface takes over from the inspector (a release on it, an undo):
+    // the edit in progress there is recorded and its editors close.
+    void editEnding();
+    // Values of the selection, its band or the report changed on the
+    // surface (moved, sized, retyped, replayed): what shows them shows them
+    // anew.
+    void valuesChanged();
+    // The report's elements changed (added, removed, renamed, moved to
+    // another band) or the press went to a band: the element list may no
+    // longer show the report as it is.
+    void elementListOutdated();
+    // The selected elements were deleted: nothing shows their values now.
+    void selectionDeleted();
+    // Return or Enter pressed on the selection.
+    void enterPressed();
     // The selection's commands were updated; the paste commands follow.
     void selectionCommandsUpdated();
     // A copy of the selection is dragged: the selection is duplicated, the
@@ -122,11 +137,14 @@ Q_SIGNALS:
     void duplicateRequested(bool keepOriginals);
     void chartWizardRequested();
     void subreportOpenRequested(TReportSubReport *subreport);
+    // An undo or redo starts and, whatever becomes of it, finishes.
+    void replayStarting();
+    void replayFinished();
     // An undo or redo was replayed on the report: the panels were refilled
     // and the fields tree opens its rows again; then the element list is
-    // filled (choosing `listed` again).
+    // filled (choosing the entry listed as the replay began again).
     void panelsReplayed();
-    void elementListReplayed(QObject *item, const QObject *listed);
+    void elementListReplayed(QObject *item);
 
 private:
     void ChangeSelectionBand(TQVReport *report, QPoint corner, bool &pageBreakRefused);

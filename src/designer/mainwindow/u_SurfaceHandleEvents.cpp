@@ -72,10 +72,10 @@ void TSurfaceEditing::AttachStretchHandleMouseDown(QObject *sender, Qt::MouseBut
 {
     auto *element = dynamic_cast<TReportComponent *>(sender);
     if (!element) {
-        Calls().RefillElementList();
+        Q_EMIT elementListOutdated();
         return;
     }
-    Controls().vstProperties->PostEditorValue();
+    Q_EMIT editStarting();
     TStretchHandle *handle = shReport;
     const bool selectionTool = Core().Action(CommandName::acToolSelection)->isChecked();
     if (handle->IndexOfChild(element) >= 0 && !selectionTool)
@@ -341,8 +341,8 @@ void TSurfaceEditing::shReportDblClick(TControl *sender)
         if (handle->GetChildCount() <= 1)
             handle->ReAttachAll();
     }
-    Controls().vstProperties->viewport()->update();
-    Calls().RefillElementList();
+    Q_EMIT valuesChanged();
+    Q_EMIT elementListOutdated();
 }
 
 void TSurfaceEditing::timerDoubleClickTimer()
@@ -420,7 +420,7 @@ void TSurfaceEditing::shReportMouseUp(TControl *, TMouseButton button, TShiftSta
     }
     TStretchHandle *handle = shReport;
     const QScopedValueRollback<bool> inRelease(InHandleMouseUp, true);
-    Controls().vstProperties->CloseEditors();
+    Q_EMIT editEnding();
     TReportBand *firstBand = SurfaceBandOf(handle->GetChild(0));
     TQVReport *report = firstBand ? firstBand->Report() : Core().ActiveDocumentReport();
     const bool grouped = firstBand && report;
@@ -533,8 +533,8 @@ void TSurfaceEditing::ChangeSelectionBand(TQVReport *report, QPoint corner, bool
         WriteChangeBandsRecord(report, oldBand, target, elements, oldPositions);
     CommitMoveOrResize();
     UpdateGroupActions();
-    Calls().RefillElementList();
-    Controls().vstProperties->viewport()->update();
+    Q_EMIT elementListOutdated();
+    Q_EMIT valuesChanged();
     IgnoreNextBandRelease = true;
 }
 
@@ -550,14 +550,8 @@ void TSurfaceEditing::shReportKeyUp(TControl *, int &key, TShiftState shift)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (modifiers == TShiftState()) {
-            try {
-                Controls().vstProperties->setFocus();
-                Controls().vstProperties->FocusEditor();
-            } catch (const Exception &) {
-                // The inspector may have no row to edit.
-            }
-        }
+        if (modifiers == TShiftState())
+            Q_EMIT enterPressed();
         break;
     case Qt::Key_Escape:
         if (handle->HasChildren()) {
@@ -678,8 +672,7 @@ void TSurfaceEditing::CommitMoveOrResize()
         handle->ReAttachAll();
     }
     UpdateSelectionRulers();
-    Controls().vstProperties->RefreshEditorText();
-    Controls().vstProperties->viewport()->update();
+    Q_EMIT valuesChanged();
     RefreshUndoState(report);
 }
 

@@ -21,7 +21,6 @@
 #include "u_QVReport.h"
 #include "u_ReportControls.h"
 #include "u_ReportFiles.h"
-#include "u_ReportPropertyEditors.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_SurfaceEditing.h"
@@ -118,7 +117,7 @@ void TWizardLaunch::RunChartWizard()
 
 void TWizardLaunch::RunSubreportWizard()
 {
-    Controls().vstProperties->PostEditorValue();
+    Areas().Inspector->CommitEdit();
     TSharedRegistry &registry = SharedRegistry();
     const auto done = qScopeGuard([this, &registry] {
         registry.WizardSubreport = nullptr;
@@ -171,7 +170,7 @@ void TWizardLaunch::RerunReportWizard()
     const auto done = qScopeGuard([&registry] { registry.WizardRerunReport = nullptr; });
     if (Areas().Surface->shReport)
         Areas().Surface->shReport->DetachAll();
-    Controls().vstProperties->Clear();
+    Areas().Inspector->ClearProperties();
     WizardRunner(WizardFile("BasicReport.crw"));
     // Rebuilt or not, the report shows again as after an open.
     Areas().Files->ShowOpenedReport();

@@ -10,13 +10,12 @@
 #include "u_Exception.h"
 #include "u_FileUtils.h"
 #include "u_Localization.h"
-#include "u_MainWindowControls.h"
 #include "u_Modal.h"
 #include "u_Paths.h"
 #include "u_Plugins.h"
+#include "u_PropertyInspector.h"
 #include "u_QVReport.h"
 #include "u_ReportFiles.h"
-#include "u_ReportPropertyEditors.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_Text.h"
@@ -355,7 +354,7 @@ void acPreviewExecute(TDesignerCore &core)
     QPointer<TQVReport> report = core.ActiveDocumentReport();
     if (!report)
         return;
-    core.Controls().vstProperties->PostEditorValue();
+    core.Areas().Inspector->CommitEdit();
     TXMLAttribute *attribute = OwnAttribute(report->Element(), kPreviewUrlAttribute);
     if (!attribute) {
         MessageDlg(TranslateText(QStringLiteral("Unable to find the Test URL attribute.  Preview aborted.")), mtError,
@@ -408,7 +407,7 @@ void acPreviewExecute(TDesignerCore &core)
         report->WebRoot = roots.WebRoot;
         report->LocalRoot = roots.LocalRoot;
     }
-    core.Controls().vstProperties->viewport()->update();
+    core.Areas().Inspector->RefreshValues();
 
     if (url.isEmpty() || !AskPreviewParameters(report, url))
         return;
