@@ -3,6 +3,7 @@
 // they leave in the report's XML and its undo journal.
 
 #include "ReportEditingTest.h"
+#include "u_AlignmentCommands.h"
 #include "u_DocumentWindows.h"
 
 #include "QvTestMain.h"
@@ -63,7 +64,7 @@ class AlignmentCommandsTest : public test::TReportEditingTest
 protected:
     QAction *MenuItem(TAlignmentKind kind) const
     {
-        return Window->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment%1").arg(int(kind)));
+        return Window->Areas().Alignment->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment%1").arg(int(kind)));
     }
     void Align(TAlignmentKind kind) { MenuItem(kind)->trigger(); }
     void SetAlignToBand(bool on)
@@ -74,7 +75,7 @@ protected:
     }
     TToolPalette *Palette(const char *name) const
     {
-        return Window->tbAlignment->findChild<TToolPalette *>(QLatin1String(name));
+        return Window->Areas().Alignment->tbAlignment->findChild<TToolPalette *>(QLatin1String(name));
     }
     QString Tops(const QStringList &names) const
     {
@@ -275,7 +276,7 @@ TEST_F(AlignmentCommandsTest, TheSelectionsContextMenuOffersTheAlignmentMenu)
 {
     const QList<QAction *> items = Window->Areas().Surface->pmStretchHandle->actions();
     const auto submenu = std::find_if(items.begin(), items.end(),
-                                      [this](const QAction *item) { return item->menu() == Window->groupAlignment; });
+                                      [this](const QAction *item) { return item->menu() == Window->Areas().Alignment->groupAlignment; });
     ASSERT_NE(submenu, items.end());
     EXPECT_EQ((*submenu)->text(), QStringLiteral("Alig&nment"));
 }

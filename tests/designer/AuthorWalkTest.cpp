@@ -21,6 +21,7 @@
 
 #include "PleaseWaitDialog.h"
 #include "QvTestMain.h"
+#include "u_AlignmentCommands.h"
 #include "u_Application.h"
 #include "u_DocumentWindows.h"
 #include "u_QueryBuilderServices.h"
@@ -516,7 +517,7 @@ private:
                                  return walk.TriggerNamed(walk.PickOf(names));
                              }});
             steps.push_back({"align", 4, [](TAuthorWalk &walk) -> QString {
-                                 const auto items = walk.Window->groupAlignment->findChildren<QAction *>(
+                                 const auto items = walk.Window->Areas().Alignment->groupAlignment->findChildren<QAction *>(
                                      QRegularExpression(QStringLiteral("^miAlignment\\d+$")));
                                  if (items.isEmpty())
                                      return QStringLiteral("(none)");

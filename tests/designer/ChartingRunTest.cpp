@@ -47,7 +47,7 @@ void DoubleClickChart(TfrmQVReportBuilder &window)
     TReportGraph *chart = MixedChart();
     ASSERT_NE(chart, nullptr);
     // However slow the machine, the second click comes in time.
-    window.timerDoubleClick->setInterval(std::chrono::minutes(10));
+    window.Areas().Surface->timerDoubleClick->setInterval(std::chrono::minutes(10));
     QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, chart->rect().center());
     TStretchHandle *handle = window.Areas().Surface->shReport;
     const QPoint at = handle->mapFromGlobal(chart->mapToGlobal(chart->rect().center()));

@@ -70,7 +70,7 @@ protected:
     QStringList ToolbarMenu() const
     {
         QStringList items;
-        for (const QAction *item : Window->groupToolbars->actions())
+        for (const QAction *item : Window->Areas().Customizing->groupToolbars->actions())
             items << item->text();
         return items;
     }

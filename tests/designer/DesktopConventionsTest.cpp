@@ -6,6 +6,7 @@
 #include "ProgramRunTest.h"
 #include "ReportEditingTest.h"
 
+#include "u_AlignmentCommands.h"
 #include "u_DocumentWindows.h"
 #include "u_ImageList.h"
 #include "u_LazyIcon.h"
@@ -277,7 +278,7 @@ TEST_F(DesktopConventionsTest, EveryDrawnPictureStandsApartFromItsButtonUnderADa
     for (int image = 0; image < Window->ilMenuSmall->Count(); ++image)
         pictures << Window->ilMenuSmall->Icon(image);
     ASSERT_GT(pictures.size(), int(miMenuImageCount));
-    for (const QAction *alignment : Window->groupAlignment->actions())
+    for (const QAction *alignment : Window->Areas().Alignment->groupAlignment->actions())
         if (!alignment->icon().isNull())
             pictures << alignment->icon();
     ASSERT_GT(pictures.size(), Window->ilMenuSmall->Count());

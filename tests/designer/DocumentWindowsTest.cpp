@@ -609,9 +609,10 @@ TEST_F(DocumentWindowsTest, TheReportCommandsFollowTheChosenReportAndGoOffWithTh
         bool operator==(const TCall &) const = default;
     };
     QList<TCall> calls;
-    Window->Calls().UpdateReportActions = [this, &calls](bool clear, TQVReport *report) {
-        calls << TCall{clear, report, Window->Areas().Documents->tsMDITabs->currentIndex()};
-    };
+    QObject::connect(Window->Areas().Documents, &TDocumentWindows::designedReportChanged, Window.get(),
+                     [this, &calls](TQVReport *report, bool noneLeft) {
+                         calls << TCall{noneLeft, report, Window->Areas().Documents->tsMDITabs->currentIndex()};
+                     });
     TQVReport *first = OpenBlank(QStringLiteral("/t/a.qvr"));
     ASSERT_NE(first, nullptr);
     SharedRegistry().OnAttachReportToDesigner(first);

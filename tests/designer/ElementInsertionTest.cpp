@@ -143,7 +143,7 @@ TEST_F(ElementInsertionTest, TheToolboxListsItsEntriesInOrderAndMarksTheChosenOn
 TEST_F(ElementInsertionTest, TheToolboxEntriesFollowTheWidthOfTheirPanel)
 {
     const TElementInsertion &insertion = *Window->Areas().Insertion;
-    QDockWidget *panel = Window->dpToolbox;
+    QDockWidget *panel = Window->Areas().Insertion->dpToolbox;
     panel->setFloating(true);
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
@@ -459,7 +459,7 @@ TEST_F(ElementInsertionTest, ThePageBreakTogglesFollowTheReportAndRecordOneChang
 {
     Open();
     QAction *header = Action("acPageBreakHeader");
-    Window->Calls().UpdateReportActions(false, Report);
+    Window->Areas().Insertion->RefreshReportActions(false, Report);
     ASSERT_TRUE(header->isEnabled());
     EXPECT_FALSE(header->isChecked());
     header->trigger();
@@ -472,7 +472,7 @@ TEST_F(ElementInsertionTest, ThePageBreakTogglesFollowTheReportAndRecordOneChang
     Window->Areas().Surface->PerformUndoRedo(false);
     EXPECT_TRUE(header->isChecked());
 
-    Window->Calls().UpdateReportActions(true, nullptr);
+    Window->Areas().Insertion->RefreshReportActions(true, nullptr);
     for (const char *name : {"acPageBreakHeader", "acPageBreakFooter", "acReportProperties", "acSave"})
         EXPECT_FALSE(Action(name)->isEnabled()) << name;
 }

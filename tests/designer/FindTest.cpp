@@ -271,10 +271,10 @@ TEST_F(FindTest, KindNamesOfElementsWithoutAFamiliarName)
 
 TEST_F(FindTest, TheResultsTreeIsMadeWhenItsPanelFirstShows)
 {
-    EXPECT_EQ(Window->dpFind->findChild<TVTSearchTree *>(), nullptr) << "the hidden panel has no tree yet";
+    EXPECT_EQ(Window->Areas().Find->dpFind->findChild<TVTSearchTree *>(), nullptr) << "the hidden panel has no tree yet";
     // As the panels menu shows it (the saved layout shows it the same way).
-    Window->dpFind->toggleViewAction()->trigger();
-    const auto *tree = Window->dpFind->findChild<TVTSearchTree *>();
+    Window->Areas().Find->dpFind->toggleViewAction()->trigger();
+    const auto *tree = Window->Areas().Find->dpFind->findChild<TVTSearchTree *>();
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree, &Tree());
     EXPECT_TRUE(tree->isVisible());
@@ -292,7 +292,7 @@ TEST_F(FindTest, TheScopesAndTheirMessages)
     EXPECT_EQ(SearchLines(Find(QStringLiteral("amount"), 1)),
               "There are no files open.  You must have an file open before you can search inside of them.");
     EXPECT_EQ(Find(QStringLiteral("amount"), 2, test::TempFolder() + QStringLiteral("/missing")).size(), 1);
-    EXPECT_FALSE(Window->dpFind->isVisible());
+    EXPECT_FALSE(Window->Areas().Find->dpFind->isVisible());
     // A pattern that cannot be searched for says so and leaves the results.
     const QStringList bad = [&] {
         QStringList messages;
@@ -320,7 +320,7 @@ TEST_F(FindTest, TheScopesAndTheirMessages)
     for (PVirtualNode node = Tree().GetFirst(); node; node = Tree().GetNextSibling(node))
         files << Tree().CellText(node, 0);
     EXPECT_EQ(SearchLines(files), "/t/first.qvr\n/t/second.qvr");
-    EXPECT_TRUE(Window->dpFind->isVisible());
+    EXPECT_TRUE(Window->Areas().Find->dpFind->isVisible());
     EXPECT_EQ(Tree().FocusedNode(), Tree().GetFirst());
     EXPECT_TRUE(Tree().Selected(Tree().GetFirst()));
 
@@ -476,12 +476,19 @@ TEST_F(FindJumpTest, ALabelHitIsEditedInOneUndoGroup)
     TQVReport *first = Report;
     Open(R"(<jasperReport name="Other"/>)", "/t/other.qvr");
     ASSERT_EQ(ActiveReport(), Report);
-    Window->Calls().EditLabelText = [](QString &text) {
-        text = QStringLiteral("Total amount");
-        return true;
-    };
+    QStringList others;
+    const test::TScopedResponder textEditor = test::AnswerTextEditor(
+        [](QString &text) {
+            text = QStringLiteral("Total amount");
+            return true;
+        },
+        &others);
     const int undo = first->UndoCount();
-    EXPECT_EQ(SearchLines(Jump({"Detail", "Label [10, 20]", "Text [1, 1]"})), "");
+    const PVirtualNode row = RowAt({FileRow(), QStringLiteral("Detail"), QStringLiteral("Label [10, 20]"),
+                                    QStringLiteral("Text [1, 1]")});
+    ASSERT_NE(row, nullptr);
+    DoubleClick(row);
+    EXPECT_EQ(SearchLines(others), "");
     // The searched report came to the front and took the text.
     Report = first;
     EXPECT_EQ(ActiveReport(), first);
@@ -500,10 +507,10 @@ TEST_F(FindTest, AHitOfAnUntitledReportOpensThatReportAndNoNewOne)
     Open(R"(<jasperReport name="Other"/>)", "/t/other.qvr");
     ASSERT_EQ(SearchLines(Find(QStringLiteral("amount"), 1)), "");
     const qsizetype windows = Window->Areas().Documents->mdiArea->subWindowList().size();
-    Window->Calls().EditLabelText = [](QString &text) {
+    const test::TScopedResponder textEditor = test::AnswerTextEditor([](QString &text) {
         text = QStringLiteral("Sum");
         return true;
-    };
+    });
     DoubleClick(RowAt({QStringLiteral("NewQuavindrelReport"), QStringLiteral("Detail"),
                        QStringLiteral("Label [10, 20]"), QStringLiteral("Text [1, 1]")}));
     EXPECT_EQ(Window->Areas().Documents->mdiArea->subWindowList().size(), windows);

@@ -114,14 +114,14 @@ TEST_F(FormattingToolbarTest, FontSizeIsStoredAsAWholeNumberFromOne)
         SCOPED_TRACE(entry.Typed);
         Open(kFormattingReport);
         Select({QStringLiteral("L1"), QStringLiteral("L2")});
-        TypeInCombo(Window->cbFontSize, QString::fromLatin1(entry.Typed));
+        TypeInCombo(Window->Areas().Formatting->cbFontSize, QString::fromLatin1(entry.Typed));
         EXPECT_EQ(Value("L1", "size"), QLatin1String(entry.Stored));
         EXPECT_EQ(Value("L2", "size"), QLatin1String(entry.Stored));
-        EXPECT_EQ(Window->cbFontSize->currentText(), QLatin1String(entry.Stored));
+        EXPECT_EQ(Window->Areas().Formatting->cbFontSize->currentText(), QLatin1String(entry.Stored));
         EXPECT_EQ(Undos(), QStringList{QStringLiteral("Change Font")});
     }
     // The same size again changes nothing and adds no entry.
-    TypeInCombo(Window->cbFontSize, QStringLiteral("13"));
+    TypeInCombo(Window->Areas().Formatting->cbFontSize, QStringLiteral("13"));
     EXPECT_EQ(Report->UndoCount(), 1);
 }
 
@@ -143,7 +143,7 @@ TEST_F(FormattingToolbarTest, ANewLabelTakesTheSizeTypedWithReturnAndTheBoxShows
         Window->Areas().Surface->timerDoubleClickTimer();
     };
     ASSERT_EQ(Selection(), QStringList{label->Name()});
-    QComboBox *box = Window->cbFontSize;
+    QComboBox *box = Window->Areas().Formatting->cbFontSize;
     EXPECT_EQ(box->currentText(), QStringLiteral("10"));
 
     // Into the size box, 20 and Return.
@@ -172,7 +172,7 @@ TEST_F(FormattingToolbarTest, ANewLabelTakesTheSizeTypedWithReturnAndTheBoxShows
 TEST_F(FormattingToolbarTest, FontNameComboTakesOnlyAListedName)
 {
     Select({QStringLiteral("L1")});
-    QComboBox *fonts = Window->cbFontName;
+    QComboBox *fonts = Window->Areas().Formatting->cbFontName;
     ASSERT_GT(fonts->count(), 0);
     const QString listed = fonts->itemText(fonts->count() - 1);
     TypeInCombo(fonts, QStringLiteral("NoSuchFontXyz"));
@@ -192,7 +192,7 @@ TEST_F(FormattingToolbarTest, FontNameComboTakesOnlyAListedName)
 
 TEST_F(FormattingToolbarTest, FontListShowsEachFaceInTallerRowsOnAWideList)
 {
-    QComboBox *fonts = Window->cbFontName;
+    QComboBox *fonts = Window->Areas().Formatting->cbFontName;
     // The list is set up as it first drops down.
     fonts->showPopup();
     fonts->hidePopup();
@@ -227,7 +227,7 @@ TEST_F(FormattingToolbarTest, AlignmentWritesTheActionsValue)
 TEST_F(FormattingToolbarTest, ColoursAreWrittenAsHashAndRedGreenBlue)
 {
     Select({QStringLiteral("R")});
-    Window->ForeColorPicker->SetColor(clRed);
+    Window->Areas().Formatting->ForeColorPicker->SetColor(clRed);
     EXPECT_EQ(Value("R", "forecolor"), QStringLiteral("#FF0000"));
     EXPECT_EQ(Undos(), QStringList{QStringLiteral("Change Color")});
 
@@ -260,10 +260,10 @@ TEST_F(FormattingToolbarTest, ColourPickersFollowTheSelection)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Names.join(QLatin1Char(',')).toStdString());
         Select(c.Names);
-        EXPECT_EQ(Window->ForeColorPicker->isEnabled(), c.Enabled);
-        EXPECT_EQ(Window->BackColorPicker->isEnabled(), c.Enabled);
+        EXPECT_EQ(Window->Areas().Formatting->ForeColorPicker->isEnabled(), c.Enabled);
+        EXPECT_EQ(Window->Areas().Formatting->BackColorPicker->isEnabled(), c.Enabled);
         if (c.ForeHint) {
-            EXPECT_EQ(Window->ForeColorPicker->toolTip(), QLatin1String(c.ForeHint));
+            EXPECT_EQ(Window->Areas().Formatting->ForeColorPicker->toolTip(), QLatin1String(c.ForeHint));
         }
     }
 }
@@ -272,7 +272,7 @@ TEST_F(FormattingToolbarTest, BackgroundOnTransparentElementsMakesThemOpaqueFirs
 {
     Select({QStringLiteral("L1")});
     ASSERT_TRUE(Act("acTransparent")->isChecked());
-    Window->BackColorPicker->SetColor(clYellow);
+    Window->Areas().Formatting->BackColorPicker->SetColor(clYellow);
     EXPECT_EQ(Value("L1", "mode"), QStringLiteral("Opaque"));
     EXPECT_EQ(Value("L1", "backcolor"), QStringLiteral("#FFFF00"));
     EXPECT_EQ(Undos(), (QStringList{QStringLiteral("Change Color"), QStringLiteral("Change Formatting")}));

@@ -5,12 +5,16 @@
 #include "OKDialog.h"
 #include "PopulateTables.h"
 #include "QvTestMain.h"
+#include "u_AlignmentCommands.h"
+#include "u_CommandCustomizing.h"
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
 #include "u_DocumentWindows.h"
 #include "u_ElementInsertion.h"
 #include "u_Exception.h"
 #include "u_ExceptionLog.h"
+#include "u_FindCommands.h"
+#include "u_FormattingCommands.h"
 #include "u_ImageList.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
@@ -142,7 +146,7 @@ TEST_F(MainWindowTest, AFreshStartShowsTheMissingFirstRunWizardAndComesUpMaximis
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quavindrel Report Builder"));
     EXPECT_TRUE(window->windowState().testFlag(Qt::WindowMaximized));
     EXPECT_FALSE(DTDElementList().empty());
-    EXPECT_FALSE(window->dpToolbox->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->Areas().Insertion->dpToolbox->isVisibleTo(window.get()));
     EXPECT_TRUE(window->Areas().Inspector->Panel()->isVisibleTo(window.get()));
 }
 
@@ -188,7 +192,7 @@ TEST_F(MainWindowTest, TheMenuBarHoldsTheDesignersMenus)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(MenuItems(view), QStringList({"100%", "200%", "400%"}));
 
-    QStringList toolbars = MenuItems(window->groupToolbars);
+    QStringList toolbars = MenuItems(window->Areas().Customizing->groupToolbars);
     EXPECT_FALSE(toolbars.contains(QStringLiteral("Menu Bar")));
     EXPECT_EQ(toolbars, QStringList({"File", "Edit", "Formatting", "Toolbox", "Align Palette", "Position"}));
     EXPECT_EQ(MenuItems(window->groupToolWindows),
@@ -244,7 +248,7 @@ TEST_F(MainWindowTest, TheToolboxPaletteIsOneRowWhenDockedAcrossTheWindow)
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     TToolPalette *palette = window->Areas().Insertion->palToolbox;
-    QToolBar *toolbox = window->tbToolBoxPalette;
+    QToolBar *toolbox = window->Areas().Insertion->tbToolBoxPalette;
     ASSERT_EQ(window->toolBarArea(toolbox), Qt::TopToolBarArea);
     EXPECT_EQ(std::pair(palette->ColCount(), palette->RowCount()), std::pair(10, 1));
     EXPECT_LE(toolbox->height(), window->tbFile->height());
@@ -426,7 +430,7 @@ TEST_F(MainWindowTest, StoredStateSurvivesARoundTrip)
         EXPECT_EQ(window->CurrentDateFormat, QStringLiteral("DateFormat(#, \"dd.mm.yyyy\")"));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->tbPosition->hide();
+        window->Areas().Alignment->tbPosition->hide();
         window->Action(QStringLiteral("acPanel_dpReportFonts"))->trigger();
         ASSERT_FALSE(TfrmQVReportBuilder::IsPanelShown(window->dpReportFonts));
         EXPECT_FALSE(window->Action(QStringLiteral("acPanel_dpReportFonts"))->isChecked());
@@ -457,7 +461,7 @@ TEST_F(MainWindowTest, StoredStateSurvivesARoundTrip)
     EXPECT_EQ(window->CurrentNumberFormat, QStringLiteral("NumberFormat(#, \"0.00\")"));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_FALSE(window->tbPosition->isVisible());
+    EXPECT_FALSE(window->Areas().Alignment->tbPosition->isVisible());
     EXPECT_TRUE(window->tbFile->isVisible());
     EXPECT_FALSE(TfrmQVReportBuilder::IsPanelShown(window->dpReportFonts));
     EXPECT_TRUE(TfrmQVReportBuilder::IsPanelShown(window->dpAllFields));
@@ -474,8 +478,8 @@ TEST_F(MainWindowTest, AGarbageLayoutGivesTheDefaultOneAndTheInstallPathOfTheWeb
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_TRUE(window->Areas().Inspector->Panel()->isVisible());
     EXPECT_TRUE(window->tbFile->isVisible());
-    EXPECT_FALSE(window->dpToolbox->isVisible());
-    EXPECT_EQ(window->dockWidgetArea(window->dpFind), Qt::BottomDockWidgetArea);
+    EXPECT_FALSE(window->Areas().Insertion->dpToolbox->isVisible());
+    EXPECT_EQ(window->dockWidgetArea(window->Areas().Find->dpFind), Qt::BottomDockWidgetArea);
     ASSERT_TRUE(Exit(*window));
     EXPECT_FALSE(TRegistry(HKEY_CURRENT_USER).KeyExists(QStringLiteral("\\Software\\Tessmark")));
 }
@@ -643,14 +647,14 @@ TEST_F(MainWindowTest, AColourPickerFollowsItsCommand)
     auto window = Create();
     QAction *action = window->Action(QStringLiteral("acForeColor"));
     action->setEnabled(true);
-    EXPECT_TRUE(window->ForeColorPicker->isEnabled());
+    EXPECT_TRUE(window->Areas().Formatting->ForeColorPicker->isEnabled());
     action->setEnabled(false);
-    EXPECT_FALSE(window->ForeColorPicker->isEnabled());
-    EXPECT_EQ(window->ForeColorPicker->ImageIndex(), action->property("imageIndex").toInt());
+    EXPECT_FALSE(window->Areas().Formatting->ForeColorPicker->isEnabled());
+    EXPECT_EQ(window->Areas().Formatting->ForeColorPicker->ImageIndex(), action->property("imageIndex").toInt());
     action->setStatusTip(QStringLiteral("Text colour"));
-    EXPECT_EQ(window->ForeColorPicker->toolTip(), QStringLiteral("Text colour"));
-    EXPECT_EQ(SharedRegistry().ForeColorPicker, window->ForeColorPicker);
-    EXPECT_EQ(SharedRegistry().BackColorPicker, window->BackColorPicker);
+    EXPECT_EQ(window->Areas().Formatting->ForeColorPicker->toolTip(), QStringLiteral("Text colour"));
+    EXPECT_EQ(SharedRegistry().ForeColorPicker, window->Areas().Formatting->ForeColorPicker);
+    EXPECT_EQ(SharedRegistry().BackColorPicker, window->Areas().Formatting->BackColorPicker);
 }
 
 TEST_F(MainWindowTest, ACreationThatCannotReadTheSchemaShowsOneMessageAndEndsWithoutAWindow)

@@ -1,5 +1,8 @@
 #include "DesignerTest.h"
 #include "FormMain.h"
+#include "u_AlignmentCommands.h"
+#include "u_ElementInsertion.h"
+#include "u_FormattingCommands.h"
 #include "u_ImageList.h"
 #include "u_MenuImages.h"
 #include "u_PropertyInspector.h"
@@ -56,15 +59,10 @@ TEST(MenuImages, EveryPictureIsDrawnAndDiffersFromEveryOther)
 
 TEST_F(MenuImagesTest, EveryToolbarCommandShowsItsOwnReadablePicture)
 {
-    const QList<QToolBar *> toolbars = {Window->tbFile,
-                                        Window->tbEdit,
-                                        Window->tbToolBoxPalette,
-                                        Window->tbPosition,
-                                        Window->tbFormatting,
-                                        Window->tbAlignment,
-                                        Window->Areas().Inspector->Toolbar(),
-                                        Window->tbFieldsAndParams,
-                                        Window->tbFonts};
+    const QList<QToolBar *> toolbars = {
+        Window->tbFile,       Window->tbEdit,      Window->Areas().Insertion->tbToolBoxPalette,      Window->Areas().Alignment->tbPosition,
+        Window->Areas().Formatting->tbFormatting, Window->Areas().Alignment->tbAlignment, Window->Areas().Inspector->Toolbar(), Window->tbFieldsAndParams,
+        Window->tbFonts};
     for (const QToolBar *toolbar : toolbars) {
         int commands = 0;
         QList<QImage> seen;
@@ -127,7 +125,7 @@ TEST_F(MenuImagesTest, CommandsKeepThePictureNumbersOtherUnitsAddress)
         EXPECT_EQ(action->icon().isNull(), item.Image < 0) << item.Action;
     }
     // The text colour's picker shows the text colour's picture.
-    EXPECT_EQ(Window->ForeColorPicker->ImageIndex(), int(miFontColor));
+    EXPECT_EQ(Window->Areas().Formatting->ForeColorPicker->ImageIndex(), int(miFontColor));
 }
 
 TEST_F(MenuImagesTest, TheChosenDragModeShowsTheChosenOption)

@@ -4,9 +4,11 @@
 // rows typed into as the author types.
 
 #include "DesignerTest.h"
+#include "QvTestMain.h"
 
 #include "DazurButton.h"
 #include "FormElementPropertiesDialog.h"
+#include "FormTextEdit.h"
 #include "FormXMLElementEditor.h"
 #include "Handles.h"
 #include "u_MeasurementUnit.h"
@@ -27,9 +29,31 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace qv::test {
+
+// Answers the label text editor in the author's place while it lives:
+// `answer` takes the text it shows and gives OK (true, with the text it
+// leaves) or Cancel. Every other dialog is cancelled, its text noted in
+// `others` when given.
+inline TScopedResponder AnswerTextEditor(std::function<bool(QString &text)> answer, QStringList *others = nullptr)
+{
+    return TScopedResponder([answer = std::move(answer), others](const TModalRequest &request) -> std::optional<int> {
+        auto *editor = dynamic_cast<TfrmTextEdit *>(request.Dialog);
+        if (!editor) {
+            if (others)
+                *others << request.Text;
+            return mrCancel;
+        }
+        QString text = editor->memoExpression->toPlainText();
+        if (!answer(text))
+            return mrCancel;
+        editor->memoExpression->setPlainText(text);
+        return mrOk;
+    });
+}
 
 // The inspector row of the attribute or element of that schema name.
 inline PVirtualNode PropertyRow(const TfrmQVReportBuilder &window, const QString &name)

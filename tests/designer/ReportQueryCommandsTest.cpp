@@ -326,10 +326,10 @@ TEST_F(ReportQueryCommandsTest, PopupKeysOpenTheEditorOfTheSelection)
 {
     int textEdits = 0;
     int builderRuns = 0;
-    Window->Calls().EditLabelText = [&textEdits](QString &) {
+    const test::TScopedResponder textEditor = test::AnswerTextEditor([&textEdits](QString &) {
         ++textEdits;
         return false;
-    };
+    });
     const TShowExpressionBuilder previous =
         SetShowExpressionBuilder([&](QString &, TXMLAttribute *, const QString &, bool) {
             ++builderRuns;
@@ -451,7 +451,7 @@ public:
     QStringList Queued() const
     {
         QStringList names;
-        for (const QPointer<TReportGraph> &chart : Window->GraphQueue)
+        for (const QPointer<TReportGraph> &chart : Window->Areas().Query->GraphQueue)
             names << (chart ? chart->Name() : QStringLiteral("(gone)"));
         return names;
     }
@@ -461,7 +461,7 @@ public:
     void QueueThree()
     {
         Open(kChartsReport);
-        Window->GraphQueue.clear();
+        Window->Areas().Query->GraphQueue.clear();
         for (const char *name : {"A", "B", "C"}) {
             Chart(name)->ChartAttributes = QLatin1String(name);
             QueueChartRefresh(Chart(name));
@@ -524,7 +524,7 @@ TEST_F(ChartQueueTest, OneTickRendersTheQueueLastFirst)
         SCOPED_TRACE(test.Name);
         QueueThree();
         ASSERT_EQ(Queued(), QStringList({"A", "B", "C"}));
-        ASSERT_TRUE(Window->timerGraphQueue->isActive());
+        ASSERT_TRUE(Window->Areas().Query->timerGraphQueue->isActive());
         During = [this, &test](const QString &chart) {
             if (test.During)
                 test.During(*this, chart);
@@ -533,7 +533,7 @@ TEST_F(ChartQueueTest, OneTickRendersTheQueueLastFirst)
         During = nullptr;
         EXPECT_EQ(Rendered, test.Rendered);
         EXPECT_EQ(Queued(), test.Left);
-        EXPECT_EQ(Window->timerGraphQueue->isActive(), !test.Left.isEmpty());
+        EXPECT_EQ(Window->Areas().Query->timerGraphQueue->isActive(), !test.Left.isEmpty());
         EXPECT_FALSE(Window->Areas().Query->ProcessingGraphQueue);
 
         // What was queued meanwhile renders at the next tick.
@@ -541,7 +541,7 @@ TEST_F(ChartQueueTest, OneTickRendersTheQueueLastFirst)
         Window->Areas().Query->timerGraphQueueTimer();
         EXPECT_EQ(Rendered, test.Left);
         EXPECT_TRUE(Queued().isEmpty());
-        EXPECT_FALSE(Window->timerGraphQueue->isActive());
+        EXPECT_FALSE(Window->Areas().Query->timerGraphQueue->isActive());
     }
 
     // The timer drives it.

@@ -20,8 +20,10 @@
 #include "Ruler.h"
 #include "SubreportTestSupport.h"
 #include "SurfaceInput.h"
+#include "u_AlignmentCommands.h"
 #include "u_Application.h"
 #include "u_ColorCombo.h"
+#include "u_CommandCustomizing.h"
 #include "u_DTDParser.h"
 #include "u_MeasurementUnit.h"
 #include "u_Paths.h"
@@ -334,15 +336,15 @@ TEST_F(RoadTest, ABandsElementsAlignedGroupedAndMadeBoldAreWhatTheSavedFileHolds
                      ASSERT_NE(modify, nullptr);
                      const QList<QAction *> items = modify->actions();
                      const auto alignment = std::find_if(items.begin(), items.end(), [&w](const QAction *item) {
-                         return item->menu() == w.groupAlignment;
+                         return item->menu() == w.Areas().Alignment->groupAlignment;
                      });
                      ASSERT_NE(alignment, items.end());
                      ClickMenuItem(modify, *alignment);
                  },
                  [](TfrmQVReportBuilder &w) {
                      // A submenu opens a moment after its item is pressed.
-                     ASSERT_TRUE(QTest::qWaitFor([&w] { return w.groupAlignment->isVisible(); }));
-                     ClickMenuItem(w.groupAlignment, w.groupAlignment->findChild<QAction *>(
+                     ASSERT_TRUE(QTest::qWaitFor([&w] { return w.Areas().Alignment->groupAlignment->isVisible(); }));
+                     ClickMenuItem(w.Areas().Alignment->groupAlignment, w.Areas().Alignment->groupAlignment->findChild<QAction *>(
                                                          QStringLiteral("miAlignment0"), Qt::FindDirectChildrenOnly));
                  },
                  [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_G, Qt::ControlModifier); },
@@ -573,7 +575,7 @@ TEST_F(RoadTest, AKeyAndAnOwnToolbarGivenInTheCustomizerHoldInTheNextStart)
                         openHasKey = !w.Action(QStringLiteral("acOpen"))->shortcut().isEmpty();
                         if (auto *own = w.findChild<QToolBar *>(QStringLiteral("tbPersonal_0")))
                             ownCaption = own->windowTitle();
-                        for (const QAction *item : w.groupToolbars->actions())
+                        for (const QAction *item : w.Areas().Customizing->groupToolbars->actions())
                             ownInMenu = ownInMenu || item->text() == QLatin1String("Mine");
                         QObject::connect(w.Action(QStringLiteral("acSave")), &QAction::triggered,
                                          [&saves] { ++saves; });

@@ -9,6 +9,7 @@
 #include "ReportEditingTest.h"
 #include "Ruler.h"
 #include "SurfaceInput.h"
+#include "u_AlignmentCommands.h"
 #include "u_Localization.h"
 #include "u_MeasurementUnit.h"
 #include "u_PropertyInspector.h"
@@ -491,14 +492,14 @@ TEST_F(SurfaceEditingTest, ADoubleClickNeedsTheSecondReleaseBeforeTheTimerRunsOu
 {
     Open();
     // The timer runs out only when the test says so, however slow the machine.
-    Window->timerDoubleClick->setInterval(std::chrono::minutes(10));
+    Window->Areas().Surface->timerDoubleClick->setInterval(std::chrono::minutes(10));
     int dialogs = 0;
-    Window->Calls().EditLabelText = [&](QString &) {
+    const test::TScopedResponder textEditor = test::AnswerTextEditor([&](QString &) {
         ++dialogs;
         return false;
-    };
+    });
     QTest::mouseClick(Element("B"), Qt::LeftButton, Qt::NoModifier, {20, 10});
-    ASSERT_TRUE(Window->timerDoubleClick->isActive());
+    ASSERT_TRUE(Window->Areas().Surface->timerDoubleClick->isActive());
     ClickOnHandle(Element("B"));
     EXPECT_EQ(dialogs, 1);
 
@@ -519,10 +520,10 @@ TEST_F(SurfaceEditingTest, AChangedTextIsOneModifyTextGroupAndAnUnchangedOneWrit
 {
     Open();
     for (const QString &typed : {QStringLiteral("Name"), QStringLiteral("Surname")}) {
-        Window->Calls().EditLabelText = [typed](QString &text) {
+        const test::TScopedResponder textEditor = test::AnswerTextEditor([typed](QString &text) {
             text = typed;
             return true;
-        };
+        });
         Select({"B"});
         Window->Areas().Surface->shReportDblClick(Element("B"));
     }
@@ -635,10 +636,10 @@ TEST_F(SurfaceEditingTest, ActionStatesFollowTheSelection)
         EXPECT_EQ(Window->Action(QStringLiteral("acCopy"))->isEnabled(), test.Cut) << label;
         EXPECT_EQ(Window->Action(QStringLiteral("acDeleteObject"))->isEnabled(), test.Cut) << label;
         EXPECT_FALSE(Window->Action(QStringLiteral("acPaste"))->isEnabled()) << label;
-        EXPECT_EQ(Window->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment0"))->isEnabled(),
+        EXPECT_EQ(Window->Areas().Alignment->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment0"))->isEnabled(),
                   test.Horizontal)
             << label;
-        EXPECT_EQ(Window->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment6"))->isEnabled(),
+        EXPECT_EQ(Window->Areas().Alignment->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment6"))->isEnabled(),
                   test.Resize)
             << label;
         EXPECT_EQ(Window->Action(QStringLiteral("acGroup"))->isEnabled(), test.Group) << label;

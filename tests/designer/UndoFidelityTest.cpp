@@ -4,6 +4,7 @@
 // with it; Redo gives the text after exactly.
 
 #include "ReportEditingTest.h"
+#include "u_AlignmentCommands.h"
 #include "u_DocumentWindows.h"
 
 #include "DazurButton.h"
@@ -14,6 +15,7 @@
 #include "FormTextEdit.h"
 #include "QvTestMain.h"
 #include "SurfaceInput.h"
+#include "u_FormattingCommands.h"
 #include "u_PropertyInspector.h"
 #include "u_QueryBuilderServices.h"
 #include "u_ReportBand.h"
@@ -185,7 +187,7 @@ std::function<void(UndoFidelityTest &)> Aligned(int operation, bool toBand = fal
         QAction *stage = test.Window->Action(QStringLiteral("acAlignToStage"));
         if (toBand)
             stage->trigger();
-        test.Window->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment%1").arg(operation))->trigger();
+        test.Window->Areas().Alignment->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment%1").arg(operation))->trigger();
         if (toBand)
             stage->trigger();
     };
@@ -424,7 +426,7 @@ std::vector<TFidelityRow> FidelityRows()
         {"font size typed",
          {QStringLiteral("F"), QStringLiteral("G")},
          [](UndoFidelityTest &test) {
-             QLineEdit *edit = test.Window->cbFontSize->lineEdit();
+             QLineEdit *edit = test.Window->Areas().Formatting->cbFontSize->lineEdit();
              edit->selectAll();
              QTest::keyClicks(edit, QStringLiteral("0"));
              QTest::keyClick(edit, Qt::Key_Return);
@@ -432,15 +434,15 @@ std::vector<TFidelityRow> FidelityRows()
          "Change Font"},
         {"font name picked",
          {QStringLiteral("B")},
-         [](UndoFidelityTest &test) { test.Window->cbFontName->activated(test.Window->cbFontName->count() - 1); },
+         [](UndoFidelityTest &test) { test.Window->Areas().Formatting->cbFontName->activated(test.Window->Areas().Formatting->cbFontName->count() - 1); },
          "Change Font"},
         {"text colour",
          {QStringLiteral("R")},
-         [](UndoFidelityTest &test) { test.Window->ForeColorPicker->SetColor(clRed); },
+         [](UndoFidelityTest &test) { test.Window->Areas().Formatting->ForeColorPicker->SetColor(clRed); },
          "Change Color"},
         {"background colour",
          {QStringLiteral("R"), QStringLiteral("B")},
-         [](UndoFidelityTest &test) { test.Window->BackColorPicker->SetColor(clYellow); },
+         [](UndoFidelityTest &test) { test.Window->Areas().Formatting->BackColorPicker->SetColor(clYellow); },
          "Change Color"},
         {"default text colour",
          {QStringLiteral("E")},

@@ -11,6 +11,7 @@
 #include "u_ReportBand.h"
 #include "u_ReportHelpers.h"
 #include "u_Settings.h"
+#include "u_ZoomAndUndo.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -153,7 +154,7 @@ TEST_F(ZoomAndUndoTest, AnEntryOfTheUndoOrRedoListReplaysEveryGroupUpToIt)
     for (const char *inches : {"1", "2", "3", "4", "5"})
         TypeInRow(QStringLiteral("x"), QLatin1String(inches));
     ASSERT_EQ(Value("L", "x"), QLatin1String("360"));
-    ASSERT_EQ(Window->ulUndo->rowCount(), 5);
+    ASSERT_EQ(Window->Areas().ZoomAndUndo->ulUndo->rowCount(), 5);
 
     auto choose = [](QToolButton *button, int entry) {
         QMenu *menu = button->menu();
@@ -173,13 +174,13 @@ TEST_F(ZoomAndUndoTest, AnEntryOfTheUndoOrRedoListReplaysEveryGroupUpToIt)
     ASSERT_NE(redo, nullptr);
     choose(undo, 2);
     EXPECT_EQ(Value("L", "x"), QLatin1String("144"));
-    EXPECT_EQ(Window->ulUndo->rowCount(), 2);
-    EXPECT_EQ(Window->ulRedo->rowCount(), 3);
+    EXPECT_EQ(Window->Areas().ZoomAndUndo->ulUndo->rowCount(), 2);
+    EXPECT_EQ(Window->Areas().ZoomAndUndo->ulRedo->rowCount(), 3);
 
     choose(redo, 1);
     EXPECT_EQ(Value("L", "x"), QLatin1String("288"));
-    EXPECT_EQ(Window->ulUndo->rowCount(), 4);
-    EXPECT_EQ(Window->ulRedo->rowCount(), 1);
+    EXPECT_EQ(Window->Areas().ZoomAndUndo->ulUndo->rowCount(), 4);
+    EXPECT_EQ(Window->Areas().ZoomAndUndo->ulRedo->rowCount(), 1);
 
     // The button itself takes back one group, as Ctrl+Z does.
     EXPECT_EQ(undo->popupMode(), QToolButton::MenuButtonPopup);

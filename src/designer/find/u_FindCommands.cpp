@@ -5,6 +5,7 @@
 #include "u_FindCommands.h"
 
 #include "FormSearch.h"
+#include "FormTextEdit.h"
 #include "OKDialog.h"
 #include "u_Application.h"
 #include "u_CommandNames.h"
@@ -84,11 +85,17 @@ QString HitNodeName(const TSearchNode &hit)
 
 } // namespace
 
+QDockWidget *TFindCommands::CreatePanel(QWidget *parent)
+{
+    dpFind = Named(new QDockWidget(QStringLiteral("Find Results"), parent), "dpFind");
+    return dpFind;
+}
+
 void TFindCommands::Connect()
 {
     Core().ConnectCommand(CommandName::acFind, [this] { acFindExecute(); })->setEnabled(true);
     // A panel the saved layout or the panels menu shows has its tree.
-    connect(Controls().dpFind, &QDockWidget::visibilityChanged, this, Guarded(this, [this](bool visible) {
+    connect(dpFind, &QDockWidget::visibilityChanged, this, Guarded(this, [this](bool visible) {
                 if (visible)
                     SearchTree();
             }));
@@ -97,11 +104,11 @@ void TFindCommands::Connect()
 TVTSearchTree &TFindCommands::SearchTree()
 {
     if (!m_searchTree) {
-        m_searchTree = Named(new TVTSearchTree(Controls().dpFind), "vstSearch");
-        m_searchTree->setAccessibleName(Controls().dpFind->windowTitle());
-        TReportPanels::SetPanelContent(Controls().dpFind, {m_searchTree});
+        m_searchTree = Named(new TVTSearchTree(dpFind), "vstSearch");
+        m_searchTree->setAccessibleName(dpFind->windowTitle());
+        TReportPanels::SetPanelContent(dpFind, {m_searchTree});
         // The texts as the window's own were translated when it was made.
-        TranslateControlTree(Controls().dpFind->widget(), true, false);
+        TranslateControlTree(dpFind->widget(), true, false);
         connect(m_searchTree, &QAbstractItemView::doubleClicked, this, Guarded(this, [this] { OpenSearchResult(); }));
     }
     return *m_searchTree;
@@ -170,7 +177,7 @@ void TFindCommands::acFindExecute()
         tree.SetSelected(first, true);
         tree.scrollTo(tree.IndexOf(first));
     }
-    Areas().Panels->ShowToolWindow(Controls().dpFind, &tree);
+    Areas().Panels->ShowToolWindow(dpFind, &tree);
     // The locations are read whole.
     tree.resizeColumnToContents(0);
 }
@@ -249,7 +256,7 @@ void TFindCommands::OpenElementHit(TQVReport *report, PVirtualNode hit)
     QString value = old;
     bool confirmed = false;
     if (found.Element && name == QLatin1String("text")) {
-        confirmed = Calls().EditLabelText(value);
+        confirmed = EditTextDialog(value);
     } else {
         TXMLAttribute *imageClass = name == QLatin1String("imageExpression") && qobject_cast<TReportImage *>(element)
                                         ? FindElementAttribute(QStringLiteral("class"), found.Element)

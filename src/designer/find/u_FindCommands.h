@@ -4,6 +4,9 @@
 #include "StringTree.h"
 #include "u_DesignerCore.h"
 
+class QDockWidget;
+class QWidget;
+
 namespace qv {
 
 class TVTSearchTree;
@@ -13,9 +16,13 @@ class TFindCommands : public TWindowArea
 public:
     using TWindowArea::TWindowArea;
 
+    // The "Find Results" panel, empty until it first shows.
+    QDockWidget *CreatePanel(QWidget *parent);
     // Binds the command; the results tree is made when its panel first
     // shows.
     void Connect();
+
+    QDockWidget *dpFind = nullptr;
     // The results tree in "Find Results", made at its first use.
     TVTSearchTree &SearchTree();
     // Asks what to find and where, and shows the hits in "Find Results".

@@ -187,8 +187,6 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     for (const QIcon &image : MenuImages())
         ilMenuSmall->Add(image);
     ilZoom = Named(new TImageList(this), "ilZoom");
-    ulUndo = Named(new QStringListModel(this), "ulUndo");
-    ulRedo = Named(new QStringListModel(this), "ulRedo");
     m_areas.Wizards->WizardRunner = [](const QString &fileName) { return RunWizard(fileName); };
 
     auto makeTimer = [this](const char *name, int interval) {
@@ -199,9 +197,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     FirstUpTimer = makeTimer("FirstUpTimer", kFirstUpDelay);
     FirstUpTimer->setSingleShot(true);
     connect(FirstUpTimer, &QTimer::timeout, this, Guarded(this, &TfrmQVReportBuilder::FirstUpTimerTimer));
-    timerDoubleClick = makeTimer("timerDoubleClick", 500);
     m_areas.Panels->timerFieldRefresh = makeTimer("timerFieldRefresh", 50);
-    timerGraphQueue = makeTimer("timerGraphQueue", 50);
 
     CreateActions();
     setCentralWidget(m_areas.Documents->CreateDocumentArea(this));
@@ -213,7 +209,7 @@ TfrmQVReportBuilder::TfrmQVReportBuilder(QWidget *parent) : TQVForm<QMainWindow>
     m_areas.Wizards->Connect();
     m_areas.Insertion->Connect();
     m_areas.Clipboard->Connect();
-    m_areas.Stacking->Connect();
+    m_areas.Stacking->Connect(m_areas.Alignment->tbPosition);
     m_areas.Alignment->Connect();
     m_areas.ZoomAndUndo->Connect();
     m_areas.Panels->Connect();
@@ -350,11 +346,8 @@ void TfrmQVReportBuilder::FormCreate()
     ReadDtdFileAtFirstUse(ProgramDtdFileName());
 
     m_areas.Surface->shReport->SetRestrictToParent(true);
-    dpToolbox->hide();
-    cbFontName->addItems(ListFontNames(false, false) + SharedRegistry().ExtraFontNames);
-    // Nothing is shown until a selection gives the combo boxes a value.
-    cbFontName->setCurrentIndex(-1);
-    cbFontSize->setCurrentIndex(-1);
+    m_areas.Insertion->dpToolbox->hide();
+    m_areas.Formatting->FillFontLists();
     ApplySkin(Action(CommandName::acSkinTessmark));
 
     m_areas.Customizing->SetupCommandCustomizer();
@@ -366,7 +359,7 @@ void TfrmQVReportBuilder::FormCreate()
     m_previousHelpHandler =
         TApplication::SetHelpContextHandler([this](int context) { ShowHelpTopic(m_helpFolder, context); });
     m_areas.Alignment->FillAlignmentMenu();
-    CreateColourPickers();
+    m_areas.Formatting->CreateColourPickers(*ilMenuSmall);
     m_areas.Formatting->Connect();
     m_areas.Surface->UpdateActionStates(false, false);
     m_areas.Surface->shReport->OnBeforeAttach = [this](TStretchHandle *sender) {
@@ -395,16 +388,13 @@ void TfrmQVReportBuilder::PublishControls()
     registry.QVMLHighlighter = [](QObject *parent) -> QsciLexer * { return new TQVMLHighlighter(parent); };
     registry.JavaScriptHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerJavaScript(parent); };
     registry.SQLHighlighter = [](QObject *parent) -> QsciLexer * { return new QsciLexerSQL(parent); };
-    registry.GraphQueue = &GraphQueue;
-    registry.GraphQueueTimer = timerGraphQueue;
+    m_areas.Query->Publish(registry);
 
     m_areas.Inspector->Publish(registry);
     registry.FontPropertyTree = vstFonts;
     registry.ReportFontLabel = lblReportFont;
     registry.ReportFontCombo = cbReportFont;
-    registry.FontNameLabel = lblFontName;
-    registry.FontNameCombo = cbFontName;
-    registry.FontSizeCombo = cbFontSize;
+    m_areas.Formatting->Publish(registry);
     auto action = [this](const char *name) { return QPointer<QAction>(Action(QLatin1String(name))); };
     registry.FontBoldAction = action(CommandName::acFontBold);
     registry.FontItalicAction = action(CommandName::acFontItalic);
@@ -421,8 +411,7 @@ void TfrmQVReportBuilder::PublishControls()
     registry.SaveAction = action(CommandName::acSave);
     registry.RedoAction = action(CommandName::acRedo);
     m_areas.Documents->Publish(registry);
-    registry.UndoListStrings = ulUndo;
-    registry.RedoListStrings = ulRedo;
+    m_areas.ZoomAndUndo->Publish(registry);
     m_areas.Files->Publish(registry);
     registry.ElementMouseUpHandler = [this](QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                             int y) {
@@ -475,7 +464,7 @@ void TfrmQVReportBuilder::WithdrawPublications()
         registry.JavaScriptHighlighter = nullptr;
         registry.SQLHighlighter = nullptr;
         m_areas.Files->Withdraw(registry);
-        registry.GraphQueue = nullptr;
+        m_areas.Query->Withdraw(registry);
     }
     SetMainWindowSlot(nullptr);
     SetHasDocumentWindowsSlot(nullptr);
@@ -497,8 +486,8 @@ void TfrmQVReportBuilder::LoadDesignerSettings()
             ReadIfPresent(registry, kLayoutValue, [&] { restoreState(registry.ReadBinaryData(kLayoutValue)); });
             registry.CloseKey();
         }
-        if (dockWidgetArea(dpFind) == Qt::NoDockWidgetArea)
-            addDockWidget(Qt::BottomDockWidgetArea, dpFind);
+        if (dockWidgetArea(m_areas.Find->dpFind) == Qt::NoDockWidgetArea)
+            addDockWidget(Qt::BottomDockWidgetArea, m_areas.Find->dpFind);
         m_areas.Files->mruRecentFiles.Load();
         if (registry.OpenKeyReadOnly(SettingsRegistryKey())) {
             ReadIfPresent(registry, QStringLiteral("UnitsOfMeasurement"), [&] {
@@ -626,7 +615,7 @@ void TfrmQVReportBuilder::BuildPanelsMenu()
         alMain.Remove(action);
     qDeleteAll(m_panelActions);
     m_panelActions.clear();
-    for (QDockWidget *panel : {m_areas.Inspector->Panel(), dpAllFields, dpReportFonts, dpFind}) {
+    for (QDockWidget *panel : {m_areas.Inspector->Panel(), dpAllFields, dpReportFonts, m_areas.Find->dpFind}) {
         QAction *action = BindPanelAction(panel);
         groupToolWindows->addAction(action);
         m_panelActions << action;
@@ -806,7 +795,7 @@ void TfrmQVReportBuilder::FormDestroy()
     if (HasSharedRegistry())
         SharedRegistry().LastUndoStateReport = nullptr;
     RefreshPropertyTree(false, false);
-    GraphQueue.clear();
+    m_areas.Query->GraphQueue.clear();
 }
 
 // ---------------------------------------------------------------------------

@@ -132,7 +132,6 @@ private:
     void CreateMenus();
     void CreateToolbars();
     void CreatePanels();
-    void CreateColourPickers();
     void PublishControls();
     void WithdrawPublications();
     void FormActivate();

@@ -13,12 +13,17 @@
 #include "PopulateTables.h"
 #include "RSSettingUtils.h"
 #include "TBCommandCustomizer.h"
+#include "u_AlignmentCommands.h"
 #include "u_Application.h"
+#include "u_CommandCustomizing.h"
 #include "u_CommandNames.h"
 #include "u_CorePVX.h"
 #include "u_DTDParser.h"
+#include "u_ElementInsertion.h"
 #include "u_ExceptionGrabber.h"
+#include "u_FindCommands.h"
 #include "u_FontUtils.h"
+#include "u_FormattingCommands.h"
 #include "u_HandOverReceiver.h"
 #include "u_ImageList.h"
 #include "u_Localization.h"
@@ -42,6 +47,7 @@
 #include "u_Shortcut.h"
 #include "u_Text.h"
 #include "u_ToolbarNames.h"
+#include "u_ToolbarParts.h"
 #include "u_VirtualVCLDragTree.h"
 #include "u_WizardFiles.h"
 #include "u_XMLDocument.h"
@@ -335,83 +341,47 @@ void TfrmQVReportBuilder::CreateActions()
 
 void TfrmQVReportBuilder::CreateToolbars()
 {
-    auto makeToolbar = [this](const char *name, const char *caption) {
-        auto *toolbar = Named(new QToolBar(QString::fromUtf8(caption), this), name);
+    auto place = [this](QToolBar *toolbar) {
         toolbar->setIconSize(QSize(16, 16));
         NameToolbarExtension(*toolbar);
         addToolBar(Qt::TopToolBarArea, toolbar);
         return toolbar;
     };
-    auto add = [this](QToolBar *toolbar, std::initializer_list<const char *> names) {
-        for (const char *name : names) {
-            if (!name)
-                toolbar->addSeparator();
-            else
-                toolbar->addAction(Action(QLatin1String(name)));
-        }
-    };
-    auto label = [](QToolBar *toolbar, const char *name, const char *text) {
-        auto *shown = Named(new QLabel(QString::fromUtf8(text), toolbar), name);
-        shown->setContentsMargins(4, 0, 4, 0);
-        toolbar->addWidget(shown);
-        return shown;
+    auto makeToolbar = [this, &place](const char *name, const char *caption) {
+        return place(Named(new QToolBar(QString::fromUtf8(caption), this), name));
     };
 
     tbFile = makeToolbar("tbFile", "File");
-    add(tbFile, {CommandName::acNew, CommandName::acOpen, CommandName::acSave, nullptr, CommandName::acPreview,
-                 CommandName::acPublish});
+    AddToolbarCommands(tbFile, *this,
+                       {CommandName::acNew, CommandName::acOpen, CommandName::acSave, nullptr, CommandName::acPreview,
+                        CommandName::acPublish});
     tbEdit = makeToolbar("tbEdit", "Edit");
-    add(tbEdit,
-        {CommandName::acCut, CommandName::acCopy, CommandName::acPaste, CommandName::acDuplicate,
-         CommandName::acDeleteObject, nullptr, CommandName::acUndo, CommandName::acRedo, nullptr, CommandName::acFind});
+    AddToolbarCommands(tbEdit, *this,
+                       {CommandName::acCut, CommandName::acCopy, CommandName::acPaste, CommandName::acDuplicate,
+                        CommandName::acDeleteObject, nullptr, CommandName::acUndo, CommandName::acRedo, nullptr,
+                        CommandName::acFind});
 
     // Element insertion fills the toolbox toolbar with its palette.
-    tbToolBoxPalette = makeToolbar("tbToolBoxPalette", "Toolbox");
-    tbPosition = makeToolbar("tbPosition", "Position");
-    label(tbPosition, "lblPosition", "Position");
-    add(tbPosition, {CommandName::acLockUnlock});
+    place(m_areas.Insertion->CreateToolbar(this));
+    place(m_areas.Alignment->CreatePositionToolbar(this));
     addToolBarBreak(Qt::TopToolBarArea);
-    tbFormatting = makeToolbar("tbFormatting", "Formatting");
-    lblReportFont = label(tbFormatting, "lblReportFont", "Style:");
-    auto combo = [this](const char *name, const char *hint, int width) {
-        auto *box = Named(new TDeferredListCombo(tbFormatting), name);
-        // Editable as setEditable makes it, less the drop-down list that
-        // setEditable makes at once and the first drop-down makes here.
-        auto *edit = new QLineEdit(box);
-        edit->setPalette(box->palette());
-        box->setLineEdit(edit);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setToolTip(QString::fromUtf8(hint));
-        box->setAccessibleName(box->toolTip());
-        box->setMinimumWidth(width);
-        box->setEnabled(false);
-        tbFormatting->addWidget(box);
-        return box;
-    };
-    cbReportFont = combo("cbReportFont", "Report Font", 110);
-    lblFontName = label(tbFormatting, "lblFontName", "Font:");
-    cbFontName = combo("cbFontName", "Font Name", 125);
-    cbFontSize = combo("cbFontSize", "Font Size", 40);
-    cbFontSize->addItems(
-        {"6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"});
-    add(tbFormatting, {CommandName::acFontBold, CommandName::acFontItalic, CommandName::acFontUnderline,
-                       CommandName::acFontStrikethrough, nullptr, CommandName::acJustifyLeft,
-                       CommandName::acJustifyCenter, CommandName::acJustifyRight, CommandName::acJustifyFull, nullptr});
-
-    tbAlignment = makeToolbar("tbAlignment", "Align Palette");
-    label(tbAlignment, "lblAlignment", "Alignment");
-    label(tbAlignment, "lblAlignToBand", "Align to Band");
-    add(tbAlignment, {CommandName::acAlignToStage});
+    QToolBar *formatting = place(m_areas.Formatting->CreateToolbar(this));
+    lblReportFont = AddToolbarLabel(formatting, "lblReportFont", "Style:");
+    cbReportFont = AddToolbarCombo(formatting, "cbReportFont", "Report Font", 110);
+    m_areas.Formatting->FillToolbar();
+    place(m_areas.Alignment->CreateToolbar(this));
 }
 
 void TfrmQVReportBuilder::CreatePanels()
 {
-    auto makePanel = [this](const char *name, const char *caption, Qt::DockWidgetArea area) {
-        auto *panel = Named(new QDockWidget(QString::fromUtf8(caption), this), name);
+    auto place = [this](QDockWidget *panel, Qt::DockWidgetArea area) {
         panel->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                            QDockWidget::DockWidgetFloatable);
         addDockWidget(area, panel);
         return panel;
+    };
+    auto makePanel = [this, &place](const char *name, const char *caption, Qt::DockWidgetArea area) {
+        return place(Named(new QDockWidget(QString::fromUtf8(caption), this), name), area);
     };
     auto panelToolbar = [](QWidget *owner, const char *name, const char *caption) {
         auto *toolbar = Named(new QToolBar(QString::fromUtf8(caption), owner), name);
@@ -420,7 +390,7 @@ void TfrmQVReportBuilder::CreatePanels()
         NameToolbarExtension(*toolbar);
         return toolbar;
     };
-    dpToolbox = makePanel("dpToolbox", "Toolbox", Qt::LeftDockWidgetArea);
+    place(m_areas.Insertion->CreatePanel(this), Qt::LeftDockWidgetArea);
 
     TPropertyInspector *inspector = m_areas.Inspector;
     QDockWidget *dpProperties = inspector->CreatePanel(this);
@@ -460,8 +430,7 @@ void TfrmQVReportBuilder::CreatePanels()
     dpAllFields->raise();
 
     // The results tree is made when the panel first shows.
-    dpFind = makePanel("dpFind", "Find Results", Qt::BottomDockWidgetArea);
-    dpFind->hide();
+    place(m_areas.Find->CreatePanel(this), Qt::BottomDockWidgetArea)->hide();
 }
 
 void TfrmQVReportBuilder::CreateMenus()
@@ -512,11 +481,11 @@ void TfrmQVReportBuilder::CreateMenus()
     QMenu *magnification = menu(view, "miMagnification", "Magnification");
     add(magnification, {CommandName::acZoom1, CommandName::acZoom2, CommandName::acZoom4});
     view->addSeparator();
-    groupToolbars = menu(view, "groupToolbars", "Toolbars");
+    view->addMenu(m_areas.Customizing->CreateToolbarsMenu(view));
     groupToolWindows = menu(view, "groupToolWindows", "Panels");
 
     QMenu *modify = menu(bar, "miModify", "&Modify");
-    groupAlignment = menu(modify, "groupAlignment", "&Alignment");
+    modify->addMenu(m_areas.Alignment->CreateMenu(modify));
     add(modify, {nullptr, CommandName::acBringToFront, CommandName::acSendToBack, CommandName::acBringForward1,
                  CommandName::acSendBack1, CommandName::acZOrder, nullptr, CommandName::acGroup, CommandName::acUngroup,
                  nullptr, CommandName::acElementProperties});
@@ -538,37 +507,6 @@ void TfrmQVReportBuilder::CreateMenus()
     QMenu *help = menu(bar, "miHelp", "&Help");
     add(help, {CommandName::acHelp, CommandName::acHelpQuickStart, CommandName::acHelpFirstReport, nullptr,
                CommandName::acHelpAbout});
-}
-
-void TfrmQVReportBuilder::CreateColourPickers()
-{
-    tbFormatting->addSeparator();
-    QList<QIcon> images;
-    for (int index = 0; index < ilMenuSmall->Count(); ++index)
-        images << ilMenuSmall->Icon(index);
-    auto makePicker = [this, &images](const char *name, const char *actionName, TColor none) {
-        QAction *action = Action(QLatin1String(actionName));
-        auto *picker = Named(new TZQColorPicker(tbFormatting), name);
-        picker->SetImages(images);
-        picker->OnGetDefaultColor = [](TColor &color) { color = clNone; };
-        picker->OnGetNoneColor = [none](TColor &color) { color = none; };
-        // The picker follows its action: enabled state, hint and image.
-        auto follow = [picker, action] {
-            picker->setEnabled(action->isEnabled());
-            picker->setToolTip(action->statusTip());
-            picker->setAccessibleName(action->statusTip());
-            picker->SetImageIndex(action->property("imageIndex").toInt());
-        };
-        connect(action, &QAction::changed, picker, follow);
-        follow();
-        tbFormatting->addWidget(picker);
-        return picker;
-    };
-    ForeColorPicker = makePicker("ForeColorPicker", CommandName::acForeColor, clBlack);
-    tbFormatting->addSeparator();
-    BackColorPicker = makePicker("BackColorPicker", CommandName::acBackColor, clWhite);
-    SharedRegistry().ForeColorPicker = ForeColorPicker;
-    SharedRegistry().BackColorPicker = BackColorPicker;
 }
 
 } // namespace qv

@@ -9,6 +9,7 @@
 #include "u_MainWindowControls.h"
 #include "u_PropertyInspector.h"
 #include "u_SurfaceEditing.h"
+#include "u_ToolbarParts.h"
 
 #include "FormQVReportBase.h"
 #include "Handles.h"
@@ -134,6 +135,29 @@ std::vector<TAlignItem> AlignItemsOf(const std::vector<TReportComponent *> &elem
 
 } // namespace
 
+QToolBar *TAlignmentCommands::CreateToolbar(QWidget *parent)
+{
+    tbAlignment = Named(new QToolBar(QStringLiteral("Align Palette"), parent), "tbAlignment");
+    AddToolbarLabel(tbAlignment, "lblAlignment", "Alignment");
+    AddToolbarLabel(tbAlignment, "lblAlignToBand", "Align to Band");
+    AddToolbarCommands(tbAlignment, Core(), {CommandName::acAlignToStage});
+    return tbAlignment;
+}
+
+QToolBar *TAlignmentCommands::CreatePositionToolbar(QWidget *parent)
+{
+    tbPosition = Named(new QToolBar(QStringLiteral("Position"), parent), "tbPosition");
+    AddToolbarLabel(tbPosition, "lblPosition", "Position");
+    AddToolbarCommands(tbPosition, Core(), {CommandName::acLockUnlock});
+    return tbPosition;
+}
+
+QMenu *TAlignmentCommands::CreateMenu(QWidget *parent)
+{
+    groupAlignment = Named(new QMenu(QStringLiteral("&Alignment"), parent), "groupAlignment");
+    return groupAlignment;
+}
+
 void TAlignmentCommands::Connect()
 {
     ilAlignment = Named(new TImageList(Core().Window()), "ilAlignment");
@@ -142,10 +166,10 @@ void TAlignmentCommands::Connect()
         images << ilAlignment->Icon(ilAlignment->Add(AlignmentGlyph(index)));
 
     // The palettes stand between the toolbar's two labels.
-    const auto *bandLabel = Controls().tbAlignment->findChild<QLabel *>(QStringLiteral("lblAlignToBand"));
+    const auto *bandLabel = tbAlignment->findChild<QLabel *>(QStringLiteral("lblAlignToBand"));
     QAction *before = nullptr;
-    for (QAction *item : Controls().tbAlignment->actions())
-        if (Controls().tbAlignment->widgetForAction(item) == bandLabel)
+    for (QAction *item : tbAlignment->actions())
+        if (tbAlignment->widgetForAction(item) == bandLabel)
             before = item;
     struct TPaletteRow
     {
@@ -157,8 +181,8 @@ void TAlignmentCommands::Connect()
         {"palAlignHorizontal", 3, 0}, {"palAlignVertical", 3, 3}, {"palAlignResize", 3, 6}, {"palAlignSpace", 2, 9}};
     for (const TPaletteRow &row : palettes) {
         if (row.ImageOffset > 0)
-            Controls().tbAlignment->insertSeparator(before);
-        auto *palette = Named(new TToolPalette(Controls().tbAlignment), row.Name);
+            tbAlignment->insertSeparator(before);
+        auto *palette = Named(new TToolPalette(tbAlignment), row.Name);
         palette->OnGetCellHint = [this](TToolPalette *sender, int cell, QString &hint) {
             hint = AlignPaletteCellHint(sender, cell);
         };
@@ -167,7 +191,7 @@ void TAlignmentCommands::Connect()
         palette->SetImageOffset(row.ImageOffset);
         palette->SetGrid(row.Columns, 1);
         palette->setEnabled(false);
-        Controls().tbAlignment->insertWidget(before, palette);
+        tbAlignment->insertWidget(before, palette);
     }
 
     QAction *alignment = Core().Action(CommandName::acAlignment);
@@ -175,28 +199,39 @@ void TAlignmentCommands::Connect()
     alignment->setEnabled(true);
     Core().ConnectCommand(alignment, [this] { acAlignmentExecute(); });
     Core().ConnectCommand(Core().Action(CommandName::acAlignToStage), [this] { acAlignToStageExecute(); });
+    connect(Areas().Surface, &TSurfaceEditing::alignmentAllowed, this, &TAlignmentCommands::EnableAlignmentItems);
+}
+
+void TAlignmentCommands::EnableAlignmentItems(bool horizontal, bool vertical, bool resize)
+{
+    for (int index = 0;; ++index) {
+        auto *item = groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment%1").arg(index));
+        if (!item)
+            break;
+        item->setEnabled(index < 3 ? horizontal : index < 6 ? vertical : resize);
+    }
 }
 
 void TAlignmentCommands::FillAlignmentMenu()
 {
-    Controls().groupAlignment->clear();
+    groupAlignment->clear();
     for (int index = 0; index < kAlignmentCount; ++index) {
-        QAction *item = Controls().groupAlignment->addAction(ilAlignment->Icon(index), AlignmentCaption(index));
+        QAction *item = groupAlignment->addAction(ilAlignment->Icon(index), AlignmentCaption(index));
         item->setObjectName(QStringLiteral("miAlignment%1").arg(index));
         item->setStatusTip(item->text());
         item->setProperty("imageIndex", index);
         item->setEnabled(false);
         Core().ConnectCommand(item, [this, index] { RunAlignment(index); });
     }
-    Controls().groupAlignment->addSeparator();
-    Controls().groupAlignment->addAction(Core().Action(CommandName::acAlignToStage));
+    groupAlignment->addSeparator();
+    groupAlignment->addAction(Core().Action(CommandName::acAlignToStage));
     // The selection's context menu offers it beside the stacking commands.
     auto *submenu = Named(new QAction(TranslateText(QStringLiteral("Alig&nment")), Areas().Surface->pmStretchHandle),
                           "pmiAlignment");
-    submenu->setMenu(Controls().groupAlignment);
+    submenu->setMenu(groupAlignment);
     Areas().Surface->pmStretchHandle->insertAction(Core().Action(CommandName::acBringToFront), submenu);
     // The palettes' hints in the display language.
-    for (auto *palette : Controls().tbAlignment->findChildren<TToolPalette *>())
+    for (auto *palette : tbAlignment->findChildren<TToolPalette *>())
         palette->RefreshCells();
 }
 

@@ -7,6 +7,9 @@
 #include "u_CommandNames.h"
 #include "u_DesignerCore.h"
 #include "u_MainWindowControls.h"
+#include "u_AlignmentCommands.h"
+#include "u_ElementInsertion.h"
+#include "u_FormattingCommands.h"
 #include "u_ReportFiles.h"
 #include "u_ZoomAndUndo.h"
 #include <QMainWindow>
@@ -21,6 +24,12 @@
 #include <QToolBar>
 
 namespace qv {
+
+QMenu *TCommandCustomizing::CreateToolbarsMenu(QWidget *parent)
+{
+    groupToolbars = Named(new QMenu(QStringLiteral("Toolbars"), parent), "groupToolbars");
+    return groupToolbars;
+}
 
 void TCommandCustomizing::SetupCommandCustomizer()
 {
@@ -49,13 +58,17 @@ void TCommandCustomizing::SetupCommandCustomizer()
 
 void TCommandCustomizing::BuildToolbarsMenu()
 {
-    Controls().groupToolbars->clear();
+    groupToolbars->clear();
     for (QAction *action : std::as_const(m_toolbarActions))
         Controls().alMain.Remove(action);
     qDeleteAll(m_toolbarActions);
     m_toolbarActions.clear();
-    QList<QToolBar *> toolbars{Controls().tbFile,           Controls().tbEdit,      Controls().tbFormatting,
-                               Controls().tbToolBoxPalette, Controls().tbAlignment, Controls().tbPosition};
+    QList<QToolBar *> toolbars{Controls().tbFile,
+                               Controls().tbEdit,
+                               Areas().Formatting->tbFormatting,
+                               Areas().Insertion->tbToolBoxPalette,
+                               Areas().Alignment->tbAlignment,
+                               Areas().Alignment->tbPosition};
     for (QToolBar *toolbar : ccReport->Toolbars())
         if (toolbar->objectName().startsWith(QLatin1String(PersonalToolbarPrefix)))
             toolbars << toolbar;
@@ -79,7 +92,7 @@ QAction *TCommandCustomizing::AddToolbarMenuItem(QToolBar *toolbar)
         action->setText(title);
         action->setStatusTip(title);
     });
-    Controls().groupToolbars->addAction(action);
+    groupToolbars->addAction(action);
     m_toolbarActions << action;
     Controls().alMain.Add(action);
     ccReport->LoadActions({action});
@@ -112,7 +125,7 @@ void TCommandCustomizing::ccReportRemoveToolbar(QToolBar *toolbar)
     for (QAction *item : QList<QAction *>(m_toolbarActions)) {
         if (item->objectName() != itemName)
             continue;
-        Controls().groupToolbars->removeAction(item);
+        groupToolbars->removeAction(item);
         Controls().alMain.Remove(item);
         m_toolbarActions.removeOne(item);
         // The customizer may still hold the item while it finishes.

@@ -6,7 +6,9 @@
 
 #include <QList>
 
+class QMenu;
 class QToolBar;
+class QWidget;
 
 namespace qv {
 
@@ -16,6 +18,10 @@ class TCommandCustomizing : public TWindowArea
 {
 public:
     using TWindowArea::TWindowArea;
+
+    // View > Toolbars, filled by BuildToolbarsMenu.
+    QMenu *CreateToolbarsMenu(QWidget *parent);
+    QMenu *groupToolbars = nullptr;
 
     TTBCommandCustomizer *ccReport = nullptr;
     void SetupCommandCustomizer();

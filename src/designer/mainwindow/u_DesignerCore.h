@@ -81,11 +81,6 @@ struct TMainWindowState
 // the window: until the answering area connects they do nothing.
 struct TMainWindowCalls
 {
-    // The label text dialog; cancelled until set.
-    std::function<bool(QString &text)> EditLabelText = [](QString &) { return false; };
-    // Element insertion's: the report commands follow the report (none:
-    // no report).
-    std::function<void(bool clear, TQVReport *report)> UpdateReportActions = [](bool, TQVReport *) {};
     // The report panels' (clearOnly: the panels are left empty).
     std::function<void(bool clearOnly)> RefreshReportPanels = [](bool) {};
 };

@@ -171,6 +171,10 @@ void TDocumentWindows::Connect()
     connect(Areas().Inspector, &TPropertyInspector::reportEntryEntered, this,
             [this] { ChildActivate(mdiArea->activeSubWindow()); });
     Areas().ZoomAndUndo->DocumentArea = mdiArea;
+    connect(this, &TDocumentWindows::designedReportChanged, Areas().Insertion,
+            [insertion = Areas().Insertion](TQVReport *report, bool noneLeft) {
+                insertion->RefreshReportActions(noneLeft, report);
+            });
     connect(Areas().Surface, &TSurfaceEditing::panelsReplayed, this, [this] { RestoreFieldsTreeExpansion(); });
     auto handle = [this](const char *name, auto handler) {
         connect(Core().Action(QLatin1String(name)), &QAction::triggered, this, Guarded(this, handler));
@@ -363,7 +367,7 @@ void TDocumentWindows::AttachReportToDesigner(TQVReport *report)
     Core().Action(CommandName::acToolSelection)->setChecked(true);
     // The commands of an open report are on before anything is clicked.
     Areas().Surface->UpdateActionStates(false, false, report);
-    Calls().UpdateReportActions(false, report);
+    Q_EMIT designedReportChanged(report, false);
     RefreshUndoState(report);
 }
 
@@ -474,7 +478,7 @@ void TDocumentWindows::RemoveDocumentTab(QObject *window)
     } else {
         // Nothing is left to show in the inspector and the report panels.
         State().ActiveFileName = QString(UntitledReportName);
-        Calls().UpdateReportActions(true, nullptr);
+        Q_EMIT designedReportChanged(nullptr, true);
         FillPropertyTree(nullptr, nullptr, nullptr);
         Controls().vstFonts->Clear();
         ResetFormattingToolbar();
@@ -601,7 +605,7 @@ void TDocumentWindows::ChildActivate(QMdiSubWindow *window)
     if (switching) {
         ForgetShownReport(false);
         Calls().RefreshReportPanels(true);
-        Calls().UpdateReportActions(false, report);
+        Q_EMIT designedReportChanged(report, false);
         const QSignalBlocker blocker(tsMDITabs);
         tsMDITabs->setCurrentIndex(index);
     }

@@ -130,6 +130,10 @@ Q_SIGNALS:
     void saveRequested(TQVReport *report, bool &saved);
     // The report of that saved file closed: it becomes a recent file.
     void reportFileClosed(const QString &fileName);
+    // The designer works on that report now, which was attached or chosen
+    // (none: the active one), or no report is left; the report commands
+    // follow it.
+    void designedReportChanged(TQVReport *report, bool noneLeft);
 
 private:
     void UpdateDocumentActions();

@@ -152,7 +152,8 @@ void TElementInsertion::Connect()
     auto command = [this](const char *name, std::function<void()> handler) {
         Core().ConnectCommand(name, std::move(handler))->setEnabled(true);
     };
-    Calls().UpdateReportActions = [this](bool clear, TQVReport *report) { RefreshReportActions(clear, report); };
+    connect(Areas().Surface, &TSurfaceEditing::reportReplayed, this,
+            [this](TQVReport *report) { RefreshReportActions(false, report); });
     command(CommandName::acQuickCurrentDate, [this] { acQuickCurrentDateExecute(); });
     command(CommandName::acQuickPageXofY, [this] { acQuickPageXofYExecute(); });
     command(CommandName::acQuickPageX, [this] { acQuickPageXExecute(); });

@@ -12,8 +12,10 @@
 #include <functional>
 
 class QAction;
+class QDockWidget;
 class QEvent;
 class QString;
+class QToolBar;
 class QWidget;
 
 namespace qv {
@@ -50,9 +52,16 @@ class TElementInsertion : public TWindowArea
 public:
     using TWindowArea::TWindowArea;
 
+    // The "Toolbox" toolbar, empty until Connect puts the palette on it, and
+    // the "Toolbox" panel, empty until Connect builds the toolbox in it.
+    QToolBar *CreateToolbar(QWidget *parent);
+    QDockWidget *CreatePanel(QWidget *parent);
     // Binds the tools, the Insert commands, the quick fields and the drag
     // settings, and builds the toolbox and its palette.
     void Connect();
+
+    QToolBar *tbToolBoxPalette = nullptr;
+    QDockWidget *dpToolbox = nullptr;
 
     // The report's element creation (a toolbox item or field dropped on a
     // band; the field chooser proposes the expression of a dropped field)

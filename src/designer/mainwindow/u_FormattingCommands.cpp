@@ -20,14 +20,18 @@
 #include "u_ColorDialog.h"
 #include "u_ColorUtils.h"
 #include "u_DTDParser.h"
+#include "u_FontUtils.h"
 #include "u_FormattingToolbar.h"
+#include "u_ImageList.h"
 #include "u_Localization.h"
 #include "u_PropertyInspector.h"
 #include "u_QVReport.h"
 #include "u_ReportControls.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_SelectionHelpers.h"
+#include "u_SharedRegistry.h"
 #include "u_SurfaceEditing.h"
+#include "u_ToolbarParts.h"
 #include "u_UndoJournal.h"
 #include "u_ZQColorPicker.h"
 #include "u_ZQColorPickerForm.h"
@@ -120,6 +124,70 @@ void ShowComboText(QComboBox *combo, const QString &text)
 
 } // namespace
 
+QToolBar *TFormattingCommands::CreateToolbar(QWidget *parent)
+{
+    tbFormatting = Named(new QToolBar(QStringLiteral("Formatting"), parent), "tbFormatting");
+    return tbFormatting;
+}
+
+void TFormattingCommands::FillToolbar()
+{
+    lblFontName = AddToolbarLabel(tbFormatting, "lblFontName", "Font:");
+    cbFontName = AddToolbarCombo(tbFormatting, "cbFontName", "Font Name", 125);
+    cbFontSize = AddToolbarCombo(tbFormatting, "cbFontSize", "Font Size", 40);
+    cbFontSize->addItems(
+        {"6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"});
+    AddToolbarCommands(tbFormatting, Core(),
+                       {CommandName::acFontBold, CommandName::acFontItalic, CommandName::acFontUnderline,
+                        CommandName::acFontStrikethrough, nullptr, CommandName::acJustifyLeft,
+                        CommandName::acJustifyCenter, CommandName::acJustifyRight, CommandName::acJustifyFull, nullptr});
+}
+
+void TFormattingCommands::FillFontLists()
+{
+    cbFontName->addItems(ListFontNames(false, false) + SharedRegistry().ExtraFontNames);
+    cbFontName->setCurrentIndex(-1);
+    cbFontSize->setCurrentIndex(-1);
+}
+
+void TFormattingCommands::CreateColourPickers(const TImageList &menuImages)
+{
+    tbFormatting->addSeparator();
+    QList<QIcon> images;
+    for (int index = 0; index < menuImages.Count(); ++index)
+        images << menuImages.Icon(index);
+    auto makePicker = [this, &images](const char *name, const char *actionName, TColor none) {
+        QAction *action = Core().Action(QLatin1String(actionName));
+        auto *picker = Named(new TZQColorPicker(tbFormatting), name);
+        picker->SetImages(images);
+        picker->OnGetDefaultColor = [](TColor &color) { color = clNone; };
+        picker->OnGetNoneColor = [none](TColor &color) { color = none; };
+        // The picker follows its action: enabled state, hint and image.
+        auto follow = [picker, action] {
+            picker->setEnabled(action->isEnabled());
+            picker->setToolTip(action->statusTip());
+            picker->setAccessibleName(action->statusTip());
+            picker->SetImageIndex(action->property("imageIndex").toInt());
+        };
+        connect(action, &QAction::changed, picker, follow);
+        follow();
+        tbFormatting->addWidget(picker);
+        return picker;
+    };
+    ForeColorPicker = makePicker("ForeColorPicker", CommandName::acForeColor, clBlack);
+    tbFormatting->addSeparator();
+    BackColorPicker = makePicker("BackColorPicker", CommandName::acBackColor, clWhite);
+    SharedRegistry().ForeColorPicker = ForeColorPicker;
+    SharedRegistry().BackColorPicker = BackColorPicker;
+}
+
+void TFormattingCommands::Publish(TSharedRegistry &registry) const
+{
+    registry.FontNameLabel = lblFontName;
+    registry.FontNameCombo = cbFontName;
+    registry.FontSizeCombo = cbFontSize;
+}
+
 void TFormattingCommands::Connect()
 {
     for (const char *name : {CommandName::acFontBold, CommandName::acFontItalic, CommandName::acFontUnderline,
@@ -134,7 +202,7 @@ void TFormattingCommands::Connect()
         Core().ConnectCommand(action, [this, action] { ChangeAlignment(action); });
     }
 
-    for (TZQColorPicker *picker : {Controls().ForeColorPicker, Controls().BackColorPicker}) {
+    for (TZQColorPicker *picker : {ForeColorPicker, BackColorPicker}) {
         picker->OnChange = Guarded(Core().Window(), [this, picker] { ColorChange(picker); });
         // The pop-up's system colour button shares the inspector's custom colours.
         picker->OnGetCustomColors = [this](QList<TColor> &colors) {
@@ -149,7 +217,7 @@ void TFormattingCommands::Connect()
     // toggle.
     auto colourButton = [this](const char *name, const char *defaultName, const char *moreName, TZQColorPicker *picker,
                                auto defaultClick) {
-        auto *button = Named(new QToolButton(Controls().tbFormatting), name);
+        auto *button = Named(new QToolButton(tbFormatting), name);
         button->setPopupMode(QToolButton::InstantPopup);
         auto *menu = new QMenu(button);
         QAction *defaultItem = Named(menu->addAction(TranslateText(QStringLiteral("Default"))), defaultName);
@@ -157,21 +225,21 @@ void TFormattingCommands::Connect()
         QAction *moreItem = Named(menu->addAction(TranslateText(QStringLiteral("More Colors..."))), moreName);
         Core().ConnectCommand(moreItem, [this, picker] { MoreColorsClick(picker); });
         button->setMenu(menu);
-        Controls().tbFormatting->addWidget(button)->setVisible(false);
+        tbFormatting->addWidget(button)->setVisible(false);
     };
-    colourButton("btnForeColor", "ciFontDefault", "ciFontMore", Controls().ForeColorPicker,
+    colourButton("btnForeColor", "ciFontDefault", "ciFontMore", ForeColorPicker,
                  [this] { ciFontDefaultClick(); });
-    colourButton("btnBackColor", "ciBackgroundDefault", "ciBackMore", Controls().BackColorPicker,
+    colourButton("btnBackColor", "ciBackgroundDefault", "ciBackMore", BackColorPicker,
                  [this] { ciBackgroundDefaultClick(); });
-    auto *transparent = Named(new QToolButton(Controls().tbFormatting), "btnTransparent");
+    auto *transparent = Named(new QToolButton(tbFormatting), "btnTransparent");
     transparent->setDefaultAction(Core().Action(CommandName::acTransparent));
-    Controls().tbFormatting->addWidget(transparent)->setVisible(false);
+    tbFormatting->addWidget(transparent)->setVisible(false);
 
-    Controls().cbFontName->SetListSetup([](QComboBox &list) {
+    cbFontName->SetListSetup([](QComboBox &list) {
         list.setItemDelegate(new TFontNameDelegate(&list));
         list.view()->setMinimumWidth(kFontListWidth);
     });
-    for (QComboBox *combo : {Controls().cbReportFont, Controls().cbFontName, Controls().cbFontSize}) {
+    for (QComboBox *combo : {Controls().cbReportFont, cbFontName, cbFontSize}) {
         connect(combo, &QComboBox::activated, this, Guarded(Core().Window(), [this, combo](int index) {
                     FormattingComboAccept(combo, combo->itemText(index));
                 }));
@@ -197,7 +265,7 @@ void TFormattingCommands::Connect()
 
 void TFormattingCommands::FormattingComboAccept(QComboBox *combo, const QString &text)
 {
-    if (combo == Controls().cbFontSize) {
+    if (combo == cbFontSize) {
         ComboAcceptText(text);
         return;
     }
@@ -318,7 +386,7 @@ void TFormattingCommands::ChangeAlignment(QAction *action)
 
 void TFormattingCommands::ColorChange(TZQColorPicker *picker)
 {
-    const bool fore = picker == Controls().ForeColorPicker;
+    const bool fore = picker == ForeColorPicker;
     const TXMLAttribute *attribute =
         ControlAttribute(Core().Action(QLatin1String(fore ? CommandName::acForeColor : CommandName::acBackColor)));
     const std::vector<TReportComponent *> selected = SelectedElements(*Areas().Surface->shReport);
@@ -337,17 +405,17 @@ void TFormattingCommands::ColorChange(TZQColorPicker *picker)
 
 void TFormattingCommands::ciFontDefaultClick()
 {
-    Controls().ForeColorPicker->SetColor(clNone);
+    ForeColorPicker->SetColor(clNone);
 }
 
 void TFormattingCommands::ciBackgroundDefaultClick()
 {
-    Controls().BackColorPicker->SetColor(clNone);
+    BackColorPicker->SetColor(clNone);
 }
 
 void TFormattingCommands::MoreColorsClick(TZQColorPicker *picker)
 {
-    const bool fore = picker == Controls().ForeColorPicker;
+    const bool fore = picker == ForeColorPicker;
     const TXMLAttribute *attribute =
         ControlAttribute(Core().Action(QLatin1String(fore ? CommandName::acForeColor : CommandName::acBackColor)));
     // An empty or unreadable colour starts at black for the text, white for
@@ -385,7 +453,7 @@ void TFormattingCommands::ComboUpdate(QComboBox *combo, const QString &text)
     const TXMLAttribute *attribute = ControlAttribute(combo);
     if (!combo->isEnabled() || !attribute)
         return;
-    const bool size = combo == Controls().cbFontSize;
+    const bool size = combo == cbFontSize;
     const QString value = size ? StoredFontSize(text) : text;
     ApplyFormattingValue(QStringLiteral("Change Font"), attribute->Name, size ? pnFontSize : pnPdfFontName, value);
     if (value != text)
@@ -394,7 +462,7 @@ void TFormattingCommands::ComboUpdate(QComboBox *combo, const QString &text)
 
 void TFormattingCommands::ComboAcceptText(const QString &text)
 {
-    ComboUpdate(Controls().cbFontSize, text);
+    ComboUpdate(cbFontSize, text);
 }
 
 } // namespace qv

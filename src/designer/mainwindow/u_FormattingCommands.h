@@ -7,19 +7,46 @@
 #include "u_DesignerCore.h"
 
 class QComboBox;
+class QLabel;
+class QToolBar;
+class QWidget;
 
 namespace qv {
 
+class TDeferredListCombo;
+class TImageList;
 class TXMLAttribute;
 class TZQColorPicker;
+struct TSharedRegistry;
 
 class TFormattingCommands : public TWindowArea
 {
 public:
     using TWindowArea::TWindowArea;
 
+    // The "Formatting" toolbar, empty: the report style box comes first.
+    QToolBar *CreateToolbar(QWidget *parent);
+    // The font name and size boxes, the text style and alignment commands.
+    void FillToolbar();
+    // The font boxes list the fonts and the sizes; nothing is shown in them
+    // until a selection gives them a value.
+    void FillFontLists();
+    // The text and background colour pickers at the toolbar's end, each
+    // following its command and showing the commands' images; the shared
+    // registry has them from here.
+    void CreateColourPickers(const TImageList &menuImages);
+    // The inspector's synchronisation mirrors the primary selection's font
+    // in the font boxes.
+    void Publish(TSharedRegistry &registry) const;
     // Binds the commands, the colour pickers and the combo boxes.
     void Connect();
+
+    QToolBar *tbFormatting = nullptr;
+    QLabel *lblFontName = nullptr;
+    TDeferredListCombo *cbFontName = nullptr;
+    TDeferredListCombo *cbFontSize = nullptr;
+    TZQColorPicker *ForeColorPicker = nullptr;
+    TZQColorPicker *BackColorPicker = nullptr;
 
     // Bold, italic, underline, strike-through: "true" or "false" by the
     // action's new check; with nothing selected the report style the toolbar

@@ -18,6 +18,7 @@
 
 #include "FormElementPropertiesDialog.h"
 #include "FormPreviewReport.h"
+#include "FormTextEdit.h"
 #include "Handles.h"
 #include "OKDialog.h"
 #include "u_Beep.h"
@@ -484,7 +485,7 @@ void TPropertyInspector::vstPropertiesExtendedButtonClick(PVirtualNode node, QSt
         m_tree->viewport()->update();
     } else if (row->Element && !row->Attribute && name == QLatin1String("text")) {
         QString text = row->Element->Text;
-        accept = Calls().EditLabelText(text) && text != row->Element->Text;
+        accept = EditTextDialog(text) && text != row->Element->Text;
         if (accept)
             value = text;
     } else if (row->Element && !row->Attribute && name == QLatin1String("chartExpression")) {

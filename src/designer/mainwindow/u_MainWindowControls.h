@@ -8,24 +8,20 @@
 
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 class QAction;
 class QDockWidget;
 class QLabel;
 class QMenu;
-class QStringListModel;
 class QTimer;
 class QToolBar;
 
 namespace qv {
 
 class TImageList;
-class TReportGraph;
 class TVTPropertyTree;
 class TVirtualVCLDragTree;
-class TZQColorPicker;
 
 // The window's actions in the order they were added, found by name as the
 // first added under it.
@@ -53,36 +49,18 @@ struct TMainWindowControls
     TActionList alMain;
     TImageList *ilMenuSmall = nullptr;
     TImageList *ilZoom = nullptr;
-    QMenu *groupToolbars = nullptr;
     QMenu *groupToolWindows = nullptr;
-    QMenu *groupAlignment = nullptr;
     QToolBar *tbFile = nullptr;
     QToolBar *tbEdit = nullptr;
-    QToolBar *tbFormatting = nullptr;
-    QToolBar *tbToolBoxPalette = nullptr;
-    QToolBar *tbAlignment = nullptr;
-    QToolBar *tbPosition = nullptr;
     QToolBar *tbFieldsAndParams = nullptr;
     QToolBar *tbFonts = nullptr;
-    QDockWidget *dpToolbox = nullptr;
     QDockWidget *dpAllFields = nullptr;
     QDockWidget *dpReportFonts = nullptr;
-    QDockWidget *dpFind = nullptr;
     TVTPropertyTree *vstFonts = nullptr;
     TVirtualVCLDragTree *vstAllFields = nullptr;
     QLabel *lblReportFont = nullptr;
     TDeferredListCombo *cbReportFont = nullptr;
-    QLabel *lblFontName = nullptr;
-    TDeferredListCombo *cbFontName = nullptr;
-    TDeferredListCombo *cbFontSize = nullptr;
-    TZQColorPicker *ForeColorPicker = nullptr;
-    TZQColorPicker *BackColorPicker = nullptr;
-    QStringListModel *ulUndo = nullptr;
-    QStringListModel *ulRedo = nullptr;
     QTimer *FirstUpTimer = nullptr;
-    QTimer *timerDoubleClick = nullptr;
-    QTimer *timerGraphQueue = nullptr;
-    QList<QPointer<TReportGraph>> GraphQueue;
 };
 
 } // namespace qv

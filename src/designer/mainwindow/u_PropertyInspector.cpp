@@ -14,7 +14,6 @@
 #include "FormElementPropertiesDialog.h"
 #include "FormHyperlinkDialog.h"
 #include "FormSubReportParams.h"
-#include "FormTextEdit.h"
 #include "FormXMLElementEditor.h"
 #include "Handles.h"
 #include "u_ColorUtils.h"
@@ -366,8 +365,10 @@ void TPropertyInspector::Connect()
         QStringList styles, fonts;
         for (int i = 0; i < Controls().cbReportFont->count(); ++i)
             styles << Controls().cbReportFont->itemText(i);
-        for (int i = 0; i < Controls().cbFontName->count(); ++i)
-            fonts << Controls().cbFontName->itemText(i);
+        // The fonts the formatting toolbar offers.
+        if (const QComboBox *names = SharedRegistry().FontNameCombo)
+            for (int i = 0; i < names->count(); ++i)
+                fonts << names->itemText(i);
         values = InspectorComboItems(row->Element, row->Attribute, Core().ActiveDocumentReport(), PrimaryElement(),
                                      styles, fonts);
     };
@@ -447,7 +448,6 @@ void TPropertyInspector::Connect()
         FillElementList(true, false, item);
         SelectElementListEntry(m_listedBeforeReplay);
     });
-    Calls().EditLabelText = [](QString &text) { return EditTextDialog(text); };
     AllowElementMouseEvent = [this](int phase, bool &allowed) {
         allowed = phase == 1 || Core().Action(CommandName::acToolSelection)->isChecked();
     };

@@ -22,6 +22,7 @@
 #include "u_ReportControls.h"
 #include "u_ReportItemUtils.h"
 #include "u_Settings.h"
+#include "u_SharedRegistry.h"
 #include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 #include <QMainWindow>
@@ -52,8 +53,20 @@ void TReportQueryCommands::Connect()
                                 Areas().Surface->shReportDblClick(Areas().Surface->shReport->GetChild(0));
                             })
             ->setEnabled(true);
-    connect(Controls().timerGraphQueue, &QTimer::timeout, this,
-            Guarded(this, &TReportQueryCommands::timerGraphQueueTimer));
+    timerGraphQueue = Named(new QTimer(this), "timerGraphQueue");
+    timerGraphQueue->setInterval(50);
+    connect(timerGraphQueue, &QTimer::timeout, this, Guarded(this, &TReportQueryCommands::timerGraphQueueTimer));
+}
+
+void TReportQueryCommands::Publish(TSharedRegistry &registry)
+{
+    registry.GraphQueue = &GraphQueue;
+    registry.GraphQueueTimer = timerGraphQueue;
+}
+
+void TReportQueryCommands::Withdraw(TSharedRegistry &registry) const
+{
+    registry.GraphQueue = nullptr;
 }
 
 void TReportQueryCommands::acReportQueryExecute()
@@ -141,22 +154,22 @@ void TReportQueryCommands::ShowGroupManagementAt(int groupIndex, const QString &
 
 void TReportQueryCommands::timerGraphQueueTimer()
 {
-    Controls().timerGraphQueue->stop();
+    timerGraphQueue->stop();
     if (ProcessingGraphQueue)
         return;
     ProcessingGraphQueue = true;
     const auto done = qScopeGuard([this] {
         ProcessingGraphQueue = false;
-        if (!Controls().GraphQueue.isEmpty())
-            Controls().timerGraphQueue->start();
+        if (!GraphQueue.isEmpty())
+            timerGraphQueue->start();
     });
     // The charts queued now, the last first. A render processes events: a
     // chart may be deleted or taken off the queue meanwhile, and one queued
     // meanwhile waits for the next pass.
-    const QList<QPointer<TReportGraph>> pass = Controls().GraphQueue;
+    const QList<QPointer<TReportGraph>> pass = GraphQueue;
     for (auto entry = pass.crbegin(); entry != pass.crend(); ++entry) {
         const QPointer<TReportGraph> chart = *entry;
-        if (!Controls().GraphQueue.removeOne(chart) || !chart)
+        if (!GraphQueue.removeOne(chart) || !chart)
             continue;
         try {
             RefreshChartImage(chart);

@@ -4,17 +4,27 @@
 
 #include "u_DesignerCore.h"
 
+#include <QList>
+#include <QPointer>
+
 class QString;
+class QTimer;
 
 namespace qv {
+
+class TReportGraph;
+struct TSharedRegistry;
 
 class TReportQueryCommands : public TWindowArea
 {
 public:
     using TWindowArea::TWindowArea;
 
-    // Binds the commands and the chart queue's timer.
+    // Binds the commands and makes the chart queue's timer.
     void Connect();
+    // The reports queue their charts here and start the timer.
+    void Publish(TSharedRegistry &registry);
+    void Withdraw(TSharedRegistry &registry) const;
 
     // The query builder on the active report's query; a confirmed visual
     // query also replaces the parameters and, with the server's result
@@ -31,6 +41,9 @@ public:
     // Renders the queued charts, the last queued first.
     void timerGraphQueueTimer();
     bool ProcessingGraphQueue = false;
+    // The charts waiting for their pictures, the last queued last.
+    QList<QPointer<TReportGraph>> GraphQueue;
+    QTimer *timerGraphQueue = nullptr;
 };
 
 } // namespace qv

@@ -28,7 +28,7 @@
 
 namespace qv {
 
-void TStackingCommands::Connect()
+void TStackingCommands::Connect(QToolBar *positionToolbar)
 {
     Core().ConnectCommand(CommandName::acBringToFront, [this] {
         RestackSelection("Bring To Front", [](TStretchHandle *handle) { handle->BringChildrenToFront(); });
@@ -47,7 +47,7 @@ void TStackingCommands::Connect()
     // The Position toolbar's palette: column 0 brings to the front, column 1
     // sends to the back.
     static const char *const paletteActions[] = {CommandName::acBringToFront, CommandName::acSendToBack};
-    tpBringToFront = Named(new TToolPalette(Controls().tbPosition), "tpBringToFront");
+    tpBringToFront = Named(new TToolPalette(positionToolbar), "tpBringToFront");
     tpBringToFront->SetImages({Core().Action(QLatin1String(paletteActions[0]))->icon(),
                                Core().Action(QLatin1String(paletteActions[1]))->icon()});
     tpBringToFront->OnGetCellHint = [this](TToolPalette *, int cell, QString &hint) {
@@ -60,7 +60,7 @@ void TStackingCommands::Connect()
     };
     tpBringToFront->SetGrid(2, 1);
     tpBringToFront->setEnabled(false);
-    Controls().tbPosition->addWidget(tpBringToFront);
+    positionToolbar->addWidget(tpBringToFront);
 }
 
 void TStackingCommands::RestackSelection(const char *groupName, void (*step)(TStretchHandle *handle))

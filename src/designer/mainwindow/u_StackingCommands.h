@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+class QToolBar;
+
 namespace qv {
 
 class TReportBand;
@@ -19,8 +21,8 @@ class TStackingCommands : public TWindowArea
 public:
     using TWindowArea::TWindowArea;
 
-    // Binds the commands and puts the Position toolbar's palette on it.
-    void Connect();
+    // Binds the commands and puts the palette on the Position toolbar.
+    void Connect(QToolBar *positionToolbar);
 
     TToolPalette *tpBringToFront = nullptr;
     // The stacking dialog of CurrentBand when it holds two elements or more.

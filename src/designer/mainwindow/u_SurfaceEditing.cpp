@@ -208,7 +208,9 @@ void TSurfaceEditing::BindStretchHandle()
     QAction *selectionTool = Core().Action(CommandName::acToolSelection);
     selectionTool->setCheckable(true);
     selectionTool->setChecked(true);
-    connect(Controls().timerDoubleClick, &QTimer::timeout, this, Guarded(this, [this] { timerDoubleClickTimer(); }));
+    timerDoubleClick = Named(new QTimer(this), "timerDoubleClick");
+    timerDoubleClick->setInterval(500);
+    connect(timerDoubleClick, &QTimer::timeout, this, Guarded(this, [this] { timerDoubleClickTimer(); }));
     connect(Core().Action(CommandName::acLockUnlock), &QAction::triggered, this,
             Guarded(this, [this] { acLockUnlockExecute(); }));
     connect(Core().Action(CommandName::acSelectAll), &QAction::triggered, this,
@@ -243,7 +245,7 @@ void TSurfaceEditing::BandMouseUp(TControl *band, TMouseButton button, TShiftSta
         CurrentBand = reportBand;
     }
     UpdateZOrderActions();
-    Controls().timerDoubleClick->stop();
+    timerDoubleClick->stop();
 }
 
 void TSurfaceEditing::ReportMouseUp()
@@ -573,12 +575,7 @@ void TSurfaceEditing::UpdateActionStates(bool hasSelection, bool blocked, TQVRep
     enable("lblAlignment", horizontal || vertical || resize);
     enable("tpBringToFront", hasSelection && children > 0);
     enable("lblPosition", hasSelection && children > 0);
-    for (int index = 0;; ++index) {
-        auto *item = Controls().groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment%1").arg(index));
-        if (!item)
-            break;
-        item->setEnabled(index < 3 ? horizontal : index < 6 ? vertical : resize);
-    }
+    Q_EMIT alignmentAllowed(horizontal, vertical, resize);
     if (!open)
         for (const char *name :
              {CommandName::acFieldAdd, CommandName::acFieldEdit, CommandName::acFieldDelete, CommandName::acVariableAdd,
@@ -673,7 +670,7 @@ void TSurfaceEditing::PerformUndoRedo(bool undo)
     // Without a selection the report's entry is chosen, as the panels'
     // refill would have left it, unless the entry shown before is still there.
     Q_EMIT elementListReplayed(shReport->HasChildren() ? nullptr : report);
-    Calls().UpdateReportActions(false, report);
+    Q_EMIT reportReplayed(report);
     // A replay that leaves nothing selected tells nobody: the commands follow here.
     if (!shReport->HasChildren())
         RefreshAfterDetach();

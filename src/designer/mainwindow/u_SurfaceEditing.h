@@ -11,6 +11,7 @@
 #include <optional>
 
 class QMenu;
+class QTimer;
 class QWidget;
 
 namespace qv {
@@ -45,6 +46,9 @@ public:
     QMenu *pmStretchHandle = nullptr;
     QMenu *pmiLayering = nullptr;
     QMenu *pmBandPopup = nullptr; // every band's context menu
+    // Started by a click that selects one element: a second click before
+    // it runs out is the double click that edits the element's text.
+    QTimer *timerDoubleClick = nullptr;
 
     // Element events (the registry's slots) and the surface's own releases.
     void AttachStretchHandleMouseDown(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
@@ -132,6 +136,9 @@ Q_SIGNALS:
     void enterPressed();
     // The selection's commands were updated; the paste commands follow.
     void selectionCommandsUpdated();
+    // What alignment can do with the selection, as its commands were
+    // updated: line it up across, line it up down, size or space it.
+    void alignmentAllowed(bool horizontal, bool vertical, bool resize);
     // A copy of the selection is dragged: the selection is duplicated, the
     // originals kept where they were.
     void duplicateRequested(bool keepOriginals);
@@ -145,6 +152,8 @@ Q_SIGNALS:
     // filled (choosing the entry listed as the replay began again).
     void panelsReplayed();
     void elementListReplayed(QObject *item);
+    // Then the report's own commands follow the replayed report.
+    void reportReplayed(TQVReport *report);
 
 private:
     void ChangeSelectionBand(TQVReport *report, QPoint corner, bool &pageBreakRefused);

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 
 #include "DragSelect.h"
+#include "FormTextEdit.h"
 #include "OKDialog.h"
 #include "Ruler.h"
 #include "u_Localization.h"
@@ -103,10 +104,10 @@ void TSurfaceEditing::AttachStretchHandleMouseDown(QObject *sender, Qt::MouseBut
     Core().Action(CommandName::acToolSelection)->setChecked(true);
     for (TQVReport *report : OpenReports())
         report->SetDrawingTool(dsSolidRect);
-    Controls().timerDoubleClick->setProperty("tag", 0);
-    Controls().timerDoubleClick->stop();
+    timerDoubleClick->setProperty("tag", 0);
+    timerDoubleClick->stop();
     if (handle->GetChildCount() == 1)
-        Controls().timerDoubleClick->start();
+        timerDoubleClick->start();
 }
 
 void TSurfaceEditing::InternalDblClickSetupMouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
@@ -130,7 +131,7 @@ void TSurfaceEditing::shReportMoving(TStretchHandle *sender)
 {
     HandleMoved = true;
     HandleSized = false;
-    Controls().timerDoubleClick->stop();
+    timerDoubleClick->stop();
     if (sender->KeyboardMoving())
         UpdateSelectionRulers();
     if (!sender->Dragging()) {
@@ -143,7 +144,7 @@ void TSurfaceEditing::shReportSizing(TStretchHandle *sender)
 {
     HandleSized = true;
     HandleMoved = false;
-    Controls().timerDoubleClick->stop();
+    timerDoubleClick->stop();
     UpdateSelectionRulers();
     if (!sender->Dragging()) {
         const QScopedValueRollback<bool> committing(CommittingKeyboardEdit, true);
@@ -268,7 +269,7 @@ void TSurfaceEditing::shReportDblClick(TControl *sender)
     TStretchHandle *handle = shReport;
     if (!handle->HasChildren() || !Core().Action(CommandName::acToolSelection)->isChecked())
         return;
-    Controls().timerDoubleClick->stop();
+    timerDoubleClick->stop();
     const auto focusAtEnd = qScopeGuard([handle] {
         if (handle->HasChildren())
             handle->setFocus();
@@ -315,7 +316,7 @@ void TSurfaceEditing::shReportDblClick(TControl *sender)
         if (PointerOnRightGrabEdge())
             return AutoFitTextWidth(element);
         if (childText("text"))
-            confirmed = Calls().EditLabelText(text);
+            confirmed = EditTextDialog(text);
     }
     if (!confirmed || !child || text == child->Text || !report)
         return;
@@ -347,7 +348,7 @@ void TSurfaceEditing::shReportDblClick(TControl *sender)
 
 void TSurfaceEditing::timerDoubleClickTimer()
 {
-    Controls().timerDoubleClick->stop();
+    timerDoubleClick->stop();
 }
 
 void TSurfaceEditing::shReportMouseDown(TControl *, TMouseButton button, TShiftState shift, int x, int y)
@@ -413,8 +414,8 @@ void TSurfaceEditing::shReportMouseUp(TControl *, TMouseButton button, TShiftSta
     TSharedRegistry &registry = SharedRegistry();
     if (std::exchange(registry.BandSelectedByEscape, false))
         return;
-    if (Controls().timerDoubleClick->isActive()) {
-        Controls().timerDoubleClick->stop();
+    if (timerDoubleClick->isActive()) {
+        timerDoubleClick->stop();
         shReportDblClick(shReport);
         return;
     }

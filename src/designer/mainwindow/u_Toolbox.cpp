@@ -20,12 +20,12 @@
 #include "u_SharedRegistry.h"
 #include "u_SurfaceEditing.h"
 #include "u_ToolPalette.h"
+#include "u_ToolbarParts.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QDockWidget>
 #include <QEvent>
-#include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPainterPath>
@@ -162,6 +162,18 @@ void PaintToolImage(QPainter &painter, const TIconInks &inks, int kind)
 // ---------------------------------------------------------------------------
 // The toolbox
 
+QToolBar *TElementInsertion::CreateToolbar(QWidget *parent)
+{
+    tbToolBoxPalette = Named(new QToolBar(QStringLiteral("Toolbox"), parent), "tbToolBoxPalette");
+    return tbToolBoxPalette;
+}
+
+QDockWidget *TElementInsertion::CreatePanel(QWidget *parent)
+{
+    dpToolbox = Named(new QDockWidget(QStringLiteral("Toolbox"), parent), "dpToolbox");
+    return dpToolbox;
+}
+
 void TElementInsertion::ConnectToolbox()
 {
     for (int kind = 0; kind < tkKindCount; ++kind)
@@ -199,15 +211,10 @@ void TElementInsertion::ConnectToolbox()
 
     // The toolbar: "Select", the selection tool, "Controls", the palette of
     // the element kinds and the page-break tool.
-    QToolBar *toolbar = Controls().tbToolBoxPalette;
-    auto label = [toolbar](const char *name, const char *text) {
-        auto *shown = Named(new QLabel(QString::fromUtf8(text), toolbar), name);
-        shown->setContentsMargins(4, 0, 4, 0);
-        toolbar->addWidget(shown);
-    };
-    label("lblSelect", "Select");
+    QToolBar *toolbar = tbToolBoxPalette;
+    AddToolbarLabel(toolbar, "lblSelect", "Select");
     toolbar->addAction(Core().Action(CommandName::acToolSelection));
-    label("lblControls", "Controls");
+    AddToolbarLabel(toolbar, "lblControls", "Controls");
     palToolbox = Named(new TToolPalette(toolbar), "palToolbox");
     palToolbox->SetImageOffset(1);
     palToolbox->SetImages(ilToolbox);
@@ -242,7 +249,7 @@ void TElementInsertion::BuildToolbox()
     delete imgHover;
 
     if (!pnlSelectItem) {
-        auto *frame = new QWidget(Controls().dpToolbox);
+        auto *frame = new QWidget(dpToolbox);
         auto *layout = new QVBoxLayout(frame);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
@@ -254,8 +261,8 @@ void TElementInsertion::BuildToolbox()
         scroll->setWidget(sbToolbox);
         layout->addWidget(pnlSelectItem);
         layout->addWidget(scroll, 1);
-        delete Controls().dpToolbox->widget();
-        Controls().dpToolbox->setWidget(frame);
+        delete dpToolbox->widget();
+        dpToolbox->setWidget(frame);
         pnlSelectItem->installEventFilter(this);
         scroll->viewport()->installEventFilter(this);
     }
@@ -457,7 +464,7 @@ bool TElementInsertion::eventFilter(QObject *, QEvent *event)
 void TElementInsertion::tbToolBoxPaletteDockChanging()
 {
     // Docked at the top or the bottom a toolbar lies across the window.
-    const QToolBar *toolbar = Controls().tbToolBoxPalette;
+    const QToolBar *toolbar = tbToolBoxPalette;
     const bool across = !toolbar->isFloating() && toolbar->orientation() == Qt::Horizontal;
     if (across)
         palToolbox->SetGrid(10, 1);

@@ -73,11 +73,17 @@ void TZoomAndUndo::Connect()
     Core().ConnectCommand(CommandName::acPageDown, [this] { acPageDownExecute(); })->setEnabled(true);
     Core().ConnectCommand(CommandName::acUndo, [this] { Areas().Surface->PerformUndoRedo(true); });
     Core().ConnectCommand(CommandName::acRedo, [this] { Areas().Surface->PerformUndoRedo(false); });
+    ulUndo = Named(new QStringListModel(this), "ulUndo");
+    ulRedo = Named(new QStringListModel(this), "ulRedo");
     // The customizer links them to the commands' toolbar buttons.
-    groupUndo =
-        MakeUndoListMenu(Core().Window(), Controls().ulUndo, "groupUndo", [this](int index) { ulUndoClick(index); });
-    groupRedo =
-        MakeUndoListMenu(Core().Window(), Controls().ulRedo, "groupRedo", [this](int index) { ulRedoClick(index); });
+    groupUndo = MakeUndoListMenu(Core().Window(), ulUndo, "groupUndo", [this](int index) { ulUndoClick(index); });
+    groupRedo = MakeUndoListMenu(Core().Window(), ulRedo, "groupRedo", [this](int index) { ulRedoClick(index); });
+}
+
+void TZoomAndUndo::Publish(TSharedRegistry &registry) const
+{
+    registry.UndoListStrings = ulUndo;
+    registry.RedoListStrings = ulRedo;
 }
 
 void TZoomAndUndo::ApplyZoomToHandle(TQVReport *report)

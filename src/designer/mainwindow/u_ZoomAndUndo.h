@@ -5,18 +5,26 @@
 
 class QKeyEvent;
 class QMenu;
+class QStringListModel;
 class QWidget;
 
 namespace qv {
+
+struct TSharedRegistry;
 
 class TZoomAndUndo : public TWindowArea
 {
 public:
     using TWindowArea::TWindowArea;
 
-    // Binds the commands and makes the undo and redo lists' menus.
+    // Binds the commands and makes the undo and redo lists with their menus.
     void Connect();
+    // The undo and redo lists are the ones the reports fill.
+    void Publish(TSharedRegistry &registry) const;
 
+    // The texts of the active report's undo and redo groups, newest first.
+    QStringListModel *ulUndo = nullptr;
+    QStringListModel *ulRedo = nullptr;
     // The drop-down lists of Undo and Redo: they list ulUndo and ulRedo.
     QMenu *groupUndo = nullptr;
     QMenu *groupRedo = nullptr;
