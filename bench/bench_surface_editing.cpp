@@ -194,7 +194,9 @@ BENCHMARK(BM_ZoomInWith1000SelectedLabels)->UseManualTime()->Unit(benchmark::kMi
 // Runs the Alignment menu's item of the operation on the selection.
 void AlignSelection(TSurface &surface, int operation)
 {
-    surface.Window->Areas().Alignment->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment%1").arg(operation))->trigger();
+    surface.Window->Areas()
+        .Alignment->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment%1").arg(operation))
+        ->trigger();
 }
 
 // The floor moves the labels to where the operation puts them (all to the

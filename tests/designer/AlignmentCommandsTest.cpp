@@ -64,7 +64,8 @@ class AlignmentCommandsTest : public test::TReportEditingTest
 protected:
     QAction *MenuItem(TAlignmentKind kind) const
     {
-        return Window->Areas().Alignment->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment%1").arg(int(kind)));
+        return Window->Areas().Alignment->groupAlignment->findChild<QAction *>(
+            QStringLiteral("miAlignment%1").arg(int(kind)));
     }
     void Align(TAlignmentKind kind) { MenuItem(kind)->trigger(); }
     void SetAlignToBand(bool on)
@@ -275,8 +276,9 @@ TEST_F(AlignmentCommandsTest, ALockedPrimaryIsStillTheReferenceAndSpacingPassesO
 TEST_F(AlignmentCommandsTest, TheSelectionsContextMenuOffersTheAlignmentMenu)
 {
     const QList<QAction *> items = Window->Areas().Surface->pmStretchHandle->actions();
-    const auto submenu = std::find_if(items.begin(), items.end(),
-                                      [this](const QAction *item) { return item->menu() == Window->Areas().Alignment->groupAlignment; });
+    const auto submenu = std::find_if(items.begin(), items.end(), [this](const QAction *item) {
+        return item->menu() == Window->Areas().Alignment->groupAlignment;
+    });
     ASSERT_NE(submenu, items.end());
     EXPECT_EQ((*submenu)->text(), QStringLiteral("Alig&nment"));
 }

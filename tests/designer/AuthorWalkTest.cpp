@@ -517,8 +517,9 @@ private:
                                  return walk.TriggerNamed(walk.PickOf(names));
                              }});
             steps.push_back({"align", 4, [](TAuthorWalk &walk) -> QString {
-                                 const auto items = walk.Window->Areas().Alignment->groupAlignment->findChildren<QAction *>(
-                                     QRegularExpression(QStringLiteral("^miAlignment\\d+$")));
+                                 const auto items =
+                                     walk.Window->Areas().Alignment->groupAlignment->findChildren<QAction *>(
+                                         QRegularExpression(QStringLiteral("^miAlignment\\d+$")));
                                  if (items.isEmpty())
                                      return QStringLiteral("(none)");
                                  QAction *item = items.at(walk.Pick(int(items.size())));

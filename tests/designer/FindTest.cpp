@@ -271,7 +271,8 @@ TEST_F(FindTest, KindNamesOfElementsWithoutAFamiliarName)
 
 TEST_F(FindTest, TheResultsTreeIsMadeWhenItsPanelFirstShows)
 {
-    EXPECT_EQ(Window->Areas().Find->dpFind->findChild<TVTSearchTree *>(), nullptr) << "the hidden panel has no tree yet";
+    EXPECT_EQ(Window->Areas().Find->dpFind->findChild<TVTSearchTree *>(), nullptr)
+        << "the hidden panel has no tree yet";
     // As the panels menu shows it (the saved layout shows it the same way).
     Window->Areas().Find->dpFind->toggleViewAction()->trigger();
     const auto *tree = Window->Areas().Find->dpFind->findChild<TVTSearchTree *>();
@@ -484,8 +485,8 @@ TEST_F(FindJumpTest, ALabelHitIsEditedInOneUndoGroup)
         },
         &others);
     const int undo = first->UndoCount();
-    const PVirtualNode row = RowAt({FileRow(), QStringLiteral("Detail"), QStringLiteral("Label [10, 20]"),
-                                    QStringLiteral("Text [1, 1]")});
+    const PVirtualNode row =
+        RowAt({FileRow(), QStringLiteral("Detail"), QStringLiteral("Label [10, 20]"), QStringLiteral("Text [1, 1]")});
     ASSERT_NE(row, nullptr);
     DoubleClick(row);
     EXPECT_EQ(SearchLines(others), "");

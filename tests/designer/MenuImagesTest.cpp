@@ -59,10 +59,15 @@ TEST(MenuImages, EveryPictureIsDrawnAndDiffersFromEveryOther)
 
 TEST_F(MenuImagesTest, EveryToolbarCommandShowsItsOwnReadablePicture)
 {
-    const QList<QToolBar *> toolbars = {
-        Window->tbFile,       Window->tbEdit,      Window->Areas().Insertion->tbToolBoxPalette,      Window->Areas().Alignment->tbPosition,
-        Window->Areas().Formatting->tbFormatting, Window->Areas().Alignment->tbAlignment, Window->Areas().Inspector->Toolbar(), Window->tbFieldsAndParams,
-        Window->tbFonts};
+    const QList<QToolBar *> toolbars = {Window->tbFile,
+                                        Window->tbEdit,
+                                        Window->Areas().Insertion->tbToolBoxPalette,
+                                        Window->Areas().Alignment->tbPosition,
+                                        Window->Areas().Formatting->tbFormatting,
+                                        Window->Areas().Alignment->tbAlignment,
+                                        Window->Areas().Inspector->Toolbar(),
+                                        Window->tbFieldsAndParams,
+                                        Window->tbFonts};
     for (const QToolBar *toolbar : toolbars) {
         int commands = 0;
         QList<QImage> seen;

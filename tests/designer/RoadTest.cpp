@@ -344,8 +344,9 @@ TEST_F(RoadTest, ABandsElementsAlignedGroupedAndMadeBoldAreWhatTheSavedFileHolds
                  [](TfrmQVReportBuilder &w) {
                      // A submenu opens a moment after its item is pressed.
                      ASSERT_TRUE(QTest::qWaitFor([&w] { return w.Areas().Alignment->groupAlignment->isVisible(); }));
-                     ClickMenuItem(w.Areas().Alignment->groupAlignment, w.Areas().Alignment->groupAlignment->findChild<QAction *>(
-                                                         QStringLiteral("miAlignment0"), Qt::FindDirectChildrenOnly));
+                     ClickMenuItem(w.Areas().Alignment->groupAlignment,
+                                   w.Areas().Alignment->groupAlignment->findChild<QAction *>(
+                                       QStringLiteral("miAlignment0"), Qt::FindDirectChildrenOnly));
                  },
                  [](TfrmQVReportBuilder &w) { Keys(w, Qt::Key_G, Qt::ControlModifier); },
                  // Label1, the first selected, is bold already: the first

@@ -636,10 +636,14 @@ TEST_F(SurfaceEditingTest, ActionStatesFollowTheSelection)
         EXPECT_EQ(Window->Action(QStringLiteral("acCopy"))->isEnabled(), test.Cut) << label;
         EXPECT_EQ(Window->Action(QStringLiteral("acDeleteObject"))->isEnabled(), test.Cut) << label;
         EXPECT_FALSE(Window->Action(QStringLiteral("acPaste"))->isEnabled()) << label;
-        EXPECT_EQ(Window->Areas().Alignment->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment0"))->isEnabled(),
+        EXPECT_EQ(Window->Areas()
+                      .Alignment->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment0"))
+                      ->isEnabled(),
                   test.Horizontal)
             << label;
-        EXPECT_EQ(Window->Areas().Alignment->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment6"))->isEnabled(),
+        EXPECT_EQ(Window->Areas()
+                      .Alignment->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment6"))
+                      ->isEnabled(),
                   test.Resize)
             << label;
         EXPECT_EQ(Window->Action(QStringLiteral("acGroup"))->isEnabled(), test.Group) << label;

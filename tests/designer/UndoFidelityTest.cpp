@@ -187,7 +187,9 @@ std::function<void(UndoFidelityTest &)> Aligned(int operation, bool toBand = fal
         QAction *stage = test.Window->Action(QStringLiteral("acAlignToStage"));
         if (toBand)
             stage->trigger();
-        test.Window->Areas().Alignment->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment%1").arg(operation))->trigger();
+        test.Window->Areas()
+            .Alignment->groupAlignment->findChild<QAction *>(QStringLiteral("miAlignment%1").arg(operation))
+            ->trigger();
         if (toBand)
             stage->trigger();
     };
@@ -434,7 +436,10 @@ std::vector<TFidelityRow> FidelityRows()
          "Change Font"},
         {"font name picked",
          {QStringLiteral("B")},
-         [](UndoFidelityTest &test) { test.Window->Areas().Formatting->cbFontName->activated(test.Window->Areas().Formatting->cbFontName->count() - 1); },
+         [](UndoFidelityTest &test) {
+             test.Window->Areas().Formatting->cbFontName->activated(
+                 test.Window->Areas().Formatting->cbFontName->count() - 1);
+         },
          "Change Font"},
         {"text colour",
          {QStringLiteral("R")},

@@ -73,7 +73,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
-#include <QStringListModel>
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>

@@ -51,7 +51,6 @@
 #include "u_VirtualVCLDragTree.h"
 #include "u_WizardFiles.h"
 #include "u_XMLDocument.h"
-#include "u_ZQColorPicker.h"
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -61,12 +60,10 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
-#include <QStringListModel>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>

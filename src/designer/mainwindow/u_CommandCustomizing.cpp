@@ -3,13 +3,13 @@
 
 #include "u_CommandCustomizing.h"
 
+#include "u_AlignmentCommands.h"
 #include "u_Application.h"
 #include "u_CommandNames.h"
 #include "u_DesignerCore.h"
-#include "u_MainWindowControls.h"
-#include "u_AlignmentCommands.h"
 #include "u_ElementInsertion.h"
 #include "u_FormattingCommands.h"
+#include "u_MainWindowControls.h"
 #include "u_ReportFiles.h"
 #include "u_ZoomAndUndo.h"
 #include <QMainWindow>

@@ -140,7 +140,8 @@ void TFormattingCommands::FillToolbar()
     AddToolbarCommands(tbFormatting, Core(),
                        {CommandName::acFontBold, CommandName::acFontItalic, CommandName::acFontUnderline,
                         CommandName::acFontStrikethrough, nullptr, CommandName::acJustifyLeft,
-                        CommandName::acJustifyCenter, CommandName::acJustifyRight, CommandName::acJustifyFull, nullptr});
+                        CommandName::acJustifyCenter, CommandName::acJustifyRight, CommandName::acJustifyFull,
+                        nullptr});
 }
 
 void TFormattingCommands::FillFontLists()
@@ -227,8 +228,7 @@ void TFormattingCommands::Connect()
         button->setMenu(menu);
         tbFormatting->addWidget(button)->setVisible(false);
     };
-    colourButton("btnForeColor", "ciFontDefault", "ciFontMore", ForeColorPicker,
-                 [this] { ciFontDefaultClick(); });
+    colourButton("btnForeColor", "ciFontDefault", "ciFontMore", ForeColorPicker, [this] { ciFontDefaultClick(); });
     colourButton("btnBackColor", "ciBackgroundDefault", "ciBackMore", BackColorPicker,
                  [this] { ciBackgroundDefaultClick(); });
     auto *transparent = Named(new QToolButton(tbFormatting), "btnTransparent");
