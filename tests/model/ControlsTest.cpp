@@ -313,6 +313,7 @@ TEST(ControlVisibility, EveryWayOfBeingShownPaints)
              panel.SetParent(&host);
              QCoreApplication::processEvents();
              shape.SetParent(&inner);
+             shape.SetBounds(10, 10, 30, 30);
              inner.SetVisible(true);
          }},
     };

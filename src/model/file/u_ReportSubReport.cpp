@@ -80,7 +80,8 @@ void TReportSubReport::LoadSubReport(const QString &name, bool force)
         m_loadedFileName = fileName;
     // A report not made yet is empty already: only reading needs it.
     if (!read && !m_nested) {
-        PictureChanged();
+        if (changed)
+            PictureChanged();
         return;
     }
     TQVReport *nested = NestedReport();

@@ -221,6 +221,8 @@ TManyShape::~TManyShape() = default;
 
 void TManyShape::SetImage(const QImage &value)
 {
+    if (value.cacheKey() == m_image.cacheKey())
+        return;
     m_image = value;
     update();
 }

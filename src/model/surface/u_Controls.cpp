@@ -16,7 +16,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <utility>
 
 namespace qv {
 
@@ -708,9 +707,12 @@ void TControl::hideEvent(QHideEvent *event)
 
 bool TControl::event(QEvent *event)
 {
-    // The repaint Qt asks for once the control is shown.
-    if (event->type() == QEvent::UpdateLater && std::exchange(m_paintsWithParent, false))
+    // Until the parent's repaint reaches the control, the repaints Qt asks
+    // for on its own (once for each show) are part of it.
+    if (event->type() == QEvent::UpdateLater && m_paintsWithParent)
         return true;
+    if (event->type() == QEvent::Paint)
+        m_paintsWithParent = false;
     return QWidget::event(event);
 }
 

@@ -296,8 +296,8 @@ private:
     bool m_clicked = false;
     // Shown (not counting the window system's hiding and showing again).
     bool m_shown = false;
-    // Shown along with its parent control: the parent's first repaint
-    // covers the control's own.
+    // Shown along with its parent control and not painted since: the
+    // parent's repaint covers the control's own.
     bool m_paintsWithParent = false;
     TAlign m_align = alNone;
     TCursor m_cursor = crDefault;
