@@ -342,7 +342,7 @@ void TfrmQVReportBuilder::FormCreate()
         return probe.sizeHint().height() - 1;
     });
 
-    ReadDtdFileAtFirstUse(ProgramDtdFileName());
+    ParseDtdFile(ProgramDtdFileName(), DTDElementList());
 
     m_areas.Surface->shReport->SetRestrictToParent(true);
     m_areas.Insertion->dpToolbox->hide();
@@ -790,7 +790,7 @@ void TfrmQVReportBuilder::StoreOpenFileList()
 
 void TfrmQVReportBuilder::FormDestroy()
 {
-    DropDtdDefinitions();
+    ClearElementRegistry(DTDElementList());
     if (HasSharedRegistry())
         SharedRegistry().LastUndoStateReport = nullptr;
     RefreshPropertyTree(false, false);

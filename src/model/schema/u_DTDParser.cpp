@@ -28,9 +28,6 @@ struct TDTDParserState
     // names; each new instance is a copy of one. Emptied whenever the
     // definitions are read or cleared.
     QHash<QString, std::shared_ptr<const TXMLElement>> Templates;
-    // The file Definitions are read from at their first ask; empty when
-    // they are read.
-    QString FileAtFirstUse;
 };
 
 std::optional<TDTDParserState> &State()
@@ -43,12 +40,6 @@ TDTDParserState &RequireState()
 {
     Q_ASSERT_X(State(), "u_DTDParser", "unit not initialised");
     return *State();
-}
-
-void RequireDtdFile(const QString &fileName)
-{
-    if (!QFileInfo(fileName).isFile())
-        throw EDTDException(FormatText(TranslateText(QStringLiteral("File not found: %s")), {fileName}));
 }
 
 // Case-insensitive comparison folds one code unit at a time, so names of
@@ -432,27 +423,7 @@ QString ProgramDtdFileName()
 
 TDTDElementList &DTDElementList()
 {
-    TDTDParserState &state = RequireState();
-    // A file that fails stays named: each ask says why.
-    if (!state.FileAtFirstUse.isEmpty()) {
-        ParseDtdFile(state.FileAtFirstUse, state.Definitions);
-        state.FileAtFirstUse.clear();
-    }
-    return state.Definitions;
-}
-
-void ReadDtdFileAtFirstUse(const QString &fileName)
-{
-    RequireDtdFile(fileName);
-    DropDtdDefinitions();
-    RequireState().FileAtFirstUse = fileName;
-}
-
-void DropDtdDefinitions()
-{
-    TDTDParserState &state = RequireState();
-    state.FileAtFirstUse.clear();
-    ClearElementRegistry(state.Definitions);
+    return RequireState().Definitions;
 }
 
 void ClearElementRegistry(TDTDElementList &registry)
@@ -507,7 +478,8 @@ TDTDElementList ReadDtdDefinitions(const QString &fileName)
 
 void ParseDtdFile(const QString &fileName, TDTDElementList &registry)
 {
-    RequireDtdFile(fileName);
+    if (!QFileInfo(fileName).isFile())
+        throw EDTDException(FormatText(TranslateText(QStringLiteral("File not found: %s")), {fileName}));
     ClearElementRegistry(registry);
     registry = ReadDtdDefinitions(fileName);
 }
@@ -516,20 +488,18 @@ void ParseDtdFile(const QString &fileName, TDTDElementList &registry)
 
 std::unique_ptr<TXMLElement> CreateElementInstance(const QString &elementName, const QStringList &skipNames)
 {
-    // Asked first: a read of the named file empties the templates.
-    const TDTDElementList &definitions = DTDElementList();
     QHash<QString, std::shared_ptr<const TXMLElement>> &templates = RequireState().Templates;
     const QString key = elementName + QLatin1Char('\n') + skipNames.join(QLatin1Char('\n'));
     std::shared_ptr<const TXMLElement> &instanceTemplate = templates[key];
     if (!instanceTemplate) {
-        const TXMLElement *definition = FindElementDefinition(definitions, elementName);
+        const TXMLElement *definition = FindElementDefinition(DTDElementList(), elementName);
         if (!definition) {
             templates.remove(key);
             return nullptr;
         }
         std::unique_ptr<TXMLElement> instance = CloneElement(definition, skipNames, false);
         try {
-            ExpandElementChildren(instance.get(), definitions, skipNames);
+            ExpandElementChildren(instance.get(), DTDElementList(), skipNames);
         } catch (...) {
             templates.remove(key);
             throw;

@@ -160,17 +160,10 @@ using TDTDElementList = std::vector<std::unique_ptr<TXMLElement>>;
 // The first definition of that name (without regard to case), or none.
 TXMLElement *FindElementDefinition(const TDTDElementList &registry, const QString &name);
 
-// The process-wide definitions; empty until the main window's file is read,
-// which the first ask for them does (it raises what ParseDtdFile raises).
+// The process-wide definitions; empty until the main window parses the file.
 TDTDElementList &DTDElementList();
-// The schema the program ships, which the main window names.
+// The schema the program ships, which the main window parses.
 QString ProgramDtdFileName();
-// Names the file DTDElementList reads at its first ask, in place of what it
-// holds: a start reads no schema before it makes or opens a report. A
-// missing file raises "File not found: <path>" at once and names nothing.
-void ReadDtdFileAtFirstUse(const QString &fileName);
-// Empties DTDElementList and forgets a named file not read yet.
-void DropDtdDefinitions();
 
 // Reads the file into the registry, replacing what it held. A missing file
 // raises "File not found: <path>" and leaves the registry as it was; an
