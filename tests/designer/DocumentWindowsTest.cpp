@@ -337,7 +337,7 @@ TEST_F(DocumentWindowsTest, TheTextOfAnOpenReportIsFoundByItsExactFileName)
 
 TEST_F(DocumentWindowsTest, AnOpenedReportPutsTheStoredExpansionBackOnTheFieldsGroups)
 {
-    TVirtualVCLDragTree *tree = Window->vstAllFields;
+    TVirtualVCLDragTree *tree = Window->Areas().Panels->vstAllFields;
     std::vector<PVirtualNode> rows;
     for (PVirtualNode row = tree->GetFirstChild(nullptr); row; row = tree->GetNextSibling(row))
         rows.push_back(row);
@@ -345,7 +345,7 @@ TEST_F(DocumentWindowsTest, AnOpenedReportPutsTheStoredExpansionBackOnTheFieldsG
     const auto collapsed = tree->OnCollapsed;
     bool recordedWhileRestoring = false;
     tree->OnCollapsed = [&](PVirtualNode node) {
-        recordedWhileRestoring |= Window->Areas().Documents->RestoringFieldsExpansion;
+        recordedWhileRestoring |= Window->Areas().Panels->RestoringFieldsExpansion;
         collapsed(node);
     };
     tree->SetExpanded(rows[1], true);
@@ -357,7 +357,7 @@ TEST_F(DocumentWindowsTest, AnOpenedReportPutsTheStoredExpansionBackOnTheFieldsG
     EXPECT_FALSE(tree->Expanded(rows[1]));
     EXPECT_FALSE(tree->Expanded(rows[2])) << "a group without a stored state is collapsed";
     EXPECT_TRUE(recordedWhileRestoring);
-    EXPECT_FALSE(Window->Areas().Documents->RestoringFieldsExpansion);
+    EXPECT_FALSE(Window->Areas().Panels->RestoringFieldsExpansion);
     tree->OnCollapsed = collapsed;
 }
 
@@ -392,11 +392,11 @@ TEST_F(DocumentWindowsTest, AnOpenedChosenOrClosedReportLeavesNoTraceOfTheReport
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(plain, &move);
         ASSERT_EQ(status->currentMessage(), QStringLiteral("Plain"));
-        ASSERT_EQ(Window->cbReportFont->currentText(), QStringLiteral("Warm"));
+        ASSERT_EQ(Window->Areas().Panels->cbReportFont->currentText(), QStringLiteral("Warm"));
     };
     const auto expectNoTrace = [&](const char *when) {
         EXPECT_EQ(status->currentMessage(), QString()) << when;
-        EXPECT_EQ(Window->cbReportFont->currentText(), QString()) << when;
+        EXPECT_EQ(Window->Areas().Panels->cbReportFont->currentText(), QString()) << when;
     };
     ASSERT_NO_FATAL_FAILURE(pointAtW());
     TQVReport *blank = OpenBlank(QStringLiteral("/t/blank.qvr"));
@@ -470,12 +470,13 @@ TEST_F(DocumentWindowsTest, UndoAndRedoRefreshThePanelsWithoutRecordingAndKeepTh
     QComboBox *list = Window->Areas().Inspector->ElementList();
     struct Seen
     {
-        bool clearOnly, suspended, deeper;
+        bool suspended, deeper;
     };
     QList<Seen> seen;
-    Window->Calls().RefreshReportPanels = [&seen, report](bool clearOnly) {
-        seen << Seen{clearOnly, report->UndoSuspended(), report->UndoDepth() > 0};
-    };
+    QObject observer;
+    QObject::connect(Window->Areas().Surface, &TSurfaceEditing::panelsReplayed, &observer, [&seen, report] {
+        seen << Seen{report->UndoSuspended(), report->UndoDepth() > 0};
+    });
     Window->Areas().Inspector->RefillElementList();
     list->setCurrentIndex(list->findData(QVariant::fromValue<QObject *>(elements[1])));
     ASSERT_EQ(list->currentData().value<QObject *>(), elements[1]);
@@ -489,7 +490,6 @@ TEST_F(DocumentWindowsTest, UndoAndRedoRefreshThePanelsWithoutRecordingAndKeepTh
         EXPECT_EQ(report->UndoCount(), undo ? 0 : 1);
         EXPECT_EQ(report->RedoCount(), undo ? 1 : 0);
         ASSERT_EQ(seen.size(), 1);
-        EXPECT_FALSE(seen[0].clearOnly);
         EXPECT_TRUE(seen[0].suspended);
         EXPECT_TRUE(seen[0].deeper);
         EXPECT_EQ(list->currentData().value<QObject *>(), elements[1]);
@@ -507,11 +507,13 @@ TEST_F(DocumentWindowsTest, ChoosingATabEmptiesTheReportPanelsAndFillsThemForIts
     ASSERT_NE(OpenBlank(QStringLiteral("/t/b.qvr")), nullptr);
     QList<bool> calls;
     TQVReport *filledFor = nullptr;
-    Window->Calls().RefreshReportPanels = [this, &calls, &filledFor](bool clearOnly) {
-        calls << clearOnly;
-        if (!clearOnly)
-            filledFor = Window->ActiveDocumentReport();
-    };
+    QObject observer;
+    QObject::connect(Window->Areas().Documents, &TDocumentWindows::panelsRefreshRequested, &observer,
+                     [this, &calls, &filledFor](bool clearOnly) {
+                         calls << clearOnly;
+                         if (!clearOnly)
+                             filledFor = Window->ActiveDocumentReport();
+                     });
 
     Window->Areas().Documents->tsMDITabs->setCurrentIndex(0);
     EXPECT_EQ(calls, (QList<bool>{true, false}));
@@ -645,11 +647,13 @@ TEST_F(DocumentWindowsTest, ATabChangeHoldsThePaintingUntilItEndsAlsoWhenAStepFa
     ASSERT_EQ(Window->Areas().Documents->tsMDITabs->currentIndex(), 1);
     QList<bool> painting;
     bool fail = true;
-    Window->Calls().RefreshReportPanels = [this, &painting, &fail](bool) {
-        painting << Window->updatesEnabled();
-        if (fail)
-            throw Exception(QStringLiteral("panel failed"));
-    };
+    QObject observer;
+    QObject::connect(Window->Areas().Documents, &TDocumentWindows::panelsRefreshRequested, &observer,
+                     [this, &painting, &fail](bool) {
+                         painting << Window->updatesEnabled();
+                         if (fail)
+                             throw Exception(QStringLiteral("panel failed"));
+                     });
 
     // The window's activation, which the switch sets off, reports its own
     // failing step as the application's; the switch then fails on its step.

@@ -9,6 +9,7 @@
 #include "u_ColorDialog.h"
 #include "u_DTDParser.h"
 #include "u_PropertySync.h"
+#include "u_ReportPanels.h"
 #include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 #include "u_ZQColorPicker.h"
@@ -338,16 +339,17 @@ TEST_F(FormattingToolbarTest, MoreColorsStartsAtTheHeldColourAndSharesCustomColo
 
 TEST_F(FormattingToolbarTest, ReportStyleReplacesLocalOverridesAndOneUndoRestoresThem)
 {
-    Window->cbReportFont->addItems({QString(), QStringLiteral("S1")});
+    Window->Areas().Panels->cbReportFont->addItems({QString(), QStringLiteral("S1")});
     Select({QStringLiteral("G")});
-    Window->cbReportFont->activated(Window->cbReportFont->findText(QStringLiteral("S1")));
+    Window->Areas().Panels->cbReportFont->activated(
+        Window->Areas().Panels->cbReportFont->findText(QStringLiteral("S1")));
     EXPECT_EQ(Value("G", "style"), QStringLiteral("S1"));
     EXPECT_NE(Value("G", "size"), QStringLiteral("14"));
     EXPECT_EQ(Value("G", "isBold"), QString());
     EXPECT_EQ(Element("G")->font().pixelSize(), 20 * Element("G")->Zoom()) << "the style's size";
     EXPECT_TRUE(Element("G")->font().italic());
     EXPECT_EQ(Undos(), QStringList{QStringLiteral("Change Report Style")});
-    EXPECT_EQ(Window->cbReportFont->currentText(), QStringLiteral("S1"));
+    EXPECT_EQ(Window->Areas().Panels->cbReportFont->currentText(), QStringLiteral("S1"));
 
     Window->Areas().Surface->PerformUndoRedo(true);
     EXPECT_EQ(Value("G", "style"), QString());
@@ -357,7 +359,7 @@ TEST_F(FormattingToolbarTest, ReportStyleReplacesLocalOverridesAndOneUndoRestore
     EXPECT_FALSE(Report->IsModified());
 
     // A style name that is not listed is refused.
-    TypeInCombo(Window->cbReportFont, QStringLiteral("Nope"));
+    TypeInCombo(Window->Areas().Panels->cbReportFont, QStringLiteral("Nope"));
     EXPECT_EQ(Report->UndoCount(), 0);
     EXPECT_EQ(Value("G", "style"), QString());
 }

@@ -24,6 +24,7 @@
 #include "u_Registry.h"
 #include "u_ReportFiles.h"
 #include "u_ReportHelpers.h"
+#include "u_ReportPanels.h"
 #include "u_ReportPropertyEditors.h"
 #include "u_Scintilla.h"
 #include "u_Settings.h"
@@ -432,7 +433,7 @@ TEST_F(MainWindowTest, StoredStateSurvivesARoundTrip)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->Areas().Alignment->tbPosition->hide();
         window->Action(QStringLiteral("acPanel_dpReportFonts"))->trigger();
-        ASSERT_FALSE(TfrmQVReportBuilder::IsPanelShown(window->dpReportFonts));
+        ASSERT_FALSE(TfrmQVReportBuilder::IsPanelShown(window->Areas().Panels->dpReportFonts));
         EXPECT_FALSE(window->Action(QStringLiteral("acPanel_dpReportFonts"))->isChecked());
         EXPECT_FALSE(window->Action(QStringLiteral("acToolbar_tbPosition"))->isChecked());
         ASSERT_TRUE(Exit(*window));
@@ -463,8 +464,8 @@ TEST_F(MainWindowTest, StoredStateSurvivesARoundTrip)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_FALSE(window->Areas().Alignment->tbPosition->isVisible());
     EXPECT_TRUE(window->tbFile->isVisible());
-    EXPECT_FALSE(TfrmQVReportBuilder::IsPanelShown(window->dpReportFonts));
-    EXPECT_TRUE(TfrmQVReportBuilder::IsPanelShown(window->dpAllFields));
+    EXPECT_FALSE(TfrmQVReportBuilder::IsPanelShown(window->Areas().Panels->dpReportFonts));
+    EXPECT_TRUE(TfrmQVReportBuilder::IsPanelShown(window->Areas().Panels->dpAllFields));
     EXPECT_FALSE(window->Action(QStringLiteral("acPanel_dpReportFonts"))->isChecked());
 }
 
@@ -493,15 +494,15 @@ TEST_F(MainWindowTest, PanelsToggleAndTheirCloseBoxUnchecksTheirCommand)
     QAction *styles = window->Action(QStringLiteral("acPanel_dpReportFonts"));
     ASSERT_NE(styles, nullptr);
     EXPECT_TRUE(styles->isChecked()); // behind the fields tab, still shown
-    window->dpReportFonts->close();
+    window->Areas().Panels->dpReportFonts->close();
     EXPECT_FALSE(styles->isChecked());
     styles->trigger();
     EXPECT_TRUE(styles->isChecked());
-    EXPECT_TRUE(window->dpReportFonts->isVisible()); // raised among its tabs
+    EXPECT_TRUE(window->Areas().Panels->dpReportFonts->isVisible()); // raised among its tabs
 
     window->Closing = true;
     styles->trigger();
-    EXPECT_TRUE(window->dpReportFonts->isVisible());
+    EXPECT_TRUE(window->Areas().Panels->dpReportFonts->isVisible());
     window->Closing = false;
 }
 

@@ -6,6 +6,7 @@
 #include "u_ImageList.h"
 #include "u_MenuImages.h"
 #include "u_PropertyInspector.h"
+#include "u_ReportPanels.h"
 #include "u_ZQColorPicker.h"
 
 #include <QAction>
@@ -66,8 +67,8 @@ TEST_F(MenuImagesTest, EveryToolbarCommandShowsItsOwnReadablePicture)
                                         Window->Areas().Formatting->tbFormatting,
                                         Window->Areas().Alignment->tbAlignment,
                                         Window->Areas().Inspector->Toolbar(),
-                                        Window->tbFieldsAndParams,
-                                        Window->tbFonts};
+                                        Window->Areas().Panels->tbFieldsAndParams,
+                                        Window->Areas().Panels->tbFonts};
     for (const QToolBar *toolbar : toolbars) {
         int commands = 0;
         QList<QImage> seen;

@@ -5,6 +5,7 @@
 #include "QvTestMain.h"
 #include "ReportEditingTest.h"
 #include "u_DTDParser.h"
+#include "u_DocumentWindows.h"
 #include "u_Localization.h"
 #include "u_PropertyEditing.h"
 #include "u_ReportItemUtils.h"
@@ -75,7 +76,8 @@ protected:
         Open(kListsReport);
     }
 
-    TVirtualVCLDragTree *Fields() const { return Window->vstAllFields; }
+    TReportPanels &Panels() const { return *Window->Areas().Panels; }
+    TVirtualVCLDragTree *Fields() const { return Panels().vstAllFields; }
     PVirtualNode Group(int index) const
     {
         PVirtualNode row = Fields()->GetFirstChild(nullptr);
@@ -94,16 +96,16 @@ protected:
     QStringList StyleTexts(int column) const
     {
         QStringList texts;
-        for (PVirtualNode row = Window->vstFonts->GetFirstChild(nullptr); row;
-             row = Window->vstFonts->GetNextSibling(row))
-            texts << Window->vstFonts->GetText(row, column);
+        for (PVirtualNode row = Panels().vstFonts->GetFirstChild(nullptr); row;
+             row = Panels().vstFonts->GetNextSibling(row))
+            texts << Panels().vstFonts->GetText(row, column);
         return texts;
     }
     QStringList ComboTexts() const
     {
         QStringList texts;
-        for (int i = 0; i < Window->cbReportFont->count(); ++i)
-            texts << Window->cbReportFont->itemText(i);
+        for (int i = 0; i < Panels().cbReportFont->count(); ++i)
+            texts << Panels().cbReportFont->itemText(i);
         return texts;
     }
     void Focus(PVirtualNode row) const
@@ -155,14 +157,15 @@ TEST_F(ReportPanelsTest, TheListsShowTheReportsItemsByKindWithTheirDetails)
     EXPECT_EQ(StyleTexts(1), (QStringList{QStringLiteral("Helvetica: 10"), QStringLiteral(": 20")}));
     EXPECT_EQ(ComboTexts(), (QStringList{QString(), QStringLiteral("Body"), QStringLiteral("Big")}));
     // The combo's items keep their styles.
-    const auto item = Window->cbReportFont->itemData(2).value<TReportElementRef>();
+    const auto item = Panels().cbReportFont->itemData(2).value<TReportElementRef>();
     EXPECT_EQ(item.Get(), Report->GetReportElement(rkStyle, 1));
 
     // Only the default style is drawn bold.
     bool bold[2] = {};
     int i = 0;
-    for (PVirtualNode row = Window->vstFonts->GetFirstChild(nullptr); row; row = Window->vstFonts->GetNextSibling(row))
-        Window->vstFonts->OnIsNodeModified(*Window->vstFonts, row, bold[i++]);
+    for (PVirtualNode row = Panels().vstFonts->GetFirstChild(nullptr); row;
+         row = Panels().vstFonts->GetNextSibling(row))
+        Panels().vstFonts->OnIsNodeModified(*Panels().vstFonts, row, bold[i++]);
     EXPECT_TRUE(bold[0]);
     EXPECT_FALSE(bold[1]);
 }
@@ -170,22 +173,22 @@ TEST_F(ReportPanelsTest, TheListsShowTheReportsItemsByKindWithTheirDetails)
 TEST_F(ReportPanelsTest, TheCommandsFollowTheFocusedRowAndTheReport)
 {
     Focus(Group(2));
-    EXPECT_EQ(Window->Areas().Panels->btnAdd->defaultAction(), Act("acParameterAdd"));
-    EXPECT_EQ(Window->Areas().Panels->btnDelete->defaultAction(), Act("acParameterDelete"));
-    EXPECT_EQ(Window->Areas().Panels->btnAdd->property("tag").toInt(), rkParameter);
+    EXPECT_EQ(Panels().btnAdd->defaultAction(), Act("acParameterAdd"));
+    EXPECT_EQ(Panels().btnDelete->defaultAction(), Act("acParameterDelete"));
+    EXPECT_EQ(Panels().btnAdd->property("tag").toInt(), rkParameter);
     for (const char *name : {"acFieldAdd", "acVariableAdd", "acParameterAdd"})
         EXPECT_TRUE(Act(name)->isEnabled()) << name;
     for (const char *name : {"acFieldEdit", "acVariableDelete", "acParameterDelete"})
         EXPECT_FALSE(Act(name)->isEnabled()) << name << " on a group row";
 
     Focus(Item(1, 0));
-    EXPECT_EQ(Window->Areas().Panels->btnEdit->defaultAction(), Act("acVariableEdit"));
+    EXPECT_EQ(Panels().btnEdit->defaultAction(), Act("acVariableEdit"));
     for (const char *name : {"acFieldEdit", "acVariableDelete", "acParameterDelete"})
         EXPECT_TRUE(Act(name)->isEnabled()) << name << " on an item row";
-    Window->Areas().Panels->pmFieldParamsPopup();
+    Panels().pmFieldParamsPopup();
     EXPECT_TRUE(Act("acGroupOnThisField")->isEnabled());
     Focus(Group(1));
-    Window->Areas().Panels->pmFieldParamsPopup();
+    Panels().pmFieldParamsPopup();
     EXPECT_FALSE(Act("acGroupOnThisField")->isEnabled());
 
     for (const char *name : {"acFontsAdd", "acFontsEdit", "acFontsDelete", "acImportStyle", "acExportStyle"})
@@ -235,9 +238,9 @@ TEST_F(ReportPanelsTest, DoubleClickingAnEmptyGroupAddsToItAndAnItemEditsIt)
             shown << request.Title;
             return mrCancel;
         });
-        Window->Areas().Panels->vstAllFieldsDblClick(Group(1));
+        Panels().vstAllFieldsDblClick(Group(1));
         Focus(Item(0, 0));
-        Window->Areas().Panels->vstAllFieldsDblClick(Item(0, 0));
+        Panels().vstAllFieldsDblClick(Item(0, 0));
     }
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].startsWith(QLatin1String("Add"))) << shown[0].toStdString();
@@ -274,7 +277,7 @@ TEST_F(ReportPanelsTest, DeletingAsksFirstAndMovesTheFocusToTheNextRow)
 TEST_F(ReportPanelsTest, ADeletedStyleLeavesItsUsersWithTheirLookInOneUndoStep)
 {
     const QString before = ComponentText();
-    Window->vstFonts->SetFocusedNode(Window->vstFonts->GetNextSibling(Window->vstFonts->GetFirstChild(nullptr)));
+    Panels().vstFonts->SetFocusedNode(Panels().vstFonts->GetNextSibling(Panels().vstFonts->GetFirstChild(nullptr)));
     {
         const test::TScopedResponder yes([](const TModalRequest &) { return mrYes; });
         Act("acFontsDelete")->trigger();
@@ -311,7 +314,7 @@ TEST_F(ReportPanelsTest, GroupingOnAFieldProposesItsExpressionByKindInAnyLanguag
     const auto english = qScopeGuard([] { SetTranslationDumpMode(false); });
     for (const auto &row : rows) {
         Focus(Item(row.Group, row.Group == 0 ? 1 : 0));
-        Window->Areas().Panels->pmFieldParamsPopup();
+        Panels().pmFieldParamsPopup();
         Act("acGroupOnThisField")->trigger();
         EXPECT_EQ(proposed, QLatin1String(row.Expression));
         EXPECT_EQ(Fields()->GetText(Group(row.Group), 0), QStringLiteral("foo")) << "the captions are translated";
@@ -329,7 +332,7 @@ TEST_F(ReportPanelsTest, ARowWhoseElementAnUndoFreedWaitsForTheRefill)
     Report->Undo();
     EXPECT_EQ(Report->ReportElementCount(rkField), 2);
     EXPECT_EQ(Texts(0).value(2), QStringLiteral("refresh in progress..."));
-    EXPECT_TRUE(Window->Areas().Panels->timerFieldRefresh->isActive());
+    EXPECT_TRUE(Panels().timerFieldRefresh->isActive());
     // Nothing of the row's element is dragged any more.
     Focus(Item(0, 2));
     QMimeData data;
@@ -338,7 +341,7 @@ TEST_F(ReportPanelsTest, ARowWhoseElementAnUndoFreedWaitsForTheRefill)
 
     // The timer refills the lists.
     QTest::qWait(200);
-    EXPECT_FALSE(Window->Areas().Panels->timerFieldRefresh->isActive());
+    EXPECT_FALSE(Panels().timerFieldRefresh->isActive());
     EXPECT_EQ(Texts(0), (QStringList{QStringLiteral("name(String)"), QStringLiteral("amount(Big Decimal)")}));
 }
 
@@ -355,18 +358,28 @@ TEST_F(ReportPanelsTest, AFieldRowsDragCarriesTheField)
     EXPECT_FALSE(none.hasFormat(ReportItemMimeType)) << "a group row carries no item";
 }
 
+TEST_F(ReportPanelsTest, ClosingTheLastReportEmptiesTheStylesPanel)
+{
+    ASSERT_EQ(StyleTexts(0), (QStringList{QStringLiteral("Body"), QStringLiteral("Big")}));
+    const test::TScopedResponder discard([](const TModalRequest &) -> std::optional<int> { return mrNo; });
+    Window->Areas().Documents->CloseAllDocumentWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(Window->ActiveDocumentReport(), nullptr);
+    EXPECT_EQ(StyleTexts(0), QStringList());
+}
+
 TEST_F(ReportPanelsTest, SelectingAToolWindowShowsRaisesAndFocusesIt)
 {
-    Window->dpReportFonts->hide();
+    Panels().dpReportFonts->hide();
     Act("acSelectTextStyles")->trigger();
     QApplication::processEvents();
-    EXPECT_TRUE(Window->dpReportFonts->isVisible());
-    EXPECT_FALSE(Window->dpReportFonts->visibleRegion().isEmpty()) << "its tab is the one shown";
-    EXPECT_TRUE(Window->vstFonts->hasFocus());
+    EXPECT_TRUE(Panels().dpReportFonts->isVisible());
+    EXPECT_FALSE(Panels().dpReportFonts->visibleRegion().isEmpty()) << "its tab is the one shown";
+    EXPECT_TRUE(Panels().vstFonts->hasFocus());
     Act("acSelectFieldsAndParams")->trigger();
     QApplication::processEvents();
-    EXPECT_TRUE(Window->vstAllFields->hasFocus());
-    EXPECT_TRUE(Window->dpReportFonts->visibleRegion().isEmpty());
+    EXPECT_TRUE(Panels().vstAllFields->hasFocus());
+    EXPECT_TRUE(Panels().dpReportFonts->visibleRegion().isEmpty());
 }
 
 } // namespace

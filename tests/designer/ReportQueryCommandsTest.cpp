@@ -20,6 +20,7 @@
 #include "u_ReportItemUtils.h"
 #include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
+#include "u_VirtualVCLDragTree.h"
 
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -78,13 +79,11 @@ protected:
                 FunctionEditorCalls << QStringLiteral("%1 %2 %3 %4").arg(name).arg(column).arg(line).arg(selection);
                 return FunctionEditor ? FunctionEditor(report) : false;
             });
-        m_previousPanels = std::exchange(Window->Calls().RefreshReportPanels, [this](bool) { ++PanelRefreshes; });
     }
     void TearDown() override
     {
         SetShowQueryBuilder(std::move(m_previousBuilder));
         SetEditReportFunctions(std::move(m_previousFunctions));
-        Window->Calls().RefreshReportPanels = std::move(m_previousPanels);
         TReportEditingTest::TearDown();
     }
 
@@ -98,12 +97,10 @@ protected:
     int BuilderRuns = 0;
     std::function<bool(TQVReport &)> FunctionEditor;
     QStringList FunctionEditorCalls;
-    int PanelRefreshes = 0;
 
 private:
     TShowQueryBuilder m_previousBuilder;
     TEditReportFunctions m_previousFunctions;
-    std::function<void(bool)> m_previousPanels;
 };
 
 // A confirmed visual query: the SQL, a parameter "year" in the builder's
@@ -139,7 +136,13 @@ TEST_F(ReportQueryCommandsTest, ResultColumnsBecomeFieldsOfTheReportFormatsClass
     EXPECT_TRUE(Report->QueryXml().contains(QStringLiteral("SELECT a, d FROM t")));
     EXPECT_EQ(Report->UndoCount(), 1);
     EXPECT_EQ(LastUndoMessage(), QStringLiteral("SQL Statement Modified"));
-    EXPECT_EQ(PanelRefreshes, 1);
+    // The fields panel lists the new fields, each row as its name and class.
+    TVirtualVCLDragTree *fields = Window->Areas().Panels->vstAllFields;
+    QStringList rows;
+    for (PVirtualNode row = fields->GetFirstChild(fields->GetFirstChild(nullptr)); row;
+         row = fields->GetNextSibling(row))
+        rows << fields->GetText(row, 0).section(QLatin1Char('('), 0, 0);
+    EXPECT_EQ(rows, QStringList({"a", "d", "first name"}));
     EXPECT_FALSE(Window->QueryBuilderOpen);
 }
 
@@ -185,7 +188,6 @@ TEST_F(ReportQueryCommandsTest, WhatAQueryEditRecordsAndChanges)
         SCOPED_TRACE(test.Name);
         Open(kQueryReport);
         Builder = test.Builder;
-        PanelRefreshes = 0;
         const QString query = Report->QueryXml();
         for (int run = 0; run < test.Runs; ++run)
             Action("acReportQuery")->trigger();

@@ -601,7 +601,7 @@ TEST_F(RoadTest, AParameterAddedAndAFieldDroppedFromTheFieldsPanelAreWhatTheSave
         return test::ConfirmItemDialog(request, QStringLiteral("Region")).value_or(mrOk);
     };
     run.Steps = {[](TfrmQVReportBuilder &w) {
-                     TVirtualVCLDragTree *tree = w.vstAllFields;
+                     TVirtualVCLDragTree *tree = w.Areas().Panels->vstAllFields;
                      const PVirtualNode parameters = tree->GetLastChild(nullptr);
                      tree->SetFocusedNode(parameters);
                      tree->SetSelected(parameters, true);
@@ -610,7 +610,7 @@ TEST_F(RoadTest, AParameterAddedAndAFieldDroppedFromTheFieldsPanelAreWhatTheSave
                  },
                  [](TfrmQVReportBuilder &w) {
                      w.Action(QStringLiteral("acDragField"))->trigger();
-                     TVirtualVCLDragTree *tree = w.vstAllFields;
+                     TVirtualVCLDragTree *tree = w.Areas().Panels->vstAllFields;
                      const PVirtualNode fields = tree->GetFirstChild(nullptr);
                      tree->SetExpanded(fields, true);
                      const PVirtualNode amount = tree->GetNextSibling(tree->GetFirstChild(fields));

@@ -22,6 +22,7 @@
 #include "u_ReportContainer.h"
 #include "u_ReportFiles.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportPanels.h"
 #include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
@@ -201,7 +202,8 @@ std::function<void(UndoFidelityTest &)> Aligned(int operation, bool toBand = fal
 std::function<void(UndoFidelityTest &)> PanelCommand(const char *action, std::optional<int> group = std::nullopt)
 {
     return [action, group](UndoFidelityTest &test) {
-        TStringTree *tree = group ? static_cast<TStringTree *>(test.Window->vstAllFields) : test.Window->vstFonts;
+        TStringTree *tree = group ? static_cast<TStringTree *>(test.Window->Areas().Panels->vstAllFields)
+                                  : test.Window->Areas().Panels->vstFonts;
         PVirtualNode row = tree->GetFirstChild(nullptr);
         for (int i = 0; group && i < *group; ++i)
             row = tree->GetNextSibling(row);
@@ -270,7 +272,7 @@ std::vector<TFidelityRow> FidelityRows()
          {QStringLiteral("G")},
          [](UndoFidelityTest &test) {
              // The report styles panel lists the report's styles in the toolbar.
-             test.Window->cbReportFont->addItems({QString(), QStringLiteral("Big")});
+             test.Window->Areas().Panels->cbReportFont->addItems({QString(), QStringLiteral("Big")});
              test.PickInRow(QStringLiteral("style"), QStringLiteral("Big"));
          },
          "Update Property"},
@@ -470,22 +472,25 @@ std::vector<TFidelityRow> FidelityRows()
         {"report style through the toolbar",
          {QStringLiteral("G")},
          [](UndoFidelityTest &test) {
-             test.Window->cbReportFont->addItems({QString(), QStringLiteral("Big")});
-             test.Window->cbReportFont->activated(test.Window->cbReportFont->findText(QStringLiteral("Big")));
+             test.Window->Areas().Panels->cbReportFont->addItems({QString(), QStringLiteral("Big")});
+             test.Window->Areas().Panels->cbReportFont->activated(
+                 test.Window->Areas().Panels->cbReportFont->findText(QStringLiteral("Big")));
          },
          "Change Report Style"},
         {"no report style through the toolbar",
          {QStringLiteral("G")},
          [](UndoFidelityTest &test) {
-             test.Window->cbReportFont->addItems({QString(), QStringLiteral("Big")});
-             test.Window->cbReportFont->activated(test.Window->cbReportFont->findText(QString()));
+             test.Window->Areas().Panels->cbReportFont->addItems({QString(), QStringLiteral("Big")});
+             test.Window->Areas().Panels->cbReportFont->activated(
+                 test.Window->Areas().Panels->cbReportFont->findText(QString()));
          },
          "Change Report Style"},
         {"report style through the toolbar over the default style",
          {QStringLiteral("D"), QStringLiteral("F")},
          [](UndoFidelityTest &test) {
-             test.Window->cbReportFont->addItems({QString(), QStringLiteral("Big")});
-             test.Window->cbReportFont->activated(test.Window->cbReportFont->findText(QStringLiteral("Big")));
+             test.Window->Areas().Panels->cbReportFont->addItems({QString(), QStringLiteral("Big")});
+             test.Window->Areas().Panels->cbReportFont->activated(
+                 test.Window->Areas().Panels->cbReportFont->findText(QStringLiteral("Big")));
          },
          "Change Report Style",
          kStyleChoiceReport,
@@ -493,7 +498,7 @@ std::vector<TFidelityRow> FidelityRows()
         {"report style in the inspector over the default style",
          {QStringLiteral("F")},
          [](UndoFidelityTest &test) {
-             test.Window->cbReportFont->addItems({QString(), QStringLiteral("Big")});
+             test.Window->Areas().Panels->cbReportFont->addItems({QString(), QStringLiteral("Big")});
              test.PickInRow(QStringLiteral("style"), QStringLiteral("Big"));
          },
          "Update Property",
@@ -605,8 +610,9 @@ TEST_F(UndoFidelityTest, AnUndoneStyleChoiceShowsTheElementsOwnValues)
     Open(kStyleChoiceReport);
     Select({QStringLiteral("D")});
     TypeInRow(QStringLiteral("size"), QStringLiteral("14"));
-    Window->cbReportFont->addItems({QString(), QStringLiteral("Big")});
-    Window->cbReportFont->activated(Window->cbReportFont->findText(QStringLiteral("Big")));
+    Window->Areas().Panels->cbReportFont->addItems({QString(), QStringLiteral("Big")});
+    Window->Areas().Panels->cbReportFont->activated(
+        Window->Areas().Panels->cbReportFont->findText(QStringLiteral("Big")));
     TReportComponent *element = Element("D");
     EXPECT_EQ(GetElementProperty(element, 13), QStringLiteral("20"));
     EXPECT_EQ(GetElementProperty(element, 8), QStringLiteral("true"));

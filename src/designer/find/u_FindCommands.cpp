@@ -30,7 +30,6 @@
 #include "u_SurfaceEditing.h"
 #include "u_Text.h"
 #include "u_UndoJournal.h"
-#include "u_VirtualVCLDragTree.h"
 #include "u_XMLDocument.h"
 #include <QMainWindow>
 
@@ -295,11 +294,8 @@ void TFindCommands::OpenReportItemHit(TQVReport *report, PVirtualNode hit)
     for (int i = 0; i < report->ReportElementCount(kind) && !element; ++i)
         if (OwnAttributeValue(report->GetReportElement(kind, i), QStringLiteral("name")) == item->Text)
             element = report->GetReportElement(kind, i);
-    const PVirtualNode row = Areas().Panels->FieldsRowOf(element);
-    if (!row || Controls().vstAllFields->GetNodeLevel(row) == 0)
-        return;
-    if (Areas().Panels->EditReportListItem(row, kind, FindHitNode(HitNodeName(*data), element).Item()))
-        Controls().vstAllFields->InvalidateNode(row);
+    Areas().Panels->EditFieldsRow(Areas().Panels->FieldsRowOf(element), kind,
+                                  FindHitNode(HitNodeName(*data), element).Item());
 }
 
 void TFindCommands::OpenGroupHit(TQVReport *report, PVirtualNode hit)

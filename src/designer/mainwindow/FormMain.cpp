@@ -390,9 +390,7 @@ void TfrmQVReportBuilder::PublishControls()
     m_areas.Query->Publish(registry);
 
     m_areas.Inspector->Publish(registry);
-    registry.FontPropertyTree = vstFonts;
-    registry.ReportFontLabel = lblReportFont;
-    registry.ReportFontCombo = cbReportFont;
+    m_areas.Panels->Publish(registry);
     m_areas.Formatting->Publish(registry);
     auto action = [this](const char *name) { return QPointer<QAction>(Action(QLatin1String(name))); };
     registry.FontBoldAction = action(CommandName::acFontBold);
@@ -614,7 +612,8 @@ void TfrmQVReportBuilder::BuildPanelsMenu()
         alMain.Remove(action);
     qDeleteAll(m_panelActions);
     m_panelActions.clear();
-    for (QDockWidget *panel : {m_areas.Inspector->Panel(), dpAllFields, dpReportFonts, m_areas.Find->dpFind}) {
+    for (QDockWidget *panel : {m_areas.Inspector->Panel(), m_areas.Panels->dpAllFields, m_areas.Panels->dpReportFonts,
+                               m_areas.Find->dpFind}) {
         QAction *action = BindPanelAction(panel);
         groupToolWindows->addAction(action);
         m_panelActions << action;
@@ -817,7 +816,7 @@ bool TfrmQVReportBuilder::eventFilter(QObject *watched, QEvent *event)
         return m_areas.Clipboard->RefuseTextShortcut(watched, static_cast<QKeyEvent *>(event)) ||
                m_areas.ZoomAndUndo->KeepSurfaceKeyForFocus(static_cast<QKeyEvent *>(event)) ||
                m_areas.Inspector->KeepInspectorEditorKey(watched, static_cast<QKeyEvent *>(event));
-    if (vstAllFields && watched == vstAllFields->viewport())
+    if (const TVirtualVCLDragTree *fields = m_areas.Panels->vstAllFields; fields && watched == fields->viewport())
         return m_areas.Insertion->FieldsTreeMouseEvent(event);
     if (event->type() != QEvent::Wheel || !watched->isWidgetType())
         return false;
@@ -854,8 +853,9 @@ void TfrmQVReportBuilder::Localize()
     // The window's own title is the program's name in every language.
     SetTranslateSelf(false);
     TfrmQVReportBase::Localize();
-    for (QWidget *tree : {static_cast<QWidget *>(vstAllFields),
-                          static_cast<QWidget *>(m_areas.Inspector->PropertyTree()), static_cast<QWidget *>(vstFonts)})
+    for (QWidget *tree :
+         {static_cast<QWidget *>(m_areas.Panels->vstAllFields),
+          static_cast<QWidget *>(m_areas.Inspector->PropertyTree()), static_cast<QWidget *>(m_areas.Panels->vstFonts)})
         tree->update();
 }
 

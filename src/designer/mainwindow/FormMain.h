@@ -78,7 +78,6 @@ public:
     TMainWindowControls &Controls() override { return *this; }
     const TMainWindowAreas &Areas() const override { return m_areas; }
     TMainWindowState &State() override { return *this; }
-    TMainWindowCalls &Calls() override { return m_calls; }
     // Every action of the window, in creation order (the customizer and the
     // menus read their "category" and "imageIndex" properties).
     const QList<QAction *> &Actions() const { return alMain.Items(); }
@@ -145,7 +144,6 @@ private:
     // Makes the areas, before anything else of the window.
     void CreateAreas();
     TMainWindowAreas m_areas;
-    TMainWindowCalls m_calls;
     // Tells the author, once each, which settings file is no longer read or
     // written and why: at the first-up work, or at once after it.
     void ShowStoreProblems();

@@ -48,13 +48,11 @@
 #include "u_Text.h"
 #include "u_ToolbarNames.h"
 #include "u_ToolbarParts.h"
-#include "u_VirtualVCLDragTree.h"
 #include "u_WizardFiles.h"
 #include "u_XMLDocument.h"
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDateTime>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -363,8 +361,7 @@ void TfrmQVReportBuilder::CreateToolbars()
     place(m_areas.Alignment->CreatePositionToolbar(this));
     addToolBarBreak(Qt::TopToolBarArea);
     QToolBar *formatting = place(m_areas.Formatting->CreateToolbar(this));
-    lblReportFont = AddToolbarLabel(formatting, "lblReportFont", "Style:");
-    cbReportFont = AddToolbarCombo(formatting, "cbReportFont", "Report Font", 110);
+    m_areas.Panels->CreateStyleBox(formatting);
     m_areas.Formatting->FillToolbar();
     place(m_areas.Alignment->CreateToolbar(this));
 }
@@ -377,16 +374,6 @@ void TfrmQVReportBuilder::CreatePanels()
         addDockWidget(area, panel);
         return panel;
     };
-    auto makePanel = [this, &place](const char *name, const char *caption, Qt::DockWidgetArea area) {
-        return place(Named(new QDockWidget(QString::fromUtf8(caption), this), name), area);
-    };
-    auto panelToolbar = [](QWidget *owner, const char *name, const char *caption) {
-        auto *toolbar = Named(new QToolBar(QString::fromUtf8(caption), owner), name);
-        toolbar->setIconSize(QSize(16, 16));
-        toolbar->setMovable(false);
-        NameToolbarExtension(*toolbar);
-        return toolbar;
-    };
     place(m_areas.Insertion->CreatePanel(this), Qt::LeftDockWidgetArea);
 
     TPropertyInspector *inspector = m_areas.Inspector;
@@ -395,36 +382,17 @@ void TfrmQVReportBuilder::CreatePanels()
     TReportPanels::SetPanelContent(dpProperties,
                                    {inspector->Toolbar(), inspector->ElementRow(), inspector->PropertyTree()});
 
-    dpAllFields = makePanel("dpAllFields", "Fields and Parameters", Qt::RightDockWidgetArea);
-    tbFieldsAndParams = panelToolbar(dpAllFields, "tbFieldsAndParams", "Fields and Parameters");
-    for (const char *name : {CommandName::acFieldAdd, CommandName::acFieldEdit, CommandName::acFieldDelete})
-        tbFieldsAndParams->addAction(Action(QLatin1String(name)));
-    tbFieldsAndParams->addSeparator();
-    tbFieldsAndParams->addWidget(
-        Named(new QLabel(QStringLiteral("Drag and Drop:"), tbFieldsAndParams), "lblDragAndDrop"));
-    for (const char *name : {CommandName::acDragLabel, CommandName::acDragField, CommandName::acDragBoth})
-        tbFieldsAndParams->addAction(Action(QLatin1String(name)));
-    vstAllFields = Named(new TVirtualVCLDragTree(dpAllFields), "vstAllFields");
-    TReportPanels::SetPanelContent(dpAllFields, {tbFieldsAndParams, vstAllFields});
-
-    dpReportFonts = makePanel("dpReportFonts", "Report Styles", Qt::RightDockWidgetArea);
-    tbFonts = panelToolbar(dpReportFonts, "tbFonts", "Report Fonts");
-    for (const char *name : {CommandName::acFontsAdd, CommandName::acFontsEdit, CommandName::acFontsDelete, "",
-                             CommandName::acImportStyle, CommandName::acExportStyle}) {
-        if (!*name)
-            tbFonts->addSeparator();
-        else
-            tbFonts->addAction(Action(QLatin1String(name)));
-    }
-    vstFonts = Named(new TVTPropertyTree(dpReportFonts), "vstFonts");
-    TReportPanels::SetPanelContent(dpReportFonts, {tbFonts, vstFonts});
+    TReportPanels *panels = m_areas.Panels;
+    panels->CreatePanels(this);
+    addDockWidget(Qt::RightDockWidgetArea, panels->dpAllFields);
+    addDockWidget(Qt::RightDockWidgetArea, panels->dpReportFonts);
     // Each panel's view is named after its panel.
-    for (const auto &[view, panel] :
-         {std::pair<QWidget *, QDockWidget *>{vstAllFields, dpAllFields}, {vstFonts, dpReportFonts}})
+    for (const auto &[view, panel] : {std::pair<QWidget *, QDockWidget *>{panels->vstAllFields, panels->dpAllFields},
+                                      {panels->vstFonts, panels->dpReportFonts}})
         view->setAccessibleName(panel->windowTitle());
-    splitDockWidget(dpProperties, dpAllFields, Qt::Vertical);
-    tabifyDockWidget(dpAllFields, dpReportFonts);
-    dpAllFields->raise();
+    splitDockWidget(dpProperties, panels->dpAllFields, Qt::Vertical);
+    tabifyDockWidget(panels->dpAllFields, panels->dpReportFonts);
+    panels->dpAllFields->raise();
 
     // The results tree is made when the panel first shows.
     place(m_areas.Find->CreatePanel(this), Qt::BottomDockWidgetArea)->hide();

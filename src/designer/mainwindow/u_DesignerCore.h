@@ -10,8 +10,7 @@
 // document windows, the report files, the report panels, the wizard launch,
 // and the query commands and command customizing on top. An area calls the
 // ones below it directly; what the areas above it should follow it tells by
-// its own signals, to which they connect. The few calls left in
-// TMainWindowCalls are filled by the answering area when it connects.
+// its own signals, to which they connect.
 
 #include <QObject>
 #include <QString>
@@ -77,14 +76,6 @@ struct TMainWindowState
     bool ElementListHeld = false;
 };
 
-// The calls an area answers for the areas below it that still go through
-// the window: until the answering area connects they do nothing.
-struct TMainWindowCalls
-{
-    // The report panels' (clearOnly: the panels are left empty).
-    std::function<void(bool clearOnly)> RefreshReportPanels = [](bool) {};
-};
-
 class TDesignerCore
 {
 public:
@@ -99,7 +90,6 @@ public:
     virtual TMainWindowControls &Controls() = 0;
     virtual const TMainWindowAreas &Areas() const = 0;
     virtual TMainWindowState &State() = 0;
-    virtual TMainWindowCalls &Calls() = 0;
     virtual bool HasDocumentWindows() const = 0;
     // The help folder follows the display language.
     virtual void SetupHelpFile() = 0;
@@ -120,7 +110,6 @@ protected:
     TMainWindowControls &Controls() const { return m_core.Controls(); }
     const TMainWindowAreas &Areas() const { return m_core.Areas(); }
     TMainWindowState &State() const { return m_core.State(); }
-    TMainWindowCalls &Calls() const { return m_core.Calls(); }
 
 private:
     TDesignerCore &m_core;

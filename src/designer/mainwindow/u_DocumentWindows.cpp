@@ -34,7 +34,6 @@
 #include "u_SharedRegistry.h"
 #include "u_SurfaceEditing.h"
 #include "u_UndoJournal.h"
-#include "u_VirtualVCLDragTree.h"
 #include "u_XMLDocument.h"
 #include "u_ZoomAndUndo.h"
 #include <QMainWindow>
@@ -175,7 +174,6 @@ void TDocumentWindows::Connect()
             [insertion = Areas().Insertion](TQVReport *report, bool noneLeft) {
                 insertion->RefreshReportActions(noneLeft, report);
             });
-    connect(Areas().Surface, &TSurfaceEditing::panelsReplayed, this, [this] { RestoreFieldsTreeExpansion(); });
     auto handle = [this](const char *name, auto handler) {
         connect(Core().Action(QLatin1String(name)), &QAction::triggered, this, Guarded(this, handler));
     };
@@ -359,8 +357,8 @@ void TDocumentWindows::AttachReportToDesigner(TQVReport *report)
     if (Areas().Surface->shReport)
         Areas().Surface->shReport->SetMinTop(0);
     report->UpdateSurfaceSize();
-    Calls().RefreshReportPanels(false);
-    RestoreFieldsTreeExpansion();
+    Q_EMIT panelsRefreshRequested(false);
+    Q_EMIT fieldsExpansionRestoreRequested();
     Areas().Inspector->RefillElementList();
     report->LayoutBands(true);
     NormaliseReportReferences(report);
@@ -480,7 +478,7 @@ void TDocumentWindows::RemoveDocumentTab(QObject *window)
         State().ActiveFileName = QString(UntitledReportName);
         Q_EMIT designedReportChanged(nullptr, true);
         FillPropertyTree(nullptr, nullptr, nullptr);
-        Controls().vstFonts->Clear();
+        Q_EMIT lastDocumentRemoved();
         ResetFormattingToolbar();
         ForgetShownReport(true);
     }
@@ -557,18 +555,6 @@ void TDocumentWindows::pmTabsPopup()
     Core().Action(CommandName::acCloseAllExcept)->setEnabled(tsMDITabs->count() > 1);
 }
 
-void TDocumentWindows::RestoreFieldsTreeExpansion()
-{
-    const TExpandedArray states = GetTreeExpandedStates(Controls().vstAllFields);
-    if (states.isEmpty())
-        return;
-    RestoringFieldsExpansion = true;
-    const auto done = qScopeGuard([this] { RestoringFieldsExpansion = false; });
-    for (PVirtualNode row = Controls().vstAllFields->GetFirstChild(nullptr); row;
-         row = Controls().vstAllFields->GetNextSibling(row))
-        Controls().vstAllFields->SetExpanded(row, IsPathExpanded(states, Controls().vstAllFields->GetText(row, 0)));
-}
-
 void TDocumentWindows::RefreshSubreports()
 {
     const TQVReport *report = Core().ActiveDocumentReport();
@@ -604,15 +590,15 @@ void TDocumentWindows::ChildActivate(QMdiSubWindow *window)
     const bool switching = index != tsMDITabs->currentIndex();
     if (switching) {
         ForgetShownReport(false);
-        Calls().RefreshReportPanels(true);
+        Q_EMIT panelsRefreshRequested(true);
         Q_EMIT designedReportChanged(report, false);
         const QSignalBlocker blocker(tsMDITabs);
         tsMDITabs->setCurrentIndex(index);
     }
     State().ActiveFileName = report->FileName();
     if (switching)
-        Calls().RefreshReportPanels(false);
-    RestoreFieldsTreeExpansion();
+        Q_EMIT panelsRefreshRequested(false);
+    Q_EMIT fieldsExpansionRestoreRequested();
     if (switching) {
         Areas().Surface->ReportMouseUp();
         // The report's press left nothing selected.
@@ -642,13 +628,13 @@ void TDocumentWindows::tsMDITabsChange(int index)
     ForgetShownReport(false);
     window->show();
     mdiArea->setActiveSubWindow(window);
-    Calls().RefreshReportPanels(true);
+    Q_EMIT panelsRefreshRequested(true);
     RefreshSubreports();
     State().ActiveFileName = report->FileName();
     Areas().Inspector->RefillElementList();
     Areas().Inspector->ShowInInspector(report, Areas().Surface->shReport, false, report, nullptr);
-    Calls().RefreshReportPanels(false);
-    RestoreFieldsTreeExpansion();
+    Q_EMIT panelsRefreshRequested(false);
+    Q_EMIT fieldsExpansionRestoreRequested();
     Areas().ZoomAndUndo->ApplyZoomToHandle(report);
     Areas().Surface->UpdateGroupActions();
     Areas().Inspector->ClearProperties();

@@ -99,9 +99,6 @@ public:
     QMenu *pmTabs = nullptr;
     // The tab the tab menu was opened over.
     int TabContextIndex = -1;
-    // Set while the fields tree takes its stored expanded rows back; its
-    // expand and collapse handlers record nothing meanwhile.
-    bool RestoringFieldsExpansion = false;
     // Opens the tab menu for the tab at that point of the tab strip; over no
     // tab nothing opens.
     void tsMDITabsContextPopup(const QPoint &position);
@@ -110,7 +107,6 @@ public:
     // Maximising a document window shows the tab strip; the restore and
     // minimise buttons of a maximised one hide it.
     void MDIChildStateChanged(QMdiSubWindow *window, Qt::WindowStates before, Qt::WindowStates now);
-    void RestoreFieldsTreeExpansion();
     // Every sub-report element of the active report reads its file again.
     void RefreshSubreports();
     // The component text of the open report of exactly that file name.
@@ -134,6 +130,13 @@ Q_SIGNALS:
     // (none: the active one), or no report is left; the report commands
     // follow it.
     void designedReportChanged(TQVReport *report, bool noneLeft);
+    // The report panels are to be refilled for the active report (with
+    // clearOnly left empty), and the fields panel's groups opened and closed
+    // as stored.
+    void panelsRefreshRequested(bool clearOnly);
+    void fieldsExpansionRestoreRequested();
+    // The last document window's tab went: no report is left to show.
+    void lastDocumentRemoved();
 
 private:
     void UpdateDocumentActions();

@@ -161,8 +161,6 @@ void TElementInsertion::Connect()
     command(CommandName::acDragField, [this] { SetFieldDragMode(1); });
     command(CommandName::acDragBoth, [this] { SetFieldDragMode(2); });
     SetFieldDragMode(SharedRegistry().FieldDragMode);
-    // The tree's drags start here, where a press on a field's text becomes one.
-    Controls().vstAllFields->setDragEnabled(false);
 }
 
 TReportComponent *TElementInsertion::CreateElementAt(TQVReport *report, TReportBand *band, TEnhancedImage *item, int x,
@@ -562,9 +560,16 @@ void TElementInsertion::SetFieldDragMode(int mode)
     }
 }
 
+void TElementInsertion::SetFieldDragSource(TVirtualVCLDragTree *tree)
+{
+    m_fieldsTree = tree;
+    // The tree's drags start here, where a press on a field's text becomes one.
+    tree->setDragEnabled(false);
+}
+
 bool TElementInsertion::FieldDragSpot(QPoint point) const
 {
-    TVirtualVCLDragTree *tree = Controls().vstAllFields;
+    TVirtualVCLDragTree *tree = m_fieldsTree;
     const PVirtualNode node = tree->GetNodeAt(point);
     if (!node || tree->GetNodeLevel(node) == 0)
         return false;
@@ -580,18 +585,18 @@ void TElementInsertion::CheckPotentialDrag(QPoint point)
 {
     FieldDragArmed = !std::exchange(FieldsTreeDoubleClicked, false) && FieldDragSpot(point);
     FieldDragStart = point;
-    Controls().vstAllFields->viewport()->update();
+    m_fieldsTree->viewport()->update();
 }
 
 void TElementInsertion::CancelPotentialDrag()
 {
     FieldDragArmed = false;
-    Controls().vstAllFields->viewport()->update();
+    m_fieldsTree->viewport()->update();
 }
 
 void TElementInsertion::CheckGrabberCursor(QPoint point)
 {
-    QWidget *viewport = Controls().vstAllFields->viewport();
+    QWidget *viewport = m_fieldsTree->viewport();
     if (FieldDragSpot(point))
         viewport->setCursor(CursorImage(7));
     else
@@ -620,8 +625,8 @@ bool TElementInsertion::FieldsTreeMouseEvent(QEvent *event)
         if (std::abs(point.x() - FieldDragStart.x()) < 3 && std::abs(point.y() - FieldDragStart.y()) < 3)
             return false;
         FieldDragArmed = false;
-        Controls().vstAllFields->viewport()->update();
-        Controls().vstAllFields->StartDrag();
+        m_fieldsTree->viewport()->update();
+        m_fieldsTree->StartDrag();
         return true;
     }
     default:

@@ -27,6 +27,7 @@ class TReportBand;
 class TReportComponent;
 class TReportTextField;
 class TToolPalette;
+class TVirtualVCLDragTree;
 
 // Element kinds as the toolbox, the palette and the Insert commands number
 // them.
@@ -117,6 +118,9 @@ public:
     void RefreshReportActions(bool clear, TQVReport *report);
     // 0 a dropped field makes a label, 1 a field, 2 both.
     void SetFieldDragMode(int mode);
+    // The fields of the tree are dragged from it onto the report; the tree
+    // does not start drags of its own. The report panels hand it over.
+    void SetFieldDragSource(TVirtualVCLDragTree *tree);
     // A press on a field's text (a row below the top level) may start a
     // drag once the pointer moves 3 pixels; points are the tree viewport's.
     void CheckPotentialDrag(QPoint point);
@@ -141,6 +145,7 @@ private:
     void ConnectToolbox();
     void PlaceToolboxMark(TEnhancedImage *mark, TEnhancedImage *entry);
     bool FieldDragSpot(QPoint point) const;
+    TVirtualVCLDragTree *m_fieldsTree = nullptr;
 };
 
 } // namespace qv

@@ -239,28 +239,38 @@ void TFormattingCommands::Connect()
         list.setItemDelegate(new TFontNameDelegate(&list));
         list.view()->setMinimumWidth(kFontListWidth);
     });
-    for (QComboBox *combo : {Controls().cbReportFont, cbFontName, cbFontSize}) {
-        connect(combo, &QComboBox::activated, this, Guarded(Core().Window(), [this, combo](int index) {
-                    FormattingComboAccept(combo, combo->itemText(index));
-                }));
-        connect(combo->lineEdit(), &QLineEdit::returnPressed, this, Guarded(Core().Window(), [this, combo] {
-                    // Enter reaches the edit again through the combo: only
-                    // what the author typed since is taken, once.
-                    QLineEdit *edit = combo->lineEdit();
-                    if (!edit->isModified())
-                        return;
-                    edit->setModified(false);
-                    const QString typed = edit->text();
-                    const int index = combo->findText(typed, Qt::MatchFixedString);
-                    if (index >= 0) {
-                        // The combo's own check of the typed text then finds it
-                        // shown already and does not pick it a second time.
-                        const QSignalBlocker blocker(combo);
-                        combo->setCurrentIndex(index);
-                    }
-                    FormattingComboAccept(combo, index >= 0 ? combo->itemText(index) : typed);
-                }));
-    }
+    for (QComboBox *combo : {cbFontName, cbFontSize})
+        BindCombo(combo);
+}
+
+void TFormattingCommands::BindStyleBox(QComboBox *box)
+{
+    m_styleBox = box;
+    BindCombo(box);
+}
+
+void TFormattingCommands::BindCombo(QComboBox *combo)
+{
+    connect(combo, &QComboBox::activated, this, Guarded(Core().Window(), [this, combo](int index) {
+                FormattingComboAccept(combo, combo->itemText(index));
+            }));
+    connect(combo->lineEdit(), &QLineEdit::returnPressed, this, Guarded(Core().Window(), [this, combo] {
+                // Enter reaches the edit again through the combo: only
+                // what the author typed since is taken, once.
+                QLineEdit *edit = combo->lineEdit();
+                if (!edit->isModified())
+                    return;
+                edit->setModified(false);
+                const QString typed = edit->text();
+                const int index = combo->findText(typed, Qt::MatchFixedString);
+                if (index >= 0) {
+                    // The combo's own check of the typed text then finds it
+                    // shown already and does not pick it a second time.
+                    const QSignalBlocker blocker(combo);
+                    combo->setCurrentIndex(index);
+                }
+                FormattingComboAccept(combo, index >= 0 ? combo->itemText(index) : typed);
+            }));
 }
 
 void TFormattingCommands::FormattingComboAccept(QComboBox *combo, const QString &text)
@@ -274,7 +284,7 @@ void TFormattingCommands::FormattingComboAccept(QComboBox *combo, const QString 
         ShowComboText(combo, combo->currentIndex() >= 0 ? combo->itemText(combo->currentIndex()) : QString());
         return;
     }
-    if (combo == Controls().cbReportFont)
+    if (combo == m_styleBox)
         cbReportFontChange(text);
     else
         ComboUpdate(combo, text);
@@ -343,7 +353,7 @@ void TFormattingCommands::ApplyFormattingToStyle(TXMLAttribute *attribute, const
             ReapplyDefaultStyle(report, previous.get());
         }
     }
-    Controls().vstFonts->viewport()->update();
+    Q_EMIT styleFormattingChanged();
     FinishFormattingCommand(report);
 }
 
@@ -432,8 +442,8 @@ void TFormattingCommands::cbReportFontChange(const QString &styleName)
 {
 
     TQVReport *report = Core().ActiveDocumentReport();
-    if (!Controls().cbReportFont->isEnabled() || !ControlAttribute(Controls().cbReportFont) || State().Closing ||
-        !report || report->UndoSuspended() || m_changingReportStyle)
+    if (!m_styleBox || !m_styleBox->isEnabled() || !ControlAttribute(m_styleBox) || State().Closing || !report ||
+        report->UndoSuspended() || m_changingReportStyle)
         return;
     const std::vector<TReportComponent *> selected = SelectedElements(*Areas().Surface->shReport);
     if (selected.empty())
@@ -444,7 +454,7 @@ void TFormattingCommands::cbReportFontChange(const QString &styleName)
         const auto endGroup = qScopeGuard([report] { report->EndUndoGroup(); });
         Areas().Inspector->ApplyReportStyle(styleName, selected);
     }
-    ShowComboText(Controls().cbReportFont, styleName);
+    ShowComboText(m_styleBox, styleName);
     FinishFormattingCommand(report);
 }
 

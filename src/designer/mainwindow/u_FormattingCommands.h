@@ -21,6 +21,8 @@ struct TSharedRegistry;
 
 class TFormattingCommands : public TWindowArea
 {
+    Q_OBJECT
+
 public:
     using TWindowArea::TWindowArea;
 
@@ -40,6 +42,9 @@ public:
     void Publish(TSharedRegistry &registry) const;
     // Binds the commands, the colour pickers and the combo boxes.
     void Connect();
+    // The box of report styles gives the selected elements the style picked
+    // or typed in it.
+    void BindStyleBox(QComboBox *box);
 
     QToolBar *tbFormatting = nullptr;
     QLabel *lblFontName = nullptr;
@@ -73,7 +78,13 @@ public:
     // Whether the combo takes the text: one of its items.
     static bool ComboValidateText(const QComboBox *combo, const QString &text);
 
+Q_SIGNALS:
+    // A report style's formatting changed: what lists the styles shows it.
+    void styleFormattingChanged();
+
 private:
+    // The combo's picked or typed text goes to FormattingComboAccept.
+    void BindCombo(QComboBox *combo);
     // A text typed or picked in one of the toolbar's combos.
     void FormattingComboAccept(QComboBox *combo, const QString &text);
     // The action's new check gives the value: on or off.
@@ -86,6 +97,7 @@ private:
     void ApplyFormattingToStyle(TXMLAttribute *attribute, const QString &value);
     void FinishFormattingCommand(TQVReport *report);
     bool m_changingReportStyle = false;
+    QComboBox *m_styleBox = nullptr;
 };
 
 } // namespace qv

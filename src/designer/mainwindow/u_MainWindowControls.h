@@ -21,7 +21,6 @@ namespace qv {
 
 class TImageList;
 class TVTPropertyTree;
-class TVirtualVCLDragTree;
 
 // The window's actions in the order they were added, found by name as the
 // first added under it.
@@ -52,14 +51,6 @@ struct TMainWindowControls
     QMenu *groupToolWindows = nullptr;
     QToolBar *tbFile = nullptr;
     QToolBar *tbEdit = nullptr;
-    QToolBar *tbFieldsAndParams = nullptr;
-    QToolBar *tbFonts = nullptr;
-    QDockWidget *dpAllFields = nullptr;
-    QDockWidget *dpReportFonts = nullptr;
-    TVTPropertyTree *vstFonts = nullptr;
-    TVirtualVCLDragTree *vstAllFields = nullptr;
-    QLabel *lblReportFont = nullptr;
-    TDeferredListCombo *cbReportFont = nullptr;
     QTimer *FirstUpTimer = nullptr;
 };
 

@@ -341,8 +341,6 @@ void TPropertyInspector::Connect()
 {
     TVTPropertyTree *tree = m_tree;
     SetupPropertyTree(tree);
-    SetupPropertyTree(Controls().vstFonts);
-    SetupPropertyTree(Controls().vstAllFields);
     tree->OnGetText = [this](PVirtualNode node, int column, TVSTTextType textType, QString &text) {
         try {
             text = PropertyRowText(node, column, textType);
@@ -363,8 +361,8 @@ void TPropertyInspector::Connect()
         if (!row)
             return;
         QStringList styles, fonts;
-        for (int i = 0; i < Controls().cbReportFont->count(); ++i)
-            styles << Controls().cbReportFont->itemText(i);
+        for (int i = 0; StyleBox && i < StyleBox->count(); ++i)
+            styles << StyleBox->itemText(i);
         // The fonts the formatting toolbar offers.
         if (const QComboBox *names = SharedRegistry().FontNameCombo)
             for (int i = 0; i < names->count(); ++i)

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QAction;
+class QComboBox;
 class QDockWidget;
 class QKeyEvent;
 class QToolBar;
@@ -212,6 +213,12 @@ public:
     std::function<bool(TReportSubReport *subreport)> EditSubreportParameters;
     // Asked by an element's press (phase 0), move (1) and release (2).
     std::function<void(int phase, bool &allowed)> AllowElementMouseEvent;
+    // The box that lists the active report's styles, which the style rows
+    // offer; the report panels hand it over.
+    const QComboBox *StyleBox = nullptr;
+    // The look of the window's trees: property rows' height, the interface
+    // font, no frame.
+    static void SetupPropertyTree(TStringTree *tree);
 
 Q_SIGNALS:
     // Return or Enter on the report's entry: its document window takes the
@@ -225,7 +232,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void SetupPropertyTree(TStringTree *tree);
     TPropertyRowData *InspectorRow(PVirtualNode node) const;
     // The node's row when what it edits lies in the XML of the object the
     // inspector edits in the report (the primary selection, else

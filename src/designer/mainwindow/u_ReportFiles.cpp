@@ -373,7 +373,7 @@ void TReportFiles::ShowOpenedReport()
     Areas().Inspector->FillElementList(true, false, report);
     Areas().Inspector->ClearProperties();
     Areas().Surface->ReportMouseUp();
-    Areas().Documents->RestoreFieldsTreeExpansion();
+    Q_EMIT fieldsExpansionRestoreRequested();
     Areas().Surface->UpdateGroupActions();
     if (Areas().Surface->shReport)
         SetHandleGrid(*Areas().Surface->shReport, report->Zoom());

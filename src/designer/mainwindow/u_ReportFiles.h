@@ -114,6 +114,8 @@ public:
 Q_SIGNALS:
     // A subreport element without a file: the subreport wizard makes one.
     void subreportWizardRequested();
+    // The fields panel's groups are to be opened and closed as stored.
+    void fieldsExpansionRestoreRequested();
 };
 
 } // namespace qv

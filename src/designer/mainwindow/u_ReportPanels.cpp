@@ -13,6 +13,7 @@
 #include "u_DesignerCore.h"
 #include "u_DocumentWindows.h"
 #include "u_ElementInsertion.h"
+#include "u_FormattingCommands.h"
 #include "u_Localization.h"
 #include "u_MainWindowControls.h"
 #include "u_Modal.h"
@@ -29,6 +30,8 @@
 #include "u_SharedRegistry.h"
 #include "u_SurfaceEditing.h"
 #include "u_Text.h"
+#include "u_ToolbarNames.h"
+#include "u_ToolbarParts.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
 #include <QMainWindow>
@@ -38,6 +41,7 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QSignalBlocker>
@@ -161,9 +165,8 @@ void TReportPanels::RefreshReportPanels(bool clearOnly)
 {
     for (const TReportListKind &list : kReportLists) {
         try {
-            RefillReportList(list.Kind == rkStyle ? static_cast<TStringTree *>(Controls().vstFonts)
-                                                  : Controls().vstAllFields,
-                             list.Kind, clearOnly);
+            RefillReportList(list.Kind == rkStyle ? static_cast<TStringTree *>(vstFonts) : vstAllFields, list.Kind,
+                             clearOnly);
         } catch (const std::exception &) {
         }
     }
@@ -176,9 +179,9 @@ void TReportPanels::RefreshReportPanels(bool clearOnly)
 
 void TReportPanels::Connect()
 {
-    Controls().vstAllFields->Images.clear();
+    vstAllFields->Images.clear();
     for (int index = 0; index <= 13; ++index)
-        Controls().vstAllFields->Images << QIcon();
+        vstAllFields->Images << QIcon();
     const QIcon folder =
         QIcon::fromTheme(QStringLiteral("folder"), Core().Window()->style()->standardIcon(QStyle::SP_DirIcon));
     const QIcon file =
@@ -186,60 +189,57 @@ void TReportPanels::Connect()
     for (const TReportListKind &list : kReportLists) {
         if (list.GroupImage < 0)
             continue;
-        Controls().vstAllFields->Images[list.GroupImage] = folder;
-        Controls().vstAllFields->Images[list.ItemImage] = file;
+        vstAllFields->Images[list.GroupImage] = folder;
+        vstAllFields->Images[list.ItemImage] = file;
     }
-    Controls().vstAllFields->OnGetText = [this](PVirtualNode node, int, TVSTTextType, QString &text) {
+    vstAllFields->OnGetText = [this](PVirtualNode node, int, TVSTTextType, QString &text) {
         text = FieldsRowText(node);
     };
-    Controls().vstAllFields->OnGetImageIndex = [this](PVirtualNode node, int column, int &imageIndex) {
-        const TReportListKind *list = ReportListOf(RowGroupKind(Controls().vstAllFields, node));
+    vstAllFields->OnGetImageIndex = [this](PVirtualNode node, int column, int &imageIndex) {
+        const TReportListKind *list = ReportListOf(RowGroupKind(vstAllFields, node));
         if (column == 0 && list)
-            imageIndex = Controls().vstAllFields->GetNodeLevel(node) == 0 ? list->GroupImage : list->ItemImage;
+            imageIndex = vstAllFields->GetNodeLevel(node) == 0 ? list->GroupImage : list->ItemImage;
     };
-    Controls().vstAllFields->OnChange = [this](PVirtualNode) { vstAllFieldsChange(); };
+    vstAllFields->OnChange = [this](PVirtualNode) { vstAllFieldsChange(); };
     const auto remember = [this](PVirtualNode node, bool expanded) {
-        if (!Areas().Documents->RestoringFieldsExpansion)
-            SetTreeExpandedState(Controls().vstAllFields, Controls().vstAllFields->GetText(node, 0), expanded);
+        if (!RestoringFieldsExpansion)
+            SetTreeExpandedState(vstAllFields, vstAllFields->GetText(node, 0), expanded);
     };
-    Controls().vstAllFields->OnExpanded = [remember](PVirtualNode node) { remember(node, true); };
-    Controls().vstAllFields->OnCollapsed = [remember](PVirtualNode node) { remember(node, false); };
-    Controls().vstAllFields->OnGetMimeData = [](TVirtualVCLDragTree *sender, PVirtualNode node, QMimeData &data) {
+    vstAllFields->OnExpanded = [remember](PVirtualNode node) { remember(node, true); };
+    vstAllFields->OnCollapsed = [remember](PVirtualNode node) { remember(node, false); };
+    vstAllFields->OnGetMimeData = [](TVirtualVCLDragTree *sender, PVirtualNode node, QMimeData &data) {
         const TReportItemRow *row = ItemRow(sender, node);
         if (TXMLElement *element = row ? row->Item.Get() : nullptr)
             SetReportItemMimeData(data, row->Item.Kind(), element);
     };
-    connect(Controls().vstAllFields, &QAbstractItemView::doubleClicked, this,
-            Guarded(this, [this](const QModelIndex &index) {
-                vstAllFieldsDblClick(Controls().vstAllFields->NodeOf(index));
-            }));
+    connect(vstAllFields, &QAbstractItemView::doubleClicked, this,
+            Guarded(this, [this](const QModelIndex &index) { vstAllFieldsDblClick(vstAllFields->NodeOf(index)); }));
 
-    Controls().vstFonts->SetColumns({QStringLiteral("Name"), QStringLiteral("FontName : FontSize")});
-    Controls().vstFonts->header()->resizeSection(0, 150);
-    Controls().vstFonts->ShowEditors = false;
-    Controls().vstFonts->OnGetText = [this](PVirtualNode node, int column, TVSTTextType, QString &text) {
+    vstFonts->SetColumns({QStringLiteral("Name"), QStringLiteral("FontName : FontSize")});
+    vstFonts->header()->resizeSection(0, 150);
+    vstFonts->ShowEditors = false;
+    vstFonts->OnGetText = [this](PVirtualNode node, int column, TVSTTextType, QString &text) {
         text = StylesRowText(node, column);
     };
-    Controls().vstFonts->OnGetDataType = [](PVirtualNode, TValueDataType &type) { type = vtNone; };
-    Controls().vstFonts->OnIsNodeModified = [](TVTPropertyTree &tree, PVirtualNode node, bool &modified) {
+    vstFonts->OnGetDataType = [](PVirtualNode, TValueDataType &type) { type = vtNone; };
+    vstFonts->OnIsNodeModified = [](TVTPropertyTree &tree, PVirtualNode node, bool &modified) {
         const TReportItemRow *row = ItemRow(&tree, node);
         const TXMLElement *style = row ? row->Item.Get() : nullptr;
         modified = style && OwnAttributeValue(style, QStringLiteral("isDefault")) == QLatin1String("true");
     };
-    Controls().vstFonts->OnChange = [this](PVirtualNode) { vstAllFieldsChange(); };
-    connect(Controls().vstFonts, &QAbstractItemView::doubleClicked, this,
-            Guarded(this, [this] { acFontsEditExecute(); }));
+    vstFonts->OnChange = [this](PVirtualNode) { vstAllFieldsChange(); };
+    connect(vstFonts, &QAbstractItemView::doubleClicked, this, Guarded(this, [this] { acFontsEditExecute(); }));
 
     // The fields toolbar's three buttons stand where the query fields'
     // actions were; they take the focused group's actions.
-    const QList<QAction *> shown = Controls().tbFieldsAndParams->actions();
+    const QList<QAction *> shown = tbFieldsAndParams->actions();
     QAction *before = shown.value(3);
     for (int i = 0; i < 3; ++i)
-        Controls().tbFieldsAndParams->removeAction(shown.at(i));
+        tbFieldsAndParams->removeAction(shown.at(i));
     const auto button = [this, before](const char *name) {
-        auto *made = Named(new QToolButton(Controls().tbFieldsAndParams), name);
+        auto *made = Named(new QToolButton(tbFieldsAndParams), name);
         made->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        Controls().tbFieldsAndParams->insertWidget(before, made);
+        tbFieldsAndParams->insertWidget(before, made);
         return made;
     };
     btnAdd = button("btnAdd");
@@ -257,8 +257,8 @@ void TReportPanels::Connect()
             pmTextStyles->addSeparator();
     }
     connect(pmTextStyles, &QMenu::aboutToShow, this, Guarded(this, [this] { pmFieldParamsPopup(); }));
-    for (auto [tree, menu] : {std::pair<TStringTree *, QMenu *>{Controls().vstAllFields, pmFieldParams},
-                              {Controls().vstFonts, pmTextStyles}}) {
+    for (auto [tree, menu] :
+         {std::pair<TStringTree *, QMenu *>{vstAllFields, pmFieldParams}, {vstFonts, pmTextStyles}}) {
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(tree, &QWidget::customContextMenuRequested, this, Guarded(this, [tree, menu](const QPoint &point) {
                     if (const PVirtualNode node = tree->GetNodeAt(point)) {
@@ -292,9 +292,8 @@ void TReportPanels::Connect()
     const std::pair<const char *, std::function<void()>> windows[] = {
         {CommandName::acSelectPropertiesInspector,
          [this] { ShowToolWindow(Areas().Inspector->Panel(), Areas().Inspector->PropertyTree()); }},
-        {CommandName::acSelectFieldsAndParams,
-         [this] { ShowToolWindow(Controls().dpAllFields, Controls().vstAllFields); }},
-        {CommandName::acSelectTextStyles, [this] { ShowToolWindow(Controls().dpReportFonts, Controls().vstFonts); }},
+        {CommandName::acSelectFieldsAndParams, [this] { ShowToolWindow(dpAllFields, vstAllFields); }},
+        {CommandName::acSelectTextStyles, [this] { ShowToolWindow(dpReportFonts, vstFonts); }},
         {CommandName::acSelectElements,
          [this] { ShowToolWindow(Areas().Inspector->Panel(), Areas().Inspector->ElementList()); }},
     };
@@ -302,9 +301,31 @@ void TReportPanels::Connect()
         Core().ConnectCommand(name, show)->setEnabled(true);
     connect(timerFieldRefresh, &QTimer::timeout, this, Guarded(this, [this] { timerFieldRefreshTimer(); }));
 
-    Calls().RefreshReportPanels = [this](bool clearOnly) { RefreshReportPanels(clearOnly); };
+    // What the areas below use of the panels, and what they ask of them.
+    Areas().Insertion->SetFieldDragSource(vstAllFields);
+    Areas().Inspector->StyleBox = cbReportFont;
+    Areas().Formatting->BindStyleBox(cbReportFont);
+    connect(Areas().Formatting, &TFormattingCommands::styleFormattingChanged, this,
+            [this] { vstFonts->viewport()->update(); });
+    connect(Areas().Surface, &TSurfaceEditing::panelsReplayed, this, [this] {
+        RefreshReportPanels(false);
+        RestoreFieldsExpansion();
+    });
+    TDocumentWindows *documents = Areas().Documents;
+    connect(documents, &TDocumentWindows::panelsRefreshRequested, this,
+            [this](bool clearOnly) { RefreshReportPanels(clearOnly); });
+    connect(documents, &TDocumentWindows::fieldsExpansionRestoreRequested, this, [this] { RestoreFieldsExpansion(); });
+    connect(documents, &TDocumentWindows::lastDocumentRemoved, this, [this] { vstFonts->Clear(); });
+    connect(Areas().Files, &TReportFiles::fieldsExpansionRestoreRequested, this, [this] { RestoreFieldsExpansion(); });
     BuildFieldsTree();
     vstAllFieldsChange();
+}
+
+void TReportPanels::Publish(TSharedRegistry &registry) const
+{
+    registry.FontPropertyTree = vstFonts;
+    registry.ReportFontLabel = lblReportFont;
+    registry.ReportFontCombo = cbReportFont;
 }
 
 // ---------------------------------------------------------------------------
@@ -312,26 +333,36 @@ void TReportPanels::Connect()
 
 void TReportPanels::BuildFieldsTree()
 {
-    Controls().vstAllFields->Clear();
+    vstAllFields->Clear();
     for (int i = 0; i < kFieldsGroupCount; ++i)
-        Controls().vstAllFields->AddChild(nullptr, std::make_unique<TFieldsGroupRow>(kReportLists[i].Kind));
-    const PVirtualNode first = Controls().vstAllFields->GetFirstChild(nullptr);
-    Controls().vstAllFields->SetFocusedNode(first);
-    Controls().vstAllFields->SetSelected(first, true);
+        vstAllFields->AddChild(nullptr, std::make_unique<TFieldsGroupRow>(kReportLists[i].Kind));
+    const PVirtualNode first = vstAllFields->GetFirstChild(nullptr);
+    vstAllFields->SetFocusedNode(first);
+    vstAllFields->SetSelected(first, true);
+}
+
+void TReportPanels::RestoreFieldsExpansion()
+{
+    const TExpandedArray states = GetTreeExpandedStates(vstAllFields);
+    if (states.isEmpty())
+        return;
+    RestoringFieldsExpansion = true;
+    const auto done = qScopeGuard([this] { RestoringFieldsExpansion = false; });
+    for (PVirtualNode row = vstAllFields->GetFirstChild(nullptr); row; row = vstAllFields->GetNextSibling(row))
+        vstAllFields->SetExpanded(row, IsPathExpanded(states, vstAllFields->GetText(row, 0)));
 }
 
 PVirtualNode TReportPanels::FieldsGroupRow(int kind) const
 {
-    for (PVirtualNode row = Controls().vstAllFields->GetFirstChild(nullptr); row;
-         row = Controls().vstAllFields->GetNextSibling(row))
-        if (RowGroupKind(Controls().vstAllFields, row) == kind)
+    for (PVirtualNode row = vstAllFields->GetFirstChild(nullptr); row; row = vstAllFields->GetNextSibling(row))
+        if (RowGroupKind(vstAllFields, row) == kind)
             return row;
     return nullptr;
 }
 
 int TReportPanels::FocusedFieldsKind() const
 {
-    const int kind = RowGroupKind(Controls().vstAllFields, Controls().vstAllFields->FocusedNode());
+    const int kind = RowGroupKind(vstAllFields, vstAllFields->FocusedNode());
     return kind >= 0 ? kind : btnAdd->property("tag").toInt();
 }
 
@@ -341,7 +372,7 @@ void TReportPanels::RefillReportList(TStringTree *tree, int kind, bool clearOnly
     const auto updated = qScopeGuard([tree] { tree->EndUpdate(); });
     PVirtualNode group = nullptr;
     bool expanded = false;
-    if (tree == Controls().vstAllFields) {
+    if (tree == vstAllFields) {
         group = FieldsGroupRow(kind);
         if (!group)
             return;
@@ -354,10 +385,10 @@ void TReportPanels::RefillReportList(TStringTree *tree, int kind, bool clearOnly
     std::optional<QSignalBlocker> comboQuiet;
     QString shownStyle;
     if (styles) {
-        shownStyle = Controls().cbReportFont->currentText();
-        comboQuiet.emplace(Controls().cbReportFont);
-        Controls().cbReportFont->clear();
-        Controls().cbReportFont->setEditText(QString());
+        shownStyle = cbReportFont->currentText();
+        comboQuiet.emplace(cbReportFont);
+        cbReportFont->clear();
+        cbReportFont->setEditText(QString());
     }
     TQVReport *report = Core().ActiveDocumentReport();
     if (!clearOnly && report) {
@@ -366,23 +397,23 @@ void TReportPanels::RefillReportList(TStringTree *tree, int kind, bool clearOnly
             const TReportElementRef item(report, kind, element);
             tree->AddChild(group, std::make_unique<TReportItemRow>(item));
             if (const TXMLAttribute *name = styles ? OwnAttribute(element, QStringLiteral("name")) : nullptr)
-                Controls().cbReportFont->addItem(name->Value, QVariant::fromValue(item));
+                cbReportFont->addItem(name->Value, QVariant::fromValue(item));
         }
     }
     if (group)
         tree->SetExpanded(group, expanded);
     if (styles) {
-        if (Controls().cbReportFont->count() == 0 || !Controls().cbReportFont->itemText(0).isEmpty())
-            Controls().cbReportFont->insertItem(0, QString());
-        Controls().cbReportFont->setEditText(shownStyle);
+        if (cbReportFont->count() == 0 || !cbReportFont->itemText(0).isEmpty())
+            cbReportFont->insertItem(0, QString());
+        cbReportFont->setEditText(shownStyle);
     }
 }
 
 QString TReportPanels::FieldsRowText(PVirtualNode node)
 {
-    if (const auto *group = Controls().vstAllFields->GetNodeData<TFieldsGroupRow>(node))
+    if (const auto *group = vstAllFields->GetNodeData<TFieldsGroupRow>(node))
         return TranslateText(QLatin1String(ReportListOf(group->Kind)->Caption));
-    const TReportItemRow *row = ItemRow(Controls().vstAllFields, node);
+    const TReportItemRow *row = ItemRow(vstAllFields, node);
     if (!row)
         return QString();
     try {
@@ -403,7 +434,7 @@ QString TReportPanels::FieldsRowText(PVirtualNode node)
 
 QString TReportPanels::StylesRowText(PVirtualNode node, int column) const
 {
-    const TReportItemRow *row = ItemRow(Controls().vstFonts, node);
+    const TReportItemRow *row = ItemRow(vstFonts, node);
     const TXMLElement *style = row ? row->Item.Get() : nullptr;
     if (!style)
         return QString();
@@ -420,7 +451,7 @@ void TReportPanels::timerFieldRefreshTimer()
 {
     timerFieldRefresh->stop();
     for (int i = 0; i < kFieldsGroupCount; ++i)
-        RefillReportList(Controls().vstAllFields, kReportLists[i].Kind, false);
+        RefillReportList(vstAllFields, kReportLists[i].Kind, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -458,9 +489,9 @@ void TReportPanels::AddReportListItem(TStringTree *tree, PVirtualNode groupRow, 
 bool TReportPanels::EditReportListItem(PVirtualNode row, int kind, const void *focusItem)
 {
     TQVReport *report = Core().ActiveDocumentReport();
-    const TReportItemRow *item = ItemRow(Controls().vstAllFields, row);
+    const TReportItemRow *item = ItemRow(vstAllFields, row);
     if (!item)
-        item = ItemRow(Controls().vstFonts, row);
+        item = ItemRow(vstFonts, row);
     TXMLElement *element = item ? item->Item.Get() : nullptr;
     const int index = report && element ? report->IndexOfReportElement(kind, element) : -1;
     // A row whose element has gone (or is of another kind) edits nothing.
@@ -474,11 +505,18 @@ bool TReportPanels::EditReportListItem(PVirtualNode row, int kind, const void *f
 
 PVirtualNode TReportPanels::FieldsRowOf(const TXMLElement *item) const
 {
-    for (PVirtualNode node = Controls().vstAllFields->GetFirst(); item && node;
-         node = Controls().vstAllFields->GetNext(node))
-        if (const TReportItemRow *row = ItemRow(Controls().vstAllFields, node); row && row->Item.Get() == item)
+    for (PVirtualNode node = vstAllFields->GetFirst(); item && node; node = vstAllFields->GetNext(node))
+        if (const TReportItemRow *row = ItemRow(vstAllFields, node); row && row->Item.Get() == item)
             return node;
     return nullptr;
+}
+
+bool TReportPanels::EditFieldsRow(PVirtualNode row, int kind, const void *focusItem)
+{
+    if (!ItemRow(vstAllFields, row) || !EditReportListItem(row, kind, focusItem))
+        return false;
+    vstAllFields->InvalidateNode(row);
+    return true;
 }
 
 void TReportPanels::DeleteReportListItem(TStringTree *tree, int kind)
@@ -543,7 +581,7 @@ void TReportPanels::FieldParamAdd(QObject *sender)
     const TReportListKind *list = ReportListOf(kind);
     if (!list || kind == rkStyle)
         return;
-    AddReportListItem(Controls().vstAllFields, FieldsGroupRow(kind), kind, QLatin1String(list->BaseName));
+    AddReportListItem(vstAllFields, FieldsGroupRow(kind), kind, QLatin1String(list->BaseName));
 }
 
 void TReportPanels::FieldParamEdit(QObject *sender)
@@ -551,9 +589,7 @@ void TReportPanels::FieldParamEdit(QObject *sender)
     int kind = SenderListKind(sender);
     if (kind < 0)
         kind = FocusedFieldsKind();
-    const PVirtualNode node = Controls().vstAllFields->FocusedNode();
-    if (ItemRow(Controls().vstAllFields, node) && EditReportListItem(node, kind, nullptr))
-        Controls().vstAllFields->InvalidateNode(node);
+    EditFieldsRow(vstAllFields->FocusedNode(), kind, nullptr);
 }
 
 void TReportPanels::FieldParamDelete(QObject *sender)
@@ -561,7 +597,7 @@ void TReportPanels::FieldParamDelete(QObject *sender)
     int kind = SenderListKind(sender);
     if (kind < 0)
         kind = FocusedFieldsKind();
-    DeleteReportListItem(Controls().vstAllFields, kind);
+    DeleteReportListItem(vstAllFields, kind);
 }
 
 void TReportPanels::vstAllFieldsDblClick(PVirtualNode node)
@@ -569,23 +605,23 @@ void TReportPanels::vstAllFieldsDblClick(PVirtualNode node)
     Areas().Insertion->FieldsTreeDoubleClicked = true;
     if (!node || !Core().ActiveDocumentReport())
         return;
-    if (Controls().vstAllFields->GetNodeLevel(node) > 0) {
+    if (vstAllFields->GetNodeLevel(node) > 0) {
         FieldParamEdit(nullptr);
         return;
     }
-    if (Controls().vstAllFields->ChildCount(node) > 0)
+    if (vstAllFields->ChildCount(node) > 0)
         return;
     FieldParamAdd(nullptr);
-    Controls().vstAllFields->SetExpanded(node, true);
+    vstAllFields->SetExpanded(node, true);
 }
 
 void TReportPanels::vstAllFieldsChange()
 {
     TQVReport *report = Core().ActiveDocumentReport();
-    const PVirtualNode node = Controls().vstAllFields->FocusedNode();
-    const int kind = RowGroupKind(Controls().vstAllFields, node);
+    const PVirtualNode node = vstAllFields->FocusedNode();
+    const int kind = RowGroupKind(vstAllFields, node);
     const bool onRow = report && kind >= 0;
-    const bool onItem = onRow && Controls().vstAllFields->GetNodeLevel(node) > 0;
+    const bool onItem = onRow && vstAllFields->GetNodeLevel(node) > 0;
     for (int i = 0; i < kFieldsGroupCount; ++i) {
         Core().Action(QLatin1String(kReportLists[i].AddAction))->setEnabled(onRow);
         Core().Action(QLatin1String(kReportLists[i].EditAction))->setEnabled(onItem);
@@ -617,16 +653,16 @@ void TReportPanels::pmFieldParamsPopup()
     pmFieldParams->addSeparator();
     QAction *group = Core().Action(CommandName::acGroupOnThisField);
     pmFieldParams->addAction(group);
-    group->setEnabled(ItemRow(Controls().vstAllFields, Controls().vstAllFields->FocusedNode()) != nullptr);
+    group->setEnabled(ItemRow(vstAllFields, vstAllFields->FocusedNode()) != nullptr);
 }
 
 void TReportPanels::acGroupOnThisFieldExecute()
 {
     TQVReport *report = Core().ActiveDocumentReport();
-    const PVirtualNode node = Controls().vstAllFields->FocusedNode();
-    const TReportItemRow *row = ItemRow(Controls().vstAllFields, node);
+    const PVirtualNode node = vstAllFields->FocusedNode();
+    const TReportItemRow *row = ItemRow(vstAllFields, node);
     const TXMLElement *element = row ? row->Item.Get() : nullptr;
-    const TReportListKind *list = ReportListOf(RowGroupKind(Controls().vstAllFields, node));
+    const TReportListKind *list = ReportListOf(RowGroupKind(vstAllFields, node));
     if (!report || !element || !list)
         return;
     const QString expression =
@@ -642,8 +678,8 @@ void TReportPanels::acGroupOnThisFieldExecute()
 
 void TReportPanels::acFontsAddExecute()
 {
-    AddReportListItem(Controls().vstFonts, nullptr, rkStyle, QStringLiteral("style"));
-    RefillReportList(Controls().vstFonts, rkStyle, false);
+    AddReportListItem(vstFonts, nullptr, rkStyle, QStringLiteral("style"));
+    RefillReportList(vstFonts, rkStyle, false);
     vstAllFieldsChange();
     if (Areas().Surface->shReport->HasChildren())
         PropertyEditing().FillPropertyTree(Areas().Surface->shReport, nullptr, Core().ActiveDocumentReport());
@@ -651,18 +687,18 @@ void TReportPanels::acFontsAddExecute()
 
 void TReportPanels::acFontsEditExecute()
 {
-    if (!EditReportListItem(Controls().vstFonts->FocusedNode(), rkStyle, nullptr))
+    if (!EditReportListItem(vstFonts->FocusedNode(), rkStyle, nullptr))
         return;
-    Controls().vstFonts->RefreshEditorText();
-    Controls().vstFonts->viewport()->update();
+    vstFonts->RefreshEditorText();
+    vstFonts->viewport()->update();
     if (Areas().Surface->shReport->HasChildren())
         PropertyEditing().FillPropertyTree(Areas().Surface->shReport, nullptr, Core().ActiveDocumentReport());
 }
 
 void TReportPanels::acFontsDeleteExecute()
 {
-    DeleteReportListItem(Controls().vstFonts, rkStyle);
-    RefillReportList(Controls().vstFonts, rkStyle, false);
+    DeleteReportListItem(vstFonts, rkStyle);
+    RefillReportList(vstFonts, rkStyle, false);
     vstAllFieldsChange();
     if (Areas().Surface->shReport->HasChildren())
         PropertyEditing().FillPropertyTree(Areas().Surface->shReport, nullptr, Core().ActiveDocumentReport());
@@ -674,7 +710,7 @@ void TReportPanels::ExportImportStyles(QAction *action)
         Areas().Files->sdMainSave ? Areas().Files->sdMainSave->directory().absolutePath() : QString();
     if (action->data().toInt() == sfImport) {
         if (ImportReportStylesDialog(folder)) {
-            RefillReportList(Controls().vstFonts, rkStyle, false);
+            RefillReportList(vstFonts, rkStyle, false);
             vstAllFieldsChange();
         }
     } else {
@@ -684,6 +720,58 @@ void TReportPanels::ExportImportStyles(QAction *action)
 
 // ---------------------------------------------------------------------------
 // Tool windows
+
+QDockWidget *TReportPanels::MakePanel(QMainWindow *window, const char *name, const char *caption)
+{
+    auto *panel = Named(new QDockWidget(QString::fromUtf8(caption), window), name);
+    panel->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                       QDockWidget::DockWidgetFloatable);
+    return panel;
+}
+
+QToolBar *TReportPanels::MakePanelToolbar(QWidget *owner, const char *name, const char *caption)
+{
+    auto *toolbar = Named(new QToolBar(QString::fromUtf8(caption), owner), name);
+    toolbar->setIconSize(QSize(16, 16));
+    toolbar->setMovable(false);
+    NameToolbarExtension(*toolbar);
+    return toolbar;
+}
+
+void TReportPanels::CreatePanels(QMainWindow *window)
+{
+    dpAllFields = MakePanel(window, "dpAllFields", "Fields and Parameters");
+    tbFieldsAndParams = MakePanelToolbar(dpAllFields, "tbFieldsAndParams", "Fields and Parameters");
+    for (const char *name : {CommandName::acFieldAdd, CommandName::acFieldEdit, CommandName::acFieldDelete})
+        tbFieldsAndParams->addAction(Core().Action(QLatin1String(name)));
+    tbFieldsAndParams->addSeparator();
+    tbFieldsAndParams->addWidget(
+        Named(new QLabel(QStringLiteral("Drag and Drop:"), tbFieldsAndParams), "lblDragAndDrop"));
+    for (const char *name : {CommandName::acDragLabel, CommandName::acDragField, CommandName::acDragBoth})
+        tbFieldsAndParams->addAction(Core().Action(QLatin1String(name)));
+    vstAllFields = Named(new TVirtualVCLDragTree(dpAllFields), "vstAllFields");
+    TPropertyInspector::SetupPropertyTree(vstAllFields);
+    SetPanelContent(dpAllFields, {tbFieldsAndParams, vstAllFields});
+
+    dpReportFonts = MakePanel(window, "dpReportFonts", "Report Styles");
+    tbFonts = MakePanelToolbar(dpReportFonts, "tbFonts", "Report Fonts");
+    for (const char *name : {CommandName::acFontsAdd, CommandName::acFontsEdit, CommandName::acFontsDelete, "",
+                             CommandName::acImportStyle, CommandName::acExportStyle}) {
+        if (!*name)
+            tbFonts->addSeparator();
+        else
+            tbFonts->addAction(Core().Action(QLatin1String(name)));
+    }
+    vstFonts = Named(new TVTPropertyTree(dpReportFonts), "vstFonts");
+    TPropertyInspector::SetupPropertyTree(vstFonts);
+    SetPanelContent(dpReportFonts, {tbFonts, vstFonts});
+}
+
+void TReportPanels::CreateStyleBox(QToolBar *toolbar)
+{
+    lblReportFont = AddToolbarLabel(toolbar, "lblReportFont", "Style:");
+    cbReportFont = AddToolbarCombo(toolbar, "cbReportFont", "Report Font", 110);
+}
 
 void TReportPanels::SetPanelContent(QDockWidget *panel, std::initializer_list<QWidget *> widgets)
 {

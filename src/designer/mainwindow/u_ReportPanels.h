@@ -1,6 +1,6 @@
 #pragma once
 // The fields and parameters panel and the report styles panel: their lists,
-// their commands and the fields toolbar.
+// their commands, their toolbars and the formatting toolbar's style box.
 
 #include "StringTree.h"
 #include "u_DesignerCore.h"
@@ -9,14 +9,21 @@
 #include <initializer_list>
 
 class QDockWidget;
+class QLabel;
+class QMainWindow;
 class QMenu;
 class QTimer;
+class QToolBar;
 class QToolButton;
 class QWidget;
 
 namespace qv {
 
+class TDeferredListCombo;
+struct TSharedRegistry;
 class TStringTree;
+class TVTPropertyTree;
+class TVirtualVCLDragTree;
 class TXMLElement;
 
 class TReportPanels : public TWindowArea
@@ -24,11 +31,35 @@ class TReportPanels : public TWindowArea
 public:
     using TWindowArea::TWindowArea;
 
-    // Binds the panels' commands, trees and timer.
+    // Makes the two panels with their toolbars and lists; the window docks
+    // them.
+    void CreatePanels(QMainWindow *window);
+    // Makes the style box and its label at the toolbar's end.
+    void CreateStyleBox(QToolBar *toolbar);
+    // Binds the panels' commands, trees and timer, follows the areas below
+    // and hands them what they use of the panels.
     void Connect();
+    // The styles' tree and box in the shared registry.
+    void Publish(TSharedRegistry &registry) const;
     // Refills the panels' lists and the element list (with clearOnly they
     // are left empty).
     void RefreshReportPanels(bool clearOnly);
+    // The fields panel's groups open and closed as stored for them.
+    void RestoreFieldsExpansion();
+
+    QDockWidget *dpAllFields = nullptr;
+    QToolBar *tbFieldsAndParams = nullptr;
+    TVirtualVCLDragTree *vstAllFields = nullptr;
+    QDockWidget *dpReportFonts = nullptr;
+    QToolBar *tbFonts = nullptr;
+    TVTPropertyTree *vstFonts = nullptr;
+    // The active report's styles by name on the formatting toolbar, the
+    // first entry empty (none).
+    QLabel *lblReportFont = nullptr;
+    TDeferredListCombo *cbReportFont = nullptr;
+    // Set while the fields tree takes its stored expanded rows back; its
+    // expand and collapse handlers record nothing meanwhile.
+    bool RestoringFieldsExpansion = false;
 
     // Refills the fields panel once a row found its element gone; the
     // window makes it with the other timers.
@@ -54,10 +85,17 @@ public:
     bool EditReportListItem(PVirtualNode row, int kind, const void *focusItem);
     // The fields panel's row of the report element; none when it has none.
     PVirtualNode FieldsRowOf(const TXMLElement *item) const;
+    // Edits the element of the fields panel's row (none: nothing), the
+    // control of focusItem focused; true when confirmed.
+    bool EditFieldsRow(PVirtualNode row, int kind, const void *focusItem);
     // Asks, then deletes the focused row's element in one undo group.
     void DeleteReportListItem(TStringTree *tree, int kind);
     // Shows the dock panel, raises its tab and focuses the control.
     void ShowToolWindow(QDockWidget *panel, QWidget *control);
+    // A tool panel of the window, closable, movable and floatable, and a
+    // toolbar of one.
+    static QDockWidget *MakePanel(QMainWindow *window, const char *name, const char *caption);
+    static QToolBar *MakePanelToolbar(QWidget *owner, const char *name, const char *caption);
     // Lays the widgets out in the panel one under another, a scroll area
     // taking the height the others leave. Widgets made with the panel as
     // their parent are made in the font they show.

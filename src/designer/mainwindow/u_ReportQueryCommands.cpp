@@ -21,6 +21,7 @@
 #include "u_QueryFunction.h"
 #include "u_ReportControls.h"
 #include "u_ReportItemUtils.h"
+#include "u_ReportPanels.h"
 #include "u_Settings.h"
 #include "u_SharedRegistry.h"
 #include "u_SurfaceEditing.h"
@@ -106,8 +107,8 @@ void TReportQueryCommands::acReportQueryExecute()
         }
     }
     if (visual) {
-        Calls().RefreshReportPanels(false);
-        Areas().Documents->RestoreFieldsTreeExpansion();
+        Areas().Panels->RefreshReportPanels(false);
+        Areas().Panels->RestoreFieldsExpansion();
     }
     RefreshUndoState(report);
 }

@@ -664,7 +664,6 @@ void TSurfaceEditing::PerformUndoRedo(bool undo)
         report->SuspendUndo(false);
     });
     Q_EMIT valuesChanged();
-    Calls().RefreshReportPanels(false);
     Q_EMIT panelsReplayed();
     listHeld.reset();
     // Without a selection the report's entry is chosen, as the panels'

@@ -147,7 +147,7 @@ Q_SIGNALS:
     // An undo or redo starts and, whatever becomes of it, finishes.
     void replayStarting();
     void replayFinished();
-    // An undo or redo was replayed on the report: the panels were refilled
+    // An undo or redo was replayed on the report: the report panels refill
     // and the fields tree opens its rows again; then the element list is
     // filled (choosing the entry listed as the replay began again).
     void panelsReplayed();
