@@ -368,6 +368,17 @@ TEST_F(ReportPanelsTest, ClosingTheLastReportEmptiesTheStylesPanel)
     EXPECT_EQ(StyleTexts(0), QStringList());
 }
 
+TEST_F(ReportPanelsTest, TheInspectorsStyleRowOffersTheStylesTheStyleBoxLists)
+{
+    Select({QStringLiteral("F")});
+    const PVirtualNode row = Row(QStringLiteral("style"));
+    ASSERT_NE(row, nullptr);
+    QStringList offered;
+    Window->vstProperties->OnGetComboValue(row, offered);
+    EXPECT_EQ(offered, ComboTexts());
+    EXPECT_EQ(offered, (QStringList{QString(), QStringLiteral("Body"), QStringLiteral("Big")}));
+}
+
 TEST_F(ReportPanelsTest, SelectingAToolWindowShowsRaisesAndFocusesIt)
 {
     Panels().dpReportFonts->hide();
