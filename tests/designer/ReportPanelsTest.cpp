@@ -8,6 +8,7 @@
 #include "u_DocumentWindows.h"
 #include "u_Localization.h"
 #include "u_PropertyEditing.h"
+#include "u_PropertyInspector.h"
 #include "u_ReportItemUtils.h"
 #include "u_ReportPanels.h"
 #include "u_SurfaceEditing.h"
@@ -374,7 +375,7 @@ TEST_F(ReportPanelsTest, TheInspectorsStyleRowOffersTheStylesTheStyleBoxLists)
     const PVirtualNode row = Row(QStringLiteral("style"));
     ASSERT_NE(row, nullptr);
     QStringList offered;
-    Window->vstProperties->OnGetComboValue(row, offered);
+    Window->Areas().Inspector->PropertyTree()->OnGetComboValue(row, offered);
     EXPECT_EQ(offered, ComboTexts());
     EXPECT_EQ(offered, (QStringList{QString(), QStringLiteral("Body"), QStringLiteral("Big")}));
 }
