@@ -46,7 +46,7 @@ struct TInspector : qv::bench::TMainWindowWithReport
         qv::TVTPropertyTree *tree = Window->Areas().Inspector->PropertyTree();
         for (qv::PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node)) {
             const auto *row = tree->GetNodeData<qv::TPropertyRowData>(node);
-            if (row && row->Attribute && row->Attribute->Name == QLatin1String("size"))
+            if (row && row->Attribute && row->Attribute->Name() == QLatin1String("size"))
                 return node;
         }
         return nullptr;

@@ -389,9 +389,9 @@ void TfrmElementPropertiesDialog::cbTextStyleChange()
     TReportComponent *control = m_selection.empty() ? nullptr : m_selection.front();
     // The style's own name and the style it builds on are no values of the
     // element: loading them would take the chosen style out of the combo.
-    for (const auto &attribute : style->Attributes)
-        if (attribute->Name != QLatin1String("name") && attribute->Name != QLatin1String("style"))
-            LoadAttributeIntoDialog(attribute->Name, attribute->Value, attribute->DefaultValue(), control);
+    for (const TXMLAttribute &attribute : style->Attributes)
+        if (attribute.Name() != QLatin1String("name") && attribute.Name() != QLatin1String("style"))
+            LoadAttributeIntoDialog(attribute.Name(), attribute.Value, attribute.DefaultValue(), control);
 }
 
 // ---- entry points ----

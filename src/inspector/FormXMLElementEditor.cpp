@@ -213,9 +213,9 @@ void TfrmXMLElementEditor::BuildLayout()
     ReadIniSectionLines(SharedRegistry().ProgramIniFileName, QStringLiteral("Element:") + m_element->Name, lines,
                         false);
     if (lines.isEmpty()) {
-        for (const auto &attribute : m_element->Attributes)
-            if (!attribute->Name.isEmpty())
-                lines << attribute->Name;
+        for (const TXMLAttribute &attribute : m_element->Attributes)
+            if (!attribute.Name().isEmpty())
+                lines << attribute.Name();
         for (const TXMLChild &child : m_element->Children)
             lines << child.Name;
     }
@@ -389,7 +389,7 @@ TXMLElement *TfrmXMLElementEditor::EditedElement(const QWidget *control)
 QWidget *TfrmXMLElementEditor::ControlFor(const QString &itemName) const
 {
     for (QWidget *control : pnlItems->findChildren<QWidget *>()) {
-        if (const TXMLAttribute *attribute = EditedAttribute(control); attribute && attribute->Name == itemName)
+        if (const TXMLAttribute *attribute = EditedAttribute(control); attribute && attribute->Name() == itemName)
             return control;
         if (const TXMLElement *child = EditedElement(control); child && child->Name == itemName)
             return control;
@@ -430,7 +430,7 @@ bool TfrmXMLElementEditor::eventFilter(QObject *watched, QEvent *event)
 {
     auto *edit = qobject_cast<QLineEdit *>(watched);
     const TXMLAttribute *attribute = edit ? EditedAttribute(edit) : nullptr;
-    if (attribute && attribute->Name == QLatin1String("name")) {
+    if (attribute && attribute->Name() == QLatin1String("name")) {
         if (event->type() == QEvent::KeyPress) {
             const QString text = static_cast<QKeyEvent *>(event)->text();
             if (!text.isEmpty() && !NameCharacterAllowed(text.front()))
@@ -588,7 +588,7 @@ TApplyOutcome TfrmXMLElementEditor::ApplyElementEdits(QWidget **offending)
         const TXMLAttribute *attribute = EditedAttribute(control);
         if (!attribute)
             continue;
-        if (attribute->Name == QLatin1String("name")) {
+        if (attribute->Name() == QLatin1String("name")) {
             const QString name = ControlValue(control, attribute);
             if (name.isEmpty())
                 outcome = aoNoName;
@@ -601,7 +601,7 @@ TApplyOutcome TfrmXMLElementEditor::ApplyElementEdits(QWidget **offending)
                     *offending = control;
                 break;
             }
-        } else if (m_kind == rkStyle && attribute->Name == QLatin1String("isDefault")) {
+        } else if (m_kind == rkStyle && attribute->Name() == QLatin1String("isDefault")) {
             makesDefault = ControlValue(control, attribute) == QLatin1String("true");
         }
     }
@@ -630,14 +630,14 @@ TApplyOutcome TfrmXMLElementEditor::ApplyElementEdits(QWidget **offending)
                 if (!isDefault || isDefault->Value != QLatin1String("true"))
                     continue;
                 if (records)
-                    WriteModifyRecord(m_report, rkStyle, i, isDefault->Name, isDefault->Value, QStringLiteral("false"),
+                    WriteModifyRecord(m_report, rkStyle, i, isDefault->Name(), isDefault->Value, QStringLiteral("false"),
                                       false, true, true);
                 isDefault->Value = QStringLiteral("false");
             }
         for (QWidget *control : controls) {
             if (TXMLAttribute *attribute = EditedAttribute(control)) {
                 const QString value = ControlValue(control, attribute);
-                if (attribute->Name == QLatin1String("name") && records && !attribute->Value.isEmpty() &&
+                if (attribute->Name() == QLatin1String("name") && records && !attribute->Value.isEmpty() &&
                     value != attribute->Value) {
                     m_report->SuspendUndo(true);
                     try {
@@ -649,7 +649,7 @@ TApplyOutcome TfrmXMLElementEditor::ApplyElementEdits(QWidget **offending)
                     }
                     m_report->SuspendUndo(false);
                 }
-                record(attribute->Name, attribute->Value, value);
+                record(attribute->Name(), attribute->Value, value);
                 attribute->Value = value;
             } else if (TXMLElement *child = EditedElement(control)) {
                 QString text = ControlValue(control, nullptr);

@@ -345,8 +345,8 @@ void TfrmElementPropertiesDialog::LoadElementIntoDialog(const TXMLElement *eleme
 {
     if (!element)
         return;
-    for (const auto &attribute : element->Attributes)
-        LoadAttributeIntoDialog(attribute->Name, attribute->Value, attribute->DefaultValue(), control);
+    for (const TXMLAttribute &attribute : element->Attributes)
+        LoadAttributeIntoDialog(attribute.Name(), attribute.Value, attribute.DefaultValue(), control);
     if (m_task.StyleMode)
         return;
     for (const TXMLChild &child : element->Children) {
@@ -489,7 +489,7 @@ bool TfrmElementPropertiesDialog::WriteDialogIntoElement(TXMLElement *element, T
     if (!element)
         return false;
     for (std::size_t i = 0; i < element->Attributes.size(); ++i) {
-        const QString name = element->Attributes[i]->Name;
+        const QString name = element->Attributes[i].Name();
         const auto value = changed.constFind(name);
         if (value != changed.constEnd())
             SetDialogAttribute(element, name, *value, control, styleIndex, recorded);

@@ -40,8 +40,8 @@ bool TreeHoldsAttribute(const TXMLElement *element, const TXMLAttribute *attribu
 {
     if (!element)
         return false;
-    for (const auto &own : element->Attributes)
-        if (own.get() == attribute)
+    for (const TXMLAttribute &own : element->Attributes)
+        if (&own == attribute)
             return true;
     for (const TXMLChild &child : element->Children)
         if (TreeHoldsAttribute(child.Element.get(), attribute))

@@ -105,7 +105,7 @@ QString RowKey(const TPropertyRowData *row)
     if (row->Element)
         return DtdNameToDisplayName(row->Element->Name);
     if (row->Attribute)
-        return QualifiedRowName(row, DtdNameToDisplayName(row->Attribute->Name));
+        return QualifiedRowName(row, DtdNameToDisplayName(row->Attribute->Name()));
     return row->GroupIndex >= 0 ? DtdNameToDisplayName(GroupLabel(row->GroupIndex)) : QString();
 }
 
@@ -152,10 +152,10 @@ void QualifyRepeatedRows(const TVTPropertyTree *tree, PVirtualNode parent)
     QHash<QString, int> counts;
     for (const PVirtualNode row : rows)
         if (const TPropertyRowData *data = RowData(tree, row); data && data->Attribute)
-            ++counts[data->Attribute->Name];
+            ++counts[data->Attribute->Name()];
     for (const PVirtualNode row : rows) {
         if (TPropertyRowData *data = RowData(tree, row);
-            data && data->Attribute && counts.value(data->Attribute->Name) < 2)
+            data && data->Attribute && counts.value(data->Attribute->Name()) < 2)
             data->Qualifier.clear();
         QualifyRepeatedRows(tree, row);
     }
@@ -360,7 +360,7 @@ bool IsEditableAttribute(const TXMLElement *element, const TXMLAttribute *attrib
     if (!element || !attribute)
         return false;
     const QString &in = element->Name;
-    const QString &name = attribute->Name;
+    const QString &name = attribute->Name();
     const auto is = [](const QString &text, std::initializer_list<const char *> names) {
         return std::any_of(names.begin(), names.end(),
                            [&](const char *candidate) { return text == QLatin1String(candidate); });
@@ -403,7 +403,7 @@ QString PropertyRowSortKey(const TPropertyRowData *row, const TReportComponent *
         return QString();
     if (!row->Element && !row->Attribute)
         return row->GroupIndex < 0 ? QStringLiteral("zzzzzz") : GroupLabel(row->GroupIndex);
-    QString name = row->Element ? row->Element->Name : row->Attribute->Name;
+    QString name = row->Element ? row->Element->Name : row->Attribute->Name();
     if (name == QLatin1String("class") && qobject_cast<const TReportImage *>(primary))
         name = QStringLiteral("imageType");
     else if (name == QLatin1String("forecolor") && IsTextElement(primary))
@@ -464,16 +464,16 @@ void AddElementRows(TReportComponent *component, PVirtualNode parentRow, TXMLEle
     if (!IsEditableElement(element))
         return;
     const TXMLElement *owner = component ? component->Element() : nullptr;
-    for (const auto &attribute : element->Attributes) {
-        if (!IsEditableAttribute(element, attribute.get(), owner))
+    for (TXMLAttribute &attribute : element->Attributes) {
+        if (!IsEditableAttribute(element, &attribute, owner))
             continue;
-        auto row = std::make_unique<TPropertyRowData>(nullptr, attribute.get(), -1);
+        auto row = std::make_unique<TPropertyRowData>(nullptr, &attribute, -1);
         row->Qualifier = element->Name;
-        GetPropertyParentNode(attribute->Name, parentRow, context, std::move(row));
-        const int mapping = MappingIndexOf(attribute->Name);
+        GetPropertyParentNode(attribute.Name(), parentRow, context, std::move(row));
+        const int mapping = MappingIndexOf(attribute.Name());
         if (mapping >= 0)
             SyncFormattingControl(component, SharedRegistry().ComponentPropertyMappings[size_t(mapping)].Number - 1,
-                                  attribute.get(), false);
+                                  &attribute, false);
     }
     for (const TXMLChild &child : element->Children) {
         TXMLElement *childElement = child.Element.get();

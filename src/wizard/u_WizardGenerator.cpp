@@ -44,9 +44,9 @@ TXMLElement *AddElementCopiedByName(TQVReport *report, int kind, const TXMLEleme
     TXMLElement *target = report->GetReportElement(kind, report->AddReportElement(kind));
     if (!target || !source)
         return target;
-    for (const auto &attribute : source->Attributes)
-        if (TXMLAttribute *own = target->GetAttribute(target->IndexOfAttribute(attribute->Name)))
-            own->Value = attribute->Value;
+    for (const TXMLAttribute &attribute : source->Attributes)
+        if (TXMLAttribute *own = target->GetAttribute(target->IndexOfAttribute(attribute.Name())))
+            own->Value = attribute.Value;
     for (const TXMLChild &child : source->Children) {
         if (!child.Element || !child.Element->HasText)
             continue;

@@ -577,7 +577,7 @@ private:
             return QStringLiteral("(no rows)");
         const PVirtualNode node = PickOf(rows);
         const auto *row = tree->GetNodeData<TPropertyRowData>(node);
-        const QString name = row->Attribute ? row->Attribute->Name : row->Element->Name;
+        const QString name = row->Attribute ? row->Attribute->Name() : row->Element->Name;
         tree->scrollTo(tree->IndexOf(node));
         tree->SetFocusedNode(node);
         tree->SetSelected(node, true);

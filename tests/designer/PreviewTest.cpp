@@ -367,7 +367,7 @@ TEST_F(PreviewTest, AReportOutsideTheRootAsksForItsUrlAndKeepsWhatWasTyped)
 TEST_F(PreviewTest, WithoutTheAttributeThePreviewStopsWithAMessage)
 {
     OpenReport(QString::fromUtf8(kPlainReport));
-    std::vector<std::unique_ptr<TXMLAttribute>> &attributes = Report->Element()->Attributes;
+    std::vector<TXMLAttribute> &attributes = Report->Element()->Attributes;
     attributes.erase(attributes.begin() + Report->Element()->IndexOfAttribute(QStringLiteral("previewURL")));
     ASSERT_EQ(PreviewUrl(), nullptr);
     QStringList messages;

@@ -252,7 +252,7 @@ TEST_F(PropertyInspectorTest, ACommitAndADragKeepTheFocusedRowAndTheScrollPositi
     ASSERT_GT(bar->maximum(), 5);
     const auto focusedName = [tree] {
         const auto *row = tree->GetNodeData<TPropertyRowData>(tree->FocusedNode());
-        return row && row->Attribute ? row->Attribute->Name : QStringLiteral("<none>");
+        return row && row->Attribute ? row->Attribute->Name() : QStringLiteral("<none>");
     };
 
     ASSERT_NO_FATAL_FAILURE(TypeInRow(QStringLiteral("y"), QStringLiteral("0.25"), Qt::Key_unknown));

@@ -61,7 +61,7 @@ inline PVirtualNode PropertyRow(const TfrmQVReportBuilder &window, const QString
     TVTPropertyTree *tree = window.Areas().Inspector->PropertyTree();
     for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node)) {
         const auto *row = tree->GetNodeData<TPropertyRowData>(node);
-        if (row && ((row->Attribute && row->Attribute->Name == name) ||
+        if (row && ((row->Attribute && row->Attribute->Name() == name) ||
                     (row->Element && !row->Attribute && row->Element->Name == name)))
             return node;
     }

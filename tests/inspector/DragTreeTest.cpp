@@ -100,9 +100,8 @@ TEST(DragTree, DraggedRowCarriesTheItemItsOwnerGives)
     TVirtualVCLDragTree tree;
     tree.SetColumns({QStringLiteral("Field")});
     TXMLElement field(QStringLiteral("field"));
-    field.Attributes.push_back(std::make_unique<TXMLAttribute>(QStringLiteral("name"), QStringLiteral("AMOUNT")));
-    field.Attributes.push_back(
-        std::make_unique<TXMLAttribute>(QStringLiteral("class"), QStringLiteral("java.lang.Integer")));
+    field.Attributes.emplace_back(QStringLiteral("name"), QStringLiteral("AMOUNT"));
+    field.Attributes.emplace_back(QStringLiteral("class"), QStringLiteral("java.lang.Integer"));
     auto data = std::make_unique<TField>();
     data->Name = QStringLiteral("AMOUNT");
     data->Element = &field;

@@ -103,7 +103,7 @@ protected:
         if (row->Element)
             return QLatin1Char('<') + row->Element->Name + QLatin1Char('>');
         if (row->Attribute)
-            return row->Attribute->Name;
+            return row->Attribute->Name();
         return GroupLabel(row->GroupIndex);
     }
 

@@ -113,7 +113,7 @@ TEST_F(PropertyGrouping, ChildElementsAreFlattenedOrStandInTheirOwnRow)
     UseGrouping(nullptr);
     const auto element = [](const char *name, const char *attribute, bool hasText) {
         auto result = std::make_unique<TXMLElement>(QLatin1String(name));
-        result->Attributes.push_back(std::make_unique<TXMLAttribute>(QLatin1String(attribute), QString()));
+        result->Attributes.emplace_back(QLatin1String(attribute), QString());
         result->HasText = hasText;
         return result;
     };

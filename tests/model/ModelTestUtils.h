@@ -47,9 +47,9 @@ inline QString DescribeChildren(const TXMLElement &element)
 inline QString DescribeDefinition(const TXMLElement &element)
 {
     QStringList attributes;
-    for (const auto &attribute : element.Attributes)
-        attributes << attribute->Name + QLatin1Char('=') + attribute->DefaultValue() + QLatin1Char('[') +
-                          attribute->AllowedValues().join(QLatin1Char('|')) + QLatin1Char(']');
+    for (const TXMLAttribute &attribute : element.Attributes)
+        attributes << attribute.Name() + QLatin1Char('=') + attribute.DefaultValue() + QLatin1Char('[') +
+                          attribute.AllowedValues().join(QLatin1Char('|')) + QLatin1Char(']');
     return element.Name + QLatin1Char('(') + DescribeChildren(element) + QStringLiteral(") {") +
            attributes.join(QLatin1String(" ")) + QStringLiteral("} required:") +
            element.RequiredAttributes().join(QLatin1Char(',')) + QStringLiteral(" final:") +

@@ -910,7 +910,7 @@ TEST(ReportItemUtilsTest, CaptionsUnitsAndItemInformation)
     GlobalMeasurementUnit = saved;
 
     TXMLElement field(QStringLiteral("field"));
-    field.Attributes.push_back(std::make_unique<TXMLAttribute>(QStringLiteral("name"), QStringLiteral("unit_price")));
+    field.Attributes.emplace_back(QStringLiteral("name"), QStringLiteral("unit_price"));
     TXMLChild description;
     description.Name = QStringLiteral("fieldDescription");
     description.Element = std::make_unique<TXMLElement>(QStringLiteral("fieldDescription"));

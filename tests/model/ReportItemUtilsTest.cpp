@@ -105,7 +105,7 @@ private:
 TXMLElement *AddNamedItem(TQVReport &report, int kind, const char *name)
 {
     auto element = std::make_unique<TXMLElement>(QStringLiteral("item"));
-    element->Attributes.push_back(std::make_unique<TXMLAttribute>(QStringLiteral("name"), QLatin1String(name)));
+    element->Attributes.emplace_back(QStringLiteral("name"), QLatin1String(name));
     return report.GetReportElement(kind, report.AddReportElement(kind, std::move(element)));
 }
 

@@ -743,13 +743,13 @@ void ExpectSameEffectiveValues(const pugi::xml_node &input, const pugi::xml_node
         const TXMLElement *definition = FindElementByName(kind, instance.get());
         if (!definition)
             continue;
-        for (const auto &attribute : definition->Attributes) {
-            if (StyleAttributeFor(attribute->Name).isEmpty())
+        for (const TXMLAttribute &attribute : definition->Attributes) {
+            if (StyleAttributeFor(attribute.Name()).isEmpty())
                 continue;
-            const QString before = EffectiveValue(inputBody, input, inputHolder, attribute->Name);
-            const QString after = EffectiveValue(savedBody, saved, savedHolder, attribute->Name);
-            EXPECT_TRUE(SameEffectiveValue(attribute->Name, before, after))
-                << "element " << key << " " << kind.toStdString() << "@" << attribute->Name.toStdString() << ": "
+            const QString before = EffectiveValue(inputBody, input, inputHolder, attribute.Name());
+            const QString after = EffectiveValue(savedBody, saved, savedHolder, attribute.Name());
+            EXPECT_TRUE(SameEffectiveValue(attribute.Name(), before, after))
+                << "element " << key << " " << kind.toStdString() << "@" << attribute.Name().toStdString() << ": "
                 << before.toStdString() << " became " << after.toStdString();
         }
     }

@@ -68,9 +68,9 @@ protected:
         if (!style)
             return QStringLiteral("<no style>");
         QStringList values;
-        for (const auto &attribute : style->Attributes)
-            if (attribute->Name != QLatin1String("name") && attribute->Value != attribute->DefaultValue())
-                values << attribute->Name + QLatin1Char('=') + attribute->Value;
+        for (const TXMLAttribute &attribute : style->Attributes)
+            if (attribute.Name() != QLatin1String("name") && attribute.Value != attribute.DefaultValue())
+                values << attribute.Name() + QLatin1Char('=') + attribute.Value;
         return values.join(QLatin1Char(';'));
     }
 

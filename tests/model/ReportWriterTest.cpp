@@ -112,7 +112,7 @@ TEST_F(ReportWriterTest, AChildThatWritesNothingLetsItsParentCloseItsTag)
 {
     TXMLElement parent(QStringLiteral("outer"));
     TXMLElement *child = new TXMLElement(QStringLiteral("inner"));
-    child->Attributes.push_back(std::make_unique<TXMLAttribute>(QStringLiteral("mode"), QStringLiteral("Opaque")));
+    child->Attributes.emplace_back(QStringLiteral("mode"), QStringLiteral("Opaque"));
     parent.Children.push_back({child->Name, OccursOnce, std::unique_ptr<TXMLElement>(child)});
 
     QStringList lines;

@@ -189,9 +189,9 @@ TEST_F(ShippedDataTest, NameMappingsUseSchemaNamesAndDistinctDisplayNames)
     QSet<QString> schemaNames;
     for (const auto &definition : DTDElementList()) {
         schemaNames.insert(definition->Name.toLower());
-        for (const auto &attribute : definition->Attributes) {
-            schemaNames.insert(attribute->Name.toLower());
-            for (const QString &value : attribute->AllowedValues())
+        for (const TXMLAttribute &attribute : definition->Attributes) {
+            schemaNames.insert(attribute.Name().toLower());
+            for (const QString &value : attribute.AllowedValues())
                 schemaNames.insert(value.toLower());
         }
     }
@@ -243,8 +243,8 @@ TEST_F(ShippedDataTest, GroupingSectionsNameSchemaNamesAndKnownLabels)
                                  QStringLiteral("borderColor")};
     for (const auto &definition : DTDElementList()) {
         schemaNames.insert(definition->Name);
-        for (const auto &attribute : definition->Attributes)
-            schemaNames.insert(attribute->Name);
+        for (const TXMLAttribute &attribute : definition->Attributes)
+            schemaNames.insert(attribute.Name());
     }
     QSet<QString> grouped;
     for (const QString &label : labels) {

@@ -316,8 +316,7 @@ protected:
     {
         auto field = std::make_unique<TXMLElement>(QStringLiteral("field"));
         for (const auto &[attribute, value] : {std::pair{"name", name}, std::pair{"class", className}})
-            field->Attributes.push_back(
-                std::make_unique<TXMLAttribute>(QLatin1String(attribute), QLatin1String(value)));
+            field->Attributes.emplace_back(QLatin1String(attribute), QLatin1String(value));
         Fields.push_back(std::move(field));
         return Fields.back().get();
     }

@@ -319,7 +319,7 @@ void TFindCommands::OpenGroupHit(TQVReport *report, PVirtualNode hit)
         return;
     const TFoundNode found = FindHitNode(HitNodeName(*tree.Node(hit)), report->GetGroup(index)->Element());
     Areas().Query->ShowGroupManagementAt(index, found.Element     ? found.Element->Name
-                                                : found.Attribute ? found.Attribute->Name
+                                                : found.Attribute ? found.Attribute->Name()
                                                                   : QString());
 }
 

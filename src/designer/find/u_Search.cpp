@@ -326,10 +326,10 @@ void TVTSearchTree::SearchXmlElement(TItemPlace &place, const TXMLElement *xml)
     for (const TXMLChild &child : xml->Children)
         SearchXmlElement(place, child.Element.get());
     SearchText(place, DtdNameToDisplayName(xml->Name), xml->Text);
-    for (const auto &attribute : xml->Attributes)
-        if (IsSearchedAttribute(attribute->Name))
-            SearchText(place, DtdNameToDisplayName(attribute->Name),
-                       attribute->Value.isEmpty() ? attribute->DefaultValue() : attribute->Value);
+    for (const TXMLAttribute &attribute : xml->Attributes)
+        if (IsSearchedAttribute(attribute.Name()))
+            SearchText(place, DtdNameToDisplayName(attribute.Name()),
+                       attribute.Value.isEmpty() ? attribute.DefaultValue() : attribute.Value);
 }
 
 void TVTSearchTree::SearchReport(TQVReport *report)

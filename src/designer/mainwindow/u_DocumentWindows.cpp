@@ -100,8 +100,8 @@ bool HoldsDesignReference(const TXMLElement *element)
         }
         return false;
     };
-    for (const auto &attribute : element->Attributes)
-        if (attribute->Name.contains(QLatin1String("Expression")) && holds(attribute->Value))
+    for (const TXMLAttribute &attribute : element->Attributes)
+        if (attribute.Name().contains(QLatin1String("Expression")) && holds(attribute.Value))
             return true;
     if (element->HasText && holds(element->Text))
         return true;

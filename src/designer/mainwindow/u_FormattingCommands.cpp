@@ -333,14 +333,14 @@ void TFormattingCommands::ApplyFormattingToStyle(TXMLAttribute *attribute, const
         return;
     int position = -1;
     for (int i = 0; i < report->ReportElementCount(rkStyle) && position < 0; ++i)
-        if (OwnAttribute(report->GetReportElement(rkStyle, i), attribute->Name) == attribute)
+        if (OwnAttribute(report->GetReportElement(rkStyle, i), attribute->Name()) == attribute)
             position = i;
     if (position < 0 || attribute->Value == value)
         return;
     report->BeginUndoGroup(TranslateText(QStringLiteral("Change Formatting")));
     {
         const auto endGroup = qScopeGuard([report] { report->EndUndoGroup(); });
-        WriteModifyRecord(report, rkStyle, position, attribute->Name, attribute->Value, value, false, true, true);
+        WriteModifyRecord(report, rkStyle, position, attribute->Name(), attribute->Value, value, false, true, true);
         const TXMLElement *style = report->GetReportElement(rkStyle, position);
         const bool isDefault = OwnAttributeValue(style, QStringLiteral("isDefault")) == QLatin1String("true");
         const std::unique_ptr<TXMLElement> previous = isDefault ? CloneElement(style, {}, false) : nullptr;
@@ -373,7 +373,7 @@ void TFormattingCommands::ToggleFormatting(QAction *action, int number, const QS
     if (SelectedElements(*Areas().Surface->shReport).empty())
         ApplyFormattingToStyle(attribute, value);
     else
-        ApplyFormattingValue(QStringLiteral("Change Formatting"), attribute->Name, number, value);
+        ApplyFormattingValue(QStringLiteral("Change Formatting"), attribute->Name(), number, value);
 }
 
 void TFormattingCommands::ChangeStyleState(QAction *action)
@@ -390,7 +390,7 @@ void TFormattingCommands::acTransparentExecute()
 void TFormattingCommands::ChangeAlignment(QAction *action)
 {
     if (const TXMLAttribute *attribute = ControlAttribute(action))
-        ApplyFormattingValue(QStringLiteral("Change Text Alignment"), attribute->Name, pnHAlign,
+        ApplyFormattingValue(QStringLiteral("Change Text Alignment"), attribute->Name(), pnHAlign,
                              AlignmentValue(action->objectName()));
 }
 
@@ -402,7 +402,7 @@ void TFormattingCommands::ColorChange(TZQColorPicker *picker)
     const std::vector<TReportComponent *> selected = SelectedElements(*Areas().Surface->shReport);
     if (!attribute || selected.empty())
         return;
-    const QString name = attribute->Name;
+    const QString name = attribute->Name();
     QAction *transparent = Core().Action(CommandName::acTransparent);
     if (!fore && transparent->isChecked())
         transparent->trigger();
@@ -465,7 +465,7 @@ void TFormattingCommands::ComboUpdate(QComboBox *combo, const QString &text)
         return;
     const bool size = combo == cbFontSize;
     const QString value = size ? StoredFontSize(text) : text;
-    ApplyFormattingValue(QStringLiteral("Change Font"), attribute->Name, size ? pnFontSize : pnPdfFontName, value);
+    ApplyFormattingValue(QStringLiteral("Change Font"), attribute->Name(), size ? pnFontSize : pnPdfFontName, value);
     if (value != text)
         ShowComboText(combo, value);
 }

@@ -65,7 +65,7 @@ bool XmlHolds(const TXMLElement *root, const TXMLElement *element, const TXMLAtt
         if (!at)
             continue;
         if (attribute ? std::any_of(at->Attributes.begin(), at->Attributes.end(),
-                                    [attribute](const auto &held) { return held.get() == attribute; })
+                                    [attribute](const TXMLAttribute &held) { return &held == attribute; })
                       : at == element)
             return true;
         for (const TXMLChild &child : at->Children)
@@ -121,7 +121,7 @@ void TPropertyInspector::BeginInspectorEdit(PVirtualNode node, TQVReport *report
     if (selected.empty())
         watch(Areas().Surface->CurrentBand ? static_cast<TControl *>(Areas().Surface->CurrentBand.data()) : nullptr);
     watch(report);
-    if (row && row->Attribute && row->Attribute->Name == QLatin1String("orientation"))
+    if (row && row->Attribute && row->Attribute->Name() == QLatin1String("orientation"))
         for (int i = 0; i < report->BandCount(); ++i)
             for (TReportComponent *element : report->GetBand(i)->Elements())
                 watch(element);
@@ -185,7 +185,7 @@ void TPropertyInspector::vstPropertiesSetValue(PVirtualNode node, const QString 
         return;
     }
     ApplyInspectorValue(node, value, false);
-    if (PrimaryElement() && row->Attribute && PropertyIndexOf(row->Attribute->Name) == 2)
+    if (PrimaryElement() && row->Attribute && PropertyIndexOf(row->Attribute->Name()) == 2)
         PropertyEditing().FillPropertyTree(Areas().Surface->shReport, Areas().Surface->CurrentBand, report);
 }
 
@@ -195,7 +195,7 @@ void TPropertyInspector::ApplyInspectorValue(PVirtualNode node, const QString &v
     TPropertyRowData *row = EditableInspectorRow(node, report);
     if (!row)
         return;
-    const QString rowName = row->Attribute ? row->Attribute->Name : row->Element ? row->Element->Name : QString();
+    const QString rowName = row->Attribute ? row->Attribute->Name() : row->Element ? row->Element->Name : QString();
     if (rowName == QLatin1String("hyperlinkType") && row->Attribute)
         return;
     if (row->Attribute && kGeometryAttributes.contains(rowName) && !includeGeometry)
@@ -239,7 +239,7 @@ void TPropertyInspector::ApplyInspectorValue(PVirtualNode node, const QString &v
         TXMLAttribute *attribute = row->Attribute;
         if (i > 0) {
             element = element ? FindElementByName(element->Name, targetXml) : nullptr;
-            attribute = attribute ? FindElementAttribute(attribute->Name, targetXml) : nullptr;
+            attribute = attribute ? FindElementAttribute(attribute->Name(), targetXml) : nullptr;
             if (!element && !attribute)
                 continue;
         }
@@ -253,7 +253,7 @@ void TPropertyInspector::ApplyInspectorValue(PVirtualNode node, const QString &v
         }
         if (!attribute)
             continue;
-        const QString name = attribute->Name;
+        const QString name = attribute->Name();
         QString text = value;
         bool applied = true;
         if (!attribute->AllowedValues().isEmpty() ||
@@ -405,7 +405,7 @@ void TPropertyInspector::vstPropertiesPostData(PVirtualNode node, const QString 
     m_inspectorEdit = std::move(edit);
     BeginInspectorEdit(node, report);
     const auto finished = qScopeGuard([this] { m_inspectorEdit = TInspectorEdit(); });
-    const QString name = row->Attribute ? row->Attribute->Name : row->Element ? row->Element->Name : QString();
+    const QString name = row->Attribute ? row->Attribute->Name() : row->Element ? row->Element->Name : QString();
     TReportComponent *primary = PrimaryElement();
 
     if (row->Attribute && kGeometryAttributes.contains(name)) {
@@ -476,7 +476,7 @@ void TPropertyInspector::vstPropertiesExtendedButtonClick(PVirtualNode node, QSt
     if (!row)
         return;
     TReportComponent *primary = PrimaryElement();
-    const QString name = row->Attribute ? row->Attribute->Name : row->Element ? row->Element->Name : QString();
+    const QString name = row->Attribute ? row->Attribute->Name() : row->Element ? row->Element->Name : QString();
     if (row->Attribute && name == QLatin1String("previewURL")) {
         accept = AskPreviewUrl(value);
     } else if (row->Attribute && name == QLatin1String("border")) {

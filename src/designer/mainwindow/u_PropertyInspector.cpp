@@ -215,7 +215,7 @@ TValueDataType InspectorValueDataType(const TXMLElement *element, const TXMLAttr
     }
     if (!attribute)
         return vtNone;
-    const QString &name = attribute->Name;
+    const QString &name = attribute->Name();
     if (name == QLatin1String("hyperlinkType") || name == QLatin1String("border"))
         return vtReadOnlyExtended;
     if (!attribute->AllowedValues().isEmpty())
@@ -257,7 +257,7 @@ QStringList InspectorComboItems(const TXMLElement *element, const TXMLAttribute 
         family(rkParameter, "param.", registry.ExtraVariableNames);
         return items;
     }
-    const QString &name = attribute->Name;
+    const QString &name = attribute->Name();
     if (name == QLatin1String("style")) {
         items = styles;
     } else if (name == QLatin1String("pdfFontName")) {
@@ -283,7 +283,7 @@ QString ComboValueOfText(const TXMLAttribute *attribute, const QString &text, co
     if (!attribute)
         return text;
     const QString untranslated = UntranslateText(text);
-    if (attribute->Name == QLatin1String("class") && IsImageElement(primary)) {
+    if (attribute->Name() == QLatin1String("class") && IsImageElement(primary)) {
         for (const auto &[schema, javaClass] :
              {std::pair{"image.FileName", "java.lang.String"}, std::pair{"image.BLOB", "java.io.InputStream"}})
             if (UntranslatedDisplayName(QLatin1String(schema)).compare(untranslated, Qt::CaseInsensitive) == 0 ||
@@ -394,7 +394,7 @@ void TPropertyInspector::Connect()
     };
     tree->OnGetDefaultColor = [this](PVirtualNode node, TColor &color) {
         const TPropertyRowData *row = InspectorRow(node);
-        color = row && row->Attribute && row->Attribute->Name == QLatin1String("forecolor") ? clBlack : clWhite;
+        color = row && row->Attribute && row->Attribute->Name() == QLatin1String("forecolor") ? clBlack : clWhite;
     };
     // The fill works out each row's sort key once, before it sorts.
     tree->OnCompareNodes = [this](PVirtualNode first, PVirtualNode second, int, int &result) {
@@ -580,9 +580,9 @@ QString TPropertyInspector::PropertyRowText(PVirtualNode node, int column, TVSTT
     if (!attribute)
         return QString();
     if (column == 0)
-        return QualifiedRowName(row, InspectorRowName(attribute->Name, primary));
+        return QualifiedRowName(row, InspectorRowName(attribute->Name(), primary));
     QString text;
-    if (attribute->Name == QLatin1String("hyperlinkType") && primary) {
+    if (attribute->Name() == QLatin1String("hyperlinkType") && primary) {
         const auto linkText = [primary](const char *name) {
             const TXMLElement *child = FindElementByName(QLatin1String(name), primary->Element());
             return child ? child->Text : QString();
@@ -590,20 +590,20 @@ QString TPropertyInspector::PropertyRowText(PVirtualNode node, int column, TVSTT
         text = HyperlinkSummary(attribute->Value, linkText("anchorNameExpression"),
                                 linkText("hyperlinkReferenceExpression"), linkText("hyperlinkAnchorExpression"),
                                 linkText("hyperlinkPageExpression"));
-    } else if (attribute->Name == QLatin1String("border") && primary) {
+    } else if (attribute->Name() == QLatin1String("border") && primary) {
         return QString();
-    } else if (textType == ttNormal && SharedRegistry().MeasuredAttributes.contains(attribute->Name)) {
+    } else if (textType == ttNormal && SharedRegistry().MeasuredAttributes.contains(attribute->Name())) {
         text = FormatMeasurement(GlobalMeasurementUnit, attribute->Value.toInt());
     } else {
         text = attribute->Value;
     }
-    if (attribute->Name == QLatin1String("class") && IsImageElement(primary)) {
+    if (attribute->Name() == QLatin1String("class") && IsImageElement(primary)) {
         if (text == QLatin1String("java.lang.String"))
             text = QStringLiteral("image.FileName");
         else if (text == QLatin1String("java.io.InputStream"))
             text = QStringLiteral("image.BLOB");
     }
-    if (textType == ttStatic || attribute->Name == QLatin1String("style") || text.isEmpty())
+    if (textType == ttStatic || attribute->Name() == QLatin1String("style") || text.isEmpty())
         return text;
     return DtdNameToDisplayName(text);
 }
@@ -628,7 +628,7 @@ QString TPropertyInspector::GroupRowSummary(PVirtualNode node)
         }
         if (value.isEmpty())
             continue;
-        const QString name = QualifiedRowName(row, DtdNameToDisplayName(row->Attribute ? row->Attribute->Name
+        const QString name = QualifiedRowName(row, DtdNameToDisplayName(row->Attribute ? row->Attribute->Name()
                                                                         : row->Element ? row->Element->Name
                                                                                        : QString()));
         parts << (row->Attribute && value == trueName ? name : name + QLatin1Char(':') + value);

@@ -869,7 +869,7 @@ void UpdateImageClass(TXMLAttribute &attribute, bool blob)
                     expression ? expression->GetAttribute(expression->IndexOfAttribute(QStringLiteral("class")))
                                : nullptr;
                 if (imageClass == &attribute)
-                    WriteModifyRecord(image, attribute.Name, oldValue, imageClass->Value, false, true, true, report);
+                    WriteModifyRecord(image, attribute.Name(), oldValue, imageClass->Value, false, true, true, report);
             }
         }
     } catch (...) {

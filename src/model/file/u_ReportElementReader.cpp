@@ -226,9 +226,9 @@ bool IsDoubledColour(const QString &name)
 
 void UndoDoubledColours(TXMLElement *element)
 {
-    for (const auto &attribute : element->Attributes)
-        if (IsDoubledColour(attribute->Name) && attribute->Value.startsWith(QLatin1String("##")))
-            attribute->Value.remove(0, 1);
+    for (TXMLAttribute &attribute : element->Attributes)
+        if (IsDoubledColour(attribute.Name()) && attribute.Value.startsWith(QLatin1String("##")))
+            attribute.Value.remove(0, 1);
     for (const TXMLChild &child : element->Children)
         if (child.Element)
             UndoDoubledColours(child.Element.get());
@@ -611,7 +611,7 @@ std::unique_ptr<TXMLElement> KeptPlacement()
 {
     auto placement = std::make_unique<TXMLElement>(QStringLiteral("reportElement"));
     for (const char *name : {"x", "y", "width", "height"})
-        placement->Attributes.push_back(std::make_unique<TXMLAttribute>(QString::fromLatin1(name), QString()));
+        placement->Attributes.emplace_back(QString::fromLatin1(name), QString());
     return placement;
 }
 

@@ -426,8 +426,8 @@ TQVReport *ReadReportFile(TXMLDocument *document, TComponent *owner, TQVReport *
     }
     // An attribute the file leaves out has its vocabulary default, as in every
     // other tool that reads these files; the preferences seed new reports only.
-    for (const auto &attribute : report->Element()->Attributes)
-        attribute->Value = attribute->DefaultValue();
+    for (TXMLAttribute &attribute : report->Element()->Attributes)
+        attribute.Value = attribute.DefaultValue();
     if (!fileName.isEmpty())
         report->SetFileName(fileName);
     // A section the file leaves out has no height, in its XML too: reading

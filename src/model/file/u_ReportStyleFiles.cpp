@@ -101,18 +101,18 @@ void DetachElementsFromStyle(const TStyleImport &import, const TXMLElement *oldS
 {
     for (TReportComponent *element : import.ElementsWithStyle(styleName)) {
         bool objectRecord = false;
-        for (const auto &attribute : oldStyle->Attributes) {
-            if (attribute->Value.isEmpty())
+        for (const TXMLAttribute &attribute : oldStyle->Attributes) {
+            if (attribute.Value.isEmpty())
                 continue;
             try {
-                if (IsCopiedStyleAttribute(attribute->Name)) {
-                    const TXMLAttribute *own = FindElementAttribute(attribute->Name, element->Element());
-                    if (own && own->Value == attribute->Value)
-                        SetElementAttribute(element->Element(), attribute->Name, QString());
+                if (IsCopiedStyleAttribute(attribute.Name())) {
+                    const TXMLAttribute *own = FindElementAttribute(attribute.Name(), element->Element());
+                    if (own && own->Value == attribute.Value)
+                        SetElementAttribute(element->Element(), attribute.Name(), QString());
                     continue;
                 }
-                for (const TStyleElementProperty &property : StyleElementProperties(attribute->Name))
-                    if (GetElementProperty(element, property.Number) == attribute->Value)
+                for (const TStyleElementProperty &property : StyleElementProperties(attribute.Name()))
+                    if (GetElementProperty(element, property.Number) == attribute.Value)
                         SetElementProperty(element, property.Number, QString(), MappingIndexOf(property.MappingName),
                                            objectRecord, false, false);
             } catch (const std::exception &) {
@@ -130,7 +130,7 @@ void ApplyCSSRule(TStyleImport &import, TXMLElement *style, const QStringList &d
         TXMLAttribute *attribute = style->GetAttribute(style->IndexOfAttribute(value.Attribute));
         if (!attribute || value.Value.isEmpty())
             continue;
-        const bool isDefault = attribute->Name == QLatin1String("isDefault");
+        const bool isDefault = attribute->Name() == QLatin1String("isDefault");
         if (isDefault && import.HasDefaultStyle())
             continue;
         attribute->Value = value.Value;
@@ -204,10 +204,10 @@ void ExportReportStyles(const QString &fileName)
     for (int i = 0; i < report->ReportElementCount(rkStyle); ++i) {
         const TXMLElement *style = report->GetReportElement(rkStyle, i);
         std::vector<TStyleValue> values;
-        for (const auto &attribute : style->Attributes)
-            if (attribute->Name != QLatin1String("name") && !attribute->Value.isEmpty() &&
-                attribute->Value != attribute->DefaultValue())
-                values.push_back({attribute->Name, attribute->Value});
+        for (const TXMLAttribute &attribute : style->Attributes)
+            if (attribute.Name() != QLatin1String("name") && !attribute.Value.isEmpty() &&
+                attribute.Value != attribute.DefaultValue())
+                values.push_back({attribute.Name(), attribute.Value});
         for (const QString &line : StyleToCSSRule(OwnAttributeValue(style, QStringLiteral("name")), values))
             bytes += line.toUtf8() + "\r\n";
     }

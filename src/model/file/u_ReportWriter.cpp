@@ -149,7 +149,7 @@ QString Attribute(const QString &name, const QString &value)
 
 bool IsEncoding(const TXMLElement *element, const TXMLAttribute &attribute)
 {
-    return attribute.Name == QLatin1StringView("pdfEncoding") &&
+    return attribute.Name() == QLatin1StringView("pdfEncoding") &&
            (element->Name == QLatin1StringView("style") || element->Name == QLatin1StringView("font"));
 }
 
@@ -252,22 +252,22 @@ void AppendAttributeText(QString &opening, const TXMLElement *element, const TXM
 {
     if (IsEncoding(element, attribute) && attribute.Value.isEmpty()) {
         if (styles.TakesDefaultEncoding(element))
-            AppendAttribute(opening, attribute.Name, DefaultEncoding());
+            AppendAttribute(opening, attribute.Name(), DefaultEncoding());
         return;
     }
     const QString &text = attribute.Value.isEmpty() ? attribute.DefaultValue() : attribute.Value;
-    if (text.isEmpty() || BorderColorLeftOut(element, attribute.Name))
+    if (text.isEmpty() || BorderColorLeftOut(element, attribute.Name()))
         return;
-    if (const auto inherited = styles.Inherited(element, attribute.Name)) {
+    if (const auto inherited = styles.Inherited(element, attribute.Name())) {
         if (attribute.Given || !SameStyleValue(inherited->StyleAttribute, inherited->Value, text))
-            AppendAttribute(opening, attribute.Name, text);
+            AppendAttribute(opening, attribute.Name(), text);
         return;
     }
-    const bool alwaysWritten = attribute.Name == QLatin1StringView("name") ||
-                               attribute.Name == QLatin1StringView("isStyledText") ||
-                               IsPageGeometry(element, attribute.Name);
+    const bool alwaysWritten = attribute.Name() == QLatin1StringView("name") ||
+                               attribute.Name() == QLatin1StringView("isStyledText") ||
+                               IsPageGeometry(element, attribute.Name());
     if (attribute.Value != attribute.DefaultValue() || alwaysWritten)
-        AppendAttribute(opening, attribute.Name, text);
+        AppendAttribute(opening, attribute.Name(), text);
 }
 
 // An element with attributes that has nothing to write anywhere in its
@@ -279,8 +279,8 @@ bool IsBlankTree(const TXMLElement *element)
     if (element->Attributes.empty() || HasTextValue(element) || HasKeptParts(element) ||
         element->Name == QLatin1StringView("style") || element->Name == QLatin1StringView("font"))
         return false;
-    for (const auto &attribute : element->Attributes)
-        if (!attribute->Value.isEmpty() || !attribute->DefaultValue().isEmpty())
+    for (const TXMLAttribute &attribute : element->Attributes)
+        if (!attribute.Value.isEmpty() || !attribute.DefaultValue().isEmpty())
             return false;
     return std::all_of(element->Children.begin(), element->Children.end(), [](const TXMLChild &child) {
         const TXMLElement *inner = child.Element.get();
@@ -296,8 +296,8 @@ bool HoldsNothing(const TXMLElement *element)
 {
     if (HasTextValue(element) || HasKeptParts(element))
         return false;
-    for (const auto &attribute : element->Attributes)
-        if (!attribute->Value.isEmpty() && attribute->Value != attribute->DefaultValue())
+    for (const TXMLAttribute &attribute : element->Attributes)
+        if (!attribute.Value.isEmpty() && attribute.Value != attribute.DefaultValue())
             return false;
     return std::all_of(element->Children.begin(), element->Children.end(),
                        [](const TXMLChild &child) { return !child.Element || HoldsNothing(child.Element.get()); });
@@ -654,8 +654,8 @@ bool WriteTree(QStringList &lines, TXMLElement *element, int depth, TReportCompo
     opening += u'<';
     opening += element->Name;
     const qsizetype start = opening.size();
-    for (const auto &attribute : element->Attributes)
-        AppendAttributeText(opening, element, *attribute, styles);
+    for (const TXMLAttribute &attribute : element->Attributes)
+        AppendAttributeText(opening, element, attribute, styles);
     if (element->Kept)
         for (const TKeptParts::TAttribute &attribute : element->Kept->Attributes)
             AppendAttribute(opening, attribute.Name, attribute.Value);

@@ -148,8 +148,8 @@ void FindMappedNodes(TXMLElement *element, TMappingIndex &index, const std::vect
         }
     };
     mark(element->Name, nullptr);
-    for (const auto &attribute : element->Attributes)
-        mark(attribute->Name, attribute.get());
+    for (TXMLAttribute &attribute : element->Attributes)
+        mark(attribute.Name(), &attribute);
     for (const TXMLChild &child : element->Children)
         FindMappedNodes(child.Element.get(), index, mappings, isText, nodes);
 }

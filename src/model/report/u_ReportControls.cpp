@@ -105,7 +105,7 @@ void TReportComponent::BindElement(const QString &tag)
     if (TXMLElement *reportElement = FindElementByName(QStringLiteral("reportElement"), m_element.get())) {
         const int key = reportElement->IndexOfAttribute(QStringLiteral("key"));
         if (key >= 0)
-            reportElement->Attributes[size_t(key)]->Value = Name();
+            reportElement->Attributes[size_t(key)].Value = Name();
     }
 }
 

@@ -378,11 +378,11 @@ struct TReferenceRename
         if (!element)
             return false;
         bool changed = false;
-        for (const auto &attribute : element->Attributes) {
-            if (!attribute->Name.contains(AttributeWord))
+        for (TXMLAttribute &attribute : element->Attributes) {
+            if (!attribute.Name().contains(AttributeWord))
                 continue;
-            if (ReplaceReportItemReferences(attribute->Value, OldText, NewText, PlainName) > 0 ||
-                (CountEmptyAttributes && attribute->Value.isEmpty()))
+            if (ReplaceReportItemReferences(attribute.Value, OldText, NewText, PlainName) > 0 ||
+                (CountEmptyAttributes && attribute.Value.isEmpty()))
                 changed = true;
         }
         if (RewriteTexts && element->HasText &&

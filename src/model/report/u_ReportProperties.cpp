@@ -627,10 +627,10 @@ void TReportComponent::SetStyleName(const QString &name)
     // What the style copies into the XML is recorded with the values it
     // replaces; the properties are recorded as they are stored below.
     bool copiesRecorded = false;
-    for (const auto &attribute : style->Attributes) {
+    for (const TXMLAttribute &attribute : style->Attributes) {
         const TXMLAttribute *own =
-            IsCopiedStyleAttribute(attribute->Name) ? FindElementAttribute(attribute->Name, m_element.get()) : nullptr;
-        if (own && WriteModifyRecord(this, attribute->Name, own->Value, attribute->Value, false, !copiesRecorded, false,
+            IsCopiedStyleAttribute(attribute.Name()) ? FindElementAttribute(attribute.Name(), m_element.get()) : nullptr;
+        if (own && WriteModifyRecord(this, attribute.Name(), own->Value, attribute.Value, false, !copiesRecorded, false,
                                      nullptr))
             copiesRecorded = true;
     }
@@ -735,10 +735,10 @@ OwnStyleValues(const TReportComponent *element, const TXMLElement *style,
         if (own && !own->Value.isEmpty() && isOwn(name, own->Value, styleValue))
             values.push_back({name, number, own->Value});
     };
-    for (const auto &attribute : style->Attributes) {
-        if (IsCopiedStyleAttribute(attribute->Name))
-            keep(attribute->Name, -1, chain.Value(attribute->Name));
-        for (const TStyleElementProperty &property : StyleElementProperties(attribute->Name))
+    for (const TXMLAttribute &attribute : style->Attributes) {
+        if (IsCopiedStyleAttribute(attribute.Name()))
+            keep(attribute.Name(), -1, chain.Value(attribute.Name()));
+        for (const TStyleElementProperty &property : StyleElementProperties(attribute.Name()))
             keep(property.MappingName, property.Number,
                  InheritedValue(box, QString::fromLatin1(StyleAttributeOf(property.Number)), chain,
                                 element->GetTagName()));

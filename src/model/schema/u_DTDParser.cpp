@@ -235,11 +235,11 @@ void AddDtdAttribute(TXMLElement &element, const QString &name, const QString &t
     if (value == QLatin1String("#IMPLIED"))
         value.clear();
 
-    auto attribute = std::make_unique<TXMLAttribute>(name, value);
+    TXMLAttribute attribute(name, value);
     if (type.startsWith(QLatin1Char('(')) && type.indexOf(QLatin1Char(')')) == type.size() - 1)
         for (const QString &piece : type.mid(1, type.size() - 2).split(QLatin1Char('|')))
-            attribute->AddAllowedValue(Trim(piece));
-    attribute->SetDeclared(defaultText == QLatin1String("#REQUIRED"), defaultText.startsWith(QLatin1String("#FINAL")));
+            attribute.AddAllowedValue(Trim(piece));
+    attribute.SetDeclared(defaultText == QLatin1String("#REQUIRED"), defaultText.startsWith(QLatin1String("#FINAL")));
     element.Attributes.push_back(std::move(attribute));
 }
 
@@ -327,7 +327,7 @@ bool CopyValuesByPosition(const TXMLElement &source, TXMLElement &target)
     for (size_t i = 0; i < source.Attributes.size(); ++i) {
         if (i >= target.Attributes.size())
             return false;
-        target.Attributes[i]->Value = source.Attributes[i]->Value;
+        target.Attributes[i].Value = source.Attributes[i].Value;
     }
     target.Text = source.Text;
     target.Kept = source.Kept ? std::make_unique<TKeptParts>(*source.Kept) : nullptr;
@@ -347,13 +347,12 @@ bool CopyValuesByPosition(const TXMLElement &source, TXMLElement &target)
 namespace {
 
 // The names of the attributes the declaration marks so, in order.
-QStringList DeclaredNames(const std::vector<std::unique_ptr<TXMLAttribute>> &attributes,
-                          bool (TXMLAttribute::*marked)() const)
+QStringList DeclaredNames(const std::vector<TXMLAttribute> &attributes, bool (TXMLAttribute::*marked)() const)
 {
     QStringList names;
-    for (const auto &attribute : attributes)
-        if ((attribute.get()->*marked)())
-            names << attribute->Name;
+    for (const TXMLAttribute &attribute : attributes)
+        if ((attribute.*marked)())
+            names << attribute.Name();
     return names;
 }
 
@@ -373,7 +372,7 @@ TXMLAttribute *TXMLElement::GetAttribute(int index) const
 {
     if (index < 0 || size_t(index) >= Attributes.size())
         return nullptr;
-    return Attributes[size_t(index)].get();
+    return const_cast<TXMLAttribute *>(&Attributes[size_t(index)]);
 }
 
 namespace {
@@ -381,7 +380,7 @@ namespace {
 template <class TName> int IndexOfAttributeNamed(const TXMLElement &element, const TName &name)
 {
     for (size_t i = 0; i < element.Attributes.size(); ++i)
-        if (SameNameIgnoringCase(element.Attributes[i]->Name, name))
+        if (SameNameIgnoringCase(element.Attributes[i].Name(), name))
             return int(i);
     return -1;
 }
@@ -519,9 +518,7 @@ std::unique_ptr<TXMLElement> CloneElement(const TXMLElement *source, const QStri
     clone->Text = source->Text;
     if (source->Kept)
         clone->Kept = std::make_unique<TKeptParts>(*source->Kept);
-    clone->Attributes.reserve(source->Attributes.size());
-    for (const auto &attribute : source->Attributes)
-        clone->Attributes.push_back(std::make_unique<TXMLAttribute>(*attribute));
+    clone->Attributes = source->Attributes;
     clone->Children.reserve(source->Children.size());
     for (const TXMLChild &child : source->Children) {
         if (ContainsName(skipNames, child.Name))
@@ -571,9 +568,9 @@ TXMLAttribute *FindElementAttribute(const QString &attributeName, const TXMLElem
 {
     if (!element)
         return nullptr;
-    for (const auto &attribute : element->Attributes)
-        if (attribute->Name == attributeName)
-            return attribute.get();
+    for (const TXMLAttribute &attribute : element->Attributes)
+        if (attribute.Name() == attributeName)
+            return const_cast<TXMLAttribute *>(&attribute);
     for (const TXMLChild &child : element->Children)
         if (TXMLAttribute *found = FindElementAttribute(attributeName, child.Element.get()))
             return found;

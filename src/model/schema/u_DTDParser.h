@@ -34,17 +34,19 @@ inline constexpr int OccursOnce = 1;     // no suffix (also any unknown one)
 inline constexpr int OccursOptional = 2; // "?"
 inline constexpr int OccursAny = 3;      // "*"
 
-// An attribute's value and name. What its definition says (the default and
-// the allowed values) is shared by the definition and every instance made
-// from it, which keeps the many instances of a report small.
+// An attribute's value, with its name and what its definition says (the
+// default and the allowed values), which the definition and every instance
+// made from it share: an instance holds only its value, which keeps the many
+// instances of a report small. An element holds its attributes by value.
 class TXMLAttribute
 {
 public:
     TXMLAttribute(const QString &name, const QString &defaultValue)
-        : Value(defaultValue), Name(name), m_definition(new TDefinition{{}, defaultValue, {}})
+        : Value(defaultValue), m_definition(new TDefinition{{}, name, defaultValue, {}})
     {
     }
 
+    const QString &Name() const { return m_definition->Name; }
     // Empty for "#REQUIRED" and "#IMPLIED".
     const QString &DefaultValue() const { return m_definition->DefaultValue; }
     // The values of an enumerated type, in declaration order.
@@ -65,7 +67,6 @@ public:
     }
 
     QString Value;
-    QString Name;
     // The value was read from a file, which gave it explicitly: it is kept
     // even where the element's style gives the same.
     bool Given = false;
@@ -73,6 +74,7 @@ public:
 private:
     struct TDefinition : QSharedData
     {
+        QString Name;
         QString DefaultValue;
         QStringList AllowedValues;
         bool Required = false;
@@ -141,7 +143,7 @@ public:
     QStringList RequiredAttributes() const;
     QStringList FinalAttributes() const;
 
-    std::vector<std::unique_ptr<TXMLAttribute>> Attributes;
+    std::vector<TXMLAttribute> Attributes;
     std::vector<TXMLChild> Children;
     // None unless a file gave the instance something its definition lacks.
     std::unique_ptr<TKeptParts> Kept;

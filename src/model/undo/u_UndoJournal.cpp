@@ -194,8 +194,8 @@ void CollectXmlValues(TXMLElement *element, std::vector<TXmlValue> &values)
         return;
     if (element->HasText)
         values.push_back({element, nullptr, element->Name, element->Text});
-    for (const auto &attribute : element->Attributes)
-        values.push_back({element, attribute.get(), attribute->Name, attribute->Value});
+    for (TXMLAttribute &attribute : element->Attributes)
+        values.push_back({element, &attribute, attribute.Name(), attribute.Value});
     for (const TXMLChild &child : element->Children)
         CollectXmlValues(child.Element.get(), values);
 }
@@ -249,9 +249,9 @@ TXmlValue OwnRecordValue(TXMLElement *element, const QString &name)
 {
     if (element->Name == name && element->HasText)
         return {element, nullptr, name, QString()};
-    for (const auto &attribute : element->Attributes)
-        if (attribute->Name == name)
-            return {element, attribute.get(), name, QString()};
+    for (TXMLAttribute &attribute : element->Attributes)
+        if (attribute.Name() == name)
+            return {element, &attribute, name, QString()};
     return {};
 }
 
