@@ -113,6 +113,9 @@ TEST_F(XMLElementTest, InstancesStayApartAndFollowTheSchemaRead)
     EXPECT_EQ(reread->GetAttribute(0)->Value, QStringLiteral("t"));
     EXPECT_EQ(Names(*reread), QStringList({"sheet", "block"}));
     ClearElementRegistry(DTDElementList());
+    // An instance made before keeps its attributes' names and defaults.
+    EXPECT_EQ(first->GetAttribute(0)->Name(), QStringLiteral("id"));
+    EXPECT_EQ(first->GetAttribute(0)->DefaultValue(), QStringLiteral("s"));
     EXPECT_EQ(CreateElementInstance(QStringLiteral("sheet")), nullptr);
 }
 

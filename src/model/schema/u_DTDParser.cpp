@@ -372,6 +372,7 @@ TXMLAttribute *TXMLElement::GetAttribute(int index) const
 {
     if (index < 0 || size_t(index) >= Attributes.size())
         return nullptr;
+    // The element's constness is shallow, as it is for its children.
     return const_cast<TXMLAttribute *>(&Attributes[size_t(index)]);
 }
 
@@ -488,7 +489,10 @@ void ParseDtdFile(const QString &fileName, TDTDElementList &registry)
 std::unique_ptr<TXMLElement> CreateElementInstance(const QString &elementName, const QStringList &skipNames)
 {
     QHash<QString, std::shared_ptr<const TXMLElement>> &templates = RequireState().Templates;
-    const QString key = elementName + QLatin1Char('\n') + skipNames.join(QLatin1Char('\n'));
+    // No name holds a line break: the bare name keys the instances that skip
+    // nothing, without making a string for each.
+    const QString key =
+        skipNames.isEmpty() ? elementName : elementName + QLatin1Char('\n') + skipNames.join(QLatin1Char('\n'));
     std::shared_ptr<const TXMLElement> &instanceTemplate = templates[key];
     if (!instanceTemplate) {
         const TXMLElement *definition = FindElementDefinition(DTDElementList(), elementName);
