@@ -630,8 +630,8 @@ TApplyOutcome TfrmXMLElementEditor::ApplyElementEdits(QWidget **offending)
                 if (!isDefault || isDefault->Value != QLatin1String("true"))
                     continue;
                 if (records)
-                    WriteModifyRecord(m_report, rkStyle, i, isDefault->Name(), isDefault->Value, QStringLiteral("false"),
-                                      false, true, true);
+                    WriteModifyRecord(m_report, rkStyle, i, isDefault->Name(), isDefault->Value,
+                                      QStringLiteral("false"), false, true, true);
                 isDefault->Value = QStringLiteral("false");
             }
         for (QWidget *control : controls) {

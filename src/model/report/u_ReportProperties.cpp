@@ -628,8 +628,9 @@ void TReportComponent::SetStyleName(const QString &name)
     // replaces; the properties are recorded as they are stored below.
     bool copiesRecorded = false;
     for (const TXMLAttribute &attribute : style->Attributes) {
-        const TXMLAttribute *own =
-            IsCopiedStyleAttribute(attribute.Name()) ? FindElementAttribute(attribute.Name(), m_element.get()) : nullptr;
+        const TXMLAttribute *own = IsCopiedStyleAttribute(attribute.Name())
+                                       ? FindElementAttribute(attribute.Name(), m_element.get())
+                                       : nullptr;
         if (own && WriteModifyRecord(this, attribute.Name(), own->Value, attribute.Value, false, !copiesRecorded, false,
                                      nullptr))
             copiesRecorded = true;
