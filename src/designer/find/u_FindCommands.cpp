@@ -29,6 +29,7 @@
 #include "u_SharedRegistry.h"
 #include "u_SurfaceEditing.h"
 #include "u_Text.h"
+#include "u_ToolbarParts.h"
 #include "u_UndoJournal.h"
 #include "u_XMLDocument.h"
 #include <QMainWindow>
@@ -86,7 +87,7 @@ QString HitNodeName(const TSearchNode &hit)
 
 QDockWidget *TFindCommands::CreatePanel(QWidget *parent)
 {
-    dpFind = Named(new QDockWidget(QStringLiteral("Find Results"), parent), "dpFind");
+    dpFind = MakePanel(parent, "dpFind", "Find Results");
     return dpFind;
 }
 

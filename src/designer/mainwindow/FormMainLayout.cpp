@@ -368,13 +368,7 @@ void TfrmQVReportBuilder::CreateToolbars()
 
 void TfrmQVReportBuilder::CreatePanels()
 {
-    auto place = [this](QDockWidget *panel, Qt::DockWidgetArea area) {
-        panel->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-                           QDockWidget::DockWidgetFloatable);
-        addDockWidget(area, panel);
-        return panel;
-    };
-    place(m_areas.Insertion->CreatePanel(this), Qt::LeftDockWidgetArea);
+    addDockWidget(Qt::LeftDockWidgetArea, m_areas.Insertion->CreatePanel(this));
 
     TPropertyInspector *inspector = m_areas.Inspector;
     QDockWidget *dpProperties = inspector->CreatePanel(this);
@@ -395,7 +389,9 @@ void TfrmQVReportBuilder::CreatePanels()
     panels->dpAllFields->raise();
 
     // The results tree is made when the panel first shows.
-    place(m_areas.Find->CreatePanel(this), Qt::BottomDockWidgetArea)->hide();
+    QDockWidget *findResults = m_areas.Find->CreatePanel(this);
+    addDockWidget(Qt::BottomDockWidgetArea, findResults);
+    findResults->hide();
 }
 
 void TfrmQVReportBuilder::CreateMenus()

@@ -37,7 +37,7 @@
 #include "u_SharedRegistry.h"
 #include "u_SurfaceEditing.h"
 #include "u_Text.h"
-#include "u_ToolbarNames.h"
+#include "u_ToolbarParts.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
 
@@ -302,13 +302,8 @@ QString ComboValueOfText(const TXMLAttribute *attribute, const QString &text, co
 
 QDockWidget *TPropertyInspector::CreatePanel(QWidget *parent)
 {
-    m_panel = Named(new QDockWidget(QStringLiteral("Properties"), parent), "dpProperties");
-    m_panel->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-                         QDockWidget::DockWidgetFloatable);
-    m_toolbar = Named(new QToolBar(QStringLiteral("Properties Inspector"), m_panel), "tbPropertiesInspector");
-    m_toolbar->setIconSize(QSize(16, 16));
-    m_toolbar->setMovable(false);
-    NameToolbarExtension(*m_toolbar);
+    m_panel = MakePanel(parent, "dpProperties", "Properties");
+    m_toolbar = MakePanelToolbar(m_panel, "tbPropertiesInspector", "Properties Inspector");
     m_toolbar->addAction(Core().Action(CommandName::acPropertiesAlphabetical));
     m_toolbar->addAction(Core().Action(CommandName::acPropertiesGrouped));
     m_elementRow = new QWidget(m_panel);

@@ -30,7 +30,6 @@
 #include "u_SharedRegistry.h"
 #include "u_SurfaceEditing.h"
 #include "u_Text.h"
-#include "u_ToolbarNames.h"
 #include "u_ToolbarParts.h"
 #include "u_UndoJournal.h"
 #include "u_VirtualVCLDragTree.h"
@@ -720,23 +719,6 @@ void TReportPanels::ExportImportStyles(QAction *action)
 
 // ---------------------------------------------------------------------------
 // Tool windows
-
-QDockWidget *TReportPanels::MakePanel(QMainWindow *window, const char *name, const char *caption)
-{
-    auto *panel = Named(new QDockWidget(QString::fromUtf8(caption), window), name);
-    panel->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-                       QDockWidget::DockWidgetFloatable);
-    return panel;
-}
-
-QToolBar *TReportPanels::MakePanelToolbar(QWidget *owner, const char *name, const char *caption)
-{
-    auto *toolbar = Named(new QToolBar(QString::fromUtf8(caption), owner), name);
-    toolbar->setIconSize(QSize(16, 16));
-    toolbar->setMovable(false);
-    NameToolbarExtension(*toolbar);
-    return toolbar;
-}
 
 void TReportPanels::CreatePanels(QMainWindow *window)
 {

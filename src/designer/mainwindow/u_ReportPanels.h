@@ -92,10 +92,6 @@ public:
     void DeleteReportListItem(TStringTree *tree, int kind);
     // Shows the dock panel, raises its tab and focuses the control.
     void ShowToolWindow(QDockWidget *panel, QWidget *control);
-    // A tool panel of the window, closable, movable and floatable, and a
-    // toolbar of one.
-    static QDockWidget *MakePanel(QMainWindow *window, const char *name, const char *caption);
-    static QToolBar *MakePanelToolbar(QWidget *owner, const char *name, const char *caption);
     // Lays the widgets out in the panel one under another, a scroll area
     // taking the height the others leave. Widgets made with the panel as
     // their parent are made in the font they show.

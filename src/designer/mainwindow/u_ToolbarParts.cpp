@@ -3,12 +3,31 @@
 #include "FormQVReportBase.h"
 #include "u_DeferredListCombo.h"
 #include "u_DesignerCore.h"
+#include "u_ToolbarNames.h"
 
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
 
 namespace qv {
+
+QDockWidget *MakePanel(QWidget *parent, const char *name, const char *caption)
+{
+    auto *panel = Named(new QDockWidget(QString::fromUtf8(caption), parent), name);
+    panel->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                       QDockWidget::DockWidgetFloatable);
+    return panel;
+}
+
+QToolBar *MakePanelToolbar(QWidget *owner, const char *name, const char *caption)
+{
+    auto *toolbar = Named(new QToolBar(QString::fromUtf8(caption), owner), name);
+    toolbar->setIconSize(QSize(16, 16));
+    toolbar->setMovable(false);
+    NameToolbarExtension(*toolbar);
+    return toolbar;
+}
 
 void AddToolbarCommands(QToolBar *toolbar, const TDesignerCore &core, std::initializer_list<const char *> names)
 {

@@ -1,17 +1,24 @@
 #pragma once
-// The parts the window's toolbars are made of, for the frame and the areas
-// that own a toolbar: the window's commands, a named label and an editable
+// The parts the window's toolbars and panels are made of, for the frame and
+// the areas that own one: a panel and its toolbar, the window's commands, a named label and an editable
 // box with its hint.
 
 #include <initializer_list>
 
+class QDockWidget;
 class QLabel;
 class QToolBar;
+class QWidget;
 
 namespace qv {
 
 class TDeferredListCombo;
 class TDesignerCore;
+
+// A panel of the window with that caption: closable, movable and floatable.
+QDockWidget *MakePanel(QWidget *parent, const char *name, const char *caption);
+// A panel's own toolbar: small pictures, fixed in the panel.
+QToolBar *MakePanelToolbar(QWidget *owner, const char *name, const char *caption);
 
 // The commands of those names at the toolbar's end; a null name puts a
 // separator.

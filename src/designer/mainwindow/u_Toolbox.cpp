@@ -170,7 +170,7 @@ QToolBar *TElementInsertion::CreateToolbar(QWidget *parent)
 
 QDockWidget *TElementInsertion::CreatePanel(QWidget *parent)
 {
-    dpToolbox = Named(new QDockWidget(QStringLiteral("Toolbox"), parent), "dpToolbox");
+    dpToolbox = MakePanel(parent, "dpToolbox", "Toolbox");
     return dpToolbox;
 }
 
