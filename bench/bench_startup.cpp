@@ -1,9 +1,8 @@
 // Start-up time of the designer (a seeded store, nothing to restore) against
-// a bare Qt program with an empty main window, both built alike and run
-// alternately: from process start to the first paint of the main window
-// (11 runs of each), with the median peak memory of each at its first paint,
-// and as whole processes, from process start to the exit that follows the
-// first paint (15 runs of each). Reports the medians in milliseconds (the
+// a bare Qt program with an empty main window of the size the designer's
+// window had in the run before it, both built alike and run alternately: from process start to the first paint of the
+// main window (11 runs of each), with the median peak memory of each at its first paint, and as whole processes, from
+// process start to the exit that follows the first paint (15 runs of each). Reports the medians in milliseconds (the
 // bare program's as the floor) and their ratio.
 
 #include "BenchFloor.h"
@@ -37,14 +36,16 @@ struct TFirstPaint
     double Milliseconds = -1; // from its start; negative when it printed none
     double PeakMiB = 0;
     double ExitMilliseconds = 0; // from its start to its exit
+    QStringList WindowSize;      // the painted window's width and height
 };
 
-TFirstPaint StartToFirstPaint(const QString &program, const QProcessEnvironment &environment)
+TFirstPaint StartToFirstPaint(const QString &program, const QStringList &arguments,
+                              const QProcessEnvironment &environment)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     const long long started = MonotonicNow();
-    process.start(program, {});
+    process.start(program, arguments);
     if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();
@@ -52,11 +53,14 @@ TFirstPaint StartToFirstPaint(const QString &program, const QProcessEnvironment 
     }
     const long long exited = MonotonicNow();
     const QList<QByteArray> figures = process.readAllStandardOutput().simplified().split(' ');
-    bool ok = figures.size() == 2;
+    bool ok = figures.size() == 4;
     const long long painted = ok ? figures.at(0).toLongLong(&ok) : 0;
     if (!ok)
         return {};
-    return {double(painted - started) / 1e6, figures.at(1).toDouble() / 1024, double(exited - started) / 1e6};
+    return {double(painted - started) / 1e6,
+            figures.at(1).toDouble() / 1024,
+            double(exited - started) / 1e6,
+            {QString::fromLatin1(figures.at(2)), QString::fromLatin1(figures.at(3))}};
 }
 
 double Median(std::vector<double> values)
@@ -66,7 +70,8 @@ double Median(std::vector<double> values)
 }
 
 // Runs the designer and the bare program alternately, `runs` times each;
-// false when a run did not paint.
+// false when a run did not paint, or painted a bare window of another size
+// than the designer's.
 bool RunAlternately(int runs, std::vector<TFirstPaint> &designer, std::vector<TFirstPaint> &bare)
 {
     const QString folder = QCoreApplication::applicationDirPath();
@@ -84,12 +89,15 @@ bool RunAlternately(int runs, std::vector<TFirstPaint> &designer, std::vector<TF
     if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     for (int run = 0; run < runs; ++run) {
-        designer.push_back(StartToFirstPaint(folder + QStringLiteral("/bench_startup_designer"), environment));
-        bare.push_back(StartToFirstPaint(folder + QStringLiteral("/bench_startup_bare"), environment));
+        designer.push_back(StartToFirstPaint(folder + QStringLiteral("/bench_startup_designer"), {}, environment));
+        bare.push_back(
+            StartToFirstPaint(folder + QStringLiteral("/bench_startup_bare"), designer.back().WindowSize, environment));
     }
     const auto unpainted = [](const TFirstPaint &run) { return run.Milliseconds < 0; };
     return std::none_of(designer.begin(), designer.end(), unpainted) &&
-           std::none_of(bare.begin(), bare.end(), unpainted);
+           std::none_of(bare.begin(), bare.end(), unpainted) &&
+           std::equal(designer.begin(), designer.end(), bare.begin(), bare.end(),
+                      [](const TFirstPaint &a, const TFirstPaint &b) { return a.WindowSize == b.WindowSize; });
 }
 
 double MedianOf(const std::vector<TFirstPaint> &runs, double TFirstPaint::*figure)
@@ -107,7 +115,7 @@ void BM_StartToFirstPaint(benchmark::State &state)
     std::vector<TFirstPaint> bare;
     for (auto _ : state)
         if (!RunAlternately(kFirstPaintRuns, designer, bare)) {
-            state.SkipWithError("a program did not paint");
+            state.SkipWithError("a program did not paint, or not at the designer's size");
             return;
         }
     const double designerMedian = MedianOf(designer, &TFirstPaint::Milliseconds);
@@ -127,7 +135,7 @@ void BM_StartToExit(benchmark::State &state)
     std::vector<TFirstPaint> bare;
     for (auto _ : state)
         if (!RunAlternately(kWholeProcessRuns, designer, bare)) {
-            state.SkipWithError("a program did not paint");
+            state.SkipWithError("a program did not paint, or not at the designer's size");
             return;
         }
     const double designerMedian = MedianOf(designer, &TFirstPaint::ExitMilliseconds);

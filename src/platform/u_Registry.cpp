@@ -11,9 +11,11 @@
 #include <QHash>
 #include <QScopeGuard>
 
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -343,6 +345,48 @@ THive Parse(const QString &text, THKey hive)
     return {root, unread};
 }
 
+// ---- the changes of one open key ----
+
+struct TChange
+{
+    enum Kind { CreateKey, SetValue, DeleteValue, DeleteKey } kind;
+    QStringList path;
+    TValue value; // SetValue: the value; DeleteValue: its name
+};
+
+void Apply(TNode &root, const TChange &change)
+{
+    switch (change.kind) {
+    case TChange::CreateKey:
+        root.FindOrCreate(change.path);
+        break;
+    case TChange::SetValue: {
+        TNode *node = root.FindOrCreate(change.path);
+        if (TValue *existing = node->Value(change.value.name)) {
+            const QString keptName = existing->name;
+            *existing = change.value;
+            existing->name = keptName;
+        } else {
+            node->AddValue(change.value);
+        }
+        break;
+    }
+    case TChange::DeleteValue:
+        if (TNode *node = root.Find(change.path))
+            node->RemoveValue(change.value.name);
+        break;
+    case TChange::DeleteKey: {
+        if (change.path.isEmpty())
+            break;
+        QStringList parentPath = change.path;
+        const QString name = parentPath.takeLast();
+        if (TNode *parent = root.Find(parentPath))
+            parent->RemoveChild(name);
+        break;
+    }
+    }
+}
+
 // A store file this process no longer reads or writes: the hive lives in
 // memory for the rest of the session, as long as the file stays as it was.
 struct TSessionHive
@@ -361,6 +405,9 @@ struct THiveCache
     QHash<QString, TSessionHive> sessions;              // by file name
     TRegistryProblemHandler handler;
     std::vector<TRegistryProblem> untold;
+    // The batches alive, and the changes they hold back from each file.
+    int batches = 0;
+    QHash<QString, std::pair<THKey, std::vector<TChange>>> heldBack; // by file name
 };
 
 THiveCache &HiveCache()
@@ -423,7 +470,7 @@ void KeepHiveInSession(const QString &fileName, const THive &hive, const TRegist
 // replaces it; a read starts the session's hive in memory instead, empty. A
 // write reads the file itself: a stamp cannot tell two versions written
 // within one tick of the file system's clock apart.
-THive LoadHive(THKey hive, bool forWrite = false)
+THive LoadHiveFromFile(THKey hive, bool forWrite)
 {
     const QString fileName = RegistryFilePath(hive);
     const std::optional<TFileStamp> stamp = FileStamp(fileName);
@@ -457,6 +504,22 @@ THive LoadHive(THKey hive, bool forWrite = false)
     return loaded;
 }
 
+// The hive as this process reads it: as its file holds it, with the changes
+// a batch holds back from the file.
+THive LoadHive(THKey hive)
+{
+    THive loaded = LoadHiveFromFile(hive, false);
+    THiveCache &cache = HiveCache();
+    const std::lock_guard guard(cache.lock);
+    const auto held = cache.heldBack.constFind(RegistryFilePath(hive));
+    if (held == cache.heldBack.constEnd())
+        return loaded;
+    std::shared_ptr<TNode> changed = loaded.root->Clone();
+    for (const TChange &change : held->second)
+        Apply(*changed, change);
+    return {changed, loaded.unreadLines};
+}
+
 // Keeps a copy of a store file with lines that could not be read before a
 // write drops them.
 void KeepUnreadableCopy(const QString &fileName, int unreadLines)
@@ -488,49 +551,98 @@ void LockRegistryFile(TLockFile &lock, const QString &fileName)
     }
 }
 
-// ---- the changes of one open key ----
-
-struct TChange
+// Writes the changes to the hive's file: read again under its lock, changed
+// and replaced at once. A store the session keeps in memory takes them
+// there.
+void WriteChanges(THKey root, const std::vector<TChange> &changes)
 {
-    enum Kind { CreateKey, SetValue, DeleteValue, DeleteKey } kind;
-    QStringList path;
-    TValue value; // SetValue: the value; DeleteValue: its name
-};
+    const QString path = RegistryFilePath(root);
+    const auto changed = [&changes](const THive &hive) {
+        std::shared_ptr<TNode> updated = hive.root->Clone();
+        for (const TChange &change : changes)
+            Apply(*updated, change);
+        return updated;
+    };
+    if (const std::optional<THive> session = SessionHive(path, FileStamp(path))) {
+        KeepHiveInSession(path, {changed(*session), 0}, {});
+        return;
+    }
+    // A store the user may not write is never replaced: the session goes on
+    // with its changes in memory.
+    QDir().mkpath(ConfigFolder());
+    if (const QString refusal = WriteRefusal(path); !refusal.isEmpty()) {
+        KeepHiveInSession(path, {changed(LoadHiveFromFile(root, true)), 0}, {path, false, refusal});
+        return;
+    }
+    TLockFile lock;
+    LockRegistryFile(lock, path);
+    const THive fresh = LoadHiveFromFile(root, true);
+    const std::shared_ptr<TNode> updated = changed(fresh);
+    if (fresh.unreadLines > 0)
+        KeepUnreadableCopy(path, fresh.unreadLines);
+    const QString error = ReplaceFileContents(path, Serialise(*updated, root).toUtf8(), 0600);
+    if (!error.isEmpty())
+        throw ERegistryException(QStringLiteral("Cannot write the registry file %1: %2").arg(path, error));
+    RememberHive(path, FileStamp(path), {updated, 0});
+}
 
-void Apply(TNode &root, const TChange &change)
+// While a batch lives, keeps the changes back from the file; false when none
+// lives.
+bool HoldBack(THKey root, const std::vector<TChange> &changes)
 {
-    switch (change.kind) {
-    case TChange::CreateKey:
-        root.FindOrCreate(change.path);
-        break;
-    case TChange::SetValue: {
-        TNode *node = root.FindOrCreate(change.path);
-        if (TValue *existing = node->Value(change.value.name)) {
-            const QString keptName = existing->name;
-            *existing = change.value;
-            existing->name = keptName;
-        } else {
-            node->AddValue(change.value);
-        }
-        break;
-    }
-    case TChange::DeleteValue:
-        if (TNode *node = root.Find(change.path))
-            node->RemoveValue(change.value.name);
-        break;
-    case TChange::DeleteKey: {
-        if (change.path.isEmpty())
-            break;
-        QStringList parentPath = change.path;
-        const QString name = parentPath.takeLast();
-        if (TNode *parent = root.Find(parentPath))
-            parent->RemoveChild(name);
-        break;
-    }
-    }
+    THiveCache &cache = HiveCache();
+    const std::lock_guard guard(cache.lock);
+    if (cache.batches == 0)
+        return false;
+    auto &[heldRoot, held] = cache.heldBack[RegistryFilePath(root)];
+    heldRoot = root;
+    held.insert(held.end(), changes.begin(), changes.end());
+    return true;
 }
 
 } // namespace
+
+TRegistryBatch::TRegistryBatch()
+{
+    THiveCache &cache = HiveCache();
+    const std::lock_guard guard(cache.lock);
+    ++cache.batches;
+}
+
+TRegistryBatch::~TRegistryBatch()
+{
+    try {
+        Commit();
+    } catch (const std::exception &error) {
+        qWarning("Registry changes could not be written: %s", error.what());
+    }
+}
+
+void TRegistryBatch::Commit()
+{
+    if (!std::exchange(m_open, false))
+        return;
+    QHash<QString, std::pair<THKey, std::vector<TChange>>> held;
+    {
+        THiveCache &cache = HiveCache();
+        const std::lock_guard guard(cache.lock);
+        if (--cache.batches > 0)
+            return;
+        held = std::exchange(cache.heldBack, {});
+    }
+    // Every file is written, even when one before it could not be.
+    std::exception_ptr failure;
+    for (const auto &[root, changes] : std::as_const(held)) {
+        try {
+            WriteChanges(root, changes);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
 
 struct TRegistry::Impl
 {
@@ -681,38 +793,15 @@ void TRegistry::CloseKey()
 
 void TRegistry::Flush()
 {
-    const QString path = RegistryFilePath(m_root);
-    const auto changed = [this](const THive &hive) {
-        std::shared_ptr<TNode> updated = hive.root->Clone();
+    if (d->memory) {
+        std::shared_ptr<TNode> updated = d->memory->Clone();
         for (const TChange &change : d->changes)
             Apply(*updated, change);
-        return updated;
-    };
-    if (d->memory) {
-        d->memory = changed({d->memory, 0});
+        d->memory = updated;
         return;
     }
-    if (const std::optional<THive> session = SessionHive(path, FileStamp(path))) {
-        KeepHiveInSession(path, {changed(*session), 0}, {});
-        return;
-    }
-    // A store the user may not write is never replaced: the session goes on
-    // with its changes in memory.
-    QDir().mkpath(ConfigFolder());
-    if (const QString refusal = WriteRefusal(path); !refusal.isEmpty()) {
-        KeepHiveInSession(path, {changed(LoadHive(m_root, true)), 0}, {path, false, refusal});
-        return;
-    }
-    TLockFile lock;
-    LockRegistryFile(lock, path);
-    const THive fresh = LoadHive(m_root, true);
-    const std::shared_ptr<TNode> updated = changed(fresh);
-    if (fresh.unreadLines > 0)
-        KeepUnreadableCopy(path, fresh.unreadLines);
-    const QString error = ReplaceFileContents(path, Serialise(*updated, m_root).toUtf8(), 0600);
-    if (!error.isEmpty())
-        throw ERegistryException(QStringLiteral("Cannot write the registry file %1: %2").arg(path, error));
-    RememberHive(path, FileStamp(path), {updated, 0});
+    if (!HoldBack(m_root, d->changes))
+        WriteChanges(m_root, d->changes);
 }
 
 bool TRegistry::KeyExists(const QString &key)

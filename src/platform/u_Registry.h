@@ -8,6 +8,10 @@
 // it is replaced atomically, so two writers lose nothing and a crash never
 // leaves half a file.
 //
+// While a TRegistryBatch lives, the keys closed in the process change the
+// hive this process reads at once but reach the file together when the batch
+// ends: one read under the lock and one replace for all of them.
+//
 // A store file that cannot be read (a folder in its place, a file of another
 // user) or that the user may not write is never touched again while it stays
 // as it is: the process keeps that hive in memory for the rest of its run,
@@ -52,6 +56,24 @@ struct TRegistryProblem
 // met before a handler is installed are handed to it as it is installed.
 using TRegistryProblemHandler = std::function<void(const TRegistryProblem &problem)>;
 void SetRegistryProblemHandler(TRegistryProblemHandler handler);
+
+// Gathers the file writes of the keys closed while it lives (on any thread,
+// by any TRegistry) into one write per store file. Commit writes them and
+// raises as a key's close would; a batch ended without Commit writes them
+// too, and only warns when it cannot. Batches nest: the outermost writes.
+class TRegistryBatch
+{
+public:
+    TRegistryBatch();
+    ~TRegistryBatch();
+    TRegistryBatch(const TRegistryBatch &) = delete;
+    TRegistryBatch &operator=(const TRegistryBatch &) = delete;
+
+    void Commit();
+
+private:
+    bool m_open = true;
+};
 
 class TRegistry
 {

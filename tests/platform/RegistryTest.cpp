@@ -156,6 +156,70 @@ TEST(Registry, TwoObjectsWritingTheSameFileLoseNothing)
     EXPECT_EQ(reader.ReadString(QStringLiteral("Two")), QStringLiteral("2"));
 }
 
+TEST(Registry, ABatchWritesEveryKeyClosedInItWhenTheOutermostBatchCommits)
+{
+    {
+        TRegistry reg;
+        reg.OpenKey(QStringLiteral("\\Batch"), true);
+        reg.WriteString(QStringLiteral("Gone"), QStringLiteral("soon"));
+    }
+    const QString before = FileText();
+    {
+        TRegistryBatch outer;
+        {
+            TRegistryBatch inner;
+            TRegistry first;
+            first.OpenKey(QStringLiteral("\\Batch\\First"), true);
+            first.WriteInteger(QStringLiteral("One"), 1);
+            first.OpenKey(QStringLiteral("\\Batch"), false);
+            first.DeleteValue(QStringLiteral("Gone"));
+            first.CloseKey();
+            TRegistry second;
+            second.OpenKey(QStringLiteral("\\Batch\\Second"), true);
+            second.WriteString(QStringLiteral("Two"), QStringLiteral("2"));
+            second.CloseKey();
+            inner.Commit();
+        }
+        // The process reads what the batch holds; the file waits.
+        TRegistry reader;
+        ASSERT_TRUE(reader.OpenKeyReadOnly(QStringLiteral("\\Batch\\First")));
+        EXPECT_EQ(reader.ReadInteger(QStringLiteral("One")), 1);
+        ASSERT_TRUE(reader.OpenKeyReadOnly(QStringLiteral("\\Batch\\Second")));
+        EXPECT_EQ(reader.ReadString(QStringLiteral("Two")), QStringLiteral("2"));
+        ASSERT_TRUE(reader.OpenKeyReadOnly(QStringLiteral("\\Batch")));
+        EXPECT_FALSE(reader.ValueExists(QStringLiteral("Gone")));
+        EXPECT_EQ(FileText(), before);
+        outer.Commit();
+    }
+    const QString after = FileText();
+    EXPECT_TRUE(after.contains(QStringLiteral("[HKEY_CURRENT_USER\\Batch\\First]\r\n\"One\"=dword:00000001")))
+        << after.toStdString();
+    EXPECT_TRUE(after.contains(QStringLiteral("[HKEY_CURRENT_USER\\Batch\\Second]\r\n\"Two\"=\"2\"")));
+    EXPECT_FALSE(after.contains(QStringLiteral("Gone")));
+}
+
+TEST(Registry, ABatchEndedWithoutCommitKeepsWhatAnotherWriterWroteMeanwhile)
+{
+    {
+        TRegistryBatch batch;
+        TRegistry reg;
+        reg.OpenKey(QStringLiteral("\\Mine"), true);
+        reg.WriteString(QStringLiteral("Value"), QStringLiteral("mine"));
+        reg.CloseKey();
+        // Another program writes the file while the batch lives.
+        QFile file(RegistryFilePath(HKEY_CURRENT_USER));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Theirs]\r\n"
+                   "\"Value\"=\"theirs\"\r\n\r\n");
+    }
+    TRegistry reader;
+    ASSERT_TRUE(reader.OpenKeyReadOnly(QStringLiteral("\\Mine")));
+    EXPECT_EQ(reader.ReadString(QStringLiteral("Value")), QStringLiteral("mine"));
+    ASSERT_TRUE(reader.OpenKeyReadOnly(QStringLiteral("\\Theirs")));
+    EXPECT_EQ(reader.ReadString(QStringLiteral("Value")), QStringLiteral("theirs"));
+    EXPECT_TRUE(FileText().contains(QStringLiteral("[HKEY_CURRENT_USER\\Mine]")));
+}
+
 TEST(Registry, TwoProcessesWritingTheSameFileLoseNothing)
 {
     constexpr int kWrites = 40;

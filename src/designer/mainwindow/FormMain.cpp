@@ -750,9 +750,14 @@ bool TfrmQVReportBuilder::FormCloseQuery()
                    mtError, {mbOK});
         return false;
     }
-    StoreOpenFileList();
-    SaveDesignerSettings();
-    SaveWindowPlacement(QString());
+    {
+        // The settings of a close reach the store file in one write.
+        TRegistryBatch settings;
+        StoreOpenFileList();
+        SaveDesignerSettings();
+        SaveWindowPlacement(QString());
+        settings.Commit();
+    }
     Closing = true;
     try {
         m_areas.Inspector->ClearProperties();
