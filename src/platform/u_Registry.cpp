@@ -387,6 +387,15 @@ void Apply(TNode &root, const TChange &change)
     }
 }
 
+// A copy of the hive with the changes applied in their order.
+std::shared_ptr<TNode> Changed(const TNode &hive, const std::vector<TChange> &changes)
+{
+    std::shared_ptr<TNode> changed = hive.Clone();
+    for (const TChange &change : changes)
+        Apply(*changed, change);
+    return changed;
+}
+
 // A store file this process no longer reads or writes: the hive lives in
 // memory for the rest of the session, as long as the file stays as it was.
 struct TSessionHive
@@ -514,10 +523,7 @@ THive LoadHive(THKey hive)
     const auto held = cache.heldBack.constFind(RegistryFilePath(hive));
     if (held == cache.heldBack.constEnd())
         return loaded;
-    std::shared_ptr<TNode> changed = loaded.root->Clone();
-    for (const TChange &change : held->second)
-        Apply(*changed, change);
-    return {changed, loaded.unreadLines};
+    return {Changed(*loaded.root, held->second), loaded.unreadLines};
 }
 
 // Keeps a copy of a store file with lines that could not be read before a
@@ -557,12 +563,7 @@ void LockRegistryFile(TLockFile &lock, const QString &fileName)
 void WriteChanges(THKey root, const std::vector<TChange> &changes)
 {
     const QString path = RegistryFilePath(root);
-    const auto changed = [&changes](const THive &hive) {
-        std::shared_ptr<TNode> updated = hive.root->Clone();
-        for (const TChange &change : changes)
-            Apply(*updated, change);
-        return updated;
-    };
+    const auto changed = [&changes](const THive &hive) { return Changed(*hive.root, changes); };
     if (const std::optional<THive> session = SessionHive(path, FileStamp(path))) {
         KeepHiveInSession(path, {changed(*session), 0}, {});
         return;
@@ -794,10 +795,7 @@ void TRegistry::CloseKey()
 void TRegistry::Flush()
 {
     if (d->memory) {
-        std::shared_ptr<TNode> updated = d->memory->Clone();
-        for (const TChange &change : d->changes)
-            Apply(*updated, change);
-        d->memory = updated;
+        d->memory = Changed(*d->memory, d->changes);
         return;
     }
     if (!HoldBack(m_root, d->changes))
