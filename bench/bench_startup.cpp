@@ -1,9 +1,11 @@
 // Start-up time of the designer (a seeded store, nothing to restore) against
 // a bare Qt program with an empty main window of the size the designer's
-// window had in the run before it, both built alike and run alternately: from process start to the first paint of the
-// main window (11 runs of each), with the median peak memory of each at its first paint, and as whole processes, from
-// process start to the exit that follows the first paint (15 runs of each). Reports the medians in milliseconds (the
-// bare program's as the floor) and their ratio.
+// window had in the run before it, both built alike and run alternately:
+// from process start to the first paint of the main window (11 runs of
+// each), with the median peak memory of each at its first paint, and as
+// whole processes, from process start to the exit that follows the first
+// paint (15 runs of each). Reports the medians in milliseconds (the bare
+// program's as the floor) and their ratio.
 
 #include "BenchFloor.h"
 
