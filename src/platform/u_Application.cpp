@@ -2,10 +2,13 @@
 
 #include "u_Exception.h"
 #include "u_LazyIcon.h"
+#include "u_PlatformLimits.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cxxabi.h>
 #include <stdexcept>
+#include <sys/resource.h>
 
 namespace qv {
 
@@ -21,6 +24,19 @@ TApplication::THelpContextHandler &HelpHandler()
 {
     static TApplication::THelpContextHandler handler;
     return handler;
+}
+
+// Lets the main thread's stack grow as far as painting a large band needs,
+// where the hard limit allows it; a larger limit is kept.
+void RaiseMainThreadStackLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        limit.rlim_cur >= rlim_t(MainThreadStackBytes))
+        return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? rlim_t(MainThreadStackBytes)
+                                                     : std::min(limit.rlim_max, rlim_t(MainThreadStackBytes));
+    setrlimit(RLIMIT_STACK, &limit);
 }
 
 std::optional<QStringList> &ArgumentsInPlace()
@@ -81,6 +97,7 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     // the HTTP library and its TLS layer) fails with EPIPE instead of ending
     // the program.
     std::signal(SIGPIPE, SIG_IGN);
+    RaiseMainThreadStackLimit();
     DeferStandardIcons(*this);
 }
 

@@ -23,4 +23,11 @@ inline constexpr qint64 MaxReadFileBytes = 64 * 1024 * 1024;
 // reader longer.
 inline constexpr int ReadFileDeadlineMs = 10000;
 
+// How far the main thread's stack may grow. Qt paints the children of a
+// widget a repaint reaches by one recursion per child, some 200 bytes each: a
+// band of a hundred thousand elements needs about 20 MiB, more than the
+// usual limit of 8 MiB. The system keeps at least 128 MiB free below the
+// main thread's stack for it to grow into.
+inline constexpr qint64 MainThreadStackBytes = 64 * 1024 * 1024;
+
 } // namespace qv

@@ -7,9 +7,11 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -296,4 +298,25 @@ TEST(ApplicationSignals, AWriteToAClosedPeerFailsInsteadOfEndingTheProgram)
     EXPECT_EQ(::write(ends[0], &byte, 1), -1);
     EXPECT_EQ(errno, EPIPE);
     ::close(ends[0]);
+}
+
+// Qt paints a widget's children by one recursion per child that the repaint
+// reaches: a band of a hundred thousand elements, all shown at once, paints
+// on the main thread's stack without running out of it.
+TEST(ApplicationStack, AWidgetOfAHundredThousandChildrenPaintsAtOnce)
+{
+    constexpr int kChildren = 100000;
+    constexpr int kColumns = 400;
+    QWidget band;
+    band.resize(kColumns * 5, kChildren / kColumns * 5);
+    for (int i = 0; i < kChildren; ++i) {
+        auto *element = new QWidget(&band);
+        element->setGeometry(i % kColumns * 5, i / kColumns * 5, 4, 4);
+    }
+    QImage picture(band.size(), QImage::Format_ARGB32_Premultiplied);
+    band.render(&picture);
+    EXPECT_FALSE(picture.isNull());
+    // Each new child waits for its polish; one that goes with that still
+    // posted is looked for in every posted event.
+    QCoreApplication::sendPostedEvents();
 }
