@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 
 #include <exception>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -414,9 +415,9 @@ struct THiveCache
     QHash<QString, TSessionHive> sessions;              // by file name
     TRegistryProblemHandler handler;
     std::vector<TRegistryProblem> untold;
-    // The batches alive, and the changes they hold back from each file.
+    // The batches alive, and the changes they hold back from each hive's file.
     int batches = 0;
-    QHash<QString, std::pair<THKey, std::vector<TChange>>> heldBack; // by file name
+    std::map<THKey, std::vector<TChange>> heldBack;
 };
 
 THiveCache &HiveCache()
@@ -520,8 +521,8 @@ THive LoadHive(THKey hive)
     THive loaded = LoadHiveFromFile(hive, false);
     THiveCache &cache = HiveCache();
     const std::lock_guard guard(cache.lock);
-    const auto held = cache.heldBack.constFind(RegistryFilePath(hive));
-    if (held == cache.heldBack.constEnd())
+    const auto held = cache.heldBack.find(hive);
+    if (held == cache.heldBack.end())
         return loaded;
     return {Changed(*loaded.root, held->second), loaded.unreadLines};
 }
@@ -595,8 +596,7 @@ bool HoldBack(THKey root, const std::vector<TChange> &changes)
     const std::lock_guard guard(cache.lock);
     if (cache.batches == 0)
         return false;
-    auto &[heldRoot, held] = cache.heldBack[RegistryFilePath(root)];
-    heldRoot = root;
+    std::vector<TChange> &held = cache.heldBack[root];
     held.insert(held.end(), changes.begin(), changes.end());
     return true;
 }
@@ -623,7 +623,7 @@ void TRegistryBatch::Commit()
 {
     if (!std::exchange(m_open, false))
         return;
-    QHash<QString, std::pair<THKey, std::vector<TChange>>> held;
+    std::map<THKey, std::vector<TChange>> held;
     {
         THiveCache &cache = HiveCache();
         const std::lock_guard guard(cache.lock);
@@ -633,7 +633,7 @@ void TRegistryBatch::Commit()
     }
     // Every file is written, even when one before it could not be.
     std::exception_ptr failure;
-    for (const auto &[root, changes] : std::as_const(held)) {
+    for (const auto &[root, changes] : held) {
         try {
             WriteChanges(root, changes);
         } catch (...) {
